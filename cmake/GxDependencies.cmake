@@ -1,0 +1,16 @@
+# Third-party libraries, all from Debian packages (tools/debian-packages.txt).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+
+if(GX_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(GX_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+# uthash is header-only.
+find_path(UTHASH_INCLUDE_DIR uthash.h REQUIRED)
+add_library(gx_uthash INTERFACE)
+target_include_directories(gx_uthash SYSTEM INTERFACE ${UTHASH_INCLUDE_DIR})

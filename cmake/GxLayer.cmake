@@ -1,0 +1,67 @@
+# One helper defines every layer, so a layer's CMakeLists.txt is little more than its source list.
+
+get_filename_component(GX_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+
+function(gx_compile_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+if(GX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# gx_layer(<target> INCLUDE_ROOT <dir> SOURCES ... [PUBLIC ...] [PRIVATE ...])
+# A layer without sources yet is an interface target, so the layers above can already name it.
+function(gx_layer name)
+  cmake_parse_arguments(L "" "INCLUDE_ROOT" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  if(L_SOURCES)
+    add_library(${name} STATIC ${L_SOURCES})
+    target_include_directories(${name} PUBLIC ${L_INCLUDE_ROOT})
+    target_link_libraries(${name} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
+    gx_compile_options(${name})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${L_INCLUDE_ROOT})
+    target_link_libraries(${name} INTERFACE ${L_PUBLIC})
+  endif()
+endfunction()
+
+# Test environment shared by every test program: sanitizer settings and the suppressions of
+# leaks that belong to system libraries.
+set(GX_TEST_ENVIRONMENT
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "LSAN_OPTIONS=suppressions=${GX_SOURCE_ROOT}/tools/lsan.supp:print_suppressions=0"
+  "SDL_VIDEODRIVER=offscreen"
+  "SDL_AUDIODRIVER=dummy"
+  "ALSOFT_DRIVERS=null")
+
+# gx_layer_tests(<target> SOURCES ... DEPS ...): one GoogleTest program for one layer.
+function(gx_layer_tests name)
+  if(NOT GX_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_DEPS} gx_test_support GTest::gtest GTest::gmock)
+  gx_compile_options(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "${GX_TEST_ENVIRONMENT}")
+endfunction()
+
+# gx_benchmark(<target> SOURCES ... DEPS ...): built with the tests, run by hand.
+function(gx_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark)
+  gx_compile_options(${name})
+endfunction()
+
+if(GX_BUILD_FUZZ)
+  # Coverage for libFuzzer in every layer the fuzz targets link.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

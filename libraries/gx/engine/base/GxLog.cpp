@@ -1,0 +1,56 @@
+#include "base/GxLog.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "script/GxScriptSupport.h"
+
+namespace gx {
+
+namespace {
+GxMessageBoxHandler& messageBoxHandler() {
+  static GxMessageBoxHandler handler;
+  return handler;
+}
+}  // namespace
+
+void engineLog(const char* format, ...) {
+  // Per-thread static: the buffer is too large for small worker-thread stacks.
+  static thread_local char buffer[kGxMaxLogLength + 1];
+  std::memset(buffer, 0, sizeof(buffer));
+  std::fputs("Gx: ", stdout);
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, kGxMaxLogLength, format, args);
+  va_end(args);
+  std::fputs(buffer, stdout);
+  std::fputs("\n", stdout);
+  std::fflush(stdout);
+}
+
+void GxLuaLog(const char* text) {
+  std::fputs(text ? text : "", stdout);
+  std::fputs("\n", stdout);
+  std::fflush(stdout);
+}
+
+void gxSetMessageBoxHandler(GxMessageBoxHandler handler) { messageBoxHandler() = std::move(handler); }
+
+void GxMessageBox(const char* message, const char* title) {
+  const std::string text = message ? message : "";
+  const std::string caption = title ? title : "";
+  if (messageBoxHandler()) {
+    messageBoxHandler()(text, caption);
+  } else {
+    engineLog("[%s] %s (OK)", caption.c_str(), text.c_str());
+  }
+}
+
+void gxAssertFailed(const char* message) {
+  const char* text = message ? message : "";
+  if (gxScriptHandlesAssert(text)) return;
+  if (*text) engineLog("Assert failed: %s", text);
+}
+
+}  // namespace gx
