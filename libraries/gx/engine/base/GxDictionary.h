@@ -2,6 +2,7 @@
 #define GX_BASE_GXDICTIONARY_H
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "base/GxObject.h"
@@ -10,7 +11,6 @@
 #ifndef uthash_fatal
 #define uthash_fatal(msg) ::exit(-1)
 #endif
-#include <cstdlib>
 #include <uthash.h>
 
 namespace gx {
@@ -97,10 +97,10 @@ class GxDictionary : public GxObject {
 
 /// Walks a dictionary's elements in insertion order; `element` is a GxDictionaryEntry*.
 /// The body may remove the current element.
-#define GX_DICT_FOREACH(dict, element)                                                                  \
-  for (::gx::GxDictionaryEntry* gxDictNext_ =                                                           \
+#define GX_DICT_FOREACH(dict, element)                                                                    \
+  for (::gx::GxDictionaryEntry* gxDictNext_ =                                                             \
            ((element) = (dict) ? (dict)->m_pElements : nullptr) != nullptr ? (element)->next() : nullptr; \
-       (element) != nullptr;                                                                            \
+       (element) != nullptr;                                                                              \
        (element) = gxDictNext_, gxDictNext_ = (element) != nullptr ? (element)->next() : nullptr)
 
 #endif

@@ -42,9 +42,7 @@ void GxPrettyPrinter::visit(const GxBool* value) { m_sResult += value->getValue(
 
 void GxPrettyPrinter::visit(const GxInteger* value) { m_sResult += format("%d", value->getValue()); }
 
-void GxPrettyPrinter::visit(const GxFloat* value) {
-  m_sResult += format("%f", static_cast<double>(value->getValue()));
-}
+void GxPrettyPrinter::visit(const GxFloat* value) { m_sResult += format("%f", static_cast<double>(value->getValue())); }
 
 void GxPrettyPrinter::visit(const GxDouble* value) { m_sResult += format("%lf", value->getValue()); }
 

@@ -13,7 +13,7 @@ namespace gx {
 class GxString : public GxObject {
  public:
   GxString() = default;
-  GxString(const char* text);  // NOLINT: implicit, like std::string
+  GxString(const char* text);         // NOLINT: implicit, like std::string
   GxString(const std::string& text);  // NOLINT
   GxString(const GxString& other);
   GxString& operator=(const GxString& other);
