@@ -174,8 +174,8 @@ void GxDictionary::removeElement(GxDictionaryEntry* element) {
 }
 
 void GxDictionary::removeAllObjects() {
-  GxDictionaryEntry* element = nullptr;
-  GX_DICT_FOREACH(this, element) { removeElement(element); }
+  // Always the current first element: a released object may remove others from this dictionary.
+  while (m_pElements) removeElement(m_pElements);
 }
 
 GxObject* GxDictionary::copyWithZone(GxZone* zone) {

@@ -279,4 +279,23 @@ TEST_F(GxDictionaryTest, EmptyKeyCanBeRemovedAfterAnAssertion) {
   EXPECT_EQ(b->retainCount(), 1u);
 }
 
+TEST_F(GxDictionaryTest, RemoveAllCopesWithObjectsThatRemoveOthersWhenTheyDie) {
+  struct RemovesOnDeath : GxObject {
+    RemovesOnDeath(GxDictionary* dict, const char* key) : m_dict(dict), m_key(key) {}
+    ~RemovesOnDeath() override { m_dict->removeObjectForKey(m_key); }
+    GxDictionary* m_dict;
+    const char* m_key;
+  };
+  GxDictionary* dict = GxDictionary::create();
+  auto* first = new RemovesOnDeath(dict, "second");
+  dict->setObject(first, "first");
+  first->release();
+  dict->setObject(b, "second");
+  dict->setObject(c, "third");
+  dict->removeAllObjects();
+  EXPECT_EQ(dict->count(), 0u);
+  EXPECT_EQ(b->retainCount(), 1u);
+  EXPECT_EQ(c->retainCount(), 1u);
+}
+
 }  // namespace
