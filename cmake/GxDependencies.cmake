@@ -14,3 +14,12 @@ endif()
 find_path(UTHASH_INCLUDE_DIR uthash.h REQUIRED)
 add_library(gx_uthash INTERFACE)
 target_include_directories(gx_uthash SYSTEM INTERFACE ${UTHASH_INCLUDE_DIR})
+
+# Lua 5.1 and the tolua++ runtime and generator for the script layer.
+pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)
+find_path(TOLUA_INCLUDE_DIR tolua++.h REQUIRED)
+find_library(TOLUA_LIBRARY NAMES tolua++5.1 REQUIRED)
+find_program(TOLUA_EXECUTABLE tolua++5.1 REQUIRED)
+add_library(gx_tolua INTERFACE)
+target_include_directories(gx_tolua SYSTEM INTERFACE ${TOLUA_INCLUDE_DIR})
+target_link_libraries(gx_tolua INTERFACE ${TOLUA_LIBRARY} PkgConfig::LUA51)

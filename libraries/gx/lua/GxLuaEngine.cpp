@@ -1,0 +1,194 @@
+#include "lua/GxLuaEngine.h"
+
+#include "base/GxArray.h"
+#include "base/GxLog.h"
+#include "base/GxString.h"
+#include "base/GxValues.h"
+
+namespace gx {
+
+namespace {
+GxLuaEngine* s_sharedEngine = nullptr;
+const char* kParseConfigName = "__onParseConfig";
+}  // namespace
+
+GxLuaEngine* GxLuaEngine::sharedEngine() {
+  if (!s_sharedEngine) {
+    s_sharedEngine = new GxLuaEngine();
+    s_sharedEngine->m_pStack = GxLuaStack::create();
+    s_sharedEngine->m_pStack->retain();
+    s_sharedEngine->autorelease();
+  }
+  return s_sharedEngine;
+}
+
+GxLuaEngine::~GxLuaEngine() {
+  lua_State* L = getLuaState();
+  for (const auto& entry : m_waitingThreads) luaL_unref(L, LUA_REGISTRYINDEX, entry.first);
+  m_waitingThreads.clear();
+  GX_SAFE_RELEASE(m_pStack);
+  if (s_sharedEngine == this) s_sharedEngine = nullptr;
+}
+
+void GxLuaEngine::update(float dt) {
+  for (auto it = m_waitingThreads.begin(); it != m_waitingThreads.end();) {
+    const auto next = std::next(it);
+    double& wait = it->second;
+    bool resume;
+    if (wait < 0) {
+      const int eventId = static_cast<int>(-wait);
+      resume = m_blockedEventIds.count(eventId) == 0;
+    } else {
+      wait -= dt;
+      resume = wait < 0 || m_bResumeAllTimedWaits;
+    }
+    if (resume) resumeThread(it);
+    it = next;
+  }
+}
+
+void GxLuaEngine::resumeThread(std::map<int, double>::iterator entry) {
+  lua_State* L = getLuaState();
+  const int ref = entry->first;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+  lua_State* thread = lua_tothread(L, -1);
+  lua_pop(L, 1);  // the registry reference keeps the coroutine alive
+  const int status = thread ? lua_resume(thread, 0) : LUA_ERRRUN;
+  if (status == LUA_YIELD) {
+    entry->second = lua_type(thread, -1) == LUA_TNUMBER ? lua_tonumber(thread, -1) : 0.0;
+    lua_settop(thread, 0);  // what it yielded must not come back as yield's results
+    return;
+  }
+  if (status != 0) {
+    const char* message = thread ? lua_tostring(thread, -1) : nullptr;
+    engineLog("Lua Error on resuming thread: %s", message ? message : "not a coroutine");
+  }
+  luaL_unref(L, LUA_REGISTRYINDEX, ref);
+  m_waitingThreads.erase(entry);
+}
+
+int GxLuaEngine::addWaitingThread(double wait) {
+  lua_State* L = getLuaState();
+  if (!lua_isthread(L, -1)) {
+    lua_pop(L, 1);
+    return LUA_NOREF;
+  }
+  const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  m_waitingThreads[ref] = wait;
+  return ref;
+}
+
+void GxLuaEngine::removeScriptObjectByGxObject(GxObject* object) {
+  m_pStack->removeScriptObjectByGxObject(object);
+  m_pStack->clean();
+}
+
+void GxLuaEngine::removeScriptHandler(int handler) {
+  m_pStack->removeScriptHandler(handler);
+  m_pStack->clean();
+}
+
+int GxLuaEngine::reallocateScriptHandler(int handler) {
+  const int result = m_pStack->reallocateScriptHandler(handler);
+  m_pStack->clean();
+  return result;
+}
+
+int GxLuaEngine::executeString(const char* codes) {
+  const int result = m_pStack->executeString(codes);
+  m_pStack->clean();
+  return result;
+}
+
+int GxLuaEngine::executeScriptFile(const char* filename) {
+  const int result = m_pStack->executeScriptFile(filename);
+  m_pStack->clean();
+  return result;
+}
+
+int GxLuaEngine::executeGlobalFunction(const char* functionName) {
+  const int result = m_pStack->executeGlobalFunction(functionName);
+  m_pStack->clean();
+  return result;
+}
+
+// The senders of these events (nodes, menu items, notifications, call-function actions and
+// layers) hold the handlers; until they exist no event can reach the engine.
+int GxLuaEngine::executeNodeEvent(GxNode*, int) { return 0; }
+
+int GxLuaEngine::executeMenuItemEvent(GxMenuItem*) { return 0; }
+
+int GxLuaEngine::executeNotificationEvent(GxNotificationCenter*, const char*) { return 0; }
+
+int GxLuaEngine::executeCallFuncActionEvent(GxCallFunc*, GxObject*) { return 0; }
+
+int GxLuaEngine::executeLayerTouchesEvent(GxLayer*, int, GxSet*) { return 0; }
+
+int GxLuaEngine::executeLayerTouchEvent(GxLayer*, int, GxTouch*) { return 0; }
+
+int GxLuaEngine::executeLayerKeypadEvent(GxLayer*, int) { return 0; }
+
+int GxLuaEngine::executeAccelerometerEvent(GxLayer*, GxAcceleration*) { return 0; }
+
+int GxLuaEngine::executeSchedule(int handler, float dt, GxNode*) {
+  if (handler == 0) return 0;
+  m_pStack->pushFloat(dt);
+  const int result = m_pStack->executeFunctionByHandler(handler, 1);
+  m_pStack->clean();
+  return result;
+}
+
+int GxLuaEngine::executeEvent(int handler, const char* eventName, GxObject* object, const char* typeName) {
+  if (handler == 0) return 0;
+  m_pStack->pushString(eventName);
+  if (object) m_pStack->pushGxObject(object, typeName ? typeName : "GxObject");
+  const int result = m_pStack->executeFunctionByHandler(handler, object ? 2 : 1);
+  m_pStack->clean();
+  return result;
+}
+
+int GxLuaEngine::executeEventWithArgs(int handler, GxArray* args) {
+  if (handler == 0 || !args) return 0;
+  int count = 0;
+  GxObject* object = nullptr;
+  GX_ARRAY_FOREACH(args, object) {
+    if (!object) continue;
+    if (auto* i = dynamic_cast<GxInteger*>(object)) {
+      m_pStack->pushInt(i->getValue());
+    } else if (auto* s = dynamic_cast<GxString*>(object)) {
+      m_pStack->pushString(s->getCString(), static_cast<int>(s->length()));
+    } else if (auto* d = dynamic_cast<GxDouble*>(object)) {
+      m_pStack->pushFloat(static_cast<float>(d->getValue()));
+    } else if (auto* f = dynamic_cast<GxFloat*>(object)) {
+      m_pStack->pushFloat(f->getValue());
+    } else if (auto* b = dynamic_cast<GxBool*>(object)) {
+      m_pStack->pushBoolean(b->getValue());
+    } else {
+      m_pStack->pushGxObject(object, "GxObject");
+    }
+    ++count;
+  }
+  return m_pStack->executeFunctionByHandler(handler, count);
+}
+
+// Runs in the middle of a Lua call, so the stack is left alone.
+bool GxLuaEngine::handleAssert(const char* message) { return m_pStack->handleAssert(message); }
+
+bool GxLuaEngine::parseConfig(int type, const std::string& text) {
+  lua_State* L = getLuaState();
+  lua_getglobal(L, kParseConfigName);
+  if (!lua_isfunction(L, -1)) {
+    engineLog("[LUA ERROR] name '%s' does not represent a Lua function", kParseConfigName);
+    lua_pop(L, 1);
+    return false;
+  }
+  m_pStack->pushInt(type);
+  m_pStack->pushString(text.c_str(), static_cast<int>(text.size()));
+  return m_pStack->executeFunction(2) != 0;
+}
+
+void GxLuaEngine::addSearchPath(const char* path) { m_pStack->addSearchPath(path); }
+
+void GxLuaEngine::addLuaLoader(lua_CFunction loader) { m_pStack->addLuaLoader(loader); }
+
+}  // namespace gx

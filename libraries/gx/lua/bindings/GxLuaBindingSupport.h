@@ -1,0 +1,33 @@
+#ifndef GX_LUA_BINDINGS_GXLUABINDINGSUPPORT_H
+#define GX_LUA_BINDINGS_GXLUABINDINGSUPPORT_H
+
+// Included by the code tolua++ generates from the package files.
+
+#include <tolua++.h>
+
+#include "base/GxAffineTransform.h"
+#include "base/GxArray.h"
+#include "base/GxDictionary.h"
+#include "base/GxGeometry.h"
+#include "base/GxObject.h"
+#include "base/GxPointExtension.h"
+#include "base/GxString.h"
+#include "base/GxValues.h"
+#include "lua/GxLuaReferences.h"
+
+/// A script function argument: the binding receives it as a new handler id.
+typedef int LUA_FUNCTION;
+
+// The generator names the check and the conversion of the LUA_FUNCTION kind after tolua's own.
+inline int tolua_isluafunction(lua_State* L, int lo, int def, tolua_Error* err) {
+  if (def && lua_gettop(L) < lo) return 1;
+  if (lua_isfunction(L, lo)) return 1;
+  err->index = lo;
+  err->array = 0;
+  err->type = "[not function]";
+  return 0;
+}
+
+inline int tolua_toluafunction(lua_State* L, int narg, int def) { return gx::gxLuaRefFunction(L, narg); }
+
+#endif
