@@ -7,9 +7,9 @@ namespace gx {
 
 /// Growable stack of matrices; grows in steps of 50 and never shrinks.
 struct mxMat4Stack {
-  int capacity;    ///< matrices allocated
+  int capacity;  ///< matrices allocated
   int item_count;
-  mxMat4* top;     ///< null when empty
+  mxMat4* top;  ///< null when empty
   mxMat4* stack;
 };
 

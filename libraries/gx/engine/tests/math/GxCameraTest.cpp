@@ -1,9 +1,8 @@
-#include "math/GxCamera.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
 
+#include "math/GxCamera.h"
 #include "math/mxMatrixStack.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "math/mxMat4.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "math/mxMat4.h"
 
 namespace {
 
@@ -74,8 +74,8 @@ TEST(mxMat4Test, InverseTimesMatrixIsIdentity) {
 
 TEST(mxMat4Test, SingularInverseReturnsNullAndLeavesOutAlone) {
   const mxMat4 rows[] = {
-      fromRows({{1, 2, 3, 4}, {0, 0, 0, 0}, {5, 6, 7, 8}, {0, 0, 0, 1}}),   // zero row
-      fromRows({{1, 2, 3, 4}, {2, 4, 6, 8}, {0, 1, 0, 0}, {0, 0, 1, 0}}),   // dependent rows
+      fromRows({{1, 2, 3, 4}, {0, 0, 0, 0}, {5, 6, 7, 8}, {0, 0, 0, 1}}),  // zero row
+      fromRows({{1, 2, 3, 4}, {2, 4, 6, 8}, {0, 1, 0, 0}, {0, 0, 1, 0}}),  // dependent rows
       fromRows({{NAN, NAN, NAN, NAN}, {NAN, NAN, NAN, NAN}, {NAN, NAN, NAN, NAN}, {NAN, NAN, NAN, NAN}}),
   };
   for (size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i) {

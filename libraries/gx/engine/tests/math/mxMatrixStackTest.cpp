@@ -1,8 +1,7 @@
-#include "math/mxMatrixStack.h"
-
 #include <gtest/gtest.h>
 
 #include "GxTestSupport.h"
+#include "math/mxMatrixStack.h"
 
 namespace {
 

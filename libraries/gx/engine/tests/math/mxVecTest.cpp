@@ -1,10 +1,9 @@
-#include "math/mxVec.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "math/mxMat4.h"
+#include "math/mxVec.h"
 
 namespace {
 
