@@ -131,8 +131,7 @@ int GxLuaObjcBridge::callStaticMethod(lua_State* L) {
   if (hasArgs) methodName += ":";
   const auto method = found->second.find(methodName);
   if (method == found->second.end()) {
-    return answerError(L, selectorKnown(methodName) ? kLuaBridgeErrorMethodSignature
-                                                    : kLuaBridgeErrorMethodNotFound);
+    return answerError(L, selectorKnown(methodName) ? kLuaBridgeErrorMethodSignature : kLuaBridgeErrorMethodNotFound);
   }
 
   GxDictionary* args = hasArgs ? dictionaryFromTable(L, 3) : nullptr;

@@ -1,9 +1,8 @@
 #ifndef GX_LUA_GXLUAOBJCBRIDGE_H
 #define GX_LUA_GXLUAOBJCBRIDGE_H
 
-#include <lua.hpp>
-
 #include <functional>
+#include <lua.hpp>
 #include <string>
 
 namespace gx {
@@ -29,8 +28,7 @@ class GxLuaObjcBridge {
   using StaticMethod = std::function<GxObject*(GxDictionary* args)>;
 
   /// A method that takes the table argument is named with a trailing ":", as "show:".
-  static void registerStaticMethod(const std::string& className, const std::string& methodName,
-                                   StaticMethod method);
+  static void registerStaticMethod(const std::string& className, const std::string& methodName, StaticMethod method);
   static void unregisterClass(const std::string& className);
 
   /// The Lua function: true and the result, or false and an error code.

@@ -143,8 +143,7 @@ void gxLuaRemoveObjectByRefId(lua_State* L, int refid) {
   }
   void** box = static_cast<void**>(lua_touserdata(L, -1));
   if (!box) {
-    std::printf("[LUA ERROR] remove GxObject with NULL userdata, refid: %d, ptr: %p, type: %s\n", refid, ptr,
-                typeName);
+    std::printf("[LUA ERROR] remove GxObject with NULL userdata, refid: %d, ptr: %p, type: %s\n", refid, ptr, typeName);
     std::fflush(stdout);
     lua_settop(L, top);
     return;

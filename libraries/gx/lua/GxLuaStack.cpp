@@ -2,8 +2,8 @@
 
 #include <tolua++.h>
 
-#include <cmath>
 #include <climits>
+#include <cmath>
 
 #include "base/GxArray.h"
 #include "base/GxLog.h"
@@ -389,8 +389,7 @@ int GxLuaStack::loadBuffer(lua_State* L, const char* chunk, size_t size, const c
   if (m_bXXTEAEnabled && size >= signLength && m_sXXTEASign.compare(0, signLength, chunk, signLength) == 0) {
     std::string plain;
     // A chunk that does not decrypt loads as an empty one.
-    gxXxteaDecrypt(reinterpret_cast<const unsigned char*>(chunk) + signLength, size - signLength, m_sXXTEAKey,
-                   plain);
+    gxXxteaDecrypt(reinterpret_cast<const unsigned char*>(chunk) + signLength, size - signLength, m_sXXTEAKey, plain);
     status = luaL_loadbuffer(L, plain.data(), plain.size(), chunkName);
   } else {
     status = luaL_loadbuffer(L, chunk, size, chunkName);

@@ -2,7 +2,6 @@
 #define GX_LUA_GXLUASTACK_H
 
 #include <lua.hpp>
-
 #include <string>
 
 #include "base/GxObject.h"

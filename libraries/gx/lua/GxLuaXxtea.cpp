@@ -23,7 +23,8 @@ void keyWords(const std::string& key, uint32_t k[4]) {
   unsigned char bytes[16] = {};
   for (size_t i = 0; i < key.size() && i < 16; ++i) bytes[i] = static_cast<unsigned char>(key[i]);
   for (int i = 0; i < 4; ++i) {
-    k[i] = bytes[i * 4] | (bytes[i * 4 + 1] << 8) | (bytes[i * 4 + 2] << 16) | (static_cast<uint32_t>(bytes[i * 4 + 3]) << 24);
+    k[i] = bytes[i * 4] | (bytes[i * 4 + 1] << 8) | (bytes[i * 4 + 2] << 16) |
+           (static_cast<uint32_t>(bytes[i * 4 + 3]) << 24);
   }
 }
 

@@ -1,11 +1,10 @@
-#include "lua/GxLuaEngine.h"
-
 #include <gtest/gtest.h>
 
 #include "GxLuaTestSupport.h"
 #include "base/GxArray.h"
 #include "base/GxString.h"
 #include "base/GxValues.h"
+#include "lua/GxLuaEngine.h"
 
 using namespace gx;
 using gxtest::captureStdout;

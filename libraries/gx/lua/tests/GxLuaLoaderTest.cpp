@@ -1,5 +1,3 @@
-#include "lua/GxLuaLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +5,7 @@
 #include <fstream>
 
 #include "GxLuaTestSupport.h"
+#include "lua/GxLuaLoader.h"
 
 using namespace gx;
 using gxtest::captureStdout;
@@ -47,8 +46,8 @@ TEST_F(GxLuaLoaderTest, RequireFindsLuacBeforeLua) {
     const char* module;
     const char* found;
   } rows[] = {
-      {"both.mod", "luac"},      {"both.mod.lua", "luac"}, {"both.mod.luac", "luac"},
-      {"plain.mod", "lua"},      {"plain.mod.luac", "lua"},
+      {"both.mod", "luac"}, {"both.mod.lua", "luac"},  {"both.mod.luac", "luac"},
+      {"plain.mod", "lua"}, {"plain.mod.luac", "lua"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.module);

@@ -1,5 +1,3 @@
-#include "lua/GxLuaObjcBridge.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -8,6 +6,7 @@
 #include "base/GxDictionary.h"
 #include "base/GxString.h"
 #include "base/GxValues.h"
+#include "lua/GxLuaObjcBridge.h"
 
 using namespace gx;
 
@@ -18,12 +17,10 @@ class GxLuaObjcBridgeTest : public gxtest::GxLuaTest {
   void SetUp() override {
     GxLuaTest::SetUp();
     GxLuaObjcBridge::registerStaticMethod("Device", "nothing", [](GxDictionary*) -> GxObject* { return nullptr; });
-    GxLuaObjcBridge::registerStaticMethod("Device", "name", [](GxDictionary*) -> GxObject* {
-      return GxString::create("linux");
-    });
-    GxLuaObjcBridge::registerStaticMethod("Device", "fail", [](GxDictionary*) -> GxObject* {
-      throw std::runtime_error("no such device");
-    });
+    GxLuaObjcBridge::registerStaticMethod("Device", "name",
+                                          [](GxDictionary*) -> GxObject* { return GxString::create("linux"); });
+    GxLuaObjcBridge::registerStaticMethod(
+        "Device", "fail", [](GxDictionary*) -> GxObject* { throw std::runtime_error("no such device"); });
     GxLuaObjcBridge::registerStaticMethod("Device", "info", [](GxDictionary*) -> GxObject* {
       GxDictionary* info = GxDictionary::create();
       info->setObject(GxInteger::create(3), "count");
@@ -97,7 +94,8 @@ TEST_F(GxLuaObjcBridgeTest, ReturnedDictionariesBecomeTables) {
 
 TEST_F(GxLuaObjcBridgeTest, TableArgumentsArriveAsADictionary) {
   run("function cb() end "
-      "GxLuaObjcBridge.callStaticMethod('Device', 'echo', {flag = true, n = 0.1, s = 'text', f = cb, t = {}, [1] = 'one'})");
+      "GxLuaObjcBridge.callStaticMethod('Device', 'echo', {flag = true, n = 0.1, s = 'text', f = cb, t = {}, [1] = "
+      "'one'})");
   ASSERT_NE(received, nullptr);
   EXPECT_EQ(received->count(), 5u);
   EXPECT_TRUE(static_cast<GxBool*>(received->objectForKey("flag"))->getValue());

@@ -1,5 +1,3 @@
-#include "lua/GxLuaStack.h"
-
 #include <gtest/gtest.h>
 
 #include "GxLuaTestSupport.h"
@@ -7,6 +5,7 @@
 #include "base/GxLog.h"
 #include "base/GxString.h"
 #include "base/GxValues.h"
+#include "lua/GxLuaStack.h"
 #include "lua/GxLuaXxtea.h"
 
 using namespace gx;
@@ -53,8 +52,8 @@ TEST_F(GxLuaStackTest, FunctionResultsBecomeIntegers) {
   struct Row {
     const char* code;
     int result;
-  } rows[] = {{"return 42.9", 42}, {"return -3.7", -3}, {"return true", 1}, {"return false", 0},
-              {"return '12'", 0}, {"return nil", 0},   {"return 1e12", 2147483647}};
+  } rows[] = {{"return 42.9", 42}, {"return -3.7", -3}, {"return true", 1},         {"return false", 0},
+              {"return '12'", 0},  {"return nil", 0},   {"return 1e12", 2147483647}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.code);
     int result = -99;
@@ -147,12 +146,12 @@ TEST_F(GxLuaStackTest, ObjectsOfTypesWithoutBindingsArePushedAsGxObject) {
 }
 
 TEST_F(GxLuaStackTest, TaggedValuesArePushedAsTables) {
-  run("function describe(v) return v.name .. ':' .. v.list[1] .. ',' .. tostring(v.list[2]) .. ',' .. v.list[3][1] end");
+  run("function describe(v) return v.name .. ':' .. v.list[1] .. ',' .. tostring(v.list[2]) .. ',' .. v.list[3][1] "
+      "end");
   GxLuaTaggedValue::Dict dict;
   dict["name"] = GxLuaTaggedValue::stringValue("unit");
-  dict["list"] = GxLuaTaggedValue::arrayValue(
-      {GxLuaTaggedValue::intValue(3), GxLuaTaggedValue::booleanValue(true),
-       GxLuaTaggedValue::arrayValue({GxLuaTaggedValue::floatValue(0.5f)})});
+  dict["list"] = GxLuaTaggedValue::arrayValue({GxLuaTaggedValue::intValue(3), GxLuaTaggedValue::booleanValue(true),
+                                               GxLuaTaggedValue::arrayValue({GxLuaTaggedValue::floatValue(0.5f)})});
   lua_getglobal(L, "describe");
   m_stack->pushLuaValueDict(dict);
   ASSERT_EQ(lua_pcall(L, 1, 1, 0), 0);
@@ -271,7 +270,8 @@ TEST(GxLuaXxteaTest, DecryptionChecksThePlainLength) {
     ASSERT_TRUE(gxXxteaDecrypt(reinterpret_cast<const unsigned char*>(sealed.data()), sealed.size(), "k", opened));
     EXPECT_EQ(opened, plain);
     if (sealed.size() >= 8) {
-      EXPECT_FALSE(gxXxteaDecrypt(reinterpret_cast<const unsigned char*>(sealed.data()), sealed.size(), "other", opened));
+      EXPECT_FALSE(
+          gxXxteaDecrypt(reinterpret_cast<const unsigned char*>(sealed.data()), sealed.size(), "other", opened));
     }
   }
   std::string opened;
