@@ -7,6 +7,7 @@
 #include "base/GxValues.h"
 #include "lua/GxLuaStack.h"
 #include "lua/GxLuaXxtea.h"
+#include "lua/bindings/GxLuaBindingSupport.h"
 
 using namespace gx;
 using gxtest::captureStdout;
@@ -276,4 +277,19 @@ TEST(GxLuaXxteaTest, DecryptionChecksThePlainLength) {
   }
   std::string opened;
   EXPECT_FALSE(gxXxteaDecrypt(reinterpret_cast<const unsigned char*>("abc"), 3, "k", opened));
+}
+
+// The check and conversion the generated bindings use for script function arguments.
+TEST_F(GxLuaStackTest, FunctionArgumentsOfBindingsBecomeHandlerIds) {
+  run("function f() return 9 end");
+  lua_getglobal(L, "f");
+  lua_pushinteger(L, 1);
+  tolua_Error err;
+  EXPECT_EQ(tolua_isluafunction(L, 1, 0, &err), 1);
+  EXPECT_EQ(tolua_isluafunction(L, 2, 0, &err), 0);
+  EXPECT_STREQ(err.type, "[not function]");
+  EXPECT_EQ(err.index, 2);
+  const int handler = tolua_toluafunction(L, 1, 0);
+  EXPECT_EQ(tolua_toluafunction(L, 2, 0), 0);
+  EXPECT_EQ(m_stack->executeFunctionByHandler(handler, 0), 9);
 }
