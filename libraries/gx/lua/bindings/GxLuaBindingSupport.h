@@ -13,6 +13,7 @@
 #include "base/GxPointExtension.h"
 #include "base/GxString.h"
 #include "base/GxValues.h"
+#include "math/mxMatrixStack.h"
 #include "lua/GxLuaReferences.h"
 
 /// A script function argument: the binding receives it as a new handler id.

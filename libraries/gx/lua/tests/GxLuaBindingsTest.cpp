@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "GxLuaTestSupport.h"
+#include "math/mxMatrixStack.h"
+
+using namespace gx;
+
+namespace {
+
+class GxLuaBindingsTest : public gxtest::GxLuaTest {
+ protected:
+  void TearDown() override {
+    mxGLFreeAll();
+    GxLuaTest::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(GxLuaBindingsTest, ScriptsReachObjectsGeometryAndMatrices) {
+  struct Row {
+    const char* code;  // sets `value`
+    const char* value;
+  } rows[] = {
+      {"local a = GxArray:create() a:addObject(GxString:create('x')) a:addObject(GxInteger:create(4)) "
+       "value = a:count() .. tolua.type(a:objectAtIndex(0)) .. a:objectAtIndex(0):getCString()",
+       "2GxStringx"},
+      {"local d = GxDictionary:create() d:setObject(GxString:create('v'), 'k') value = d:valueForKey('k'):getCString()",
+       "v"},
+      {"local p = gxpAdd(gxp(1, 2), GxPoint(3, 4)) value = p.x .. ',' .. p.y", "4,6"},
+      {"local p = GxPoint(1, 1) + GxPoint(2, 3) value = p.x .. ',' .. p.y", "3,4"},
+      {"value = tostring(GxRectMake(0, 0, 10, 10):containsPoint(gxp(10, 10)))", "true"},
+      {"local t = GxAffineTransformTranslate(GxAffineTransformMakeIdentity(), 5, 0) "
+       "value = GxPointApplyAffineTransform(gxp(1, 1), t).x",
+       "6"},
+      {"mxGLMatrixMode(GX_MODELVIEW) mxGLLoadIdentity() mxGLTranslatef(7, 8, 9) local m = mxMat4() "
+       "mxGLGetMatrix(GX_MODELVIEW, m) value = m.mat[12] .. ',' .. m.mat[13]",
+       "7,8"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.code);
+    run("value = nil");
+    const std::string out = run(row.code);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(globalString("value"), row.value);
+  }
+}
