@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "base/GxArray.h"
@@ -80,11 +81,11 @@ GxObject* engineValue(plist_t node, int depth) {
       return array;
     }
     case PLIST_STRING: {
-      char* text = nullptr;
-      plist_get_string_val(node, &text);
-      auto* string = new GxString(text ? text : "");
-      std::free(text);
-      return string;
+      // Not plist_get_string_val: it aborts the process on a string holding a zero byte.
+      // The text ends at the first zero, as for any C string of the engine.
+      uint64_t length = 0;
+      const char* text = plist_get_string_ptr(node, &length);
+      return new GxString(std::string(text ? text : "", text ? strnlen(text, length) : 0));
     }
     case PLIST_UINT: {
       uint64_t value = 0;
@@ -125,12 +126,7 @@ bool readWholeFile(const std::string& path, std::vector<char>* bytes) {
 }
 
 void parse(const unsigned char* data, unsigned long size, PlistTree* tree) {
-  if (!data || size == 0) return;
-  if (size > kGxMaxPlistLength) {
-    engineLog("gx: property list data larger than %lu bytes, refused", kGxMaxPlistLength);
-    return;
-  }
-  plist_from_memory(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size), &tree->root);
+  tree->root = gxPlistParseTree(data, size);
 }
 
 bool readTree(const std::string& path, PlistTree* tree) {
@@ -172,6 +168,29 @@ plist_t platformValue(GxObject* object, int depth) {
 }
 
 }  // namespace
+
+void* gxPlistParseTree(const unsigned char* data, unsigned long size) {
+  if (!data || size == 0) return nullptr;
+  if (size > kGxMaxPlistLength) {
+    engineLog("gx: property list data larger than %lu bytes, refused", kGxMaxPlistLength);
+    return nullptr;
+  }
+  const char* bytes = reinterpret_cast<const char*>(data);
+  plist_t root = nullptr;
+  plist_from_memory(bytes, static_cast<uint32_t>(size), &root);
+  if (!root || !plist_is_binary(bytes, static_cast<uint32_t>(size))) return root;
+
+  // A binary list may hold keys with zero bytes, on which libplist's key reader aborts the
+  // process. Its XML reader never makes such keys, so binary lists take a trip through XML.
+  char* xml = nullptr;
+  uint32_t length = 0;
+  plist_to_xml(root, &xml, &length);
+  plist_free(root);
+  root = nullptr;
+  if (xml) plist_from_xml(xml, length, &root);
+  std::free(xml);
+  return root;
+}
 
 std::string gxRealText(double value) {
   char buffer[32];

@@ -21,6 +21,10 @@ GxArray* gxPlistReadArrayFile(const std::string& fullPath);
 /// Writes an XML property list atomically (a null dictionary writes an empty one).
 bool gxPlistWriteDictionaryFile(GxDictionary* dictionary, const std::string& fullPath);
 
+/// Parses XML or binary property-list bytes into a libplist tree (plist_t) the caller frees
+/// with plist_free; null when they do not parse or are longer than kGxMaxPlistLength.
+void* gxPlistParseTree(const unsigned char* data, unsigned long size);
+
 /// A number's text as a property list shows it: shortest form that reads back the same.
 std::string gxRealText(double value);
 

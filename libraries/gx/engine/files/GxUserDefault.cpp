@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "base/GxLog.h"
@@ -25,8 +26,6 @@ std::string& legacyPath() {
   static std::string path;
   return path;
 }
-
-constexpr unsigned long kMaxStoreLength = 16ul * 1024 * 1024;
 
 // One entry of the legacy XML file, with the document that owns it.
 struct LegacyNode {
@@ -131,17 +130,12 @@ void GxUserDefault::load() {
   std::string bytes;
   char chunk[4096];
   size_t got;
-  while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0 && bytes.size() <= kMaxStoreLength) {
+  while (bytes.size() <= kGxMaxPlistLength && (got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
     bytes.append(chunk, got);
   }
   std::fclose(file);
-  if (bytes.size() > kMaxStoreLength) {
-    engineLog("gx: GxUserDefault: %s is too large, ignored", m_storePath.c_str());
-    return;
-  }
 
-  plist_t root = nullptr;
-  if (!bytes.empty()) plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+  plist_t root = gxPlistParseTree(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   if (!root || plist_get_node_type(root) != PLIST_DICT) {
     engineLog("gx: GxUserDefault: %s is not a valid store, ignored", m_storePath.c_str());
     if (root) plist_free(root);
@@ -176,11 +170,11 @@ void GxUserDefault::load() {
         plist_get_real_val(node, &value.realValue);
         break;
       case PLIST_STRING: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
+        // plist_get_string_val would abort on a string holding a zero byte.
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
         value.kind = Kind::String;
-        value.text = text ? text : "";
-        std::free(text);
+        value.text = text ? std::string(text, strnlen(text, length)) : "";
         break;
       }
       default:
