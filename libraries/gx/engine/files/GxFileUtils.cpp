@@ -1,5 +1,6 @@
 #include "files/GxFileUtils.h"
 
+#include <sys/stat.h>
 #include <unzip.h>
 
 #include <algorithm>
@@ -56,8 +57,12 @@ unsigned char* GxFileUtils::getFileData(const char* fileName, const char* mode, 
   size_t read = 0;
   const std::string fullPath = fullPathForFilename(fileName);
   if (FILE* file = std::fopen(fullPath.c_str(), mode)) {
+    // A folder opens too; its "length" is meaningless, so only regular files are read.
+    struct stat info;
     long length = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && std::fseek(file, 0, SEEK_END) == 0) {
+      length = std::ftell(file);
+    }
     if (length >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
       *size = static_cast<unsigned long>(length);
       const size_t allocation = length ? static_cast<size_t>(length) : 1;

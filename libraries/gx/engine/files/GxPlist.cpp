@@ -143,7 +143,8 @@ plist_t platformDictionary(GxDictionary* dictionary, int depth) {
   GxDictionaryEntry* element = nullptr;
   GX_DICT_FOREACH(dictionary, element) {
     const char* key = element->getStrKey();
-    if (plist_t value = platformValue(element->getObject(), depth + 1)) plist_dict_set_item(node, key ? key : "", value);
+    if (plist_t value = platformValue(element->getObject(), depth + 1))
+      plist_dict_set_item(node, key ? key : "", value);
   }
   return node;
 }

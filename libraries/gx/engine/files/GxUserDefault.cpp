@@ -94,7 +94,6 @@ bool textBoolValue(const std::string& text) {
   return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
 }
 
-
 }  // namespace
 
 GxUserDefault* GxUserDefault::sharedUserDefault() {
@@ -194,11 +193,19 @@ bool GxUserDefault::flush() {
   for (const auto& [key, value] : m_values) {
     plist_t node = nullptr;
     switch (value.kind) {
-      case Kind::Bool: node = plist_new_bool(value.boolValue); break;
-      case Kind::Integer: node = plist_new_uint(static_cast<uint64_t>(value.integerValue)); break;
+      case Kind::Bool:
+        node = plist_new_bool(value.boolValue);
+        break;
+      case Kind::Integer:
+        node = plist_new_uint(static_cast<uint64_t>(value.integerValue));
+        break;
       case Kind::Float:
-      case Kind::Double: node = plist_new_real(value.realValue); break;
-      case Kind::String: node = plist_new_string(value.text.c_str()); break;
+      case Kind::Double:
+        node = plist_new_real(value.realValue);
+        break;
+      case Kind::String:
+        node = plist_new_string(value.text.c_str());
+        break;
     }
     plist_dict_set_item(root, key.c_str(), node);
   }
@@ -255,11 +262,15 @@ bool GxUserDefault::getBoolForKey(const char* key, bool defaultValue) {
   const Value* value = find(key);
   if (!value) return defaultValue;
   switch (value->kind) {
-    case Kind::Bool: return value->boolValue;
-    case Kind::Integer: return value->integerValue != 0;
+    case Kind::Bool:
+      return value->boolValue;
+    case Kind::Integer:
+      return value->integerValue != 0;
     case Kind::Float:
-    case Kind::Double: return value->realValue != 0;
-    case Kind::String: return textBoolValue(value->text);
+    case Kind::Double:
+      return value->realValue != 0;
+    case Kind::String:
+      return textBoolValue(value->text);
   }
   return defaultValue;
 }
@@ -268,20 +279,22 @@ int GxUserDefault::getIntegerForKey(const char* key, int defaultValue) {
   if (!key) return defaultValue;
   int result = defaultValue;
   if (takeLegacyValue(
-          key, &result, [](const char* text) { return std::atoi(text); },
-          [&](int v) { setIntegerForKey(key, v); }))
+          key, &result, [](const char* text) { return std::atoi(text); }, [&](int v) { setIntegerForKey(key, v); }))
     return result;
   const Value* value = find(key);
   if (!value) return defaultValue;
   switch (value->kind) {
-    case Kind::Bool: return value->boolValue ? 1 : 0;
-    case Kind::Integer: return static_cast<int>(value->integerValue);
+    case Kind::Bool:
+      return value->boolValue ? 1 : 0;
+    case Kind::Integer:
+      return static_cast<int>(value->integerValue);
     case Kind::Float:
     case Kind::Double:
       return std::isfinite(value->realValue) && std::fabs(value->realValue) < 2147483648.0
                  ? static_cast<int>(value->realValue)
                  : 0;
-    case Kind::String: return std::atoi(value->text.c_str());
+    case Kind::String:
+      return std::atoi(value->text.c_str());
   }
   return defaultValue;
 }
@@ -290,17 +303,20 @@ double GxUserDefault::getDoubleForKey(const char* key, double defaultValue) {
   if (!key) return defaultValue;
   double result = defaultValue;
   if (takeLegacyValue(
-          key, &result, [](const char* text) { return std::atof(text); },
-          [&](double v) { setDoubleForKey(key, v); }))
+          key, &result, [](const char* text) { return std::atof(text); }, [&](double v) { setDoubleForKey(key, v); }))
     return result;
   const Value* value = find(key);
   if (!value) return defaultValue;
   switch (value->kind) {
-    case Kind::Bool: return value->boolValue ? 1.0 : 0.0;
-    case Kind::Integer: return static_cast<double>(value->integerValue);
+    case Kind::Bool:
+      return value->boolValue ? 1.0 : 0.0;
+    case Kind::Integer:
+      return static_cast<double>(value->integerValue);
     case Kind::Float:
-    case Kind::Double: return value->realValue;
-    case Kind::String: return std::atof(value->text.c_str());
+    case Kind::Double:
+      return value->realValue;
+    case Kind::String:
+      return std::atof(value->text.c_str());
   }
   return defaultValue;
 }
@@ -326,11 +342,15 @@ std::string GxUserDefault::getStringForKey(const char* key, const std::string& d
   const Value* value = find(key);
   if (!value) return defaultValue;
   switch (value->kind) {
-    case Kind::Bool: return value->boolValue ? "1" : "0";
-    case Kind::Integer: return std::to_string(value->integerValue);
+    case Kind::Bool:
+      return value->boolValue ? "1" : "0";
+    case Kind::Integer:
+      return std::to_string(value->integerValue);
     case Kind::Float:
-    case Kind::Double: return gxRealText(value->realValue);
-    case Kind::String: return value->text;
+    case Kind::Double:
+      return gxRealText(value->realValue);
+    case Kind::String:
+      return value->text;
   }
   return defaultValue;
 }

@@ -157,7 +157,7 @@ unsigned int ZipUtils::inflateMemoryWithHint(const unsigned char* in, unsigned i
   } else {
     engineLog("gx: ZipUtils: Unknown error while decompressing map data!");
   }
-  delete[] *out;
+  delete[] * out;
   *out = nullptr;
   return 0;
 }
@@ -201,7 +201,8 @@ int ZipUtils::inflateGZipFile(const char* path, unsigned char** out) {
 
     chunk *= 2;
     unsigned char* grown = nullptr;
-    if (bufferSize + chunk <= kMaxInflatedLength) grown = static_cast<unsigned char*>(std::realloc(buffer, bufferSize + chunk));
+    if (bufferSize + chunk <= kMaxInflatedLength)
+      grown = static_cast<unsigned char*>(std::realloc(buffer, bufferSize + chunk));
     if (!grown) {
       engineLog("gx: ZipUtils: out of memory");
       std::free(buffer);

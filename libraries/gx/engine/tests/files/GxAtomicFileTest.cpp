@@ -1,5 +1,3 @@
-#include "files/GxAtomicFile.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -9,6 +7,7 @@
 
 #include "GxFilesTestSupport.h"
 #include "GxTestSupport.h"
+#include "files/GxAtomicFile.h"
 
 namespace {
 
@@ -40,7 +39,8 @@ TEST(GxAtomicFile, FailedWriteLeavesTheOldFileAndNoTemporary) {
   auto previous = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   bool written = true;
-  const std::string log = gxtest::captureStdout([&] { written = gx::gxWriteFileAtomically(path, big.data(), big.size()); });
+  const std::string log =
+      gxtest::captureStdout([&] { written = gx::gxWriteFileAtomically(path, big.data(), big.size()); });
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 

@@ -1,9 +1,9 @@
-#include "files/GxBase64.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+
+#include "files/GxBase64.h"
 
 namespace {
 
@@ -18,9 +18,9 @@ TEST(GxBase64, DecodesGroupsPaddingAndSkipsForeignCharacters) {
       {"TWFu", 3, "Man"},
       {"TWE=", 2, "Ma"},
       {"TQ==", 1, "M"},
-      {"TWE", 0, ""},              // no "=": the incomplete group is dropped
+      {"TWE", 0, ""},  // no "=": the incomplete group is dropped
       {"TWFuTWE", 3, "Man"},
-      {"TW\nFu\r\n", 3, "Man"},    // characters outside the alphabet are skipped
+      {"TW\nFu\r\n", 3, "Man"},  // characters outside the alphabet are skipped
       {"", 0, ""},
       {"TWFu=ignored", 3, "Man"},  // "=" ends the data
       {"+/+/", 3, "\xfb\xff\xbf"},

@@ -1,5 +1,3 @@
-#include "files/GxFileUtils.h"
-
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -10,6 +8,7 @@
 
 #include "GxFilesTestSupport.h"
 #include "GxTestSupport.h"
+#include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
 
 namespace {
@@ -165,6 +164,9 @@ TEST_F(GxFileUtilsTest, GetFileDataReadsWholeFiles) {
   const std::string log = captureStdout([&] { EXPECT_EQ(m_utils->getFileData("missing.bin", "rb", &size), nullptr); });
   EXPECT_EQ(size, 0u);
   EXPECT_EQ(log, "Gx: Get data from file(missing.bin) failed!\n");
+  std::filesystem::create_directory(m_root.path() + "folder");
+  EXPECT_EQ(captureStdout([&] { EXPECT_EQ(m_utils->getFileData("folder", "rb", &size), nullptr); }),
+            "Gx: Get data from file(folder) failed!\n");
   EXPECT_EQ(captureStdout([&] { EXPECT_EQ(m_utils->getFileData("data.bin", "rb", nullptr), nullptr); }),
             "Gx: Assert failed: Invalid parameters.\n");
 }

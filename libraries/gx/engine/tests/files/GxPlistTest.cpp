@@ -1,5 +1,3 @@
-#include "files/GxPlist.h"
-
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
@@ -14,6 +12,7 @@
 #include "base/GxString.h"
 #include "base/GxValues.h"
 #include "files/GxFileUtilsLinux.h"
+#include "files/GxPlist.h"
 
 namespace {
 
@@ -121,7 +120,8 @@ TEST_F(GxPlistTest, UnreadableInputGivesNullOrEmptyContainers) {
   EXPECT_EQ(GxDictionary::createWithContentsOfFile("junk.plist"), nullptr);
 
   const std::string junk = "definitely not a property list";
-  GxDictionary* fromJunk = GxDictionary::createWithData(reinterpret_cast<const unsigned char*>(junk.data()), junk.size());
+  GxDictionary* fromJunk =
+      GxDictionary::createWithData(reinterpret_cast<const unsigned char*>(junk.data()), junk.size());
   ASSERT_NE(fromJunk, nullptr);
   EXPECT_EQ(fromJunk->count(), 0u);
 

@@ -1,5 +1,3 @@
-#include "files/GxSAXParser.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "GxFilesTestSupport.h"
 #include "GxTestSupport.h"
 #include "files/GxFileUtils.h"
+#include "files/GxSAXParser.h"
 
 namespace {
 
@@ -38,9 +37,14 @@ std::vector<std::string> parseText(const std::string& xml) {
 }
 
 TEST(GxXmlSaxParser, ReportsElementsAttributesAndTextInDocumentOrder) {
-  const std::vector<std::string> expected = {
-      "start map version=1.0 width=3", "start layer", "end layer", "text [a < b & c]", "text [ raw <x> ]",
-      "start empty", "end empty", "end map"};
+  const std::vector<std::string> expected = {"start map version=1.0 width=3",
+                                             "start layer",
+                                             "end layer",
+                                             "text [a < b & c]",
+                                             "text [ raw <x> ]",
+                                             "start empty",
+                                             "end empty",
+                                             "end map"};
   EXPECT_EQ(parseText("<?xml version=\"1.0\"?>\n<!-- comment -->"
                       "<map version=\"1.0\" width=\"3\"><layer></layer>a &lt; b &amp; c<![CDATA[ raw <x> ]]>"
                       "<empty/></map>"),

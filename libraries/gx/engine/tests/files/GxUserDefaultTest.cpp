@@ -1,5 +1,3 @@
-#include "files/GxUserDefault.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +6,7 @@
 #include "GxFilesTestSupport.h"
 #include "GxTestSupport.h"
 #include "files/GxFileUtils.h"
+#include "files/GxUserDefault.h"
 
 namespace {
 

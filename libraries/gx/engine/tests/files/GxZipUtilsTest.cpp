@@ -1,5 +1,3 @@
-#include "files/GxZipUtils.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -11,6 +9,7 @@
 #include "GxFilesTestSupport.h"
 #include "GxTestSupport.h"
 #include "files/GxFileUtils.h"
+#include "files/GxZipUtils.h"
 
 namespace {
 
@@ -135,7 +134,8 @@ TEST_F(GxZipUtilsFiles, GzipFileReadsWholeFilesOfAnySize) {
 
 TEST_F(GxZipUtilsFiles, GzipFileFailures) {
   unsigned char* out = nullptr;
-  std::string log = captureStdout([&] { EXPECT_EQ(ZipUtils::inflateGZipFile((m_dir.path() + "none.gz").c_str(), &out), -1); });
+  std::string log =
+      captureStdout([&] { EXPECT_EQ(ZipUtils::inflateGZipFile((m_dir.path() + "none.gz").c_str(), &out), -1); });
   EXPECT_NE(log.find("gx: ZipUtils: error open gzip file: "), std::string::npos) << log;
 
   const std::string gzip = deflateBytes(sampleBytes(100000), 31);
