@@ -2,7 +2,6 @@
 
 #include <plist/plist.h>
 #include <tinyxml2.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>

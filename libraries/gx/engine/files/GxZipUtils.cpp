@@ -22,6 +22,7 @@ constexpr int kFullyScrambledWords = 512;
 constexpr int kScrambleStride = 64;
 constexpr int kChecksumWords = 128;
 constexpr size_t kGXZHeaderLength = 16;
+constexpr uint64_t kMaxDeflateRatio = 1032;
 
 struct ScrambleKey {
   uint32_t parts[4] = {0, 0, 0, 0};
@@ -259,6 +260,11 @@ int ZipUtils::inflateGXZFile(const char* path, unsigned char** out) {
 
   const uint32_t length = readBigEndian32(file + 12);
   if (length > kMaxInflatedLength) return fail("gx: GXZ: uncompressed length is too large");
+  // Deflate expands at most 1032 times: a larger claimed length is a broken header, refused
+  // before memory is set aside for it.
+  if (length > (fileLength - kGXZHeaderLength) * kMaxDeflateRatio + kMaxDeflateRatio) {
+    return fail("gx: GXZ: Failed to uncompress data");
+  }
   unsigned char* data = static_cast<unsigned char*>(std::malloc(length ? length : 1));
   if (!data) return fail("gx: GXZ: Failed to allocate memory for texture");
 

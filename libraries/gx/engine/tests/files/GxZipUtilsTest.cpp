@@ -171,6 +171,8 @@ TEST_F(GxZipUtilsFiles, GXZHeaderErrors) {
       {gxzHeader("GXZ!", 0, 0, 0, 3) + "garbage", "gx: GXZ: Failed to uncompress data"},
       // The header promises more than the payload holds.
       {gxzHeader("GXZ!", 0, 0, 0, 10) + payload, "gx: GXZ: Failed to uncompress data"},
+      // ...or more than deflate could ever expand to.
+      {gxzHeader("GXZ!", 0, 0, 0, 0x01000000) + payload, "gx: GXZ: Failed to uncompress data"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message + std::string(" / ") + std::to_string(c.bytes.size()));
