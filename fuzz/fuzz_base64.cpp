@@ -1,8 +1,15 @@
 // base64 text of any bytes; the result must fit the buffer the decoder sized for it.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "files/GxBase64.h"
+
+// The engine logs every refusal to standard output; libFuzzer reports on standard error.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::freopen("/dev/null", "w", stdout);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   unsigned char* out = nullptr;

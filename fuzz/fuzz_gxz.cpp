@@ -25,6 +25,12 @@ const std::string& scratchPath() {
 
 }  // namespace
 
+// The engine logs every refusal to standard output; libFuzzer reports on standard error.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::freopen("/dev/null", "w", stdout);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FILE* file = std::fopen(scratchPath().c_str(), "wb");
   if (!file) return 0;

@@ -1,6 +1,7 @@
 // The SAX walk over arbitrary bytes; the delegator checks the attribute lists it is handed.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,6 +32,12 @@ class CheckingDelegator : public gx::GxSAXDelegator {
 };
 
 }  // namespace
+
+// The engine logs every refusal to standard output; libFuzzer reports on standard error.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::freopen("/dev/null", "w", stdout);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckingDelegator delegator;
