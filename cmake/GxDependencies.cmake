@@ -23,3 +23,8 @@ find_program(TOLUA_EXECUTABLE tolua++5.1 REQUIRED)
 add_library(gx_tolua INTERFACE)
 target_include_directories(gx_tolua SYSTEM INTERFACE ${TOLUA_INCLUDE_DIR})
 target_link_libraries(gx_tolua INTERFACE ${TOLUA_LIBRARY} PkgConfig::LUA51)
+
+# File access: property lists, zip entries, XML.
+pkg_check_modules(GX_PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
+pkg_check_modules(GX_MINIZIP REQUIRED IMPORTED_TARGET minizip)
+pkg_check_modules(GX_TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/GxLog.h"
-#include "lua/GxLuaScriptFiles.h"
+#include "files/GxFileUtils.h"
 #include "lua/GxLuaStack.h"
 
 namespace gx {
@@ -81,16 +81,20 @@ int gxLuaScriptFileLoader(lua_State* L) {
     if (end == std::string::npos) end = searchPath.size();
     const std::string prefix = segmentPrefix(searchPath.substr(begin, end - begin));
     for (const char* extension : {".luac", ".lua"}) {
-      const std::string path = gxLuaFullPathForFilename(prefix + name + extension);
-      if (!gxLuaIsFileExist(path)) continue;
-      std::string contents;
-      if (!gxLuaGetFileData(path, contents)) continue;
+      const std::string path = prefix + name + extension;
+      GxFileUtils* files = GxFileUtils::sharedFileUtils();
+      if (!files->fileExists(files->fullPathForFilename(path.c_str()))) continue;
+      unsigned long size = 0;
+      unsigned char* contents = files->getFileData(path.c_str(), "rb", &size);
+      if (!contents) continue;
       // The chunk, or the load error message, is the loader's result.
+      const char* chunk = reinterpret_cast<const char*>(contents);
       if (GxLuaStack* stack = GxLuaStack::stackForState(L)) {
-        stack->loadBuffer(L, contents.data(), contents.size(), path.c_str());
+        stack->loadBuffer(L, chunk, size, path.c_str());
       } else {
-        luaL_loadbuffer(L, contents.data(), contents.size(), path.c_str());
+        luaL_loadbuffer(L, chunk, size, path.c_str());
       }
+      delete[] contents;
       return 1;
     }
     begin = end + 1;

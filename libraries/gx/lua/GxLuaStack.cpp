@@ -9,11 +9,11 @@
 #include "base/GxLog.h"
 #include "base/GxString.h"
 #include "base/GxValues.h"
+#include "files/GxFileUtils.h"
 #include "lua/GxLuaBindings.h"
 #include "lua/GxLuaLoader.h"
 #include "lua/GxLuaObjcBridge.h"
 #include "lua/GxLuaReferences.h"
-#include "lua/GxLuaScriptFiles.h"
 #include "lua/GxLuaXxtea.h"
 
 namespace gx {
@@ -144,7 +144,7 @@ int GxLuaStack::executeString(const char* codes) {
 
 int GxLuaStack::executeScriptFile(const char* filename) {
   lua_State* L = m_pState;
-  const std::string path = gxLuaFullPathForFilename(filename ? filename : "");
+  const std::string path = GxFileUtils::sharedFileUtils()->fullPathForFilename(filename ? filename : "");
   int status = luaL_loadfile(L, path.c_str());
   if (status != 0) {
     status = 1;
