@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "GxLuaTestSupport.h"
+#include "files/GxFileUtils.h"
 #include "lua/GxLuaLoader.h"
 
 using namespace gx;
@@ -67,6 +68,18 @@ TEST_F(GxLuaLoaderTest, EachPathSegmentGivesAPrefix) {
   run("package.path = '" + m_dir.string() + "/whole/prefix/'");
   run("found = require('x')");
   EXPECT_EQ(globalString("found"), "whole");
+}
+
+TEST_F(GxLuaLoaderTest, RequireLooksThroughTheEngineSearchPaths) {
+  write("res/scripts/formula.luac", "return 'resource luac'");
+  GxFileUtils* files = GxFileUtils::sharedFileUtils();
+  const std::string searchPath = (m_dir / "res").string() + "/";
+  files->addSearchPath(searchPath.c_str());
+  run("package.path = './?.lua'");
+  run("found = require('scripts.formula')");
+  files->removeSearchPath(searchPath.c_str());
+  files->purgeCachedEntries();
+  EXPECT_EQ(globalString("found"), "resource luac");
 }
 
 TEST_F(GxLuaLoaderTest, SearchPathAddsADirectoryForRequire) {
