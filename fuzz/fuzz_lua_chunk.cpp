@@ -2,9 +2,16 @@
 // Chunks are only loaded, never run.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "base/GxAutoreleasePool.h"
 #include "lua/GxLuaStack.h"
+
+// The engine logs every refusal to standard output; libFuzzer reports on standard error.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::freopen("/dev/null", "w", stdout);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static gx::GxLuaStack* stack = [] {
