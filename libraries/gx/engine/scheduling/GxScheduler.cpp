@@ -7,6 +7,7 @@
 
 #include "base/GxArray.h"
 #include "base/GxLog.h"
+#include "base/GxSet.h"
 #include "script/GxScriptSupport.h"
 
 namespace gx {
@@ -341,6 +342,32 @@ void GxScheduler::resumeTarget(GxObject* target) {
   gxUpdateElement* update = nullptr;
   HASH_FIND_PTR(m_pHashForUpdates, &target, update);
   if (update) update->entry->paused = false;
+}
+
+GxSet* GxScheduler::pauseAllTargets() { return pauseAllTargetsWithMinPriority(kGxSchedulerPrioritySystem); }
+
+GxSet* GxScheduler::pauseAllTargetsWithMinPriority(int minimum) {
+  GxSet* paused = gxAutorelease(new GxSet());
+  for (gxTimerElement* element = m_pHashForTimers; element; element = static_cast<gxTimerElement*>(element->hh.next)) {
+    element->paused = true;
+    paused->addObject(element->target);
+  }
+  auto pauseList = [&](gxUpdateEntry* list) {
+    for (gxUpdateEntry* entry = list; entry; entry = entry->next) {
+      if (entry->priority < minimum) continue;
+      entry->paused = true;
+      paused->addObject(entry->target);
+    }
+  };
+  if (minimum < 0) pauseList(m_pUpdatesNegList);
+  if (minimum <= 0) pauseList(m_pUpdates0List);
+  pauseList(m_pUpdatesPosList);
+  return paused;
+}
+
+void GxScheduler::resumeTargets(GxSet* targets) {
+  if (!targets) return;
+  for (GxObject* target : *targets) resumeTarget(target);
 }
 
 int GxScheduler::scheduleScriptFunc(int handler, float interval, bool paused) {

@@ -7,6 +7,7 @@
 #include "GxRecordingScriptEngine.h"
 #include "GxTestSupport.h"
 #include "base/GxArray.h"
+#include "base/GxSet.h"
 
 using gx::GxScheduler;
 using gx::kGxSchedulerRepeatForever;
@@ -306,6 +307,30 @@ TEST_F(GxSchedulerTest, DestructorReleasesEveryTarget) {
   scheduler = new GxScheduler();
   EXPECT_EQ(a->retainCount(), 1u);
   EXPECT_EQ(b->retainCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GxSchedulerTest, PauseAllWithMinPriorityReturnsWhatItPaused) {
+  Recorder* neg = recorder("neg");
+  Recorder* zero = recorder("zero");
+  Recorder* timer = recorder("timer");
+  scheduler->scheduleUpdateForTarget(neg, -1, false);
+  scheduler->scheduleUpdateForTarget(zero, 0, false);
+  scheduler->scheduleSelector(kTick, timer, 0, false);
+  gx::GxSet* paused = scheduler->pauseAllTargetsWithMinPriority(0);
+  EXPECT_EQ(paused->count(), 2u);
+  EXPECT_TRUE(paused->containsObject(zero));
+  EXPECT_TRUE(paused->containsObject(timer));
+  frames(2, 1.0f);
+  EXPECT_EQ(log, (Log{"neg update 1.00", "neg update 1.00"}));
+  log.clear();
+  scheduler->resumeTargets(paused);
+  frames(1, 1.0f);
+  EXPECT_EQ(log, (Log{"neg update 1.00", "zero update 1.00"}));  // the timer's clock starts now
+  EXPECT_EQ(scheduler->pauseAllTargets()->count(), 3u);
 }
 
 }  // namespace
