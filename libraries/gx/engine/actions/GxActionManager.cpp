@@ -1,8 +1,8 @@
 #include "actions/GxActionManager.h"
 
-#include <cstdlib>
-
 #include <uthash.h>
+
+#include <cstdlib>
 
 #include "actions/GxAction.h"
 #include "base/GxArrayRecord.h"

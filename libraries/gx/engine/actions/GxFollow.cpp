@@ -33,8 +33,10 @@ bool GxFollow::initWithTarget(GxNode* followedNode, const GxRect& rect) {
     m_fTopBoundary = -rect.origin.y;
     m_fBottomBoundary = -((rect.origin.y + rect.size.height) - m_obFullScreenSize.y);
     // A boundary narrower than the screen pins that axis to its middle.
-    if (m_fRightBoundary < m_fLeftBoundary) m_fRightBoundary = m_fLeftBoundary = (m_fLeftBoundary + m_fRightBoundary) / 2;
-    if (m_fTopBoundary < m_fBottomBoundary) m_fTopBoundary = m_fBottomBoundary = (m_fTopBoundary + m_fBottomBoundary) / 2;
+    if (m_fRightBoundary < m_fLeftBoundary)
+      m_fRightBoundary = m_fLeftBoundary = (m_fLeftBoundary + m_fRightBoundary) / 2;
+    if (m_fTopBoundary < m_fBottomBoundary)
+      m_fTopBoundary = m_fBottomBoundary = (m_fTopBoundary + m_fBottomBoundary) / 2;
     if (m_fTopBoundary == m_fBottomBoundary && m_fLeftBoundary == m_fRightBoundary) m_bBoundaryFullyCovered = true;
   }
   return true;

@@ -46,8 +46,6 @@ void GxSpeed::step(float dt) {
 
 bool GxSpeed::isDone() { return !m_pInnerAction || m_pInnerAction->isDone(); }
 
-GxSpeed* GxSpeed::reverse() {
-  return m_pInnerAction ? GxSpeed::create(m_pInnerAction->reverse(), m_fSpeed) : nullptr;
-}
+GxSpeed* GxSpeed::reverse() { return m_pInnerAction ? GxSpeed::create(m_pInnerAction->reverse(), m_fSpeed) : nullptr; }
 
 }  // namespace gx

@@ -1,9 +1,9 @@
 #include "scheduling/GxScheduler.h"
 
-#include <cstdlib>
-
 #include <uthash.h>
 #include <utlist.h>
+
+#include <cstdlib>
 
 #include "base/GxArray.h"
 #include "base/GxLog.h"
@@ -53,8 +53,8 @@ bool GxTimer::initWithScriptHandler(int handler, float seconds) {
   return true;
 }
 
-bool GxTimer::initWithTarget(GxScheduler* scheduler, GxObject* target, SEL_SCHEDULE selector,
-                             float seconds, unsigned int repeat, float delay) {
+bool GxTimer::initWithTarget(GxScheduler* scheduler, GxObject* target, SEL_SCHEDULE selector, float seconds,
+                             unsigned int repeat, float delay) {
   m_pScheduler = scheduler;
   m_pTarget = target;
   m_pfnSelector = selector;
@@ -115,13 +115,12 @@ GxScheduler::~GxScheduler() {
   GX_SAFE_RELEASE(m_pScriptHandlerEntries);
 }
 
-void GxScheduler::scheduleSelector(SEL_SCHEDULE selector, GxObject* target, float interval,
-                                   bool paused) {
+void GxScheduler::scheduleSelector(SEL_SCHEDULE selector, GxObject* target, float interval, bool paused) {
   scheduleSelector(selector, target, interval, kGxSchedulerRepeatForever, 0.0f, paused);
 }
 
-void GxScheduler::scheduleSelector(SEL_SCHEDULE selector, GxObject* target, float interval,
-                                   unsigned int repeat, float delay, bool paused) {
+void GxScheduler::scheduleSelector(SEL_SCHEDULE selector, GxObject* target, float interval, unsigned int repeat,
+                                   float delay, bool paused) {
   GX_ASSERT(selector, "Argument selector must be non-NULL");
   GX_ASSERT(target, "Argument target must be non-NULL");
   if (!selector || !target) return;
@@ -144,9 +143,10 @@ void GxScheduler::scheduleSelector(SEL_SCHEDULE selector, GxObject* target, floa
     for (unsigned int i = 0; i < element->timers->num; ++i) {
       auto* timer = static_cast<GxTimer*>(element->timers->arr[i]);
       if (timer->getSelector() == selector) {
-        engineLog("GxScheduler#scheduleSelector. Selector already scheduled. Updating interval from: "
-                  "%.4f to %.4f",
-                  timer->getInterval(), interval);
+        engineLog(
+            "GxScheduler#scheduleSelector. Selector already scheduled. Updating interval from: "
+            "%.4f to %.4f",
+            timer->getInterval(), interval);
         timer->setInterval(interval);
         return;
       }

@@ -71,8 +71,8 @@ class GxScheduler : public GxObject {
   void setTimeScale(float timeScale) { m_fTimeScale = timeScale; }
 
   /// Retains the target while it has a timer; re-scheduling a selector only changes its interval.
-  void scheduleSelector(SEL_SCHEDULE selector, GxObject* target, float interval, unsigned int repeat,
-                        float delay, bool paused);
+  void scheduleSelector(SEL_SCHEDULE selector, GxObject* target, float interval, unsigned int repeat, float delay,
+                        bool paused);
   void scheduleSelector(SEL_SCHEDULE selector, GxObject* target, float interval, bool paused);
   void unscheduleSelector(SEL_SCHEDULE selector, GxObject* target);
 

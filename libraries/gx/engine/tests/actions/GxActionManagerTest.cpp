@@ -1,13 +1,12 @@
-#include "actions/GxActionManager.h"
-
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "GxEngineTest.h"
+#include "actions/GxAction.h"
+#include "actions/GxActionManager.h"
 #include "base/GxAutoreleasePool.h"
 #include "base/GxSet.h"
-#include "actions/GxAction.h"
 #include "nodes/GxNode.h"
 
 using gx::GxAction;

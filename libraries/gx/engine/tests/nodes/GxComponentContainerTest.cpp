@@ -1,10 +1,9 @@
-#include "nodes/GxComponentContainer.h"
-
 #include <string>
 #include <vector>
 
 #include "GxEngineTest.h"
 #include "nodes/GxComponent.h"
+#include "nodes/GxComponentContainer.h"
 #include "nodes/GxNode.h"
 
 using gx::GxComponent;

@@ -1,5 +1,3 @@
-#include "nodes/GxNode.h"
-
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "actions/GxAction.h"
 #include "actions/GxActionManager.h"
 #include "base/GxArray.h"
+#include "nodes/GxNode.h"
 #include "nodes/GxNodeRGBA.h"
 #include "nodes/GxScene.h"
 

@@ -1,10 +1,9 @@
-#include "nodes/GxNotificationCenter.h"
-
 #include <string>
 #include <vector>
 
 #include "GxRecordingScriptEngine.h"
 #include "GxTestSupport.h"
+#include "nodes/GxNotificationCenter.h"
 
 using gx::GxNotificationCenter;
 using gx::GxObject;

@@ -1,9 +1,8 @@
-#include "GxDirector.h"
-
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "GxDirector.h"
 #include "GxEngineTest.h"
 #include "GxRecordingScriptEngine.h"
 #include "base/GxArray.h"
@@ -116,8 +115,8 @@ TEST_F(GxDirectorTest, PopToRootSceneExitsAndCleansUpTheOthers) {
   nodeEvents();
   director->popToRootScene();
   frame();
-  EXPECT_EQ(nodeEvents(), (Log{"node C 3", "node C 1", "node C 4", "node B 4", "node C 3", "node C 1", "node A 0",
-                               "node A 2"}));
+  EXPECT_EQ(nodeEvents(),
+            (Log{"node C 3", "node C 1", "node C 4", "node B 4", "node C 3", "node C 1", "node A 0", "node A 2"}));
   EXPECT_EQ(director->getRunningScene(), a);
 }
 

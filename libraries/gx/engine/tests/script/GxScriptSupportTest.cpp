@@ -1,5 +1,3 @@
-#include "script/GxScriptSupport.h"
-
 #include <string>
 #include <vector>
 
@@ -8,6 +6,7 @@
 #include "base/GxAutoreleasePool.h"
 #include "base/GxLog.h"
 #include "scheduling/GxScheduler.h"
+#include "script/GxScriptSupport.h"
 
 using gx::GxScriptEngineRegistry;
 using gxtest::GxRecordingScriptEngine;
