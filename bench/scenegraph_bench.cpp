@@ -15,18 +15,22 @@
 #include "nodes/GxNode.h"
 #include "scheduling/GxScheduler.h"
 
+namespace {
+std::atomic<unsigned long> g_allocations{0};
+}
+
+// The sanitizers own the allocator, so a sanitized build times the frames without counting.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCountingAllocations = false;
+#else
+constexpr bool kCountingAllocations = true;
+
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
 void* __libc_realloc(void* pointer, size_t size);
 void __libc_free(void* pointer);
-}
 
-namespace {
-std::atomic<unsigned long> g_allocations{0};
-}
-
-extern "C" {
 void* malloc(size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   return __libc_malloc(size);
@@ -41,6 +45,7 @@ void* realloc(void* pointer, size_t size) {
 }
 void free(void* pointer) { __libc_free(pointer); }
 }
+#endif
 
 namespace {
 
@@ -67,6 +72,7 @@ class Drift : public gx::GxAction {
 };
 
 void reportAllocations(benchmark::State& state, unsigned long before) {
+  if (!kCountingAllocations) return;
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
 }
