@@ -310,14 +310,47 @@ TEST_F(GxNodeTest, ScheduleAssertsOnBadArguments) {
             "Gx: Assert failed: Argument must be non-nil\n");
 }
 
+/// A node that counts its timer calls, and an action that counts its steps.
+class Ticking : public GxNode {
+ public:
+  void tick(float) { ++ticks; }
+  int ticks = 0;
+};
+
+class Counting : public gx::GxAction {
+ public:
+  void step(float) override { ++steps; }
+  bool isDone() override { return false; }
+  int steps = 0;
+};
+
 TEST_F(GxNodeTest, ActionsAndTimersStartPausedUntilEnter) {
-  GxNode* node = GxNode::create();
-  gx::GxAction* action = gx::GxAction::create();
+  auto* node = new Ticking();
+  auto* action = new Counting();
   node->runAction(action);
+  node->schedule(GX_SCHEDULE_SELECTOR(Ticking::tick), 0);
   EXPECT_EQ(node->numberOfRunningActions(), 1u);
   EXPECT_EQ(action->getTarget(), node);
+  frame();
+  frame();
+  EXPECT_EQ(action->steps, 0);
+  EXPECT_EQ(node->ticks, 0);
+
+  node->onEnter();
+  frame();
+  frame();
+  EXPECT_EQ(action->steps, 2);
+  EXPECT_EQ(node->ticks, 1);  // the first update only starts the timer's clock
+
+  node->onExit();
+  frame();
+  EXPECT_EQ(action->steps, 2);
+
   node->cleanup();
   EXPECT_EQ(node->numberOfRunningActions(), 0u);
+  EXPECT_EQ(node->retainCount(), 1u);  // neither the scheduler nor the manager holds it now
+  action->release();
+  node->release();
 }
 
 TEST_F(GxNodeTest, DescriptionNamesTag) {
