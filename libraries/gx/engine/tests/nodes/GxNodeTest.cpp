@@ -9,6 +9,7 @@
 #include "base/GxArray.h"
 #include "nodes/GxNode.h"
 #include "nodes/GxNodeRGBA.h"
+#include "math/mxMatrixStack.h"
 #include "nodes/GxScene.h"
 
 using gx::GxAffineTransform;
@@ -140,6 +141,34 @@ TEST_F(GxNodeTest, DrawOrderByZThenArrival) {
   root->reorderChild(a, 0);
   root->visit();
   EXPECT_EQ(log, (Log{"B", "self", "C", "E", "A", "D"}));
+}
+
+/// A node that records the model-view matrix it is drawn with.
+class MatrixProbe : public GxNode {
+ public:
+  void draw() override { gx::mxGLGetMatrix(gx::GX_MODELVIEW, &seen); }
+  gx::mxMat4 seen = {};
+};
+
+TEST_F(GxNodeTest, VisitMultipliesTransformsOntoModelView) {
+  gx::mxGLMatrixMode(gx::GX_MODELVIEW);
+  gx::mxGLLoadIdentity();
+  GxNode* parent = GxNode::create();
+  auto* child = new MatrixProbe();
+  parent->setPosition(GxPoint(10, 20));
+  parent->setScale(2);
+  child->setPosition(GxPoint(5, 5));
+  child->setVertexZ(3);
+  parent->addChild(child);
+  parent->visit();
+  EXPECT_FLOAT_EQ(child->seen.mat[0], 2);
+  EXPECT_FLOAT_EQ(child->seen.mat[12], 20);
+  EXPECT_FLOAT_EQ(child->seen.mat[13], 30);
+  EXPECT_FLOAT_EQ(child->seen.mat[14], 3);  // vertex Z: the 2D scale leaves z alone
+  gx::mxMat4 after;
+  gx::mxGLGetMatrix(gx::GX_MODELVIEW, &after);
+  EXPECT_FLOAT_EQ(after.mat[12], 0);  // pushes and pops balance
+  child->release();
 }
 
 TEST_F(GxNodeTest, InvisibleNodeSkipsSubtreeAndKeepsArrival) {
