@@ -10,7 +10,6 @@ namespace gx {
 class GxArray;
 class GxSet;
 class GxScheduler;
-struct gxArray;
 struct gxUpdateEntry;
 struct gxUpdateElement;
 struct gxTimerElement;
