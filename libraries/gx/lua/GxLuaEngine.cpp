@@ -4,12 +4,33 @@
 #include "base/GxLog.h"
 #include "base/GxString.h"
 #include "base/GxValues.h"
+#include "nodes/GxNode.h"
+#include "nodes/GxNotificationCenter.h"
 
 namespace gx {
 
 namespace {
 GxLuaEngine* s_sharedEngine = nullptr;
 const char* kParseConfigName = "__onParseConfig";
+
+// The names scripts receive for node life-cycle events; null for other kinds.
+const char* nodeEventName(int kind) {
+  switch (kind) {
+    case kGxNodeOnEnter:
+      return "enter";
+    case kGxNodeOnExit:
+      return "exit";
+    case kGxNodeOnEnterTransitionDidFinish:
+      return "enterTransitionFinish";
+    case kGxNodeOnExitTransitionDidStart:
+      return "exitTransitionStart";
+    case kGxNodeOnCleanup:
+      return "cleanup";
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 GxLuaEngine* GxLuaEngine::sharedEngine() {
@@ -112,13 +133,28 @@ int GxLuaEngine::executeGlobalFunction(const char* functionName) {
   return result;
 }
 
-// The senders of these events (nodes, menu items, notifications, call-function actions and
-// layers) hold the handlers; until they exist no event can reach the engine.
-int GxLuaEngine::executeNodeEvent(GxNode*, int) { return 0; }
+int GxLuaEngine::executeNodeEvent(GxNode* node, int action) {
+  const char* name = nodeEventName(action);
+  const int handler = node ? node->getScriptHandler() : 0;
+  if (handler == 0 || !name) return 0;
+  m_pStack->pushString(name);
+  const int result = m_pStack->executeFunctionByHandler(handler, 1);
+  m_pStack->clean();
+  return result;
+}
 
+int GxLuaEngine::executeNotificationEvent(GxNotificationCenter* center, const char* name) {
+  const int handler = center ? center->getObserverHandlerByName(name) : 0;
+  if (handler == 0) return 0;
+  m_pStack->pushString(name);
+  const int result = m_pStack->executeFunctionByHandler(handler, 1);
+  m_pStack->clean();
+  return result;
+}
+
+// The senders of these events (menu items, call-function actions and layers) hold the handlers;
+// until they exist no event can reach the engine.
 int GxLuaEngine::executeMenuItemEvent(GxMenuItem*) { return 0; }
-
-int GxLuaEngine::executeNotificationEvent(GxNotificationCenter*, const char*) { return 0; }
 
 int GxLuaEngine::executeCallFuncActionEvent(GxCallFunc*, GxObject*) { return 0; }
 

@@ -5,6 +5,11 @@
 
 #include <tolua++.h>
 
+#include "GxDirector.h"
+#include "actions/GxAction.h"
+#include "actions/GxActionManager.h"
+#include "actions/GxFollow.h"
+#include "actions/GxSpeed.h"
 #include "base/GxAffineTransform.h"
 #include "base/GxArray.h"
 #include "base/GxDictionary.h"
@@ -13,8 +18,12 @@
 #include "base/GxPointExtension.h"
 #include "base/GxString.h"
 #include "base/GxValues.h"
-#include "math/mxMatrixStack.h"
 #include "lua/GxLuaReferences.h"
+#include "math/mxMatrixStack.h"
+#include "nodes/GxNode.h"
+#include "nodes/GxNotificationCenter.h"
+#include "nodes/GxScene.h"
+#include "scheduling/GxScheduler.h"
 
 /// A script function argument: the binding receives it as a new handler id.
 typedef int LUA_FUNCTION;

@@ -11,7 +11,7 @@ class GxLuaBindingsTest : public gxtest::GxLuaTest {
  protected:
   void TearDown() override {
     mxGLFreeAll();
-    GxLuaTest::TearDown();
+    gxtest::GxLuaTest::TearDown();
   }
 };
 

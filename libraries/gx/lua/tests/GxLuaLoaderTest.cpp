@@ -18,7 +18,7 @@ namespace {
 class GxLuaLoaderTest : public gxtest::GxLuaTest {
  protected:
   void SetUp() override {
-    GxLuaTest::SetUp();
+    gxtest::GxLuaTest::SetUp();
     char pattern[] = "/tmp/gx_lua_loader_XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     m_dir = pattern;
@@ -26,7 +26,7 @@ class GxLuaLoaderTest : public gxtest::GxLuaTest {
   }
   void TearDown() override {
     fs::remove_all(m_dir);
-    GxLuaTest::TearDown();
+    gxtest::GxLuaTest::TearDown();
   }
   void write(const std::string& relative, const std::string& text) {
     const fs::path path = m_dir / relative;

@@ -15,7 +15,7 @@ namespace {
 class GxLuaObjcBridgeTest : public gxtest::GxLuaTest {
  protected:
   void SetUp() override {
-    GxLuaTest::SetUp();
+    gxtest::GxLuaTest::SetUp();
     GxLuaObjcBridge::registerStaticMethod("Device", "nothing", [](GxDictionary*) -> GxObject* { return nullptr; });
     GxLuaObjcBridge::registerStaticMethod("Device", "name",
                                           [](GxDictionary*) -> GxObject* { return GxString::create("linux"); });
@@ -42,7 +42,7 @@ class GxLuaObjcBridgeTest : public gxtest::GxLuaTest {
     GX_SAFE_RELEASE(received);
     GxLuaObjcBridge::unregisterClass("Device");
     GxLuaObjcBridge::unregisterClass("Store");
-    GxLuaTest::TearDown();
+    gxtest::GxLuaTest::TearDown();
   }
   /// Runs `call` and returns "ok|result" as text ("false|-2", "true|nil", ...).
   std::string answer(const std::string& call) {

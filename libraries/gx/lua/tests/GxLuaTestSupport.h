@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "GxEngineTest.h"
 #include "GxTestSupport.h"
 #include "base/GxAutoreleasePool.h"
 #include "lua/GxLuaEngine.h"
@@ -13,10 +14,12 @@
 
 namespace gxtest {
 
-/// A fresh Lua engine installed as the script engine for each test.
-class GxLuaTest : public GxPoolTest {
+/// A fresh Lua engine installed as the script engine for each test, on top of `Base`.
+template <typename Base>
+class GxLuaFixture : public Base {
  protected:
   void SetUp() override {
+    Base::SetUp();
     m_engine = gx::GxLuaEngine::sharedEngine();
     m_engine->retain();
     gx::GxScriptEngineRegistry::sharedRegistry()->setScriptEngine(m_engine);
@@ -24,7 +27,7 @@ class GxLuaTest : public GxPoolTest {
     L = m_stack->getLuaState();
   }
   void TearDown() override {
-    GxPoolTest::TearDown();
+    Base::TearDown();
     gx::GxScriptEngineRegistry::sharedRegistry()->removeScriptEngine();
     m_engine->release();
   }
@@ -61,6 +64,10 @@ class GxLuaTest : public GxPoolTest {
   gx::GxLuaStack* m_stack = nullptr;
   lua_State* L = nullptr;
 };
+
+using GxLuaTest = GxLuaFixture<GxPoolTest>;
+/// With a director on a fixed clock as well.
+using GxLuaDirectorTest = GxLuaFixture<GxEngineTest>;
 
 /// Number of times `needle` occurs in `text`.
 inline int countOf(const std::string& text, const std::string& needle) {
