@@ -21,6 +21,7 @@
 #include "lua/GxLuaReferences.h"
 #include "math/mxMatrixStack.h"
 #include "nodes/GxNode.h"
+#include "nodes/GxNodeRGBA.h"
 #include "nodes/GxNotificationCenter.h"
 #include "nodes/GxScene.h"
 #include "scheduling/GxScheduler.h"

@@ -36,6 +36,10 @@ TEST_F(GxLuaBindingsTest, ScriptsReachObjectsGeometryAndMatrices) {
       {"mxGLMatrixMode(GX_MODELVIEW) mxGLLoadIdentity() mxGLTranslatef(7, 8, 9) local m = mxMat4() "
        "mxGLGetMatrix(GX_MODELVIEW, m) value = m.mat[12] .. ',' .. m.mat[13]",
        "7,8"},
+      {"local n = GxNodeRGBA:create() n:setColor(gxc3(1, 2, 3)) n:setOpacity(128) "
+       "value = n:getColor().g .. ',' .. n:getOpacity() .. ',' .. kGxTextAlignmentRight .. ',' .. "
+       "kGxLabelAutomaticWidth",
+       "2,128,2,-1"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.code);
