@@ -7,6 +7,7 @@
 #include "actions/GxAction.h"
 #include "base/GxArrayRecord.h"
 #include "base/GxLog.h"
+#include "nodes/GxNode.h"
 
 namespace gx {
 
@@ -35,7 +36,7 @@ void GxActionManager::addAction(GxAction* action, GxNode* node, bool paused) {
   GX_ASSERT(node, "");
   if (!action || !node) return;
 
-  GxObject* target = reinterpret_cast<GxObject*>(node);
+  GxObject* target = node;
   gxActionManagerEntry* entry = nullptr;
   HASH_FIND_PTR(m_pTargets, &target, entry);
   if (!entry) {
@@ -100,7 +101,7 @@ void GxActionManager::removeActionAtIndex(unsigned int index, gxActionManagerEnt
 
 void GxActionManager::removeAction(GxAction* action) {
   if (!action) return;
-  GxObject* target = reinterpret_cast<GxObject*>(action->getOriginalTarget());
+  GxObject* target = action->getOriginalTarget();
   gxActionManagerEntry* entry = nullptr;
   HASH_FIND_PTR(m_pTargets, &target, entry);
   if (!entry) {
@@ -120,7 +121,7 @@ void GxActionManager::removeActionByTag(int tag, GxObject* target) {
   if (!entry) return;
   for (unsigned int i = 0; i < entry->actions->num; ++i) {
     auto* action = static_cast<GxAction*>(entry->actions->arr[i]);
-    if (action->getTag() == tag && reinterpret_cast<GxObject*>(action->getOriginalTarget()) == target) {
+    if (action->getTag() == tag && action->getOriginalTarget() == target) {
       removeActionAtIndex(i, entry);
       return;
     }

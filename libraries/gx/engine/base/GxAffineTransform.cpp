@@ -62,12 +62,9 @@ GxAffineTransform GxAffineTransformScale(const GxAffineTransform& t, float sx, f
 }
 
 GxAffineTransform GxAffineTransformConcat(const GxAffineTransform& t1, const GxAffineTransform& t2) {
-  return GxAffineTransform{t1.a * t2.a + t1.b * t2.c,
-                           t1.a * t2.b + t1.b * t2.d,
-                           t1.c * t2.a + t1.d * t2.c,
-                           t1.c * t2.b + t1.d * t2.d,
-                           t1.tx * t2.a + t1.ty * t2.c + t2.tx,
-                           t1.tx * t2.b + t1.ty * t2.d + t2.ty};
+  return GxAffineTransform{t1.a * t2.a + t1.b * t2.c,           t1.a * t2.b + t1.b * t2.d,
+                           t1.c * t2.a + t1.d * t2.c,           t1.c * t2.b + t1.d * t2.d,
+                           t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
 }
 
 bool GxAffineTransformEqualToTransform(const GxAffineTransform& t1, const GxAffineTransform& t2) {

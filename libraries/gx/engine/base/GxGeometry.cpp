@@ -47,8 +47,7 @@ GxPoint GxPoint::operator/(float a) const {
 bool GxPoint::equals(const GxPoint& target) const { return nearlyEqual(x, target.x) && nearlyEqual(y, target.y); }
 
 bool GxPoint::equalsWithin(const GxPoint& target, float variance) const {
-  return x - variance <= target.x && target.x <= x + variance && y - variance <= target.y &&
-         target.y <= y + variance;
+  return x - variance <= target.x && target.x <= x + variance && y - variance <= target.y && target.y <= y + variance;
 }
 
 float GxPoint::signedAngleTo(const GxPoint& other) const {

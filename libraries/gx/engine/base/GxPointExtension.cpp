@@ -79,9 +79,7 @@ float gxpAngle(const GxPoint& a, const GxPoint& b) {
   return angle;
 }
 
-GxPoint gxpRotateByAngle(const GxPoint& v, const GxPoint& pivot, float angle) {
-  return v.rotateByAngle(pivot, angle);
-}
+GxPoint gxpRotateByAngle(const GxPoint& v, const GxPoint& pivot, float angle) { return v.rotateByAngle(pivot, angle); }
 
 bool gxpLineIntersect(const GxPoint& A, const GxPoint& B, const GxPoint& C, const GxPoint& D, float* S, float* T) {
   if ((A.x == B.x && A.y == B.y) || (C.x == D.x && C.y == D.y)) return false;

@@ -9,8 +9,8 @@ namespace gx {
 
 namespace {
 
-constexpr float kSharpCorner = 1.2217305f;    // 70 degrees
-constexpr float kStraightLine = 2.9670596f;   // 170 degrees
+constexpr float kSharpCorner = 1.2217305f;   // 70 degrees
+constexpr float kStraightLine = 2.9670596f;  // 170 degrees
 
 }  // namespace
 
@@ -47,8 +47,8 @@ void gxVertexPolylineToStrip(const GxPoint* points, float stroke, GxPoint* verti
   // The mixed orientations above can twist a quad; swapping the far pair untwists it.
   for (unsigned int j = offset > 0 ? offset - 1 : 0; j < end - 1; ++j) {
     float t = 0.f;
-    const bool crosses = gxStripLineIntersect(vertices[j * 2], vertices[j * 2 + 3], vertices[j * 2 + 1],
-                                              vertices[j * 2 + 2], &t);
+    const bool crosses =
+        gxStripLineIntersect(vertices[j * 2], vertices[j * 2 + 3], vertices[j * 2 + 1], vertices[j * 2 + 2], &t);
     if (!crosses || t < 0.f || t > 1.f) std::swap(vertices[j * 2 + 2], vertices[j * 2 + 3]);
   }
 }

@@ -1,5 +1,6 @@
 #include "script/GxScriptSupport.h"
 
+#include "GxDirector.h"
 #include "base/GxLog.h"
 #include "scheduling/GxScheduler.h"
 
@@ -62,11 +63,15 @@ void GxScriptEngineRegistry::setScriptEngine(GxScriptEngineProtocol* engine) {
   removeScriptEngine();
   m_pScriptEngine = engine;
   engine->retain();
+  GxDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(engine, 0, false);
 }
 
 void GxScriptEngineRegistry::removeScriptEngine() {
   if (!m_pScriptEngine) return;
   GxScriptEngineProtocol* engine = m_pScriptEngine;
+  if (GxDirector::sharedDirectorHasScheduler()) {
+    GxDirector::sharedDirector()->getScheduler()->unscheduleUpdateForTarget(engine);
+  }
   m_pScriptEngine = nullptr;
   engine->release();
 }

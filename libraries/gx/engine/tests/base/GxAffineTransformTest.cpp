@@ -1,8 +1,8 @@
-#include "base/GxAffineTransform.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "base/GxAffineTransform.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "base/GxGeometryParse.h"
-
 #include <gtest/gtest.h>
+
+#include "base/GxGeometryParse.h"
 
 namespace {
 
@@ -11,19 +11,13 @@ TEST(GxGeometryParseTest, Points) {
     const char* text;
     float x, y;
   } rows[] = {
-      {"{1,2}", 1, 2},
-      {"{ 1.5 , -2 }", 1.5f, -2},
+      {"{1,2}", 1, 2},     {"{ 1.5 , -2 }", 1.5f, -2},
       {"{3abc,4}", 3, 4},  // trailing garbage ignored
-      {"  {5,6}  ", 5, 6},
-      {"{1,2,3}", 0, 0},
-      {"{,2}", 0, 0},
-      {"{1,}", 0, 0},
-      {"{1}", 0, 0},
-      {"{}", 0, 0},
-      {"", 0, 0},
-      {"1,2", 0, 0},
-      {"}1,2{", 0, 0},
-      {"{{1,2}", 0, 0},
+      {"  {5,6}  ", 5, 6}, {"{1,2,3}", 0, 0},
+      {"{,2}", 0, 0},      {"{1,}", 0, 0},
+      {"{1}", 0, 0},       {"{}", 0, 0},
+      {"", 0, 0},          {"1,2", 0, 0},
+      {"}1,2{", 0, 0},     {"{{1,2}", 0, 0},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);

@@ -1,11 +1,10 @@
-#include "base/GxGeometry.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
 
 #include "GxTestSupport.h"
+#include "base/GxGeometry.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "base/GxPointExtension.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "base/GxPointExtension.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "base/GxTypes.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "base/GxTypes.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "base/GxVertex.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "base/GxVertex.h"
 
 namespace {
 
