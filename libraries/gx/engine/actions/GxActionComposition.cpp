@@ -6,6 +6,7 @@
 #include "actions/GxActionInstant.h"
 #include "base/GxArray.h"
 #include "base/GxLog.h"
+#include "nodes/GxNode.h"
 
 namespace gx {
 
@@ -363,5 +364,48 @@ void GxReverseTime::update(float t) {
 }
 
 GxActionInterval* GxReverseTime::reverse() { return autoreleasedCopy(m_pOther); }
+
+GxTargetedAction::~GxTargetedAction() {
+  GX_SAFE_RELEASE(m_pForcedTarget);
+  GX_SAFE_RELEASE(m_pAction);
+}
+
+GxTargetedAction* GxTargetedAction::create(GxNode* target, GxFiniteTimeAction* action) {
+  auto* targeted = new GxTargetedAction();
+  targeted->initWithTarget(target, action);
+  return gxAutorelease(targeted);
+}
+
+bool GxTargetedAction::initWithTarget(GxNode* target, GxFiniteTimeAction* action) {
+  initWithDuration(action->getDuration());
+  setForcedTarget(target);
+  action->retain();
+  GX_SAFE_RELEASE(m_pAction);
+  m_pAction = action;
+  return true;
+}
+
+void GxTargetedAction::setForcedTarget(GxNode* target) {
+  if (m_pForcedTarget == target) return;
+  GX_SAFE_RETAIN(target);
+  GX_SAFE_RELEASE(m_pForcedTarget);
+  m_pForcedTarget = target;
+}
+
+GxObject* GxTargetedAction::copyWithZone(GxZone* zone) {
+  auto* copy = gxZoneCopy<GxTargetedAction>(zone);
+  GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
+  copy->initWithTarget(m_pForcedTarget, autoreleasedCopy(m_pAction));
+  return copy;
+}
+
+void GxTargetedAction::startWithTarget(GxNode* target) {
+  GxActionInterval::startWithTarget(target);
+  m_pAction->startWithTarget(m_pForcedTarget);
+}
+
+void GxTargetedAction::stop() { m_pAction->stop(); }
+
+void GxTargetedAction::update(float t) { m_pAction->update(t); }
 
 }  // namespace gx

@@ -121,6 +121,29 @@ class GxReverseTime : public GxActionInterval {
   GxActionInterval* m_pOther = nullptr;
 };
 
+/// Runs an action on a forced target instead of the node that runs it.
+class GxTargetedAction : public GxActionInterval {
+ public:
+  GxTargetedAction() = default;
+  ~GxTargetedAction() override;
+  /// Retains both; the target may be null but must be set before the action starts.
+  static GxTargetedAction* create(GxNode* target, GxFiniteTimeAction* action);
+  bool initWithTarget(GxNode* target, GxFiniteTimeAction* action);
+
+  virtual GxNode* getForcedTarget() { return m_pForcedTarget; }
+  virtual void setForcedTarget(GxNode* target);
+
+  GxObject* copyWithZone(GxZone* zone) override;
+  void startWithTarget(GxNode* target) override;
+  /// Stops the held action only; the runner stays this action's target.
+  void stop() override;
+  void update(float t) override;
+
+ private:
+  GxNode* m_pForcedTarget = nullptr;
+  GxFiniteTimeAction* m_pAction = nullptr;
+};
+
 }  // namespace gx
 
 #endif
