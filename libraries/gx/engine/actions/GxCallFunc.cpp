@@ -54,7 +54,11 @@ bool GxCallFunc::initWithTarget(GxObject* selectorTarget) {
 }
 
 void GxCallFunc::execute() {
-  if (m_pCallFunc) (m_pSelectorTarget->*m_pCallFunc)();
+  if (m_pCallFunc) {
+    // Called through a local: GCC's vptr sanitizer misreads a member-pointer call on a field.
+    GxObject* receiver = m_pSelectorTarget;
+    (receiver->*m_pCallFunc)();
+  }
   if (m_nScriptHandler != 0) scriptEngine()->executeCallFuncActionEvent(this, nullptr);
 }
 
@@ -83,7 +87,10 @@ bool GxCallFuncN::initWithTarget(GxObject* selectorTarget, SEL_CallFuncN selecto
 }
 
 void GxCallFuncN::execute() {
-  if (m_pCallFuncN) (m_pSelectorTarget->*m_pCallFuncN)(m_pTarget);
+  if (m_pCallFuncN) {
+    GxObject* receiver = m_pSelectorTarget;
+    (receiver->*m_pCallFuncN)(m_pTarget);
+  }
   if (m_nScriptHandler != 0) scriptEngine()->executeCallFuncActionEvent(this, m_pTarget);
 }
 
@@ -114,7 +121,10 @@ bool GxCallFuncO::initWithTarget(GxObject* selectorTarget, SEL_CallFuncO selecto
 }
 
 void GxCallFuncO::execute() {
-  if (m_pCallFuncO) (m_pSelectorTarget->*m_pCallFuncO)(m_pObject);
+  if (m_pCallFuncO) {
+    GxObject* receiver = m_pSelectorTarget;
+    (receiver->*m_pCallFuncO)(m_pObject);
+  }
 }
 
 uint32_t GxCallFuncO::getClassTypeId() { return callFuncTypeId(); }
