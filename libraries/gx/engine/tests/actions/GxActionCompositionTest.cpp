@@ -6,8 +6,11 @@
 #include <cfloat>
 
 #include "GxActionTestSupport.h"
+#include "GxEngineTest.h"
+#include "actions/GxActionTransform.h"
 #include "GxTestSupport.h"
 #include "base/GxArray.h"
+#include "nodes/GxNode.h"
 
 using namespace gx;
 using namespace gxtest;
@@ -215,6 +218,27 @@ TEST_F(GxActionCompositionTest, ReverseTimePlaysBackwards) {
   log.clear();
   runFrames(copy, 1, 5);
   EXPECT_EQ("a# start", log.front());
+}
+
+class GxTargetedActionTest : public GxEngineTest {};
+
+TEST_F(GxTargetedActionTest, MovesTheForcedTargetWhileTheRunnerKeepsItsOwn) {
+  GxNode* runner = GxNode::create();
+  GxNode* forced = GxNode::create();
+  GxTargetedAction* targeted = GxTargetedAction::create(forced, GxMoveBy::create(1, GxPoint(10, 0)));
+  EXPECT_EQ(2u, forced->retainCount());
+  EXPECT_EQ(3, runFrames(targeted, 0.5f, 10, runner));
+  EXPECT_POINT_EQ(GxPoint(10, 0), forced->getPosition());
+  EXPECT_POINT_EQ(GxPoint(0, 0), runner->getPosition());
+  EXPECT_EQ(runner, targeted->getTarget());  // stop leaves the runner in place
+
+  auto* copy = gxAutorelease(static_cast<GxTargetedAction*>(targeted->copy()));
+  EXPECT_EQ(forced, copy->getForcedTarget());
+  runFrames(copy, 0.5f, 10, runner);
+  EXPECT_POINT_EQ(GxPoint(20, 0), forced->getPosition());
+  GxActionInterval* none = copy;
+  captureStdout([&] { none = copy->reverse(); });
+  EXPECT_EQ(nullptr, none);
 }
 
 }  // namespace
