@@ -1,8 +1,8 @@
 #ifndef GX_TESTS_GXENGINETEST_H
 #define GX_TESTS_GXENGINETEST_H
 
-#include "GxTestSupport.h"
 #include "GxDirector.h"
+#include "GxTestSupport.h"
 
 namespace gxtest {
 

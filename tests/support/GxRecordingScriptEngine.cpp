@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "nodes/GxNotificationCenter.h"
+
 namespace gxtest {
 
 namespace {
@@ -48,8 +50,9 @@ int GxRecordingScriptEngine::executeMenuItemEvent(gx::GxMenuItem*) {
   return 0;
 }
 
-int GxRecordingScriptEngine::executeNotificationEvent(gx::GxNotificationCenter*, const char* name) {
+int GxRecordingScriptEngine::executeNotificationEvent(gx::GxNotificationCenter* center, const char* name) {
   events.push_back(format("notification %s", name));
+  if (onNotification) onNotification(center->getObserverHandlerByName(name));
   return 0;
 }
 

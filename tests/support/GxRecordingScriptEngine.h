@@ -39,6 +39,8 @@ class GxRecordingScriptEngine : public gx::GxScriptEngineProtocol {
   bool handlesAsserts = false;
   /// Called from executeSchedule, so tests can act inside a script callback.
   std::function<void(int handler)> onSchedule;
+  /// Called from executeNotificationEvent with the center's handler for the name.
+  std::function<void(int handler)> onNotification;
 
  private:
   std::string nameOf(gx::GxNode* node) const;

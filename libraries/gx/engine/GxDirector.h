@@ -110,8 +110,8 @@ class GxDirector : public GxObject {
   void setNextScene();
   GxTimeValue now() const;
 
-  GxScheduler* m_pScheduler = nullptr;            ///< retained
-  GxActionManager* m_pActionManager = nullptr;    ///< retained
+  GxScheduler* m_pScheduler = nullptr;          ///< retained
+  GxActionManager* m_pActionManager = nullptr;  ///< retained
   GxTouchDispatcher* m_pTouchDispatcher = nullptr;
   GxKeypadDispatcher* m_pKeypadDispatcher = nullptr;
   float m_fDeltaTime = 0;
@@ -123,7 +123,7 @@ class GxDirector : public GxObject {
   GxScene* m_pRunningScene = nullptr;  ///< retained
   GxScene* m_pNextScene = nullptr;     ///< borrowed; the stack holds it
   bool m_bSendCleanupToScene = false;
-  GxArray* m_pScenesStack = nullptr;   ///< retained
+  GxArray* m_pScenesStack = nullptr;  ///< retained
   GxTimeValue m_lastUpdate = {0, 0};
   GxSize m_obWinSizeInPoints;
   float m_fContentScaleFactor = 1.0f;

@@ -1,12 +1,13 @@
 #include "actions/GxActionManager.h"
 
-#include <cstdlib>
-
 #include <uthash.h>
+
+#include <cstdlib>
 
 #include "actions/GxAction.h"
 #include "base/GxArrayRecord.h"
 #include "base/GxLog.h"
+#include "base/GxSet.h"
 #include "nodes/GxNode.h"
 
 namespace gx {
@@ -156,6 +157,21 @@ void GxActionManager::resumeTarget(GxObject* target) {
   gxActionManagerEntry* entry = nullptr;
   HASH_FIND_PTR(m_pTargets, &target, entry);
   if (entry) entry->paused = false;
+}
+
+GxSet* GxActionManager::pauseAllRunningActions() {
+  GxSet* paused = gxAutorelease(new GxSet());
+  for (gxActionManagerEntry* entry = m_pTargets; entry; entry = static_cast<gxActionManagerEntry*>(entry->hh.next)) {
+    if (entry->paused) continue;
+    entry->paused = true;
+    paused->addObject(entry->target);
+  }
+  return paused;
+}
+
+void GxActionManager::resumeTargets(GxSet* targets) {
+  if (!targets) return;
+  for (GxObject* target : *targets) resumeTarget(target);
 }
 
 void GxActionManager::update(float dt) {

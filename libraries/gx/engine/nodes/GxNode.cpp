@@ -344,8 +344,8 @@ void GxNode::sortAllChildren() {
     int j = static_cast<int>(i) - 1;
     while (j >= 0) {
       auto* other = static_cast<GxNode*>(items[j]);
-      const bool after = moving->m_nZOrder < other->m_nZOrder ||
-                         (moving->m_nZOrder == other->m_nZOrder && moving->m_uOrderOfArrival < other->m_uOrderOfArrival);
+      const bool after = moving->m_nZOrder < other->m_nZOrder || (moving->m_nZOrder == other->m_nZOrder &&
+                                                                  moving->m_uOrderOfArrival < other->m_uOrderOfArrival);
       if (!after) break;
       items[j + 1] = items[j];
       --j;

@@ -20,9 +20,7 @@ void GxNotificationObserver::performSelector(GxObject* object) {
   (m_pTarget->*m_pSelector)(object ? object : m_pObject);
 }
 
-GxNotificationCenter::GxNotificationCenter() : m_observers(GxArray::createWithCapacity(3)) {
-  m_observers->retain();
-}
+GxNotificationCenter::GxNotificationCenter() : m_observers(GxArray::createWithCapacity(3)) { m_observers->retain(); }
 
 GxNotificationCenter::~GxNotificationCenter() { m_observers->release(); }
 

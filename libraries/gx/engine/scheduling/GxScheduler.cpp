@@ -1,12 +1,13 @@
 #include "scheduling/GxScheduler.h"
 
-#include <cstdlib>
-
 #include <uthash.h>
 #include <utlist.h>
 
+#include <cstdlib>
+
 #include "base/GxArray.h"
 #include "base/GxLog.h"
+#include "base/GxSet.h"
 #include "script/GxScriptSupport.h"
 
 namespace gx {
@@ -52,8 +53,8 @@ bool GxTimer::initWithScriptHandler(int handler, float seconds) {
   return true;
 }
 
-bool GxTimer::initWithTarget(GxScheduler* scheduler, GxObject* target, SEL_SCHEDULE selector,
-                             float seconds, unsigned int repeat, float delay) {
+bool GxTimer::initWithTarget(GxScheduler* scheduler, GxObject* target, SEL_SCHEDULE selector, float seconds,
+                             unsigned int repeat, float delay) {
   m_pScheduler = scheduler;
   m_pTarget = target;
   m_pfnSelector = selector;
@@ -114,13 +115,12 @@ GxScheduler::~GxScheduler() {
   GX_SAFE_RELEASE(m_pScriptHandlerEntries);
 }
 
-void GxScheduler::scheduleSelector(SEL_SCHEDULE selector, GxObject* target, float interval,
-                                   bool paused) {
+void GxScheduler::scheduleSelector(SEL_SCHEDULE selector, GxObject* target, float interval, bool paused) {
   scheduleSelector(selector, target, interval, kGxSchedulerRepeatForever, 0.0f, paused);
 }
 
-void GxScheduler::scheduleSelector(SEL_SCHEDULE selector, GxObject* target, float interval,
-                                   unsigned int repeat, float delay, bool paused) {
+void GxScheduler::scheduleSelector(SEL_SCHEDULE selector, GxObject* target, float interval, unsigned int repeat,
+                                   float delay, bool paused) {
   GX_ASSERT(selector, "Argument selector must be non-NULL");
   GX_ASSERT(target, "Argument target must be non-NULL");
   if (!selector || !target) return;
@@ -143,9 +143,10 @@ void GxScheduler::scheduleSelector(SEL_SCHEDULE selector, GxObject* target, floa
     for (unsigned int i = 0; i < element->timers->num; ++i) {
       auto* timer = static_cast<GxTimer*>(element->timers->arr[i]);
       if (timer->getSelector() == selector) {
-        engineLog("GxScheduler#scheduleSelector. Selector already scheduled. Updating interval from: "
-                  "%.4f to %.4f",
-                  timer->getInterval(), interval);
+        engineLog(
+            "GxScheduler#scheduleSelector. Selector already scheduled. Updating interval from: "
+            "%.4f to %.4f",
+            timer->getInterval(), interval);
         timer->setInterval(interval);
         return;
       }
@@ -341,6 +342,32 @@ void GxScheduler::resumeTarget(GxObject* target) {
   gxUpdateElement* update = nullptr;
   HASH_FIND_PTR(m_pHashForUpdates, &target, update);
   if (update) update->entry->paused = false;
+}
+
+GxSet* GxScheduler::pauseAllTargets() { return pauseAllTargetsWithMinPriority(kGxSchedulerPrioritySystem); }
+
+GxSet* GxScheduler::pauseAllTargetsWithMinPriority(int minimum) {
+  GxSet* paused = gxAutorelease(new GxSet());
+  for (gxTimerElement* element = m_pHashForTimers; element; element = static_cast<gxTimerElement*>(element->hh.next)) {
+    element->paused = true;
+    paused->addObject(element->target);
+  }
+  auto pauseList = [&](gxUpdateEntry* list) {
+    for (gxUpdateEntry* entry = list; entry; entry = entry->next) {
+      if (entry->priority < minimum) continue;
+      entry->paused = true;
+      paused->addObject(entry->target);
+    }
+  };
+  if (minimum < 0) pauseList(m_pUpdatesNegList);
+  if (minimum <= 0) pauseList(m_pUpdates0List);
+  pauseList(m_pUpdatesPosList);
+  return paused;
+}
+
+void GxScheduler::resumeTargets(GxSet* targets) {
+  if (!targets) return;
+  for (GxObject* target : *targets) resumeTarget(target);
 }
 
 int GxScheduler::scheduleScriptFunc(int handler, float interval, bool paused) {

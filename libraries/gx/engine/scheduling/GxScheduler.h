@@ -10,7 +10,6 @@ namespace gx {
 class GxArray;
 class GxSet;
 class GxScheduler;
-struct gxArray;
 struct gxUpdateEntry;
 struct gxUpdateElement;
 struct gxTimerElement;
@@ -71,8 +70,8 @@ class GxScheduler : public GxObject {
   void setTimeScale(float timeScale) { m_fTimeScale = timeScale; }
 
   /// Retains the target while it has a timer; re-scheduling a selector only changes its interval.
-  void scheduleSelector(SEL_SCHEDULE selector, GxObject* target, float interval, unsigned int repeat,
-                        float delay, bool paused);
+  void scheduleSelector(SEL_SCHEDULE selector, GxObject* target, float interval, unsigned int repeat, float delay,
+                        bool paused);
   void scheduleSelector(SEL_SCHEDULE selector, GxObject* target, float interval, bool paused);
   void unscheduleSelector(SEL_SCHEDULE selector, GxObject* target);
 

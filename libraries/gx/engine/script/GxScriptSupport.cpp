@@ -26,8 +26,7 @@ GxScriptHandlerEntry* GxScriptHandlerEntry::create(int handler) {
   return gxAutorelease(new GxScriptHandlerEntry(handler));
 }
 
-GxSchedulerScriptHandlerEntry* GxSchedulerScriptHandlerEntry::create(int handler, float interval,
-                                                                     bool paused) {
+GxSchedulerScriptHandlerEntry* GxSchedulerScriptHandlerEntry::create(int handler, float interval, bool paused) {
   auto* entry = new GxSchedulerScriptHandlerEntry(handler);
   entry->init(interval, paused);
   return gxAutorelease(entry);

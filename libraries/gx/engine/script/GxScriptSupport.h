@@ -20,7 +20,13 @@ struct GxAcceleration;
 
 enum GxScriptType { kGxScriptTypeNone = 0, kGxScriptTypeLua = 1, kGxScriptTypeJavascript = 2 };
 
-enum { kGxNodeOnEnter = 0, kGxNodeOnExit, kGxNodeOnEnterTransitionDidFinish, kGxNodeOnExitTransitionDidStart, kGxNodeOnCleanup };
+enum {
+  kGxNodeOnEnter = 0,
+  kGxNodeOnExit,
+  kGxNodeOnEnterTransitionDidFinish,
+  kGxNodeOnExitTransitionDidStart,
+  kGxNodeOnCleanup
+};
 enum { kGxTouchBegan = 0, kGxTouchMoved, kGxTouchEnded, kGxTouchCancelled };
 enum { kGxTypeBackClicked = 1, kGxTypeMenuClicked };
 
@@ -94,8 +100,7 @@ class GxSchedulerScriptHandlerEntry : public GxScriptHandlerEntry {
 /// A layer's touch handler and how it registers with the touch dispatcher.
 class GxTouchScriptHandlerEntry : public GxScriptHandlerEntry {
  public:
-  static GxTouchScriptHandlerEntry* create(int handler, bool isMultiTouches, int priority,
-                                           bool swallowsTouches);
+  static GxTouchScriptHandlerEntry* create(int handler, bool isMultiTouches, int priority, bool swallowsTouches);
 
   bool isMultiTouches() const { return m_bIsMultiTouches; }
   int getPriority() const { return m_nPriority; }

@@ -1,12 +1,12 @@
-#include "actions/GxActionManager.h"
-
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "GxEngineTest.h"
-#include "base/GxAutoreleasePool.h"
 #include "actions/GxAction.h"
+#include "actions/GxActionManager.h"
+#include "base/GxAutoreleasePool.h"
+#include "base/GxSet.h"
 #include "nodes/GxNode.h"
 
 using gx::GxAction;
@@ -247,6 +247,26 @@ TEST_F(GxActionManagerTest, DirectorRunsManagerBeforeOtherUpdates) {
   updater->release();
   node->cleanup();
   node->release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GxActionManagerTest, PauseAllRunningActionsAndResumeTargets) {
+  add("a1", a);
+  add("b1", b, 1000, true);
+  drain();
+  gx::GxSet* paused = manager->pauseAllRunningActions();
+  EXPECT_EQ(paused->count(), 1u);
+  EXPECT_TRUE(paused->containsObject(a));
+  EXPECT_EQ(manager->pauseAllRunningActions()->count(), 0u);  // all paused already
+  log.clear();
+  manager->update(0.1f);
+  EXPECT_TRUE(log.empty());
+  manager->resumeTargets(paused);
+  manager->update(0.1f);
+  EXPECT_EQ(log, Log{"a1 step"});
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "nodes/GxNode.h"
-
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,7 +7,9 @@
 #include "actions/GxAction.h"
 #include "actions/GxActionManager.h"
 #include "base/GxArray.h"
+#include "nodes/GxNode.h"
 #include "nodes/GxNodeRGBA.h"
+#include "math/mxMatrixStack.h"
 #include "nodes/GxScene.h"
 
 using gx::GxAffineTransform;
@@ -141,6 +141,34 @@ TEST_F(GxNodeTest, DrawOrderByZThenArrival) {
   root->reorderChild(a, 0);
   root->visit();
   EXPECT_EQ(log, (Log{"B", "self", "C", "E", "A", "D"}));
+}
+
+/// A node that records the model-view matrix it is drawn with.
+class MatrixProbe : public GxNode {
+ public:
+  void draw() override { gx::mxGLGetMatrix(gx::GX_MODELVIEW, &seen); }
+  gx::mxMat4 seen = {};
+};
+
+TEST_F(GxNodeTest, VisitMultipliesTransformsOntoModelView) {
+  gx::mxGLMatrixMode(gx::GX_MODELVIEW);
+  gx::mxGLLoadIdentity();
+  GxNode* parent = GxNode::create();
+  auto* child = new MatrixProbe();
+  parent->setPosition(GxPoint(10, 20));
+  parent->setScale(2);
+  child->setPosition(GxPoint(5, 5));
+  child->setVertexZ(3);
+  parent->addChild(child);
+  parent->visit();
+  EXPECT_FLOAT_EQ(child->seen.mat[0], 2);
+  EXPECT_FLOAT_EQ(child->seen.mat[12], 20);
+  EXPECT_FLOAT_EQ(child->seen.mat[13], 30);
+  EXPECT_FLOAT_EQ(child->seen.mat[14], 3);  // vertex Z: the 2D scale leaves z alone
+  gx::mxMat4 after;
+  gx::mxGLGetMatrix(gx::GX_MODELVIEW, &after);
+  EXPECT_FLOAT_EQ(after.mat[12], 0);  // pushes and pops balance
+  child->release();
 }
 
 TEST_F(GxNodeTest, InvisibleNodeSkipsSubtreeAndKeepsArrival) {
@@ -311,14 +339,47 @@ TEST_F(GxNodeTest, ScheduleAssertsOnBadArguments) {
             "Gx: Assert failed: Argument must be non-nil\n");
 }
 
+/// A node that counts its timer calls, and an action that counts its steps.
+class Ticking : public GxNode {
+ public:
+  void tick(float) { ++ticks; }
+  int ticks = 0;
+};
+
+class Counting : public gx::GxAction {
+ public:
+  void step(float) override { ++steps; }
+  bool isDone() override { return false; }
+  int steps = 0;
+};
+
 TEST_F(GxNodeTest, ActionsAndTimersStartPausedUntilEnter) {
-  GxNode* node = GxNode::create();
-  gx::GxAction* action = gx::GxAction::create();
+  auto* node = new Ticking();
+  auto* action = new Counting();
   node->runAction(action);
+  node->schedule(GX_SCHEDULE_SELECTOR(Ticking::tick), 0);
   EXPECT_EQ(node->numberOfRunningActions(), 1u);
   EXPECT_EQ(action->getTarget(), node);
+  frame();
+  frame();
+  EXPECT_EQ(action->steps, 0);
+  EXPECT_EQ(node->ticks, 0);
+
+  node->onEnter();
+  frame();
+  frame();
+  EXPECT_EQ(action->steps, 2);
+  EXPECT_EQ(node->ticks, 1);  // the first update only starts the timer's clock
+
+  node->onExit();
+  frame();
+  EXPECT_EQ(action->steps, 2);
+
   node->cleanup();
   EXPECT_EQ(node->numberOfRunningActions(), 0u);
+  EXPECT_EQ(node->retainCount(), 1u);  // neither the scheduler nor the manager holds it now
+  action->release();
+  node->release();
 }
 
 TEST_F(GxNodeTest, DescriptionNamesTag) {

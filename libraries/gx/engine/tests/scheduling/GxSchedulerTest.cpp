@@ -1,5 +1,3 @@
-#include "scheduling/GxScheduler.h"
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,6 +5,8 @@
 #include "GxRecordingScriptEngine.h"
 #include "GxTestSupport.h"
 #include "base/GxArray.h"
+#include "base/GxSet.h"
+#include "scheduling/GxScheduler.h"
 
 using gx::GxScheduler;
 using gx::kGxSchedulerRepeatForever;
@@ -77,14 +77,25 @@ TEST_F(GxSchedulerTest, TimerFiringTable) {
     Log expected;
   };
   const std::vector<Row> rows = {
-      {"interval 0 fires from the second update on", 0, kGxSchedulerRepeatForever, 0, {1, 1, 1},
+      {"interval 0 fires from the second update on",
+       0,
+       kGxSchedulerRepeatForever,
+       0,
+       {1, 1, 1},
        {"a tick 1.00", "a tick 1.00"}},
-      {"excess over the interval is dropped", 1, kGxSchedulerRepeatForever, 0, {0.5f, 0.75f, 0.75f, 0.5f, 0.75f},
+      {"excess over the interval is dropped",
+       1,
+       kGxSchedulerRepeatForever,
+       0,
+       {0.5f, 0.75f, 0.75f, 0.5f, 0.75f},
        {"a tick 1.50", "a tick 1.25"}},
-      {"delay 3 then repeat 2 fires three times", 1, 2, 3, {1, 1, 1, 1, 1, 1, 1, 1, 1},
+      {"delay 3 then repeat 2 fires three times",
+       1,
+       2,
+       3,
+       {1, 1, 1, 1, 1, 1, 1, 1, 1},
        {"a tick 3.00", "a tick 1.00", "a tick 1.00"}},
-      {"delay excess carries over", 1, 1, 0.5f, {0.1f, 0.75f, 0.75f, 5},
-       {"a tick 0.75", "a tick 1.00"}},
+      {"delay excess carries over", 1, 1, 0.5f, {0.1f, 0.75f, 0.75f, 5}, {"a tick 0.75", "a tick 1.00"}},
       {"repeat 0 fires once", 0.5f, 0, 0, {0.5f, 0.5f, 0.5f, 0.5f}, {"a tick 0.50"}},
   };
   for (const Row& row : rows) {
@@ -257,8 +268,9 @@ TEST_F(GxSchedulerTest, SchedulingTwiceOnlyChangesIntervalAndLogs) {
   Recorder* a = recorder("a");
   scheduler->scheduleSelector(kTick, a, 1.0f, 0, 0, false);
   const std::string out = gxtest::captureStdout([&] { scheduler->scheduleSelector(kTick, a, 0.5f, 5, 0, false); });
-  EXPECT_EQ(out, "Gx: GxScheduler#scheduleSelector. Selector already scheduled. Updating interval from: 1.0000 "
-                 "to 0.5000\n");
+  EXPECT_EQ(out,
+            "Gx: GxScheduler#scheduleSelector. Selector already scheduled. Updating interval from: 1.0000 "
+            "to 0.5000\n");
   frames(4, 0.5f);
   EXPECT_EQ(log, Log{"a tick 0.50"});  // repeat stayed 0
 }
@@ -269,8 +281,9 @@ TEST_F(GxSchedulerTest, NullArgumentsAssertAndScheduleNothing) {
     scheduler->scheduleSelector(nullptr, a, 0, false);
     scheduler->scheduleSelector(kTick, nullptr, 0, false);
   });
-  EXPECT_EQ(out, "Gx: Assert failed: Argument selector must be non-NULL\nGx: Assert failed: Argument target must be "
-                 "non-NULL\n");
+  EXPECT_EQ(out,
+            "Gx: Assert failed: Argument selector must be non-NULL\nGx: Assert failed: Argument target must be "
+            "non-NULL\n");
   EXPECT_EQ(a->retainCount(), 1u);
 }
 
@@ -306,6 +319,30 @@ TEST_F(GxSchedulerTest, DestructorReleasesEveryTarget) {
   scheduler = new GxScheduler();
   EXPECT_EQ(a->retainCount(), 1u);
   EXPECT_EQ(b->retainCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GxSchedulerTest, PauseAllWithMinPriorityReturnsWhatItPaused) {
+  Recorder* neg = recorder("neg");
+  Recorder* zero = recorder("zero");
+  Recorder* timer = recorder("timer");
+  scheduler->scheduleUpdateForTarget(neg, -1, false);
+  scheduler->scheduleUpdateForTarget(zero, 0, false);
+  scheduler->scheduleSelector(kTick, timer, 0, false);
+  gx::GxSet* paused = scheduler->pauseAllTargetsWithMinPriority(0);
+  EXPECT_EQ(paused->count(), 2u);
+  EXPECT_TRUE(paused->containsObject(zero));
+  EXPECT_TRUE(paused->containsObject(timer));
+  frames(2, 1.0f);
+  EXPECT_EQ(log, (Log{"neg update 1.00", "neg update 1.00"}));
+  log.clear();
+  scheduler->resumeTargets(paused);
+  frames(1, 1.0f);
+  EXPECT_EQ(log, (Log{"neg update 1.00", "zero update 1.00"}));  // the timer's clock starts now
+  EXPECT_EQ(scheduler->pauseAllTargets()->count(), 3u);
 }
 
 }  // namespace
