@@ -38,21 +38,24 @@ void GxPointArray::setControlPoints(std::vector<GxPoint*>* controlPoints) {
 void GxPointArray::addControlPoint(const GxPoint& point) { m_pControlPoints->push_back(new GxPoint(point)); }
 
 void GxPointArray::insertControlPoint(const GxPoint& point, unsigned int index) {
+  if (index > m_pControlPoints->size()) return;
   m_pControlPoints->insert(m_pControlPoints->begin() + index, new GxPoint(point));
 }
 
 GxPoint GxPointArray::getControlPointAtIndex(unsigned int index) {
   if (m_pControlPoints->empty()) return GxPointZero;
   index = std::min(static_cast<unsigned int>(m_pControlPoints->size()) - 1, index);
-  return *m_pControlPoints->at(index);
+  return *(*m_pControlPoints)[index];
 }
 
 void GxPointArray::replaceControlPoint(const GxPoint& point, unsigned int index) {
-  *m_pControlPoints->at(index) = point;
+  if (index >= m_pControlPoints->size()) return;
+  *(*m_pControlPoints)[index] = point;
 }
 
 void GxPointArray::removeControlPointAtIndex(unsigned int index) {
-  delete m_pControlPoints->at(index);
+  if (index >= m_pControlPoints->size()) return;
+  delete (*m_pControlPoints)[index];
   m_pControlPoints->erase(m_pControlPoints->begin() + index);
 }
 

@@ -21,13 +21,11 @@ class GxPointArray : public GxObject {
   void setControlPoints(std::vector<GxPoint*>* controlPoints);
   std::vector<GxPoint*>* getControlPoints() { return m_pControlPoints; }
   void addControlPoint(const GxPoint& point);
-  /// Inserts before `index` (index <= count).
+  /// Inserts before `index`; an index past the end changes nothing (as for replace and remove).
   void insertControlPoint(const GxPoint& point, unsigned int index);
   /// The point at min(index, count - 1); the zero point on an empty array.
   GxPoint getControlPointAtIndex(unsigned int index);
-  /// index < count.
   void replaceControlPoint(const GxPoint& point, unsigned int index);
-  /// index < count.
   void removeControlPointAtIndex(unsigned int index);
   unsigned int count();
   /// New autoreleased array with the points in reverse order.

@@ -59,7 +59,8 @@ void GxCallFunc::execute() {
     GxObject* receiver = m_pSelectorTarget;
     (receiver->*m_pCallFunc)();
   }
-  if (m_nScriptHandler != 0) scriptEngine()->executeCallFuncActionEvent(this, nullptr);
+  if (m_nScriptHandler == 0) return;
+  if (GxScriptEngineProtocol* engine = scriptEngine()) engine->executeCallFuncActionEvent(this, nullptr);
 }
 
 GxObject* GxCallFunc::copyWithZone(GxZone* zone) {
@@ -67,9 +68,10 @@ GxObject* GxCallFunc::copyWithZone(GxZone* zone) {
   GxActionInstant::copyWithZone(static_cast<GxObject*>(copy));
   copy->initWithTarget(m_pSelectorTarget);
   copy->m_pCallFunc = m_pCallFunc;
-  if (m_nScriptHandler > 0) {
+  GxScriptEngineProtocol* engine = scriptEngine();
+  if (m_nScriptHandler > 0 && engine) {
     // Its own id for the same function, so the two actions can die independently.
-    copy->m_nScriptHandler = scriptEngine()->reallocateScriptHandler(m_nScriptHandler);
+    copy->m_nScriptHandler = engine->reallocateScriptHandler(m_nScriptHandler);
   }
   return copy;
 }
@@ -91,7 +93,8 @@ void GxCallFuncN::execute() {
     GxObject* receiver = m_pSelectorTarget;
     (receiver->*m_pCallFuncN)(m_pTarget);
   }
-  if (m_nScriptHandler != 0) scriptEngine()->executeCallFuncActionEvent(this, m_pTarget);
+  if (m_nScriptHandler == 0) return;
+  if (GxScriptEngineProtocol* engine = scriptEngine()) engine->executeCallFuncActionEvent(this, m_pTarget);
 }
 
 uint32_t GxCallFuncN::getClassTypeId() { return callFuncTypeId(); }

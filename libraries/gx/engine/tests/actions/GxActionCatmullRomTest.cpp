@@ -33,6 +33,12 @@ TEST_F(GxPointArrayTest, EditingAndIndexing) {
   EXPECT_POINT_EQ(GxPoint(9, 9), array->getControlPointAtIndex(1));
   EXPECT_POINT_EQ(GxPoint(3, 3), array->getControlPointAtIndex(2));
   EXPECT_POINT_EQ(GxPointZero, GxPointArray::create(0)->getControlPointAtIndex(0));
+  // Indices past the end are refused without touching the array.
+  array->insertControlPoint(GxPoint(5, 5), 4);
+  array->replaceControlPoint(GxPoint(5, 5), 3);
+  array->removeControlPointAtIndex(3);
+  EXPECT_EQ(3u, array->count());
+  EXPECT_POINT_EQ(GxPoint(3, 3), array->getControlPointAtIndex(2));
 }
 
 TEST_F(GxPointArrayTest, ReverseCopyAndOwnership) {

@@ -125,6 +125,18 @@ TEST_F(GxCallFuncTest, CopiesKeepSelectorAndObject) {
   EXPECT_EQ((ActionLog{"object"}), deaths);
 }
 
+TEST_F(GxCallFuncTest, ScriptHandlersWithoutAnEngineAreSkipped) {
+  GxCallFuncN* action = GxCallFuncN::create(6);
+  action->retain();
+  drainPool();
+  GxScriptEngineRegistry::sharedRegistry()->removeScriptEngine();
+  runFrames(action, 0, 1);
+  auto* copy = static_cast<GxCallFuncN*>(action->copy());
+  EXPECT_EQ(0, copy->getScriptHandler());
+  copy->release();
+  action->release();
+}
+
 TEST_F(GxCallFuncTest, NodeAndObjectFormsReportTheTypeIdOfTheBaseClass) {
   uint32_t expected = 0;
   for (const char* c = "N2gx10GxCallFuncE"; *c; ++c) expected = (expected * 16777619u) ^ static_cast<uint8_t>(toupper(*c));
