@@ -188,8 +188,8 @@ void GxTintBy::startWithTarget(GxNode* target) {
 
 void GxTintBy::update(float t) {
   if (GxRGBAProtocol* rgba = colourOf(m_pTarget)) {
-    rgba->setColor(gxColor3B{byteOf(m_fromR + m_deltaR * t), byteOf(m_fromG + m_deltaG * t),
-                             byteOf(m_fromB + m_deltaB * t)});
+    rgba->setColor(
+        gxColor3B{byteOf(m_fromR + m_deltaR * t), byteOf(m_fromG + m_deltaG * t), byteOf(m_fromB + m_deltaB * t)});
   }
 }
 

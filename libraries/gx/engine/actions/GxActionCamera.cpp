@@ -21,15 +21,15 @@ GxObject* GxActionCamera::copyWithZone(GxZone* zone) {
   return copy;
 }
 
-GxOrbitCamera* GxOrbitCamera::create(float duration, float radius, float deltaRadius, float angleZ,
-                                     float deltaAngleZ, float angleX, float deltaAngleX) {
+GxOrbitCamera* GxOrbitCamera::create(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
+                                     float angleX, float deltaAngleX) {
   auto* action = new GxOrbitCamera();
   action->initWithDuration(duration, radius, deltaRadius, angleZ, deltaAngleZ, angleX, deltaAngleX);
   return gxAutorelease(action);
 }
 
-bool GxOrbitCamera::initWithDuration(float duration, float radius, float deltaRadius, float angleZ,
-                                     float deltaAngleZ, float angleX, float deltaAngleX) {
+bool GxOrbitCamera::initWithDuration(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
+                                     float angleX, float deltaAngleX) {
   GxActionInterval::initWithDuration(duration);
   m_fRadius = radius;
   m_fDeltaRadius = deltaRadius;
@@ -45,8 +45,7 @@ bool GxOrbitCamera::initWithDuration(float duration, float radius, float deltaRa
 GxObject* GxOrbitCamera::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxOrbitCamera>(zone);
   GxActionCamera::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration, m_fRadius, m_fDeltaRadius, m_fAngleZ, m_fDeltaAngleZ, m_fAngleX,
-                         m_fDeltaAngleX);
+  copy->initWithDuration(m_fDuration, m_fRadius, m_fDeltaRadius, m_fAngleZ, m_fDeltaAngleZ, m_fAngleX, m_fDeltaAngleX);
   return copy;
 }
 

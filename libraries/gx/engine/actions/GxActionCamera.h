@@ -18,8 +18,8 @@ class GxOrbitCamera : public GxActionCamera {
  public:
   static GxOrbitCamera* create(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
                                float angleX, float deltaAngleX);
-  bool initWithDuration(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
-                        float angleX, float deltaAngleX);
+  bool initWithDuration(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ, float angleX,
+                        float deltaAngleX);
 
   /// Radius (in units of the camera's z eye), zenith and azimuth (radians) of the camera's eye.
   void sphericalRadius(float* radius, float* zenith, float* azimuth);

@@ -84,8 +84,8 @@ GxObject* GxPointArray::copyWithZone(GxZone*) {
   return copy;
 }
 
-GxPoint gxCardinalSplinePoint(const GxPoint& p0, const GxPoint& p1, const GxPoint& p2, const GxPoint& p3,
-                              float tension, float u) {
+GxPoint gxCardinalSplinePoint(const GxPoint& p0, const GxPoint& p1, const GxPoint& p2, const GxPoint& p3, float tension,
+                              float u) {
   const float u2 = u * u;
   const float u3 = u2 * u;
   const float s = (1 - tension) / 2;

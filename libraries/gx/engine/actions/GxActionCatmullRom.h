@@ -41,8 +41,8 @@ class GxPointArray : public GxObject {
 };
 
 /// Cardinal spline through p1 (u = 0) and p2 (u = 1), shaped by p0 and p3.
-GxPoint gxCardinalSplinePoint(const GxPoint& p0, const GxPoint& p1, const GxPoint& p2, const GxPoint& p3,
-                              float tension, float u);
+GxPoint gxCardinalSplinePoint(const GxPoint& p0, const GxPoint& p1, const GxPoint& p2, const GxPoint& p3, float tension,
+                              float u);
 
 /// Moves the node along a cardinal spline through absolute control points. Movement made by
 /// others while it runs is carried along. The point array is shared with copies.

@@ -128,9 +128,7 @@ void GxSequence::update(float t) {
   m_last = found;
 }
 
-GxSequence* GxSequence::reverse() {
-  return createWithTwoActions(m_pActions[1]->reverse(), m_pActions[0]->reverse());
-}
+GxSequence* GxSequence::reverse() { return createWithTwoActions(m_pActions[1]->reverse(), m_pActions[0]->reverse()); }
 
 GxRepeat::~GxRepeat() { GX_SAFE_RELEASE(m_pInnerAction); }
 

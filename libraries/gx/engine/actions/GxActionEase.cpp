@@ -125,7 +125,9 @@ GxActionInterval* GxEaseElastic::reverse() {
   return nullptr;
 }
 
-GxEaseElasticIn* GxEaseElasticIn::create(GxActionInterval* action, float period) { return makeEase<GxEaseElasticIn>(action, period); }
+GxEaseElasticIn* GxEaseElasticIn::create(GxActionInterval* action, float period) {
+  return makeEase<GxEaseElasticIn>(action, period);
+}
 
 GxObject* GxEaseElasticIn::copyWithZone(GxZone* zone) {
   return GxEaseElastic::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseElasticIn>(zone)));
@@ -135,7 +137,9 @@ void GxEaseElasticIn::update(float t) { m_pInner->update(gxEaseElasticIn(t, m_fP
 
 GxActionInterval* GxEaseElasticIn::reverse() { return GxEaseElasticOut::create(m_pInner->reverse(), m_fPeriod); }
 
-GxEaseElasticOut* GxEaseElasticOut::create(GxActionInterval* action, float period) { return makeEase<GxEaseElasticOut>(action, period); }
+GxEaseElasticOut* GxEaseElasticOut::create(GxActionInterval* action, float period) {
+  return makeEase<GxEaseElasticOut>(action, period);
+}
 
 GxObject* GxEaseElasticOut::copyWithZone(GxZone* zone) {
   return GxEaseElastic::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseElasticOut>(zone)));
@@ -145,7 +149,9 @@ void GxEaseElasticOut::update(float t) { m_pInner->update(gxEaseElasticOut(t, m_
 
 GxActionInterval* GxEaseElasticOut::reverse() { return GxEaseElasticIn::create(m_pInner->reverse(), m_fPeriod); }
 
-GxEaseElasticInOut* GxEaseElasticInOut::create(GxActionInterval* action, float period) { return makeEase<GxEaseElasticInOut>(action, period); }
+GxEaseElasticInOut* GxEaseElasticInOut::create(GxActionInterval* action, float period) {
+  return makeEase<GxEaseElasticInOut>(action, period);
+}
 
 GxObject* GxEaseElasticInOut::copyWithZone(GxZone* zone) {
   return GxEaseElastic::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseElasticInOut>(zone)));
@@ -169,7 +175,9 @@ GxObject* GxEaseBounce::copyWithZone(GxZone* zone) {
 
 GxActionInterval* GxEaseBounce::reverse() { return create(m_pInner->reverse()); }
 
-GxEaseExponentialIn* GxEaseExponentialIn::create(GxActionInterval* action) { return makeEase<GxEaseExponentialIn>(action); }
+GxEaseExponentialIn* GxEaseExponentialIn::create(GxActionInterval* action) {
+  return makeEase<GxEaseExponentialIn>(action);
+}
 
 GxObject* GxEaseExponentialIn::copyWithZone(GxZone* zone) {
   return GxActionEase::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseExponentialIn>(zone)));
@@ -179,7 +187,9 @@ void GxEaseExponentialIn::update(float t) { m_pInner->update(gxEaseExponentialIn
 
 GxActionInterval* GxEaseExponentialIn::reverse() { return GxEaseExponentialOut::create(m_pInner->reverse()); }
 
-GxEaseExponentialOut* GxEaseExponentialOut::create(GxActionInterval* action) { return makeEase<GxEaseExponentialOut>(action); }
+GxEaseExponentialOut* GxEaseExponentialOut::create(GxActionInterval* action) {
+  return makeEase<GxEaseExponentialOut>(action);
+}
 
 GxObject* GxEaseExponentialOut::copyWithZone(GxZone* zone) {
   return GxActionEase::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseExponentialOut>(zone)));
@@ -189,7 +199,9 @@ void GxEaseExponentialOut::update(float t) { m_pInner->update(gxEaseExponentialO
 
 GxActionInterval* GxEaseExponentialOut::reverse() { return GxEaseExponentialIn::create(m_pInner->reverse()); }
 
-GxEaseExponentialInOut* GxEaseExponentialInOut::create(GxActionInterval* action) { return makeEase<GxEaseExponentialInOut>(action); }
+GxEaseExponentialInOut* GxEaseExponentialInOut::create(GxActionInterval* action) {
+  return makeEase<GxEaseExponentialInOut>(action);
+}
 
 GxObject* GxEaseExponentialInOut::copyWithZone(GxZone* zone) {
   return GxActionEase::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseExponentialInOut>(zone)));

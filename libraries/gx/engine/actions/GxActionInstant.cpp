@@ -13,9 +13,7 @@ GxObject* GxActionInstant::copyWithZone(GxZone* zone) {
 
 void GxActionInstant::step(float) { update(1); }
 
-GxFiniteTimeAction* GxActionInstant::reverse() {
-  return gxAutorelease(static_cast<GxFiniteTimeAction*>(copy()));
-}
+GxFiniteTimeAction* GxActionInstant::reverse() { return gxAutorelease(static_cast<GxFiniteTimeAction*>(copy())); }
 
 GxShow* GxShow::create() { return gxAutorelease(new GxShow()); }
 

@@ -1,9 +1,8 @@
-#include "actions/GxActionAppearance.h"
-
 #include <gtest/gtest.h>
 
 #include "GxActionTestSupport.h"
 #include "GxEngineTest.h"
+#include "actions/GxActionAppearance.h"
 #include "nodes/GxNodeRGBA.h"
 
 using namespace gx;
@@ -54,13 +53,10 @@ TEST_F(GxActionAppearanceTest, OpacityTable) {
     uint8_t expected;
   };
   const Row rows[] = {
-      {"fade in", GxFadeIn::create(1), 0, 0.5f, 127},   // 127.5 truncated
-      {"fade in", GxFadeIn::create(1), 0, 1, 255},
-      {"fade in", GxFadeIn::create(1), 90, 0, 0},
-      {"fade out", GxFadeOut::create(1), 255, 0.5f, 127},
-      {"fade out", GxFadeOut::create(1), 255, 1, 0},
-      {"fade to", GxFadeTo::create(1, 100), 200, 0.5f, 150},
-      {"fade to", GxFadeTo::create(1, 100), 0, 0.25f, 25},
+      {"fade in", GxFadeIn::create(1), 0, 0.5f, 127},  // 127.5 truncated
+      {"fade in", GxFadeIn::create(1), 0, 1, 255},           {"fade in", GxFadeIn::create(1), 90, 0, 0},
+      {"fade out", GxFadeOut::create(1), 255, 0.5f, 127},    {"fade out", GxFadeOut::create(1), 255, 1, 0},
+      {"fade to", GxFadeTo::create(1, 100), 200, 0.5f, 150}, {"fade to", GxFadeTo::create(1, 100), 0, 0.25f, 25},
       {"fade to", GxFadeTo::create(1, 100), 0, 1, 100},
   };
   for (const Row& row : rows) {
@@ -84,7 +80,7 @@ TEST_F(GxActionAppearanceTest, ColourTable) {
       {"tint to", GxTintTo::create(1, 0, 100, 255), {200, 0, 55}, 1, {0, 100, 255}},
       {"tint by", GxTintBy::create(1, 100, 0, 0), {200, 10, 10}, 1, {44, 10, 10}},  // 300 wraps
       {"tint by", GxTintBy::create(1, -20, 50, -10), {200, 10, 10}, 0.5f, {190, 35, 5}},
-      {"tint by", GxTintBy::create(1, 0, 0, -20), {0, 0, 10}, 1, {0, 0, 246}},      // -10 wraps
+      {"tint by", GxTintBy::create(1, 0, 0, -20), {0, 0, 10}, 1, {0, 0, 246}},  // -10 wraps
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.name << " at " << row.t);
@@ -125,9 +121,9 @@ TEST_F(GxActionAppearanceTest, ReversesAndCopies) {
 
 TEST_F(GxActionAppearanceTest, NodesWithoutColourAreLeftAlone) {
   GxNode* plain = GxNode::create();
-  for (GxActionInterval* action : std::vector<GxActionInterval*>{
-           GxFadeIn::create(1), GxFadeOut::create(1), GxFadeTo::create(1, 9), GxTintTo::create(1, 1, 2, 3),
-           GxTintBy::create(1, 1, 2, 3)}) {
+  for (GxActionInterval* action :
+       std::vector<GxActionInterval*>{GxFadeIn::create(1), GxFadeOut::create(1), GxFadeTo::create(1, 9),
+                                      GxTintTo::create(1, 1, 2, 3), GxTintBy::create(1, 1, 2, 3)}) {
     EXPECT_EQ(2, runFrames(action, 1, 5, plain));
   }
 }

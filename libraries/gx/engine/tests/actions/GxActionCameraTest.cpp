@@ -1,5 +1,3 @@
-#include "actions/GxActionCamera.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -7,6 +5,7 @@
 
 #include "GxActionTestSupport.h"
 #include "GxEngineTest.h"
+#include "actions/GxActionCamera.h"
 #include "actions/GxActionComposition.h"
 #include "math/GxCamera.h"
 #include "nodes/GxNode.h"

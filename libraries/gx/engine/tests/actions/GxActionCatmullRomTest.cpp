@@ -1,11 +1,10 @@
-#include "actions/GxActionCatmullRom.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "GxActionTestSupport.h"
 #include "GxEngineTest.h"
+#include "actions/GxActionCatmullRom.h"
 #include "nodes/GxNode.h"
 
 using namespace gx;
@@ -151,7 +150,8 @@ TEST_F(GxSplineActionTest, SingleControlPointKeepsTheNodeOnIt) {
 TEST_F(GxSplineActionTest, EmptyArrayAssertsAndDoesNotCrash) {
   GxCardinalSplineTo* spline = nullptr;
   std::string out = captureStdout([&] { spline = GxCardinalSplineTo::create(1, GxPointArray::create(0), 0); });
-  EXPECT_NE(std::string::npos, out.find("Assert failed: Invalid configuration. It must at least have one control point"));
+  EXPECT_NE(std::string::npos,
+            out.find("Assert failed: Invalid configuration. It must at least have one control point"));
   runFrames(spline, 0.5f, 5, node);
 }
 

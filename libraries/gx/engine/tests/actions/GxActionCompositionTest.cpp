@@ -1,5 +1,3 @@
-#include "actions/GxActionComposition.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,8 +5,9 @@
 
 #include "GxActionTestSupport.h"
 #include "GxEngineTest.h"
-#include "actions/GxActionTransform.h"
 #include "GxTestSupport.h"
+#include "actions/GxActionComposition.h"
+#include "actions/GxActionTransform.h"
 #include "base/GxArray.h"
 #include "nodes/GxNode.h"
 
@@ -31,8 +30,8 @@ TEST_F(GxActionCompositionTest, SequenceRunsOneAfterTheOther) {
   GxSequence* sequence = GxSequence::create(action(1, "a"), action(1, "b"), nullptr);
   EXPECT_EQ(2.0f, sequence->getDuration());
   EXPECT_EQ(5, runFrames(sequence, 0.5f, 10));
-  EXPECT_EQ((ActionLog{"a start", "a 0.000", "a 0.500", "a 1.000", "a stop", "b start", "b 0.000", "b 0.500",
-                       "b 1.000", "b stop"}),
+  EXPECT_EQ((ActionLog{"a start", "a 0.000", "a 0.500", "a 1.000", "a stop", "b start", "b 0.000", "b 0.500", "b 1.000",
+                       "b stop"}),
             log);
 }
 
@@ -172,9 +171,9 @@ TEST_F(GxActionCompositionTest, RepeatForeverCarriesTheOvershootIntoTheNextRun) 
   forever->startWithTarget(nullptr);
   stepFrames(forever, 0.3f, 5);  // inner elapsed 0, 0.3, 0.6, 0.9, 1.2
   EXPECT_FALSE(forever->isDone());
-  EXPECT_EQ((ActionLog{"a start", "a 0.000", "a 0.300", "a 0.600", "a 0.900", "a 1.000", "a start", "a 0.000",
-                       "a 0.200"}),
-            log);
+  EXPECT_EQ(
+      (ActionLog{"a start", "a 0.000", "a 0.300", "a 0.600", "a 0.900", "a 1.000", "a start", "a 0.000", "a 0.200"}),
+      log);
   stepFrames(forever, 0.3f, 30);
   EXPECT_NEAR(10.2f - 10.0f, inner->getElapsed(), 1e-4f);
   forever->stop();
@@ -186,15 +185,15 @@ TEST_F(GxActionCompositionTest, SpawnPadsTheShorterAction) {
   EXPECT_EQ(3.0f, spawn->getDuration());
   EXPECT_EQ(4, runFrames(spawn, 1, 10));
   // The padded part is a sequence, which starts its first action on its first update.
-  EXPECT_EQ((ActionLog{"b start", "a start", "a 0.000", "b 0.000", "a 1.000", "a stop", "b 0.333", "b 0.667",
-                       "b 1.000", "b stop"}),
+  EXPECT_EQ((ActionLog{"b start", "a start", "a 0.000", "b 0.000", "a 1.000", "a stop", "b 0.333", "b 0.667", "b 1.000",
+                       "b stop"}),
             log);
 
   log.clear();
   EXPECT_EQ(4, runFrames(spawn->reverse(), 1, 10));
   // Reversed, the short part starts late instead of ending early.
-  EXPECT_EQ((ActionLog{"b' start", "b' 0.000", "b' 0.333", "a' start", "a' 0.000", "b' 0.667", "a' 1.000",
-                       "b' 1.000", "a' stop", "b' stop"}),
+  EXPECT_EQ((ActionLog{"b' start", "b' 0.000", "b' 0.333", "a' start", "a' 0.000", "b' 0.667", "a' 1.000", "b' 1.000",
+                       "a' stop", "b' stop"}),
             log);
 }
 

@@ -1,5 +1,3 @@
-#include "actions/GxActionEase.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 
 #include "GxActionTestSupport.h"
 #include "GxTestSupport.h"
+#include "actions/GxActionEase.h"
 #include "actions/GxEaseCurves.h"
 
 using namespace gx;
@@ -162,13 +161,21 @@ TEST_F(GxActionEaseTest, ReverseTable) {
       {"ease", [](GxActionInterval* a) { return GxActionEase::create(a); },
        [](GxActionInterval* r) { return typeid(*r) == typeid(GxActionEase); }},
       {"rate", [](GxActionInterval* a) { return GxEaseRateAction::create(a, 4); },
-       [](GxActionInterval* r) { return typeid(*r) == typeid(GxEaseRateAction) && static_cast<GxEaseRateAction*>(r)->getRate() == 0.25f; }},
+       [](GxActionInterval* r) {
+         return typeid(*r) == typeid(GxEaseRateAction) && static_cast<GxEaseRateAction*>(r)->getRate() == 0.25f;
+       }},
       {"in", [](GxActionInterval* a) { return GxEaseIn::create(a, 2); },
-       [](GxActionInterval* r) { return typeid(*r) == typeid(GxEaseIn) && static_cast<GxEaseIn*>(r)->getRate() == 0.5f; }},
+       [](GxActionInterval* r) {
+         return typeid(*r) == typeid(GxEaseIn) && static_cast<GxEaseIn*>(r)->getRate() == 0.5f;
+       }},
       {"out", [](GxActionInterval* a) { return GxEaseOut::create(a, 2); },
-       [](GxActionInterval* r) { return typeid(*r) == typeid(GxEaseOut) && static_cast<GxEaseOut*>(r)->getRate() == 0.5f; }},
+       [](GxActionInterval* r) {
+         return typeid(*r) == typeid(GxEaseOut) && static_cast<GxEaseOut*>(r)->getRate() == 0.5f;
+       }},
       {"inout", [](GxActionInterval* a) { return GxEaseInOut::create(a, 2); },
-       [](GxActionInterval* r) { return typeid(*r) == typeid(GxEaseInOut) && static_cast<GxEaseInOut*>(r)->getRate() == 2; }},
+       [](GxActionInterval* r) {
+         return typeid(*r) == typeid(GxEaseInOut) && static_cast<GxEaseInOut*>(r)->getRate() == 2;
+       }},
       {"expo in", [](GxActionInterval* a) { return GxEaseExponentialIn::create(a); },
        [](GxActionInterval* r) { return typeid(*r) == typeid(GxEaseExponentialOut); }},
       {"expo out", [](GxActionInterval* a) { return GxEaseExponentialOut::create(a); },
@@ -182,11 +189,17 @@ TEST_F(GxActionEaseTest, ReverseTable) {
       {"sine inout", [](GxActionInterval* a) { return GxEaseSineInOut::create(a); },
        [](GxActionInterval* r) { return typeid(*r) == typeid(GxEaseSineInOut); }},
       {"elastic in", [](GxActionInterval* a) { return GxEaseElasticIn::create(a, 0.4f); },
-       [](GxActionInterval* r) { return typeid(*r) == typeid(GxEaseElasticOut) && static_cast<GxEaseElastic*>(r)->getPeriod() == 0.4f; }},
+       [](GxActionInterval* r) {
+         return typeid(*r) == typeid(GxEaseElasticOut) && static_cast<GxEaseElastic*>(r)->getPeriod() == 0.4f;
+       }},
       {"elastic out", [](GxActionInterval* a) { return GxEaseElasticOut::create(a, 0.4f); },
-       [](GxActionInterval* r) { return typeid(*r) == typeid(GxEaseElasticIn) && static_cast<GxEaseElastic*>(r)->getPeriod() == 0.4f; }},
+       [](GxActionInterval* r) {
+         return typeid(*r) == typeid(GxEaseElasticIn) && static_cast<GxEaseElastic*>(r)->getPeriod() == 0.4f;
+       }},
       {"elastic inout", [](GxActionInterval* a) { return GxEaseElasticInOut::create(a, 0.4f); },
-       [](GxActionInterval* r) { return typeid(*r) == typeid(GxEaseElasticInOut) && static_cast<GxEaseElastic*>(r)->getPeriod() == 0.4f; }},
+       [](GxActionInterval* r) {
+         return typeid(*r) == typeid(GxEaseElasticInOut) && static_cast<GxEaseElastic*>(r)->getPeriod() == 0.4f;
+       }},
       {"bounce", [](GxActionInterval* a) { return GxEaseBounce::create(a); },
        [](GxActionInterval* r) { return typeid(*r) == typeid(GxEaseBounce); }},
       {"bounce in", [](GxActionInterval* a) { return GxEaseBounceIn::create(a); },

@@ -1,9 +1,8 @@
-#include "actions/GxActionInstant.h"
-
 #include <gtest/gtest.h>
 
 #include "GxActionTestSupport.h"
 #include "GxEngineTest.h"
+#include "actions/GxActionInstant.h"
 #include "nodes/GxNode.h"
 
 using namespace gx;

@@ -1,11 +1,10 @@
-#include "actions/GxActionInterval.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
 
 #include "GxActionTestSupport.h"
 #include "GxTestSupport.h"
+#include "actions/GxActionInterval.h"
 
 using namespace gx;
 using namespace gxtest;
@@ -37,11 +36,11 @@ TEST_F(GxActionIntervalTest, TimeTable) {
     std::vector<float> updates;
   };
   const Row rows[] = {
-      {0, 0.5f, 2, {0, 1}},                   // zero duration: t = 0, then t = 1
+      {0, 0.5f, 2, {0, 1}},  // zero duration: t = 0, then t = 1
       {1, 0.25f, 5, {0, 0.25f, 0.5f, 0.75f, 1}},
-      {1, 0.4f, 4, {0, 0.4f, 0.8f, 1}},        // overshoot is clamped to 1
+      {1, 0.4f, 4, {0, 0.4f, 0.8f, 1}},  // overshoot is clamped to 1
       {2, 1.5f, 3, {0, 0.75f, 1}},
-      {1, 0, -1, {0, 0, 0, 0}},                // no time passes: never done
+      {1, 0, -1, {0, 0, 0, 0}},  // no time passes: never done
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "duration " << row.duration << " dt " << row.dt);

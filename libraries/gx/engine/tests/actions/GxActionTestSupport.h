@@ -12,12 +12,12 @@
 namespace gxtest {
 
 /// Compares two points coordinate by coordinate within a few ulps.
-#define EXPECT_POINT_EQ(expected, actual)          \
-  do {                                             \
-    const ::gx::GxPoint e_ = (expected);           \
-    const ::gx::GxPoint a_ = (actual);             \
-    EXPECT_FLOAT_EQ(e_.x, a_.x) << "x";            \
-    EXPECT_FLOAT_EQ(e_.y, a_.y) << "y";            \
+#define EXPECT_POINT_EQ(expected, actual) \
+  do {                                    \
+    const ::gx::GxPoint e_ = (expected);  \
+    const ::gx::GxPoint a_ = (actual);    \
+    EXPECT_FLOAT_EQ(e_.x, a_.x) << "x";   \
+    EXPECT_FLOAT_EQ(e_.y, a_.y) << "y";   \
   } while (0)
 
 using ActionLog = std::vector<std::string>;

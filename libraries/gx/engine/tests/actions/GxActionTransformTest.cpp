@@ -1,11 +1,10 @@
-#include "actions/GxActionTransform.h"
-
 #include <gtest/gtest.h>
 
 #include "GxActionTestSupport.h"
 #include "GxEngineTest.h"
 #include "actions/GxActionComposition.h"
 #include "actions/GxActionManager.h"
+#include "actions/GxActionTransform.h"
 #include "nodes/GxNode.h"
 
 using namespace gx;
@@ -177,10 +176,10 @@ TEST_F(GxActionTransformTest, SkewToReducesItsStartAndTakesTheShorterWay) {
     float startX, startY, endX, endY, expectedStartX, expectedStartY, expectedEndX, expectedEndY;
   };
   const Row rows[] = {
-      {190, 0, 20, 0, 10, 0, 20, 0},      // X is reduced by 180
-      {0, 370, 0, 20, 0, 10, 0, 20},      // Y is reduced by 360
+      {190, 0, 20, 0, 10, 0, 20, 0},  // X is reduced by 180
+      {0, 370, 0, 20, 0, 10, 0, 20},  // Y is reduced by 360
       {-190, 0, 0, 0, -10, 0, 0, 0},
-      {10, 0, 350, 0, 10, 0, -10, 0},     // the shorter way
+      {10, 0, 350, 0, 10, 0, -10, 0},  // the shorter way
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.startX << "," << row.startY);

@@ -1,10 +1,9 @@
-#include "actions/GxAnimate.h"
-
 #include <gtest/gtest.h>
 
 #include "../animation/GxAnimationTestSupport.h"
 #include "GxActionTestSupport.h"
 #include "GxEngineTest.h"
+#include "actions/GxAnimate.h"
 
 using namespace gx;
 using namespace gxtest;

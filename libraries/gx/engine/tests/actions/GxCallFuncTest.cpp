@@ -1,11 +1,10 @@
-#include "actions/GxCallFunc.h"
-
 #include <gtest/gtest.h>
 
 #include "GxActionTestSupport.h"
 #include "GxEngineTest.h"
 #include "GxRecordingScriptEngine.h"
 #include "actions/GxActionComposition.h"
+#include "actions/GxCallFunc.h"
 #include "nodes/GxNode.h"
 
 using namespace gx;
@@ -139,7 +138,8 @@ TEST_F(GxCallFuncTest, ScriptHandlersWithoutAnEngineAreSkipped) {
 
 TEST_F(GxCallFuncTest, NodeAndObjectFormsReportTheTypeIdOfTheBaseClass) {
   uint32_t expected = 0;
-  for (const char* c = "N2gx10GxCallFuncE"; *c; ++c) expected = (expected * 16777619u) ^ static_cast<uint8_t>(toupper(*c));
+  for (const char* c = "N2gx10GxCallFuncE"; *c; ++c)
+    expected = (expected * 16777619u) ^ static_cast<uint8_t>(toupper(*c));
   auto* n = GxCallFuncN::create(1);
   auto* o = GxCallFuncO::create(receiver, GX_CALLFUNCO_SELECTOR(Receiver::calledWithObject), nullptr);
   EXPECT_EQ(expected, n->getClassTypeId());

@@ -1,9 +1,8 @@
-#include "animation/GxAnimation.h"
-
 #include <gtest/gtest.h>
 
 #include "GxAnimationTestSupport.h"
 #include "GxEngineTest.h"
+#include "animation/GxAnimation.h"
 #include "base/GxDictionary.h"
 
 using namespace gx;
