@@ -37,6 +37,16 @@ T* foldArray(GxArray* actions, Pair pair) {
   return static_cast<T*>(prev);
 }
 
+// A composite with a null part cannot run: its creation gives null.
+template <typename T>
+T* created(T* action, bool ok) {
+  if (!ok) {
+    delete action;
+    return nullptr;
+  }
+  return gxAutorelease(action);
+}
+
 template <typename T>
 T* autoreleasedCopy(T* action) {
   return gxAutorelease(static_cast<T*>(action->copy()));
@@ -51,8 +61,7 @@ GxSequence::~GxSequence() {
 
 GxSequence* GxSequence::createWithTwoActions(GxFiniteTimeAction* one, GxFiniteTimeAction* two) {
   auto* sequence = new GxSequence();
-  sequence->initWithTwoActions(one, two);
-  return gxAutorelease(sequence);
+  return created(sequence, sequence->initWithTwoActions(one, two));
 }
 
 GxSequence* GxSequence::create(GxFiniteTimeAction* action1, ...) {
@@ -134,11 +143,12 @@ GxRepeat::~GxRepeat() { GX_SAFE_RELEASE(m_pInnerAction); }
 
 GxRepeat* GxRepeat::create(GxFiniteTimeAction* action, unsigned int times) {
   auto* repeat = new GxRepeat();
-  repeat->initWithAction(action, times);
-  return gxAutorelease(repeat);
+  return created(repeat, repeat->initWithAction(action, times));
 }
 
 bool GxRepeat::initWithAction(GxFiniteTimeAction* action, unsigned int times) {
+  GX_ASSERT(action != nullptr, "");
+  if (!action) return false;
   initWithDuration(action->getDuration() * times);
   m_uTimes = times;
   setInnerAction(action);
@@ -260,8 +270,7 @@ GxSpawn::~GxSpawn() {
 
 GxSpawn* GxSpawn::createWithTwoActions(GxFiniteTimeAction* one, GxFiniteTimeAction* two) {
   auto* spawn = new GxSpawn();
-  spawn->initWithTwoActions(one, two);
-  return gxAutorelease(spawn);
+  return created(spawn, spawn->initWithTwoActions(one, two));
 }
 
 GxSpawn* GxSpawn::create(GxFiniteTimeAction* action1, ...) {
@@ -325,8 +334,7 @@ GxReverseTime::~GxReverseTime() { GX_SAFE_RELEASE(m_pOther); }
 
 GxReverseTime* GxReverseTime::create(GxActionInterval* action) {
   auto* reverse = new GxReverseTime();
-  reverse->initWithAction(action);
-  return gxAutorelease(reverse);
+  return created(reverse, reverse->initWithAction(action));
 }
 
 bool GxReverseTime::initWithAction(GxActionInterval* action) {
@@ -370,11 +378,12 @@ GxTargetedAction::~GxTargetedAction() {
 
 GxTargetedAction* GxTargetedAction::create(GxNode* target, GxFiniteTimeAction* action) {
   auto* targeted = new GxTargetedAction();
-  targeted->initWithTarget(target, action);
-  return gxAutorelease(targeted);
+  return created(targeted, targeted->initWithTarget(target, action));
 }
 
 bool GxTargetedAction::initWithTarget(GxNode* target, GxFiniteTimeAction* action) {
+  GX_ASSERT(action != nullptr, "");
+  if (!action) return false;
   initWithDuration(action->getDuration());
   setForcedTarget(target);
   action->retain();

@@ -12,7 +12,7 @@ class GxSequence : public GxActionInterval {
  public:
   GxSequence() = default;
   ~GxSequence() override;
-  /// Both actions retained; duration is the sum of theirs.
+  /// Both actions retained; duration is the sum of theirs. Null when either is null.
   static GxSequence* createWithTwoActions(GxFiniteTimeAction* one, GxFiniteTimeAction* two);
   /// Null-terminated list; a single action is padded with an ExtraAction; null first gives null.
   static GxSequence* create(GxFiniteTimeAction* action1, ...);
@@ -37,7 +37,7 @@ class GxRepeat : public GxActionInterval {
  public:
   GxRepeat() = default;
   ~GxRepeat() override;
-  /// An instant action is performed times - 1 times (never with 0 or 1).
+  /// An instant action is performed times - 1 times (never with 0 or 1). Null for a null action.
   static GxRepeat* create(GxFiniteTimeAction* action, unsigned int times);
   bool initWithAction(GxFiniteTimeAction* action, unsigned int times);
 
@@ -85,6 +85,7 @@ class GxSpawn : public GxActionInterval {
  public:
   GxSpawn() = default;
   ~GxSpawn() override;
+  /// Null when either is null.
   static GxSpawn* createWithTwoActions(GxFiniteTimeAction* one, GxFiniteTimeAction* two);
   /// Null-terminated list, folded from the left as for sequences.
   static GxSpawn* create(GxFiniteTimeAction* action1, ...);
@@ -107,6 +108,7 @@ class GxReverseTime : public GxActionInterval {
  public:
   GxReverseTime() = default;
   ~GxReverseTime() override;
+  /// Null for a null action.
   static GxReverseTime* create(GxActionInterval* action);
   bool initWithAction(GxActionInterval* action);
 
@@ -126,7 +128,8 @@ class GxTargetedAction : public GxActionInterval {
  public:
   GxTargetedAction() = default;
   ~GxTargetedAction() override;
-  /// Retains both; the target may be null but must be set before the action starts.
+  /// Retains both; the target may be null but must be set before the action starts. Null for a
+  /// null action.
   static GxTargetedAction* create(GxNode* target, GxFiniteTimeAction* action);
   bool initWithTarget(GxNode* target, GxFiniteTimeAction* action);
 

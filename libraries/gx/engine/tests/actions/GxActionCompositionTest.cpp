@@ -219,6 +219,21 @@ TEST_F(GxActionCompositionTest, ReverseTimePlaysBackwards) {
   EXPECT_EQ("a# start", log.front());
 }
 
+TEST_F(GxActionCompositionTest, CompositesWithANullPartAreNotCreated) {
+  std::string out = captureStdout([&] {
+    EXPECT_EQ(nullptr, GxSequence::createWithTwoActions(action(1, "a"), nullptr));
+    // A part without a reverse makes the reversed sequence impossible.
+    EXPECT_EQ(nullptr, GxSequence::createWithTwoActions(action(1, "a"), GxActionInterval::create(1))->reverse());
+    EXPECT_EQ(nullptr, GxSpawn::createWithTwoActions(nullptr, action(1, "a")));
+    EXPECT_EQ(nullptr, GxRepeat::create(nullptr, 2));
+    EXPECT_EQ(nullptr, GxRepeatForever::create(nullptr));
+    EXPECT_EQ(nullptr, GxReverseTime::create(nullptr));
+    EXPECT_EQ(nullptr, GxTargetedAction::create(nullptr, nullptr));
+  });
+  // Only the reverse that is not supported is logged; the null checks are silent.
+  EXPECT_EQ("Gx: Assert failed: GxIntervalAction: reverse not implemented.\n", out);
+}
+
 class GxTargetedActionTest : public GxEngineTest {};
 
 TEST_F(GxTargetedActionTest, MovesTheForcedTargetWhileTheRunnerKeepsItsOwn) {
