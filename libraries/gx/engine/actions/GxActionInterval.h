@@ -32,7 +32,7 @@ class GxActionInterval : public GxFiniteTimeAction {
   bool m_bFirstTick = true;
 };
 
-/// Duration with the zero rule of interval actions.
+/// The zero rule of interval durations: exactly 0 becomes FLT_EPSILON, anything else stays.
 float gxIntervalDuration(float duration);
 
 /// The object a copyWithZone fills: the subclass's copy handed in the zone, or a new T.
