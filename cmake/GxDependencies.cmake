@@ -14,3 +14,8 @@ endif()
 find_path(UTHASH_INCLUDE_DIR uthash.h REQUIRED)
 add_library(gx_uthash INTERFACE)
 target_include_directories(gx_uthash SYSTEM INTERFACE ${UTHASH_INCLUDE_DIR})
+
+# File access: property lists, zip entries, XML.
+pkg_check_modules(GX_PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
+pkg_check_modules(GX_MINIZIP REQUIRED IMPORTED_TARGET minizip)
+pkg_check_modules(GX_TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
