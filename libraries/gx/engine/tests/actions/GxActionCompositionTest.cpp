@@ -153,6 +153,16 @@ TEST_F(GxActionCompositionTest, RepeatWithCountZeroSetsTheInnerActionToItsStartA
   EXPECT_EQ((ActionLog{"a start", "a 0.000", "a stop"}), log);
 }
 
+TEST_F(GxActionCompositionTest, RepeatedSequenceFiresItsInstantPartOncePerRepetition) {
+  for (float dt : {1.0f / 60, 0.2f, 0.5f, 0.7f}) {
+    SCOPED_TRACE(dt);
+    log.clear();
+    GxRepeat* repeat = GxRepeat::create(GxSequence::create(GxDelayTime::create(0.5f), instant("i"), nullptr), 3);
+    runFrames(repeat, dt, 1000);
+    EXPECT_EQ((ActionLog{"i!", "i!", "i!"}), log);
+  }
+}
+
 TEST_F(GxActionCompositionTest, RepeatReverseAndCopyKeepTheCount) {
   GxRepeat* repeat = GxRepeat::create(action(1, "a"), 3);
   EXPECT_EQ(3.0f, repeat->reverse()->getDuration());
