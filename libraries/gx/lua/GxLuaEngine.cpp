@@ -1,5 +1,6 @@
 #include "lua/GxLuaEngine.h"
 
+#include "actions/GxCallFunc.h"
 #include "base/GxArray.h"
 #include "base/GxLog.h"
 #include "base/GxString.h"
@@ -152,11 +153,18 @@ int GxLuaEngine::executeNotificationEvent(GxNotificationCenter* center, const ch
   return result;
 }
 
-// The senders of these events (menu items, call-function actions and layers) hold the handlers;
-// until they exist no event can reach the engine.
-int GxLuaEngine::executeMenuItemEvent(GxMenuItem*) { return 0; }
+int GxLuaEngine::executeCallFuncActionEvent(GxCallFunc* action, GxObject* target) {
+  const int handler = action ? action->getScriptHandler() : 0;
+  if (handler == 0) return 0;
+  if (target) m_pStack->pushGxObject(target, "GxNode");
+  const int result = m_pStack->executeFunctionByHandler(handler, target ? 1 : 0);
+  m_pStack->clean();
+  return result;
+}
 
-int GxLuaEngine::executeCallFuncActionEvent(GxCallFunc*, GxObject*) { return 0; }
+// The senders of these events (menu items and layers) hold the handlers; until they exist no
+// event can reach the engine.
+int GxLuaEngine::executeMenuItemEvent(GxMenuItem*) { return 0; }
 
 int GxLuaEngine::executeLayerTouchesEvent(GxLayer*, int, GxSet*) { return 0; }
 

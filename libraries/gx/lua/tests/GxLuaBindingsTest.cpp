@@ -40,6 +40,10 @@ TEST_F(GxLuaBindingsTest, ScriptsReachObjectsGeometryAndMatrices) {
        "value = n:getColor().g .. ',' .. n:getOpacity() .. ',' .. kGxTextAlignmentRight .. ',' .. "
        "kGxLabelAutomaticWidth",
        "2,128,2,-1"},
+      {"local e = GxEaseElasticIn:create(GxMoveBy:create(2, gxp(1, 1))) "
+       "value = string.format('%.2f,%g,%s', e:getPeriod(), e:getDuration(), tolua.type(e:getInnerAction()))",
+       "0.30,2,GxMoveBy"},
+      {"local s = GxSequence:create(GxArray:createWithObject(GxDelayTime:create(1))) value = s:getDuration()", "1"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.code);

@@ -80,3 +80,24 @@ TEST_F(GxLuaSceneGraphTest, ScriptsDriveNodesAndActions) {
       ":numberOfRunningActionsInTarget(child)");
   EXPECT_EQ(globalString("value"), "1,3,GxNode,0");
 }
+
+TEST_F(GxLuaSceneGraphTest, CallFunctionActionsFireTheirHandlers) {
+  // Scripts keep what outlives the frame's pool.
+  run("node = GxNode:create() node:retain() node:setTag(5) node:onEnter() calls = {} "
+      "node:runAction(GxSequence:createWithTwoActions(GxMoveBy:create(0.5, gxp(10, 0)), "
+      "GxCallFuncN:create(function(target) calls[#calls + 1] = tolua.type(target) .. target:getTag() end))) "
+      "node:runAction(GxCallFunc:create(function(...) calls[#calls + 1] = 'args' .. select('#', ...) end))");
+  for (int i = 0; i < 4; ++i) frame(0.2);
+  run("list = table.concat(calls, ',') x = node:getPositionX() node:onExit() node:release()");
+  EXPECT_EQ(globalString("list"), "args0,GxNode5");
+  EXPECT_FLOAT_EQ(static_cast<float>(globalNumber("x")), 10.f);
+}
+
+TEST_F(GxLuaSceneGraphTest, ACopiedCallFunctionActionHasItsOwnHandler) {
+  run("count = 0 local a = GxCallFunc:create(function() count = count + 1 end) "
+      "local b = tolua.cast(a:copy(), 'GxCallFunc') b:autorelease() "
+      "differ = tostring(a:getScriptHandler() ~= b:getScriptHandler() and b:getScriptHandler() > 0) "
+      "a:execute() b:execute()");
+  EXPECT_EQ(globalString("differ"), "true");
+  EXPECT_EQ(globalNumber("count"), 2);
+}
