@@ -9,6 +9,8 @@
 
 namespace gx {
 
+class GxArray;
+
 /// Owns one Lua 5.1 state: loads and runs chunks under an error handler, pushes engine values
 /// and keeps the ids under which script functions and engine objects are known.
 class GxLuaStack : public GxObject {
@@ -56,7 +58,7 @@ class GxLuaStack : public GxObject {
   /// Calls the handler's function with the `numArgs` values on top; always empties the stack.
   virtual int executeFunctionByHandler(int handler, int numArgs);
   /// Calls with `numResults` results appended to `resultArray`, last result first.
-  virtual bool executeFunctionReturnArray(int handler, int numArgs, int numResults, class GxArray* resultArray);
+  virtual bool executeFunctionReturnArray(int handler, int numArgs, int numResults, GxArray* resultArray);
   /// During a protected call of this stack: records the assertion as that call's error.
   virtual bool handleAssert(const char* message);
 
