@@ -53,3 +53,13 @@ TEST_F(GxLuaBindingsTest, ScriptsReachObjectsGeometryAndMatrices) {
     EXPECT_EQ(globalString("value"), row.value);
   }
 }
+
+// An engine assertion inside a bound call stops the script at that call and is reported once.
+TEST_F(GxLuaBindingsTest, EngineAssertionsInBoundCallsBecomeScriptErrors) {
+  run("after = 0");
+  const std::string out = run("local a = GxArray:create() local v = a:objectAtIndex(3) after = 1");
+  EXPECT_EQ(gxtest::countOf(out, "[LUA ERROR] ASSERT FAILED ON LUA EXECUTE: "), 1) << out;
+  EXPECT_EQ(gxtest::countOf(out, "Gx: "), 1) << out;
+  EXPECT_EQ(globalNumber("after"), 0);
+  EXPECT_EQ(m_stack->getCallDepth(), 0);
+}
