@@ -27,6 +27,8 @@
 #include "base/GxPointExtension.h"
 #include "base/GxString.h"
 #include "base/GxValues.h"
+#include "files/GxFileUtils.h"
+#include "files/GxUserDefault.h"
 #include "lua/GxLuaReferences.h"
 #include "math/mxMatrixStack.h"
 #include "nodes/GxNode.h"

@@ -44,6 +44,9 @@ TEST_F(GxLuaBindingsTest, ScriptsReachObjectsGeometryAndMatrices) {
        "value = string.format('%.2f,%g,%s', e:getPeriod(), e:getDuration(), tolua.type(e:getInnerAction()))",
        "0.30,2,GxMoveBy"},
       {"local s = GxSequence:create(GxArray:createWithObject(GxDelayTime:create(1))) value = s:getDuration()", "1"},
+      {"local f = GxFileUtils:sharedFileUtils() "
+       "value = f:fullPathForFilename('/abs/x.lua') .. ',' .. tostring(f:isAbsolutePath('rel/x.lua'))",
+       "/abs/x.lua,false"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.code);
