@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/GxLog.h"
+#include "platform/linux/GxEGLView.h"
 #include "platform/linux/GxFrameClock.h"
 #include "platform/linux/GxGLSurface.h"
 
@@ -65,7 +66,10 @@ void GxDirectorCaller::flushTouches() {
   if (m_batch.count == 0) return;
   GxTouchBatch batch = m_batch;
   m_batch.count = 0;
-  if (m_touchSink) m_touchSink(m_batchPhase, batch);
+  if (m_touchSink)
+    m_touchSink(m_batchPhase, batch);
+  else
+    GxEGLView::sharedOpenGLView()->handleTouchBatch(m_batchPhase, batch);
 }
 
 void GxDirectorCaller::pumpEvents() {

@@ -22,7 +22,8 @@ struct GxTouchBatch {
   bool add(intptr_t id, float x, float y);
 };
 
-/// Receives each batch of touches, in the order the platform delivered them.
+/// Receives each batch of touches, in the order the platform delivered them; without one they
+/// go to the shared GxEGLView.
 using GxTouchSink = std::function<void(GxTouchPhase phase, const GxTouchBatch& batch)>;
 
 /// Platform id of the touch the left mouse button makes.

@@ -6,7 +6,7 @@
 
 namespace {
 
-using gxtest::GxGLTest;
+using GxGLStateCacheTest = gxtest::GxGLTest;
 
 GLint glInt(GLenum what) {
   GLint value = 0;
@@ -21,7 +21,7 @@ GLint attribEnabled(GLuint index) {
 }
 
 // To see that the cache made no GL call, GL state is changed behind its back first.
-TEST_F(GxGLTest, BlendOneZeroDisablesBlendingAndRepeatMakesNoCall) {
+TEST_F(GxGLStateCacheTest, BlendOneZeroDisablesBlendingAndRepeatMakesNoCall) {
   gx::glStateBlendFunc(GL_ONE, GL_ZERO);
   EXPECT_FALSE(glIsEnabled(GL_BLEND));
   glEnable(GL_BLEND);
@@ -34,7 +34,7 @@ TEST_F(GxGLTest, BlendOneZeroDisablesBlendingAndRepeatMakesNoCall) {
   EXPECT_EQ(glInt(GL_BLEND_DST_RGB), GL_ONE_MINUS_SRC_ALPHA);
 }
 
-TEST_F(GxGLTest, TextureUnitTooBigAssertsAndBindsNothing) {
+TEST_F(GxGLStateCacheTest, TextureUnitTooBigAssertsAndBindsNothing) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   std::string out = gxtest::captureStdout([&] { gx::glStateBindTexture2DN(16, texture); });
@@ -58,7 +58,7 @@ TEST_F(GxGLTest, TextureUnitTooBigAssertsAndBindsNothing) {
   gx::glStateDeleteTexture(again);
 }
 
-TEST_F(GxGLTest, VertexAttribsChangeOnlyWhatDiffers) {
+TEST_F(GxGLStateCacheTest, VertexAttribsChangeOnlyWhatDiffers) {
   gx::glStateEnableVertexAttribs(gx::kGxVertexAttribFlag_PosColorTex);
   EXPECT_EQ(attribEnabled(0), 1);
   EXPECT_EQ(attribEnabled(1), 1);
@@ -70,7 +70,7 @@ TEST_F(GxGLTest, VertexAttribsChangeOnlyWhatDiffers) {
   EXPECT_EQ(attribEnabled(2), 0);
 }
 
-TEST_F(GxGLTest, ProgramIsSwitchedOnceAndForgottenWhenDeleted) {
+TEST_F(GxGLStateCacheTest, ProgramIsSwitchedOnceAndForgottenWhenDeleted) {
   gx::GxGLProgram* program = new gx::GxGLProgram();
   ASSERT_TRUE(program->initWithVertexShaderByteArray("void main() { gl_Position = vec4(0.0); }",
                                                      "void main() { gl_FragColor = vec4(1.0); }"));
