@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/GxLog.h"
+#include "platform/linux/GxAccelerometerSimulation.h"
 #include "platform/linux/GxEGLView.h"
 #include "platform/linux/GxFrameClock.h"
 #include "platform/linux/GxGLSurface.h"
@@ -160,7 +161,8 @@ void GxDirectorCaller::doCaller() {
   const int captureAt = m_options.captureFrame > 0 ? m_options.captureFrame : m_options.runFrames;
   if (surface && !m_options.capturePath.empty() && captureAt > 0 && m_framesRun == static_cast<unsigned>(captureAt))
     surface->captureNextSwap(m_options.capturePath);
-  if (m_pump) m_pump();
+  if (GxAccelerometerSimulation* accelerometer = GxAccelerometerSimulation::existingAccelerometer())
+    accelerometer->processPending();
   if (m_updateInput) m_updateInput();
   if (m_frame) m_frame();
   if (m_updateSound) m_updateSound();

@@ -72,8 +72,6 @@ class GxDirectorCaller {
   void setInputUpdateFunc(Hook hook) { m_updateInput = hook; }
   /// What one frame runs: the director's main loop.
   void setFrameFunc(std::function<void()> frame) { m_frame = std::move(frame); }
-  /// Runs every frame before the hooks (accelerometer samples waiting for the main thread).
-  void setMainThreadPump(std::function<void()> pump) { m_pump = std::move(pump); }
   void setTouchSink(GxTouchSink sink) { m_touchSink = std::move(sink); }
   /// Not owned.
   void setLifecycleListener(GxLifecycleListener* listener) { m_lifecycle = listener; }
@@ -82,7 +80,7 @@ class GxDirectorCaller {
 
   /// Handles every waiting SDL event: touches to the sink, life cycle to the listener.
   void pumpEvents();
-  /// One frame: current context, input hook, main loop, sound hook.
+  /// One frame: current context, waiting accelerometer samples, input hook, main loop, sound hook.
   void doCaller();
   /// Pumps and fires frames until quit or the frame count of the options; returns the frames run.
   int run();
@@ -104,7 +102,6 @@ class GxDirectorCaller {
   Hook m_updateSound = nullptr;
   Hook m_updateInput = nullptr;
   std::function<void()> m_frame;
-  std::function<void()> m_pump;
   GxTouchSink m_touchSink;
   GxLifecycleListener* m_lifecycle = nullptr;
   GxFrameDriverOptions m_options;

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include "base/GxLog.h"
+#include "platform/linux/GxAccelerometerDispatcher.h"
+#include "platform/linux/GxAccelerometerSimulation.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxGLSurface.h"
 
@@ -25,6 +27,8 @@ GxEGLView::GxEGLView() {
 
 void GxEGLView::end() {
   GxDirectorCaller::destroy();
+  GxAccelerometerDispatcher::destroy();
+  GxAccelerometerSimulation::shutdown();
   GxGLSurface::closeShared();
 }
 
