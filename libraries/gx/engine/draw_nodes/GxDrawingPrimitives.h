@@ -25,8 +25,7 @@ void gxDrawSolidPoly(const GxPoint* poli, unsigned int numberOfPoints, gxColor4F
 /// Angle in radians; the ring is closed, and ends at the centre when drawLineToCenter.
 void gxDrawCircle(const GxPoint& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
                   float scaleX = 1.0f, float scaleY = 1.0f);
-void gxDrawQuadBezier(const GxPoint& origin, const GxPoint& control, const GxPoint& destination,
-                      unsigned int segments);
+void gxDrawQuadBezier(const GxPoint& origin, const GxPoint& control, const GxPoint& destination, unsigned int segments);
 void gxDrawCubicBezier(const GxPoint& origin, const GxPoint& control1, const GxPoint& control2,
                        const GxPoint& destination, unsigned int segments);
 /// Current colour = each byte ÷ 255.

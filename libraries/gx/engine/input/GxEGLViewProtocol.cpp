@@ -92,8 +92,8 @@ void GxEGLViewProtocol::setDesignResolutionSize(float width, float height, Resol
   if (policy == kResolutionFixedHeight) viewPortW = m_obScreenSize.width;
   if (policy == kResolutionFixedWidth) viewPortH = m_obScreenSize.height;
 
-  m_obViewPortRect.setRect((m_obScreenSize.width - viewPortW) / 2, (m_obScreenSize.height - viewPortH) / 2,
-                           viewPortW, viewPortH);
+  m_obViewPortRect.setRect((m_obScreenSize.width - viewPortW) / 2, (m_obScreenSize.height - viewPortH) / 2, viewPortW,
+                           viewPortH);
   m_eResolutionPolicy = policy;
 }
 
@@ -110,8 +110,8 @@ void GxEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h) 
 void GxEGLViewProtocol::setScissorInPoints(float x, float y, float w, float h) {
   const float c = contentScaleFactor();
   glScissor(static_cast<GLint>(x * m_fScaleX / c + m_obViewPortRect.origin.x),
-            static_cast<GLint>(y * m_fScaleY / c + m_obViewPortRect.origin.y),
-            static_cast<GLsizei>(w * m_fScaleX / c), static_cast<GLsizei>(h * m_fScaleY / c));
+            static_cast<GLint>(y * m_fScaleY / c + m_obViewPortRect.origin.y), static_cast<GLsizei>(w * m_fScaleX / c),
+            static_cast<GLsizei>(h * m_fScaleY / c));
 }
 
 bool GxEGLViewProtocol::isScissorEnabled() { return glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE; }

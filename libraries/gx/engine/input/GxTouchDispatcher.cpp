@@ -16,9 +16,7 @@ bool lessPriority(GxObject* a, GxObject* b) {
   return static_cast<GxTouchHandler*>(a)->getPriority() < static_cast<GxTouchHandler*>(b)->getPriority();
 }
 
-void sortByPriority(GxArray* array) {
-  std::sort(array->data->arr, array->data->arr + array->data->num, lessPriority);
-}
+void sortByPriority(GxArray* array) { std::sort(array->data->arr, array->data->arr + array->data->num, lessPriority); }
 
 }  // namespace
 
@@ -244,8 +242,8 @@ void GxTouchDispatcher::touches(GxSet* pTouches, GxEvent* event, unsigned int in
     GxObject* object = nullptr;
     GX_ARRAY_FOREACH(m_pHandlersToAdd, object) {
       GxTouchHandler* handler = static_cast<GxTouchHandler*>(object);
-      forceAddHandler(handler, dynamic_cast<GxTargetedTouchHandler*>(handler) ? m_pTargetedHandlers
-                                                                              : m_pStandardHandlers);
+      forceAddHandler(handler,
+                      dynamic_cast<GxTargetedTouchHandler*>(handler) ? m_pTargetedHandlers : m_pStandardHandlers);
     }
     m_pHandlersToAdd->removeAllObjects();
   }

@@ -210,16 +210,26 @@ void main() {
 
 GxShaderSources gxBuiltinShaderSources(int type) {
   switch (type) {
-    case 0: return {kPositionTextureColorVert, kPositionTextureColorFrag};
-    case 1: return {kPositionTextureColorVert, kPositionTextureColorAlphaTestFrag};
-    case 2: return {kPositionColorVert, kPositionColorFrag};
-    case 3: return {kPositionTextureVert, kPositionTextureFrag};
-    case 4: return {kPositionTextureVert, kPositionTextureUColorFrag};
-    case 5: return {kPositionTextureColorVert, kPositionTextureA8ColorFrag};
-    case 6: return {kPositionUColorVert, kPositionUColorFrag};
-    case 7: return {kPositionLengthTextureColorVert, kPositionLengthTextureColorFrag};
-    case 8: return {kPositionTextureColorVert, kControlSwitchFrag};
-    default: return {nullptr, nullptr};
+    case 0:
+      return {kPositionTextureColorVert, kPositionTextureColorFrag};
+    case 1:
+      return {kPositionTextureColorVert, kPositionTextureColorAlphaTestFrag};
+    case 2:
+      return {kPositionColorVert, kPositionColorFrag};
+    case 3:
+      return {kPositionTextureVert, kPositionTextureFrag};
+    case 4:
+      return {kPositionTextureVert, kPositionTextureUColorFrag};
+    case 5:
+      return {kPositionTextureColorVert, kPositionTextureA8ColorFrag};
+    case 6:
+      return {kPositionUColorVert, kPositionUColorFrag};
+    case 7:
+      return {kPositionLengthTextureColorVert, kPositionLengthTextureColorFrag};
+    case 8:
+      return {kPositionTextureColorVert, kControlSwitchFrag};
+    default:
+      return {nullptr, nullptr};
   }
 }
 

@@ -138,12 +138,12 @@ bool GxGLProgram::link() {
 void GxGLProgram::updateUniforms() {
   if (!m_uProgram) return;
   static const char* const names[kGxUniform_MAX] = {
-      kGxUniformPMatrix_s,  kGxUniformMVMatrix_s, kGxUniformMVPMatrix_s, kGxUniformTime_s,
+      kGxUniformPMatrix_s, kGxUniformMVMatrix_s, kGxUniformMVPMatrix_s, kGxUniformTime_s,
       kGxUniformSinTime_s, kGxUniformCosTime_s,  kGxUniformRandom01_s,  kGxUniformSampler_s,
   };
   for (int i = 0; i < kGxUniform_MAX; ++i) m_uUniforms[i] = glGetUniformLocation(m_uProgram, names[i]);
-  m_bUsesTime = m_uUniforms[kGxUniformTime] != -1 || m_uUniforms[kGxUniformSinTime] != -1 ||
-                m_uUniforms[kGxUniformCosTime] != -1;
+  m_bUsesTime =
+      m_uUniforms[kGxUniformTime] != -1 || m_uUniforms[kGxUniformSinTime] != -1 || m_uUniforms[kGxUniformCosTime] != -1;
   use();
   setUniformLocationWith1i(m_uUniforms[kGxUniformSampler], 0);
 }

@@ -18,7 +18,8 @@ enum {
   kGxVertexAttribFlag_Position = 1 << 0,
   kGxVertexAttribFlag_Color = 1 << 1,
   kGxVertexAttribFlag_TexCoords = 1 << 2,
-  kGxVertexAttribFlag_PosColorTex = kGxVertexAttribFlag_Position | kGxVertexAttribFlag_Color | kGxVertexAttribFlag_TexCoords,
+  kGxVertexAttribFlag_PosColorTex =
+      kGxVertexAttribFlag_Position | kGxVertexAttribFlag_Color | kGxVertexAttribFlag_TexCoords,
 };
 
 /// Texture units the cache remembers.

@@ -14,9 +14,9 @@ namespace {
 GxShaderCache* g_sharedShaderCache = nullptr;
 
 const char* const kNames[kGxShaderType_MAX] = {
-    kGxShader_PositionTextureColor,  kGxShader_PositionTextureColorAlphaTest, kGxShader_PositionColor,
-    kGxShader_PositionTexture,       kGxShader_PositionTexture_uColor,        kGxShader_PositionTextureA8Color,
-    kGxShader_Position_uColor,       kGxShader_PositionLengthTexureColor,     kGxShader_ControlSwitch,
+    kGxShader_PositionTextureColor, kGxShader_PositionTextureColorAlphaTest, kGxShader_PositionColor,
+    kGxShader_PositionTexture,      kGxShader_PositionTexture_uColor,        kGxShader_PositionTextureA8Color,
+    kGxShader_Position_uColor,      kGxShader_PositionLengthTexureColor,     kGxShader_ControlSwitch,
 };
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include "GxConfiguration.h"
-
 #include "GxGLTest.h"
 #include "GxTestSupport.h"
 #include "base/GxAutoreleasePool.h"

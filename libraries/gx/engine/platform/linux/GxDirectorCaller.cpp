@@ -102,7 +102,7 @@ void GxDirectorCaller::pumpEvents() {
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        GxTouchPhase phase = event.type == SDL_FINGERDOWN   ? kGxTouchPhaseBegan
+        GxTouchPhase phase = event.type == SDL_FINGERDOWN ? kGxTouchPhaseBegan
                              : event.type == SDL_FINGERUP ? kGxTouchPhaseEnded
                                                           : kGxTouchPhaseMoved;
         queueTouch(phase, static_cast<intptr_t>(event.tfinger.fingerId), event.tfinger.x * drawableW,

@@ -84,8 +84,8 @@ std::unique_ptr<GxGLSurface> GxGLSurface::create(const GxSurfaceOptions& options
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (headless) flags |= SDL_WINDOW_HIDDEN;
-  impl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                 options.width, options.height, flags);
+  impl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, options.width,
+                                 options.height, flags);
   if (!impl.window) {
     engineLog("gx: cannot open the window: %s", SDL_GetError());
     return nullptr;
@@ -97,8 +97,8 @@ std::unique_ptr<GxGLSurface> GxGLSurface::create(const GxSurfaceOptions& options
   }
   // Frames are paced by the frame driver, not by the display.
   SDL_GL_SetSwapInterval(0);
-  engineLog("gx: surface size: %dx%d (%s, %s)", surface->getWidth(), surface->getHeight(),
-            surface->videoDriver(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  engineLog("gx: surface size: %dx%d (%s, %s)", surface->getWidth(), surface->getHeight(), surface->videoDriver(),
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   return surface;
 }
 

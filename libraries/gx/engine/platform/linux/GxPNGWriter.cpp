@@ -1,3 +1,5 @@
+#include "platform/linux/GxPNGWriter.h"
+
 #include <png.h>
 
 #include <cerrno>
@@ -6,7 +8,6 @@
 #include <cstring>
 
 #include "base/GxLog.h"
-#include "platform/linux/GxPNGWriter.h"
 
 namespace gx {
 

@@ -1,6 +1,5 @@
-#include "draw_nodes/GxDrawingPrimitives.h"
-
 #include "GxGLTest.h"
+#include "draw_nodes/GxDrawingPrimitives.h"
 #include "math/mxMatrixStack.h"
 #include "shaders/GxDrawCounter.h"
 #include "shaders/GxGLProgram.h"

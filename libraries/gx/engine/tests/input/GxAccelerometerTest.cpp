@@ -1,6 +1,5 @@
-#include "input/GxAccelerometer.h"
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,8 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "input/GxAccelerometer.h"
 #include "platform/linux/GxAccelerometerDispatcher.h"
 #include "platform/linux/GxAccelerometerSimulation.h"
 

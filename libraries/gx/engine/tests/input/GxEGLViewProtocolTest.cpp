@@ -1,10 +1,9 @@
-#include "input/GxEGLViewProtocol.h"
-
 #include <string>
 #include <vector>
 
 #include "GxTestSupport.h"
 #include "base/GxSet.h"
+#include "input/GxEGLViewProtocol.h"
 #include "input/GxTouch.h"
 #include "input/GxTouchDelegate.h"
 
@@ -60,18 +59,57 @@ struct PolicyCase {
 
 TEST(GxEGLViewProtocolTest, DesignResolutionPolicies) {
   const PolicyCase cases[] = {
-      {"fixed height 1136x640", 1136, 640, gx::kResolutionFixedHeight, 2, 2, {0, 0, 1136, 640}, {568, 320},
-       {568, 320}, {0, 0}},
-      {"fixed height 2048x1536", 2048, 1536, gx::kResolutionFixedHeight, 4.8f, 4.8f, {0, 0, 2048, 1536},
-       {427, 320}, {427, 320}, {0, 0}},
-      {"show all 1136x640", 1136, 640, gx::kResolutionShowAll, 2, 2, {88, 0, 960, 640}, {480, 320}, {480, 320},
+      {"fixed height 1136x640",
+       1136,
+       640,
+       gx::kResolutionFixedHeight,
+       2,
+       2,
+       {0, 0, 1136, 640},
+       {568, 320},
+       {568, 320},
        {0, 0}},
-      {"no border 2048x1536", 2048, 1536, gx::kResolutionNoBorder, 4.8f, 4.8f, {-128, 0, 2304, 1536}, {480, 320},
-       {426.6667f, 320}, {26.6667f, 0}},
-      {"exact fit 1136x640", 1136, 640, gx::kResolutionExactFit, 1136.0f / 480, 2, {0, 0, 1136, 640}, {480, 320},
-       {480, 320}, {0, 0}},
-      {"fixed width 1136x640", 1136, 640, gx::kResolutionFixedWidth, 1136.0f / 480, 1136.0f / 480,
-       {0, 0, 1136, 640}, {480, 271}, {480, 271}, {0, 0}},
+      {"fixed height 2048x1536",
+       2048,
+       1536,
+       gx::kResolutionFixedHeight,
+       4.8f,
+       4.8f,
+       {0, 0, 2048, 1536},
+       {427, 320},
+       {427, 320},
+       {0, 0}},
+      {"show all 1136x640", 1136, 640, gx::kResolutionShowAll, 2, 2, {88, 0, 960, 640}, {480, 320}, {480, 320}, {0, 0}},
+      {"no border 2048x1536",
+       2048,
+       1536,
+       gx::kResolutionNoBorder,
+       4.8f,
+       4.8f,
+       {-128, 0, 2304, 1536},
+       {480, 320},
+       {426.6667f, 320},
+       {26.6667f, 0}},
+      {"exact fit 1136x640",
+       1136,
+       640,
+       gx::kResolutionExactFit,
+       1136.0f / 480,
+       2,
+       {0, 0, 1136, 640},
+       {480, 320},
+       {480, 320},
+       {0, 0}},
+      {"fixed width 1136x640",
+       1136,
+       640,
+       gx::kResolutionFixedWidth,
+       1136.0f / 480,
+       1136.0f / 480,
+       {0, 0, 1136, 640},
+       {480, 271},
+       {480, 271},
+       {0, 0}},
   };
   for (const PolicyCase& c : cases) {
     SCOPED_TRACE(c.name);

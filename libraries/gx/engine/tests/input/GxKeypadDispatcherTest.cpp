@@ -1,9 +1,8 @@
-#include "input/GxKeypadDispatcher.h"
-
 #include "GxTestSupport.h"
 #include "base/GxArray.h"
 #include "base/GxAutoreleasePool.h"
 #include "input/GxKeypadDelegate.h"
+#include "input/GxKeypadDispatcher.h"
 
 namespace {
 

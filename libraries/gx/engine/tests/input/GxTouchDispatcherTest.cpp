@@ -1,5 +1,3 @@
-#include "input/GxTouchDispatcher.h"
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +6,7 @@
 #include "base/GxArray.h"
 #include "base/GxSet.h"
 #include "input/GxTouch.h"
+#include "input/GxTouchDispatcher.h"
 #include "input/GxTouchHandler.h"
 
 namespace {
@@ -83,8 +82,7 @@ TEST_F(GxTouchDispatcherTest, SwallowingTargetedDelegateHidesItsTouchesFromLater
   dispatcher->touchesMoved(setOf({0}), nullptr);
   dispatcher->touchesEnded(setOf({0}), nullptr);
   EXPECT_EQ(log, (Log{"early:began:0", "early:moved:0", "early:ended:0"}));
-  gx::GxTargetedTouchHandler* early =
-      static_cast<gx::GxTargetedTouchHandler*>(dispatcher->findHandler(recorders[2]));
+  gx::GxTargetedTouchHandler* early = static_cast<gx::GxTargetedTouchHandler*>(dispatcher->findHandler(recorders[2]));
   EXPECT_EQ(early->getClaimedTouches()->count(), 0u);
 }
 
@@ -95,8 +93,7 @@ TEST_F(GxTouchDispatcherTest, NonSwallowingClaimLetsTouchGoOn) {
   dispatcher->touchesBegan(setOf({1}), nullptr);
   dispatcher->touchesMoved(setOf({1}), nullptr);
   // "second" did not claim, so it sees no move.
-  EXPECT_EQ(log, (Log{"first:began:1", "second:began:1", "std:touchesBegan:1", "first:moved:1",
-                      "std:touchesMoved:1"}));
+  EXPECT_EQ(log, (Log{"first:began:1", "second:began:1", "std:touchesBegan:1", "first:moved:1", "std:touchesMoved:1"}));
 }
 
 TEST_F(GxTouchDispatcherTest, EqualPrioritiesAskTheLatestAddedFirst) {

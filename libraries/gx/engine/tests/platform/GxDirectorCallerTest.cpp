@@ -1,10 +1,9 @@
-#include "platform/linux/GxDirectorCaller.h"
-
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxFrameClock.h"
 #include "platform/linux/GxGLSurface.h"
 
@@ -130,8 +129,7 @@ TEST_F(GxDirectorCallerTest, WindowEventsMapToTheLifeCycle) {
   pushWindow(SDL_WINDOWEVENT_RESTORED);
   pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
   caller->pumpEvents();
-  EXPECT_EQ(lifecycle.events,
-            (std::vector<std::string>{"resign", "background", "foreground", "active"}));
+  EXPECT_EQ(lifecycle.events, (std::vector<std::string>{"resign", "background", "foreground", "active"}));
   EXPECT_FALSE(caller->isQuitRequested());
   pushWindow(SDL_WINDOWEVENT_CLOSE);
   caller->pumpEvents();

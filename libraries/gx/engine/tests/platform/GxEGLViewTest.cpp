@@ -1,5 +1,3 @@
-#include "platform/linux/GxEGLView.h"
-
 #include <SDL2/SDL.h>
 
 #include "GxGLTest.h"
@@ -7,6 +5,7 @@
 #include "input/GxTouch.h"
 #include "input/GxTouchDelegate.h"
 #include "platform/linux/GxDirectorCaller.h"
+#include "platform/linux/GxEGLView.h"
 
 namespace {
 

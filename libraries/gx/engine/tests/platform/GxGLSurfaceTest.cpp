@@ -1,5 +1,3 @@
-#include "platform/linux/GxGLSurface.h"
-
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -8,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/linux/GxDirectorCaller.h"
+#include "platform/linux/GxGLSurface.h"
 #include "platform/linux/GxPNGWriter.h"
 
 namespace {

@@ -1,8 +1,7 @@
-#include "shaders/GxGLProgram.h"
-
 #include "GxGLTest.h"
 #include "GxTestSupport.h"
 #include "math/mxMatrixStack.h"
+#include "shaders/GxGLProgram.h"
 #include "shaders/GxGLStateCache.h"
 #include "shaders/GxProgramClock.h"
 

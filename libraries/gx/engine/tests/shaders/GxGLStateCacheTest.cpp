@@ -1,8 +1,7 @@
-#include "shaders/GxGLStateCache.h"
-
 #include "GxGLTest.h"
 #include "GxTestSupport.h"
 #include "shaders/GxGLProgram.h"
+#include "shaders/GxGLStateCache.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
-#include "shaders/GxShaderCache.h"
-
 #include "GxGLTest.h"
 #include "GxTestSupport.h"
 #include "shaders/GxGLProgram.h"
+#include "shaders/GxShaderCache.h"
 
 namespace {
 
@@ -15,11 +14,10 @@ class GxShaderCacheTest : public gxtest::GxGLTest {
 };
 
 TEST_F(GxShaderCacheTest, EveryBuiltinProgramCompilesAndLinks) {
-  const char* names[] = {"ShaderPositionTextureColor",    "ShaderPositionTextureColorAlphaTest",
-                         "ShaderPositionColor",           "ShaderPositionTexture",
-                         "ShaderPositionTexture_uColor",  "ShaderPositionTextureA8Color",
-                         "ShaderPosition_uColor",         "ShaderPositionLengthTextureColor",
-                         "Shader_ControlSwitch"};
+  const char* names[] = {
+      "ShaderPositionTextureColor", "ShaderPositionTextureColorAlphaTest", "ShaderPositionColor",
+      "ShaderPositionTexture",      "ShaderPositionTexture_uColor",        "ShaderPositionTextureA8Color",
+      "ShaderPosition_uColor",      "ShaderPositionLengthTextureColor",    "Shader_ControlSwitch"};
   std::string out = gxtest::captureStdout([] { gx::GxShaderCache::sharedShaderCache(); });
   EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
   for (const char* name : names) {
