@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "GxDirector.h"
 #include "shaders/GxDrawCounter.h"
 #include "shaders/GxGLError.h"
 #include "shaders/GxGLProgram.h"
@@ -22,8 +23,6 @@ GLint s_nPointSizeLocation = -1;
 bool s_bInitialized = false;
 gxColor4F s_tColor = {1.0f, 1.0f, 1.0f, 1.0f};
 GLfloat s_fPointSize = 1.0f;
-
-float contentScaleFactor() { return 1.0f; }
 
 void lazy_init() {
   if (s_bInitialized) return;
@@ -161,7 +160,9 @@ void gxDrawColor4B(GLubyte r, GLubyte g, GLubyte b, GLubyte a) {
 
 void gxDrawColor4F(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { s_tColor = {r, g, b, a}; }
 
-void gxPointSize(GLfloat pointSize) { s_fPointSize = pointSize * contentScaleFactor(); }
+void gxPointSize(GLfloat pointSize) {
+  s_fPointSize = pointSize * GxDirector::sharedDirector()->getContentScaleFactor();
+}
 
 void gxDrawFree() {
   GX_SAFE_RELEASE_NULL(s_pShader);

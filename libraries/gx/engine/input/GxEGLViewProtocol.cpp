@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "GxDirector.h"
 #include "base/GxDictionary.h"
 #include "base/GxLog.h"
 #include "base/GxSet.h"
@@ -34,8 +35,6 @@ int getUnUsedIndex() {
   }
   return -1;
 }
-
-float contentScaleFactor() { return 1.0f; }
 
 void removeUsedIndexBit(int index) {
   if (index < 0 || index >= kGxMaxTouches) return;
@@ -95,6 +94,13 @@ void GxEGLViewProtocol::setDesignResolutionSize(float width, float height, Resol
   m_obViewPortRect.setRect((m_obScreenSize.width - viewPortW) / 2, (m_obScreenSize.height - viewPortH) / 2, viewPortW,
                            viewPortH);
   m_eResolutionPolicy = policy;
+
+  // The running director takes the new window size and re-applies its GL defaults.
+  if (GxDirector::sharedDirectorHasScheduler()) {
+    GxDirector* director = GxDirector::sharedDirector();
+    director->setWinSizeInPoints(getDesignResolutionSize());
+    director->setGLDefaultValues();
+  }
 }
 
 const GxSize& GxEGLViewProtocol::getDesignResolutionSize() const { return m_obDesignResolutionSize; }
@@ -108,7 +114,7 @@ void GxEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h) 
 }
 
 void GxEGLViewProtocol::setScissorInPoints(float x, float y, float w, float h) {
-  const float c = contentScaleFactor();
+  const float c = GxDirector::sharedDirector()->getContentScaleFactor();
   glScissor(static_cast<GLint>(x * m_fScaleX / c + m_obViewPortRect.origin.x),
             static_cast<GLint>(y * m_fScaleY / c + m_obViewPortRect.origin.y), static_cast<GLsizei>(w * m_fScaleX / c),
             static_cast<GLsizei>(h * m_fScaleY / c));

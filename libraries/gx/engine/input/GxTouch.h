@@ -21,6 +21,11 @@ class GxTouch : public GxObject {
   }
   GxPoint getLocationInView() const { return m_point; }
   GxPoint getPreviousLocationInView() const { return m_prevPoint; }
+  /// The current point in GL coordinates (origin bottom left), through the director.
+  GxPoint getLocation() const;
+  GxPoint getPreviousLocation() const;
+  /// getLocation() − getPreviousLocation()
+  GxPoint getDelta() const;
   int getID() const { return m_nId; }
 
  private:

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "GxDirector.h"
 #include "base/GxLog.h"
 #include "platform/linux/GxAccelerometerSimulation.h"
 #include "platform/linux/GxEGLView.h"
@@ -34,8 +35,21 @@ GxDirectorCaller* GxDirectorCaller::sharedDirectorCaller() {
 }
 
 void GxDirectorCaller::destroy() {
-  delete sharedCaller();
+  GxDirectorCaller* caller = sharedCaller();
   sharedCaller() = nullptr;
+  if (!caller) return;
+  if (caller->m_inFrame || caller->m_inRun) {
+    caller->m_destroyPending = true;
+    caller->m_quit = true;
+    return;
+  }
+  delete caller;
+}
+
+bool GxDirectorCaller::finishPendingDestroy() {
+  if (!m_destroyPending || m_inFrame || m_inRun) return false;
+  delete this;
+  return true;
 }
 
 void GxDirectorCaller::startMainLoop() { m_firing = true; }
@@ -164,13 +178,20 @@ void GxDirectorCaller::doCaller() {
   if (GxAccelerometerSimulation* accelerometer = GxAccelerometerSimulation::existingAccelerometer())
     accelerometer->processPending();
   if (m_updateInput) m_updateInput();
-  if (m_frame) m_frame();
+  m_inFrame = true;
+  if (m_frame)
+    m_frame();
+  else
+    GxDirector::sharedDirector()->mainLoop();
+  m_inFrame = false;
   if (m_updateSound) m_updateSound();
+  finishPendingDestroy();
 }
 
 int GxDirectorCaller::run() {
   m_framesRun = 0;
   m_quit = false;
+  m_inRun = true;
   if (!m_options.capturePath.empty() && m_options.captureFrame <= 0 && m_options.runFrames <= 0)
     engineLog("gx: frame capture needs a frame number or a frame count; nothing will be captured");
   Uint64 next = SDL_GetPerformanceCounter();
@@ -194,7 +215,10 @@ int GxDirectorCaller::run() {
     doCaller();
     if (m_options.runFrames > 0 && m_framesRun >= static_cast<unsigned>(m_options.runFrames)) break;
   }
-  return static_cast<int>(m_framesRun);
+  m_inRun = false;
+  const int frames = static_cast<int>(m_framesRun);
+  finishPendingDestroy();
+  return frames;
 }
 
 }  // namespace gx

@@ -56,6 +56,8 @@ class GxDirectorCaller {
   using Hook = void (*)();
 
   static GxDirectorCaller* sharedDirectorCaller();
+  /// Safe during a frame (the director's purge ends the view): the caller then goes away
+  /// once the frame is over, and run() returns.
   static void destroy();
 
   /// Starts firing frames at the current interval.
@@ -70,7 +72,7 @@ class GxDirectorCaller {
 
   void setSoundEngineUpdateFunc(Hook hook) { m_updateSound = hook; }
   void setInputUpdateFunc(Hook hook) { m_updateInput = hook; }
-  /// What one frame runs: the director's main loop.
+  /// What one frame runs; the director's main loop unless set.
   void setFrameFunc(std::function<void()> frame) { m_frame = std::move(frame); }
   void setTouchSink(GxTouchSink sink) { m_touchSink = std::move(sink); }
   /// Not owned.
@@ -93,7 +95,13 @@ class GxDirectorCaller {
   void flushTouches();
   void queueTouch(GxTouchPhase phase, intptr_t id, float x, float y);
 
+  /// Deletes this caller when destroy() was asked for during a frame.
+  bool finishPendingDestroy();
+
   int m_interval = 0;
+  bool m_inFrame = false;
+  bool m_inRun = false;
+  bool m_destroyPending = false;
   bool m_firing = false;
   bool m_quit = false;
   bool m_inBackground = false;

@@ -1,3 +1,4 @@
+#include "GxDirector.h"
 #include "GxGLTest.h"
 #include "draw_nodes/GxDrawingPrimitives.h"
 #include "math/mxMatrixStack.h"
@@ -26,6 +27,7 @@ class GxDrawingPrimitivesTest : public gxtest::GxGLTest {
     gx::gxPointSize(1);
   }
   void TearDown() override {
+    if (gx::GxDirector::sharedDirectorHasScheduler()) gx::GxDirector::sharedDirector()->purgeDirector();
     gx::gxDrawFree();
     gx::GxShaderCache::purgeSharedShaderCache();
     gxtest::GxGLTest::TearDown();
@@ -96,6 +98,11 @@ TEST_F(GxDrawingPrimitivesTest, ColourBytesPointSizeAndDrawCount) {
   gx::gxDrawFree();
   gx::gxDrawLine(gx::GxPoint(0, 0), gx::GxPoint(1, 1));  // acquires the program again
   EXPECT_EQ(gx::g_uNumberOfDraws - before, 6u);
+
+  gx::GxDirector::sharedDirector()->setContentScaleFactor(2);
+  gx::gxPointSize(3);
+  gx::gxDrawPoint(gx::GxPoint(10, 10));
+  EXPECT_FLOAT_EQ(uniform("u_pointSize")[0], 6.0f);
 }
 
 }  // namespace
