@@ -1,14 +1,16 @@
-// Frames per second, headless at 1136 × 640: an empty frame and a frame of 1,000 coloured
+// Frames per second, headless at 1136 × 640: an empty scene and a scene of 1,000 coloured
 // primitives, against SDL2's own 2D renderer drawing the same rectangles in the same run.
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "GxDirector.h"
 #include "draw_nodes/GxDrawingPrimitives.h"
-#include "math/mxMatrixStack.h"
+#include "nodes/GxNode.h"
+#include "nodes/GxScene.h"
+#include "platform/linux/GxDirectorCaller.h"
+#include "platform/linux/GxEGLView.h"
 #include "platform/linux/GxGLSurface.h"
-#include "shaders/GxGLStateCache.h"
-#include "shaders/GxShaderCache.h"
 
 namespace {
 
@@ -26,63 +28,65 @@ gx::GxGLSurface* surface() {
   return s;
 }
 
-void setUp2D() {
-  glViewport(0, 0, kWidth, kHeight);
-  gx::mxMat4 ortho;
-  gx::mxMat4OrthographicProjection(&ortho, 0, kWidth, 0, kHeight, -1024, 1024);
-  gx::mxGLMatrixMode(gx::GX_PROJECTION);
-  gx::mxGLLoadMatrix(&ortho);
-  gx::mxGLMatrixMode(gx::GX_MODELVIEW);
-  gx::mxGLLoadIdentity();
-  gx::glStateBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-}
-
-// Rectangle i of a fixed grid, 20 × 12 pixels each.
+// Rectangle i of a fixed grid, 10 × 6 design units each.
 void rectOf(int i, float* x, float* y) {
-  *x = static_cast<float>((i * 37) % (kWidth - 20));
-  *y = static_cast<float>((i * 53) % (kHeight - 12));
+  *x = static_cast<float>((i * 37) % (kWidth / 2 - 10));
+  *y = static_cast<float>((i * 53) % (kHeight / 2 - 6));
 }
 
-void finishFrame(gx::GxGLSurface* s) {
-  s->swapBuffers();
-  glFinish();
-}
-
-void BM_EmptyFrame(benchmark::State& state) {
-  gx::GxGLSurface* s = surface();
-  if (!s) return state.SkipWithError("no headless GL ES context");
-  for (auto _ : state) {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    finishFrame(s);
+/// Draws the benchmark's 1,000 coloured rectangles.
+class PrimitivesNode : public gx::GxNode {
+ public:
+  static PrimitivesNode* create() {
+    PrimitivesNode* node = new PrimitivesNode();
+    node->init();
+    return gx::gxAutorelease(node);
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_ColouredPrimitives(benchmark::State& state) {
-  gx::GxGLSurface* s = surface();
-  if (!s) return state.SkipWithError("no headless GL ES context");
-  setUp2D();
-  for (auto _ : state) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  void draw() override {
     for (int i = 0; i < kPrimitives; ++i) {
       float x, y;
       rectOf(i, &x, &y);
-      gx::gxDrawSolidRect(gx::GxPoint(x, y), gx::GxPoint(x + 20, y + 12),
+      gx::gxDrawSolidRect(gx::GxPoint(x, y), gx::GxPoint(x + 10, y + 6),
                           gx::gxColor4F{(i % 7) / 7.0f, (i % 5) / 5.0f, (i % 3) / 3.0f, 1});
     }
-    finishFrame(s);
+  }
+};
+
+/// The engine as the game runs it: director, view at 480 × 320 design units, fixed-height
+/// policy, one frame per driver call.
+void runScene(benchmark::State& state, gx::GxScene* scene) {
+  if (!surface()) return state.SkipWithError("no headless GL ES context");
+  gx::GxEGLView* view = gx::GxEGLView::sharedOpenGLView();
+  view->setFrameSize(kWidth, kHeight);
+  view->setDesignResolutionSize(480, 320, gx::kResolutionFixedHeight);
+  gx::GxDirector* director = gx::GxDirector::sharedDirector();
+  director->setOpenGLView(view);
+  director->setProjection(gx::kGxDirectorProjection2D);
+  director->runWithScene(scene);
+  gx::GxDirectorCaller* caller = gx::GxDirectorCaller::sharedDirectorCaller();
+  for (auto _ : state) {
+    caller->doCaller();
+    glFinish();
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  gx::gxDrawFree();
-  gx::GxShaderCache::purgeSharedShaderCache();
+  director->end();
+  caller->doCaller();
+}
+
+void BM_EmptyScene(benchmark::State& state) { runScene(state, gx::GxScene::create()); }
+BENCHMARK(BM_EmptyScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ColouredPrimitives(benchmark::State& state) {
+  gx::GxScene* scene = gx::GxScene::create();
+  scene->addChild(PrimitivesNode::create());
+  runScene(state, scene);
 }
 BENCHMARK(BM_ColouredPrimitives)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Reference: SDL2's renderer, in its own window, filling the same rectangles one call each.
 void BM_SDLRendererReference(benchmark::State& state) {
   if (!surface()) return state.SkipWithError("no headless GL ES context");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
   SDL_Window* window = SDL_CreateWindow("reference", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
   if (!renderer) {
@@ -100,7 +104,7 @@ void BM_SDLRendererReference(benchmark::State& state) {
       rectOf(i, &x, &y);
       SDL_SetRenderDrawColor(renderer, static_cast<Uint8>((i % 7) * 36), static_cast<Uint8>((i % 5) * 51),
                              static_cast<Uint8>((i % 3) * 85), 255);
-      SDL_FRect rect{x, y, 20, 12};
+      SDL_FRect rect{x * 2, y * 2, 20, 12};
       SDL_RenderFillRectF(renderer, &rect);
     }
     SDL_RenderPresent(renderer);
@@ -108,7 +112,6 @@ void BM_SDLRendererReference(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
-  surface();
 }
 BENCHMARK(BM_SDLRendererReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 

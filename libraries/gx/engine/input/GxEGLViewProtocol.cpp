@@ -95,11 +95,12 @@ void GxEGLViewProtocol::setDesignResolutionSize(float width, float height, Resol
                            viewPortH);
   m_eResolutionPolicy = policy;
 
-  // The running director takes the new window size and re-applies its GL defaults.
+  // The running director takes the new window size and, once it draws into a view,
+  // re-applies its GL defaults.
   if (GxDirector::sharedDirectorHasScheduler()) {
     GxDirector* director = GxDirector::sharedDirector();
     director->setWinSizeInPoints(getDesignResolutionSize());
-    director->setGLDefaultValues();
+    if (director->getOpenGLView()) director->setGLDefaultValues();
   }
 }
 

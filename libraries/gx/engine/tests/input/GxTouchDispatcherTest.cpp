@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -132,6 +133,7 @@ TEST_F(GxTouchDispatcherTest, DelegateRemovingItselfStillGetsTheRestOfTheDispatc
   self->onBegan = [&](gx::GxTouch*) { dispatcher->removeDelegate(self); };
   dispatcher->addTargetedDelegate(self, 0, false);
   dispatcher->touchesBegan(setOf({0, 1}), nullptr);
+  std::sort(log.begin(), log.end());  // a set walks its touches in address order
   EXPECT_EQ(log, (Log{"self:began:0", "self:began:1"}));
   EXPECT_EQ(dispatcher->findHandler(self), nullptr);
 }

@@ -32,8 +32,9 @@ class Ids : public gx::EGLTouchDelegate {
 TEST_F(GxEGLViewTest, ViewTakesTheSurfaceSizeAndReceivesPlatformTouches) {
   gx::GxEGLView* view = gx::GxEGLView::sharedOpenGLView();
   EXPECT_TRUE(view->isOpenGLReady());
-  EXPECT_EQ(view->getFrameSize().width, 960);
-  EXPECT_EQ(view->getDesignResolutionSize().height, 640);
+  EXPECT_EQ(view->getFrameSize().width, surface->getWidth());
+  EXPECT_EQ(view->getFrameSize().height, surface->getHeight());
+  view->setFrameSize(960, 640);
   view->setDesignResolutionSize(480, 320, gx::kResolutionShowAll);
   Ids ids;
   view->setTouchDelegate(&ids);
@@ -55,6 +56,7 @@ TEST_F(GxEGLViewTest, ViewTakesTheSurfaceSizeAndReceivesPlatformTouches) {
 
 TEST_F(GxEGLViewTest, ViewportInPointsFollowsTheScale) {
   gx::GxEGLView* view = gx::GxEGLView::sharedOpenGLView();
+  view->setFrameSize(960, 640);
   view->setDesignResolutionSize(480, 320, gx::kResolutionShowAll);
   view->setViewPortInPoints(10, 20, 100, 50);
   GLint box[4] = {};
