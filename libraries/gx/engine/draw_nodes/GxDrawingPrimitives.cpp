@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GxDirector.h"
+#include "actions/GxActionCatmullRom.h"
 #include "shaders/GxDrawCounter.h"
 #include "shaders/GxGLError.h"
 #include "shaders/GxGLProgram.h"
@@ -153,6 +154,45 @@ void gxDrawCubicBezier(const GxPoint& origin, const GxPoint& control1, const GxP
   if (!prepare(s_tColor, false)) return;
   drawVertices(GL_LINE_STRIP, vertices.data(), static_cast<GLsizei>(segments + 1));
 }
+
+void gxDrawCardinalSpline(GxPointArray* config, float tension, unsigned int segments) {
+  if (!config || segments == 0) return;
+  const unsigned int n = config->count();
+  if (n == 0) return;
+  // Neighbouring control points, clamped to the array's range at both ends.
+  auto pointAt = [config, n](long index) {
+    const long last = static_cast<long>(n) - 1;
+    return config->getControlPointAtIndex(static_cast<unsigned int>(index < 0 ? 0 : (index > last ? last : index)));
+  };
+  std::vector<gxVertex2F> vertices(segments + 1);
+  const float deltaT = 1.0f / n;
+  for (unsigned int i = 0; i < segments + 1; ++i) {
+    const float dt = static_cast<float>(i) / segments;
+    unsigned int p;
+    float lt;
+    if (dt == 1.0f) {
+      p = n - 1;
+      lt = 1.0f;
+    } else {
+      p = static_cast<unsigned int>(dt / deltaT);
+      lt = (dt - deltaT * p) / deltaT;
+    }
+    const GxPoint pp0 = pointAt(static_cast<long>(p) - 1), pp1 = pointAt(p), pp2 = pointAt(static_cast<long>(p) + 1),
+                  pp3 = pointAt(static_cast<long>(p) + 2);
+    const float s = (1 - tension) / 2;
+    const float t2 = lt * lt, t3 = t2 * lt;
+    const float b1 = s * (-t3 + 2 * t2 - lt);
+    const float b2 = s * (-t3 + t2) + (2 * t3 - 3 * t2 + 1);
+    const float b3 = s * (t3 - 2 * t2 + lt) + (-2 * t3 + 3 * t2);
+    const float b4 = s * (t3 - t2);
+    vertices[i].x = pp0.x * b1 + pp1.x * b2 + pp2.x * b3 + pp3.x * b4;
+    vertices[i].y = pp0.y * b1 + pp1.y * b2 + pp2.y * b3 + pp3.y * b4;
+  }
+  if (!prepare(s_tColor, false)) return;
+  drawVertices(GL_LINE_STRIP, vertices.data(), static_cast<GLsizei>(segments + 1));
+}
+
+void gxDrawCatmullRom(GxPointArray* points, unsigned int segments) { gxDrawCardinalSpline(points, 0.5f, segments); }
 
 void gxDrawColor4B(GLubyte r, GLubyte g, GLubyte b, GLubyte a) {
   s_tColor = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};

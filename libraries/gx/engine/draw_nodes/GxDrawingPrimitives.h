@@ -8,6 +8,8 @@
 
 namespace gx {
 
+class GxPointArray;
+
 // Immediate drawing of points, lines, polygons and curves in the current model-view space,
 // with one flat colour, through the built-in "ShaderPosition_uColor" program. Each call is
 // one draw. GL thread only.
@@ -28,6 +30,9 @@ void gxDrawCircle(const GxPoint& center, float radius, float angle, unsigned int
 void gxDrawQuadBezier(const GxPoint& origin, const GxPoint& control, const GxPoint& destination, unsigned int segments);
 void gxDrawCubicBezier(const GxPoint& origin, const GxPoint& control1, const GxPoint& control2,
                        const GxPoint& destination, unsigned int segments);
+/// A curve through every control point; tension 0.5 gives a Catmull-Rom spline.
+void gxDrawCardinalSpline(GxPointArray* config, float tension, unsigned int segments);
+void gxDrawCatmullRom(GxPointArray* points, unsigned int segments);
 /// Current colour = each byte ÷ 255.
 void gxDrawColor4B(GLubyte r, GLubyte g, GLubyte b, GLubyte a);
 void gxDrawColor4F(GLfloat r, GLfloat g, GLfloat b, GLfloat a);

@@ -1,5 +1,7 @@
 #include "GxDirector.h"
 #include "GxGLTest.h"
+#include "actions/GxActionCatmullRom.h"
+#include "base/GxAutoreleasePool.h"
 #include "draw_nodes/GxDrawingPrimitives.h"
 #include "math/mxMatrixStack.h"
 #include "shaders/GxDrawCounter.h"
@@ -82,6 +84,19 @@ TEST_F(GxDrawingPrimitivesTest, QuadBezierOfOneSegmentIsAStraightLine) {
   gx::gxDrawCubicBezier(gx::GxPoint(600.5f, 100.5f), gx::GxPoint(600.5f, 300.5f), gx::GxPoint(800.5f, 300.5f),
                         gx::GxPoint(800.5f, 100.5f), 16);
   EXPECT_TRUE(litNear(700, 250));  // the top of the arch: 100 + 0.75 × 200
+}
+
+TEST_F(GxDrawingPrimitivesTest, CatmullRomPassesThroughItsControlPoints) {
+  gx::GxPointArray* points = gx::GxPointArray::create(3);
+  points->addControlPoint(gx::GxPoint(100.5f, 100.5f));
+  points->addControlPoint(gx::GxPoint(300.5f, 300.5f));
+  points->addControlPoint(gx::GxPoint(500.5f, 100.5f));
+  gx::gxDrawCatmullRom(points, 60);
+  EXPECT_TRUE(litNear(100, 100));
+  EXPECT_TRUE(litNear(300, 300));
+  EXPECT_TRUE(litNear(500, 100));
+  EXPECT_FALSE(litNear(300, 100));
+  gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
 }
 
 TEST_F(GxDrawingPrimitivesTest, ColourBytesPointSizeAndDrawCount) {
