@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "GxDirector.h"
-#include "GxGLTest.h"
+#include "GxHeadlessTest.h"
 #include "draw_nodes/GxDrawingPrimitives.h"
 #include "input/GxTouch.h"
 #include "input/GxTouchDispatcher.h"
@@ -52,47 +52,25 @@ class Finger : public gx::GxObject, public gx::GxTargetedTouchDelegate {
   bool ended = false;
 };
 
-class GxFrameLoopTest : public gxtest::GxGLTest {
+class GxFrameLoopTest : public gxtest::GxHeadlessTest {
  protected:
   void SetUp() override {
-    gxtest::GxGLTest::SetUp();
+    gxtest::GxHeadlessTest::SetUp();
     dir = std::filesystem::temp_directory_path() / ("gx_frames_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    view = gx::GxEGLView::sharedOpenGLView();
-    view->setFrameSize(960, 640);
-    view->setDesignResolutionSize(480, 320, gx::kResolutionShowAll);
-    director = gx::GxDirector::sharedDirector();
-    director->setOpenGLView(view);
-    director->setProjection(gx::kGxDirectorProjection2D);
-    caller = gx::GxDirectorCaller::sharedDirectorCaller();
-    options.fixedStep = true;
-    caller->setOptions(options);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
   void TearDown() override {
-    // An orderly exit: the next pass purges the director, which ends the view and the driver.
-    if (gx::GxDirector::sharedDirectorHasScheduler()) {
-      director->end();
-      gx::GxDirectorCaller::sharedDirectorCaller()->doCaller();
-    }
+    gxtest::GxHeadlessTest::TearDown();
     EXPECT_EQ(gx::GxGLSurface::sharedSurface(), nullptr);
-    gx::gxSetFixedStepClock(false);
     std::filesystem::remove_all(dir);
-    gxtest::GxGLTest::TearDown();
   }
   void runScene(gx::GxScene* scene, int frames) {
     director->runWithScene(scene);
-    gx::GxFrameDriverOptions run = options;
-    run.runFrames = frames;
-    caller->setOptions(run);
-    EXPECT_EQ(caller->run(), frames);
+    EXPECT_EQ(runFrames(frames), frames);
   }
 
   std::filesystem::path dir;
-  gx::GxEGLView* view = nullptr;
-  gx::GxDirector* director = nullptr;
-  gx::GxDirectorCaller* caller = nullptr;
-  gx::GxFrameDriverOptions options;
 };
 
 TEST_F(GxFrameLoopTest, CapturedFrameShowsTheSceneAtTwicePixelScale) {
@@ -134,12 +112,9 @@ TEST_F(GxFrameLoopTest, QueueWaitsForResumeWhilePausedAtFourFramesASecond) {
     for (int i = 0; i < 5; ++i) director->queueOnGLThread([&order, i] { order.push_back(i); });
   });
   producer.join();
-  gx::GxFrameDriverOptions run = options;
-  run.runFrames = 2;
-  caller->setOptions(run);
   timeval before{}, after{};
   gx::gxFrameClockNow(&before);
-  caller->run();
+  runFrames(2);
   gx::gxFrameClockNow(&after);
   EXPECT_TRUE(order.empty());
   EXPECT_NEAR((after.tv_sec - before.tv_sec) + (after.tv_usec - before.tv_usec) / 1e6, 0.5, 1e-6);
