@@ -28,7 +28,7 @@ class GxSelector : public GxObject {
 };
 
 /// How the director sets up the projection matrix.
-enum GxDirectorProjection {
+enum GxDirectorProjection : int {
   kGxDirectorProjection2D = 0,
   kGxDirectorProjection3D = 1,
   kGxDirectorProjectionCustom = 2,

@@ -9,7 +9,7 @@ namespace gx {
 
 class EGLTouchDelegate;
 
-enum ResolutionPolicy {
+enum ResolutionPolicy : int {
   /// Each axis scaled on its own: the design area fills the frame, distorted.
   kResolutionExactFit = 0,
   /// The larger scale: the design area covers the frame, cropped on one axis.

@@ -45,10 +45,12 @@ class Finger : public gx::GxObject, public gx::GxTargetedTouchDelegate {
  public:
   bool gxTouchBegan(gx::GxTouch* touch, gx::GxEvent*) override {
     began = touch->getLocation();
+    delta = touch->getDelta();
     return true;
   }
   void gxTouchEnded(gx::GxTouch*, gx::GxEvent*) override { ended = true; }
   gx::GxPoint began{-1, -1};
+  gx::GxPoint delta;
   bool ended = false;
 };
 
@@ -140,6 +142,9 @@ TEST_F(GxFrameLoopTest, FingerReachesATargetedDelegateInWorldPoints) {
   // Pixel (480, 160) is design (240, 80) from the top, so (240, 240) from the bottom.
   EXPECT_NEAR(finger->began.x, 240, 1e-3);
   EXPECT_NEAR(finger->began.y, 240, 1e-3);
+  // A new touch's previous point is (0, 0) in the view, the top-left corner: (0, 320) in the world.
+  EXPECT_NEAR(finger->delta.x, 240, 1e-3);
+  EXPECT_NEAR(finger->delta.y, -80, 1e-3);
   EXPECT_TRUE(finger->ended);
   director->getTouchDispatcher()->removeDelegate(finger);
   finger->release();
