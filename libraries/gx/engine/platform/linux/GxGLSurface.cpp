@@ -52,14 +52,19 @@ std::unique_ptr<GxGLSurface> GxGLSurface::create(const GxSurfaceOptions& options
 
   std::unique_ptr<GxGLSurface> surface(new GxGLSurface());
   surface->m_impl = std::make_unique<Impl>();
-  surface->m_headless = headless;
   Impl& impl = *surface->m_impl;
 
   // The video subsystem and the GL library stay loaded for the whole process: unloading
   // Mesa between surfaces hides where its allocations came from from the leak checker.
   static bool videoReady = false;
   if (!videoReady) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (!opened && !headless) {
+      engineLog("gx: no display (%s); drawing headless", SDL_GetError());
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+      opened = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }
+    if (!opened) {
       engineLog("gx: cannot open the video subsystem: %s", SDL_GetError());
       return nullptr;
     }
@@ -82,8 +87,9 @@ std::unique_ptr<GxGLSurface> GxGLSurface::create(const GxSurfaceOptions& options
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 
+  surface->m_headless = std::strcmp(surface->videoDriver(), "offscreen") == 0;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (headless) flags |= SDL_WINDOW_HIDDEN;
+  if (surface->m_headless) flags |= SDL_WINDOW_HIDDEN;
   impl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, options.width,
                                  options.height, flags);
   if (!impl.window) {
