@@ -85,6 +85,8 @@ class GxDirectorCaller {
   /// One frame: current context, waiting accelerometer samples, input hook, main loop, sound hook.
   void doCaller();
   /// Pumps and fires frames until quit or the frame count of the options; returns the frames run.
+  /// After a window close the application ends the director and runs one more doCaller, whose
+  /// purge ends the view and this caller.
   int run();
   void requestQuit() { m_quit = true; }
   bool isQuitRequested() const { return m_quit; }
