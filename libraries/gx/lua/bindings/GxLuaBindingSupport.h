@@ -29,6 +29,7 @@
 #include "base/GxValues.h"
 #include "files/GxFileUtils.h"
 #include "files/GxUserDefault.h"
+#include "input/GxTouch.h"
 #include "lua/GxLuaReferences.h"
 #include "math/mxMatrixStack.h"
 #include "nodes/GxNode.h"
