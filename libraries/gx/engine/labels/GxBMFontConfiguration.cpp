@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "GxConfiguration.h"
 #include "base/GxDictionary.h"
 #include "base/GxLog.h"
 #include "base/GxString.h"
@@ -18,8 +19,8 @@ namespace {
 
 GxDictionary* s_pConfigurations = nullptr;
 
-// The GPU's texture limit; 0 while it is not known.
-long long maxTextureSizeForFonts() { return 0; }
+// The GPU's texture limit; 0 while it is not known (no GL view yet), and then not checked.
+long long maxTextureSizeForFonts() { return GxConfiguration::sharedConfiguration()->getMaxTextureSize(); }
 
 // The text after the first occurrence of `key`, up to the next space or the end of the line.
 bool valueAfter(const std::string& line, const char* key, std::string* value) {

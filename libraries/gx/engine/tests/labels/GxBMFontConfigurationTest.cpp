@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "GxConfiguration.h"
 #include "GxTestFont.h"
 #include "GxTestSupport.h"
 #include "files/GxFileUtils.h"
@@ -19,6 +20,7 @@ class GxBMFontConfigurationTest : public gxtest::GxPoolTest {
   void TearDown() override {
     gx::removeFontConfigurationCache();
     gx::GxFileUtils::purgeFileUtils();
+    gx::GxConfiguration::purgeConfiguration();
     GxPoolTest::TearDown();
   }
 
