@@ -240,7 +240,8 @@ bool GxBMFontConfiguration::parseKerningLine(const std::string& line) {
   }
   long long firstCode = 0, secondCode = 0, pixels = 0;
   if (!readInteger(first, 0, kMaxCharCode, &firstCode) || !readInteger(second, 0, kMaxCharCode, &secondCode) ||
-      !readInteger(amount, -static_cast<long long>(kMaxGlyphExtent), static_cast<long long>(kMaxGlyphExtent), &pixels)) {
+      !readInteger(amount, -static_cast<long long>(kMaxGlyphExtent), static_cast<long long>(kMaxGlyphExtent),
+                   &pixels)) {
     return false;
   }
   auto* kerning = new GxBMFontKerning();

@@ -1,10 +1,10 @@
 #ifndef GX_LABELS_GXBMFONTCONFIGURATION_H
 #define GX_LABELS_GXBMFONTCONFIGURATION_H
 
+#include <uthash.h>
+
 #include <set>
 #include <string>
-
-#include <uthash.h>
 
 #include "base/GxGeometry.h"
 #include "base/GxObject.h"

@@ -15,10 +15,7 @@ enum { kGxTouchesAllAtOnce = 0, kGxTouchesOneByOne = 1 };
 
 /// A node that takes input: touches, acceleration and the back/menu keys. It is registered
 /// with a dispatcher only while it is running and the matching flag is on.
-class GxLayer : public GxNode,
-                public GxTouchDelegate,
-                public GxAccelerometerDelegate,
-                public GxKeypadDelegate {
+class GxLayer : public GxNode, public GxTouchDelegate, public GxAccelerometerDelegate, public GxKeypadDelegate {
  public:
   /// Anchor (0.5, 0.5), positioned by its lower-left corner, all input off.
   GxLayer();

@@ -1,15 +1,14 @@
-#include "labels/GxBMFontConfiguration.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
+#include "../files/GxFilesTestSupport.h"
 #include "GxConfiguration.h"
 #include "GxTestFont.h"
 #include "GxTestSupport.h"
 #include "files/GxFileUtils.h"
-#include "../files/GxFilesTestSupport.h"
+#include "labels/GxBMFontConfiguration.h"
 
 namespace {
 
@@ -86,7 +85,8 @@ TEST_F(GxBMFontConfigurationTest, RepeatedCodesAndLinesWithoutKeys) {
 
 TEST_F(GxBMFontConfigurationTest, OutOfRangeCommonValuesOnlyAssert) {
   std::string log;
-  GxBMFontConfiguration* font = parse("common lineHeight=20 scaleW=64 scaleH=64 pages=2\npage id=1 file=\"a.png\"\n", &log);
+  GxBMFontConfiguration* font =
+      parse("common lineHeight=20 scaleW=64 scaleH=64 pages=2\npage id=1 file=\"a.png\"\n", &log);
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->getCommonHeight(), 20);
   EXPECT_EQ(log,
@@ -147,9 +147,11 @@ TEST_F(GxBMFontConfigurationTest, CacheKeepsOneConfigurationPerName) {
 
 TEST_F(GxBMFontConfigurationTest, UnreadableFileIsReportedAndNotCached) {
   const std::string missing = dir.path() + "missing.fnt";
-  const std::string log = gxtest::captureStdout([&] { EXPECT_EQ(gx::loadFontConfiguration(missing.c_str()), nullptr); });
+  const std::string log =
+      gxtest::captureStdout([&] { EXPECT_EQ(gx::loadFontConfiguration(missing.c_str()), nullptr); });
   EXPECT_NE(log.find("Gx: Assert failed: GxBMFontConfiguration::parseConfigFile | Open file error.\n"
-                     "Gx: gx: Error parsing FNTfile " + missing + "\n"),
+                     "Gx: gx: Error parsing FNTfile " +
+                     missing + "\n"),
             std::string::npos)
       << log;
   dir.write("missing.fnt", gxtest::testFontText());

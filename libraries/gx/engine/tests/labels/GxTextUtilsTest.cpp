@@ -1,9 +1,9 @@
-#include "labels/GxTextUtils.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "labels/GxTextUtils.h"
 
 namespace {
 
@@ -67,7 +67,8 @@ TEST(GxTextUtilsTest, WhitespaceTrimAndSearch) {
 }
 
 TEST(GxTextUtilsTest, NextPowerOfTwoAndVersion) {
-  const std::pair<uint64_t, uint64_t> rows[] = {{0, 0}, {1, 1}, {3, 4}, {1024, 1024}, {1025, 2048}, {1ull << 32, 1ull << 32}};
+  const std::pair<uint64_t, uint64_t> rows[] = {{0, 0},       {1, 1},       {3, 4},
+                                                {1024, 1024}, {1025, 2048}, {1ull << 32, 1ull << 32}};
   for (const auto& [x, expected] : rows) EXPECT_EQ(gx::gxNextPowerOfTwo(x), expected) << x;
   EXPECT_STREQ(gx::engineVersion(), "gx 1.0");
 }

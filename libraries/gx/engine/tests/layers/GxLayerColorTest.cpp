@@ -1,5 +1,3 @@
-#include "layers/GxLayerColor.h"
-
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "GxHeadlessTest.h"
+#include "layers/GxLayerColor.h"
 #include "layers/GxLayerGradient.h"
 #include "nodes/GxScene.h"
 #include "shaders/GxDrawCounter.h"
@@ -85,7 +84,8 @@ TEST_F(GxLayerColorTest, GradientCorners) {
   gradient->setCompressedInterpolation(false);
   const float high = 0.853553f;
   const float low = 0.146447f;
-  expectCorners(gradient, {{low, low, low, low}, {low, low, low, low}, {high, high, high, high}, {high, high, high, high}});
+  expectCorners(gradient,
+                {{low, low, low, low}, {low, low, low, low}, {high, high, high, high}, {high, high, high, high}});
 
   gradient->setVector(gx::GxPoint(0, 0));
   gradient->setOpacity(51);
@@ -97,8 +97,8 @@ TEST_F(GxLayerColorTest, DrawsItsRectangle) {
   gx::GxScene* scene = gx::GxScene::create();
   scene->addChild(gx::GxLayerColor::create(gx::gxColor4B{0, 255, 0, 255}, 100, 50));
   director->runWithScene(scene);
-  const std::string capture = (std::filesystem::temp_directory_path() /
-                               ("gx_layer_color_" + std::to_string(::getpid()) + ".png")).string();
+  const std::string capture =
+      (std::filesystem::temp_directory_path() / ("gx_layer_color_" + std::to_string(::getpid()) + ".png")).string();
   options.capturePath = capture;
   ASSERT_EQ(runFrames(1), 1);
   EXPECT_GE(gx::g_uNumberOfDraws, 1u);

@@ -1,9 +1,8 @@
-#include "layers/GxLayerMultiplex.h"
-
 #include <gtest/gtest.h>
 
 #include "GxEngineTest.h"
 #include "base/GxArray.h"
+#include "layers/GxLayerMultiplex.h"
 
 namespace {
 

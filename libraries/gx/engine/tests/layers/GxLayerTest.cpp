@@ -1,5 +1,3 @@
-#include "layers/GxLayer.h"
-
 #include <gtest/gtest.h>
 
 #include "GxEngineTest.h"
@@ -8,6 +6,7 @@
 #include "input/GxKeypadDispatcher.h"
 #include "input/GxTouchDispatcher.h"
 #include "input/GxTouchHandler.h"
+#include "layers/GxLayer.h"
 #include "nodes/GxScene.h"
 
 namespace {
@@ -24,9 +23,7 @@ class GxLayerTest : public gxtest::GxEngineTest {
   }
   gx::GxTouchDispatcher* touches() { return director->getTouchDispatcher(); }
   gx::GxTouchHandler* handlerOf(GxLayer* layer) { return touches()->findHandler(layer); }
-  bool isTargeted(GxLayer* layer) {
-    return dynamic_cast<gx::GxTargetedTouchHandler*>(handlerOf(layer)) != nullptr;
-  }
+  bool isTargeted(GxLayer* layer) { return dynamic_cast<gx::GxTargetedTouchHandler*>(handlerOf(layer)) != nullptr; }
   bool hasKeypad(GxLayer* layer) {
     gx::GxArray* handlers = director->getKeypadDispatcher()->getDelegates();
     for (gx::GxObject* object : *handlers) {

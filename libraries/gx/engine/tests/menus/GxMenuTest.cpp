@@ -1,5 +1,3 @@
-#include "menus/GxMenu.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,9 @@
 #include "GxTestSupport.h"
 #include "base/GxArray.h"
 #include "base/GxValues.h"
+#include "input/GxTouchDispatcher.h"
+#include "input/GxTouchHandler.h"
+#include "menus/GxMenu.h"
 #include "menus/GxMenuItem.h"
 #include "nodes/GxScene.h"
 
@@ -137,6 +138,18 @@ TEST_F(GxMenuTest, RemovingTheSelectedItemEndsTheTouchQuietly) {
   EXPECT_EQ(menu->getSelectedItem(), nullptr);
   up(kAx, kY);
   EXPECT_EQ(log, (Log{"A selected"}));
+}
+
+TEST_F(GxMenuTest, RegistersAtTheMenuPriorityAndSwallows) {
+  auto* handler = dynamic_cast<gx::GxTargetedTouchHandler*>(director->getTouchDispatcher()->findHandler(menu));
+  ASSERT_NE(handler, nullptr);
+  EXPECT_EQ(handler->getPriority(), gx::kGxMenuHandlerPriority);
+  EXPECT_TRUE(handler->isSwallowsTouches());
+  EXPECT_TRUE(menu->getPosition().equals(gx::GxPoint(240, 160)));
+
+  menu->setHandlerPriority(-300);
+  EXPECT_EQ(director->getTouchDispatcher()->findHandler(menu)->getPriority(), -300);
+  EXPECT_EQ(menu->getTouchPriority(), gx::kGxMenuHandlerPriority);
 }
 
 TEST_F(GxMenuTest, OnlyMenuItemsAreChildren) {

@@ -1,9 +1,9 @@
-#include "text_input/GxTextInputDispatcher.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "text_input/GxTextInputDispatcher.h"
 
 namespace {
 
