@@ -118,6 +118,10 @@ TEST_F(GxMenuTest, DisabledOrHiddenItemsAndHiddenAncestorsAreSkipped) {
   down(kBx, kY);
   up(kBx, kY);
   b->setVisible(true);
+  menu->setEnabled(false);
+  down(kBx, kY);
+  up(kBx, kY);
+  menu->setEnabled(true);
   scene->setVisible(false);
   down(kBx, kY);
   up(kBx, kY);
@@ -198,6 +202,15 @@ TEST_F(GxMenuTest, GridLayoutsReadNoCountOutsideTheArray) {
   EXPECT_TRUE(at(0).equals(gx::GxPoint(160 - 240, 7)));
   EXPECT_TRUE(at(1).equals(gx::GxPoint(320 - 240, 7)));
   EXPECT_TRUE(at(2).equals(gx::GxPoint(0, -8)));
+
+  // By columns: [2, 1] gives widths 20, 20, heights 25, 10 and a total width of 50.
+  gx::GxArray* columns = gx::GxArray::create();
+  columns->addObject(gx::GxInteger::create(2));
+  columns->addObject(gx::GxInteger::create(1));
+  grid->alignItemsInRowsWithArray(columns);
+  EXPECT_TRUE(at(0).equals(gx::GxPoint(-15, 25 - 160)));
+  EXPECT_TRUE(at(1).equals(gx::GxPoint(-15, 5 - 160)));
+  EXPECT_TRUE(at(2).equals(gx::GxPoint(10, 10 - 160)));
 
   gx::GxArray* tooFew = gx::GxArray::create();
   tooFew->addObject(gx::GxInteger::create(1));
