@@ -156,7 +156,8 @@ bool GxBMFontConfiguration::parseInfoLine(const std::string& line) {
   long long sides[4];
   size_t from = 0;
   for (long long& side : sides) {
-    if (from > value.size() || !readInteger(value.substr(from), -65536, 65536, &side)) return false;
+    // Padding is only logged: a malformed value leaves it as it was.
+    if (from > value.size() || !readInteger(value.substr(from), -65536, 65536, &side)) return true;
     const size_t comma = value.find(',', from);
     from = comma == std::string::npos ? value.size() + 1 : comma + 1;
   }

@@ -74,6 +74,7 @@ TEST_F(GxBMFontConfigurationTest, RepeatedCodesAndLinesWithoutKeys) {
       "char id=65 x=0 y=0 width=10 height=14 xoffset=0 yoffset=1 xadvance=10\n"
       "char id=65 x=0 y=0 width=10 height=14 xoffset=0 yoffset=1 xadvance=10\n"
       "char id=66 x=10 y=0 width=12 height=14 xoffset=1 yoffset=1\n"
+      "info face=\"x\" padding=1,2\n"
       "kerning first=65 amount=3\n"
       "kerning first=66 second=65 amount=1");
   ASSERT_NE(font, nullptr);
@@ -81,6 +82,7 @@ TEST_F(GxBMFontConfigurationTest, RepeatedCodesAndLinesWithoutKeys) {
   EXPECT_EQ(*font->getCharacterSet(), std::set<unsigned int>{65});
   EXPECT_EQ(font->getKerningCount(), 1);
   EXPECT_EQ(font->kerningAmountForPair('B', 'A'), 1);
+  EXPECT_EQ(font->getPaddingLeft(), 0);
 }
 
 TEST_F(GxBMFontConfigurationTest, OutOfRangeCommonValuesOnlyAssert) {
