@@ -1,10 +1,16 @@
 #include "lua/GxLuaEngine.h"
 
+#include "GxDirector.h"
 #include "actions/GxCallFunc.h"
 #include "base/GxArray.h"
 #include "base/GxLog.h"
+#include "base/GxSet.h"
 #include "base/GxString.h"
 #include "base/GxValues.h"
+#include "input/GxAccelerometer.h"
+#include "input/GxTouch.h"
+#include "layers/GxLayer.h"
+#include "menus/GxMenuItem.h"
 #include "nodes/GxNode.h"
 #include "nodes/GxNotificationCenter.h"
 
@@ -31,6 +37,40 @@ const char* nodeEventName(int kind) {
       return nullptr;
   }
 }
+
+const char* touchPhaseName(int phase) {
+  switch (phase) {
+    case kGxTouchBegan:
+      return "began";
+    case kGxTouchMoved:
+      return "moved";
+    case kGxTouchEnded:
+      return "ended";
+    case kGxTouchCancelled:
+      return "cancelled";
+    default:
+      return nullptr;
+  }
+}
+
+const char* keypadEventName(int kind) {
+  switch (kind) {
+    case kGxTypeBackClicked:
+      return "backClicked";
+    case kGxTypeMenuClicked:
+      return "menuClicked";
+    default:
+      return nullptr;
+  }
+}
+
+int layerTouchHandler(GxLayer* layer) {
+  const GxTouchScriptHandlerEntry* entry = layer ? layer->getScriptTouchHandlerEntry() : nullptr;
+  return entry ? entry->getHandler() : 0;
+}
+
+// A touch's current location in GL coordinates, as scripts receive it.
+GxPoint touchPoint(GxTouch* touch) { return GxDirector::sharedDirector()->convertToGL(touch->getLocationInView()); }
 
 }  // namespace
 
@@ -162,17 +202,77 @@ int GxLuaEngine::executeCallFuncActionEvent(GxCallFunc* action, GxObject* target
   return result;
 }
 
-// The senders of these events (menu items and layers) hold the handlers; until they exist no
-// event can reach the engine.
-int GxLuaEngine::executeMenuItemEvent(GxMenuItem*) { return 0; }
+int GxLuaEngine::executeMenuItemEvent(GxMenuItem* menuItem) {
+  const int handler = menuItem ? menuItem->getScriptTapHandler() : 0;
+  if (handler == 0) return 0;
+  m_pStack->pushInt(menuItem->getTag());
+  m_pStack->pushGxObject(menuItem, "GxMenuItem");
+  const int result = m_pStack->executeFunctionByHandler(handler, 2);
+  m_pStack->clean();
+  return result;
+}
 
-int GxLuaEngine::executeLayerTouchesEvent(GxLayer*, int, GxSet*) { return 0; }
+int GxLuaEngine::executeLayerTouchesEvent(GxLayer* layer, int eventType, GxSet* touches) {
+  const int handler = layerTouchHandler(layer);
+  const char* phase = touchPhaseName(eventType);
+  if (handler == 0 || !phase || !touches) return 0;
+  m_pStack->pushString(phase);
+  // x, y and id of each touch at consecutive indexes.
+  lua_State* L = getLuaState();
+  lua_newtable(L);
+  int index = 1;
+  for (GxObject* object : *touches) {
+    auto* touch = dynamic_cast<GxTouch*>(object);
+    if (!touch) continue;
+    const GxPoint point = touchPoint(touch);
+    lua_pushnumber(L, point.x);
+    lua_rawseti(L, -2, index++);
+    lua_pushnumber(L, point.y);
+    lua_rawseti(L, -2, index++);
+    lua_pushinteger(L, touch->getID());
+    lua_rawseti(L, -2, index++);
+  }
+  const int result = m_pStack->executeFunctionByHandler(handler, 2);
+  m_pStack->clean();
+  return result;
+}
 
-int GxLuaEngine::executeLayerTouchEvent(GxLayer*, int, GxTouch*) { return 0; }
+int GxLuaEngine::executeLayerTouchEvent(GxLayer* layer, int eventType, GxTouch* touch) {
+  const int handler = layerTouchHandler(layer);
+  const char* phase = touchPhaseName(eventType);
+  if (handler == 0 || !phase || !touch) return 0;
+  const GxPoint point = touchPoint(touch);
+  m_pStack->pushString(phase);
+  m_pStack->pushFloat(point.x);
+  m_pStack->pushFloat(point.y);
+  const int result = m_pStack->executeFunctionByHandler(handler, 3);
+  m_pStack->clean();
+  return result;
+}
 
-int GxLuaEngine::executeLayerKeypadEvent(GxLayer*, int) { return 0; }
+int GxLuaEngine::executeLayerKeypadEvent(GxLayer* layer, int eventType) {
+  const GxScriptHandlerEntry* entry = layer ? layer->getScriptKeypadHandlerEntry() : nullptr;
+  const int handler = entry ? entry->getHandler() : 0;
+  const char* name = keypadEventName(eventType);
+  if (handler == 0 || !name) return 0;
+  m_pStack->pushString(name);
+  const int result = m_pStack->executeFunctionByHandler(handler, 1);
+  m_pStack->clean();
+  return result;
+}
 
-int GxLuaEngine::executeAccelerometerEvent(GxLayer*, GxAcceleration*) { return 0; }
+int GxLuaEngine::executeAccelerometerEvent(GxLayer* layer, GxAcceleration* acceleration) {
+  const GxScriptHandlerEntry* entry = layer ? layer->getScriptAccelerateHandlerEntry() : nullptr;
+  const int handler = entry ? entry->getHandler() : 0;
+  if (handler == 0 || !acceleration) return 0;
+  m_pStack->pushFloat(static_cast<float>(acceleration->x));
+  m_pStack->pushFloat(static_cast<float>(acceleration->y));
+  m_pStack->pushFloat(static_cast<float>(acceleration->z));
+  m_pStack->pushFloat(static_cast<float>(acceleration->timestamp));
+  const int result = m_pStack->executeFunctionByHandler(handler, 4);
+  m_pStack->clean();
+  return result;
+}
 
 int GxLuaEngine::executeSchedule(int handler, float dt, GxNode*) {
   if (handler == 0) return 0;
