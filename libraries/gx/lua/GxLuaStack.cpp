@@ -12,6 +12,7 @@
 #include "files/GxFileUtils.h"
 #include "lua/GxLuaBindings.h"
 #include "lua/GxLuaLoader.h"
+#include "lua/GxLuaManualBindings.h"
 #include "lua/GxLuaObjcBridge.h"
 #include "lua/GxLuaReferences.h"
 #include "lua/GxLuaXxtea.h"
@@ -87,6 +88,7 @@ bool GxLuaStack::init() {
   lua_setglobal(L, "print");
 
   gxLuaRegisterObjcBridge(L);
+  gxLuaRegisterManualBindings(L);
   addLuaLoader(gxLuaScriptFileLoader);
   return true;
 }

@@ -27,6 +27,7 @@
 #include "base/GxPointExtension.h"
 #include "base/GxString.h"
 #include "base/GxValues.h"
+#include "draw_nodes/GxDrawingPrimitives.h"
 #include "files/GxFileUtils.h"
 #include "files/GxUserDefault.h"
 #include "input/GxTouch.h"

@@ -66,3 +66,21 @@ TEST_F(GxLuaBindingsTest, EngineAssertionsInBoundCallsBecomeScriptErrors) {
   EXPECT_EQ(globalNumber("after"), 0);
   EXPECT_EQ(m_stack->getCallDepth(), 0);
 }
+
+// The point-list drawing functions check their table before any drawing happens.
+TEST_F(GxLuaBindingsTest, PointListsAreCheckedAgainstTheirCount) {
+  struct Row {
+    const char* call;
+    const char* message;
+  } rows[] = {
+      {"gxDrawPoly({gxp(0, 0)}, 2, true)", "gxDrawPoly: argument 1 must be a table of 2 GxPoint values"},
+      {"gxDrawPoints({gxp(0, 0), 'x'}, 2)", "gxDrawPoints: argument 1 must be a table of 2 GxPoint values"},
+      {"gxDrawPoints({}, 1e9)", "gxDrawPoints: argument 1 must be a table of 1000000000 GxPoint values"},
+      {"gxDrawSolidPoly({gxp(0, 0)}, 1, 5)", "gxDrawSolidPoly: argument 3 must be a gxColor4F"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.call);
+    run(std::string("ok, message = pcall(function() ") + row.call + " end)");
+    EXPECT_NE(globalString("message").find(row.message), std::string::npos) << globalString("message");
+  }
+}
