@@ -30,6 +30,7 @@
 #include "draw_nodes/GxDrawingPrimitives.h"
 #include "files/GxFileUtils.h"
 #include "files/GxUserDefault.h"
+#include "input/GxEGLViewProtocol.h"
 #include "input/GxTouch.h"
 #include "layers/GxLayer.h"
 #include "layers/GxLayerColor.h"

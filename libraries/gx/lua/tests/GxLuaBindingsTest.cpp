@@ -40,6 +40,9 @@ TEST_F(GxLuaBindingsTest, ScriptsReachObjectsGeometryAndMatrices) {
        "value = n:getColor().g .. ',' .. n:getOpacity() .. ',' .. kGxTextAlignmentRight .. ',' .. "
        "kGxLabelAutomaticWidth",
        "2,128,2,-1"},
+      {"value = kResolutionExactFit .. kResolutionNoBorder .. kResolutionShowAll .. kResolutionUnKnown .. "
+       "tostring(kResolutionFixedHeight)",
+       "0125nil"},
       {"local e = GxEaseElasticIn:create(GxMoveBy:create(2, gxp(1, 1))) "
        "value = string.format('%.2f,%g,%s', e:getPeriod(), e:getDuration(), tolua.type(e:getInnerAction()))",
        "0.30,2,GxMoveBy"},
