@@ -1,6 +1,6 @@
-#include "base/GxArray.h"
-
 #include "GxTestSupport.h"
+#include "base/GxArray.h"
+#include "base/GxString.h"
 
 using gx::GxArray;
 using gx::GxObject;
@@ -84,7 +84,11 @@ TEST_F(GxArrayTest, MisuseIsReportedAndRefused) {
   const Case cases[] = {
       {"objectAtIndex past the end", [](GxArray* x) { EXPECT_EQ(x->objectAtIndex(2), nullptr); },
        "Gx: Assert failed: index out of range in objectAtIndex()\n"},
-      {"removeLastObject on empty", [](GxArray* x) { x->removeAllObjects(); x->removeLastObject(); },
+      {"removeLastObject on empty",
+       [](GxArray* x) {
+         x->removeAllObjects();
+         x->removeLastObject();
+       },
        "Gx: Assert failed: no objects added\n"},
       {"remove past the end", [](GxArray* x) { x->removeObjectAtIndex(5); },
        "Gx: Assert failed: Invalid index. Out of bounds\n"},
@@ -141,6 +145,39 @@ TEST(GxCArrayTest, GrowthAndOrder) {
   EXPECT_EQ(out, "Gx: Assert failed: gxCArrayInsertValueAtIndex: invalid index\n");
   EXPECT_EQ(values->num, 2u);
   gx::gxCArrayFree(values);
+}
+
+TEST_F(GxArrayTest, CopyIsDeepAndKeepsOrder) {
+  using gx::GxString;
+  GxArray* inner = GxArray::create(GxString::create("x"), nullptr);
+  GxArray* array = GxArray::create(GxString::create("1"), inner, GxString::create("2"), nullptr);
+  GxArray* copy = GxArray::createWithArray(array);
+  ASSERT_EQ(copy->count(), 3u);
+  EXPECT_EQ(copy->capacity(), 3u);
+  for (unsigned int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(copy->objectAtIndex(i), array->objectAtIndex(i));
+    EXPECT_EQ(copy->objectAtIndex(i)->retainCount(), 1u);
+  }
+  EXPECT_TRUE(copy->isEqualToArray(
+      GxArray::create(GxString::create("1"), copy->objectAtIndex(1), GxString::create("2"), nullptr)));
+  auto* innerCopy = static_cast<GxArray*>(copy->objectAtIndex(1));
+  EXPECT_NE(innerCopy->objectAtIndex(0), inner->objectAtIndex(0));
+  EXPECT_TRUE(innerCopy->objectAtIndex(0)->isEqual(inner->objectAtIndex(0)));
+
+  auto* empty = static_cast<GxArray*>(GxArray::create()->copy());
+  EXPECT_EQ(empty->capacity(), 1u);
+  EXPECT_EQ(empty->count(), 0u);
+  empty->release();
+}
+
+TEST_F(GxArrayTest, IsEqualToArrayComparesStringsByText) {
+  using gx::GxString;
+  GxArray* twelve = GxArray::create(GxString::create("1"), GxString::create("2"), nullptr);
+  EXPECT_TRUE(twelve->isEqualToArray(
+      GxArray::create(GxString::create("1"), GxString::create("2"), GxString::create("3"), nullptr)));
+  EXPECT_FALSE(twelve->isEqualToArray(GxArray::create(GxString::create("1"), nullptr)));
+  EXPECT_FALSE(twelve->isEqualToArray(GxArray::create(GxString::create("1"), GxString::create("3"), nullptr)));
 }
 
 }  // namespace
