@@ -118,8 +118,8 @@ bool GxImage::initWithImageData(const void* data, long length, EImageFormat kind
   return adoptPixels(decoded.pixels.release(), decoded.width, decoded.height, decoded.premultiplied, 4);
 }
 
-bool GxImage::initWithString(const char* text, int width, int height, ETextAlign align, const char* fontName,
-                             int size, int outline) {
+bool GxImage::initWithString(const char* text, int width, int height, ETextAlign align, const char* fontName, int size,
+                             int outline) {
   GxTextRequest request;
   request.text = text;
   request.width = width;

@@ -53,8 +53,8 @@ class GxImage : public GxObject {
   /// when `length` is shorter); any other kind is recognised from the bytes (PNG, JPEG, TIFF).
   /// Pictures with alpha from PNG and TIFF come back premultiplied. A second init frees the
   /// pixels of the first.
-  bool initWithImageData(const void* data, long length, EImageFormat kind = kFmtUnKnown, int width = 0,
-                         int height = 0, int bitsPerComponent = 8);
+  bool initWithImageData(const void* data, long length, EImageFormat kind = kFmtUnKnown, int width = 0, int height = 0,
+                         int bitsPerComponent = 8);
   /// Renders white text whose alpha carries the glyphs; `outline` is a pixel count.
   bool initWithString(const char* text, int width = 0, int height = 0, ETextAlign align = kAlignCenter,
                       const char* fontName = nullptr, int size = 0, int outline = 0);

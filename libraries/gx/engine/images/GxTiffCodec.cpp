@@ -113,8 +113,8 @@ bool gxDecodeTiff(const unsigned char* data, size_t length, GxDecodedImage& out)
   TIFFOpenOptionsSetWarningHandlerExtR(options, tiffWarning, &source);
   // No single allocation inside libtiff larger than the biggest image we accept.
   TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kGxMaxImagePixels * 4));
-  TIFF* tiff = TIFFClientOpenExt("memory", "rm", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize,
-                                 tiffMap, tiffUnmap, options);
+  TIFF* tiff = TIFFClientOpenExt("memory", "rm", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
+                                 tiffUnmap, options);
   TIFFOpenOptionsFree(options);
   if (!tiff) {
     engineLog("gx: TIFF decode failed: %s", source.error.empty() ? "not a TIFF file" : source.error.c_str());

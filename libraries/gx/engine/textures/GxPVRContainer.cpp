@@ -15,8 +15,21 @@ constexpr size_t kHeaderSize = 52;
 constexpr uint32_t kVersion3 = 0x03525650;
 constexpr uint32_t kNoGL = 0xFFFFFFFF;
 
-enum FormatRow { kBGRA8888, kRGBA8888, kRGBA4444, kRGB5A1, kRGB565, kRGB888, kA8, kI8, kAI88, kPVRTC2RGBA,
-                 kPVRTC4RGBA, kPVRTC2RGB, kPVRTC4RGB };
+enum FormatRow {
+  kBGRA8888,
+  kRGBA8888,
+  kRGBA4444,
+  kRGB5A1,
+  kRGB565,
+  kRGB888,
+  kA8,
+  kI8,
+  kAI88,
+  kPVRTC2RGBA,
+  kPVRTC4RGBA,
+  kPVRTC2RGB,
+  kPVRTC4RGB
+};
 
 const GxPVRPixelFormatInfo kFormats[] = {
     {GL_RGBA, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 32, false, true, kGxTexture2DPixelFormat_RGBA8888},
@@ -41,7 +54,7 @@ struct Version2Row {
 
 // Searched in this order; the PVRTC rows only when the GPU takes PVRTC.
 constexpr Version2Row kVersion2Table[] = {
-    {0x1A, kBGRA8888}, {0x12, kRGBA8888}, {0x10, kRGBA4444}, {0x11, kRGB5A1}, {0x13, kRGB565}, {0x15, kRGB888},
+    {0x1A, kBGRA8888}, {0x12, kRGBA8888}, {0x10, kRGBA4444}, {0x11, kRGB5A1},     {0x13, kRGB565},     {0x15, kRGB888},
     {0x1B, kA8},       {0x16, kI8},       {0x17, kAI88},     {0x18, kPVRTC2RGBA}, {0x19, kPVRTC4RGBA},
 };
 constexpr size_t kVersion2PVRTCRows = 2;
@@ -52,10 +65,18 @@ struct Version3Row {
 };
 
 constexpr Version3Row kVersion3Table[] = {
-    {0x0808080861726762ULL, kBGRA8888}, {0x0808080861626772ULL, kRGBA8888}, {0x0404040461626772ULL, kRGBA4444},
-    {0x0105050561626772ULL, kRGB5A1},   {0x0005060500626772ULL, kRGB565},   {0x0008080800626772ULL, kRGB888},
-    {0x0000000800000061ULL, kA8},       {0x000000080000006CULL, kI8},       {0x000008080000616CULL, kAI88},
-    {0, kPVRTC2RGB},                    {1, kPVRTC2RGBA},                   {2, kPVRTC4RGB},
+    {0x0808080861726762ULL, kBGRA8888},
+    {0x0808080861626772ULL, kRGBA8888},
+    {0x0404040461626772ULL, kRGBA4444},
+    {0x0105050561626772ULL, kRGB5A1},
+    {0x0005060500626772ULL, kRGB565},
+    {0x0008080800626772ULL, kRGB888},
+    {0x0000000800000061ULL, kA8},
+    {0x000000080000006CULL, kI8},
+    {0x000008080000616CULL, kAI88},
+    {0, kPVRTC2RGB},
+    {1, kPVRTC2RGBA},
+    {2, kPVRTC4RGB},
     {3, kPVRTC4RGBA},
 };
 constexpr size_t kVersion3PVRTCRows = 4;
@@ -141,7 +162,8 @@ bool gxReadPVRv2(const unsigned char* data, size_t length, const GxTextureFormat
     return false;
   }
   const uint32_t code = flags & 0xFF;
-  const size_t rows = sizeof(kVersion2Table) / sizeof(kVersion2Table[0]) - (gpu.supportsPVRTC() ? 0 : kVersion2PVRTCRows);
+  const size_t rows =
+      sizeof(kVersion2Table) / sizeof(kVersion2Table[0]) - (gpu.supportsPVRTC() ? 0 : kVersion2PVRTCRows);
   const GxPVRPixelFormatInfo* info = nullptr;
   for (size_t i = 0; i < rows && !info; ++i) {
     if (kVersion2Table[i].code == code) info = &kFormats[kVersion2Table[i].row];
@@ -174,7 +196,8 @@ bool gxReadPVRv3(const unsigned char* data, size_t length, const GxTextureFormat
     return false;
   }
   const uint64_t code = readU64(data + 8);
-  const size_t rows = sizeof(kVersion3Table) / sizeof(kVersion3Table[0]) - (gpu.supportsPVRTC() ? 0 : kVersion3PVRTCRows);
+  const size_t rows =
+      sizeof(kVersion3Table) / sizeof(kVersion3Table[0]) - (gpu.supportsPVRTC() ? 0 : kVersion3PVRTCRows);
   const GxPVRPixelFormatInfo* info = nullptr;
   for (size_t i = 0; i < rows && !info; ++i) {
     if (kVersion3Table[i].code == code) info = &kFormats[kVersion3Table[i].row];

@@ -54,15 +54,40 @@ int gxUnpackAlignment(GxTexture2DPixelFormat format, unsigned int pixelsWide) {
 
 bool gxUploadFormat(GxTexture2DPixelFormat format, uint32_t& glFormat, uint32_t& glType) {
   switch (format) {
-    case kGxTexture2DPixelFormat_RGBA8888: glFormat = GL_RGBA; glType = GL_UNSIGNED_BYTE; return true;
-    case kGxTexture2DPixelFormat_RGB888: glFormat = GL_RGB; glType = GL_UNSIGNED_BYTE; return true;
-    case kGxTexture2DPixelFormat_RGB565: glFormat = GL_RGB; glType = GL_UNSIGNED_SHORT_5_6_5; return true;
-    case kGxTexture2DPixelFormat_A8: glFormat = GL_ALPHA; glType = GL_UNSIGNED_BYTE; return true;
-    case kGxTexture2DPixelFormat_I8: glFormat = GL_LUMINANCE; glType = GL_UNSIGNED_BYTE; return true;
-    case kGxTexture2DPixelFormat_AI88: glFormat = GL_LUMINANCE_ALPHA; glType = GL_UNSIGNED_BYTE; return true;
-    case kGxTexture2DPixelFormat_RGBA4444: glFormat = GL_RGBA; glType = GL_UNSIGNED_SHORT_4_4_4_4; return true;
-    case kGxTexture2DPixelFormat_RGB5A1: glFormat = GL_RGBA; glType = GL_UNSIGNED_SHORT_5_5_5_1; return true;
-    default: return false;
+    case kGxTexture2DPixelFormat_RGBA8888:
+      glFormat = GL_RGBA;
+      glType = GL_UNSIGNED_BYTE;
+      return true;
+    case kGxTexture2DPixelFormat_RGB888:
+      glFormat = GL_RGB;
+      glType = GL_UNSIGNED_BYTE;
+      return true;
+    case kGxTexture2DPixelFormat_RGB565:
+      glFormat = GL_RGB;
+      glType = GL_UNSIGNED_SHORT_5_6_5;
+      return true;
+    case kGxTexture2DPixelFormat_A8:
+      glFormat = GL_ALPHA;
+      glType = GL_UNSIGNED_BYTE;
+      return true;
+    case kGxTexture2DPixelFormat_I8:
+      glFormat = GL_LUMINANCE;
+      glType = GL_UNSIGNED_BYTE;
+      return true;
+    case kGxTexture2DPixelFormat_AI88:
+      glFormat = GL_LUMINANCE_ALPHA;
+      glType = GL_UNSIGNED_BYTE;
+      return true;
+    case kGxTexture2DPixelFormat_RGBA4444:
+      glFormat = GL_RGBA;
+      glType = GL_UNSIGNED_SHORT_4_4_4_4;
+      return true;
+    case kGxTexture2DPixelFormat_RGB5A1:
+      glFormat = GL_RGBA;
+      glType = GL_UNSIGNED_SHORT_5_5_5_1;
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -1,5 +1,3 @@
-#include "images/GxImage.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +5,7 @@
 
 #include "GxTestSupport.h"
 #include "ImageFixtures.h"
+#include "images/GxImage.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
-#include "images/GxTga.h"
-
 #include "GxTestSupport.h"
 #include "ImageFixtures.h"
+#include "images/GxTga.h"
 
 namespace {
 

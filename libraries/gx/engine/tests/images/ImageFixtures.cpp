@@ -1,7 +1,7 @@
 #include "ImageFixtures.h"
 
 #include <cstdio>
-
+// jpeglib.h needs FILE and size_t declared first.
 #include <dirent.h>
 #include <jpeglib.h>
 #include <png.h>

@@ -1,8 +1,7 @@
-#include "textures/GxAtlasQuads.h"
-
 #include <string>
 
 #include "GxTestSupport.h"
+#include "textures/GxAtlasQuads.h"
 
 namespace {
 
@@ -105,9 +104,7 @@ TEST(GxAtlasQuadsTest, InvalidIndicesAssertAndChangeNothing) {
   const Case cases[] = {
       {"updateQuadWithTexture: Invalid index", [](GxAtlasQuads& a) { a.updateQuad(quad('X'), 4); }},
       {"insertQuadWithTexture: Invalid index", [](GxAtlasQuads& a) { a.insertQuad(quad('X'), 4); }},
-      {"invalid totalQuads", [](GxAtlasQuads& a) {
-         a.insertQuad(quad('X'), 0);
-       }},
+      {"invalid totalQuads", [](GxAtlasQuads& a) { a.insertQuad(quad('X'), 0); }},
       {"insertQuadFromIndex:atIndex: Invalid index", [](GxAtlasQuads& a) { a.insertQuadFromIndex(0, 3); }},
       {"removeQuadAtIndex: Invalid index", [](GxAtlasQuads& a) { a.removeQuadAtIndex(3); }},
       {"removeQuadAtIndex: index + amount out of bounds", [](GxAtlasQuads& a) { a.removeQuadsAtIndex(2, 2); }},

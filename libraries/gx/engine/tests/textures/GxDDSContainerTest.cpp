@@ -1,9 +1,8 @@
-#include "textures/GxDDSContainer.h"
-
 #include <cstring>
 #include <vector>
 
 #include "GxTestSupport.h"
+#include "textures/GxDDSContainer.h"
 
 namespace {
 

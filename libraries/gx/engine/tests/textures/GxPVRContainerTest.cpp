@@ -1,10 +1,9 @@
-#include "textures/GxPVRContainer.h"
-
 #include <cstdint>
 #include <vector>
 
 #include "FakeTextureSupport.h"
 #include "GxTestSupport.h"
+#include "textures/GxPVRContainer.h"
 
 namespace {
 
@@ -63,7 +62,8 @@ struct Read {
 
 Read read(const Bytes& bytes, const FakeTextureSupport& gpu = FakeTextureSupport()) {
   Read result{false, {}, {}};
-  result.log = gxtest::captureStdout([&] { result.ok = gx::gxReadPVR(bytes.data(), bytes.size(), gpu, result.contents); });
+  result.log =
+      gxtest::captureStdout([&] { result.ok = gx::gxReadPVR(bytes.data(), bytes.size(), gpu, result.contents); });
   return result;
 }
 
@@ -151,9 +151,13 @@ TEST(GxPVRContainerTest, Version2Refusals) {
        "gx: ERROR: Loading an NPOT texture (3x4) but is not supported on this device"},
       {"unknown format", pvr2(4, 4, 0x42, 64, 64), {}, "Unsupported PVR Pixel Format: 0x42"},
       {"bgra", pvr2(4, 4, 0x1A, 64, 64), noBGRA, "gx: TexturePVR. BGRA8888 not supported on this device"},
-      {"data length past the end", pvr2(4, 4, 0x12, 64, 63), {},
+      {"data length past the end",
+       pvr2(4, 4, 0x12, 64, 63),
+       {},
        "gx: TexturePVR: data length 64 runs past the end of the file (115 bytes)"},
-      {"level shorter than its pixels", pvr2(4, 4, 0x12, 40, 40), {},
+      {"level shorter than its pixels",
+       pvr2(4, 4, 0x12, 40, 40),
+       {},
        "gx: TexturePVR: mipmap level 0 holds 40 bytes but needs 64"},
   };
   for (const Case& c : cases) {
@@ -206,7 +210,8 @@ TEST(GxPVRContainerTest, Version3Refusals) {
       {"version", wrongVersion, "gx: WARNING: pvr file version mismatch"},
       {"pixel format", pvr3(2, 2, 0x1234, 1, 0, 16), "gx: WARNING: unsupported pvr pixelformat: 1234"},
       {"metadata past the end", pvr3(2, 2, kRGBA8888v3, 1, 0, 16), nullptr},
-      {"levels missing", pvr3(4, 4, kRGBA8888v3, 2, 0, 64), "gx: TexturePVR: mipmap level 1 holds 0 bytes but needs 16"},
+      {"levels missing", pvr3(4, 4, kRGBA8888v3, 2, 0, 64),
+       "gx: TexturePVR: mipmap level 1 holds 0 bytes but needs 16"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -214,7 +219,8 @@ TEST(GxPVRContainerTest, Version3Refusals) {
     if (!c.message) putU32(file, 48, 17);
     const Read r = read(file);
     EXPECT_FALSE(r.ok);
-    const std::string message = c.message ? c.message : "gx: TexturePVR: metadata length 17 runs past the end of the file (68 bytes)";
+    const std::string message =
+        c.message ? c.message : "gx: TexturePVR: metadata length 17 runs past the end of the file (68 bytes)";
     EXPECT_NE(r.log.find(message), std::string::npos) << r.log;
   }
 }

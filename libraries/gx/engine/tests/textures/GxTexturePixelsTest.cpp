@@ -1,10 +1,9 @@
-#include "textures/GxTexturePixels.h"
-
 #include <GLES2/gl2.h>
 
 #include <cstring>
 
 #include "GxTestSupport.h"
+#include "textures/GxTexturePixels.h"
 
 namespace {
 
@@ -58,7 +57,7 @@ TEST(GxTexturePixelsTest, UnpackAlignmentFollowsTheRowLength) {
 }
 
 TEST(GxTexturePixelsTest, FormatNamesAndBits) {
-  const char* names[] = {"RGBA8888", "RGB888", "RGB565", "A8",     "I8",   "AI88", "RGBA4444",
+  const char* names[] = {"RGBA8888", "RGB888", "RGB565", "A8",   "I8",   "AI88", "RGBA4444",
                          "RGB5A1",   "PVRTC4", "PVRTC2", "DTX1", "DTX3", "DTX5"};
   const unsigned bits[] = {32, 32, 16, 8, 8, 16, 16, 16, 4, 2, 4, 8, 8};
   for (long format = 0; format < 13; ++format) {
