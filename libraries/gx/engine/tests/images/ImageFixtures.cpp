@@ -9,7 +9,6 @@
 #include <unistd.h>
 #include <webp/encode.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
