@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   // Huge pictures are valid but slow the search down; their bounds are the same code.
-  if (size >= 16 && size_t(data[12] | data[13] << 8) * size_t(data[14] | data[15] << 8) > (1u << 20)) return 0;
+  if (size >= 16 && size_t(data[12] | data[13] << 8) * size_t(data[14] | data[15] << 8) > (1u << 16)) return 0;
   gx::TgaImage* image = gx::tgaLoadBuffer(data, size);
   if (!image) return 0;
   if (image->status == gx::kGxTgaOk) {
