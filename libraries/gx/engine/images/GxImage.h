@@ -58,8 +58,9 @@ class GxImage : public GxObject {
   /// Renders white text whose alpha carries the glyphs; `outline` is a pixel count.
   bool initWithString(const char* text, int width = 0, int height = 0, ETextAlign align = kAlignCenter,
                       const char* fontName = nullptr, int size = 0, int outline = 0);
-  /// PNG when the path contains ".png", else JPEG. Written to a temporary file, flushed and
-  /// renamed into place; false when any step fails (the previous file is then untouched).
+  /// PNG when the path contains ".png", else JPEG; PNG keeps alpha (straight) unless `toRGB`.
+  /// Written to a temporary file, flushed and renamed into place; false when any step fails
+  /// (the previous file is then untouched).
   bool saveToFile(const char* path, bool toRGB = true);
 
  private:
