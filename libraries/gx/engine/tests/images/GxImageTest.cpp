@@ -84,6 +84,19 @@ TEST(GxImageTest, PlatformKindsRecogniseTheFormatFromTheBytes) {
   EXPECT_EQ(pixels[3], 255);
 }
 
+TEST(GxImageTest, CmykJpegBecomesRgb) {
+  // Adobe CMYK stores inverted ink: (0, 255, 255, 255) is full cyan ink only.
+  Bytes cmyk;
+  for (int i = 0; i < 8 * 8; ++i) cmyk.insert(cmyk.end(), {0, 255, 255, 255});
+  Image image;
+  ASSERT_TRUE(image.decode(gxtest::makeJpeg(8, 8, cmyk, 4), GxImage::kFmtJpg));
+  const Bytes pixels = image.pixels();
+  EXPECT_NEAR(pixels[0], 0, 3);
+  EXPECT_NEAR(pixels[1], 255, 3);
+  EXPECT_NEAR(pixels[2], 255, 3);
+  EXPECT_EQ(pixels[3], 255);
+}
+
 TEST(GxImageTest, TiffDecodesWithAndWithoutAlpha) {
   Image opaque;
   ASSERT_TRUE(opaque.decode(gxtest::makeTiff(2, 1, 3, {1, 2, 3, 4, 5, 6}), GxImage::kFmtTiff));

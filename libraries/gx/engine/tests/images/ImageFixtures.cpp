@@ -33,7 +33,7 @@ Bytes makePng(int width, int height, int channels, const Bytes& pixels) {
   return out;
 }
 
-Bytes makeJpeg(int width, int height, const Bytes& rgb) {
+Bytes makeJpeg(int width, int height, const Bytes& pixels, int components) {
   jpeg_compress_struct info;
   jpeg_error_mgr error;
   info.err = jpeg_std_error(&error);
@@ -43,13 +43,13 @@ Bytes makeJpeg(int width, int height, const Bytes& rgb) {
   jpeg_mem_dest(&info, &buffer, &size);
   info.image_width = JDIMENSION(width);
   info.image_height = JDIMENSION(height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
+  info.input_components = components;
+  info.in_color_space = components == 4 ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 100, TRUE);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<unsigned char*>(rgb.data()) + size_t(info.next_scanline) * size_t(width) * 3;
+    JSAMPROW row = const_cast<unsigned char*>(pixels.data()) + size_t(info.next_scanline) * size_t(width) * components;
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);

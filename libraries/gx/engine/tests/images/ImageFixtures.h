@@ -10,8 +10,8 @@ using Bytes = std::vector<unsigned char>;
 
 /// PNG bytes of `pixels` with 1 (grey), 2 (grey + alpha), 3 (RGB) or 4 (RGBA) channels.
 Bytes makePng(int width, int height, int channels, const Bytes& pixels);
-/// JPEG bytes of packed RGB pixels at quality 100.
-Bytes makeJpeg(int width, int height, const Bytes& rgb);
+/// JPEG bytes of packed RGB pixels (or CMYK, Adobe-inverted, when `components` is 4) at quality 100.
+Bytes makeJpeg(int width, int height, const Bytes& pixels, int components = 3);
 /// TIFF bytes of RGB or RGBA pixels (unassociated alpha when `channels` is 4).
 Bytes makeTiff(int width, int height, int channels, const Bytes& pixels);
 /// Lossless WebP bytes of RGBA pixels.
