@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/GxLog.h"
@@ -90,8 +91,7 @@ class TextLayout {
     FT_UInt previous = 0;
     for (char32_t c : text) {
       const FT_UInt glyph = FT_Get_Char_Index(m_face, c);
-      pen += kerning(previous, glyph);
-      if (FT_Load_Glyph(m_face, glyph, FT_LOAD_DEFAULT) == 0) pen += m_face->glyph->advance.x;
+      pen += kerning(previous, glyph) + advance(glyph);
       previous = glyph;
     }
     return int((pen + 63) >> 6);
@@ -146,6 +146,15 @@ class TextLayout {
   }
 
  private:
+  /// Advance of a glyph, loaded once per layout: wrapping measures the same glyphs often.
+  FT_Pos advance(FT_UInt glyph) const {
+    auto found = m_advances.find(glyph);
+    if (found != m_advances.end()) return found->second;
+    const FT_Pos value = FT_Load_Glyph(m_face, glyph, FT_LOAD_DEFAULT) == 0 ? m_face->glyph->advance.x : 0;
+    m_advances.emplace(glyph, value);
+    return value;
+  }
+
   FT_Pos kerning(FT_UInt left, FT_UInt right) const {
     if (!left || !FT_HAS_KERNING(m_face)) return 0;
     FT_Vector delta{0, 0};
@@ -170,6 +179,7 @@ class TextLayout {
   }
 
   FT_Face m_face;
+  mutable std::unordered_map<FT_UInt, FT_Pos> m_advances;
   int m_ascender = 0;
   int m_lineHeight = 1;
 };
