@@ -24,3 +24,8 @@ pkg_check_modules(GX_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(GX_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 set(GX_IMAGE_LIBRARIES PkgConfig::GX_PNG JPEG::JPEG PkgConfig::GX_TIFF PkgConfig::GX_WEBP
   PkgConfig::GX_FREETYPE PkgConfig::GX_FONTCONFIG)
+
+# File access: property lists, zip entries, XML.
+pkg_check_modules(GX_PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
+pkg_check_modules(GX_MINIZIP REQUIRED IMPORTED_TARGET minizip)
+pkg_check_modules(GX_TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)

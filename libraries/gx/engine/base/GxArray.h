@@ -19,6 +19,10 @@ class GxArray : public GxObject {
   static GxArray* createWithCapacity(unsigned int capacity);
   /// Deep copy of `other`.
   static GxArray* createWithArray(GxArray* other);
+  /// Array read from a property-list file (autoreleased); null when none could be read.
+  static GxArray* createWithContentsOfFile(const char* fileName);
+  /// The same, owned by the caller.
+  static GxArray* createWithContentsOfFileRetained(const char* fileName);
 
   bool init();
   bool initWithObject(GxObject* object);

@@ -54,6 +54,12 @@ class GxDictionary : public GxObject {
   static GxDictionary* create();
   /// Deep copy of `other`.
   static GxDictionary* createWithDictionary(GxDictionary* other);
+  /// Dictionary read from a property-list file (autoreleased); null when none could be read.
+  static GxDictionary* createWithContentsOfFile(const char* fileName);
+  /// The same, owned by the caller.
+  static GxDictionary* createWithContentsOfFileRetained(const char* fileName);
+  /// Dictionary from property-list bytes (autoreleased); empty when they do not parse.
+  static GxDictionary* createWithData(const unsigned char* data, unsigned long length);
 
   unsigned int count() const;
   KeyKind keyKind() const { return m_eKeyKind; }

@@ -23,6 +23,8 @@ class GxString : public GxObject {
   static GxString* createWithFormat(const char* format, ...) GX_PRINTF_FORMAT(1, 2);
   /// Copies `length` bytes and keeps the text up to the first zero byte; null for null bytes.
   static GxString* createWithData(const unsigned char* data, unsigned long length);
+  /// The whole file's text (autoreleased); null when it cannot be read.
+  static GxString* createWithContentsOfFile(const char* fileName);
 
   /// False (text unchanged) when the work buffer cannot be obtained.
   bool initWithFormatArguments(const char* format, va_list args);

@@ -188,12 +188,12 @@ TEST(GxImageTest, SavePngRoundTripsAlpha) {
   const std::string path = folder.file("out.png");
   ASSERT_TRUE(image->saveToFile(path.c_str(), false));
   Image again;
-  ASSERT_TRUE(again.decode(gxtest::readFile(path)));
+  ASSERT_TRUE(again.decode(gxtest::readBytes(path)));
   EXPECT_EQ(again.pixels(), image.pixels());
 
   ASSERT_TRUE(image->saveToFile(path.c_str(), true));
   Image rgb;
-  ASSERT_TRUE(rgb.decode(gxtest::readFile(path)));
+  ASSERT_TRUE(rgb.decode(gxtest::readBytes(path)));
   EXPECT_FALSE(rgb->isPremultipliedAlpha());
   EXPECT_EQ(rgb.pixels(), (Bytes{128, 64, 0, 255, 10, 20, 30, 255}));
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.png"});
@@ -211,7 +211,7 @@ TEST(GxImageTest, SaveChoosesPngOnlyForLowerCaseExtension) {
     SCOPED_TRACE(c.name);
     const std::string path = folder.file(c.name);
     ASSERT_TRUE(image->saveToFile(path.c_str()));
-    const Bytes written = gxtest::readFile(path);
+    const Bytes written = gxtest::readBytes(path);
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(written[0], c.first);
   }

@@ -81,7 +81,7 @@ Bytes makeTiff(int width, int height, int channels, const Bytes& pixels) {
                       uint32_t(y), 0);
   }
   TIFFClose(tiff);
-  return readFile(path);
+  return readBytes(path);
 }
 
 Bytes makeWebp(int width, int height, const Bytes& rgba) {
@@ -117,12 +117,12 @@ std::vector<std::string> TempFolder::entries() const {
   return names;
 }
 
-Bytes readFile(const std::string& path) {
+Bytes readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeFile(const std::string& path, const Bytes& bytes) {
+void writeBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }

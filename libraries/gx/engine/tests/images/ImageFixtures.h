@@ -30,8 +30,8 @@ class TempFolder {
   std::string m_path;
 };
 
-Bytes readFile(const std::string& path);
-void writeFile(const std::string& path, const Bytes& bytes);
+Bytes readBytes(const std::string& path);
+void writeBytes(const std::string& path, const Bytes& bytes);
 
 }  // namespace gxtest
 
