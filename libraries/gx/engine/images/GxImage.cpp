@@ -1,16 +1,13 @@
 #include "images/GxImage.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
+#include <memory>
+#include <vector>
 
 #include "base/GxLog.h"
+#include "files/GxAtomicFile.h"
+#include "files/GxFileUtils.h"
 #include "images/GxImageCodecs.h"
 #include "images/GxTextRenderer.h"
 
@@ -35,42 +32,6 @@ bool decodeByContent(const unsigned char* data, size_t length, GxDecodedImage& o
   return false;
 }
 
-/// Writes through `write` into a temporary file beside `path`, flushes it to disk and renames
-/// it into place; on any failure the temporary file is removed and `path` is left as it was.
-template <typename Writer>
-bool writeFileAtomically(const char* path, Writer&& write) {
-  std::string temporary = std::string(path) + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) {
-    engineLog("gx: cannot create a temporary file for %s", path);
-    return false;
-  }
-  fchmod(fd, 0644);
-  FILE* file = fdopen(fd, "wb");
-  if (!file) {
-    close(fd);
-    unlink(temporary.c_str());
-    return false;
-  }
-  bool ok = write(file);
-  ok = std::fflush(file) == 0 && ok;
-  ok = fsync(fileno(file)) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  ok = ok && std::rename(temporary.c_str(), path) == 0;
-  if (!ok) {
-    engineLog("gx: cannot write image file %s", path);
-    unlink(temporary.c_str());
-    return false;
-  }
-  const std::string folder = std::string(path).substr(0, std::string(path).find_last_of('/') + 1);
-  const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  return true;
-}
-
 }  // namespace
 
 void setImageLoadFlag(bool value) { s_imageLoadFlag = value; }
@@ -88,6 +49,20 @@ bool GxImage::adoptPixels(unsigned char* pixels, int width, int height, bool pre
   m_bHasAlpha = true;
   m_bPreMulti = premultiplied;
   return true;
+}
+
+bool GxImage::initWithImageFile(const char* path, EImageFormat kind) {
+  if (!path) return false;
+  const std::string fullPath = GxFileUtils::sharedFileUtils()->fullPathForFilename(path);
+  return initWithImageFileThreadSafe(fullPath.c_str(), kind);
+}
+
+bool GxImage::initWithImageFileThreadSafe(const char* path, EImageFormat kind) {
+  if (!path) return false;
+  unsigned long size = 0;
+  std::unique_ptr<unsigned char[]> bytes(GxFileUtils::sharedFileUtils()->getFileData(path, "rb", &size));
+  if (!bytes || size == 0) return false;
+  return initWithImageData(bytes.get(), long(size), kind, 0, 0, 8);
 }
 
 bool GxImage::initWithImageData(const void* data, long length, EImageFormat kind, int width, int height,
@@ -154,12 +129,10 @@ bool GxImage::saveToFile(const char* path, bool toRGB) {
   } else {
     for (size_t i = 0; i < count; ++i) std::memcpy(converted.get() + i * 3, m_pData + i * 4, 3);
   }
-  const int width = m_nWidth;
-  const int height = m_nHeight;
-  return writeFileAtomically(path, [&](FILE* file) {
-    return png ? gxEncodePng(file, converted.get(), width, height, keepAlpha ? 4 : 3)
-               : gxEncodeJpeg(file, converted.get(), width, height, 100);
-  });
+  std::vector<unsigned char> encoded;
+  const bool ok = png ? gxEncodePng(converted.get(), m_nWidth, m_nHeight, keepAlpha ? 4 : 3, encoded)
+                      : gxEncodeJpeg(converted.get(), m_nWidth, m_nHeight, 100, encoded);
+  return ok && gxWriteFileAtomically(path, encoded.data(), encoded.size());
 }
 
 }  // namespace gx

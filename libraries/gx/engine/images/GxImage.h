@@ -49,6 +49,11 @@ class GxImage : public GxObject {
   bool hasAlpha() const { return m_bHasAlpha; }
   bool isPremultipliedAlpha() const { return m_bPreMulti; }
 
+  /// Reads the whole file (looked up by the file utilities) and decodes it; false when it is
+  /// missing, empty or not decodable.
+  bool initWithImageFile(const char* path, EImageFormat kind = kFmtPng);
+  /// The same, for worker threads: the path goes to the file reader as it is.
+  bool initWithImageFileThreadSafe(const char* path, EImageFormat kind = kFmtPng);
   /// Decodes `length` bytes. Kind 3 is WebP; kind 5 copies raw RGBA of width × height (false
   /// when `length` is shorter); any other kind is recognised from the bytes (PNG, JPEG, TIFF).
   /// Pictures with alpha from PNG and TIFF come back premultiplied. A second init frees the

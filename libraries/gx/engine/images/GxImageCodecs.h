@@ -2,8 +2,8 @@
 #define GX_IMAGES_GXIMAGECODECS_H
 
 #include <cstddef>
-#include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace gx {
 
@@ -31,9 +31,9 @@ bool gxDecodeTiff(const unsigned char* data, size_t length, GxDecodedImage& out)
 /// WebP gives straight (not premultiplied) alpha.
 bool gxDecodeWebp(const unsigned char* data, size_t length, GxDecodedImage& out);
 
-/// Encoders writing to an open file; `channels` is 3 (RGB) or 4 (RGBA).
-bool gxEncodePng(FILE* file, const unsigned char* pixels, int width, int height, int channels);
-bool gxEncodeJpeg(FILE* file, const unsigned char* rgb, int width, int height, int quality);
+/// Encoders into memory; `channels` is 3 (RGB) or 4 (RGBA). False, with one log line, on failure.
+bool gxEncodePng(const unsigned char* pixels, int width, int height, int channels, std::vector<unsigned char>& out);
+bool gxEncodeJpeg(const unsigned char* rgb, int width, int height, int quality, std::vector<unsigned char>& out);
 
 }  // namespace gx
 

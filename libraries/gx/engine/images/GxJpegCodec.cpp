@@ -1,5 +1,6 @@
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
@@ -69,13 +70,13 @@ bool decodeJpegInto(jpeg_decompress_struct& info, JpegError& error, const unsign
   return true;
 }
 
-bool encodeJpegFrom(jpeg_compress_struct& info, JpegError& error, FILE* file, const unsigned char* rgb, int width,
-                    int height, int quality) {
+bool encodeJpegFrom(jpeg_compress_struct& info, JpegError& error, unsigned char** buffer, unsigned long* size,
+                    const unsigned char* rgb, int width, int height, int quality) {
   if (setjmp(error.jump)) {
     logJpegError(reinterpret_cast<j_common_ptr>(&info), "encode");
     return false;
   }
-  jpeg_stdio_dest(&info, file);
+  jpeg_mem_dest(&info, buffer, size);
   info.image_width = JDIMENSION(width);
   info.image_height = JDIMENSION(height);
   info.input_components = 3;
@@ -114,15 +115,19 @@ bool gxDecodeJpeg(const unsigned char* data, size_t length, GxDecodedImage& out)
   return true;
 }
 
-bool gxEncodeJpeg(FILE* file, const unsigned char* rgb, int width, int height, int quality) {
+bool gxEncodeJpeg(const unsigned char* rgb, int width, int height, int quality, std::vector<unsigned char>& out) {
   jpeg_compress_struct info;
   JpegError error;
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = jpegErrorExit;
   error.manager.output_message = jpegNoOutput;
   jpeg_create_compress(&info);
-  const bool ok = encodeJpegFrom(info, error, file, rgb, width, height, quality);
+  unsigned char* buffer = nullptr;  // grown by libjpeg with malloc
+  unsigned long size = 0;
+  const bool ok = encodeJpegFrom(info, error, &buffer, &size, rgb, width, height, quality);
   jpeg_destroy_compress(&info);
+  if (ok && buffer) out.assign(buffer, buffer + size);
+  std::free(buffer);
   return ok;
 }
 

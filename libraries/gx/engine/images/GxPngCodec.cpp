@@ -40,17 +40,23 @@ bool gxDecodePng(const unsigned char* data, size_t length, GxDecodedImage& out) 
   return true;
 }
 
-bool gxEncodePng(FILE* file, const unsigned char* pixels, int width, int height, int channels) {
+bool gxEncodePng(const unsigned char* pixels, int width, int height, int channels, std::vector<unsigned char>& out) {
   png_image image;
   std::memset(&image, 0, sizeof(image));
   image.version = PNG_IMAGE_VERSION;
   image.width = png_uint_32(width);
   image.height = png_uint_32(height);
   image.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-  const int ok = png_image_write_to_stdio(&image, file, 0, pixels, 0, nullptr);
+  png_alloc_size_t size = 0;
+  bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, nullptr) != 0;
+  if (ok) {
+    out.resize(size);
+    ok = png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr) != 0;
+    out.resize(size);
+  }
   if (!ok) engineLog("gx: PNG encode failed: %s", image.message);
   png_image_free(&image);
-  return ok != 0;
+  return ok;
 }
 
 }  // namespace gx

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "base/GxLog.h"
+#include "files/GxFileUtils.h"
 #include "images/GxImageCodecs.h"
 
 namespace gx {
@@ -132,6 +134,14 @@ TgaImage* tgaLoadBuffer(const unsigned char* data, size_t length) {
     image->flipped = 0;
   }
   return image;
+}
+
+TgaImage* tgaLoad(const char* fileName) {
+  if (!fileName) return nullptr;
+  unsigned long size = 0;
+  std::unique_ptr<unsigned char[]> bytes(GxFileUtils::sharedFileUtils()->getFileData(fileName, "rb", &size));
+  if (!bytes) return nullptr;
+  return tgaLoadBuffer(bytes.get(), size);
 }
 
 void tgaDestroy(TgaImage* image) {

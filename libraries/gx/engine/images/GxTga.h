@@ -25,6 +25,8 @@ struct TgaImage {
   int flipped;               ///< 0 once loaded: rows always come back bottom-up
 };
 
+/// Reads a TGA file through the file utilities; null when the file cannot be read. Check `status`.
+TgaImage* tgaLoad(const char* fileName);
 /// Reads a TGA from memory; never null except when out of memory. Check `status`.
 TgaImage* tgaLoadBuffer(const unsigned char* data, size_t length);
 /// Frees the pixels and the record; null does nothing.

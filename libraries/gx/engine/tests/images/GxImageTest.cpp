@@ -235,6 +235,26 @@ TEST(GxImageTest, FailedSaveReportsFailureAndKeepsTheOldFile) {
   EXPECT_FALSE(empty->saveToFile(folder.file("empty.png").c_str()));
 }
 
+TEST(GxImageTest, FilesAreReadWholeThenDecoded) {
+  gxtest::TempFolder folder;
+  const std::string png = folder.file("picture.png");
+  gxtest::writeBytes(png, gxtest::makePng(2, 1, 3, {1, 2, 3, 4, 5, 6}));
+  gxtest::writeBytes(folder.file("empty.png"), {});
+  Image image;
+  ASSERT_TRUE(image->initWithImageFile(png.c_str(), GxImage::kFmtPng));
+  EXPECT_EQ(image.pixels(), (Bytes{1, 2, 3, 255, 4, 5, 6, 255}));
+  Image threadSafe;
+  EXPECT_TRUE(threadSafe->initWithImageFileThreadSafe(png.c_str(), GxImage::kFmtPng));
+
+  gxtest::captureStdout([&] {
+    Image missing;
+    EXPECT_FALSE(missing->initWithImageFile(folder.file("missing.png").c_str()));
+    Image empty;
+    EXPECT_FALSE(empty->initWithImageFile(folder.file("empty.png").c_str()));
+    EXPECT_EQ(empty->getData(), nullptr);
+  });
+}
+
 TEST(GxImageTest, ImageLoadFlagStartsTrueAndIsSettable) {
   EXPECT_TRUE(gx::getImageLoadFlag());
   gx::setImageLoadFlag(false);

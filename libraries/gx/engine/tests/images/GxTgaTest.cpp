@@ -136,4 +136,16 @@ TEST(GxTgaTest, RunLengthStopsWhenTheDataRunsOut) {
   EXPECT_EQ(image.pixels, (Bytes{3, 2, 1, 0, 0, 0, 0, 0, 0}));
 }
 
+TEST(GxTgaTest, FilesAreReadThroughTheFileUtilities) {
+  gxtest::TempFolder folder;
+  const std::string path = folder.file("tiles.tga");
+  gxtest::writeBytes(path, tga(3, 2, 1, 8, {4, 5}));
+  gx::TgaImage* image = gx::tgaLoad(path.c_str());
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->status, gx::kGxTgaOk);
+  EXPECT_EQ(image->imageData[1], 5);
+  gx::tgaDestroy(image);
+  gxtest::captureStdout([&] { EXPECT_EQ(gx::tgaLoad(folder.file("missing.tga").c_str()), nullptr); });
+}
+
 }  // namespace
