@@ -3,9 +3,14 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/GxLog.h"
+#include "files/GxFileUtils.h"
+#include "files/GxZipUtils.h"
 
 namespace gx {
 
@@ -148,6 +153,43 @@ bool cutLevels(const unsigned char* data, size_t offset, size_t end, unsigned ma
 }
 
 }  // namespace
+
+GxPVRFileData::~GxPVRFileData() { clear(); }
+
+void GxPVRFileData::clear() {
+  if (m_bMalloced) {
+    std::free(m_pBytes);
+  } else {
+    delete[] m_pBytes;
+  }
+  m_pBytes = nullptr;
+  m_uLength = 0;
+}
+
+bool GxPVRFileData::load(const char* path) {
+  clear();
+  if (!path) return false;
+  std::string lower = path;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.find(".gxz") != std::string::npos || lower.find(".gz") != std::string::npos) {
+    unsigned char* bytes = nullptr;
+    const int length = lower.find(".gxz") != std::string::npos ? ZipUtils::inflateGXZFile(path, &bytes)
+                                                               : ZipUtils::inflateGZipFile(path, &bytes);
+    m_pBytes = bytes;
+    m_bMalloced = true;
+    if (length < 0 || !bytes) {
+      clear();
+      return false;
+    }
+    m_uLength = size_t(length);
+    return true;
+  }
+  unsigned long length = 0;
+  m_pBytes = GxFileUtils::sharedFileUtils()->getFileData(path, "rb", &length);
+  m_bMalloced = false;
+  m_uLength = m_pBytes ? size_t(length) : 0;
+  return m_pBytes != nullptr;
+}
 
 bool gxReadPVRv2(const unsigned char* data, size_t length, const GxTextureFormatSupport& gpu, GxPVRContents& out) {
   if (!data || length < kHeaderSize || std::memcmp(data + 44, "PVR!", 4) != 0) return false;

@@ -41,6 +41,27 @@ struct GxPVRContents {
   const GxPVRPixelFormatInfo* formatInfo = nullptr;
 };
 
+/// The bytes of a PVR file, inflated when the lower-cased path contains ".gxz" or ".gz".
+class GxPVRFileData {
+ public:
+  GxPVRFileData() = default;
+  ~GxPVRFileData();
+  GxPVRFileData(const GxPVRFileData&) = delete;
+  GxPVRFileData& operator=(const GxPVRFileData&) = delete;
+
+  /// False when the file is missing or does not inflate (the reader's own message only).
+  bool load(const char* path);
+  const unsigned char* data() const { return m_pBytes; }
+  size_t size() const { return m_uLength; }
+
+ private:
+  void clear();
+
+  unsigned char* m_pBytes = nullptr;
+  size_t m_uLength = 0;
+  bool m_bMalloced = false;  ///< the inflating readers allocate with malloc, the file reader with new[]
+};
+
 /// Version 2 reader: false when the data is not version 2 (silently) or is refused (logged).
 bool gxReadPVRv2(const unsigned char* data, size_t length, const GxTextureFormatSupport& gpu, GxPVRContents& out);
 /// Version 3 reader: false, with one log line, when the data is refused.

@@ -1,13 +1,16 @@
+#include <zlib.h>
+
 #include <cstdint>
 #include <vector>
 
+#include "../images/ImageFixtures.h"
 #include "FakeTextureSupport.h"
 #include "GxTestSupport.h"
 #include "textures/GxPVRContainer.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using gxtest::Bytes;
 using gxtest::FakeTextureSupport;
 
 void putU32(Bytes& out, size_t offset, uint32_t value) {
@@ -230,6 +233,33 @@ TEST(GxPVRContainerTest, Version3MipmapCountIsCutToSixteen) {
   ASSERT_TRUE(r.ok) << r.log;
   EXPECT_EQ(r.contents.numberOfMipmaps, 16u);
   EXPECT_NE(r.log.find("Maximum number of mimpaps reached"), std::string::npos);
+}
+
+TEST(GxPVRContainerTest, FilesAreReadPlainOrInflated) {
+  gxtest::TempFolder folder;
+  const Bytes file = pvr2(2, 2, 0x12, 16, 16);
+  const std::string plain = folder.file("map.pvr");
+  gxtest::writeBytes(plain, file);
+  const std::string zipped = folder.file("map.PVR.GZ");
+  gzFile gz = gzopen(zipped.c_str(), "wb");
+  ASSERT_NE(gz, nullptr);
+  gzwrite(gz, file.data(), unsigned(file.size()));
+  gzclose(gz);
+  for (const std::string& path : {plain, zipped}) {
+    SCOPED_TRACE(path);
+    gx::GxPVRFileData data;
+    ASSERT_TRUE(data.load(path.c_str()));
+    EXPECT_EQ(Bytes(data.data(), data.data() + data.size()), file);
+  }
+
+  // A GXZ container that does not inflate fails with the inflater's message only.
+  const std::string broken = folder.file("map.pvr.gxz");
+  gxtest::writeBytes(broken, Bytes(40, 7));
+  gx::GxPVRFileData data;
+  const std::string log = gxtest::captureStdout([&] { EXPECT_FALSE(data.load(broken.c_str())); });
+  EXPECT_EQ(log.find("PVR"), std::string::npos) << log;
+  EXPECT_EQ(data.data(), nullptr);
+  gxtest::captureStdout([&] { EXPECT_FALSE(data.load(folder.file("missing.pvr").c_str())); });
 }
 
 }  // namespace
