@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "files/GxFileUtils.h"
+
 namespace gx {
 
 namespace {
@@ -105,11 +107,14 @@ std::string findInstalled(const char* property, const char* name) {
   return found;
 }
 
-bool isFontFile(const char* name) {
+/// A ".ttf" or ".otf" name found through the file utilities' search paths, else "".
+std::string fontFile(const char* name) {
   const size_t length = std::strlen(name);
-  if (length < 5) return false;
+  if (length < 5) return {};
   const char* extension = name + length - 4;
-  return (std::strcmp(extension, ".ttf") == 0 || std::strcmp(extension, ".otf") == 0) && access(name, R_OK) == 0;
+  if (std::strcmp(extension, ".ttf") != 0 && std::strcmp(extension, ".otf") != 0) return {};
+  const std::string path = GxFileUtils::sharedFileUtils()->fullPathForFilename(name);
+  return access(path.c_str(), R_OK) == 0 ? path : std::string();
 }
 
 }  // namespace
@@ -124,13 +129,14 @@ const char* gxFontPatternForName(const char* name) {
 
 std::string gxFontFileForName(const char* name) {
   if (name && *name) {
-    if (isFontFile(name)) return name;
+    std::string file = fontFile(name);
+    if (!file.empty()) return file;
     if (const char* pattern = gxFontPatternForName(name)) {
-      std::string file = matchPattern(pattern);
+      file = matchPattern(pattern);
       if (!file.empty()) return file;
     }
     for (const char* property : {FC_FAMILY, FC_POSTSCRIPT_NAME, FC_FULLNAME}) {
-      std::string file = findInstalled(property, name);
+      file = findInstalled(property, name);
       if (!file.empty()) return file;
     }
   }

@@ -9,7 +9,7 @@ namespace gx {
 /// "MarkerFelt-Wide", ...), or null when the table does not know the name.
 const char* gxFontPatternForName(const char* name);
 
-/// The font file for a name: a font file path as given, the table's font, an installed font
+/// The font file for a name: a ".ttf"/".otf" file found through the file utilities, the table's font, an installed font
 /// whose family, PostScript or full name matches, else the table's "MarkerFelt-Wide", else the
 /// system sans-serif font. Empty only when no font is installed at all.
 std::string gxFontFileForName(const char* name);

@@ -1,6 +1,11 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "GxTestSupport.h"
+#include "ImageFixtures.h"
+#include "files/GxFileUtils.h"
 #include "images/GxFontTable.h"
 #include "images/GxImage.h"
 
@@ -58,6 +63,21 @@ TEST(GxFontTableTest, InstalledFamiliesAndFontFilesAreFoundByName) {
   EXPECT_NE(gx::gxFontFileForName("DejaVu Serif").find("DejaVuSerif"), std::string::npos);
   const std::string file = gx::gxFontFileForName("DejaVu Sans Mono");
   EXPECT_EQ(gx::gxFontFileForName(file.c_str()), file);
+}
+
+TEST(GxFontTableTest, FontFilesAreFoundThroughTheSearchPaths) {
+  gxtest::TempFolder folder;
+  ASSERT_EQ(mkdir(folder.file("fonts").c_str(), 0755), 0);
+  const std::string copy = folder.file("fonts/Custom.ttf");
+  gxtest::writeBytes(copy, gxtest::readBytes(gx::gxFontFileForName("DejaVu Serif")));
+  gx::GxFileUtils* files = gx::GxFileUtils::sharedFileUtils();
+  files->addSearchPath((folder.path() + "/").c_str());
+  EXPECT_EQ(gx::gxFontFileForName("fonts/Custom.ttf"), copy);
+  Text text("abc", 0, 0, GxImage::kAlignCenter, 0, "fonts/Custom.ttf");
+  EXPECT_TRUE(text.ok);
+  files->removeSearchPath((folder.path() + "/").c_str());
+  unlink(copy.c_str());
+  rmdir(folder.file("fonts").c_str());
 }
 
 TEST(GxTextRenderTest, RenderedTextIsWhiteAlphaWithChannelHintOne) {
