@@ -72,10 +72,12 @@ TEST(GxFontTableTest, FontFilesAreFoundThroughTheSearchPaths) {
   gxtest::writeBytes(copy, gxtest::readBytes(gx::gxFontFileForName("DejaVu Serif")));
   gx::GxFileUtils* files = gx::GxFileUtils::sharedFileUtils();
   files->addSearchPath((folder.path() + "/").c_str());
+  files->purgeCachedEntries();
   EXPECT_EQ(gx::gxFontFileForName("fonts/Custom.ttf"), copy);
   Text text("abc", 0, 0, GxImage::kAlignCenter, 0, "fonts/Custom.ttf");
   EXPECT_TRUE(text.ok);
   files->removeSearchPath((folder.path() + "/").c_str());
+  files->purgeCachedEntries();
   unlink(copy.c_str());
   rmdir(folder.file("fonts").c_str());
 }
