@@ -9,6 +9,9 @@
 #include "shaders/GxGLProgram.h"
 #include "shaders/GxGLStateCache.h"
 #include "shaders/GxShaderCache.h"
+#include "textures/GxTextureDXT.h"
+#include "textures/GxTextureETC.h"
+#include "textures/GxTexturePVR.h"
 #include "textures/GxTexturePixels.h"
 
 namespace gx {
@@ -112,6 +115,61 @@ bool GxTexture2D::initWithString(const char* text, const char* fontName, float f
                             static_cast<GxImage::ETextAlign>(vertical | horizontal), fontName, int(fontSize), outline);
   const bool ok = rendered && initWithImage(image);
   image->release();
+  return ok;
+}
+
+bool GxTexture2D::initWithPVRFile(const char* path) {
+  auto* reader = new GxTexturePVR();
+  if (!reader->initWithContentsOfFile(path)) {  // the reader has released itself
+    engineLog("gx: Couldn't load PVR image %s", path ? path : "");
+    return false;
+  }
+  reader->setRetainName(true);
+  m_uName = reader->getName();
+  m_uPixelsWide = reader->getWidth();
+  m_uPixelsHigh = reader->getHeight();
+  m_fMaxS = 1.f;
+  m_fMaxT = 1.f;
+  m_tContentSize = GxSize(float(m_uPixelsWide), float(m_uPixelsHigh));
+  m_bHasPremultipliedAlpha = s_PVRImagesHavePremultipliedAlpha;
+  m_ePixelFormat = reader->getFormat();
+  m_bHasMipmaps = reader->getNumberOfMipmaps() > 1;
+  reader->release();
+  return true;
+}
+
+bool GxTexture2D::initWithETCFile(const char* path) {
+  auto* reader = new GxTextureETC();
+  const bool ok = reader->initWithFile(path);
+  if (ok) {
+    m_uName = reader->getName();
+    m_uPixelsWide = reader->getWidth();
+    m_uPixelsHigh = reader->getHeight();
+    m_fMaxS = m_fMaxT = 1.f;
+    m_tContentSize = GxSize(float(m_uPixelsWide), float(m_uPixelsHigh));
+    m_bHasPremultipliedAlpha = true;
+  } else {
+    engineLog("gx: Couldn't load ETC image %s", path ? path : "");
+  }
+  reader->release();
+  return ok;
+}
+
+bool GxTexture2D::initWithDXTFile(const char* path) {
+  auto* reader = new GxTextureDXT();
+  const bool ok = reader->initWithFile(path);
+  if (ok) {
+    m_uName = reader->getName();
+    m_uPixelsWide = reader->getWidth();
+    m_uPixelsHigh = reader->getHeight();
+    m_fMaxS = m_fMaxT = 1.f;
+    m_tContentSize = GxSize(float(m_uPixelsWide), float(m_uPixelsHigh));
+    m_bHasPremultipliedAlpha = true;
+    m_ePixelFormat = reader->getFormat();
+  } else {
+    engineLog("gx: Couldn't load DXT image %s", path ? path : "");
+  }
+  reader->release();
   return ok;
 }
 

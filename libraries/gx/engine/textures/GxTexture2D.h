@@ -55,6 +55,11 @@ class GxTexture2D : public GxObject {
   bool initWithString(const char* text, const char* fontName, float fontSize, const GxSize& dimensions, int hAlignment,
                       int vAlignment, int outline = 0);
 
+  /// Take over the GL texture of a container reader; false, with a log line, on failure.
+  bool initWithPVRFile(const char* path);
+  bool initWithETCFile(const char* path);
+  bool initWithDXTFile(const char* path);
+
   /// Asserts when an NPOT dimension does not clamp to edge.
   void setTexParameters(const gxTexParams& params);
   void setAliasTexParameters();

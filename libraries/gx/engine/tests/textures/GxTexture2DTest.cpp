@@ -1,5 +1,8 @@
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "../images/ImageFixtures.h"
 #include "GxConfiguration.h"
 #include "GxGLTest.h"
 #include "GxTestSupport.h"
@@ -111,6 +114,71 @@ TEST_F(GxTexture2DTest, MipmapsOnlyForPowerOfTwoSizes) {
             }),
             "Gx: Assert failed: GL_CLAMP_TO_EDGE should be used in NPOT dimensions\n");
   npot->release();
+}
+
+/// A version 2 PVR file of `code` pixels with `payload` bytes of data.
+gxtest::Bytes pvr2(uint32_t width, uint32_t height, uint32_t code, uint32_t payload) {
+  gxtest::Bytes out(52 + payload, 0x40);
+  const uint32_t header[] = {52, height, width, 0, code, payload, 32, 0, 0, 0, 0xFF};
+  for (size_t i = 0; i < 11; ++i)
+    for (int b = 0; b < 4; ++b) out[i * 4 + size_t(b)] = static_cast<unsigned char>(header[i] >> (8 * b));
+  std::memcpy(out.data() + 44, "PVR!", 4);
+  return out;
+}
+
+TEST_F(GxTexture2DTest, PVRFilesBecomeTextures) {
+  gxtest::TempFolder folder;
+  const std::string path = folder.file("map.pvr");
+  gxtest::writeBytes(path, pvr2(4, 4, 0x12, 64 + 16 + 4));
+  GxTexture2D::setPVRImagesPremultipliedAlpha(true);
+  GxTexture2D* texture = new GxTexture2D();
+  ASSERT_TRUE(texture->initWithPVRFile(path.c_str()));
+  GxTexture2D::setPVRImagesPremultipliedAlpha(false);
+  EXPECT_NE(texture->getName(), 0u);
+  EXPECT_TRUE(texture->hasMipmaps());
+  EXPECT_TRUE(texture->hasPremultipliedAlpha());
+  EXPECT_FLOAT_EQ(texture->getMaxS(), 1.f);
+  EXPECT_EQ(texture->getPixelsWide(), 4u);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  texture->release();
+
+  const std::string pvrtc = folder.file("map4.pvr");
+  gxtest::writeBytes(pvrtc, pvr2(4, 4, 0x19, 32));
+  GxTexture2D* refused = new GxTexture2D();
+  const std::string log = gxtest::captureStdout([&] { EXPECT_FALSE(refused->initWithPVRFile(pvrtc.c_str())); });
+  EXPECT_NE(log.find("Unsupported PVR Pixel Format: 0x19"), std::string::npos);
+  EXPECT_NE(log.find("gx: Couldn't load PVR image " + pvrtc), std::string::npos);
+  EXPECT_EQ(refused->getName(), 0u);
+  refused->release();
+}
+
+TEST_F(GxTexture2DTest, ETCIsRefusedAndDXTNeedsTheExtension) {
+  GxTexture2D* etc = new GxTexture2D();
+  EXPECT_EQ(gxtest::captureStdout([&] { EXPECT_FALSE(etc->initWithETCFile("tiles.pkm")); }),
+            "Gx: gx: Couldn't load ETC image tiles.pkm\n");
+  etc->release();
+
+  gxtest::TempFolder folder;
+  gxtest::Bytes dds(128 + 16, 0);
+  std::memcpy(dds.data(), "DDS ", 4);
+  dds[4] = 124;
+  dds[12] = 4;  // height
+  dds[16] = 4;  // width
+  dds[76] = 32;
+  dds[80] = 4;
+  std::memcpy(dds.data() + 84, "DXT4", 4);
+  const std::string path = folder.file("sky.dds");
+  gxtest::writeBytes(path, dds);
+  GxTexture2D* texture = new GxTexture2D();
+  const bool s3tc = GxConfiguration::sharedConfiguration()->checkForGLExtension("GL_EXT_texture_compression_s3tc");
+  bool ok = false;
+  gxtest::captureStdout([&] { ok = texture->initWithDXTFile(path.c_str()); });
+  EXPECT_EQ(ok, s3tc);
+  if (ok) {
+    EXPECT_EQ(texture->getPixelFormat(), kGxTexture2DPixelFormat_DXT5);
+    EXPECT_TRUE(texture->hasPremultipliedAlpha());
+  }
+  texture->release();
 }
 
 }  // namespace
