@@ -46,6 +46,8 @@
 #include "nodes/GxNotificationCenter.h"
 #include "nodes/GxScene.h"
 #include "scheduling/GxScheduler.h"
+#include "textures/GxTexture2D.h"
+#include "textures/GxTextureCache.h"
 
 /// A script function argument: the binding receives it as a new handler id.
 typedef int LUA_FUNCTION;

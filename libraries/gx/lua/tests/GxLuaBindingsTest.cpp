@@ -43,6 +43,9 @@ TEST_F(GxLuaBindingsTest, ScriptsReachObjectsGeometryAndMatrices) {
       {"value = kResolutionExactFit .. kResolutionNoBorder .. kResolutionShowAll .. kResolutionUnKnown .. "
        "tostring(kResolutionFixedHeight)",
        "0125nil"},
+      {"value = kGxTexture2DPixelFormat_A8 .. ',' .. kGxTexture2DPixelFormat_DXT5 .. ',' .. "
+       "kGxTexture2DPixelFormat_Default",
+       "3,12,0"},
       {"local e = GxEaseElasticIn:create(GxMoveBy:create(2, gxp(1, 1))) "
        "value = string.format('%.2f,%g,%s', e:getPeriod(), e:getDuration(), tolua.type(e:getInnerAction()))",
        "0.30,2,GxMoveBy"},
