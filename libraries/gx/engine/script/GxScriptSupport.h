@@ -8,6 +8,7 @@
 namespace gx {
 
 class GxArray;
+class GxTimer;
 class GxNode;
 class GxLayer;
 class GxMenuItem;
@@ -19,7 +20,13 @@ struct GxAcceleration;
 
 enum GxScriptType { kGxScriptTypeNone = 0, kGxScriptTypeLua = 1, kGxScriptTypeJavascript = 2 };
 
-enum { kGxNodeOnEnter = 0, kGxNodeOnExit, kGxNodeOnEnterTransitionDidFinish, kGxNodeOnExitTransitionDidStart, kGxNodeOnCleanup };
+enum {
+  kGxNodeOnEnter = 0,
+  kGxNodeOnExit,
+  kGxNodeOnEnterTransitionDidFinish,
+  kGxNodeOnExitTransitionDidStart,
+  kGxNodeOnCleanup
+};
 enum { kGxTouchBegan = 0, kGxTouchMoved, kGxTouchEnded, kGxTouchCancelled };
 enum { kGxTypeBackClicked = 1, kGxTypeMenuClicked };
 
@@ -51,13 +58,70 @@ class GxScriptEngineProtocol : public GxObject {
   virtual bool parseConfig(int type, const std::string& text) { return false; }
 };
 
+/// A script handler id owned by an engine object; releases the script side when destroyed.
+class GxScriptHandlerEntry : public GxObject {
+ public:
+  /// Autoreleased entry with the next process-wide entry id (the first is 1).
+  static GxScriptHandlerEntry* create(int handler);
+  ~GxScriptHandlerEntry() override;
+
+  int getHandler() const { return m_nHandler; }
+  int getEntryId() const { return m_nEntryId; }
+
+ protected:
+  explicit GxScriptHandlerEntry(int handler);
+
+  int m_nHandler;
+  int m_nEntryId;
+};
+
+/// A script function the scheduler calls at an interval.
+class GxSchedulerScriptHandlerEntry : public GxScriptHandlerEntry {
+ public:
+  static GxSchedulerScriptHandlerEntry* create(int handler, float interval, bool paused);
+  ~GxSchedulerScriptHandlerEntry() override;
+  bool init(float interval, bool paused);
+
+  /// The timer this entry owns.
+  GxTimer* getTimer() const { return m_pTimer; }
+  bool isPaused() const { return m_bPaused; }
+  /// The scheduler drops a marked entry on its next update.
+  void markedForDeletion() { m_bMarkedForDeletion = true; }
+  bool isMarkedForDeletion() const { return m_bMarkedForDeletion; }
+
+ private:
+  explicit GxSchedulerScriptHandlerEntry(int handler) : GxScriptHandlerEntry(handler) {}
+
+  GxTimer* m_pTimer = nullptr;
+  bool m_bPaused = false;
+  bool m_bMarkedForDeletion = false;
+};
+
+/// A layer's touch handler and how it registers with the touch dispatcher.
+class GxTouchScriptHandlerEntry : public GxScriptHandlerEntry {
+ public:
+  static GxTouchScriptHandlerEntry* create(int handler, bool isMultiTouches, int priority, bool swallowsTouches);
+
+  bool isMultiTouches() const { return m_bIsMultiTouches; }
+  int getPriority() const { return m_nPriority; }
+  bool getSwallowsTouches() const { return m_bSwallowsTouches; }
+
+ private:
+  explicit GxTouchScriptHandlerEntry(int handler) : GxScriptHandlerEntry(handler) {}
+
+  bool m_bIsMultiTouches = false;
+  int m_nPriority = 0;
+  bool m_bSwallowsTouches = false;
+};
+
 /// The process-wide cell holding the current script engine (retained while installed).
 class GxScriptEngineRegistry {
  public:
   static GxScriptEngineRegistry* sharedRegistry();
 
   GxScriptEngineProtocol* getScriptEngine() const { return m_pScriptEngine; }
-  /// Replaces the current engine; `engine` must not be null.
+  /// Replaces the current engine and schedules its update at priority 0 on the director's
+  /// scheduler; `engine` must not be null.
   void setScriptEngine(GxScriptEngineProtocol* engine);
   /// Unschedules, releases and forgets the current engine, if any.
   void removeScriptEngine();

@@ -1,0 +1,157 @@
+#ifndef GX_GXDIRECTOR_H
+#define GX_GXDIRECTOR_H
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "base/GxGeometry.h"
+#include "base/GxObject.h"
+
+namespace gx {
+
+class GxActionManager;
+class GxArray;
+class GxKeypadDispatcher;
+class GxNode;
+class GxScene;
+class GxScheduler;
+class GxTouchDispatcher;
+
+/// A callable object other threads hand to the main thread.
+class GxSelector : public GxObject {
+ public:
+  virtual void execute() = 0;
+};
+
+/// Wall-clock time as the frame timing reads it.
+struct GxTimeValue {
+  int64_t seconds;
+  int32_t microseconds;
+};
+
+/// Source of the frame time; tests install a fixed clock.
+using GxClock = std::function<GxTimeValue()>;
+
+/// Runs the engine: owns the scheduler and action manager, holds the scene stack and produces
+/// one frame per main-loop call. Main thread only, except the two queue entry points.
+class GxDirector : public GxObject {
+ public:
+  /// Creates the display-link director on first call.
+  static GxDirector* sharedDirector();
+  /// True when the director exists and has a scheduler.
+  static bool sharedDirectorHasScheduler();
+
+  ~GxDirector() override;
+  virtual bool init();
+
+  virtual void setAnimationInterval(double seconds) = 0;
+  virtual void stopAnimation() = 0;
+  virtual void startAnimation() = 0;
+  /// One frame: purge, or draw the scene and drain the frame's autorelease pool.
+  virtual void mainLoop() = 0;
+
+  virtual GxScheduler* getScheduler();
+  virtual void setScheduler(GxScheduler* scheduler);
+  virtual GxActionManager* getActionManager();
+  virtual void setActionManager(GxActionManager* actionManager);
+  /// Null until the input layer provides one.
+  virtual GxTouchDispatcher* getTouchDispatcher();
+  virtual GxKeypadDispatcher* getKeypadDispatcher();
+  /// Seconds since the previous frame.
+  virtual float getDeltaTime();
+
+  /// Starts the first scene; the next frame switches to it.
+  void runWithScene(GxScene* scene);
+  /// Keeps the running scene in the stack without cleaning it up.
+  void pushScene(GxScene* scene);
+  void replaceScene(GxScene* scene);
+  /// Popping the last scene ends the director at the next frame.
+  void popScene();
+  void popToRootScene();
+  void popToSceneStackLevel(int level);
+  /// Tears the director down at the next main-loop pass.
+  void end();
+  /// Slows the frame rate to four a second; the scheduler and queue wait for resume.
+  void pause();
+  void resume();
+
+  GxScene* getRunningScene() { return m_pRunningScene; }
+  double getAnimationInterval() const { return m_dAnimationInterval; }
+  bool isPaused() const { return m_bPaused; }
+  unsigned int getTotalFrames() const { return m_uTotalFrames; }
+  bool isSendCleanupToScene() const { return m_bSendCleanupToScene; }
+  /// Drawn after the running scene every frame; retained.
+  GxNode* getNotificationNode() { return m_pNotificationNode; }
+  void setNotificationNode(GxNode* node);
+  float getContentScaleFactor() const { return m_fContentScaleFactor; }
+  void setContentScaleFactor(float scaleFactor);
+  /// Window size in points: the view's design resolution.
+  const GxSize& getWinSize() const { return m_obWinSizeInPoints; }
+  GxSize getWinSizeInPixels() const;
+  /// Stands in for the view's design resolution until a view is set.
+  void setWinSizeInPoints(const GxSize& size) { m_obWinSizeInPoints = size; }
+
+  /// Any thread: `function` runs on the main thread at the next unpaused frame.
+  void queueOnGLThread(std::function<void()> function);
+  /// Any thread: retains the selector and queues its execute; null queues nothing.
+  void runOnGLThread(GxSelector* selector);
+
+  /// Replaces the frame clock (gettimeofday by default).
+  void setClock(GxClock clock);
+  void calculateDeltaTime();
+  void drawScene();
+  /// Stops everything, releases the scenes and the shared caches, and releases the director.
+  void purgeDirector();
+
+ protected:
+  GxDirector() = default;
+  void setNextScene();
+  GxTimeValue now() const;
+
+  GxScheduler* m_pScheduler = nullptr;          ///< retained
+  GxActionManager* m_pActionManager = nullptr;  ///< retained
+  GxTouchDispatcher* m_pTouchDispatcher = nullptr;
+  GxKeypadDispatcher* m_pKeypadDispatcher = nullptr;
+  float m_fDeltaTime = 0;
+  bool m_bPurgeDirectorInNextLoop = false;
+  double m_dAnimationInterval = 0;
+  double m_dOldAnimationInterval = 0;
+  bool m_bPaused = false;
+  unsigned int m_uTotalFrames = 0;
+  GxScene* m_pRunningScene = nullptr;  ///< retained
+  GxScene* m_pNextScene = nullptr;     ///< borrowed; the stack holds it
+  bool m_bSendCleanupToScene = false;
+  GxArray* m_pScenesStack = nullptr;  ///< retained
+  GxTimeValue m_lastUpdate = {0, 0};
+  GxSize m_obWinSizeInPoints;
+  float m_fContentScaleFactor = 1.0f;
+  GxNode* m_pNotificationNode = nullptr;  ///< retained
+  GxClock m_clock;
+
+  std::mutex m_queueMutex;
+  std::vector<std::function<void()>> m_queueA;
+  std::vector<std::function<void()>> m_queueB;
+  std::vector<std::function<void()>>* m_pFrontQueue = &m_queueA;
+  std::vector<std::function<void()>>* m_pBackQueue = &m_queueB;
+};
+
+/// The director the display link drives; while invalid the link fires but nothing is drawn.
+class GxDisplayLinkDirector : public GxDirector {
+ public:
+  GxDisplayLinkDirector() = default;
+
+  void setAnimationInterval(double seconds) override;
+  void stopAnimation() override;
+  void startAnimation() override;
+  void mainLoop() override;
+  bool isInvalid() const { return m_bInvalid; }
+
+ private:
+  bool m_bInvalid = false;
+};
+
+}  // namespace gx
+
+#endif

@@ -1,0 +1,45 @@
+#ifndef GX_NODES_GXNODERGBA_H
+#define GX_NODES_GXNODERGBA_H
+
+#include "nodes/GxNode.h"
+#include "nodes/GxProtocols.h"
+
+namespace gx {
+
+/// A node with a colour and an opacity that can cascade down to its children.
+class GxNodeRGBA : public GxNode, public GxRGBAProtocol {
+ public:
+  GxNodeRGBA() = default;
+
+  static GxNodeRGBA* create();
+  /// Resets the colour and opacity to opaque white.
+  bool init() override;
+
+  unsigned char getOpacity() override;
+  unsigned char getDisplayedOpacity() override;
+  /// Sets real and displayed opacity and passes it down when cascading.
+  void setOpacity(unsigned char opacity) override;
+  void updateDisplayedOpacity(unsigned char parentOpacity) override;
+  bool isCascadeOpacityEnabled() override;
+  void setCascadeOpacityEnabled(bool enabled) override;
+  const gxColor3B& getColor() override;
+  const gxColor3B& getDisplayedColor() override;
+  void setColor(const gxColor3B& color) override;
+  void updateDisplayedColor(const gxColor3B& parentColor) override;
+  bool isCascadeColorEnabled() override;
+  void setCascadeColorEnabled(bool enabled) override;
+  void setOpacityModifyRGB(bool) override {}
+  bool isOpacityModifyRGB() override { return false; }
+
+ protected:
+  unsigned char m_cDisplayedOpacity = 255;
+  unsigned char m_cRealOpacity = 255;
+  gxColor3B m_tDisplayedColor = {255, 255, 255};
+  gxColor3B m_tRealColor = {255, 255, 255};
+  bool m_bCascadeColorEnabled = false;
+  bool m_bCascadeOpacityEnabled = false;
+};
+
+}  // namespace gx
+
+#endif

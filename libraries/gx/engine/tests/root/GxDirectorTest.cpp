@@ -1,0 +1,200 @@
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GxDirector.h"
+#include "GxEngineTest.h"
+#include "GxRecordingScriptEngine.h"
+#include "base/GxArray.h"
+#include "base/GxAutoreleasePool.h"
+#include "nodes/GxScene.h"
+#include "scheduling/GxScheduler.h"
+
+using gx::GxScene;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class GxDirectorTest : public gxtest::GxEngineTest {
+ protected:
+  // A scene named for the recording engine, kept alive by the test as well.
+  GxScene* scene(const std::string& name) {
+    GxScene* s = GxScene::create();
+    engine->nameNode(s, name);
+    return s;
+  }
+  Log nodeEvents() {
+    Log out;
+    for (const auto& e : engine->events) {
+      if (e.rfind("node", 0) == 0) out.push_back(e);
+    }
+    engine->events.clear();
+    return out;
+  }
+  gxtest::GxScopedScriptEngine engine;
+};
+
+TEST_F(GxDirectorTest, DeltaTimeTable) {
+  struct Row {
+    const char* name;
+    double advance;
+    float expected;
+  };
+  const std::vector<Row> rows = {
+      {"one frame", 1.0 / 60, 1.0f / 60},
+      {"a long stall counts whole", 12.5, 12.5f},
+      {"clock going back gives 0", -3.0, 0.0f},
+      {"measured from the previous frame", 0.25, 0.25f},
+  };
+  frame();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    frame(row.advance);
+    EXPECT_NEAR(director->getDeltaTime(), row.expected, 1e-5f);
+  }
+}
+
+TEST_F(GxDirectorTest, FirstFrameAfterResumeOrStartMeasuresFromThatCall) {
+  frame();
+  director->pause();
+  EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 0.25);
+  clock.advance(10);
+  director->resume();
+  EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
+  frame(0.5);
+  EXPECT_NEAR(director->getDeltaTime(), 0.5f, 1e-5f);
+
+  director->stopAnimation();
+  clock.advance(7);
+  director->mainLoop();  // stopped: draws nothing
+  director->startAnimation();
+  frame(0.125);
+  EXPECT_NEAR(director->getDeltaTime(), 0.125f, 1e-5f);
+}
+
+TEST_F(GxDirectorTest, PushAndPopScenes) {
+  GxScene* a = scene("A");
+  director->runWithScene(a);
+  frame();
+  EXPECT_EQ(director->getRunningScene(), a);
+  EXPECT_EQ(nodeEvents(), (Log{"node A 0", "node A 2"}));
+
+  GxScene* b = scene("B");
+  director->pushScene(b);
+  frame();
+  EXPECT_EQ(director->getRunningScene(), b);
+  EXPECT_EQ(nodeEvents(), (Log{"node A 3", "node A 1", "node B 0", "node B 2"}));  // A is not cleaned up
+
+  b->retain();
+  director->popScene();
+  frame();
+  EXPECT_EQ(director->getRunningScene(), a);
+  EXPECT_EQ(nodeEvents(), (Log{"node B 3", "node B 1", "node B 4", "node A 0", "node A 2"}));
+  EXPECT_EQ(b->retainCount(), 1u);
+  b->release();
+}
+
+TEST_F(GxDirectorTest, ReplaceSceneCleansUpOutgoingScene) {
+  director->runWithScene(scene("A"));
+  frame();
+  nodeEvents();
+  director->replaceScene(scene("B"));
+  frame();
+  EXPECT_EQ(nodeEvents(), (Log{"node A 3", "node A 1", "node A 4", "node B 0", "node B 2"}));
+}
+
+TEST_F(GxDirectorTest, PopToRootSceneExitsAndCleansUpTheOthers) {
+  GxScene* a = scene("A");
+  director->runWithScene(a);
+  frame();
+  director->pushScene(scene("B"));
+  frame();
+  director->pushScene(scene("C"));
+  frame();
+  nodeEvents();
+  director->popToRootScene();
+  frame();
+  EXPECT_EQ(nodeEvents(),
+            (Log{"node C 3", "node C 1", "node C 4", "node B 4", "node C 3", "node C 1", "node A 0", "node A 2"}));
+  EXPECT_EQ(director->getRunningScene(), a);
+}
+
+TEST_F(GxDirectorTest, ReplaceWithoutRunningSceneAsserts) {
+  const std::string out = gxtest::captureStdout([&] { director->replaceScene(GxScene::create()); });
+  EXPECT_EQ(out, "Gx: Assert failed: Use runWithScene: instead to start the director\n");
+}
+
+TEST_F(GxDirectorTest, QueuedFunctionsRunInOrderOnlyWhenNotPaused) {
+  Log log;
+  director->queueOnGLThread([&] { log.push_back("first"); });
+  std::thread worker([&] { director->queueOnGLThread([&] { log.push_back("from worker"); }); });
+  worker.join();
+  director->pause();
+  frame();
+  EXPECT_TRUE(log.empty());
+  director->resume();
+  frame();
+  EXPECT_EQ(log, (Log{"first", "from worker"}));
+
+  log.clear();
+  director->queueOnGLThread([&] {
+    log.push_back("outer");
+    director->queueOnGLThread([&] { log.push_back("inner"); });  // no deadlock; runs next frame
+  });
+  frame();
+  EXPECT_EQ(log, Log{"outer"});
+  frame();
+  EXPECT_EQ(log, (Log{"outer", "inner"}));
+}
+
+TEST_F(GxDirectorTest, RunOnGLThreadExecutesAndReleasesSelector) {
+  struct Counter : gx::GxSelector {
+    int* runs;
+    void execute() override { ++*runs; }
+  };
+  int runs = 0;
+  auto* selector = new Counter();
+  selector->runs = &runs;
+  director->runOnGLThread(selector);
+  director->runOnGLThread(nullptr);
+  EXPECT_EQ(selector->retainCount(), 2u);
+  frame();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(selector->retainCount(), 1u);
+  selector->release();
+}
+
+TEST_F(GxDirectorTest, EachFrameDrainsAutoreleasedObjects) {
+  std::vector<std::string> log;
+  gxtest::TrackedObject::create(&log, "temp");
+  frame();
+  EXPECT_EQ(log, Log{"temp"});
+}
+
+TEST_F(GxDirectorTest, PoppingLastSceneEndsDirectorAtNextFrame) {
+  director->runWithScene(scene("A"));
+  frame();
+  nodeEvents();
+  director->popScene();
+  const std::string out = gxtest::captureStdout([&] { frame(); });
+  EXPECT_EQ(out.rfind("Gx: gx: deallocing GxDirector", 0), 0u);
+  EXPECT_EQ(nodeEvents(), (Log{"node A 3", "node A 1", "node A 4"}));
+  EXPECT_FALSE(gx::GxDirector::sharedDirectorHasScheduler());
+  director = gx::GxDirector::sharedDirector();  // the teardown purges a fresh one
+}
+
+TEST_F(GxDirectorTest, WindowSizeAndScale) {
+  director->setContentScaleFactor(2);
+  EXPECT_FLOAT_EQ(director->getWinSizeInPixels().width, 960);
+  EXPECT_FLOAT_EQ(director->getWinSize().height, 320);
+  GxScene* s = GxScene::create();
+  EXPECT_FLOAT_EQ(s->getContentSize().width, 480);
+  EXPECT_FLOAT_EQ(s->getAnchorPointInPoints().x, 240);
+  EXPECT_FLOAT_EQ(s->getAnchorPointInPoints().y, 160);
+  const gx::GxAffineTransform t = s->nodeToParentTransform();
+  EXPECT_FLOAT_EQ(t.tx, 0);
+  EXPECT_FLOAT_EQ(t.ty, 0);
+}
+
+}  // namespace
