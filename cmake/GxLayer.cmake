@@ -38,6 +38,9 @@ set(GX_TEST_ENVIRONMENT
   "ALSOFT_DRIVERS=null")
 
 # gx_layer_tests(<target> SOURCES ... DEPS ...): one GoogleTest program for one layer.
+# CTest runs it as a few shards (GoogleTest's own sharding), so tests share a process, which is
+# far cheaper under the sanitizers than a process per test, and still spread over the cores.
+set(GX_TEST_SHARDS 4)
 function(gx_layer_tests name)
   if(NOT GX_BUILD_TESTS)
     return()
@@ -46,10 +49,12 @@ function(gx_layer_tests name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPS} gx_test_support GTest::gtest GTest::gmock)
   gx_compile_options(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "${GX_TEST_ENVIRONMENT}")
+  math(EXPR last "${GX_TEST_SHARDS} - 1")
+  foreach(shard RANGE 0 ${last})
+    add_test(NAME ${name}.${shard} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    set_tests_properties(${name}.${shard} PROPERTIES ENVIRONMENT
+      "${GX_TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${GX_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 # gx_benchmark(<target> SOURCES ... DEPS ...): built with the tests, run by hand.

@@ -270,3 +270,87 @@ TEST_F(GxActionManagerTest, PauseAllRunningActionsAndResumeTargets) {
 }
 
 }  // namespace
+
+namespace {
+
+/// An action whose steps add, remove, pause and resume random actions of random targets.
+class ChaosAction : public GxAction {
+ public:
+  void step(float) override;
+  bool isDone() override { return --m_life <= 0; }
+
+  GxActionManager* manager = nullptr;
+  std::vector<GxNode*>* targets = nullptr;
+  unsigned int* seed = nullptr;
+
+ private:
+  int m_life = 5;
+};
+
+unsigned int nextRandom(unsigned int* seed) {
+  *seed = *seed * 1103515245u + 12345u;
+  return (*seed >> 16) & 0x7fff;
+}
+
+void ChaosAction::step(float) {
+  GxNode* other = (*targets)[nextRandom(seed) % targets->size()];
+  switch (nextRandom(seed) % 7) {
+    case 0:
+      manager->removeAction(this);
+      break;
+    case 1:
+      manager->removeAllActionsFromTarget(other);
+      break;
+    case 2:
+    case 3: {
+      auto* action = new ChaosAction();
+      action->manager = manager;
+      action->targets = targets;
+      action->seed = seed;
+      action->setTag(static_cast<int>(nextRandom(seed) % 3));
+      manager->addAction(action, other, false);
+      action->release();
+      break;
+    }
+    case 4:
+      manager->removeActionByTag(static_cast<int>(nextRandom(seed) % 3), other);
+      break;
+    case 5:
+      manager->pauseTarget(other);
+      break;
+    default:
+      manager->resumeTarget(other);
+      break;
+  }
+}
+
+class GxActionManagerChaosTest : public gxtest::GxEngineTest {};
+
+TEST_F(GxActionManagerChaosTest, RandomChangesFromStepsKeepCountsBalanced) {
+  for (unsigned int run = 1; run <= 20; ++run) {
+    SCOPED_TRACE(run);
+    unsigned int seed = run;
+    auto* manager = new GxActionManager();
+    std::vector<GxNode*> targets;
+    for (int i = 0; i < 8; ++i) targets.push_back(new GxNode());
+    for (GxNode* target : targets) {
+      auto* action = new ChaosAction();
+      action->manager = manager;
+      action->targets = &targets;
+      action->seed = &seed;
+      manager->addAction(action, target, false);
+      action->release();
+    }
+    gxtest::captureStdout([&] {
+      for (int frame = 0; frame < 100; ++frame) manager->update(0.01f);
+    });
+    manager->removeAllActions();
+    for (GxNode* target : targets) {
+      EXPECT_EQ(target->retainCount(), 1u);
+      target->release();
+    }
+    manager->release();
+  }
+}
+
+}  // namespace

@@ -189,7 +189,9 @@ std::string zipEntry(GxFileUtils* utils, const std::string& zip, const char* nam
   unsigned long size = 99;
   unsigned char* data = utils->getFileDataFromZip(zip.c_str(), name, &size);
   std::string result = data ? std::string(reinterpret_cast<char*>(data), size) : "<null>";
-  if (!data) EXPECT_EQ(size, 0u);
+  if (!data) {
+    EXPECT_EQ(size, 0u);
+  }
   delete[] data;
   return result;
 }

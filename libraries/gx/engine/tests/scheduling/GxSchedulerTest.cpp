@@ -346,3 +346,89 @@ TEST_F(GxSchedulerTest, PauseAllWithMinPriorityReturnsWhatItPaused) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A target whose callbacks change random subscriptions of random targets.
+class Chaos : public gx::GxObject {
+ public:
+  void update(float) override { act(); }
+  void tick(float) { act(); }
+  void tock(float) { act(); }
+  void act();
+
+  GxScheduler* scheduler = nullptr;
+  std::vector<Chaos*>* all = nullptr;
+  unsigned int* seed = nullptr;
+};
+
+unsigned int nextRandom(unsigned int* seed) {
+  *seed = *seed * 1103515245u + 12345u;
+  return (*seed >> 16) & 0x7fff;
+}
+
+void Chaos::act() {
+  Chaos* other = (*all)[nextRandom(seed) % all->size()];
+  const auto tickSel = GX_SCHEDULE_SELECTOR(Chaos::tick);
+  const auto tockSel = GX_SCHEDULE_SELECTOR(Chaos::tock);
+  switch (nextRandom(seed) % 9) {
+    case 0:
+      scheduler->unscheduleSelector(tickSel, this);
+      break;
+    case 1:
+      scheduler->unscheduleSelector(tockSel, other);
+      break;
+    case 2:
+      scheduler->unscheduleAllForTarget(other);
+      break;
+    case 3:
+      scheduler->scheduleSelector(tickSel, other, 0, false);
+      break;
+    case 4:
+      scheduler->scheduleSelector(tockSel, other, 0.01f, 2, 0.02f, false);
+      break;
+    case 5:
+      scheduler->scheduleUpdateForTarget(other, static_cast<int>(nextRandom(seed) % 5) - 2, false);
+      break;
+    case 6:
+      scheduler->unscheduleUpdateForTarget(other);
+      break;
+    case 7:
+      scheduler->pauseTarget(other);
+      break;
+    default:
+      scheduler->resumeTarget(other);
+      break;
+  }
+}
+
+TEST(GxSchedulerChaosTest, RandomChangesFromCallbacksKeepCountsBalanced) {
+  for (unsigned int run = 1; run <= 20; ++run) {
+    SCOPED_TRACE(run);
+    unsigned int seed = run;
+    auto* scheduler = new GxScheduler();
+    std::vector<Chaos*> all;
+    for (int i = 0; i < 12; ++i) {
+      auto* target = new Chaos();
+      target->scheduler = scheduler;
+      target->all = &all;
+      target->seed = &seed;
+      all.push_back(target);
+    }
+    for (Chaos* target : all) {
+      scheduler->scheduleSelector(GX_SCHEDULE_SELECTOR(Chaos::tick), target, 0, false);
+      scheduler->scheduleUpdateForTarget(target, 0, false);
+    }
+    gxtest::captureStdout([&] {
+      for (int frame = 0; frame < 200; ++frame) scheduler->update(0.01f);
+    });
+    scheduler->unscheduleAll();
+    for (Chaos* target : all) {
+      EXPECT_EQ(target->retainCount(), 1u);
+      target->release();
+    }
+    scheduler->release();
+  }
+}
+
+}  // namespace

@@ -94,7 +94,9 @@ TEST_F(GxScriptSupportTest, AssertionsGoToEngineFirst) {
     if (row.installed) GxScriptEngineRegistry::sharedRegistry()->setScriptEngine(engine);
     const std::string out = gxtest::captureStdout([&] { GX_ASSERT(false, row.message); });
     EXPECT_EQ(out, row.logged);
-    if (row.installed) EXPECT_EQ(engine->events, Log{std::string("assert ") + row.message});
+    if (row.installed) {
+      EXPECT_EQ(engine->events, Log{std::string("assert ") + row.message});
+    }
     GxScriptEngineRegistry::sharedRegistry()->removeScriptEngine();
     engine->release();
   }

@@ -1,0 +1,83 @@
+#include "actions/GxActionInterval.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include "base/GxLog.h"
+
+namespace gx {
+
+float gxIntervalDuration(float duration) { return duration == 0 ? FLT_EPSILON : duration; }
+
+GxActionInterval* GxActionInterval::create(float duration) {
+  auto* action = new GxActionInterval();
+  action->initWithDuration(duration);
+  return gxAutorelease(action);
+}
+
+bool GxActionInterval::initWithDuration(float duration) {
+  m_fDuration = gxIntervalDuration(duration);
+  m_fElapsed = 0;
+  m_bFirstTick = true;
+  return true;
+}
+
+GxObject* GxActionInterval::copyWithZone(GxZone* zone) {
+  auto* copy = gxZoneCopy<GxActionInterval>(zone);
+  GxAction::copyWithZone(static_cast<GxObject*>(copy));
+  copy->initWithDuration(m_fDuration);
+  return copy;
+}
+
+bool GxActionInterval::isDone() { return m_fElapsed >= m_fDuration; }
+
+void GxActionInterval::startWithTarget(GxNode* target) {
+  GxFiniteTimeAction::startWithTarget(target);
+  m_fElapsed = 0;
+  m_bFirstTick = true;
+}
+
+void GxActionInterval::step(float dt) {
+  if (m_bFirstTick) {
+    // The first frame's delta belongs to the time before the start.
+    m_bFirstTick = false;
+    m_fElapsed = 0;
+  } else {
+    m_fElapsed += dt;
+  }
+  update(std::max(0.0f, std::min(1.0f, m_fElapsed / std::max(m_fDuration, FLT_EPSILON))));
+}
+
+GxActionInterval* GxActionInterval::reverse() {
+  GX_ASSERT(false, "GxIntervalAction: reverse not implemented.");
+  return nullptr;
+}
+
+void GxActionInterval::setAmplitudeRate(float) { GX_ASSERT(false, ""); }
+
+float GxActionInterval::getAmplitudeRate() {
+  GX_ASSERT(false, "");
+  return 0;
+}
+
+ExtraAction* ExtraAction::create() { return gxAutorelease(new ExtraAction()); }
+
+GxObject* ExtraAction::copyWithZone(GxZone*) { return new ExtraAction(); }
+
+ExtraAction* ExtraAction::reverse() { return create(); }
+
+GxDelayTime* GxDelayTime::create(float duration) {
+  auto* action = new GxDelayTime();
+  action->initWithDuration(duration);
+  return gxAutorelease(action);
+}
+
+GxObject* GxDelayTime::copyWithZone(GxZone* zone) {
+  auto* copy = gxZoneCopy<GxDelayTime>(zone);
+  GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
+  return copy;
+}
+
+GxDelayTime* GxDelayTime::reverse() { return create(m_fDuration); }
+
+}  // namespace gx

@@ -1,0 +1,55 @@
+#include "animation/GxAnimation.h"
+
+#include "animation/GxAnimationFrame.h"
+#include "base/GxArray.h"
+#include "base/GxLog.h"
+
+namespace gx {
+
+GxAnimation::~GxAnimation() { GX_SAFE_RELEASE(m_pFrames); }
+
+GxAnimation* GxAnimation::create() {
+  auto* animation = new GxAnimation();
+  animation->initWithAnimationFrames(nullptr, 0, 1);
+  return gxAutorelease(animation);
+}
+
+GxAnimation* GxAnimation::create(GxArray* animationFrames, float delayPerUnit, unsigned int loops) {
+  auto* animation = new GxAnimation();
+  animation->initWithAnimationFrames(animationFrames, delayPerUnit, loops);
+  return gxAutorelease(animation);
+}
+
+bool GxAnimation::initWithAnimationFrames(GxArray* animationFrames, float delayPerUnit, unsigned int loops) {
+  m_fDelayPerUnit = delayPerUnit;
+  m_uLoops = loops;
+  m_fTotalDelayUnits = 0;
+  GxArray* frames = GxArray::createWithCapacity(animationFrames ? animationFrames->count() : 0);
+  GxObject* object = nullptr;
+  GX_ARRAY_FOREACH(animationFrames, object) {
+    if (!object) break;
+    auto* frame = dynamic_cast<GxAnimationFrame*>(object);
+    GX_ASSERT(frame != nullptr, "element type is wrong!");
+    if (!frame) continue;
+    frames->addObject(frame);
+    m_fTotalDelayUnits += frame->getDelayUnits();
+  }
+  setFrames(frames);
+  return true;
+}
+
+void GxAnimation::setFrames(GxArray* frames) {
+  if (m_pFrames == frames) return;
+  GX_SAFE_RETAIN(frames);
+  GX_SAFE_RELEASE(m_pFrames);
+  m_pFrames = frames;
+}
+
+GxObject* GxAnimation::copyWithZone(GxZone* zone) {
+  auto* copy = zone ? static_cast<GxAnimation*>(static_cast<GxObject*>(zone)) : new GxAnimation();
+  copy->initWithAnimationFrames(m_pFrames, m_fDelayPerUnit, m_uLoops);
+  copy->setRestoreOriginalFrame(m_bRestoreOriginalFrame);
+  return copy;
+}
+
+}  // namespace gx

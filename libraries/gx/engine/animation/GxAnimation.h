@@ -1,0 +1,48 @@
+#ifndef GX_ANIMATION_GXANIMATION_H
+#define GX_ANIMATION_GXANIMATION_H
+
+#include "base/GxObject.h"
+
+namespace gx {
+
+class GxArray;
+
+/// A list of animation frames with the length of one delay unit, a loop count and whether the
+/// sprite's previous frame comes back at the end.
+class GxAnimation : public GxObject {
+ public:
+  GxAnimation() = default;
+  ~GxAnimation() override;
+  /// Empty, loops 1.
+  static GxAnimation* create();
+  static GxAnimation* create(GxArray* animationFrames, float delayPerUnit, unsigned int loops);
+  /// Every element must be a GxAnimationFrame ("element type is wrong!"); the frame objects
+  /// are shared with the given array.
+  bool initWithAnimationFrames(GxArray* animationFrames, float delayPerUnit, unsigned int loops);
+
+  virtual float getTotalDelayUnits() { return m_fTotalDelayUnits; }
+  virtual float getDelayPerUnit() { return m_fDelayPerUnit; }
+  virtual void setDelayPerUnit(float delayPerUnit) { m_fDelayPerUnit = delayPerUnit; }
+  /// Seconds of one loop: total delay units times delay per unit.
+  virtual float getDuration() { return m_fTotalDelayUnits * m_fDelayPerUnit; }
+  virtual GxArray* getFrames() { return m_pFrames; }
+  virtual void setFrames(GxArray* frames);
+  virtual bool getRestoreOriginalFrame() { return m_bRestoreOriginalFrame; }
+  virtual void setRestoreOriginalFrame(bool restore) { m_bRestoreOriginalFrame = restore; }
+  virtual unsigned int getLoops() { return m_uLoops; }
+  virtual void setLoops(unsigned int loops) { m_uLoops = loops; }
+
+  /// Shares the frame objects; the total delay units are summed again.
+  GxObject* copyWithZone(GxZone* zone) override;
+
+ private:
+  float m_fTotalDelayUnits = 0;
+  float m_fDelayPerUnit = 0;
+  GxArray* m_pFrames = nullptr;
+  bool m_bRestoreOriginalFrame = false;
+  unsigned int m_uLoops = 0;
+};
+
+}  // namespace gx
+
+#endif
