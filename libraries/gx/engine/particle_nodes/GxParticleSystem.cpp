@@ -78,8 +78,9 @@ bool GxParticleSystem::initWithFile(const char* plistFile) {
 bool GxParticleSystem::initWithDictionary(GxDictionary* dictionary, const char* directory) {
   if (!dictionary) return false;
   const long long maxParticles = integer(dictionary, "maxParticles");
-  const unsigned int total =
-      maxParticles < 0 ? 0u : maxParticles > kGxParticleMaxCount ? kGxParticleMaxCount + 1 : unsigned(maxParticles);
+  const unsigned int total = maxParticles < 0                     ? 0u
+                             : maxParticles > kGxParticleMaxCount ? kGxParticleMaxCount + 1
+                                                                  : unsigned(maxParticles);
   if (!initWithTotalParticles(total)) return false;
 
   m_fAngle = real(dictionary, "angle");
@@ -152,8 +153,8 @@ std::string GxParticleSystem::textureFileName(const std::string& name, const std
 bool GxParticleSystem::decodeTextureImageData(const std::string& text, std::vector<unsigned char>* imageBytes) {
   imageBytes->clear();
   unsigned char* decoded = nullptr;
-  const int decodedLength =
-      base64Decode(reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned int>(text.size()), &decoded);
+  const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(text.data()),
+                                         static_cast<unsigned int>(text.size()), &decoded);
   GX_ASSERT(decoded != nullptr, "GxParticleSystem: error decoding textureImageData");
   if (!decoded) return false;
   unsigned char* inflated = nullptr;
@@ -230,8 +231,8 @@ void GxParticleSystem::initParticle(gxParticle* particle) {
   end.a = clamp01(m_tEndColor.a + m_tEndColorVar.a * randomMinus1To1());
   const float life = particle->lifeLeft;
   particle->color = start;
-  particle->colorDelta = gxc4f((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life,
-                               (end.a - start.a) / life);
+  particle->colorDelta =
+      gxc4f((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life, (end.a - start.a) / life);
 
   float startSize = m_fStartSize + m_fStartSizeVar * randomMinus1To1();
   if (startSize < 0) startSize = 0;

@@ -273,8 +273,7 @@ void GxTMXMapInfo::startElement(void*, const char* name, const char** atts) {
     layer->m_tLayerSize = GxSize(toFloat(attributes["width"]), toFloat(attributes["height"]));
     if (!layerSizeAccepted(layer->m_tLayerSize)) {
       engineLog("gx: TMX: layer '%s' of %s x %s tiles is larger than %u tiles or negative, its tiles are refused",
-                layer->m_sName.c_str(), attributes["width"].c_str(), attributes["height"].c_str(),
-                kGxTMXMaxLayerTiles);
+                layer->m_sName.c_str(), attributes["width"].c_str(), attributes["height"].c_str(), kGxTMXMaxLayerTiles);
       layer->m_tLayerSize = GxSize(0, 0);
     }
     layer->m_bVisible = attributes["visible"] != "0";
@@ -292,8 +291,8 @@ void GxTMXMapInfo::startElement(void*, const char* name, const char** atts) {
   } else if (element == "objectgroup") {
     auto* group = new GxTMXObjectGroup();
     group->setGroupName(attributes["name"]);
-    group->setPositionOffset(GxPoint(toFloat(attributes["x"]) * m_tTileSize.width,
-                                     toFloat(attributes["y"]) * m_tTileSize.height));
+    group->setPositionOffset(
+        GxPoint(toFloat(attributes["x"]) * m_tTileSize.width, toFloat(attributes["y"]) * m_tTileSize.height));
     m_pObjectGroups->addObject(group);
     group->release();
     m_nParentElement = TMXPropertyObjectGroup;
@@ -443,8 +442,8 @@ void GxTMXMapInfo::startPolygon(const GxTMXAttributes& attributes) {
     }
     if (comma != std::string::npos) {
       const size_t nextComma = pair.find(',', comma + 1);
-      const std::string second = pair.substr(comma + 1, nextComma == std::string::npos ? std::string::npos
-                                                                                       : nextComma - comma - 1);
+      const std::string second =
+          pair.substr(comma + 1, nextComma == std::string::npos ? std::string::npos : nextComma - comma - 1);
       point->setObject(
           GxString::create(decimal(saturate(toInt(second) + static_cast<long long>(floatToInt(offset.y))))), "y");
     }
@@ -473,8 +472,8 @@ void GxTMXMapInfo::endData() {
     return;
   }
   unsigned char* decoded = nullptr;
-  const int decodedLength =
-      base64Decode(reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned int>(text.size()), &decoded);
+  const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(text.data()),
+                                         static_cast<unsigned int>(text.size()), &decoded);
   if (!decoded) {
     engineLog("gx: TiledMap: decode data error");
     return;

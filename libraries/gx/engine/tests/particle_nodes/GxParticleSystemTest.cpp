@@ -12,9 +12,9 @@
 #include "nodes/GxNode.h"
 #include "particle_nodes/GxParticleSystem.h"
 
+using gx::gxParticle;
 using gx::GxParticleSystem;
 using gx::GxPoint;
-using gx::gxParticle;
 
 namespace {
 
@@ -74,9 +74,7 @@ TEST_F(GxParticleSystemTest, InitSetsTheDefaults) {
 
 TEST_F(GxParticleSystemTest, NeverHoldsMoreThan16384Particles) {
   GxParticleSystem* system = nullptr;
-  const std::string out = gxtest::captureStdout([&] {
-    system = RecordingSystem::create(1000000);
-  });
+  const std::string out = gxtest::captureStdout([&] { system = RecordingSystem::create(1000000); });
   EXPECT_EQ(system->getTotalParticles(), gx::kGxParticleMaxCount);
   EXPECT_NE(out.find("1000000 particles asked for, limited to 16384"), std::string::npos);
   system->setEmissionRate(1e9f);
@@ -384,10 +382,15 @@ TEST_F(GxParticleSystemTest, LoadsAGravityEmitterFromAPropertyList) {
 
 TEST_F(GxParticleSystemTest, LoadsARadiusEmitterAndRefusesOtherEmitterTypes) {
   gxtest::TempDir dir;
-  const std::string radius = dir.write(
-      "radius.plist", plist({{"maxParticles", "10"}, {"emitterType", "1"}, {"maxRadius", "80"},
-                             {"maxRadiusVariance", "8"}, {"minRadius", "5"}, {"rotatePerSecond", "30"},
-                             {"rotatePerSecondVariance", "3"}, {"particleLifespan", "4"}, {"speed", "99"}}));
+  const std::string radius = dir.write("radius.plist", plist({{"maxParticles", "10"},
+                                                              {"emitterType", "1"},
+                                                              {"maxRadius", "80"},
+                                                              {"maxRadiusVariance", "8"},
+                                                              {"minRadius", "5"},
+                                                              {"rotatePerSecond", "30"},
+                                                              {"rotatePerSecondVariance", "3"},
+                                                              {"particleLifespan", "4"},
+                                                              {"speed", "99"}}));
   GxParticleSystem* system = nullptr;
   gxtest::captureStdout([&] { system = GxParticleSystem::create(radius.c_str()); });
   ASSERT_NE(system, nullptr);
@@ -416,8 +419,7 @@ TEST_F(GxParticleSystemTest, MaxParticlesFromAFileIsBounded) {
   } rows[] = {{"20000", 16384u}, {"99999999999999999999", 16384u}, {"-5", 0u}, {"", 0u}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.value);
-    const std::string path =
-        dir.write("count.plist", plist({{"maxParticles", row.value}, {"particleLifespan", "1"}}));
+    const std::string path = dir.write("count.plist", plist({{"maxParticles", row.value}, {"particleLifespan", "1"}}));
     GxParticleSystem* system = nullptr;
     gxtest::captureStdout([&] { system = GxParticleSystem::create(path.c_str()); });
     ASSERT_NE(system, nullptr);
@@ -440,8 +442,8 @@ TEST_F(GxParticleSystemTest, TextureNamesResolveAgainstThePropertyListsDirectory
     const char* directory;
     const char* expected;
   } rows[] = {
-      {"a/b.png", "c/", "c/b.png"}, {"b.png", "", "b.png"},       {"b.png", "c/", "c/b.png"},
-      {"c/b.png", "c/", "c/b.png"}, {"a/b.png", "", "a/b.png"},   {"", "c/", "c/"},
+      {"a/b.png", "c/", "c/b.png"}, {"b.png", "", "b.png"},     {"b.png", "c/", "c/b.png"},
+      {"c/b.png", "c/", "c/b.png"}, {"a/b.png", "", "a/b.png"}, {"", "c/", "c/"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.name) + " in " + row.directory);
@@ -454,8 +456,8 @@ TEST_F(GxParticleSystemTest, EmbeddedTextureDataDecodesToTheImageBytes) {
   for (int windowBits : {15, 31}) {
     SCOPED_TRACE(windowBits);
     std::vector<unsigned char> bytes;
-    ASSERT_TRUE(GxParticleSystem::decodeTextureImageData(
-        gxtest::base64Encode(gxtest::deflateBytes(image, windowBits)), &bytes));
+    ASSERT_TRUE(GxParticleSystem::decodeTextureImageData(gxtest::base64Encode(gxtest::deflateBytes(image, windowBits)),
+                                                         &bytes));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), image);
   }
 }

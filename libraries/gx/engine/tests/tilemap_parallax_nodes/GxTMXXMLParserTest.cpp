@@ -31,8 +31,8 @@ std::string mapXml(const std::string& body, const std::string& mapAttributes = "
 
 std::string layerXml(const std::string& data, const std::string& dataAttributes, const std::string& size = "2",
                      const std::string& extra = "") {
-  return "<layer name=\"ground\" width=\"" + size + "\" height=\"" + size + "\"" + extra + ">\n<data" +
-         dataAttributes + ">\n   " + data + "\n  </data>\n</layer>\n";
+  return "<layer name=\"ground\" width=\"" + size + "\" height=\"" + size + "\"" + extra + ">\n<data" + dataAttributes +
+         ">\n   " + data + "\n  </data>\n</layer>\n";
 }
 
 GxTMXMapInfo* parse(const std::string& xml) { return GxTMXMapInfo::formatWithXML(xml.c_str(), "res"); }
@@ -178,8 +178,9 @@ TEST_F(GxTMXXMLParserTest, ObjectsTurnTheirYUpAndTakeTheGroupOffset) {
 TEST_F(GxTMXXMLParserTest, UnsupportedVersionAndOrientationAreLoggedAndParsingGoesOn) {
   GxTMXMapInfo* info = nullptr;
   const std::string out = gxtest::captureStdout([&] {
-    info = parse("<map version=\"1.0\" orientation=\"isometric\" width=\"1\" height=\"1\"/>"
-                 "<map version=\"0.9\" orientation=\"staggered\" width=\"4\" height=\"5\"/>");
+    info = parse(
+        "<map version=\"1.0\" orientation=\"isometric\" width=\"1\" height=\"1\"/>"
+        "<map version=\"0.9\" orientation=\"staggered\" width=\"4\" height=\"5\"/>");
   });
   ASSERT_NE(info, nullptr);
   EXPECT_NE(out.find("gx: TMXFormat: Unsupported TMX version: 0.9"), std::string::npos);
@@ -292,8 +293,8 @@ TEST_F(GxTMXXMLParserTest, DataFailuresLeaveTheLayerWithoutTiles) {
 TEST_F(GxTMXXMLParserTest, UnsupportedCompressionIsReadAsUncompressed) {
   GxTMXMapInfo* info = nullptr;
   const std::string out = gxtest::captureStdout([&] {
-    info = parse(mapXml(layerXml(gxtest::base64Encode(gxtest::gidBytes({3, 3, 3, 3})),
-                                 " encoding=\"base64\" compression=\"lzma\"")));
+    info = parse(mapXml(
+        layerXml(gxtest::base64Encode(gxtest::gidBytes({3, 3, 3, 3})), " encoding=\"base64\" compression=\"lzma\"")));
   });
   ASSERT_NE(info, nullptr);
   EXPECT_NE(out.find("Assert failed: TMX: unsupported compression method"), std::string::npos);
