@@ -175,6 +175,25 @@ TEST_F(GxTMXXMLParserTest, ObjectsTurnTheirYUpAndTakeTheGroupOffset) {
   EXPECT_EQ(spawns->objectNamed("nobody"), nullptr);
 }
 
+TEST_F(GxTMXXMLParserTest, StateCarriesAcrossElementsAsTheFormatHasIt) {
+  // A property directly in a tileset goes to the current parent: the map before any tile,
+  // the last tile after one. Compression flags of an earlier layer stay in force.
+  const std::string zlibData = gxtest::base64Encode(gxtest::deflateBytes(gxtest::gidBytes({4, 4, 4, 4}), 15));
+  const std::string xml = mapXml(
+      "<tileset firstgid=\"1\" name=\"t\"><property name=\"early\" value=\"map\"/>"
+      "<tile id=\"0\"/><property name=\"late\" value=\"tile\"/></tileset>\n" +
+      layerXml(zlibData, " encoding=\"base64\" compression=\"zlib\"") + layerXml(zlibData, " encoding=\"base64\""));
+  GxTMXMapInfo* info = parse(xml);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(value(info->getProperties(), "early"), "map");
+  EXPECT_EQ(value(info->getProperties(), "late"), "<absent>");
+  auto* tile = dynamic_cast<GxDictionary*>(info->getTileProperties()->objectForKey(intptr_t(1)));
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(value(tile, "late"), "tile");
+  EXPECT_EQ(tilesOf(layerAt(info, 1)), std::vector<uint32_t>({4, 4, 4, 4}));
+  EXPECT_EQ(info->getLayerAttribs(), gx::TMXLayerAttribNone | gx::TMXLayerAttribBase64 | gx::TMXLayerAttribZlib);
+}
+
 TEST_F(GxTMXXMLParserTest, UnsupportedVersionAndOrientationAreLoggedAndParsingGoesOn) {
   GxTMXMapInfo* info = nullptr;
   const std::string out = gxtest::captureStdout([&] {
