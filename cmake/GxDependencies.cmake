@@ -15,6 +15,12 @@ find_path(UTHASH_INCLUDE_DIR uthash.h REQUIRED)
 add_library(gx_uthash INTERFACE)
 target_include_directories(gx_uthash SYSTEM INTERFACE ${UTHASH_INCLUDE_DIR})
 
+# The Linux platform layer: window, GL ES 2.0 context, frame capture.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+
 # File access: property lists, zip entries, XML.
 pkg_check_modules(GX_PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(GX_MINIZIP REQUIRED IMPORTED_TARGET minizip)

@@ -6,9 +6,12 @@
 #include "base/GxArray.h"
 #include "base/GxAutoreleasePool.h"
 #include "base/GxLog.h"
+#include "input/GxTouchDispatcher.h"
 #include "math/mxMatrixStack.h"
 #include "nodes/GxNotificationCenter.h"
 #include "nodes/GxScene.h"
+#include "platform/linux/GxDirectorCaller.h"
+#include "platform/linux/GxFrameClock.h"
 #include "scheduling/GxScheduler.h"
 
 namespace gx {
@@ -17,12 +20,12 @@ namespace {
 
 GxDisplayLinkDirector* g_sharedDirector = nullptr;
 
-constexpr double kDefaultFramesPerSecond = 60.0;
 constexpr double kPausedAnimationInterval = 0.25;
 
+// gettimeofday, or the frame driver's fixed-step clock in deterministic runs.
 GxTimeValue wallClock() {
   timeval tv;
-  gettimeofday(&tv, nullptr);
+  gxFrameClockNow(&tv);
   return GxTimeValue{tv.tv_sec, static_cast<int32_t>(tv.tv_usec)};
 }
 
@@ -39,12 +42,13 @@ GxDirector* GxDirector::sharedDirector() {
 bool GxDirector::sharedDirectorHasScheduler() { return g_sharedDirector && g_sharedDirector->getScheduler(); }
 
 bool GxDirector::init() {
-  m_dAnimationInterval = m_dOldAnimationInterval = 1.0 / kDefaultFramesPerSecond;
+  setDefaultValues();
   m_pScenesStack = GxArray::createWithCapacity(15);
   m_pScenesStack->retain();
   m_pScheduler = new GxScheduler();
   m_pActionManager = new GxActionManager();
   m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kGxSchedulerPrioritySystem, false);
+  initGL();
   GxAutoreleasePoolStack::sharedStack()->push();
   return true;
 }
@@ -56,6 +60,7 @@ GxDirector::~GxDirector() {
   GX_SAFE_RELEASE(m_pScenesStack);
   GX_SAFE_RELEASE(m_pScheduler);
   GX_SAFE_RELEASE(m_pActionManager);
+  releaseGL();
   GxAutoreleasePoolStack::sharedStack()->pop();
   GxAutoreleasePoolStack::purgeSharedStack();
   if (g_sharedDirector == this) g_sharedDirector = nullptr;
@@ -220,6 +225,8 @@ void GxDirector::drawScene() {
     m_pScheduler->update(m_fDeltaTime);
   }
 
+  clearFrame();
+
   if (m_pNextScene) setNextScene();
 
   mxGLPushMatrix();
@@ -228,6 +235,8 @@ void GxDirector::drawScene() {
   mxGLPopMatrix();
 
   ++m_uTotalFrames;
+
+  presentFrame();
 }
 
 void GxDirector::setNextScene() {
@@ -248,6 +257,7 @@ void GxDirector::setNextScene() {
 
 void GxDirector::purgeDirector() {
   m_pScheduler->unscheduleAll();
+  if (m_pTouchDispatcher) m_pTouchDispatcher->removeAllDelegates();
   if (m_pRunningScene) {
     m_pRunningScene->onExitTransitionStart();
     m_pRunningScene->onExit();
@@ -259,6 +269,7 @@ void GxDirector::purgeDirector() {
   m_pScenesStack->removeAllObjects();
   stopAnimation();
   GxNotificationCenter::purgeNotificationCenter();
+  purgeGL();
   release();
 }
 
@@ -275,6 +286,7 @@ void GxDisplayLinkDirector::stopAnimation() { m_bInvalid = true; }
 void GxDisplayLinkDirector::startAnimation() {
   m_lastUpdate = now();
   m_bInvalid = false;
+  GxDirectorCaller::sharedDirectorCaller()->setAnimationInterval(m_dAnimationInterval);
 }
 
 void GxDisplayLinkDirector::mainLoop() {

@@ -11,8 +11,10 @@
 
 namespace gx {
 
+class GxAccelerometer;
 class GxActionManager;
 class GxArray;
+class GxEGLView;
 class GxKeypadDispatcher;
 class GxNode;
 class GxScene;
@@ -23,6 +25,21 @@ class GxTouchDispatcher;
 class GxSelector : public GxObject {
  public:
   virtual void execute() = 0;
+};
+
+/// How the director sets up the projection matrix.
+enum GxDirectorProjection : int {
+  kGxDirectorProjection2D = 0,
+  kGxDirectorProjection3D = 1,
+  kGxDirectorProjectionCustom = 2,
+  kGxDirectorProjectionDefault = kGxDirectorProjection3D,
+};
+
+/// Sets up a custom projection when the director asks.
+class GxDirectorDelegate {
+ public:
+  virtual ~GxDirectorDelegate() = default;
+  virtual void updateProjection() = 0;
 };
 
 /// Wall-clock time as the frame timing reads it.
@@ -56,9 +73,13 @@ class GxDirector : public GxObject {
   virtual void setScheduler(GxScheduler* scheduler);
   virtual GxActionManager* getActionManager();
   virtual void setActionManager(GxActionManager* actionManager);
-  /// Null until the input layer provides one.
   virtual GxTouchDispatcher* getTouchDispatcher();
+  virtual void setTouchDispatcher(GxTouchDispatcher* touchDispatcher);
   virtual GxKeypadDispatcher* getKeypadDispatcher();
+  virtual void setKeypadDispatcher(GxKeypadDispatcher* keypadDispatcher);
+  virtual GxAccelerometer* getAccelerometer();
+  /// Owned: the old accelerometer is deleted.
+  virtual void setAccelerometer(GxAccelerometer* accelerometer);
   /// Seconds since the previous frame.
   virtual float getDeltaTime();
 
@@ -93,6 +114,30 @@ class GxDirector : public GxObject {
   /// Stands in for the view's design resolution until a view is set.
   void setWinSizeInPoints(const GxSize& size) { m_obWinSizeInPoints = size; }
 
+  /// Gathers the GPU's capabilities, takes the view's design size, applies the GL defaults and
+  /// makes the touch dispatcher the view's touch delegate.
+  void setOpenGLView(GxEGLView* view);
+  GxEGLView* getOpenGLView() { return m_pobOpenGLView; }
+  /// Alpha blending on, depth test off, the current projection, black clear colour.
+  void setGLDefaultValues();
+  void setAlphaBlending(bool on);
+  void setDepthTest(bool on);
+  void setProjection(GxDirectorProjection projection);
+  GxDirectorProjection getProjection() const { return m_eProjection; }
+  /// Not owned; asked to set up kGxDirectorProjectionCustom.
+  void setProjectionDelegate(GxDirectorDelegate* delegate) { m_pProjectionDelegate = delegate; }
+  GxDirectorDelegate* getProjectionDelegate() { return m_pProjectionDelegate; }
+  /// The view's viewport over the whole window.
+  void setViewport();
+  /// Zero without a view.
+  GxSize getVisibleSize() const;
+  GxPoint getVisibleOrigin() const;
+  float getZEye() const;
+  bool isDisplayStats() const { return m_bDisplayStats; }
+  /// View points (origin top left) to world points (origin bottom left), and back.
+  GxPoint convertToGL(const GxPoint& uiPoint);
+  GxPoint convertToUI(const GxPoint& glPoint);
+
   /// Any thread: `function` runs on the main thread at the next unpaused frame.
   void queueOnGLThread(std::function<void()> function);
   /// Any thread: retains the selector and queues its execute; null queues nothing.
@@ -109,11 +154,20 @@ class GxDirector : public GxObject {
   GxDirector() = default;
   void setNextScene();
   GxTimeValue now() const;
+  /// Reads the engine configuration: frame rate, statistics, projection.
+  void setDefaultValues();
+  void initGL();
+  void releaseGL();
+  void clearFrame();
+  void presentFrame();
+  /// Frees the GL caches and ends the view.
+  void purgeGL();
 
   GxScheduler* m_pScheduler = nullptr;          ///< retained
   GxActionManager* m_pActionManager = nullptr;  ///< retained
-  GxTouchDispatcher* m_pTouchDispatcher = nullptr;
-  GxKeypadDispatcher* m_pKeypadDispatcher = nullptr;
+  GxTouchDispatcher* m_pTouchDispatcher = nullptr;    ///< retained
+  GxKeypadDispatcher* m_pKeypadDispatcher = nullptr;  ///< retained
+  GxAccelerometer* m_pAccelerometer = nullptr;        ///< owned
   float m_fDeltaTime = 0;
   bool m_bPurgeDirectorInNextLoop = false;
   double m_dAnimationInterval = 0;
@@ -128,6 +182,10 @@ class GxDirector : public GxObject {
   GxSize m_obWinSizeInPoints;
   float m_fContentScaleFactor = 1.0f;
   GxNode* m_pNotificationNode = nullptr;  ///< retained
+  GxEGLView* m_pobOpenGLView = nullptr;   ///< the process's view; not deleted
+  GxDirectorProjection m_eProjection = kGxDirectorProjectionDefault;
+  GxDirectorDelegate* m_pProjectionDelegate = nullptr;
+  bool m_bDisplayStats = false;
   GxClock m_clock;
 
   std::mutex m_queueMutex;

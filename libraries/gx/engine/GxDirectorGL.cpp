@@ -1,0 +1,226 @@
+#include <GLES2/gl2.h>
+
+#include <cstring>
+
+#include "GxConfiguration.h"
+#include "GxDirector.h"
+#include "base/GxLog.h"
+#include "draw_nodes/GxDrawingPrimitives.h"
+#include "input/GxAccelerometer.h"
+#include "input/GxKeypadDispatcher.h"
+#include "input/GxTouchDispatcher.h"
+#include "math/mxMatrixStack.h"
+#include "platform/linux/GxEGLView.h"
+#include "shaders/GxGLError.h"
+#include "shaders/GxGLStateCache.h"
+#include "shaders/GxProgramClock.h"
+#include "shaders/GxShaderCache.h"
+
+// The director's GL side: the view, projection, GL defaults, clear and present, and the input
+// objects it owns.
+
+namespace gx {
+
+namespace {
+
+const char* const kSourceFile = "libraries/gx/engine/GxDirector";
+
+double animationSeconds() {
+  if (!GxDirector::sharedDirectorHasScheduler()) return 0.0;
+  GxDirector* director = GxDirector::sharedDirector();
+  return director->getTotalFrames() * director->getAnimationInterval();
+}
+
+}  // namespace
+
+void GxDirector::setDefaultValues() {
+  GxConfiguration* conf = GxConfiguration::sharedConfiguration();
+  const double fps = conf->getNumber("gx.fps", 60.0);
+  m_dOldAnimationInterval = m_dAnimationInterval = 1.0 / fps;
+  m_bDisplayStats = conf->getBool("gx.display_fps", false);
+  const char* projection = conf->getCString("gx.gl.projection", "3d");
+  if (std::strcmp(projection, "3d") == 0)
+    m_eProjection = kGxDirectorProjection3D;
+  else if (std::strcmp(projection, "2d") == 0)
+    m_eProjection = kGxDirectorProjection2D;
+  else if (std::strcmp(projection, "custom") == 0)
+    m_eProjection = kGxDirectorProjectionCustom;
+  else
+    GX_ASSERT(false, "Invalid projection value");
+}
+
+void GxDirector::initGL() {
+  gxSetProgramClock(animationSeconds);
+  m_pTouchDispatcher = new GxTouchDispatcher();
+  m_pTouchDispatcher->init();
+  m_pKeypadDispatcher = new GxKeypadDispatcher();
+  m_pAccelerometer = new GxAccelerometer();
+}
+
+void GxDirector::releaseGL() {
+  GX_SAFE_RELEASE_NULL(m_pTouchDispatcher);
+  GX_SAFE_RELEASE_NULL(m_pKeypadDispatcher);
+  GX_SAFE_DELETE(m_pAccelerometer);
+  gxSetProgramClock(nullptr);
+}
+
+void GxDirector::setOpenGLView(GxEGLView* view) {
+  GX_ASSERT(view, "opengl view should not be null");
+  if (!view || view == m_pobOpenGLView) return;
+  GxConfiguration* conf = GxConfiguration::sharedConfiguration();
+  conf->gatherGPUInfo();
+  conf->dumpInfo();
+  m_pobOpenGLView = view;
+  m_obWinSizeInPoints = view->getDesignResolutionSize();
+  setGLDefaultValues();
+  gxCheckGLError(kSourceFile, "setOpenGLView", 409);
+  view->setTouchDelegate(m_pTouchDispatcher);
+  if (m_pTouchDispatcher) m_pTouchDispatcher->setDispatchEvents(true);
+}
+
+void GxDirector::setGLDefaultValues() {
+  GX_ASSERT(m_pobOpenGLView, "opengl view should not be null");
+  setAlphaBlending(true);
+  setDepthTest(false);
+  setProjection(m_eProjection);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void GxDirector::setAlphaBlending(bool on) {
+  if (on)
+    glStateBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  else
+    glStateBlendFunc(GL_ONE, GL_ZERO);
+  gxCheckGLError(kSourceFile, "setAlphaBlending", 528);
+}
+
+void GxDirector::setDepthTest(bool on) {
+  if (on) {
+    glClearDepthf(1.0f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  gxCheckGLError(kSourceFile, "setDepthTest", 555);
+}
+
+void GxDirector::setProjection(GxDirectorProjection projection) {
+  const GxSize size = m_obWinSizeInPoints;
+  setViewport();
+  switch (projection) {
+    case kGxDirectorProjection2D: {
+      mxGLMatrixMode(GX_PROJECTION);
+      mxGLLoadIdentity();
+      mxMat4 ortho;
+      mxMat4OrthographicProjection(&ortho, 0, size.width, 0, size.height, -1024, 1024);
+      mxGLMultMatrix(&ortho);
+      mxGLMatrixMode(GX_MODELVIEW);
+      mxGLLoadIdentity();
+      break;
+    }
+    case kGxDirectorProjection3D: {
+      const float zeye = getZEye();
+      mxGLMatrixMode(GX_PROJECTION);
+      mxGLLoadIdentity();
+      mxMat4 perspective;
+      mxMat4PerspectiveProjection(&perspective, 60, size.width / size.height, 0.1f, zeye * 2);
+      mxGLMultMatrix(&perspective);
+      mxGLMatrixMode(GX_MODELVIEW);
+      mxGLLoadIdentity();
+      mxVec3 eye, center, up;
+      mxVec3Fill(&eye, size.width / 2, size.height / 2, zeye);
+      mxVec3Fill(&center, size.width / 2, size.height / 2, 0.0f);
+      mxVec3Fill(&up, 0.0f, 1.0f, 0.0f);
+      mxMat4 lookAt;
+      mxMat4LookAt(&lookAt, &eye, &center, &up);
+      mxGLMultMatrix(&lookAt);
+      break;
+    }
+    case kGxDirectorProjectionCustom:
+      if (m_pProjectionDelegate) m_pProjectionDelegate->updateProjection();
+      break;
+    default:
+      engineLog("gx: Director: unrecognized projection");
+      break;
+  }
+  m_eProjection = projection;
+}
+
+void GxDirector::setViewport() {
+  if (m_pobOpenGLView)
+    m_pobOpenGLView->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
+}
+
+float GxDirector::getZEye() const { return m_obWinSizeInPoints.height / 1.1566f; }
+
+GxSize GxDirector::getVisibleSize() const { return m_pobOpenGLView ? m_pobOpenGLView->getVisibleSize() : GxSize(0, 0); }
+
+GxPoint GxDirector::getVisibleOrigin() const {
+  return m_pobOpenGLView ? m_pobOpenGLView->getVisibleOrigin() : GxPoint(0, 0);
+}
+
+GxPoint GxDirector::convertToGL(const GxPoint& uiPoint) {
+  mxMat4 projection, modelView, transform, inverse;
+  mxGLGetMatrix(GX_PROJECTION, &projection);
+  mxGLGetMatrix(GX_MODELVIEW, &modelView);
+  mxMat4Multiply(&transform, &projection, &modelView);
+  if (!mxMat4Inverse(&inverse, &transform)) return uiPoint;
+  const float zClip = transform.mat[14] / transform.mat[15];
+  const GxSize glSize = m_obWinSizeInPoints;
+  mxVec3 clip, glCoord;
+  mxVec3Fill(&clip, 2.0f * uiPoint.x / glSize.width - 1.0f, 1.0f - 2.0f * uiPoint.y / glSize.height, zClip);
+  mxVec3TransformCoord(&glCoord, &clip, &inverse);
+  return GxPoint(glCoord.x, glCoord.y);
+}
+
+GxPoint GxDirector::convertToUI(const GxPoint& glPoint) {
+  mxMat4 projection, modelView, transform;
+  mxGLGetMatrix(GX_PROJECTION, &projection);
+  mxGLGetMatrix(GX_MODELVIEW, &modelView);
+  mxMat4Multiply(&transform, &projection, &modelView);
+  mxVec3 position, clip;
+  mxVec3Fill(&position, glPoint.x, glPoint.y, 0.0f);
+  mxVec3TransformCoord(&clip, &position, &transform);
+  const GxSize glSize = m_obWinSizeInPoints;
+  return GxPoint(glSize.width * (clip.x * 0.5f + 0.5f), glSize.height * (0.5f - clip.y * 0.5f));
+}
+
+void GxDirector::setTouchDispatcher(GxTouchDispatcher* touchDispatcher) {
+  if (touchDispatcher == m_pTouchDispatcher) return;
+  GX_SAFE_RETAIN(touchDispatcher);
+  GX_SAFE_RELEASE(m_pTouchDispatcher);
+  m_pTouchDispatcher = touchDispatcher;
+}
+
+void GxDirector::setKeypadDispatcher(GxKeypadDispatcher* keypadDispatcher) {
+  GX_SAFE_RETAIN(keypadDispatcher);
+  GX_SAFE_RELEASE(m_pKeypadDispatcher);
+  m_pKeypadDispatcher = keypadDispatcher;
+}
+
+GxAccelerometer* GxDirector::getAccelerometer() { return m_pAccelerometer; }
+
+void GxDirector::setAccelerometer(GxAccelerometer* accelerometer) {
+  if (accelerometer == m_pAccelerometer) return;
+  delete m_pAccelerometer;
+  m_pAccelerometer = accelerometer;
+}
+
+void GxDirector::clearFrame() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+
+void GxDirector::presentFrame() {
+  if (m_pobOpenGLView) m_pobOpenGLView->swapBuffers();
+}
+
+void GxDirector::purgeGL() {
+  gxDrawFree();
+  GxShaderCache::purgeSharedShaderCache();
+  GxConfiguration::purgeConfiguration();
+  glStateInvalidateCache();
+  gxCheckGLError(kSourceFile, "purgeDirector", 789);
+  if (m_pobOpenGLView) m_pobOpenGLView->end();
+  m_pobOpenGLView = nullptr;
+}
+
+}  // namespace gx

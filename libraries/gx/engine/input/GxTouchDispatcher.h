@@ -1,0 +1,70 @@
+#ifndef GX_INPUT_GXTOUCHDISPATCHER_H
+#define GX_INPUT_GXTOUCHDISPATCHER_H
+
+#include "base/GxArrayRecord.h"
+#include "base/GxObject.h"
+#include "input/GxTouchDelegate.h"
+
+namespace gx {
+
+class GxArray;
+class GxTouchHandler;
+
+enum { kGxTouchBegan, kGxTouchMoved, kGxTouchEnded, kGxTouchCancelled, kGxTouchMax };
+
+/// Delivers the view's touches: targeted delegates first, then standard ones, each in
+/// ascending priority. Registration changes during a dispatch are applied when it ends.
+class GxTouchDispatcher : public GxObject, public EGLTouchDelegate {
+ public:
+  GxTouchDispatcher() = default;
+  ~GxTouchDispatcher() override;
+  bool init();
+
+  bool isDispatchEvents() const { return m_bDispatchEvents; }
+  /// While off, no touch reaches any delegate.
+  void setDispatchEvents(bool dispatchEvents) { m_bDispatchEvents = dispatchEvents; }
+  /// While off, only the touch with id 0 reaches any delegate.
+  void setMultiTouchEnabled(bool enabled) { m_bMultiTouch = enabled; }
+  bool isMultiTouchEnabled() const { return m_bMultiTouch; }
+
+  /// The delegate must also be a GxObject; its handler retains it.
+  void addStandardDelegate(GxTouchDelegate* delegate, int priority);
+  void addTargetedDelegate(GxTouchDelegate* delegate, int priority, bool swallowsTouches);
+  void removeDelegate(GxTouchDelegate* delegate);
+  void removeAllDelegates();
+  /// The delegate's handler, targeted list first; null when not registered.
+  GxTouchHandler* findHandler(GxTouchDelegate* delegate);
+  /// Re-sorts both lists; among equal priorities the order may change.
+  void setPriority(int priority, GxTouchDelegate* delegate);
+
+  void touches(GxSet* touches, GxEvent* event, unsigned int index);
+  void touchesBegan(GxSet* touches, GxEvent* event) override;
+  void touchesMoved(GxSet* touches, GxEvent* event) override;
+  void touchesEnded(GxSet* touches, GxEvent* event) override;
+  void touchesCancelled(GxSet* touches, GxEvent* event) override;
+
+  GxArray* getTargetedHandlers() const { return m_pTargetedHandlers; }
+  GxArray* getStandardHandlers() const { return m_pStandardHandlers; }
+
+ private:
+  void forceAddHandler(GxTouchHandler* handler, GxArray* array);
+  void forceRemoveDelegate(GxTouchDelegate* delegate);
+  void forceRemoveAllDelegates();
+  void addHandler(GxTouchHandler* handler, bool targeted);
+  GxTouchHandler* findHandler(GxArray* array, GxTouchDelegate* delegate);
+
+  GxArray* m_pTargetedHandlers = nullptr;
+  GxArray* m_pStandardHandlers = nullptr;
+  bool m_bLocked = false;
+  bool m_bToAdd = false;
+  bool m_bToRemove = false;
+  GxArray* m_pHandlersToAdd = nullptr;
+  gxCArray* m_pHandlersToRemove = nullptr;
+  bool m_bToQuit = false;
+  bool m_bDispatchEvents = false;
+  bool m_bMultiTouch = true;
+};
+
+}  // namespace gx
+
+#endif

@@ -1,0 +1,48 @@
+#include "input/GxTouchHandler.h"
+
+#include "base/GxLog.h"
+#include "base/GxSet.h"
+#include "input/GxTouchDelegate.h"
+
+namespace gx {
+
+namespace {
+GxObject* asObject(GxTouchDelegate* delegate) { return dynamic_cast<GxObject*>(delegate); }
+}  // namespace
+
+GxTouchHandler::~GxTouchHandler() {
+  if (GxObject* object = asObject(m_pDelegate)) object->release();
+}
+
+bool GxTouchHandler::initWithDelegate(GxTouchDelegate* delegate, int priority) {
+  GX_ASSERT(delegate != nullptr, "touch delegate should not be null");
+  m_pDelegate = delegate;
+  if (GxObject* object = asObject(delegate)) object->retain();
+  m_nPriority = priority;
+  m_nEnabledSelectors = 0;
+  return true;
+}
+
+GxStandardTouchHandler* GxStandardTouchHandler::handlerWithDelegate(GxTouchDelegate* delegate, int priority) {
+  GxStandardTouchHandler* handler = new GxStandardTouchHandler();
+  handler->initWithDelegate(delegate, priority);
+  return gxAutorelease(handler);
+}
+
+GxTargetedTouchHandler::~GxTargetedTouchHandler() { GX_SAFE_RELEASE(m_pClaimedTouches); }
+
+GxTargetedTouchHandler* GxTargetedTouchHandler::handlerWithDelegate(GxTouchDelegate* delegate, int priority,
+                                                                    bool swallow) {
+  GxTargetedTouchHandler* handler = new GxTargetedTouchHandler();
+  handler->initWithDelegate(delegate, priority, swallow);
+  return gxAutorelease(handler);
+}
+
+bool GxTargetedTouchHandler::initWithDelegate(GxTouchDelegate* delegate, int priority, bool swallow) {
+  GxTouchHandler::initWithDelegate(delegate, priority);
+  m_pClaimedTouches = new GxSet();
+  m_bSwallowsTouches = swallow;
+  return true;
+}
+
+}  // namespace gx

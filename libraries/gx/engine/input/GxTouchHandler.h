@@ -1,0 +1,53 @@
+#ifndef GX_INPUT_GXTOUCHHANDLER_H
+#define GX_INPUT_GXTOUCHHANDLER_H
+
+#include "base/GxObject.h"
+
+namespace gx {
+
+class GxSet;
+class GxTouchDelegate;
+
+/// A registration of a touch delegate with its priority; retains the delegate.
+class GxTouchHandler : public GxObject {
+ public:
+  ~GxTouchHandler() override;
+  /// Asserts when the delegate is null and leaves the handler without one; always true.
+  virtual bool initWithDelegate(GxTouchDelegate* delegate, int priority);
+
+  GxTouchDelegate* getDelegate() const { return m_pDelegate; }
+  int getPriority() const { return m_nPriority; }
+  void setPriority(int priority) { m_nPriority = priority; }
+
+ protected:
+  GxTouchDelegate* m_pDelegate = nullptr;
+  int m_nPriority = 0;
+  int m_nEnabledSelectors = 0;
+};
+
+/// Registration of a standard delegate.
+class GxStandardTouchHandler : public GxTouchHandler {
+ public:
+  static GxStandardTouchHandler* handlerWithDelegate(GxTouchDelegate* delegate, int priority);
+};
+
+/// Registration of a targeted delegate, with the touches it claimed.
+class GxTargetedTouchHandler : public GxTouchHandler {
+ public:
+  ~GxTargetedTouchHandler() override;
+  static GxTargetedTouchHandler* handlerWithDelegate(GxTouchDelegate* delegate, int priority, bool swallow);
+  bool initWithDelegate(GxTouchDelegate* delegate, int priority, bool swallow);
+
+  bool isSwallowsTouches() const { return m_bSwallowsTouches; }
+  void setSwallowsTouches(bool swallows) { m_bSwallowsTouches = swallows; }
+  GxSet* getClaimedTouches() const { return m_pClaimedTouches; }
+
+ private:
+  using GxTouchHandler::initWithDelegate;
+  bool m_bSwallowsTouches = false;
+  GxSet* m_pClaimedTouches = nullptr;
+};
+
+}  // namespace gx
+
+#endif

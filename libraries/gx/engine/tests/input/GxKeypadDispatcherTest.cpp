@@ -1,0 +1,57 @@
+#include "GxTestSupport.h"
+#include "base/GxArray.h"
+#include "base/GxAutoreleasePool.h"
+#include "input/GxKeypadDelegate.h"
+#include "input/GxKeypadDispatcher.h"
+
+namespace {
+
+class Keys : public gx::GxObject, public gx::GxKeypadDelegate {};
+
+gx::GxKeypadDelegate* delegateAt(gx::GxKeypadDispatcher* d, unsigned int i) {
+  return static_cast<gx::GxKeypadHandler*>(d->getDelegates()->objectAtIndex(i))->getDelegate();
+}
+
+TEST(GxKeypadDispatcherTest, RegistrationOrderDuplicatesAndRetention) {
+  gx::GxKeypadDispatcher* dispatcher = new gx::GxKeypadDispatcher();
+  Keys a, b, c;
+  dispatcher->addDelegate(&a);
+  dispatcher->addDelegate(&b);
+  dispatcher->addDelegate(&c);
+  dispatcher->addDelegate(&a);
+  dispatcher->addDelegate(nullptr);
+  gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+  EXPECT_EQ(dispatcher->getDelegates()->count(), 3u);
+  EXPECT_EQ(a.retainCount(), 2u);
+  dispatcher->removeDelegate(&b);
+  Keys never;
+  dispatcher->removeDelegate(&never);
+  ASSERT_EQ(dispatcher->getDelegates()->count(), 2u);
+  EXPECT_EQ(delegateAt(dispatcher, 0), &a);
+  EXPECT_EQ(delegateAt(dispatcher, 1), &c);
+  EXPECT_EQ(b.retainCount(), 1u);
+  dispatcher->release();
+  EXPECT_EQ(a.retainCount(), 1u);
+}
+
+TEST(GxKeypadDispatcherTest, InputStatesStartAtRest) {
+  gx::GxKeypadDispatcher dispatcher;
+  gx::GxKeypadInputState* state = dispatcher.getInputStates();
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->id, 0);
+  EXPECT_EQ(state->axis1.x, 0.0f);
+  EXPECT_EQ(state->axis2.y, 0.0f);
+  EXPECT_EQ(state->value2, 0.0f);
+}
+
+TEST(GxKeypadDispatcherTest, NullHandlerDelegateAsserts) {
+  std::string out = gxtest::captureStdout([] {
+    gx::GxKeypadHandler* handler = gx::GxKeypadHandler::handlerWithDelegate(nullptr);
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->getDelegate(), nullptr);
+  });
+  EXPECT_NE(out.find("It's a wrong delegate!"), std::string::npos);
+  gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+}
+
+}  // namespace
