@@ -15,6 +15,16 @@ find_path(UTHASH_INCLUDE_DIR uthash.h REQUIRED)
 add_library(gx_uthash INTERFACE)
 target_include_directories(gx_uthash SYSTEM INTERFACE ${UTHASH_INCLUDE_DIR})
 
+# Image decoding and encoding, text rendering (the engine's images folder).
+pkg_check_modules(GX_PNG REQUIRED IMPORTED_TARGET libpng)
+find_package(JPEG REQUIRED)
+pkg_check_modules(GX_TIFF REQUIRED IMPORTED_TARGET libtiff-4)
+pkg_check_modules(GX_WEBP REQUIRED IMPORTED_TARGET libwebp)
+pkg_check_modules(GX_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(GX_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+set(GX_IMAGE_LIBRARIES PkgConfig::GX_PNG JPEG::JPEG PkgConfig::GX_TIFF PkgConfig::GX_WEBP
+  PkgConfig::GX_FREETYPE PkgConfig::GX_FONTCONFIG)
+
 # The Linux platform layer: window, GL ES 2.0 context, frame capture.
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)

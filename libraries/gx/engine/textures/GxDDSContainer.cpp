@@ -1,0 +1,58 @@
+#include "textures/GxDDSContainer.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <cstring>
+
+#include "base/GxLog.h"
+
+namespace gx {
+
+namespace {
+
+constexpr size_t kHeaderSize = 128;
+constexpr uint32_t kFourCCFlag = 4;
+
+uint32_t readU32(const unsigned char* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+struct FourCC {
+  const char* code;
+  uint32_t glFormat;
+  GxTexture2DPixelFormat pixelFormat;
+};
+
+constexpr FourCC kCodes[] = {
+    {"DXT1", GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, kGxTexture2DPixelFormat_DXT1},
+    {"DXT2", GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, kGxTexture2DPixelFormat_DXT3},
+    {"DXT3", GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, kGxTexture2DPixelFormat_DXT3},
+    {"DXT4", GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, kGxTexture2DPixelFormat_DXT5},
+    {"DXT5", GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, kGxTexture2DPixelFormat_DXT5},
+};
+
+}  // namespace
+
+bool gxReadDDS(const unsigned char* data, size_t length, GxDDSContents& out) {
+  if (!data || length < kHeaderSize || std::memcmp(data, "DDS ", 4) != 0 || readU32(data + 4) != 124 ||
+      readU32(data + 76) != 32 || !(readU32(data + 80) & kFourCCFlag)) {
+    engineLog("gx: TextureDXT: not a DDS file with a four-character code");
+    return false;
+  }
+  for (const FourCC& code : kCodes) {
+    if (std::memcmp(data + 84, code.code, 4) == 0) {
+      out.height = readU32(data + 12);
+      out.width = readU32(data + 16);
+      out.glFormat = code.glFormat;
+      out.pixelFormat = code.pixelFormat;
+      out.data = data + kHeaderSize;
+      out.dataLength = length - kHeaderSize;
+      return true;
+    }
+  }
+  engineLog("gx: TextureDXT: unsupported compression %.4s", reinterpret_cast<const char*>(data + 84));
+  return false;
+}
+
+}  // namespace gx

@@ -1,0 +1,254 @@
+#include "textures/GxTexture2D.h"
+
+#include <vector>
+
+#include "GxConfiguration.h"
+#include "GxDirector.h"
+#include "base/GxLog.h"
+#include "images/GxImage.h"
+#include "shaders/GxGLProgram.h"
+#include "shaders/GxGLStateCache.h"
+#include "shaders/GxShaderCache.h"
+#include "textures/GxTextureDXT.h"
+#include "textures/GxTextureETC.h"
+#include "textures/GxTexturePVR.h"
+#include "textures/GxTexturePixels.h"
+
+namespace gx {
+
+namespace {
+
+GxTexture2DPixelFormat s_defaultAlphaPixelFormat = kGxTexture2DPixelFormat_Default;
+bool s_PVRImagesHavePremultipliedAlpha = false;
+
+bool isPowerOfTwo(unsigned int value) { return value && (value & (value - 1)) == 0; }
+
+}  // namespace
+
+GxTexture2D::~GxTexture2D() {
+  GX_SAFE_RELEASE(m_pShaderProgram);
+  if (m_uName) glStateDeleteTexture(m_uName);
+}
+
+GxSize GxTexture2D::getContentSize() const {
+  const float scale = GxDirector::sharedDirector()->getContentScaleFactor();
+  return GxSize(m_tContentSize.width / scale, m_tContentSize.height / scale);
+}
+
+void GxTexture2D::setShaderProgram(GxGLProgram* program) {
+  if (program == m_pShaderProgram) return;
+  GX_SAFE_RETAIN(program);
+  GX_SAFE_RELEASE(m_pShaderProgram);
+  m_pShaderProgram = program;
+}
+
+bool GxTexture2D::initWithData(const void* data, GxTexture2DPixelFormat pixelFormat, unsigned int pixelsWide,
+                               unsigned int pixelsHigh, const GxSize& contentSize) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, gxUnpackAlignment(pixelFormat, pixelsWide));
+  glGenTextures(1, &m_uName);
+  glStateBindTexture2D(m_uName);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  uint32_t format = 0;
+  uint32_t type = 0;
+  if (gxUploadFormat(pixelFormat, format, type)) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), GLsizei(pixelsWide), GLsizei(pixelsHigh), 0, format, type, data);
+  } else {
+    GX_ASSERT(false, "NSInternalInconsistencyException");
+  }
+  m_tContentSize = contentSize;
+  m_uPixelsWide = pixelsWide;
+  m_uPixelsHigh = pixelsHigh;
+  m_ePixelFormat = pixelFormat;
+  m_fMaxS = pixelsWide ? contentSize.width / float(pixelsWide) : 0.f;
+  m_fMaxT = pixelsHigh ? contentSize.height / float(pixelsHigh) : 0.f;
+  m_bHasPremultipliedAlpha = false;
+  m_bHasMipmaps = false;
+  setShaderProgram(GxShaderCache::sharedShaderCache()->programForKey(kGxShader_PositionTexture));
+  return true;
+}
+
+bool GxTexture2D::initWithImage(GxImage* image) {
+  if (!image || !image->getData()) {
+    engineLog("gx: GxTexture2D. Can't create Texture. UIImage is nil");
+    return false;
+  }
+  const unsigned int maxSize = unsigned(GxConfiguration::sharedConfiguration()->getMaxTextureSize());
+  const unsigned int width = image->getWidth();
+  const unsigned int height = image->getHeight();
+  if (width > maxSize || height > maxSize) {
+    engineLog("gx: WARNING: Image (%u x %u) is bigger than the supported %u x %u", width, height, maxSize, maxSize);
+    return false;
+  }
+  const GxTexture2DPixelFormat format = gxPixelFormatForImage(image->getChannelCount(), image->hasAlpha(),
+                                                              image->getBitsPerComponent(), s_defaultAlphaPixelFormat);
+  const std::vector<unsigned char> converted = gxConvertRGBA8888(image->getData(), size_t(width) * height, format);
+  const void* pixels = converted.empty() ? static_cast<const void*>(image->getData()) : converted.data();
+  initWithData(pixels, format, width, height, GxSize(float(width), float(height)));
+  m_bHasPremultipliedAlpha = image->isPremultipliedAlpha();
+  return true;
+}
+
+bool GxTexture2D::initWithString(const char* text, const char* fontName, float fontSize, const GxSize& dimensions,
+                                 int hAlignment, int vAlignment, int outline) {
+  int vertical = 0;
+  switch (vAlignment) {
+    case 0:
+      vertical = 0x10;
+      break;
+    case 1:
+      vertical = 0x30;
+      break;
+    case 2:
+      vertical = 0x20;
+      break;
+    default:
+      GX_ASSERT(false, "Not supported alignment format!");
+      return false;
+  }
+  const int horizontal = hAlignment == 0 ? 0x1 : hAlignment == 1 ? 0x3 : 0x2;
+  GxImage* image = new GxImage();
+  const bool rendered =
+      image->initWithString(text, int(dimensions.width), int(dimensions.height),
+                            static_cast<GxImage::ETextAlign>(vertical | horizontal), fontName, int(fontSize), outline);
+  const bool ok = rendered && initWithImage(image);
+  image->release();
+  return ok;
+}
+
+bool GxTexture2D::initWithPVRFile(const char* path) {
+  auto* reader = new GxTexturePVR();
+  if (!reader->initWithContentsOfFile(path)) {  // the reader has released itself
+    engineLog("gx: Couldn't load PVR image %s", path ? path : "");
+    return false;
+  }
+  reader->setRetainName(true);
+  m_uName = reader->getName();
+  m_uPixelsWide = reader->getWidth();
+  m_uPixelsHigh = reader->getHeight();
+  m_fMaxS = 1.f;
+  m_fMaxT = 1.f;
+  m_tContentSize = GxSize(float(m_uPixelsWide), float(m_uPixelsHigh));
+  m_bHasPremultipliedAlpha = s_PVRImagesHavePremultipliedAlpha;
+  m_ePixelFormat = reader->getFormat();
+  m_bHasMipmaps = reader->getNumberOfMipmaps() > 1;
+  reader->release();
+  return true;
+}
+
+bool GxTexture2D::initWithETCFile(const char* path) {
+  auto* reader = new GxTextureETC();
+  const bool ok = reader->initWithFile(path);
+  if (ok) {
+    m_uName = reader->getName();
+    m_uPixelsWide = reader->getWidth();
+    m_uPixelsHigh = reader->getHeight();
+    m_fMaxS = m_fMaxT = 1.f;
+    m_tContentSize = GxSize(float(m_uPixelsWide), float(m_uPixelsHigh));
+    m_bHasPremultipliedAlpha = true;
+  } else {
+    engineLog("gx: Couldn't load ETC image %s", path ? path : "");
+  }
+  reader->release();
+  return ok;
+}
+
+bool GxTexture2D::initWithDXTFile(const char* path) {
+  auto* reader = new GxTextureDXT();
+  const bool ok = reader->initWithFile(path);
+  if (ok) {
+    m_uName = reader->getName();
+    m_uPixelsWide = reader->getWidth();
+    m_uPixelsHigh = reader->getHeight();
+    m_fMaxS = m_fMaxT = 1.f;
+    m_tContentSize = GxSize(float(m_uPixelsWide), float(m_uPixelsHigh));
+    m_bHasPremultipliedAlpha = true;
+    m_ePixelFormat = reader->getFormat();
+  } else {
+    engineLog("gx: Couldn't load DXT image %s", path ? path : "");
+  }
+  reader->release();
+  return ok;
+}
+
+void GxTexture2D::drawAtPoint(const GxPoint& point) {
+  const GLfloat width = GLfloat(m_uPixelsWide) * m_fMaxS;
+  const GLfloat height = GLfloat(m_uPixelsHigh) * m_fMaxT;
+  const GLfloat vertices[] = {point.x, point.y,          width + point.x, point.y,
+                              point.x, height + point.y, width + point.x, height + point.y};
+  drawQuad(vertices);
+}
+
+void GxTexture2D::drawInRect(const GxRect& rect) {
+  const GLfloat left = rect.origin.x;
+  const GLfloat bottom = rect.origin.y;
+  const GLfloat right = left + rect.size.width;
+  const GLfloat top = bottom + rect.size.height;
+  const GLfloat vertices[] = {left, bottom, right, bottom, left, top, right, top};
+  drawQuad(vertices);
+}
+
+void GxTexture2D::drawQuad(const GLfloat vertices[8]) {
+  const GLfloat coordinates[] = {0.f, m_fMaxT, m_fMaxS, m_fMaxT, 0.f, 0.f, m_fMaxS, 0.f};
+  glStateEnableVertexAttribs(kGxVertexAttribFlag_Position | kGxVertexAttribFlag_TexCoords);
+  if (m_pShaderProgram) {
+    m_pShaderProgram->use();
+    m_pShaderProgram->setUniformsForBuiltins();
+  }
+  glStateBindTexture2D(m_uName);
+  glVertexAttribPointer(kGxVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, vertices);
+  glVertexAttribPointer(kGxVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 0, coordinates);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void GxTexture2D::setTexParameters(const gxTexParams& params) {
+  GX_ASSERT((isPowerOfTwo(m_uPixelsWide) || params.wrapS == GL_CLAMP_TO_EDGE) &&
+                (isPowerOfTwo(m_uPixelsHigh) || params.wrapT == GL_CLAMP_TO_EDGE),
+            "GL_CLAMP_TO_EDGE should be used in NPOT dimensions");
+  glStateBindTexture2D(m_uName);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(params.minFilter));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(params.magFilter));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(params.wrapS));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(params.wrapT));
+}
+
+void GxTexture2D::setAliasTexParameters() {
+  glStateBindTexture2D(m_uName);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_bHasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+void GxTexture2D::setAntiAliasTexParameters() {
+  glStateBindTexture2D(m_uName);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_bHasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void GxTexture2D::generateMipmap() {
+  if (!isPowerOfTwo(m_uPixelsWide) || !isPowerOfTwo(m_uPixelsHigh)) {
+    GX_ASSERT(false, "Mipmap texture only works in POT textures");
+    return;
+  }
+  glStateBindTexture2D(m_uName);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  m_bHasMipmaps = true;
+}
+
+const char* GxTexture2D::stringForFormat() const { return gxStringForFormat(m_ePixelFormat); }
+unsigned int GxTexture2D::bitsPerPixelForFormat() const { return gxBitsPerPixelForFormat(m_ePixelFormat); }
+unsigned int GxTexture2D::bitsPerPixelForFormat(GxTexture2DPixelFormat format) {
+  return gxBitsPerPixelForFormat(format);
+}
+
+void GxTexture2D::releaseData(void* data) { std::free(data); }
+
+void GxTexture2D::setDefaultAlphaPixelFormat(GxTexture2DPixelFormat format) { s_defaultAlphaPixelFormat = format; }
+GxTexture2DPixelFormat GxTexture2D::defaultAlphaPixelFormat() { return s_defaultAlphaPixelFormat; }
+void GxTexture2D::setPVRImagesPremultipliedAlpha(bool premultiplied) {
+  s_PVRImagesHavePremultipliedAlpha = premultiplied;
+}
+bool GxTexture2D::PVRImagesHavePremultipliedAlpha() { return s_PVRImagesHavePremultipliedAlpha; }
+
+}  // namespace gx

@@ -1,0 +1,106 @@
+#ifndef GX_TEXTURES_GXTEXTURE2D_H
+#define GX_TEXTURES_GXTEXTURE2D_H
+
+#include <GLES2/gl2.h>
+
+#include "base/GxGeometry.h"
+#include "base/GxObject.h"
+#include "textures/GxTexturePixelFormat.h"
+
+namespace gx {
+
+class GxGLProgram;
+class GxImage;
+
+/// Filters and wrap modes of a texture, GL enum values.
+struct gxTexParams {
+  GLuint minFilter;
+  GLuint magFilter;
+  GLuint wrapS;
+  GLuint wrapT;
+};
+
+/// One GL ES 2D texture: its name, pixel format, size and the used part of it.
+class GxTexture2D : public GxObject {
+ public:
+  GxTexture2D() = default;
+  /// Releases the shader program and deletes the GL name through the state cache.
+  ~GxTexture2D() override;
+
+  virtual GxTexture2DPixelFormat getPixelFormat() const { return m_ePixelFormat; }
+  virtual unsigned int getPixelsWide() const { return m_uPixelsWide; }
+  virtual unsigned int getPixelsHigh() const { return m_uPixelsHigh; }
+  virtual GLuint getName() const { return m_uName; }
+  virtual float getMaxS() const { return m_fMaxS; }
+  virtual void setMaxS(float maxS) { m_fMaxS = maxS; }
+  virtual float getMaxT() const { return m_fMaxT; }
+  virtual void setMaxT(float maxT) { m_fMaxT = maxT; }
+  /// Content size in points (pixels divided by the director's content scale factor).
+  virtual GxSize getContentSize() const;
+  virtual GxGLProgram* getShaderProgram() const { return m_pShaderProgram; }
+  /// Retains the new program, releases the old one.
+  virtual void setShaderProgram(GxGLProgram* program);
+
+  const GxSize& getContentSizeInPixels() const { return m_tContentSize; }
+  bool hasPremultipliedAlpha() const { return m_bHasPremultipliedAlpha; }
+  bool hasMipmaps() const { return m_bHasMipmaps; }
+
+  /// Uploads level 0 (formats 0 to 7) with linear filtering and clamped edges; true.
+  bool initWithData(const void* data, GxTexture2DPixelFormat pixelFormat, unsigned int pixelsWide,
+                    unsigned int pixelsHigh, const GxSize& contentSize);
+  /// Converts the image to the default alpha format (A8 for rendered text); false, with a
+  /// log line, for a null image or one larger than the GPU takes.
+  bool initWithImage(GxImage* image);
+  /// Renders text into an image (alignments as the label constants) and uploads it as A8.
+  bool initWithString(const char* text, const char* fontName, float fontSize, const GxSize& dimensions, int hAlignment,
+                      int vAlignment, int outline = 0);
+
+  /// Take over the GL texture of a container reader; false, with a log line, on failure.
+  bool initWithPVRFile(const char* path);
+  bool initWithETCFile(const char* path);
+  bool initWithDXTFile(const char* path);
+
+  /// Immediate drawing with the texture's own program; the caller has set the matrices.
+  void drawAtPoint(const GxPoint& point);
+  void drawInRect(const GxRect& rect);
+
+  /// Asserts when an NPOT dimension does not clamp to edge.
+  void setTexParameters(const gxTexParams& params);
+  void setAliasTexParameters();
+  void setAntiAliasTexParameters();
+  /// Power-of-two textures only (else an assertion).
+  void generateMipmap();
+
+  const char* stringForFormat() const;
+  unsigned int bitsPerPixelForFormat() const;
+  static unsigned int bitsPerPixelForFormat(GxTexture2DPixelFormat format);
+
+  /// Frees a buffer with free().
+  void releaseData(void* data);
+  /// Returns the pointer unchanged (no copy is kept).
+  void* keepData(void* data, unsigned int length) { return data; }
+
+  static void setDefaultAlphaPixelFormat(GxTexture2DPixelFormat format);
+  static GxTexture2DPixelFormat defaultAlphaPixelFormat();
+  /// Every texture loaded from a PVR file takes this as its premultiplied flag.
+  static void setPVRImagesPremultipliedAlpha(bool premultiplied);
+  static bool PVRImagesHavePremultipliedAlpha();
+
+ private:
+  void drawQuad(const GLfloat vertices[8]);
+
+  GxTexture2DPixelFormat m_ePixelFormat = kGxTexture2DPixelFormat_RGBA8888;
+  unsigned int m_uPixelsWide = 0;
+  unsigned int m_uPixelsHigh = 0;
+  GLuint m_uName = 0;
+  float m_fMaxS = 0.f;
+  float m_fMaxT = 0.f;
+  GxSize m_tContentSize;  ///< pixels
+  bool m_bHasPremultipliedAlpha = false;
+  bool m_bHasMipmaps = false;
+  GxGLProgram* m_pShaderProgram = nullptr;  ///< retained
+};
+
+}  // namespace gx
+
+#endif

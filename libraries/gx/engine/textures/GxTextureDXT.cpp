@@ -1,0 +1,49 @@
+#include "textures/GxTextureDXT.h"
+
+#include <memory>
+#include <string>
+
+#include "base/GxLog.h"
+#include "files/GxFileUtils.h"
+#include "textures/GxDDSContainer.h"
+
+namespace gx {
+
+bool GxTextureDXT::initWithFile(const char* path) {
+  if (!path) return false;
+  GxFileUtils* files = GxFileUtils::sharedFileUtils();
+  const std::string fullPath = files->fullPathForFilename(path);
+  const bool notify = files->isPopupNotify();
+  files->setPopupNotify(false);
+  unsigned long length = 0;
+  std::unique_ptr<unsigned char[]> bytes(files->getFileData(fullPath.c_str(), "rb", &length));
+  files->setPopupNotify(notify);
+  if (!bytes) return false;
+
+  GxDDSContents contents;
+  if (!gxReadDDS(bytes.get(), length, contents)) return false;
+  m_uWidth = contents.width;
+  m_uHeight = contents.height;
+  m_eFormat = contents.pixelFormat;
+
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glGenTextures(1, &m_uName);
+  glBindTexture(GL_TEXTURE_2D, m_uName);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glCompressedTexImage2D(GL_TEXTURE_2D, 0, contents.glFormat, GLsizei(contents.width), GLsizei(contents.height), 0,
+                         GLsizei(contents.dataLength), contents.data);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  const GLenum error = glGetError();
+  if (error == GL_NO_ERROR) return true;
+  engineLog("width %d, height %d, lenght %d", int(contents.width), int(contents.height), int(length));
+  engineLog("gx: TextureDXT: Error uploading compressed texture %s glError: 0x%04X", path, error);
+  // The name would otherwise outlive the failed reader.
+  glDeleteTextures(1, &m_uName);
+  m_uName = 0;
+  return false;
+}
+
+}  // namespace gx

@@ -1,0 +1,101 @@
+#include "textures/GxTexturePVR.h"
+
+#include "GxConfiguration.h"
+#include "base/GxLog.h"
+#include "shaders/GxGLError.h"
+#include "shaders/GxGLStateCache.h"
+
+namespace gx {
+
+namespace {
+
+bool isPowerOfTwo(unsigned int value) { return value && (value & (value - 1)) == 0; }
+
+}  // namespace
+
+bool GxConfigurationTextureSupport::supportsNPOT() const {
+  return GxConfiguration::sharedConfiguration()->supportsNPOT();
+}
+bool GxConfigurationTextureSupport::supportsPVRTC() const {
+  return GxConfiguration::sharedConfiguration()->supportsPVRTC();
+}
+bool GxConfigurationTextureSupport::supportsBGRA8888() const {
+  return GxConfiguration::sharedConfiguration()->supportsBGRA8888();
+}
+
+GxTexturePVR::~GxTexturePVR() {
+  if (m_uName && !m_bRetainName) glStateDeleteTexture(m_uName);
+}
+
+bool GxTexturePVR::initWithContentsOfFile(const char* path) {
+  GxPVRFileData file;
+  if (!file.load(path)) {
+    release();
+    return false;
+  }
+  m_uNumberOfMipmaps = 0;
+  m_uWidth = m_uHeight = 0;
+  m_bHasAlpha = m_bHasPremultipliedAlpha = m_bForcePremultipliedAlpha = m_bRetainName = false;
+  const GxConfigurationTextureSupport gpu;
+  GxPVRContents contents;
+  if (!gxReadPVR(file.data(), file.size(), gpu, contents) || !createGLTexture(contents, gpu)) {
+    release();
+    return false;
+  }
+  m_uNumberOfMipmaps = contents.numberOfMipmaps;
+  m_uWidth = contents.width;
+  m_uHeight = contents.height;
+  m_bHasAlpha = contents.hasAlpha;
+  m_bHasPremultipliedAlpha = contents.hasPremultipliedAlpha;
+  m_bForcePremultipliedAlpha = contents.forcePremultipliedAlpha;
+  m_eFormat = contents.pixelFormat;
+  return true;
+}
+
+bool GxTexturePVR::createGLTexture(const GxPVRContents& contents, const GxTextureFormatSupport& gpu) {
+  if (contents.numberOfMipmaps == 0) return true;
+  if (m_uName) glStateDeleteTexture(m_uName);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glGenTextures(1, &m_uName);
+  glStateBindTexture2D(m_uName);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  contents.numberOfMipmaps == 1 ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gxCheckGLError("libraries/gx/engine/textures/GxTexturePVR.cpp", "createGLTexture", __LINE__);
+
+  const GxPVRPixelFormatInfo& info = *contents.formatInfo;
+  unsigned int width = contents.width;
+  unsigned int height = contents.height;
+  for (unsigned int level = 0; level < contents.numberOfMipmaps; ++level) {
+    const GxPVRMipmap& mipmap = contents.mipmaps[level];
+    if (info.compressed) {
+      if (!gpu.supportsPVRTC()) {
+        engineLog("gx: WARNING: PVRTC images are not supported");
+        return false;
+      }
+      glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), info.internalFormat, GLsizei(width), GLsizei(height), 0,
+                             GLsizei(mipmap.length), mipmap.address);
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(info.internalFormat), GLsizei(width), GLsizei(height), 0,
+                   info.format, info.type, mipmap.address);
+    }
+    if (level > 0 && (width != height || !isPowerOfTwo(width))) {
+      engineLog(
+          "gx: TexturePVR. WARNING. Mipmap level %u is not squared. Texture won't render correctly. width=%u "
+          "!= height=%u",
+          level, width, height);
+    }
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+      engineLog("gx: TexturePVR: Error uploading compressed texture level: %u . glError: 0x%04X", level, error);
+      return false;
+    }
+    width = width > 1 ? width / 2 : 1;
+    height = height > 1 ? height / 2 : 1;
+  }
+  return true;
+}
+
+}  // namespace gx
