@@ -1,6 +1,9 @@
 #include "particle_nodes/GxParticleExamples.h"
 
 #include "GxDirector.h"
+#include "images/GxImage.h"
+#include "particle_nodes/GxParticleBuiltinTexture.h"
+#include "textures/GxTextureCache.h"
 
 namespace gx {
 
@@ -23,6 +26,7 @@ struct Preset {
   float fixedRate;
   gxColor4F startColor, startColorVar, endColor, endColorVar;
   bool additive;
+  bool blendBeforeTexture;  ///< the order decides whether premultiplied alpha modifies the colours
 };
 
 constexpr gxColor4F kZero = {0, 0, 0, 0};
@@ -32,31 +36,44 @@ constexpr WindowPoint kNone = {0, 0, 0, 0};
 
 // clang-format off
 const Preset kFire = {250, -1, {0, 0}, 60, 20, 0, 0, 0, 0, 90, 10, {0.5f, 0, 0, 60}, {0, 40, 0, 20},
-    3, 0.25f, 54, 10, Preset::PerLife, 0, {0.76f, 0.25f, 0.12f, 1}, kZero, kBlack, kZero, true};
+    3, 0.25f, 54, 10, Preset::PerLife, 0, {0.76f, 0.25f, 0.12f, 1}, kZero, kBlack, kZero, true, false};
 const Preset kFireworks = {1500, -1, {0, -90}, 180, 50, 0, 0, 0, 0, 90, 20, kCentre, kNone,
     3.5f, 1, 8, 2, Preset::PerLife, 0, {0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 0.1f}, {0.1f, 0.1f, 0.1f, 0.2f},
-    {0.1f, 0.1f, 0.1f, 0.2f}, false};
+    {0.1f, 0.1f, 0.1f, 0.2f}, false, false};
 const Preset kSun = {350, -1, {0, 0}, 20, 5, 0, 0, 0, 0, 90, 360, kCentre, kNone,
-    1, 0.5f, 30, 10, Preset::PerLife, 0, {0.76f, 0.25f, 0.12f, 1}, kZero, kBlack, kZero, true};
+    1, 0.5f, 30, 10, Preset::PerLife, 0, {0.76f, 0.25f, 0.12f, 1}, kZero, kBlack, kZero, true, true};
 const Preset kGalaxy = {200, -1, {0, 0}, 60, 10, -80, 0, 80, 0, 90, 360, kCentre, kNone,
-    4, 1, 37, 10, Preset::PerLife, 0, {0.12f, 0.25f, 0.76f, 1}, kZero, kBlack, kZero, true};
+    4, 1, 37, 10, Preset::PerLife, 0, {0.12f, 0.25f, 0.76f, 1}, kZero, kBlack, kZero, true, false};
 const Preset kFlower = {250, -1, {0, 0}, 80, 10, -60, 0, 15, 0, 90, 360, kCentre, kNone,
-    4, 1, 30, 10, Preset::PerLife, 0, {0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 0.5f}, kBlack, kZero, true};
+    4, 1, 30, 10, Preset::PerLife, 0, {0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 0.5f}, kBlack, kZero, true, false};
 const Preset kMeteor = {150, -1, {-200, 200}, 15, 5, 0, 0, 0, 0, 90, 360, kCentre, kNone,
-    2, 1, 60, 10, Preset::PerLife, 0, {0.2f, 0.4f, 0.7f, 1}, {0, 0, 0.2f, 0.1f}, kBlack, kZero, true};
+    2, 1, 60, 10, Preset::PerLife, 0, {0.2f, 0.4f, 0.7f, 1}, {0, 0, 0.2f, 0.1f}, kBlack, kZero, true, false};
 const Preset kSpiral = {500, -1, {0, 0}, 150, 0, -380, 0, 45, 0, 90, 0, kCentre, kNone,
     12, 0, 20, 0, Preset::PerLife, 0, {0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 0}, {0.5f, 0.5f, 0.5f, 1},
-    {0.5f, 0.5f, 0.5f, 0}, false};
+    {0.5f, 0.5f, 0.5f, 0}, false, false};
 const Preset kExplosion = {700, 0.1f, {0, 0}, 70, 40, 0, 0, 0, 0, 90, 360, kCentre, kNone,
     5, 2, 15, 10, Preset::PerDuration, 0, {0.7f, 0.1f, 0.2f, 1}, {0.5f, 0.5f, 0.5f, 0}, {0.5f, 0.5f, 0.5f, 0},
-    {0.5f, 0.5f, 0.5f, 0}, false};
+    {0.5f, 0.5f, 0.5f, 0}, false, false};
 const Preset kSmoke = {200, -1, {0, 0}, 25, 10, 0, 0, 0, 0, 90, 5, {0.5f, 0, 0, 0}, {0, 20, 0, 0},
-    4, 1, 60, 10, Preset::PerLife, 0, {0.8f, 0.8f, 0.8f, 1}, {0.02f, 0.02f, 0.02f, 0}, kBlack, kZero, false};
+    4, 1, 60, 10, Preset::PerLife, 0, {0.8f, 0.8f, 0.8f, 1}, {0.02f, 0.02f, 0.02f, 0}, kBlack, kZero, false, false};
 const Preset kSnow = {700, -1, {0, -1}, 5, 1, 0, 1, 0, 1, -90, 5, {0.5f, 0, 1, 10}, {0.5f, 0, 0, 0},
-    45, 15, 10, 5, Preset::Fixed, 10, {1, 1, 1, 1}, kZero, {1, 1, 1, 0}, kZero, false};
+    45, 15, 10, 5, Preset::Fixed, 10, {1, 1, 1, 1}, kZero, {1, 1, 1, 0}, kZero, false, false};
 const Preset kRain = {1000, -1, {10, -10}, 130, 30, 0, 1, 0, 1, -90, 5, {0.5f, 0, 1, 0}, {0.5f, 0, 0, 0},
-    4.5f, 0, 4, 2, Preset::Fixed, 20, {0.7f, 0.8f, 1, 1}, kZero, {0.7f, 0.8f, 1, 0.5f}, kZero, false};
+    4.5f, 0, 4, 2, Preset::Fixed, 20, {0.7f, 0.8f, 1, 1}, kZero, {0.7f, 0.8f, 1, 0.5f}, kZero, false, false};
 // clang-format on
+
+// Shared by every preset through the texture cache; null when the picture cannot be decoded.
+GxTexture2D* builtinTexture() {
+  GxTextureCache* cache = GxTextureCache::sharedTextureCache();
+  if (GxTexture2D* texture = cache->textureForKey(kGxParticleBuiltinTextureKey)) return texture;
+  auto* image = new GxImage();
+  GxTexture2D* texture = nullptr;
+  if (image->initWithImageData(kGxParticleBuiltinTexturePng, kGxParticleBuiltinTexturePngLength, GxImage::kFmtPng)) {
+    texture = cache->addUIImage(image, kGxParticleBuiltinTextureKey);
+  }
+  image->release();
+  return texture;
+}
 
 GxPoint inWindow(const WindowPoint& p, const GxSize& window) {
   return GxPoint(p.xOfWidth * window.width + p.x, p.yOfHeight * window.height + p.y);
@@ -98,7 +115,9 @@ bool applyPreset(GxParticleSystem* system, const Preset& preset) {
   system->setStartColorVar(preset.startColorVar);
   system->setEndColor(preset.endColor);
   system->setEndColorVar(preset.endColorVar);
-  system->setBlendAdditive(preset.additive);
+  if (preset.blendBeforeTexture) system->setBlendAdditive(preset.additive);
+  if (GxTexture2D* texture = builtinTexture()) system->setTexture(texture);
+  if (!preset.blendBeforeTexture) system->setBlendAdditive(preset.additive);
   return true;
 }
 

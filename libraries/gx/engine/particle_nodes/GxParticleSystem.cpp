@@ -13,6 +13,9 @@
 #include "files/GxBase64.h"
 #include "files/GxFileUtils.h"
 #include "files/GxZipUtils.h"
+#include "images/GxImage.h"
+#include "textures/GxTexture2D.h"
+#include "textures/GxTextureCache.h"
 
 namespace gx {
 
@@ -43,7 +46,10 @@ unsigned int blendFactor(GxDictionary* dictionary, const char* key) {
 
 GxParticleSystem::GxParticleSystem() = default;
 
-GxParticleSystem::~GxParticleSystem() { delete[] m_pParticles; }
+GxParticleSystem::~GxParticleSystem() {
+  delete[] m_pParticles;
+  GX_SAFE_RELEASE(m_pTexture);
+}
 
 GxParticleSystem* GxParticleSystem::create(const char* plistFile) {
   auto* system = new GxParticleSystem();
@@ -169,14 +175,32 @@ bool GxParticleSystem::decodeTextureImageData(const std::string& text, std::vect
 }
 
 bool GxParticleSystem::loadTexture(GxDictionary* dictionary, const std::string& directory) {
-  // Textures come with the texture cache; until then a named file gives no texture and the
-  // embedded data is only checked down to the image file's bytes.
-  const std::string& embedded = dictionary->valueForKey("textureImageData")->m_sString;
-  if (!embedded.empty()) {
-    std::vector<unsigned char> imageBytes;
-    if (!decodeTextureImageData(embedded, &imageBytes)) return false;
+  const std::string name = textureFileName(dictionary->valueForKey("textureFileName")->m_sString, directory);
+  if (!name.empty()) {
+    GxFileUtils* files = GxFileUtils::sharedFileUtils();
+    const bool notify = files->isPopupNotify();
+    files->setPopupNotify(false);
+    GxTexture2D* texture = GxTextureCache::sharedTextureCache()->addImage(name.c_str());
+    files->setPopupNotify(notify);
+    if (texture) setTexture(texture);
   }
-  GX_ASSERT(false, "GxParticleSystem: error loading the texture");
+  if (!m_pTexture) {
+    const std::string& embedded = dictionary->valueForKey("textureImageData")->m_sString;
+    if (!embedded.empty()) {
+      std::vector<unsigned char> imageBytes;
+      if (!decodeTextureImageData(embedded, &imageBytes)) return false;
+      auto* image = new GxImage();
+      const bool decoded = image->initWithImageData(imageBytes.data(), static_cast<long>(imageBytes.size()));
+      GX_ASSERT(decoded, "GxParticleSystem: error init image with Data");
+      if (!decoded) {
+        image->release();
+        return false;
+      }
+      setTexture(GxTextureCache::sharedTextureCache()->addUIImage(image, name.c_str()));
+      image->release();
+    }
+  }
+  GX_ASSERT(m_pTexture != nullptr, "GxParticleSystem: error loading the texture");
   return true;
 }
 
@@ -377,8 +401,9 @@ bool GxParticleSystem::isBlendAdditive() const {
 void GxParticleSystem::setBlendAdditive(bool additive) {
   if (additive) {
     m_tBlendFunc = kGxBlendFuncAdditive;
+  } else if (m_pTexture && !m_pTexture->hasPremultipliedAlpha()) {
+    m_tBlendFunc = {kGxBlendSrcAlpha, kGxBlendOneMinusSrcAlpha};
   } else {
-    // Without a texture (or with premultiplied alpha) the default blend function applies.
     m_tBlendFunc = kGxBlendFuncDefault;
   }
 }
@@ -389,8 +414,24 @@ void GxParticleSystem::setBlendFunc(const gxBlendFunc& blendFunc) {
   adjustBlendFuncForTexture();
 }
 
+void GxParticleSystem::setTexture(GxTexture2D* texture) {
+  if (texture == m_pTexture) return;
+  GX_SAFE_RETAIN(texture);
+  GX_SAFE_RELEASE(m_pTexture);
+  m_pTexture = texture;
+  adjustBlendFuncForTexture();
+}
+
 void GxParticleSystem::adjustBlendFuncForTexture() {
-  // Only a texture changes the blend function; there is none before the texture cache exists.
+  if (!m_pTexture) return;
+  m_bOpacityModifyRGB = false;
+  if (m_tBlendFunc.src == kGxBlendFuncDefault.src && m_tBlendFunc.dst == kGxBlendFuncDefault.dst) {
+    if (m_pTexture->hasPremultipliedAlpha()) {
+      m_bOpacityModifyRGB = true;
+    } else {
+      m_tBlendFunc = {kGxBlendSrcAlpha, kGxBlendOneMinusSrcAlpha};
+    }
+  }
 }
 
 #define GX_GRAVITY_MODE_ASSERT() GX_ASSERT(m_nEmitterMode == kGxParticleModeGravity, "Particle Mode should be Gravity")

@@ -11,6 +11,7 @@
 namespace gx {
 
 class GxDictionary;
+class GxTexture2D;
 
 enum {
   kGxParticleModeGravity = 0,
@@ -185,6 +186,9 @@ class GxParticleSystem : public GxNode {
   virtual unsigned int getTotalParticles() const { return m_uTotalParticles; }
   /// Only shrinks here (growing needs the quads of a drawing subclass).
   virtual void setTotalParticles(unsigned int total);
+  virtual GxTexture2D* getTexture() const { return m_pTexture; }
+  /// Retains the texture and fits the blend function to its alpha.
+  virtual void setTexture(GxTexture2D* texture);
   virtual gxBlendFunc getBlendFunc() const { return m_tBlendFunc; }
   virtual void setBlendFunc(const gxBlendFunc& blendFunc);
   virtual bool isOpacityModifyRGB() const { return m_bOpacityModifyRGB; }
@@ -249,6 +253,7 @@ class GxParticleSystem : public GxNode {
   float m_fEndSpinVar = 0;
   float m_fEmissionRate = 0;
   unsigned int m_uTotalParticles = 0;
+  GxTexture2D* m_pTexture = nullptr;
   gxBlendFunc m_tBlendFunc = kGxBlendFuncDefault;
   bool m_bOpacityModifyRGB = false;
   int m_ePositionType = kGxPositionTypeFree;
