@@ -9,12 +9,21 @@
 #include "GxEngineTest.h"
 #include "particle_nodes/GxParticleBuiltinTexture.h"
 #include "particle_nodes/GxParticleExamples.h"
+#include "textures/GxTextureCache.h"
 
 using gx::GxParticleSystem;
 
 namespace {
 
-class GxParticleExamplesTest : public gxtest::GxEngineTest {};
+// Scheduled systems are held by the scheduler until the fixture purges the director; the
+// textures the systems load are dropped with the texture cache.
+class GxParticleExamplesTest : public gxtest::GxEngineTest {
+ protected:
+  void TearDown() override {
+    gxtest::GxEngineTest::TearDown();
+    gx::GxTextureCache::purgeSharedTextureCache();
+  }
+};
 
 struct Expected {
   const char* name;

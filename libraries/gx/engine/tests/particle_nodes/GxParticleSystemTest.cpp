@@ -11,6 +11,7 @@
 #include "base/GxString.h"
 #include "nodes/GxNode.h"
 #include "particle_nodes/GxParticleSystem.h"
+#include "textures/GxTextureCache.h"
 
 using gx::gxParticle;
 using gx::GxParticleSystem;
@@ -50,8 +51,15 @@ class RecordingSystem : public GxParticleSystem {
   int postSteps = 0;
 };
 
-// Scheduled systems are held by the scheduler until the fixture purges the director.
-class GxParticleSystemTest : public gxtest::GxEngineTest {};
+// Scheduled systems are held by the scheduler until the fixture purges the director; the
+// textures the systems load are dropped with the texture cache.
+class GxParticleSystemTest : public gxtest::GxEngineTest {
+ protected:
+  void TearDown() override {
+    gxtest::GxEngineTest::TearDown();
+    gx::GxTextureCache::purgeSharedTextureCache();
+  }
+};
 
 void expectPoint(const GxPoint& p, float x, float y) {
   EXPECT_NEAR(p.x, x, 1e-3);

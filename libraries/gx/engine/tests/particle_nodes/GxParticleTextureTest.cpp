@@ -17,8 +17,13 @@ using gx::GxParticleSystem;
 
 namespace {
 
+// The texture cache outlives a test; each starts and ends without textures.
 class GxParticleTextureTest : public gxtest::GxHeadlessTest {
  protected:
+  void SetUp() override {
+    gx::GxTextureCache::purgeSharedTextureCache();
+    gxtest::GxHeadlessTest::SetUp();
+  }
   void TearDown() override {
     gxtest::GxHeadlessTest::TearDown();
     gx::GxTextureCache::purgeSharedTextureCache();
