@@ -8,6 +8,7 @@
 #include "base/GxDictionary.h"
 #include "files/GxPlist.h"
 #include "particle_nodes/GxParticleSystem.h"
+#include "textures/GxTextureCache.h"
 
 // The engine logs every refusal to standard output; libFuzzer reports on standard error.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -27,5 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   system->release();
   dictionary->release();
   gx::GxAutoreleasePoolStack::sharedStack()->pop();
+  // Embedded pictures are cached under names of the input; start each run without them.
+  gx::GxTextureCache::purgeSharedTextureCache();
   return 0;
 }
