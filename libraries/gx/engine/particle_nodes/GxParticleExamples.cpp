@@ -131,11 +131,11 @@ T* createPreset() {
 
 }  // namespace
 
-#define GX_PARTICLE_PRESET_BODY(Name, preset)                                        \
-  Name* Name::create() { return createPreset<Name>(); }                              \
-  bool Name::init() { return initWithTotalParticles(preset.count); }                 \
-  bool Name::initWithTotalParticles(unsigned int n) {                                \
-    return GxParticleSystem::initWithTotalParticles(n) && applyPreset(this, preset); \
+#define GX_PARTICLE_PRESET_BODY(Name, preset)                                            \
+  Name* Name::create() { return createPreset<Name>(); }                                  \
+  bool Name::init() { return initWithTotalParticles(preset.count); }                     \
+  bool Name::initWithTotalParticles(unsigned int n) {                                    \
+    return GxParticleSystemQuad::initWithTotalParticles(n) && applyPreset(this, preset); \
   }
 
 GX_PARTICLE_PRESET_BODY(GxParticleFire, kFire)

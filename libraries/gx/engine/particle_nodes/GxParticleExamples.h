@@ -1,14 +1,14 @@
 #ifndef GX_PARTICLE_NODES_GXPARTICLEEXAMPLES_H
 #define GX_PARTICLE_NODES_GXPARTICLEEXAMPLES_H
 
-#include "particle_nodes/GxParticleSystem.h"
+#include "particle_nodes/GxParticleSystemQuad.h"
 
 namespace gx {
 
 /// Ready-made emitters: fixed parameters set by initWithTotalParticles; create and init use
 /// each preset's own particle count. Positions follow the window size at creation.
 #define GX_PARTICLE_PRESET(Name)                          \
-  class Name : public GxParticleSystem {                  \
+  class Name : public GxParticleSystemQuad {              \
    public:                                                \
     static Name* create();                                \
     bool init() override;                                 \
