@@ -4,13 +4,16 @@
 #include "base/GxArrayRecord.h"
 #include "base/GxObject.h"
 #include "input/GxTouchDelegate.h"
+#include "script/GxScriptSupport.h"
 
 namespace gx {
 
 class GxArray;
 class GxTouchHandler;
 
-enum { kGxTouchBegan, kGxTouchMoved, kGxTouchEnded, kGxTouchCancelled, kGxTouchMax };
+// The phases kGxTouchBegan ... kGxTouchCancelled are the script interface's, so both headers
+// can be used together.
+enum { kGxTouchMax = kGxTouchCancelled + 1 };
 
 /// Delivers the view's touches: targeted delegates first, then standard ones, each in
 /// ascending priority. Registration changes during a dispatch are applied when it ends.

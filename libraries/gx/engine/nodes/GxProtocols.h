@@ -26,6 +26,14 @@ class GxRGBAProtocol {
   virtual void updateDisplayedOpacity(unsigned char parentOpacity) = 0;
 };
 
+/// A node drawn with its own blend function.
+class GxBlendProtocol {
+ public:
+  virtual ~GxBlendProtocol() = default;
+  virtual void setBlendFunc(gxBlendFunc blendFunc) = 0;
+  virtual gxBlendFunc getBlendFunc() = 0;
+};
+
 }  // namespace gx
 
 #endif

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "GxDirector.h"
 #include "base/GxLog.h"
@@ -10,6 +11,7 @@
 #include "platform/linux/GxEGLView.h"
 #include "platform/linux/GxFrameClock.h"
 #include "platform/linux/GxGLSurface.h"
+#include "text_input/GxTextInputDispatcher.h"
 
 namespace gx {
 
@@ -153,6 +155,18 @@ void GxDirectorCaller::pumpEvents() {
             break;
           default:
             break;
+        }
+        break;
+      case SDL_TEXTINPUT:
+        GxTextInputDispatcher::sharedDispatcher()->dispatchInsertText(
+            event.text.text, static_cast<int>(std::strlen(event.text.text)));
+        break;
+      case SDL_KEYDOWN:
+        // Typing keys that carry no text: Backspace deletes, Return ends the line.
+        if (event.key.keysym.sym == SDLK_BACKSPACE) {
+          GxTextInputDispatcher::sharedDispatcher()->dispatchDeleteBackward();
+        } else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
+          GxTextInputDispatcher::sharedDispatcher()->dispatchInsertText("\n", 1);
         }
         break;
       case SDL_QUIT:

@@ -1,0 +1,101 @@
+#include "layers/GxLayerColor.h"
+
+#include "GxDirector.h"
+#include "base/GxLog.h"
+#include "shaders/GxDrawCounter.h"
+#include "shaders/GxGLProgram.h"
+#include "shaders/GxGLStateCache.h"
+#include "shaders/GxShaderCache.h"
+
+namespace gx {
+
+GxLayerColor::GxLayerColor() : m_tBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA} {}
+
+GxLayerColor* GxLayerColor::create() {
+  auto* layer = new GxLayerColor();
+  if (layer->init()) return gxAutorelease(layer);
+  layer->release();
+  return nullptr;
+}
+
+GxLayerColor* GxLayerColor::create(const gxColor4B& color, float width, float height) {
+  auto* layer = new GxLayerColor();
+  if (layer->initWithColor(color, width, height)) return gxAutorelease(layer);
+  layer->release();
+  return nullptr;
+}
+
+GxLayerColor* GxLayerColor::create(const gxColor4B& color) {
+  auto* layer = new GxLayerColor();
+  if (layer->initWithColor(color)) return gxAutorelease(layer);
+  layer->release();
+  return nullptr;
+}
+
+bool GxLayerColor::init() {
+  const GxSize size = GxDirector::sharedDirector()->getWinSize();
+  return initWithColor(gxColor4B{0, 0, 0, 0}, size.width, size.height);
+}
+
+bool GxLayerColor::initWithColor(const gxColor4B& color) {
+  const GxSize size = GxDirector::sharedDirector()->getWinSize();
+  return initWithColor(color, size.width, size.height);
+}
+
+bool GxLayerColor::initWithColor(const gxColor4B& color, float width, float height) {
+  if (!GxLayer::init()) return false;
+  m_tBlendFunc = gxBlendFunc{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+  m_tDisplayedColor = m_tRealColor = gxColor3B{color.r, color.g, color.b};
+  m_cDisplayedOpacity = m_cRealOpacity = color.a;
+  for (gxVertex2F& vertex : m_pSquareVertices) vertex = gxVertex2F{0, 0};
+  updateColor();
+  setContentSize(GxSize(width, height));
+  setShaderProgram(GxShaderCache::sharedShaderCache()->programForKey(kGxShader_PositionColor));
+  return true;
+}
+
+void GxLayerColor::changeWidth(float width) { setContentSize(GxSize(width, m_obContentSize.height)); }
+
+void GxLayerColor::changeHeight(float height) { setContentSize(GxSize(m_obContentSize.width, height)); }
+
+void GxLayerColor::changeWidthAndHeight(float width, float height) { setContentSize(GxSize(width, height)); }
+
+void GxLayerColor::setContentSize(const GxSize& size) {
+  m_pSquareVertices[1].x = size.width;
+  m_pSquareVertices[3].x = size.width;
+  m_pSquareVertices[2].y = size.height;
+  m_pSquareVertices[3].y = size.height;
+  GxLayerRGBA::setContentSize(size);
+}
+
+void GxLayerColor::updateColor() {
+  for (gxColor4F& corner : m_pSquareColors) {
+    corner = gxColor4F{m_tDisplayedColor.r / 255.0f, m_tDisplayedColor.g / 255.0f, m_tDisplayedColor.b / 255.0f,
+                       m_cDisplayedOpacity / 255.0f};
+  }
+}
+
+void GxLayerColor::setColor(const gxColor3B& color) {
+  GxLayerRGBA::setColor(color);
+  updateColor();
+}
+
+void GxLayerColor::setOpacity(unsigned char opacity) {
+  GxLayerRGBA::setOpacity(opacity);
+  updateColor();
+}
+
+void GxLayerColor::draw() {
+  GX_ASSERT(m_pShaderProgram, "No shader program set for this node");
+  if (!m_pShaderProgram) return;
+  m_pShaderProgram->use();
+  m_pShaderProgram->setUniformsForBuiltins();
+  glStateEnableVertexAttribs(kGxVertexAttribFlag_Position | kGxVertexAttribFlag_Color);
+  glVertexAttribPointer(kGxVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, m_pSquareVertices);
+  glVertexAttribPointer(kGxVertexAttrib_Color, 4, GL_FLOAT, GL_FALSE, 0, m_pSquareColors);
+  glStateBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  ++g_uNumberOfDraws;
+}
+
+}  // namespace gx
