@@ -1,0 +1,133 @@
+#include <cstring>
+#include <string>
+
+#include "../images/ImageFixtures.h"
+#include "GxConfiguration.h"
+#include "GxGLTest.h"
+#include "GxTestSupport.h"
+#include "base/GxAutoreleasePool.h"
+#include "base/GxDictionary.h"
+#include "files/GxFileUtils.h"
+#include "images/GxImage.h"
+#include "shaders/GxShaderCache.h"
+#include "textures/GxTexture2D.h"
+#include "textures/GxTextureCache.h"
+
+namespace {
+
+using namespace gx;
+
+/// A current GL context, a temporary folder on the search paths and a fresh cache.
+class GxTextureCacheTest : public gxtest::GxGLTest {
+ protected:
+  void SetUp() override {
+    GxGLTest::SetUp();
+    GxConfiguration::sharedConfiguration()->gatherGPUInfo();
+    GxFileUtils::sharedFileUtils()->addSearchPath((folder.path() + "/").c_str());
+    GxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    cache = GxTextureCache::sharedTextureCache();
+  }
+  void TearDown() override {
+    GxTextureCache::purgeSharedTextureCache();
+    GxAutoreleasePoolStack::sharedStack()->clearAll();
+    GxFileUtils::sharedFileUtils()->removeSearchPath((folder.path() + "/").c_str());
+    GxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    GxShaderCache::purgeSharedShaderCache();
+    GxConfiguration::purgeConfiguration();
+    GxGLTest::TearDown();
+  }
+  std::string writePng(const std::string& name) {
+    const std::string path = folder.file(name);
+    gxtest::writeBytes(path, gxtest::makePng(2, 2, 4, gxtest::Bytes(16, 128)));
+    return path;
+  }
+
+  gxtest::TempFolder folder;
+  GxTextureCache* cache = nullptr;
+};
+
+TEST_F(GxTextureCacheTest, SameFileGivesTheSameTextureUnderItsFullPath) {
+  const std::string path = writePng("HERO.PNG");
+  GxTexture2D* first = cache->addImage("HERO.PNG");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(cache->addImage("HERO.PNG"), first);
+  EXPECT_EQ(cache->addImage(path.c_str()), first);
+  EXPECT_EQ(cache->textureForKey("HERO.PNG"), first);
+  EXPECT_EQ(first->retainCount(), 1u);
+  EXPECT_TRUE(first->hasPremultipliedAlpha());
+  GxDictionary* snapshot = cache->snapshotTextures();
+  EXPECT_EQ(snapshot->objectForKey(path), first);
+  gxtest::captureStdout([&] { EXPECT_EQ(cache->addImage("missing.png"), nullptr); });
+}
+
+TEST_F(GxTextureCacheTest, UnusedTexturesGoAndAreLoggedOnlyWhileLogging) {
+  writePng("a.png");
+  writePng("b.png");
+  GxTexture2D* held = cache->addImage("a.png");
+  held->retain();  // as a sprite would
+  cache->addImage("b.png");
+  const std::string log = gxtest::captureStdout([&] { cache->removeUnusedTextures(); });
+  EXPECT_NE(log.find("gx: GxTextureCache: removing unused texture: " + folder.file("b.png")), std::string::npos);
+  EXPECT_EQ(log.find("removing unused texture: " + folder.file("a.png")), std::string::npos);
+  EXPECT_EQ(cache->textureForKey("a.png"), held);
+  EXPECT_EQ(cache->textureForKey("b.png"), nullptr);
+
+  held->release();
+  cache->setLogging(false);
+  EXPECT_EQ(gxtest::captureStdout([&] { cache->removeUnusedTextures(); }), "");
+  EXPECT_EQ(cache->textureForKey("a.png"), nullptr);
+}
+
+TEST_F(GxTextureCacheTest, ImagesWithoutKeyStayUncached) {
+  auto* image = new GxImage();
+  const gxtest::Bytes pixels(16, 9);
+  ASSERT_TRUE(image->initWithImageData(pixels.data(), 16, GxImage::kFmtRawData, 2, 2, 8));
+  GxTexture2D* texture = nullptr;
+  EXPECT_EQ(gxtest::captureStdout([&] { texture = cache->addUIImage(image, nullptr); }),
+            "Gx: gx: Couldn't add UIImage in GxTextureCache\n");
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->retainCount(), 1u);
+  texture->release();
+
+  GxTexture2D* keyed = cache->addUIImage(image, "generated");
+  EXPECT_EQ(cache->textureForKey("generated"), keyed);
+  cache->removeTexture(keyed);
+  EXPECT_EQ(cache->textureForKey("generated"), nullptr);
+  image->release();
+}
+
+TEST_F(GxTextureCacheTest, ContainersAreKeyedByThePathAsPassed) {
+  gxtest::Bytes pvr(52 + 16, 0x30);
+  const uint32_t header[] = {52, 2, 2, 0, 0x12, 16, 32, 0, 0, 0, 0xFF};
+  for (size_t i = 0; i < 11; ++i)
+    for (int b = 0; b < 4; ++b) pvr[i * 4 + size_t(b)] = static_cast<unsigned char>(header[i] >> (8 * b));
+  std::memcpy(pvr.data() + 44, "PVR!", 4);
+  gxtest::writeBytes(folder.file("map.pvr"), pvr);
+
+  GxTexture2D* texture = cache->addPVRImage("map.pvr");
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(cache->addPVRImage("map.pvr"), texture);
+  EXPECT_EQ(cache->textureForKey("map.pvr"), nullptr);
+  // Through addImage the key is the full path, even for a name going on after ".pvr".
+  gxtest::writeBytes(folder.file("odd.pvr.png"), pvr);
+  GxTexture2D* odd = cache->addImage("odd.pvr.png");
+  ASSERT_NE(odd, nullptr);
+  EXPECT_EQ(odd->getPixelFormat(), kGxTexture2DPixelFormat_RGBA8888);
+  EXPECT_EQ(cache->textureForKey("odd.pvr.png"), odd);
+
+  const std::string log = gxtest::captureStdout([&] { EXPECT_EQ(cache->addETCImage("tiles.pkm"), nullptr); });
+  EXPECT_EQ(log, "Gx: gx: Couldn't load ETC image " + folder.file("tiles.pkm").substr(0, 0) +
+                     GxFileUtils::sharedFileUtils()->fullPathForFilename("tiles.pkm") +
+                     "\nGx: gx: Couldn't add ETCImage:tiles.pkm in GxTextureCache\n");
+}
+
+TEST_F(GxTextureCacheTest, DumpListsEveryTextureAndTheTotal) {
+  writePng("a.png");
+  cache->addImage("a.png");
+  const std::string log = gxtest::captureStdout([&] { cache->dumpCachedTextureInfo(); });
+  EXPECT_NE(log.find("\" rc=1 id="), std::string::npos) << log;
+  EXPECT_NE(log.find(" 2 x 2 @ 32 bpp => 0 KB"), std::string::npos) << log;
+  EXPECT_NE(log.find("gx: GxTextureCache dumpDebugInfo: 1 textures, for 0 KB (0.00 MB)"), std::string::npos);
+}
+
+}  // namespace
