@@ -173,6 +173,36 @@ bool GxTexture2D::initWithDXTFile(const char* path) {
   return ok;
 }
 
+void GxTexture2D::drawAtPoint(const GxPoint& point) {
+  const GLfloat width = GLfloat(m_uPixelsWide) * m_fMaxS;
+  const GLfloat height = GLfloat(m_uPixelsHigh) * m_fMaxT;
+  const GLfloat vertices[] = {point.x, point.y,          width + point.x, point.y,
+                              point.x, height + point.y, width + point.x, height + point.y};
+  drawQuad(vertices);
+}
+
+void GxTexture2D::drawInRect(const GxRect& rect) {
+  const GLfloat left = rect.origin.x;
+  const GLfloat bottom = rect.origin.y;
+  const GLfloat right = left + rect.size.width;
+  const GLfloat top = bottom + rect.size.height;
+  const GLfloat vertices[] = {left, bottom, right, bottom, left, top, right, top};
+  drawQuad(vertices);
+}
+
+void GxTexture2D::drawQuad(const GLfloat vertices[8]) {
+  const GLfloat coordinates[] = {0.f, m_fMaxT, m_fMaxS, m_fMaxT, 0.f, 0.f, m_fMaxS, 0.f};
+  glStateEnableVertexAttribs(kGxVertexAttribFlag_Position | kGxVertexAttribFlag_TexCoords);
+  if (m_pShaderProgram) {
+    m_pShaderProgram->use();
+    m_pShaderProgram->setUniformsForBuiltins();
+  }
+  glStateBindTexture2D(m_uName);
+  glVertexAttribPointer(kGxVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, vertices);
+  glVertexAttribPointer(kGxVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 0, coordinates);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
 void GxTexture2D::setTexParameters(const gxTexParams& params) {
   GX_ASSERT((isPowerOfTwo(m_uPixelsWide) || params.wrapS == GL_CLAMP_TO_EDGE) &&
                 (isPowerOfTwo(m_uPixelsHigh) || params.wrapT == GL_CLAMP_TO_EDGE),

@@ -60,6 +60,10 @@ class GxTexture2D : public GxObject {
   bool initWithETCFile(const char* path);
   bool initWithDXTFile(const char* path);
 
+  /// Immediate drawing with the texture's own program; the caller has set the matrices.
+  void drawAtPoint(const GxPoint& point);
+  void drawInRect(const GxRect& rect);
+
   /// Asserts when an NPOT dimension does not clamp to edge.
   void setTexParameters(const gxTexParams& params);
   void setAliasTexParameters();
@@ -83,6 +87,8 @@ class GxTexture2D : public GxObject {
   static bool PVRImagesHavePremultipliedAlpha();
 
  private:
+  void drawQuad(const GLfloat vertices[8]);
+
   GxTexture2DPixelFormat m_ePixelFormat = kGxTexture2DPixelFormat_RGBA8888;
   unsigned int m_uPixelsWide = 0;
   unsigned int m_uPixelsHigh = 0;

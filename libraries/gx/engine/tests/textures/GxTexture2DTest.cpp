@@ -116,6 +116,20 @@ TEST_F(GxTexture2DTest, MipmapsOnlyForPowerOfTwoSizes) {
   npot->release();
 }
 
+TEST_F(GxTexture2DTest, DrawInRectCoversTheRectangleWithTheTexture) {
+  const std::vector<unsigned char> red = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+  GxTexture2D* texture = new GxTexture2D();
+  texture->initWithData(red.data(), kGxTexture2DPixelFormat_RGBA8888, 2, 2, GxSize(2, 2));
+  glClearColor(0, 0, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  // With identity matrices the rectangle is in clip space: the left half of the surface.
+  texture->drawInRect(GxRect(-1, -1, 1, 2));
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  EXPECT_EQ(pixelAt(100, 320), (std::array<unsigned char, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(pixelAt(860, 320), (std::array<unsigned char, 4>{0, 0, 255, 255}));
+  texture->release();
+}
+
 /// A version 2 PVR file of `code` pixels with `payload` bytes of data.
 gxtest::Bytes pvr2(uint32_t width, uint32_t height, uint32_t code, uint32_t payload) {
   gxtest::Bytes out(52 + payload, 0x40);
