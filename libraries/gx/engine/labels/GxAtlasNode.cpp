@@ -6,7 +6,7 @@
 #include "shaders/GxGLProgram.h"
 #include "shaders/GxGLStateCache.h"
 #include "shaders/GxShaderCache.h"
-#include "sprite_nodes/GxTextureAtlas.h"
+#include "textures/GxTextureAtlas.h"
 #include "textures/GxTexture2D.h"
 #include "textures/GxTextureCache.h"
 

@@ -20,7 +20,7 @@
 #include "sprite_nodes/GxSpriteBatchNode.h"
 #include "sprite_nodes/GxSpriteFrame.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
-#include "sprite_nodes/GxTextureAtlas.h"
+#include "textures/GxTextureAtlas.h"
 #include "textures/GxTexture2D.h"
 #include "textures/GxTextureCache.h"
 
@@ -346,7 +346,7 @@ void GxSprite::updateTransform() {
       m_sQuad.tl.vertices = map(x1, y2);
       m_sQuad.tr.vertices = map(x2, y2);
     }
-    if (m_pobTextureAtlas) m_pobTextureAtlas->updateQuad(m_sQuad, m_uAtlasIndex);
+    if (m_pobTextureAtlas) m_pobTextureAtlas->updateQuad(&m_sQuad, m_uAtlasIndex);
     m_bRecursiveDirty = false;
     setDirty(false);
   }
@@ -495,7 +495,7 @@ void GxSprite::updateColor() {
     if (m_uAtlasIndex == kGxSpriteIndexNotInitialized) {
       setDirty(true);
     } else if (m_pobTextureAtlas) {
-      m_pobTextureAtlas->updateQuad(m_sQuad, m_uAtlasIndex);
+      m_pobTextureAtlas->updateQuad(&m_sQuad, m_uAtlasIndex);
     }
   }
 }

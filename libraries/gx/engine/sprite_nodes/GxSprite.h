@@ -100,6 +100,7 @@ class GxSprite : public GxNodeRGBA, public GxTextureProtocol, public GxSpritePro
   void setFlipY(bool flipY);
   bool isFlipY() const { return m_bFlipY; }
   gxV3F_C4B_T2F_Quad getQuad() const { return m_sQuad; }
+  const gxV3F_C4B_T2F_Quad& quadRef() const { return m_sQuad; }
   const GxRect& getTextureRect() const { return m_obRect; }
   bool isTextureRectRotated() const { return m_bRectRotated; }
   void setAtlasIndex(unsigned int index) { m_uAtlasIndex = index; }

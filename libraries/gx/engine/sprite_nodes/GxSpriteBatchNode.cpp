@@ -10,7 +10,7 @@
 #include "shaders/GxGLStateCache.h"
 #include "shaders/GxShaderCache.h"
 #include "sprite_nodes/GxSprite.h"
-#include "sprite_nodes/GxTextureAtlas.h"
+#include "textures/GxTextureAtlas.h"
 #include "textures/GxTexture2D.h"
 #include "textures/GxTextureCache.h"
 
@@ -248,7 +248,7 @@ void GxSpriteBatchNode::appendChild(GxSprite* sprite) {
   m_pobDescendants->addObject(sprite);
   const unsigned int index = m_pobDescendants->count() - 1;
   sprite->setAtlasIndex(index);
-  m_pobTextureAtlas->insertQuad(sprite->getQuad(), index);
+  m_pobTextureAtlas->insertQuad(&sprite->quadRef(), index);
   GxArray* children = sprite->getChildren();
   if (!children) return;
   for (unsigned int i = 0; i < children->data->num; ++i) {
@@ -263,7 +263,7 @@ void GxSpriteBatchNode::insertChild(GxSprite* sprite, unsigned int index) {
   sprite->setAtlasIndex(index);
   sprite->setDirty(true);
   if (m_pobTextureAtlas->getTotalQuads() == m_pobTextureAtlas->getCapacity()) increaseAtlasCapacity();
-  m_pobTextureAtlas->insertQuad(sprite->getQuad(), index);
+  m_pobTextureAtlas->insertQuad(&sprite->quadRef(), index);
   if (index > m_pobDescendants->count()) index = m_pobDescendants->count();
   m_pobDescendants->insertObject(sprite, index);
   for (unsigned int i = index + 1; i < m_pobDescendants->count(); ++i) {
@@ -357,7 +357,7 @@ void GxSpriteBatchNode::insertQuadFromSprite(GxSprite* sprite, unsigned int inde
   }
   sprite->setBatchNode(this);
   sprite->setAtlasIndex(index);
-  m_pobTextureAtlas->insertQuad(sprite->getQuad(), index);
+  m_pobTextureAtlas->insertQuad(&sprite->quadRef(), index);
   sprite->setDirty(true);
   sprite->updateTransform();
 }
