@@ -174,8 +174,8 @@ class GxDirector : public GxObject {
   void showStats();
   void releaseStatsLabels();
 
-  GxScheduler* m_pScheduler = nullptr;          ///< retained
-  GxActionManager* m_pActionManager = nullptr;  ///< retained
+  GxScheduler* m_pScheduler = nullptr;                ///< retained
+  GxActionManager* m_pActionManager = nullptr;        ///< retained
   GxTouchDispatcher* m_pTouchDispatcher = nullptr;    ///< retained
   GxKeypadDispatcher* m_pKeypadDispatcher = nullptr;  ///< retained
   GxAccelerometer* m_pAccelerometer = nullptr;        ///< owned
