@@ -8,6 +8,7 @@
 #include "base/GxArray.h"
 #include "base/GxLog.h"
 #include "nodes/GxNode.h"
+#include "sprite_nodes/GxSpriteFrame.h"
 #include "sprite_nodes/GxSpriteProtocol.h"
 
 namespace gx {
@@ -63,8 +64,8 @@ void GxAnimate::setAnimation(GxAnimation* animation) {
 }
 
 void GxAnimate::setOrigFrame(GxSpriteFrame* frame) {
-  if (frame) gxSpriteFrameObject(frame)->retain();
-  if (m_pOrigFrame) gxSpriteFrameObject(m_pOrigFrame)->release();
+  if (frame) frame->retain();
+  if (m_pOrigFrame) m_pOrigFrame->release();
   m_pOrigFrame = frame;
 }
 

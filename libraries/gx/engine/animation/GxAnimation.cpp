@@ -3,6 +3,9 @@
 #include "animation/GxAnimationFrame.h"
 #include "base/GxArray.h"
 #include "base/GxLog.h"
+#include "sprite_nodes/GxSpriteFrame.h"
+#include "textures/GxTexture2D.h"
+#include "textures/GxTextureCache.h"
 
 namespace gx {
 
@@ -18,6 +21,48 @@ GxAnimation* GxAnimation::create(GxArray* animationFrames, float delayPerUnit, u
   auto* animation = new GxAnimation();
   animation->initWithAnimationFrames(animationFrames, delayPerUnit, loops);
   return gxAutorelease(animation);
+}
+
+GxAnimation* GxAnimation::createWithSpriteFrames(GxArray* spriteFrames, float delay) {
+  auto* animation = new GxAnimation();
+  animation->initWithSpriteFrames(spriteFrames, delay);
+  return gxAutorelease(animation);
+}
+
+bool GxAnimation::initWithSpriteFrames(GxArray* spriteFrames, float delay) {
+  m_uLoops = 1;
+  m_fDelayPerUnit = delay;
+  m_fTotalDelayUnits = 0;
+  setFrames(GxArray::createWithCapacity(spriteFrames ? spriteFrames->count() : 0));
+  GxObject* object = nullptr;
+  GX_ARRAY_FOREACH(spriteFrames, object) {
+    if (!object) break;
+    auto* spriteFrame = dynamic_cast<GxSpriteFrame*>(object);
+    GX_ASSERT(spriteFrame != nullptr, "element type is wrong!");
+    if (spriteFrame) addSpriteFrame(spriteFrame);
+  }
+  return true;
+}
+
+void GxAnimation::addSpriteFrame(GxSpriteFrame* spriteFrame) {
+  if (!m_pFrames) setFrames(GxArray::create());
+  auto* frame = new GxAnimationFrame();
+  frame->initWithSpriteFrame(spriteFrame, 1, nullptr);
+  m_pFrames->addObject(frame);
+  frame->release();
+  m_fTotalDelayUnits += 1;
+}
+
+void GxAnimation::addSpriteFrameWithFileName(const char* fileName) {
+  GxTexture2D* texture = fileName ? GxTextureCache::sharedTextureCache()->addImage(fileName) : nullptr;
+  if (!texture) return;
+  GxRect rect;
+  rect.size = texture->getContentSize();
+  addSpriteFrame(GxSpriteFrame::createWithTexture(texture, rect));
+}
+
+void GxAnimation::addSpriteFrameWithTexture(GxTexture2D* texture, const GxRect& rect) {
+  addSpriteFrame(GxSpriteFrame::createWithTexture(texture, rect));
 }
 
 bool GxAnimation::initWithAnimationFrames(GxArray* animationFrames, float delayPerUnit, unsigned int loops) {

@@ -1,11 +1,14 @@
 #ifndef GX_ANIMATION_GXANIMATION_H
 #define GX_ANIMATION_GXANIMATION_H
 
+#include "base/GxGeometry.h"
 #include "base/GxObject.h"
 
 namespace gx {
 
 class GxArray;
+class GxSpriteFrame;
+class GxTexture2D;
 
 /// A list of animation frames with the length of one delay unit, a loop count and whether the
 /// sprite's previous frame comes back at the end.
@@ -16,9 +19,18 @@ class GxAnimation : public GxObject {
   /// Empty, loops 1.
   static GxAnimation* create();
   static GxAnimation* create(GxArray* animationFrames, float delayPerUnit, unsigned int loops);
+  /// One animation frame of one unit per sprite frame; loops 1.
+  static GxAnimation* createWithSpriteFrames(GxArray* spriteFrames, float delay = 0);
+  bool initWithSpriteFrames(GxArray* spriteFrames, float delay);
   /// Every element must be a GxAnimationFrame ("element type is wrong!"); the frame objects
   /// are shared with the given array.
   bool initWithAnimationFrames(GxArray* animationFrames, float delayPerUnit, unsigned int loops);
+
+  /// Appends a frame of one unit.
+  void addSpriteFrame(GxSpriteFrame* spriteFrame);
+  /// A frame of the whole image; nothing when it cannot be loaded.
+  void addSpriteFrameWithFileName(const char* fileName);
+  void addSpriteFrameWithTexture(GxTexture2D* texture, const GxRect& rect);
 
   virtual float getTotalDelayUnits() { return m_fTotalDelayUnits; }
   virtual float getDelayPerUnit() { return m_fDelayPerUnit; }

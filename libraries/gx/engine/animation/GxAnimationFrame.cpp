@@ -1,11 +1,12 @@
 #include "animation/GxAnimationFrame.h"
 
 #include "base/GxDictionary.h"
+#include "sprite_nodes/GxSpriteFrame.h"
 
 namespace gx {
 
 GxAnimationFrame::~GxAnimationFrame() {
-  if (m_pSpriteFrame) gxSpriteFrameObject(m_pSpriteFrame)->release();
+  if (m_pSpriteFrame) m_pSpriteFrame->release();
   GX_SAFE_RELEASE(m_pUserInfo);
 }
 
@@ -18,8 +19,8 @@ bool GxAnimationFrame::initWithSpriteFrame(GxSpriteFrame* spriteFrame, float del
 
 void GxAnimationFrame::setSpriteFrame(GxSpriteFrame* spriteFrame) {
   if (m_pSpriteFrame == spriteFrame) return;
-  if (spriteFrame) gxSpriteFrameObject(spriteFrame)->retain();
-  if (m_pSpriteFrame) gxSpriteFrameObject(m_pSpriteFrame)->release();
+  if (spriteFrame) spriteFrame->retain();
+  if (m_pSpriteFrame) m_pSpriteFrame->release();
   m_pSpriteFrame = spriteFrame;
 }
 
@@ -32,9 +33,9 @@ void GxAnimationFrame::setUserInfo(GxDictionary* userInfo) {
 
 GxObject* GxAnimationFrame::copyWithZone(GxZone* zone) {
   auto* copy = zone ? static_cast<GxAnimationFrame*>(static_cast<GxObject*>(zone)) : new GxAnimationFrame();
-  GxObject* spriteFrame = m_pSpriteFrame ? gxSpriteFrameObject(m_pSpriteFrame)->copy() : nullptr;
+  GxObject* spriteFrame = m_pSpriteFrame ? m_pSpriteFrame->copy() : nullptr;
   GxObject* userInfo = m_pUserInfo ? m_pUserInfo->copy() : nullptr;
-  copy->initWithSpriteFrame(reinterpret_cast<GxSpriteFrame*>(spriteFrame), m_fDelayUnits,
+  copy->initWithSpriteFrame(static_cast<GxSpriteFrame*>(spriteFrame), m_fDelayUnits,
                             static_cast<GxDictionary*>(userInfo));
   GX_SAFE_RELEASE(spriteFrame);
   GX_SAFE_RELEASE(userInfo);

@@ -8,9 +8,6 @@ namespace gx {
 class GxDictionary;
 class GxSpriteFrame;
 
-/// A sprite frame is an engine object; this is its object side for retain, release and copy.
-inline GxObject* gxSpriteFrameObject(GxSpriteFrame* frame) { return reinterpret_cast<GxObject*>(frame); }
-
 /// One frame of an animation: a sprite frame shown for a number of time units.
 class GxAnimationFrame : public GxObject {
  public:

@@ -8,25 +8,22 @@
 #include "animation/GxAnimationFrame.h"
 #include "base/GxArray.h"
 #include "nodes/GxNode.h"
+#include "sprite_nodes/GxSpriteFrame.h"
 #include "sprite_nodes/GxSpriteProtocol.h"
 
 namespace gxtest {
 
-/// Stands in for a sprite frame: an engine object with a name; copies get a "'" added.
-class TestFrame : public gx::GxObject {
+/// A sprite frame with a name; copies get a "'" added.
+class TestFrame : public gx::GxSpriteFrame {
  public:
   explicit TestFrame(std::string name) : name(std::move(name)) {}
   gx::GxObject* copyWithZone(gx::GxZone*) override { return new TestFrame(name + "'"); }
   std::string name;
 };
 
-inline gx::GxSpriteFrame* makeFrame(const std::string& name) {
-  return reinterpret_cast<gx::GxSpriteFrame*>(gx::gxAutorelease(new TestFrame(name)));
-}
+inline gx::GxSpriteFrame* makeFrame(const std::string& name) { return gx::gxAutorelease(new TestFrame(name)); }
 
-inline std::string nameOf(gx::GxSpriteFrame* frame) {
-  return frame ? static_cast<TestFrame*>(gx::gxSpriteFrameObject(frame))->name : "null";
-}
+inline std::string nameOf(gx::GxSpriteFrame* frame) { return frame ? static_cast<TestFrame*>(frame)->name : "null"; }
 
 /// A node that shows sprite frames and logs each one it is given.
 class FrameNode : public gx::GxNode, public gx::GxSpriteProtocol {
@@ -37,14 +34,15 @@ class FrameNode : public gx::GxNode, public gx::GxSpriteProtocol {
     shown.push_back(nameOf(frame));
     setCurrent(frame);
   }
+  bool isFrameDisplayed(gx::GxSpriteFrame* frame) override { return frame == m_current; }
   gx::GxSpriteFrame* displayFrame() override { return m_current; }
 
   std::vector<std::string> shown;
 
  private:
   void setCurrent(gx::GxSpriteFrame* frame) {
-    if (frame) gx::gxSpriteFrameObject(frame)->retain();
-    if (m_current) gx::gxSpriteFrameObject(m_current)->release();
+    if (frame) frame->retain();
+    if (m_current) m_current->release();
     m_current = frame;
   }
   gx::GxSpriteFrame* m_current = nullptr;

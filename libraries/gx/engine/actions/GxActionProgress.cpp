@@ -1,0 +1,68 @@
+#include "actions/GxActionProgress.h"
+
+#include "effects/GxProgressTimer.h"
+
+namespace gx {
+
+namespace {
+GxProgressTimer* timerOf(GxNode* node) { return dynamic_cast<GxProgressTimer*>(node); }
+}  // namespace
+
+GxProgressTo* GxProgressTo::create(float duration, float percent) {
+  auto* action = new GxProgressTo();
+  action->initWithDuration(duration, percent);
+  return gxAutorelease(action);
+}
+
+bool GxProgressTo::initWithDuration(float duration, float percent) {
+  GxActionInterval::initWithDuration(duration);
+  m_fTo = percent;
+  return true;
+}
+
+GxObject* GxProgressTo::copyWithZone(GxZone* zone) {
+  auto* copy = gxZoneCopy<GxProgressTo>(zone);
+  GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
+  copy->initWithDuration(m_fDuration, m_fTo);
+  return copy;
+}
+
+void GxProgressTo::startWithTarget(GxNode* target) {
+  GxActionInterval::startWithTarget(target);
+  GxProgressTimer* timer = timerOf(target);
+  m_fFrom = timer ? timer->getPercentage() : 0;
+  // A full bar animates from empty.
+  if (m_fFrom == 100) m_fFrom = 0;
+}
+
+void GxProgressTo::update(float t) {
+  if (GxProgressTimer* timer = timerOf(m_pTarget)) timer->setPercentage(m_fFrom + (m_fTo - m_fFrom) * t);
+}
+
+GxProgressFromTo* GxProgressFromTo::create(float duration, float fromPercentage, float toPercentage) {
+  auto* action = new GxProgressFromTo();
+  action->initWithDuration(duration, fromPercentage, toPercentage);
+  return gxAutorelease(action);
+}
+
+bool GxProgressFromTo::initWithDuration(float duration, float fromPercentage, float toPercentage) {
+  GxActionInterval::initWithDuration(duration);
+  m_fFrom = fromPercentage;
+  m_fTo = toPercentage;
+  return true;
+}
+
+GxObject* GxProgressFromTo::copyWithZone(GxZone* zone) {
+  auto* copy = gxZoneCopy<GxProgressFromTo>(zone);
+  GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
+  copy->initWithDuration(m_fDuration, m_fFrom, m_fTo);
+  return copy;
+}
+
+void GxProgressFromTo::update(float t) {
+  if (GxProgressTimer* timer = timerOf(m_pTarget)) timer->setPercentage(m_fFrom + (m_fTo - m_fFrom) * t);
+}
+
+GxActionInterval* GxProgressFromTo::reverse() { return create(m_fDuration, m_fTo, m_fFrom); }
+
+}  // namespace gx

@@ -1,0 +1,128 @@
+#include "labels/GxLabelAtlas.h"
+
+#include <cstring>
+
+#include "GxDirector.h"
+#include "base/GxDictionary.h"
+#include "base/GxLog.h"
+#include "base/GxString.h"
+#include "files/GxFileUtils.h"
+#include "textures/GxTexture2D.h"
+#include "textures/GxTextureAtlas.h"
+#include "textures/GxTextureCache.h"
+
+namespace gx {
+
+namespace {
+
+int intIn(GxDictionary* dict, const char* key) {
+  auto* value = dynamic_cast<GxString*>(dict->objectForKey(key));
+  return value ? value->intValue() : 0;
+}
+
+}  // namespace
+
+GxLabelAtlas* GxLabelAtlas::create(const char* string, const char* charMapFile, unsigned int itemWidth,
+                                   unsigned int itemHeight, unsigned int startCharMap) {
+  GxTexture2D* texture = charMapFile ? GxTextureCache::sharedTextureCache()->addImage(charMapFile) : nullptr;
+  auto* label = new GxLabelAtlas();
+  if (!label->initWithString(string, texture, itemWidth, itemHeight, startCharMap)) {
+    delete label;
+    return nullptr;
+  }
+  return gxAutorelease(label);
+}
+
+GxLabelAtlas* GxLabelAtlas::create(const char* string, const char* fntFile) {
+  auto* label = new GxLabelAtlas();
+  if (!label->initWithString(string, fntFile)) {
+    delete label;
+    return nullptr;
+  }
+  return gxAutorelease(label);
+}
+
+bool GxLabelAtlas::initWithString(const char* string, GxTexture2D* texture, unsigned int itemWidth,
+                                  unsigned int itemHeight, unsigned int startCharMap) {
+  const unsigned int length = string ? static_cast<unsigned int>(std::strlen(string)) : 0;
+  if (!GxAtlasNode::initWithTexture(texture, itemWidth, itemHeight, length)) return false;
+  m_cMapStartChar = static_cast<unsigned char>(startCharMap);
+  setString(string);
+  return true;
+}
+
+bool GxLabelAtlas::initWithString(const char* string, const char* fntFile) {
+  if (!fntFile) return false;
+  const std::string path = GxFileUtils::sharedFileUtils()->fullPathForFilename(fntFile);
+  const size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  GxDictionary* dict = GxDictionary::createWithContentsOfFile(path.c_str());
+  if (!dict) {
+    engineLog("gx: GxLabelAtlas: could not read the character map %s", fntFile);
+    return false;
+  }
+  GX_ASSERT(intIn(dict, "version") == 1, "Unsupported version. Upgrade gx version");
+  auto* textureName = dynamic_cast<GxString*>(dict->objectForKey("textureFilename"));
+  const std::string textureFile = directory + (textureName ? textureName->getCString() : "");
+  const float scale = GxDirector::sharedDirector()->getContentScaleFactor();
+  const auto width = static_cast<unsigned int>(static_cast<float>(intIn(dict, "itemWidth")) / scale);
+  const auto height = static_cast<unsigned int>(static_cast<float>(intIn(dict, "itemHeight")) / scale);
+  const auto first = static_cast<unsigned int>(intIn(dict, "firstChar"));
+  GxTexture2D* texture = GxTextureCache::sharedTextureCache()->addImage(textureFile.c_str());
+  return initWithString(string, texture, width, height, first);
+}
+
+void GxLabelAtlas::updateAtlasValues() {
+  if (!m_pTextureAtlas || !m_pTextureAtlas->getTexture()) return;
+  const auto n = static_cast<unsigned int>(m_sString.size());
+  GxTexture2D* texture = m_pTextureAtlas->getTexture();
+  const auto textureWide = static_cast<float>(texture->getPixelsWide());
+  const auto textureHigh = static_cast<float>(texture->getPixelsHigh());
+  const float scale = m_bIgnoreContentScaleFactor ? 1.0f : GxDirector::sharedDirector()->getContentScaleFactor();
+  const float itemWidthInPixels = static_cast<float>(m_uItemWidth) * scale;
+  const float itemHeightInPixels = static_cast<float>(m_uItemHeight) * scale;
+
+  GX_ASSERT(n <= m_pTextureAtlas->getCapacity(), "updateAtlasValues: Invalid String length");
+  const unsigned int count = n <= m_pTextureAtlas->getCapacity() ? n : m_pTextureAtlas->getCapacity();
+  if (m_uItemsPerRow == 0) return;                          // an item wider than the map has no cells
+  gxV3F_C4B_T2F_Quad* quads = m_pTextureAtlas->getQuads();  // marks them for upload
+  const gxColor4B color = {m_tDisplayedColor.r, m_tDisplayedColor.g, m_tDisplayedColor.b, m_cDisplayedOpacity};
+  const auto w = static_cast<float>(m_uItemWidth);
+  const auto h = static_cast<float>(m_uItemHeight);
+  for (unsigned int i = 0; i < count; ++i) {
+    const auto a = static_cast<unsigned char>(static_cast<unsigned char>(m_sString[i]) - m_cMapStartChar);
+    const float row = static_cast<float>(a / m_uItemsPerRow);
+    const float column = static_cast<float>(a % m_uItemsPerRow);
+    const float left = column * itemWidthInPixels / textureWide;
+    const float top = row * itemHeightInPixels / textureHigh;
+    const float right = left + itemWidthInPixels / textureWide;
+    const float bottom = top + itemHeightInPixels / textureHigh;
+    gxV3F_C4B_T2F_Quad& quad = quads[i];
+    quad.tl.texCoords = {left, top};
+    quad.bl.texCoords = {left, bottom};
+    quad.tr.texCoords = {right, top};
+    quad.br.texCoords = {right, bottom};
+    const float x = static_cast<float>(i) * w;
+    quad.tl.vertices = {x, h, 0};
+    quad.bl.vertices = {x, 0, 0};
+    quad.tr.vertices = {x + w, h, 0};
+    quad.br.vertices = {x + w, 0, 0};
+    quad.tl.colors = quad.bl.colors = quad.tr.colors = quad.br.colors = color;
+  }
+  if (count > 0) {
+    const unsigned int total = m_pTextureAtlas->getTotalQuads();
+    if (count > total) m_pTextureAtlas->increaseTotalQuadsWith(count - total);
+  }
+}
+
+void GxLabelAtlas::setString(const char* label) {
+  const std::string text = label ? label : "";
+  const auto n = static_cast<unsigned int>(text.size());
+  if (m_pTextureAtlas && n > m_pTextureAtlas->getTotalQuads()) m_pTextureAtlas->resizeCapacity(n);
+  m_sString = text;
+  updateAtlasValues();
+  setContentSize(GxSize(static_cast<float>(n * m_uItemWidth), static_cast<float>(m_uItemHeight)));
+  m_uQuadsToDraw = n;
+}
+
+}  // namespace gx

@@ -1,0 +1,380 @@
+#include "sprite_nodes/GxSpriteBatchNode.h"
+
+#include <GLES2/gl2.h>
+
+#include "base/GxArray.h"
+#include "base/GxArrayRecord.h"
+#include "base/GxLog.h"
+#include "math/mxMatrixStack.h"
+#include "shaders/GxGLProgram.h"
+#include "shaders/GxGLStateCache.h"
+#include "shaders/GxShaderCache.h"
+#include "sprite_nodes/GxSprite.h"
+#include "textures/GxTexture2D.h"
+#include "textures/GxTextureAtlas.h"
+#include "textures/GxTextureCache.h"
+
+namespace gx {
+
+namespace {
+constexpr unsigned int kDefaultCapacity = 29;
+
+GxSprite* spriteAt(GxArray* array, unsigned int i) { return static_cast<GxSprite*>(array->data->arr[i]); }
+}  // namespace
+
+GxSpriteBatchNode::~GxSpriteBatchNode() {
+  GX_SAFE_RELEASE(m_pobTextureAtlas);
+  GX_SAFE_RELEASE(m_pobDescendants);
+}
+
+GxSpriteBatchNode* GxSpriteBatchNode::createWithTexture(GxTexture2D* texture, unsigned int capacity) {
+  auto* node = new GxSpriteBatchNode();
+  if (!node->initWithTexture(texture, capacity)) {
+    delete node;
+    return nullptr;
+  }
+  return gxAutorelease(node);
+}
+
+GxSpriteBatchNode* GxSpriteBatchNode::create(const char* fileImage, unsigned int capacity) {
+  auto* node = new GxSpriteBatchNode();
+  if (!node->initWithFile(fileImage, capacity)) {
+    delete node;
+    return nullptr;
+  }
+  return gxAutorelease(node);
+}
+
+bool GxSpriteBatchNode::init() {
+  auto* texture = gxAutorelease(new GxTexture2D());
+  return initWithTexture(texture, 0);
+}
+
+bool GxSpriteBatchNode::initWithFile(const char* fileImage, unsigned int capacity) {
+  GxTexture2D* texture = fileImage ? GxTextureCache::sharedTextureCache()->addImage(fileImage) : nullptr;
+  if (!texture) return false;
+  return initWithTexture(texture, capacity);
+}
+
+bool GxSpriteBatchNode::initWithTexture(GxTexture2D* texture, unsigned int capacity) {
+  m_blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+  if (capacity == 0) capacity = kDefaultCapacity;
+  auto* atlas = new GxTextureAtlas();
+  if (!atlas->initWithTexture(texture, capacity)) {
+    atlas->release();
+    return false;
+  }
+  GX_SAFE_RELEASE(m_pobTextureAtlas);
+  m_pobTextureAtlas = atlas;
+  if (texture && !texture->hasPremultipliedAlpha()) m_blendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+  if (!m_pChildren) {
+    m_pChildren = GxArray::createWithCapacity(capacity);
+    m_pChildren->retain();
+  }
+  GX_SAFE_RELEASE(m_pobDescendants);
+  m_pobDescendants = GxArray::createWithCapacity(capacity);
+  m_pobDescendants->retain();
+  setShaderProgram(GxShaderCache::sharedShaderCache()->programForKey(kGxShader_PositionTextureColor));
+  return true;
+}
+
+GxTexture2D* GxSpriteBatchNode::getTexture() { return m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr; }
+
+void GxSpriteBatchNode::setTexture(GxTexture2D* texture) {
+  if (!m_pobTextureAtlas) return;
+  m_pobTextureAtlas->setTexture(texture);
+  if (texture && !texture->hasPremultipliedAlpha()) m_blendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+}
+
+void GxSpriteBatchNode::setTextureAtlas(GxTextureAtlas* atlas) {
+  if (atlas == m_pobTextureAtlas) return;
+  GX_SAFE_RETAIN(atlas);
+  GX_SAFE_RELEASE(m_pobTextureAtlas);
+  m_pobTextureAtlas = atlas;
+}
+
+void GxSpriteBatchNode::addChild(GxNode* child, int zOrder, int tag) {
+  GX_ASSERT(child != nullptr, "child should not be null");
+  if (!child) return;
+  auto* sprite = dynamic_cast<GxSprite*>(child);
+  GX_ASSERT(sprite != nullptr, "GxSpriteBatchNode only supports GxSprites as children");
+  if (!sprite) return;
+  GxTexture2D* mine = getTexture();
+  GX_ASSERT(sprite->getTexture() && mine && sprite->getTexture()->getName() == mine->getName(),
+            "GxSprite is not using the same texture id");
+  GxNode::addChild(child, zOrder, tag);
+  appendChild(sprite);
+}
+
+void GxSpriteBatchNode::removeChild(GxNode* child, bool cleanup) {
+  if (!child) return;
+  auto* sprite = dynamic_cast<GxSprite*>(child);
+  const bool contained = m_pChildren && m_pChildren->containsObject(child);
+  GX_ASSERT(contained, "sprite batch node should contain the child");
+  if (sprite && contained) removeSpriteFromAtlas(sprite);
+  GxNode::removeChild(child, cleanup);
+}
+
+void GxSpriteBatchNode::removeChildAtIndex(unsigned int index, bool cleanup) {
+  if (!m_pChildren || index >= m_pChildren->count()) return;
+  removeChild(static_cast<GxNode*>(m_pChildren->objectAtIndex(index)), cleanup);
+}
+
+void GxSpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
+  if (m_pobDescendants) {
+    for (unsigned int i = 0; i < m_pobDescendants->count(); ++i) spriteAt(m_pobDescendants, i)->setBatchNode(nullptr);
+  }
+  GxNode::removeAllChildrenWithCleanup(cleanup);
+  if (m_pobDescendants) m_pobDescendants->removeAllObjects();
+  if (m_pobTextureAtlas) m_pobTextureAtlas->removeAllQuads();
+}
+
+void GxSpriteBatchNode::reorderChild(GxNode* child, int zOrder) {
+  GX_ASSERT(child != nullptr, "the child should not be null");
+  if (!child) return;
+  const bool mine = m_pChildren && m_pChildren->containsObject(child);
+  GX_ASSERT(mine, "Child doesn't belong to Sprite");
+  if (!mine || zOrder == child->getZOrder()) return;
+  GxNode::reorderChild(child, zOrder);
+}
+
+void GxSpriteBatchNode::sortAllChildren() {
+  if (!m_bReorderChildDirty) return;
+  const unsigned int count = m_pChildren ? m_pChildren->count() : 0;
+  if (count > 0) {
+    GxObject** items = m_pChildren->data->arr;
+    for (unsigned int i = 1; i < count; ++i) {
+      auto* moving = static_cast<GxNode*>(items[i]);
+      int j = static_cast<int>(i) - 1;
+      while (j >= 0) {
+        auto* other = static_cast<GxNode*>(items[j]);
+        const bool before =
+            moving->getZOrder() < other->getZOrder() ||
+            (moving->getZOrder() == other->getZOrder() && moving->getOrderOfArrival() < other->getOrderOfArrival());
+        if (!before) break;
+        items[j + 1] = items[j];
+        --j;
+      }
+      items[j + 1] = moving;
+    }
+    for (unsigned int i = 0; i < count; ++i) static_cast<GxNode*>(items[i])->sortAllChildren();
+    int index = 0;
+    for (unsigned int i = 0; i < count; ++i) updateAtlasIndex(static_cast<GxSprite*>(items[i]), &index);
+  }
+  m_bReorderChildDirty = false;
+}
+
+void GxSpriteBatchNode::swap(int oldIndex, int newIndex) {
+  GxObject** items = m_pobDescendants->data->arr;
+  gxV3F_C4B_T2F_Quad* quads = m_pobTextureAtlas->getQuads();
+  std::swap(items[oldIndex], items[newIndex]);
+  std::swap(quads[oldIndex], quads[newIndex]);
+  // The sprite that moved into the old slot takes that index.
+  static_cast<GxSprite*>(items[oldIndex])->setAtlasIndex(static_cast<unsigned int>(oldIndex));
+}
+
+void GxSpriteBatchNode::updateAtlasIndex(GxSprite* sprite, int* index) {
+  const auto place = [&] {
+    const auto oldIndex = static_cast<int>(sprite->getAtlasIndex());
+    sprite->setAtlasIndex(static_cast<unsigned int>(*index));
+    sprite->setOrderOfArrival(0);
+    if (oldIndex != *index) swap(oldIndex, *index);
+    ++*index;
+  };
+  GxArray* children = sprite->getChildren();
+  const unsigned int count = children ? children->count() : 0;
+  if (count == 0) {
+    place();
+    return;
+  }
+  bool placed = false;
+  if (static_cast<GxNode*>(children->data->arr[0])->getZOrder() >= 0) {
+    place();
+    placed = true;
+  }
+  for (unsigned int i = 0; i < count; ++i) {
+    auto* child = static_cast<GxSprite*>(children->data->arr[i]);
+    if (!placed && child->getZOrder() >= 0) {
+      place();
+      placed = true;
+    }
+    updateAtlasIndex(child, index);
+  }
+  if (!placed) place();
+}
+
+void GxSpriteBatchNode::draw() {
+  if (!m_pobTextureAtlas || m_pobTextureAtlas->getTotalQuads() == 0) return;
+  glStateEnable(m_eGLServerState);
+  GX_ASSERT(m_pShaderProgram, "No shader program set for this node");
+  if (!m_pShaderProgram) return;
+  m_pShaderProgram->use();
+  m_pShaderProgram->setUniformsForBuiltins();
+  if (m_pChildren) {
+    for (unsigned int i = 0; i < m_pChildren->data->num; ++i) {
+      static_cast<GxNode*>(m_pChildren->data->arr[i])->updateTransform();
+    }
+  }
+  glStateBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+  m_pobTextureAtlas->drawQuads();
+}
+
+void GxSpriteBatchNode::visit() {
+  if (!m_bVisible) return;
+  mxGLPushMatrix();
+  sortAllChildren();
+  transform();
+  draw();
+  mxGLPopMatrix();
+  setOrderOfArrival(0);
+}
+
+void GxSpriteBatchNode::increaseAtlasCapacity() {
+  const unsigned int capacity = m_pobTextureAtlas->getCapacity();
+  const unsigned int quantity = (capacity + 1) * 4 / 3;
+  engineLog("gx: GxSpriteBatchNode: resizing TextureAtlas capacity from [%lu] to [%lu].",
+            static_cast<unsigned long>(capacity), static_cast<unsigned long>(quantity));
+  if (!m_pobTextureAtlas->resizeCapacity(quantity)) {
+    engineLog("%s : %s", "increaseAtlasCapacity", "gx: WARNING: Not enough memory to resize the atlas");
+    GX_ASSERT(false, "Not enough memory to resize the atlas");
+  }
+}
+
+void GxSpriteBatchNode::appendChild(GxSprite* sprite) {
+  m_bReorderChildDirty = true;
+  sprite->setBatchNode(this);
+  sprite->setDirty(true);
+  if (m_pobTextureAtlas->getTotalQuads() == m_pobTextureAtlas->getCapacity()) increaseAtlasCapacity();
+  m_pobDescendants->addObject(sprite);
+  const unsigned int index = m_pobDescendants->count() - 1;
+  sprite->setAtlasIndex(index);
+  m_pobTextureAtlas->insertQuad(&sprite->quadRef(), index);
+  GxArray* children = sprite->getChildren();
+  if (!children) return;
+  for (unsigned int i = 0; i < children->data->num; ++i) {
+    GxObject* child = children->data->arr[i];
+    if (!child) break;
+    appendChild(static_cast<GxSprite*>(child));
+  }
+}
+
+void GxSpriteBatchNode::insertChild(GxSprite* sprite, unsigned int index) {
+  sprite->setBatchNode(this);
+  sprite->setAtlasIndex(index);
+  sprite->setDirty(true);
+  if (m_pobTextureAtlas->getTotalQuads() == m_pobTextureAtlas->getCapacity()) increaseAtlasCapacity();
+  m_pobTextureAtlas->insertQuad(&sprite->quadRef(), index);
+  if (index > m_pobDescendants->count()) index = m_pobDescendants->count();
+  m_pobDescendants->insertObject(sprite, index);
+  for (unsigned int i = index + 1; i < m_pobDescendants->count(); ++i) {
+    GxSprite* later = spriteAt(m_pobDescendants, i);
+    later->setAtlasIndex(later->getAtlasIndex() + 1);
+  }
+  GxArray* children = sprite->getChildren();
+  if (!children) return;
+  for (unsigned int i = 0; i < children->data->num; ++i) {
+    auto* child = static_cast<GxSprite*>(children->data->arr[i]);
+    if (!child) break;
+    insertChild(child, atlasIndexForChild(child, child->getZOrder()));
+  }
+}
+
+void GxSpriteBatchNode::removeSpriteFromAtlas(GxSprite* sprite) {
+  m_pobTextureAtlas->removeQuadAtIndex(sprite->getAtlasIndex());
+  sprite->setBatchNode(nullptr);
+  const unsigned int i = m_pobDescendants->indexOfObject(sprite);
+  if (i != kGxArrayNotFound) {
+    m_pobDescendants->removeObjectAtIndex(i);
+    for (unsigned int j = i; j < m_pobDescendants->count(); ++j) {
+      GxSprite* later = spriteAt(m_pobDescendants, j);
+      later->setAtlasIndex(later->getAtlasIndex() - 1);
+    }
+  }
+  GxArray* children = sprite->getChildren();
+  if (!children) return;
+  for (unsigned int k = 0; k < children->data->num; ++k) {
+    auto* child = static_cast<GxSprite*>(children->data->arr[k]);
+    if (!child) break;
+    removeSpriteFromAtlas(child);
+  }
+}
+
+unsigned int GxSpriteBatchNode::rebuildIndexInOrder(GxSprite* parent, unsigned int index) {
+  GxArray* children = parent->getChildren();
+  const unsigned int count = children ? children->count() : 0;
+  for (unsigned int i = 0; i < count; ++i) {
+    auto* child = static_cast<GxSprite*>(children->data->arr[i]);
+    if (child->getZOrder() < 0) index = rebuildIndexInOrder(child, index);
+  }
+  if (static_cast<GxNode*>(parent) != this) {
+    parent->setAtlasIndex(index);
+    ++index;
+  }
+  for (unsigned int i = 0; i < count; ++i) {
+    auto* child = static_cast<GxSprite*>(children->data->arr[i]);
+    if (child->getZOrder() >= 0) index = rebuildIndexInOrder(child, index);
+  }
+  return index;
+}
+
+unsigned int GxSpriteBatchNode::highestAtlasIndexInChild(GxSprite* sprite) {
+  while (sprite->getChildren() && sprite->getChildren()->count() > 0) {
+    sprite = static_cast<GxSprite*>(sprite->getChildren()->lastObject());
+  }
+  return sprite->getAtlasIndex();
+}
+
+unsigned int GxSpriteBatchNode::lowestAtlasIndexInChild(GxSprite* sprite) {
+  while (sprite->getChildren() && sprite->getChildren()->count() > 0) {
+    sprite = static_cast<GxSprite*>(sprite->getChildren()->objectAtIndex(0));
+  }
+  return sprite->getAtlasIndex();
+}
+
+unsigned int GxSpriteBatchNode::atlasIndexForChild(GxSprite* sprite, int z) {
+  GxNode* parent = sprite->getParent();
+  GxArray* siblings = parent ? parent->getChildren() : nullptr;
+  const unsigned int i = siblings ? siblings->indexOfObject(sprite) : 0;
+  GxSprite* previous = (siblings && i > 0 && i != kGxArrayNotFound) ? spriteAt(siblings, i - 1) : nullptr;
+  if (parent == this || !parent) return previous ? highestAtlasIndexInChild(previous) + 1 : 0;
+  auto* parentSprite = static_cast<GxSprite*>(parent);
+  if (!previous) return z < 0 ? parentSprite->getAtlasIndex() : parentSprite->getAtlasIndex() + 1;
+  if ((previous->getZOrder() < 0 && z < 0) || (previous->getZOrder() >= 0 && z >= 0)) {
+    return highestAtlasIndexInChild(previous) + 1;
+  }
+  return parentSprite->getAtlasIndex() + 1;
+}
+
+void GxSpriteBatchNode::insertQuadFromSprite(GxSprite* sprite, unsigned int index) {
+  GX_ASSERT(sprite != nullptr, "Argument must be non-NULL");
+  GX_ASSERT(sprite != nullptr, "GxSpriteBatchNode only supports GxSprites as children");
+  if (!sprite) return;
+  while (index >= m_pobTextureAtlas->getCapacity() ||
+         m_pobTextureAtlas->getCapacity() == m_pobTextureAtlas->getTotalQuads()) {
+    const unsigned int before = m_pobTextureAtlas->getCapacity();
+    increaseAtlasCapacity();
+    if (m_pobTextureAtlas->getCapacity() <= before) return;
+  }
+  sprite->setBatchNode(this);
+  sprite->setAtlasIndex(index);
+  m_pobTextureAtlas->insertQuad(&sprite->quadRef(), index);
+  sprite->setDirty(true);
+  sprite->updateTransform();
+}
+
+void GxSpriteBatchNode::updateQuadFromSprite(GxSprite* sprite, unsigned int index, int tag) {
+  GX_ASSERT(sprite != nullptr, "Argument must be non-NULL");
+  GX_ASSERT(sprite != nullptr, "GxSpriteBatchNode only supports GxSprites as children");
+  if (!sprite) return;
+  sprite->setAtlasIndex(index);
+  unsigned int position = 0;
+  for (; position < m_pobDescendants->data->num; ++position) {
+    GxSprite* d = spriteAt(m_pobDescendants, position);
+    if (!d || d->getAtlasIndex() >= index) break;
+  }
+  m_pobDescendants->insertObject(sprite, position);
+  GxNode::addChild(sprite, static_cast<int>(index), tag);
+  m_bReorderChildDirty = false;
+}
+
+}  // namespace gx
