@@ -280,16 +280,22 @@ TEST_F(GxRenderTextureTest, DepthAndStencilBuffersWhenAsked) {
   glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &stencilClear);
   glEnable(GL_STENCIL_TEST);
   glStencilFunc(GL_EQUAL, 1, 0xFF);
-  // Inside begin/end clearStencil reaches the texture's stencil buffer.
-  for (const bool marked : {false, true}) {
-    SCOPED_TRACE(marked);
+  // clearStencil clears whatever is bound: the texture's stencil only between begin and end.
+  enum Mark { kNone, kInside, kOutside };
+  for (const Mark mark : {kNone, kInside, kOutside}) {
+    SCOPED_TRACE(mark);
     stencil->beginWithClear(0, 0, 1, 1, 1, 0);
-    if (marked) stencil->clearStencil(1);
+    if (mark == kInside) stencil->clearStencil(1);
+    if (mark == kOutside) {
+      stencil->end();
+      stencil->clearStencil(1);
+      stencil->begin();
+    }
     solidRect(0, 0, 480, 320, kRed);
     stencil->end();
     gx::GxImage* image = stencil->newGxImage(false);
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(imagePixel(image, 10, 10), marked ? kRed : kBlue);
+    EXPECT_EQ(imagePixel(image, 10, 10), mark == kInside ? kRed : kBlue);
     image->release();
   }
   glDisable(GL_STENCIL_TEST);
