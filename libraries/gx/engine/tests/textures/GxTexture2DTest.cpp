@@ -7,6 +7,7 @@
 #include "GxGLTest.h"
 #include "GxTestSupport.h"
 #include "images/GxImage.h"
+#include "labels/GxTextDefinition.h"
 #include "shaders/GxShaderCache.h"
 #include "textures/GxTexture2D.h"
 
@@ -92,6 +93,39 @@ TEST_F(GxTexture2DTest, RefusedImagesAndAlignments) {
             "Gx: Assert failed: Not supported alignment format!\n");
   EXPECT_EQ(texture->getName(), 0u);
   texture->release();
+}
+
+TEST_F(GxTexture2DTest, TextFromALabelsDefinition) {
+  gxTextDefinition definition;
+  EXPECT_EQ(definition.fontName, "");
+  EXPECT_EQ(definition.fontSize, 0);
+  EXPECT_EQ(definition.outline, 0);
+  EXPECT_EQ(definition.alignment, kGxTextAlignmentCenter);
+  EXPECT_EQ(definition.vertAlignment, kGxVerticalTextAlignmentTop);
+  EXPECT_TRUE(definition.dimensions.equals(GxSize(0, 0)));
+  EXPECT_EQ(definition.fontFillColor.r + definition.fontFillColor.g + definition.fontFillColor.b, 3 * 255);
+  EXPECT_FALSE(definition.shadowEnabled);
+  EXPECT_FALSE(definition.strokeEnabled);
+
+  definition.fontName = "Helvetica";
+  definition.fontSize = 20;
+  definition.alignment = kGxTextAlignmentRight;
+  definition.vertAlignment = kGxVerticalTextAlignmentBottom;
+  definition.dimensions = GxSize(64, 32);
+  definition.strokeEnabled = true;  // carried, not drawn
+  definition.strokeSize = 3;
+  GxTexture2D* text = new GxTexture2D();
+  ASSERT_TRUE(text->initWithString("Hi", definition));
+  EXPECT_EQ(text->getPixelFormat(), kGxTexture2DPixelFormat_A8);
+  EXPECT_EQ(text->getPixelsWide(), 64u);
+  EXPECT_EQ(text->getPixelsHigh(), 32u);
+  text->release();
+
+  definition.vertAlignment = 3;
+  GxTexture2D* refused = new GxTexture2D();
+  EXPECT_EQ(gxtest::captureStdout([&] { EXPECT_FALSE(refused->initWithString("x", definition)); }),
+            "Gx: Assert failed: Not supported alignment format!\n");
+  refused->release();
 }
 
 TEST_F(GxTexture2DTest, MipmapsOnlyForPowerOfTwoSizes) {
