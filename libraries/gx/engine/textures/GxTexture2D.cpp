@@ -6,6 +6,7 @@
 #include "GxDirector.h"
 #include "base/GxLog.h"
 #include "images/GxImage.h"
+#include "labels/GxTextDefinition.h"
 #include "shaders/GxGLProgram.h"
 #include "shaders/GxGLStateCache.h"
 #include "shaders/GxShaderCache.h"
@@ -116,6 +117,11 @@ bool GxTexture2D::initWithString(const char* text, const char* fontName, float f
   const bool ok = rendered && initWithImage(image);
   image->release();
   return ok;
+}
+
+bool GxTexture2D::initWithString(const char* text, const gxTextDefinition& definition) {
+  return initWithString(text, definition.m_fontName.c_str(), float(definition.m_fontSize), definition.m_dimensions,
+                        definition.m_alignment, definition.m_vertAlignment, definition.m_outline);
 }
 
 bool GxTexture2D::initWithPVRFile(const char* path) {

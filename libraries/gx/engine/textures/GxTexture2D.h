@@ -11,6 +11,7 @@ namespace gx {
 
 class GxGLProgram;
 class GxImage;
+struct gxTextDefinition;
 
 /// Filters and wrap modes of a texture, GL enum values.
 struct gxTexParams {
@@ -54,6 +55,8 @@ class GxTexture2D : public GxObject {
   /// Renders text into an image (alignments as the label constants) and uploads it as A8.
   bool initWithString(const char* text, const char* fontName, float fontSize, const GxSize& dimensions, int hAlignment,
                       int vAlignment, int outline = 0);
+  /// The same from a label's text definition (size, dimensions and outline in pixels).
+  bool initWithString(const char* text, const gxTextDefinition& definition);
 
   /// Take over the GL texture of a container reader; false, with a log line, on failure.
   bool initWithPVRFile(const char* path);
