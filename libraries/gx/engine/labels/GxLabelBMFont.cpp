@@ -283,8 +283,10 @@ void GxLabelBMFont::wrap() {
         ++k;
         continue;
       }
-      // A glyph wider than the whole width stays alone on its line instead of breaking forever.
-      if (!retried) {
+      // A glyph that already starts its line, or is wider than the whole width, is placed
+      // there instead of breaking forever.
+      const bool lineIsEmpty = word.empty() && (output.empty() || output.back() == '\n');
+      if (!retried && !lineIsEmpty) {
         gx_utf8_trim_ws(&word);
         word.push_back('\n');
         output.insert(output.end(), word.begin(), word.end());
