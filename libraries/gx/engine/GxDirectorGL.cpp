@@ -4,6 +4,7 @@
 
 #include "GxConfiguration.h"
 #include "GxDirector.h"
+#include "animation/GxAnimationCache.h"
 #include "base/GxLog.h"
 #include "draw_nodes/GxDrawingPrimitives.h"
 #include "input/GxAccelerometer.h"
@@ -15,6 +16,8 @@
 #include "shaders/GxGLStateCache.h"
 #include "shaders/GxProgramClock.h"
 #include "shaders/GxShaderCache.h"
+#include "sprite_nodes/GxSpriteFrameCache.h"
+#include "textures/GxTextureCache.h"
 
 // The director's GL side: the view, projection, GL defaults, clear and present, and the input
 // objects it owns.
@@ -215,6 +218,9 @@ void GxDirector::presentFrame() {
 
 void GxDirector::purgeGL() {
   gxDrawFree();
+  GxAnimationCache::purgeSharedAnimationCache();
+  GxSpriteFrameCache::purgeSharedSpriteFrameCache();
+  GxTextureCache::purgeSharedTextureCache();
   GxShaderCache::purgeSharedShaderCache();
   GxConfiguration::purgeConfiguration();
   glStateInvalidateCache();
