@@ -157,9 +157,9 @@ void GxLabelBMFont::createFontChars() {
       continue;
     }
     if (!characterSet || characterSet->count(c) == 0) {
-      engineLog("%s : %s", "createFontChars",
-                ("gx::GxLabelBMFont: Attempted to use character not defined in this bitmap: " + std::to_string(c))
-                    .c_str());
+      engineLog(
+          "%s : %s", "createFontChars",
+          ("gx::GxLabelBMFont: Attempted to use character not defined in this bitmap: " + std::to_string(c)).c_str());
       continue;
     }
     const int kerning = m_pConfiguration->kerningAmountForPair(previous, c);
@@ -320,8 +320,8 @@ void GxLabelBMFont::align() {
     }
     if (last) {
       const float lineWidth = last->getPosition().x + last->getContentSize().width / 2;
-      const float shift = m_eAlignment == kGxTextAlignmentRight ? labelWidth - lineWidth
-                                                                : labelWidth / 2 - lineWidth / 2;
+      const float shift =
+          m_eAlignment == kGxTextAlignmentRight ? labelWidth - lineWidth : labelWidth / 2 - lineWidth / 2;
       if (shift != 0) {
         for (int j = lineBegin; j < i; ++j) {
           GxSprite* glyph = glyphSprite(j);

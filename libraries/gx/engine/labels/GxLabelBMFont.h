@@ -32,8 +32,7 @@ class GxLabelBMFont : public GxSpriteBatchNode, public GxLabelProtocol, public G
                                const GxPoint& imageOffset);
 
   bool init() override;
-  bool initWithString(const char* text, const char* fntFile, float width, int alignment,
-                      const GxPoint& imageOffset);
+  bool initWithString(const char* text, const char* fntFile, float width, int alignment, const GxPoint& imageOffset);
 
   void setString(const char* text) override;
   /// With `rebuild` the text becomes the initial string and the layout runs again.

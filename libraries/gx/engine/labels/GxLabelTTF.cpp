@@ -9,8 +9,8 @@ namespace gx {
 
 namespace {
 
-GxLabelTTF* makeLabel(const char* text, const char* fontName, float fontSize, const GxSize& dimensions,
-                      int hAlignment, int vAlignment) {
+GxLabelTTF* makeLabel(const char* text, const char* fontName, float fontSize, const GxSize& dimensions, int hAlignment,
+                      int vAlignment) {
   auto* label = new GxLabelTTF();
   if (!label->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
     label->release();

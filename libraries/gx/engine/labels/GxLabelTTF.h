@@ -27,10 +27,9 @@ class GxLabelTTF : public GxSprite, public GxLabelProtocol {
   bool init() override;
   /// Left and top aligned, as large as the text.
   bool initWithString(const char* text, const char* fontName, float fontSize);
-  bool initWithString(const char* text, const char* fontName, float fontSize, const GxSize& dimensions,
-                      int hAlignment);
-  bool initWithString(const char* text, const char* fontName, float fontSize, const GxSize& dimensions,
-                      int hAlignment, int vAlignment);
+  bool initWithString(const char* text, const char* fontName, float fontSize, const GxSize& dimensions, int hAlignment);
+  bool initWithString(const char* text, const char* fontName, float fontSize, const GxSize& dimensions, int hAlignment,
+                      int vAlignment);
 
   /// Renders when the text changes; null is refused with an assertion.
   void setString(const char* text) override;

@@ -13,8 +13,8 @@ class GxMenuItemAtlasFont : public GxMenuItemLabel {
   static GxMenuItemAtlasFont* create(const char* value, const char* charMapFile, int itemWidth, int itemHeight,
                                      char startCharMap, GxObject* target, SEL_MenuHandler selector);
   /// False, with an assertion, for an empty value or a map that cannot be loaded.
-  bool initWithString(const char* value, const char* charMapFile, int itemWidth, int itemHeight,
-                      char startCharMap, GxObject* target, SEL_MenuHandler selector);
+  bool initWithString(const char* value, const char* charMapFile, int itemWidth, int itemHeight, char startCharMap,
+                      GxObject* target, SEL_MenuHandler selector);
 };
 
 }  // namespace gx

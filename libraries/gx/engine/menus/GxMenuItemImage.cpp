@@ -33,8 +33,8 @@ GxMenuItemImage* GxMenuItemImage::create(const char* normalImage, const char* se
   return create(normalImage, selectedImage, nullptr, target, selector);
 }
 
-GxMenuItemImage* GxMenuItemImage::create(const char* normalImage, const char* selectedImage,
-                                         const char* disabledImage, GxObject* target, SEL_MenuHandler selector) {
+GxMenuItemImage* GxMenuItemImage::create(const char* normalImage, const char* selectedImage, const char* disabledImage,
+                                         GxObject* target, SEL_MenuHandler selector) {
   auto* item = new GxMenuItemImage();
   if (!item->initWithNormalImage(normalImage, selectedImage, disabledImage, target, selector)) {
     item->release();
@@ -45,8 +45,8 @@ GxMenuItemImage* GxMenuItemImage::create(const char* normalImage, const char* se
 
 bool GxMenuItemImage::init() { return initWithNormalImage(nullptr, nullptr, nullptr, nullptr, nullptr); }
 
-bool GxMenuItemImage::initWithNormalImage(const char* normalImage, const char* selectedImage,
-                                          const char* disabledImage, GxObject* target, SEL_MenuHandler selector) {
+bool GxMenuItemImage::initWithNormalImage(const char* normalImage, const char* selectedImage, const char* disabledImage,
+                                          GxObject* target, SEL_MenuHandler selector) {
   return initWithNormalSprite(spriteOf(normalImage), spriteOf(selectedImage), spriteOf(disabledImage), target,
                               selector);
 }

@@ -91,8 +91,7 @@ void GxTextFieldTTF::insertText(const char* text, int length) {
   if (sawNewline) inserted.resize(newline);
 
   if (!inserted.empty()) {
-    if (m_pDelegate &&
-        m_pDelegate->refuseInsert(this, inserted.c_str(), static_cast<int>(inserted.size()))) {
+    if (m_pDelegate && m_pDelegate->refuseInsert(this, inserted.c_str(), static_cast<int>(inserted.size()))) {
       return;
     }
     m_nCharCount += countCharacters(inserted.data(), inserted.size());
@@ -107,12 +106,11 @@ void GxTextFieldTTF::deleteBackward() {
   const size_t length = m_pInputText.size();
   if (length == 0) return;
   size_t deleteLength = 1;
-  while (deleteLength < length &&
-         (static_cast<unsigned char>(m_pInputText[length - deleteLength]) & 0xC0) == 0x80) {
+  while (deleteLength < length && (static_cast<unsigned char>(m_pInputText[length - deleteLength]) & 0xC0) == 0x80) {
     ++deleteLength;
   }
-  if (m_pDelegate && m_pDelegate->refuseDelete(this, m_pInputText.c_str() + length - deleteLength,
-                                                            static_cast<int>(deleteLength))) {
+  if (m_pDelegate &&
+      m_pDelegate->refuseDelete(this, m_pInputText.c_str() + length - deleteLength, static_cast<int>(deleteLength))) {
     return;
   }
   if (length > deleteLength) {

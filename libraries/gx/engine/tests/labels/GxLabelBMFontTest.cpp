@@ -209,9 +209,9 @@ TEST_F(GxLabelBMFontTest, MissingFontFailsOnceAndFontSwitchesAreSafe) {
   const std::string missing = empty.file("missing.fnt");
   std::string log = gxtest::captureStdout(
       [&] { EXPECT_EQ(GxLabelBMFont::create("AB", missing.c_str(), -1, gx::kGxTextAlignmentLeft), nullptr); });
-  EXPECT_NE(log.find("Gx: gx: WARNING. GxLabelBMFont: Impossible to create font. Please check file: '" + missing +
-                     "'\n"),
-            std::string::npos)
+  EXPECT_NE(
+      log.find("Gx: gx: WARNING. GxLabelBMFont: Impossible to create font. Please check file: '" + missing + "'\n"),
+      std::string::npos)
       << log;
 
   GxLabelBMFont* l = label("AB");

@@ -15,6 +15,7 @@
 #include "menus/GxMenuItemImage.h"
 #include "nodes/GxScene.h"
 #include "sprite_nodes/GxSprite.h"
+#include "sprite_nodes/GxSpriteFrame.h"
 
 namespace {
 
@@ -76,8 +77,7 @@ class GxMenuItemLabelsTest : public gxtest::GxHeadlessTest {
 TEST_F(GxMenuItemLabelsTest, FontItemTakesTheDefaultsAndIsTapped) {
   gx::GxMenuItemFont::setFontSize(20);
   gx::GxMenuItemFont::setFontName("Helvetica");
-  gx::GxMenuItemFont* item =
-      gx::GxMenuItemFont::create("Play", &target, GX_MENU_SELECTOR(Target::tapped));
+  gx::GxMenuItemFont* item = gx::GxMenuItemFont::create("Play", &target, GX_MENU_SELECTOR(Target::tapped));
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->fontSizeObj(), 20u);
   EXPECT_STREQ(item->fontNameObj(), "Helvetica");
@@ -131,11 +131,21 @@ TEST_F(GxMenuItemLabelsTest, ImageItemSwapsItsSpritesOnPress) {
   gx::GxMenuItemImage* bare = gx::GxMenuItemImage::create();
   ASSERT_NE(bare, nullptr);
   EXPECT_EQ(bare->getNormalImage(), nullptr);
+  // Frames become sprites; the normal one sets the item's size.
+  gx::GxSpriteFrame* frame = gx::GxSpriteFrame::create(file("normal.png").c_str(), gx::GxRect(0, 0, 30, 10));
+  ASSERT_NE(frame, nullptr);
+  bare->setNormalSpriteFrame(frame);
+  bare->setSelectedSpriteFrame(frame);
+  auto* fromFrame = dynamic_cast<gx::GxSprite*>(bare->getNormalImage());
+  ASSERT_NE(fromFrame, nullptr);
+  EXPECT_EQ(fromFrame->displayFrame(), frame);
+  EXPECT_TRUE(bare->getContentSize().equals(gx::GxSize(30, 10)));
+  EXPECT_FALSE(bare->getSelectedImage()->isVisible());
 }
 
 TEST_F(GxMenuItemLabelsTest, AtlasFontItemShowsACharacterMapLabel) {
-  gx::GxMenuItemAtlasFont* item = gx::GxMenuItemAtlasFont::create(
-      "123", file("digits.png").c_str(), 5, 10, '0', &target, GX_MENU_SELECTOR(Target::tapped));
+  gx::GxMenuItemAtlasFont* item = gx::GxMenuItemAtlasFont::create("123", file("digits.png").c_str(), 5, 10, '0',
+                                                                  &target, GX_MENU_SELECTOR(Target::tapped));
   ASSERT_NE(item, nullptr);
   auto* label = dynamic_cast<gx::GxLabelAtlas*>(item->getLabel());
   ASSERT_NE(label, nullptr);

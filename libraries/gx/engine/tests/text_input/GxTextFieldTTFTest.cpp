@@ -153,8 +153,8 @@ TEST_F(GxTextFieldTTFTest, DrawKeepsTheFieldColour) {
 }
 
 TEST_F(GxTextFieldTTFTest, SecondFieldTakesTheKeyboardFromTheFirst) {
-  GxTextFieldTTF* other = GxTextFieldTTF::textFieldWithPlaceHolder("Other", gx::GxSize(100, 20),
-                                                                   gx::kGxTextAlignmentLeft, "Helvetica", 12);
+  GxTextFieldTTF* other =
+      GxTextFieldTTF::textFieldWithPlaceHolder("Other", gx::GxSize(100, 20), gx::kGxTextAlignmentLeft, "Helvetica", 12);
   ASSERT_NE(other, nullptr);
   EXPECT_STREQ(other->getPlaceHolder(), "Other");
   ASSERT_TRUE(field->attachWithIME());
