@@ -116,22 +116,22 @@ void GxLabelTTF::setFontName(const char* fontName) {
 gxTextDefinition GxLabelTTF::textDefinition() const {
   const float scale = GxDirector::sharedDirector()->getContentScaleFactor();
   gxTextDefinition definition;
-  definition.m_fontSize = static_cast<int>(m_fFontSize * scale);
-  definition.m_fontName = m_fontName;
-  definition.m_alignment = m_hAlignment;
-  definition.m_vertAlignment = m_vAlignment;
-  definition.m_dimensions = GxSize(m_tDimensions.width * scale, m_tDimensions.height * scale);
-  definition.m_fontFillColor = m_textFillColor;
+  definition.fontSize = static_cast<int>(m_fFontSize * scale);
+  definition.fontName = m_fontName;
+  definition.alignment = m_hAlignment;
+  definition.vertAlignment = m_vAlignment;
+  definition.dimensions = GxSize(m_tDimensions.width * scale, m_tDimensions.height * scale);
+  definition.fontFillColor = m_textFillColor;
   if (m_strokeEnabled) {
-    definition.m_strokeEnabled = true;
-    definition.m_strokeColor = m_strokeColor;
-    definition.m_strokeSize = m_strokeSize * scale;
+    definition.strokeEnabled = true;
+    definition.strokeColor = m_strokeColor;
+    definition.strokeSize = m_strokeSize * scale;
   }
   if (m_shadowEnabled) {
-    definition.m_shadowEnabled = true;
-    definition.m_shadowBlur = m_shadowBlur;
-    definition.m_shadowOpacity = m_shadowOpacity;
-    definition.m_shadowOffset = GxSize(m_shadowOffset.width * scale, m_shadowOffset.height * scale);
+    definition.shadowEnabled = true;
+    definition.shadowBlur = m_shadowBlur;
+    definition.shadowOpacity = m_shadowOpacity;
+    definition.shadowOffset = GxSize(m_shadowOffset.width * scale, m_shadowOffset.height * scale);
   }
   return definition;
 }

@@ -8,23 +8,23 @@
 
 namespace gx {
 
-/// What a system-font label asks texture text rendering to draw, in pixels.
+/// What a system-font label hands to texture text rendering. The renderer reads the font,
+/// size, outline, alignments and dimensions; colours, shadow and stroke travel along unused.
 struct gxTextDefinition {
-  std::string m_fontName;
-  int m_fontSize = 0;
-  /// Outline width in pixels; 0 draws the glyphs plainly.
-  int m_outline = 0;
-  int m_alignment = 1;
-  int m_vertAlignment = 0;
-  GxSize m_dimensions;
-  gxColor3B m_fontFillColor = {255, 255, 255};
-  bool m_shadowEnabled = false;
-  GxSize m_shadowOffset;
-  float m_shadowOpacity = 0;
-  float m_shadowBlur = 0;
-  bool m_strokeEnabled = false;
-  gxColor3B m_strokeColor = {0, 0, 0};
-  float m_strokeSize = 0;
+  std::string fontName;
+  int fontSize = 0;  ///< pixels when filled for rendering
+  int outline = 0;   ///< pixel count of the outline rendering
+  int alignment = kGxTextAlignmentCenter;
+  int vertAlignment = kGxVerticalTextAlignmentTop;
+  GxSize dimensions;  ///< (0, 0) = as large as the text
+  gxColor3B fontFillColor = {255, 255, 255};
+  bool shadowEnabled = false;
+  GxSize shadowOffset;
+  float shadowBlur = 0.f;
+  float shadowOpacity = 0.f;
+  bool strokeEnabled = false;
+  gxColor3B strokeColor = {0, 0, 0};
+  float strokeSize = 0.f;
 };
 
 }  // namespace gx

@@ -94,34 +94,43 @@ bool GxTexture2D::initWithImage(GxImage* image) {
 
 bool GxTexture2D::initWithString(const char* text, const char* fontName, float fontSize, const GxSize& dimensions,
                                  int hAlignment, int vAlignment, int outline) {
+  gxTextDefinition definition;
+  definition.fontName = fontName ? fontName : "";
+  definition.fontSize = int(fontSize);
+  definition.outline = outline;
+  definition.alignment = hAlignment;
+  definition.vertAlignment = vAlignment;
+  definition.dimensions = dimensions;
+  return initWithString(text, definition);
+}
+
+bool GxTexture2D::initWithString(const char* text, const gxTextDefinition& textDefinition) {
   int vertical = 0;
-  switch (vAlignment) {
-    case 0:
+  switch (textDefinition.vertAlignment) {
+    case kGxVerticalTextAlignmentTop:
       vertical = 0x10;
       break;
-    case 1:
+    case kGxVerticalTextAlignmentCenter:
       vertical = 0x30;
       break;
-    case 2:
+    case kGxVerticalTextAlignmentBottom:
       vertical = 0x20;
       break;
     default:
       GX_ASSERT(false, "Not supported alignment format!");
       return false;
   }
-  const int horizontal = hAlignment == 0 ? 0x1 : hAlignment == 1 ? 0x3 : 0x2;
+  const int hAlignment = textDefinition.alignment;
+  const int horizontal = hAlignment == kGxTextAlignmentLeft ? 0x1 : hAlignment == kGxTextAlignmentCenter ? 0x3 : 0x2;
+  const GxSize& dimensions = textDefinition.dimensions;
   GxImage* image = new GxImage();
-  const bool rendered =
-      image->initWithString(text, int(dimensions.width), int(dimensions.height),
-                            static_cast<GxImage::ETextAlign>(vertical | horizontal), fontName, int(fontSize), outline);
+  const bool rendered = image->initWithString(text, int(dimensions.width), int(dimensions.height),
+                                              static_cast<GxImage::ETextAlign>(vertical | horizontal),
+                                              textDefinition.fontName.c_str(), textDefinition.fontSize,
+                                              textDefinition.outline);
   const bool ok = rendered && initWithImage(image);
   image->release();
   return ok;
-}
-
-bool GxTexture2D::initWithString(const char* text, const gxTextDefinition& definition) {
-  return initWithString(text, definition.m_fontName.c_str(), float(definition.m_fontSize), definition.m_dimensions,
-                        definition.m_alignment, definition.m_vertAlignment, definition.m_outline);
 }
 
 bool GxTexture2D::initWithPVRFile(const char* path) {

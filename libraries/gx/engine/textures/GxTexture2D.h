@@ -55,8 +55,9 @@ class GxTexture2D : public GxObject {
   /// Renders text into an image (alignments as the label constants) and uploads it as A8.
   bool initWithString(const char* text, const char* fontName, float fontSize, const GxSize& dimensions, int hAlignment,
                       int vAlignment, int outline = 0);
-  /// The same from a label's text definition (size, dimensions and outline in pixels).
-  bool initWithString(const char* text, const gxTextDefinition& definition);
+  /// The same from a label's text definition: its font, size, outline, alignments and
+  /// dimensions; false, with an assertion, for a vertical alignment outside 0 to 2.
+  bool initWithString(const char* text, const gxTextDefinition& textDefinition);
 
   /// Take over the GL texture of a container reader; false, with a log line, on failure.
   bool initWithPVRFile(const char* path);

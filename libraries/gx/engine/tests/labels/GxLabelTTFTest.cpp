@@ -45,16 +45,16 @@ TEST_F(GxLabelTTFTest, SizeFollowsTheRenderedTextOrTheDimensions) {
   EXPECT_FLOAT_EQ(boxed->getContentSize().height, 50);
 
   const gx::gxTextDefinition definition = boxed->textDefinition();
-  EXPECT_EQ(definition.m_fontSize, 24);
-  EXPECT_EQ(definition.m_fontName, "Helvetica");
-  EXPECT_FLOAT_EQ(definition.m_dimensions.width, 200);
-  EXPECT_FLOAT_EQ(definition.m_dimensions.height, 100);
-  EXPECT_EQ(definition.m_alignment, gx::kGxTextAlignmentRight);
-  EXPECT_EQ(definition.m_vertAlignment, gx::kGxVerticalTextAlignmentBottom);
-  EXPECT_EQ(definition.m_outline, 0);
-  EXPECT_FALSE(definition.m_shadowEnabled);
-  EXPECT_FALSE(definition.m_strokeEnabled);
-  EXPECT_EQ(definition.m_fontFillColor.g, 255);
+  EXPECT_EQ(definition.fontSize, 24);
+  EXPECT_EQ(definition.fontName, "Helvetica");
+  EXPECT_FLOAT_EQ(definition.dimensions.width, 200);
+  EXPECT_FLOAT_EQ(definition.dimensions.height, 100);
+  EXPECT_EQ(definition.alignment, gx::kGxTextAlignmentRight);
+  EXPECT_EQ(definition.vertAlignment, gx::kGxVerticalTextAlignmentBottom);
+  EXPECT_EQ(definition.outline, 0);
+  EXPECT_FALSE(definition.shadowEnabled);
+  EXPECT_FALSE(definition.strokeEnabled);
+  EXPECT_EQ(definition.fontFillColor.g, 255);
 }
 
 TEST_F(GxLabelTTFTest, RendersAgainOnlyWhenSomethingChanges) {
@@ -91,7 +91,7 @@ TEST_F(GxLabelTTFTest, RendersAgainOnlyWhenSomethingChanges) {
   EXPECT_EQ(empty->getRenderCount(), 0);
   empty->setString("Now");
   EXPECT_EQ(empty->getRenderCount(), 1);
-  EXPECT_EQ(empty->textDefinition().m_fontSize, 60);
+  EXPECT_EQ(empty->textDefinition().fontSize, 60);
 }
 
 TEST_F(GxLabelTTFTest, InitAlignsLeftAndKeepsTheAlphaShader) {
