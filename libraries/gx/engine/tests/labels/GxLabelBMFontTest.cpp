@@ -6,6 +6,7 @@
 #include "GxTestSupport.h"
 #include "base/GxArray.h"
 #include "labels/GxLabelBMFont.h"
+#include "menus/GxMenuItemLabel.h"
 #include "nodes/GxNodeRGBA.h"
 #include "sprite_nodes/GxSprite.h"
 
@@ -237,6 +238,20 @@ TEST_F(GxLabelBMFontTest, PurgedCacheLeavesLabelsTheirConfiguration) {
   GxLabelBMFont* second = label("AB");
   EXPECT_NE(second->getConfiguration(), configuration);
   EXPECT_EQ(first->getConfiguration(), configuration);
+}
+
+TEST_F(GxLabelBMFontTest, ServesAsAMenuItemLabel) {
+  GxLabelBMFont* l = label("AB");
+  gx::GxMenuItemLabel* item = gx::GxMenuItemLabel::create(l);
+  ASSERT_NE(item, nullptr);
+  expectSize(l, GxSize(11, 8));
+  EXPECT_TRUE(item->getContentSize().equals(GxSize(11, 8)));
+  item->setString("ABAB");
+  EXPECT_TRUE(item->getContentSize().equals(GxSize(22, 8)));
+  item->setEnabled(false);
+  EXPECT_EQ(glyph(l, 3)->getDisplayedColor().r, 126);
+  item->setEnabled(true);
+  EXPECT_EQ(glyph(l, 3)->getDisplayedColor().r, 255);
 }
 
 }  // namespace
