@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "GxLabelTestSupport.h"
@@ -144,6 +145,33 @@ TEST_F(GxLabelBMFontTest, WrapsAtTheWidth) {
   GxLabelBMFont* wrapped = label("AB AB", 20);
   expectSize(wrapped, GxSize(11, 16));
   expectGlyphAt(wrapped, 3, GxPoint(2.5f, 4));
+}
+
+// Whatever the text and width, wrapping ends and only moves whitespace: the visible
+// characters stay, in order.
+TEST_F(GxLabelBMFontTest, WrappingKeepsEveryVisibleCharacter) {
+  const char alphabet[] = {'A', 'B', 'V', ' ', ' ', '\n', 'Z'};
+  std::mt19937 random(7);
+  GxLabelBMFont* l = label("");
+  gxtest::captureStdout([&] {
+    for (int round = 0; round < 200; ++round) {
+      std::string text;
+      const int length = static_cast<int>(random() % 24);
+      for (int i = 0; i < length; ++i) text += alphabet[random() % sizeof(alphabet)];
+      const float width = static_cast<float>(random() % 30) - 2;
+      SCOPED_TRACE(text + " at " + std::to_string(width));
+      l->setLineBreakWithoutSpace(random() % 2 == 0);
+      l->setAlignment(static_cast<int>(random() % 3));
+      l->setWidth(width);
+      l->setString(text.c_str());
+      std::string visible, kept;
+      for (char c : text)
+        if (c != ' ' && c != '\n') visible += c;
+      for (char c : shown(l))
+        if (c != ' ' && c != '\n') kept += c;
+      ASSERT_EQ(kept, visible);
+    }
+  });
 }
 
 TEST_F(GxLabelBMFontTest, ScaleCountsAgainstTheWidth) {
