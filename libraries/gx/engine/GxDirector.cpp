@@ -60,6 +60,7 @@ GxDirector::~GxDirector() {
   GX_SAFE_RELEASE(m_pScenesStack);
   GX_SAFE_RELEASE(m_pScheduler);
   GX_SAFE_RELEASE(m_pActionManager);
+  releaseStatsLabels();
   releaseGL();
   GxAutoreleasePoolStack::sharedStack()->pop();
   GxAutoreleasePoolStack::purgeSharedStack();
@@ -232,11 +233,18 @@ void GxDirector::drawScene() {
   mxGLPushMatrix();
   if (m_pRunningScene) m_pRunningScene->visit();
   if (m_pNotificationNode) m_pNotificationNode->visit();
+  if (m_bDisplayStats) showStats();
   mxGLPopMatrix();
 
   ++m_uTotalFrames;
 
   presentFrame();
+
+  if (m_bDisplayStats) {
+    const GxTimeValue current = now();
+    m_fSecondsPerFrame = static_cast<float>(current.seconds - m_lastUpdate.seconds) +
+                         static_cast<float>(current.microseconds - m_lastUpdate.microseconds) / 1000000.0f;
+  }
 }
 
 void GxDirector::setNextScene() {
@@ -268,6 +276,7 @@ void GxDirector::purgeDirector() {
   m_pNextScene = nullptr;
   m_pScenesStack->removeAllObjects();
   stopAnimation();
+  releaseStatsLabels();
   GxNotificationCenter::purgeNotificationCenter();
   purgeGL();
   release();

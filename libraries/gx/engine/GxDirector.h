@@ -16,6 +16,7 @@ class GxActionManager;
 class GxArray;
 class GxEGLView;
 class GxKeypadDispatcher;
+class GxLabelAtlas;
 class GxNode;
 class GxScene;
 class GxScheduler;
@@ -134,6 +135,13 @@ class GxDirector : public GxObject {
   GxPoint getVisibleOrigin() const;
   float getZEye() const;
   bool isDisplayStats() const { return m_bDisplayStats; }
+  /// Creates the statistics labels the first time they are shown.
+  void setDisplayStats(bool displayStats);
+  /// (Re)builds the frames-per-second, seconds-per-frame and draw-count labels.
+  void createStatsLabel();
+  GxLabelAtlas* getFPSLabel() { return m_pFPSLabel; }
+  GxLabelAtlas* getSPFLabel() { return m_pSPFLabel; }
+  GxLabelAtlas* getDrawsLabel() { return m_pDrawsLabel; }
   /// View points (origin top left) to world points (origin bottom left), and back.
   GxPoint convertToGL(const GxPoint& uiPoint);
   GxPoint convertToUI(const GxPoint& glPoint);
@@ -162,9 +170,12 @@ class GxDirector : public GxObject {
   void presentFrame();
   /// Frees the GL caches and ends the view.
   void purgeGL();
+  /// Updates the statistics twice a second and draws them.
+  void showStats();
+  void releaseStatsLabels();
 
-  GxScheduler* m_pScheduler = nullptr;          ///< retained
-  GxActionManager* m_pActionManager = nullptr;  ///< retained
+  GxScheduler* m_pScheduler = nullptr;                ///< retained
+  GxActionManager* m_pActionManager = nullptr;        ///< retained
   GxTouchDispatcher* m_pTouchDispatcher = nullptr;    ///< retained
   GxKeypadDispatcher* m_pKeypadDispatcher = nullptr;  ///< retained
   GxAccelerometer* m_pAccelerometer = nullptr;        ///< owned
@@ -186,6 +197,13 @@ class GxDirector : public GxObject {
   GxDirectorProjection m_eProjection = kGxDirectorProjectionDefault;
   GxDirectorDelegate* m_pProjectionDelegate = nullptr;
   bool m_bDisplayStats = false;
+  GxLabelAtlas* m_pFPSLabel = nullptr;    ///< retained
+  GxLabelAtlas* m_pSPFLabel = nullptr;    ///< retained
+  GxLabelAtlas* m_pDrawsLabel = nullptr;  ///< retained
+  unsigned int m_uFrames = 0;
+  float m_fAccumDt = 0;
+  float m_fFrameRate = 0;
+  float m_fSecondsPerFrame = 0;
   GxClock m_clock;
 
   std::mutex m_queueMutex;

@@ -31,15 +31,17 @@ bool stringKeys(GxDictionary* dict) {
 }
 
 void logMissingFrame(const char* animation, const char* frame) {
-  engineLog("gx: GxAnimationCache: Animation '%s' refers to frame '%s' which is not currently in the "
-            "GxSpriteFrameCache. This frame will not be added to the animation.",
-            animation, frame);
+  engineLog(
+      "gx: GxAnimationCache: Animation '%s' refers to frame '%s' which is not currently in the "
+      "GxSpriteFrameCache. This frame will not be added to the animation.",
+      animation, frame);
 }
 
 void logNoFrames(const char* animation) {
-  engineLog("gx: GxAnimationCache: Animation '%s' found in dictionary without any frames - cannot add to "
-            "animation cache.",
-            animation);
+  engineLog(
+      "gx: GxAnimationCache: Animation '%s' found in dictionary without any frames - cannot add to "
+      "animation cache.",
+      animation);
 }
 
 }  // namespace
@@ -101,15 +103,17 @@ void GxAnimationCache::parseVersion1(GxDictionary* animations) {
       frame->release();
     }
     if (frames->count() == 0) {
-      engineLog("gx: GxAnimationCache: None of the frames for animation '%s' were found in the GxSpriteFrameCache. "
-                "Animation is not being added to the Animation Cache.",
-                name);
+      engineLog(
+          "gx: GxAnimationCache: None of the frames for animation '%s' were found in the GxSpriteFrameCache. "
+          "Animation is not being added to the Animation Cache.",
+          name);
       continue;
     }
     if (frames->count() != asked) {
-      engineLog("gx: GxAnimationCache: An animation in your dictionary refers to a frame which is not in the "
-                "GxSpriteFrameCache. Some or all of the frames for the animation '%s' may be missing.",
-                name);
+      engineLog(
+          "gx: GxAnimationCache: An animation in your dictionary refers to a frame which is not in the "
+          "GxSpriteFrameCache. Some or all of the frames for the animation '%s' may be missing.",
+          name);
     }
     addAnimation(GxAnimation::create(frames, delay, 1), name);
   }

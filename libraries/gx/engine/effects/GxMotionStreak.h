@@ -14,8 +14,7 @@ class GxMotionStreak : public GxNodeRGBA, public GxTextureProtocol {
   ~GxMotionStreak() override;
 
   static GxMotionStreak* create(float fade, float minSeg, float stroke, const gxColor3B& color, const char* path);
-  static GxMotionStreak* create(float fade, float minSeg, float stroke, const gxColor3B& color,
-                                GxTexture2D* texture);
+  static GxMotionStreak* create(float fade, float minSeg, float stroke, const gxColor3B& color, GxTexture2D* texture);
   /// minSeg -1 means stroke / 5; fade is the seconds a sample lives.
   bool initWithFade(float fade, float minSeg, float stroke, const gxColor3B& color, GxTexture2D* texture);
 

@@ -83,7 +83,9 @@ void GxProgressTimer::setReverseDirection(bool reverse) {
   discardVertexData();
 }
 
-void GxProgressTimer::setMidpoint(const GxPoint& midpoint) { m_tMidpoint = gxpClamp(midpoint, GxPointZero, GxPoint(1, 1)); }
+void GxProgressTimer::setMidpoint(const GxPoint& midpoint) {
+  m_tMidpoint = gxpClamp(midpoint, GxPointZero, GxPoint(1, 1));
+}
 
 const gxColor3B& GxProgressTimer::getSpriteColor() { return m_pSprite ? m_pSprite->getColor() : getColor(); }
 

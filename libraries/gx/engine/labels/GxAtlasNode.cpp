@@ -6,8 +6,8 @@
 #include "shaders/GxGLProgram.h"
 #include "shaders/GxGLStateCache.h"
 #include "shaders/GxShaderCache.h"
-#include "textures/GxTextureAtlas.h"
 #include "textures/GxTexture2D.h"
+#include "textures/GxTextureAtlas.h"
 #include "textures/GxTextureCache.h"
 
 namespace gx {
@@ -111,8 +111,8 @@ void GxAtlasNode::draw() {
   m_pShaderProgram->use();
   m_pShaderProgram->setUniformsForBuiltins();
   glStateBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
-  const GLfloat colors[4] = {m_tDisplayedColor.r / 255.0f, m_tDisplayedColor.g / 255.0f,
-                             m_tDisplayedColor.b / 255.0f, m_cDisplayedOpacity / 255.0f};
+  const GLfloat colors[4] = {m_tDisplayedColor.r / 255.0f, m_tDisplayedColor.g / 255.0f, m_tDisplayedColor.b / 255.0f,
+                             m_cDisplayedOpacity / 255.0f};
   m_pShaderProgram->setUniformLocationWith4fv(m_nUniformColor, colors, 1);
   m_pTextureAtlas->drawNumberOfQuads(m_uQuadsToDraw, 0);
 }

@@ -18,8 +18,7 @@ class GxAtlasNode : public GxNodeRGBA, public GxTextureProtocol {
 
   static GxAtlasNode* create(const char* tile, unsigned int tileWidth, unsigned int tileHeight,
                              unsigned int itemsToRender);
-  bool initWithTileFile(const char* tile, unsigned int tileWidth, unsigned int tileHeight,
-                        unsigned int itemsToRender);
+  bool initWithTileFile(const char* tile, unsigned int tileWidth, unsigned int tileHeight, unsigned int itemsToRender);
   bool initWithTexture(GxTexture2D* texture, unsigned int tileWidth, unsigned int tileHeight,
                        unsigned int itemsToRender);
 

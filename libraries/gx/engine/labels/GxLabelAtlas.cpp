@@ -7,8 +7,8 @@
 #include "base/GxLog.h"
 #include "base/GxString.h"
 #include "files/GxFileUtils.h"
-#include "textures/GxTextureAtlas.h"
 #include "textures/GxTexture2D.h"
+#include "textures/GxTextureAtlas.h"
 #include "textures/GxTextureCache.h"
 
 namespace gx {
@@ -84,7 +84,7 @@ void GxLabelAtlas::updateAtlasValues() {
 
   GX_ASSERT(n <= m_pTextureAtlas->getCapacity(), "updateAtlasValues: Invalid String length");
   const unsigned int count = n <= m_pTextureAtlas->getCapacity() ? n : m_pTextureAtlas->getCapacity();
-  if (m_uItemsPerRow == 0) return;  // an item wider than the map has no cells
+  if (m_uItemsPerRow == 0) return;                          // an item wider than the map has no cells
   gxV3F_C4B_T2F_Quad* quads = m_pTextureAtlas->getQuads();  // marks them for upload
   const gxColor4B color = {m_tDisplayedColor.r, m_tDisplayedColor.g, m_tDisplayedColor.b, m_cDisplayedOpacity};
   const auto w = static_cast<float>(m_uItemWidth);

@@ -20,8 +20,8 @@
 #include "sprite_nodes/GxSpriteBatchNode.h"
 #include "sprite_nodes/GxSpriteFrame.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
-#include "textures/GxTextureAtlas.h"
 #include "textures/GxTexture2D.h"
+#include "textures/GxTextureAtlas.h"
 #include "textures/GxTextureCache.h"
 
 namespace gx {
@@ -81,7 +81,8 @@ GxSprite* GxSprite::createWithSpriteFrame(GxSpriteFrame* frame) {
 }
 
 GxSprite* GxSprite::createWithSpriteFrameName(const char* frameName) {
-  GxSpriteFrame* frame = frameName ? GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName) : nullptr;
+  GxSpriteFrame* frame =
+      frameName ? GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName) : nullptr;
   if (!frame) {
     char message[256];
     std::snprintf(message, sizeof(message), "Invalid spriteFrameName: %s", frameName ? frameName : "(null)");
@@ -134,7 +135,8 @@ bool GxSprite::initWithSpriteFrame(GxSpriteFrame* frame) {
 }
 
 bool GxSprite::initWithSpriteFrameName(const char* frameName) {
-  GxSpriteFrame* frame = frameName ? GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName) : nullptr;
+  GxSpriteFrame* frame =
+      frameName ? GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName) : nullptr;
   return initWithSpriteFrame(frame);
 }
 
@@ -318,8 +320,7 @@ void GxSprite::setBatchNode(GxSpriteBatchNode* batchNode) {
 }
 
 void GxSprite::updateTransform() {
-  GX_ASSERT(m_pBatchNode,
-            "updateTransform is only valid when GxSprite is being rendered using an GxSpriteBatchNode");
+  GX_ASSERT(m_pBatchNode, "updateTransform is only valid when GxSprite is being rendered using an GxSpriteBatchNode");
   if (m_pBatchNode && isDirty()) {
     auto* parentSprite = m_pParent != m_pBatchNode ? dynamic_cast<GxSprite*>(m_pParent) : nullptr;
     if (!m_bVisible || (parentSprite && parentSprite->m_bShouldBeHidden)) {
@@ -331,8 +332,9 @@ void GxSprite::updateTransform() {
         m_transformToBatch = nodeToParentTransform();
       } else {
         GX_ASSERT(parentSprite, "Logic error in GxSprite. Parent must be a GxSprite");
-        m_transformToBatch = parentSprite ? GxAffineTransformConcat(nodeToParentTransform(), parentSprite->m_transformToBatch)
-                                          : nodeToParentTransform();
+        m_transformToBatch = parentSprite
+                                 ? GxAffineTransformConcat(nodeToParentTransform(), parentSprite->m_transformToBatch)
+                                 : nodeToParentTransform();
       }
       const GxAffineTransform& t = m_transformToBatch;
       const float x1 = m_obOffsetPosition.x;
@@ -340,7 +342,9 @@ void GxSprite::updateTransform() {
       const float x2 = x1 + m_obRect.size.width;
       const float y2 = y1 + m_obRect.size.height;
       const float z = m_fVertexZ;
-      const auto map = [&](float x, float y) { return gxVertex3F{t.a * x + t.c * y + t.tx, t.b * x + t.d * y + t.ty, z}; };
+      const auto map = [&](float x, float y) {
+        return gxVertex3F{t.a * x + t.c * y + t.tx, t.b * x + t.d * y + t.ty, z};
+      };
       m_sQuad.bl.vertices = map(x1, y1);
       m_sQuad.br.vertices = map(x2, y1);
       m_sQuad.tl.vertices = map(x1, y2);
@@ -382,10 +386,10 @@ void GxSprite::setReorderChildDirtyRecursively() {
   }
 }
 
-#define GX_SPRITE_DIRTY_SETTER(name, type)  \
-  void GxSprite::name(type value) {         \
-    GxNode::name(value);                    \
-    markTransformChange();                  \
+#define GX_SPRITE_DIRTY_SETTER(name, type) \
+  void GxSprite::name(type value) {        \
+    GxNode::name(value);                   \
+    markTransformChange();                 \
   }
 GX_SPRITE_DIRTY_SETTER(setVertexZ, float)
 GX_SPRITE_DIRTY_SETTER(setScaleX, float)
@@ -465,9 +469,9 @@ void GxSprite::sortAllChildren() {
       int j = static_cast<int>(i) - 1;
       while (j >= 0) {
         auto* other = static_cast<GxNode*>(items[j]);
-        const bool before = moving->getZOrder() < other->getZOrder() ||
-                            (moving->getZOrder() == other->getZOrder() &&
-                             moving->getOrderOfArrival() < other->getOrderOfArrival());
+        const bool before =
+            moving->getZOrder() < other->getZOrder() ||
+            (moving->getZOrder() == other->getZOrder() && moving->getOrderOfArrival() < other->getOrderOfArrival());
         if (!before) break;
         items[j + 1] = items[j];
         --j;
@@ -535,8 +539,7 @@ void GxSprite::setFlipY(bool flipY) {
 }
 
 void GxSprite::draw() {
-  GX_ASSERT(!m_pBatchNode,
-            "If GxSprite is being rendered by GxSpriteBatchNode, GxSprite#draw SHOULD NOT be called");
+  GX_ASSERT(!m_pBatchNode, "If GxSprite is being rendered by GxSpriteBatchNode, GxSprite#draw SHOULD NOT be called");
   if (m_nSpriteType != 0 && m_nSpriteType != 1) {
     ++g_uNumberOfDraws;
     return;
@@ -553,7 +556,8 @@ void GxSprite::draw() {
   const auto stride = static_cast<GLsizei>(sizeof(gxV3F_C4B_T2F));
   const bool polygon = m_nSpriteType == 1 && m_pDisplayFrame && m_pDisplayFrame->getPolygon();
   const auto* base = reinterpret_cast<const char*>(polygon ? m_polygonVertices.data() : &m_sQuad.tl);
-  glVertexAttribPointer(kGxVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride, base + offsetof(gxV3F_C4B_T2F, vertices));
+  glVertexAttribPointer(kGxVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
+                        base + offsetof(gxV3F_C4B_T2F, vertices));
   glVertexAttribPointer(kGxVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
                         base + offsetof(gxV3F_C4B_T2F, texCoords));
   glVertexAttribPointer(kGxVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,

@@ -10,8 +10,8 @@
 #include "shaders/GxGLStateCache.h"
 #include "shaders/GxShaderCache.h"
 #include "sprite_nodes/GxSprite.h"
-#include "textures/GxTextureAtlas.h"
 #include "textures/GxTexture2D.h"
+#include "textures/GxTextureAtlas.h"
 #include "textures/GxTextureCache.h"
 
 namespace gx {
@@ -148,9 +148,9 @@ void GxSpriteBatchNode::sortAllChildren() {
       int j = static_cast<int>(i) - 1;
       while (j >= 0) {
         auto* other = static_cast<GxNode*>(items[j]);
-        const bool before = moving->getZOrder() < other->getZOrder() ||
-                            (moving->getZOrder() == other->getZOrder() &&
-                             moving->getOrderOfArrival() < other->getOrderOfArrival());
+        const bool before =
+            moving->getZOrder() < other->getZOrder() ||
+            (moving->getZOrder() == other->getZOrder() && moving->getOrderOfArrival() < other->getOrderOfArrival());
         if (!before) break;
         items[j + 1] = items[j];
         --j;

@@ -10,7 +10,9 @@ namespace {
 
 float scaleFactor() { return GxDirector::sharedDirector()->getContentScaleFactor(); }
 
-GxRect scaled(const GxRect& r, float s) { return GxRect(r.origin.x * s, r.origin.y * s, r.size.width * s, r.size.height * s); }
+GxRect scaled(const GxRect& r, float s) {
+  return GxRect(r.origin.x * s, r.origin.y * s, r.size.width * s, r.size.height * s);
+}
 
 }  // namespace
 
@@ -66,8 +68,8 @@ bool GxSpriteFrame::initWithTexture(GxTexture2D* texture, const GxRect& rect, bo
   return true;
 }
 
-bool GxSpriteFrame::initWithTextureFile(const char* filename, const GxRect& rect, bool rotated,
-                                        const GxPoint& offset, const GxSize& originalSize) {
+bool GxSpriteFrame::initWithTextureFile(const char* filename, const GxRect& rect, bool rotated, const GxPoint& offset,
+                                        const GxSize& originalSize) {
   setTexture(nullptr);
   m_strTextureFilename = filename ? filename : "";
   const float s = scaleFactor();

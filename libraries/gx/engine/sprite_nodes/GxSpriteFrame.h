@@ -34,8 +34,8 @@ class GxSpriteFrame : public GxObject {
   static GxSpriteFrame* create(const char* filename, const GxRect& rect, bool rotated, const GxPoint& offset,
                                const GxSize& originalSize);
   static GxSpriteFrame* createWithTexture(GxTexture2D* texture, const GxRect& rect);
-  static GxSpriteFrame* createWithTexture(GxTexture2D* texture, const GxRect& rect, bool rotated,
-                                          const GxPoint& offset, const GxSize& originalSize);
+  static GxSpriteFrame* createWithTexture(GxTexture2D* texture, const GxRect& rect, bool rotated, const GxPoint& offset,
+                                          const GxSize& originalSize);
 
   bool initWithTexture(GxTexture2D* texture, const GxRect& rect);
   bool initWithTextureFile(const char* filename, const GxRect& rect);

@@ -127,7 +127,9 @@ void GxSpriteFrameCache::addSpriteFramesWithDictionary(GxDictionary* dictionary,
           m_pSpriteFramesAliases->setObject(GxString::create(name), aliasName);
         }
       }
-      frame->initWithTexture(texture, GxRect(textureRect.origin.x, textureRect.origin.y, spriteSize.width, spriteSize.height), rotated, offset, sourceSize);
+      frame->initWithTexture(texture,
+                             GxRect(textureRect.origin.x, textureRect.origin.y, spriteSize.width, spriteSize.height),
+                             rotated, offset, sourceSize);
     }
     m_pSpriteFrames->setObject(frame, name);
     frame->release();

@@ -21,13 +21,9 @@ class TestFrame : public gx::GxSpriteFrame {
   std::string name;
 };
 
-inline gx::GxSpriteFrame* makeFrame(const std::string& name) {
-  return gx::gxAutorelease(new TestFrame(name));
-}
+inline gx::GxSpriteFrame* makeFrame(const std::string& name) { return gx::gxAutorelease(new TestFrame(name)); }
 
-inline std::string nameOf(gx::GxSpriteFrame* frame) {
-  return frame ? static_cast<TestFrame*>(frame)->name : "null";
-}
+inline std::string nameOf(gx::GxSpriteFrame* frame) { return frame ? static_cast<TestFrame*>(frame)->name : "null"; }
 
 /// A node that shows sprite frames and logs each one it is given.
 class FrameNode : public gx::GxNode, public gx::GxSpriteProtocol {

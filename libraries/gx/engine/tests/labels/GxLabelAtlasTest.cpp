@@ -80,7 +80,8 @@ TEST_F(GxLabelAtlasTest, IgnoringTheContentScaleTakesItemsAsPixels) {
 }
 
 TEST_F(GxLabelAtlasTest, MissingMapFailsAndCharacterMapFilesLoad) {
-  std::string log = gxtest::captureStdout([] { EXPECT_EQ(GxLabelAtlas::create("1", "/no/map.png", 8, 8, '0'), nullptr); });
+  std::string log =
+      gxtest::captureStdout([] { EXPECT_EQ(GxLabelAtlas::create("1", "/no/map.png", 8, 8, '0'), nullptr); });
   EXPECT_NE(log.find("Could not initialize GxAtlasNode. Invalid Texture."), std::string::npos);
 
   gxtest::TempFolder folder;

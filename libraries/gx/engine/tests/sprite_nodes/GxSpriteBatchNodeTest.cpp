@@ -70,7 +70,8 @@ class GxSpriteBatchNodeTest : public gxtest::GxSpriteTest {
 
   static std::vector<int> tagsOf(gx::GxArray* array) {
     std::vector<int> tags;
-    for (unsigned int i = 0; i < array->count(); ++i) tags.push_back(static_cast<gx::GxNode*>(array->objectAtIndex(i))->getTag());
+    for (unsigned int i = 0; i < array->count(); ++i)
+      tags.push_back(static_cast<gx::GxNode*>(array->objectAtIndex(i))->getTag());
     return tags;
   }
 

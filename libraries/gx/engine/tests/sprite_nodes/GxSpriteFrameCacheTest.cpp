@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "../images/ImageFixtures.h"
 #include "GxSpriteTestSupport.h"
 #include "GxTestSupport.h"
 #include "base/GxDictionary.h"
-#include "../images/ImageFixtures.h"
 #include "nodes/GxScene.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteBatchNode.h"
@@ -62,7 +62,8 @@ class GxSpriteFrameCacheTest : public gxtest::GxSpriteTest {
     for (int y = 0; y < 16; ++y) {
       for (int x = 0; x < 32; ++x) {
         const bool red = x < 16;
-        pixels.insert(pixels.end(), {static_cast<unsigned char>(red ? 255 : 0), static_cast<unsigned char>(red ? 0 : 255), 0, 255});
+        pixels.insert(pixels.end(),
+                      {static_cast<unsigned char>(red ? 255 : 0), static_cast<unsigned char>(red ? 0 : 255), 0, 255});
       }
     }
     gxtest::writeBytes(folder.file("sheet.png"), gxtest::makePng(32, 16, 4, pixels));
@@ -85,17 +86,17 @@ class GxSpriteFrameCacheTest : public gxtest::GxSpriteTest {
 
 TEST_F(GxSpriteFrameCacheTest, AllFourFormats) {
   gx::GxTexture2D* texture = solidTexture(64, 64, {1, 2, 3, 255});
-  const std::string f0 = entry("a0", real("x", 1) + real("y", 2) + real("width", 3) + real("height", 4) +
-                                         real("offsetX", 5) + real("offsetY", 6) + integer("originalWidth", -20) +
-                                         integer("originalHeight", 8));
+  const std::string f0 =
+      entry("a0", real("x", 1) + real("y", 2) + real("width", 3) + real("height", 4) + real("offsetX", 5) +
+                      real("offsetY", 6) + integer("originalWidth", -20) + integer("originalHeight", 8));
   const std::string f1 = entry("a1", text("frame", "{{1,2},{3,4}}") + text("offset", "{5,6}") +
                                          text("sourceSize", "{7,8}") + flag("rotated", true));
   const std::string f2 = entry("a2", text("frame", "{{1,2},{3,4}}") + text("offset", "{5,6}") +
                                          text("sourceSize", "{7,8}") + flag("rotated", true));
-  const std::string f3 = entry("a3", text("spriteSize", "{3,4}") + text("spriteOffset", "{5,6}") +
-                                         text("spriteSourceSize", "{7,8}") + text("textureRect", "{{1,2},{30,40}}") +
-                                         flag("textureRotated", true) +
-                                         "<key>aliases</key><array><string>alias3</string></array>");
+  const std::string f3 =
+      entry("a3", text("spriteSize", "{3,4}") + text("spriteOffset", "{5,6}") + text("spriteSourceSize", "{7,8}") +
+                      text("textureRect", "{{1,2},{30,40}}") + flag("textureRotated", true) +
+                      "<key>aliases</key><array><string>alias3</string></array>");
   cache->addSpriteFramesWithDictionary(parse(plist(frames(f0))), texture);
   cache->addSpriteFramesWithDictionary(parse(plist(metadata(1) + frames(f1))), texture);
   cache->addSpriteFramesWithDictionary(parse(plist(metadata(2) + frames(f2))), texture);
@@ -130,10 +131,10 @@ TEST_F(GxSpriteFrameCacheTest, AllFourFormats) {
 }
 
 TEST_F(GxSpriteFrameCacheTest, FilesLoadOnceAndTheFirstFrameOfANameStays) {
-  const std::string one = write("one.plist", plist(metadata(1, "sheet.png") +
-                                                   frames(entry("red", text("frame", "{{0,0},{16,16}}")))));
-  const std::string two = write("two.plist", plist(metadata(1, "sheet.png") +
-                                                   frames(entry("red", text("frame", "{{16,0},{16,16}}")))));
+  const std::string one =
+      write("one.plist", plist(metadata(1, "sheet.png") + frames(entry("red", text("frame", "{{0,0},{16,16}}")))));
+  const std::string two =
+      write("two.plist", plist(metadata(1, "sheet.png") + frames(entry("red", text("frame", "{{16,0},{16,16}}")))));
   cache->addSpriteFramesWithFile(one.c_str());
   GxSpriteFrame* first = cache->spriteFrameByName("red");
   ASSERT_NE(first, nullptr);
@@ -146,9 +147,9 @@ TEST_F(GxSpriteFrameCacheTest, FilesLoadOnceAndTheFirstFrameOfANameStays) {
 
 TEST_F(GxSpriteFrameCacheTest, TextureNamedAfterAPlistWithoutADot) {
   gxtest::writeBytes(folder.file("nodot.png"), gxtest::readBytes(folder.file("sheet.png")));
-  const std::string path = write("nodot", plist(frames(entry("f", real("width", 4) + real("height", 4) +
-                                                                       integer("originalWidth", 4) +
-                                                                       integer("originalHeight", 4)))));
+  const std::string path =
+      write("nodot", plist(frames(entry("f", real("width", 4) + real("height", 4) + integer("originalWidth", 4) +
+                                                 integer("originalHeight", 4)))));
   const std::string log = gxtest::captureStdout([&] { cache->addSpriteFramesWithFile(path.c_str()); });
   EXPECT_NE(log.find("Trying to use file " + path + ".png as texture"), std::string::npos) << log;
   EXPECT_NE(cache->spriteFrameByName("f"), nullptr);
@@ -156,8 +157,10 @@ TEST_F(GxSpriteFrameCacheTest, TextureNamedAfterAPlistWithoutADot) {
 
 TEST_F(GxSpriteFrameCacheTest, RemovalsByAliasUnusedFileAndTexture) {
   gx::GxTexture2D* texture = solidTexture(8, 8, {0, 0, 0, 255});
-  const std::string sheet = plist(metadata(3) + frames(entry("hero", text("spriteSize", "{2,2}") + text("textureRect", "{{0,0},{2,2}}") + "<key>aliases</key><array><string>h</string></array>") +
-                                                       entry("villain", text("spriteSize", "{2,2}"))));
+  const std::string sheet =
+      plist(metadata(3) + frames(entry("hero", text("spriteSize", "{2,2}") + text("textureRect", "{{0,0},{2,2}}") +
+                                                   "<key>aliases</key><array><string>h</string></array>") +
+                                 entry("villain", text("spriteSize", "{2,2}"))));
   cache->addSpriteFramesWithDictionary(parse(sheet), texture);
   cache->removeSpriteFrameByName("h");
   EXPECT_EQ(cache->spriteFrameByName("hero"), nullptr);
@@ -178,8 +181,8 @@ TEST_F(GxSpriteFrameCacheTest, RemovalsByAliasUnusedFileAndTexture) {
 }
 
 TEST_F(GxSpriteFrameCacheTest, PointsFollowTheContentScale) {
-  GxSpriteFrame* f = GxSpriteFrame::createWithTexture(nullptr, GxRect(10, 20, 30, 40), false, gx::GxPointZero,
-                                                      gx::GxSize(30, 40));
+  GxSpriteFrame* f =
+      GxSpriteFrame::createWithTexture(nullptr, GxRect(10, 20, 30, 40), false, gx::GxPointZero, gx::GxSize(30, 40));
   EXPECT_TRUE(f->getRect().equals(GxRect(10 / scale, 20 / scale, 30 / scale, 40 / scale)));
   std::vector<gx::GxSpriteFramePolygon::Vertex> v = {{1, 2, 0.1f, 0.2f}};
   std::vector<uint16_t> i = {0, 0, 0};
@@ -197,11 +200,12 @@ TEST_F(GxSpriteFrameCacheTest, SpriteSheetSceneDrawsTheRightPixels) {
   const std::string sheet =
       write("scene.plist", plist(metadata(2, "sheet.png") +
                                  frames(entry("red", text("frame", "{{0,0},{16,16}}") + text("sourceSize", "{16,16}")) +
-                                        entry("green", text("frame", "{{16,0},{16,16}}") + text("sourceSize", "{16,16}") +
-                                                           flag("rotated", true)))));
+                                        entry("green", text("frame", "{{16,0},{16,16}}") +
+                                                           text("sourceSize", "{16,16}") + flag("rotated", true)))));
   cache->addSpriteFramesWithFile(sheet.c_str());
   gx::GxScene* scene = gx::GxScene::create();
-  gx::GxSpriteBatchNode* batch = gx::GxSpriteBatchNode::createWithTexture(cache->spriteFrameByName("red")->getTexture());
+  gx::GxSpriteBatchNode* batch =
+      gx::GxSpriteBatchNode::createWithTexture(cache->spriteFrameByName("red")->getTexture());
   scene->addChild(batch);
   gx::GxSprite* red = gx::GxSprite::createWithSpriteFrameName("red");
   red->setPosition(gx::GxPoint(100, 100));

@@ -77,8 +77,8 @@ TEST_F(GxSpriteNodeTest, TextureCoordinatesOfRotatedAndFlippedRects) {
     float blU, blV, brU, brV, tlU, tlV;
   } rows[] = {
       {false, false, left, top, left, bottom, right, top},
-      {true, false, left, bottom, left, top, right, bottom},   // top and bottom swap
-      {false, true, right, top, right, bottom, left, top},     // left and right swap
+      {true, false, left, bottom, left, top, right, bottom},  // top and bottom swap
+      {false, true, right, top, right, bottom, left, top},    // left and right swap
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.flipX << r.flipY);
@@ -197,7 +197,7 @@ TEST_F(GxSpriteNodeTest, DisplayFrameByAnimationName) {
   gx::GxArray* frames = gx::GxArray::create();
   frames->addObject(f);
   gx::GxAnimationCache::sharedAnimationCache()->addAnimation(gx::GxAnimation::createWithSpriteFrames(frames, 0.1f),
-                                                           "walk");
+                                                             "walk");
   GxSprite* s = GxSprite::createWithTexture(texture);
   s->setDisplayFrameWithAnimationName("walk", 0);
   EXPECT_EQ(s->displayFrame(), f);
