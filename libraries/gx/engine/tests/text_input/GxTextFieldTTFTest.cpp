@@ -139,11 +139,30 @@ TEST_F(GxTextFieldTTFTest, SecureEntryShowsABulletPerByte) {
   EXPECT_EQ(shown(), "éx");
 }
 
-TEST_F(GxTextFieldTTFTest, DrawKeepsTheFieldColour) {
-  field->setColor(gx::gxColor3B{10, 20, 30});
+// A field that logs the red channel of every colour it is given.
+class ColourLoggingField : public GxTextFieldTTF {
+ public:
+  void setColor(const gx::gxColor3B& color) override {
+    reds.push_back(color.r);
+    GxTextFieldTTF::setColor(color);
+  }
+  std::vector<int> reds;
+};
+
+TEST_F(GxTextFieldTTFTest, DrawShowsThePlaceholderInItsColourAndKeepsTheFieldColour) {
+  auto* logging = gx::gxAutorelease(new ColourLoggingField());
+  ASSERT_TRUE(logging->initWithPlaceHolder("Hint", gx::GxSize(0, 0), gx::kGxTextAlignmentLeft, "Helvetica", 12));
+  logging->setColor(gx::gxColor3B{10, 20, 30});
+  logging->draw();
+  EXPECT_EQ(logging->reds, (std::vector<int>{10, 127, 10}));
+  EXPECT_EQ(logging->getColor().r, 10);
+  // With typed text the field draws in its own colour.
+  logging->insertText("x", 1);
+  logging->reds.clear();
+  logging->draw();
+  EXPECT_TRUE(logging->reds.empty());
+
   EXPECT_EQ(field->getColorSpaceHolder().r, 127);
-  field->draw();
-  EXPECT_EQ(field->getColor().r, 10);
   RecordingFieldDelegate delegate;
   delegate.drawsItself = true;
   field->setDelegate(&delegate);
