@@ -131,7 +131,7 @@ void runSprites(benchmark::State& state, bool batched) {
 }
 
 void BM_BatchedSprites(benchmark::State& state) { runSprites(state, true); }
-BENCHMARK(BM_BatchedSprites)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BatchedSprites)->Arg(1000)->Arg(10000)->Arg(16000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SpritesOneByOne(benchmark::State& state) { runSprites(state, false); }
 BENCHMARK(BM_SpritesOneByOne)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
