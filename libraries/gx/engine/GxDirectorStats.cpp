@@ -77,7 +77,7 @@ void GxDirector::showStats() {
   m_fAccumDt += m_fDeltaTime;
   if (m_bDisplayStats && m_pFPSLabel && m_pSPFLabel && m_pDrawsLabel) {
     if (m_fAccumDt > 0.5f) {
-      char text[10];
+      char text[32];  // room for any float or count the formats can print
       std::snprintf(text, sizeof(text), "%.3f", m_fSecondsPerFrame);
       m_pSPFLabel->setString(text);
       m_fFrameRate = static_cast<float>(m_uFrames) / m_fAccumDt;
