@@ -58,6 +58,7 @@
 #include "menus/GxMenuItemImage.h"
 #include "menus/GxMenuItemLabel.h"
 #include "menus/GxMenuItemSprite.h"
+#include "menus/GxMenuItemToggle.h"
 #include "misc_nodes/GxRenderTexture.h"
 #include "nodes/GxNode.h"
 #include "nodes/GxNodeRGBA.h"
@@ -73,6 +74,7 @@
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "text_input/GxTextFieldTTF.h"
 #include "textures/GxTexture2D.h"
+#include "textures/GxTextureAtlas.h"
 #include "textures/GxTextureCache.h"
 #include "tilemap_parallax_nodes/GxParallaxNode.h"
 

@@ -125,6 +125,13 @@ TEST_F(GxLuaSpritesTest, SpritesComeFromFilesTexturesAndTheFrameCache) {
        "value = b:getDescendants():count() .. ',' .. tostring(s:getBatchNode() == b) .. ',' .. "
        "tostring(s:isFlipX())",
        "1,true,true"},
+      // A sprite's quad carries its texture coordinates; a batch node shares its atlas with its sprites.
+      {"local b = GxSpriteBatchNode:create(folder .. 'sheet.png') local s = "
+       "GxSprite:createWithSpriteFrameName('green') "
+       "b:addChild(s) local q = s:getQuad() "
+       "value = q.tl.texCoords.u .. ',' .. q.br.texCoords.u .. ',' .. b:getTextureAtlas():getTotalQuads() .. ',' .. "
+       "tostring(s:getTextureAtlas() == b:getTextureAtlas())",
+       "0.5,1,1,true"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.code);
@@ -222,6 +229,13 @@ TEST_F(GxLuaSpritesTest, MenuItemsCallTheirTapHandlers) {
   EXPECT_EQ(globalString("value"), "GxMenuItemFont,GxMenuItemImage,GxMenuItemAtlasFont");
   EXPECT_EQ(globalNumber("imageWidth"), 8);
   EXPECT_EQ(globalNumber("atlasWidth"), 20);
+
+  // A toggle steps through its sub-items before its handler sees it.
+  run("local t = GxMenuItemToggle:create(GxMenuItemFont:create('On')) t:addSubItem(GxMenuItemFont:create('Off')) "
+      "t:registerScriptTapHandler(function() shown = t:getSelectedIndex() end) t:activate() "
+      "value = tolua.type(t:selectedItem()) .. ',' .. t:getSubItems():count()");
+  EXPECT_EQ(globalNumber("shown"), 1);
+  EXPECT_EQ(globalString("value"), "GxMenuItemFont,2");
 }
 
 TEST_F(GxLuaSpritesTest, ProgressStreakRenderTextureParallaxAndParticles) {
