@@ -270,4 +270,14 @@ TEST_F(GxLuaSpritesTest, ProgressStreakRenderTextureParallaxAndParticles) {
     SCOPED_TRACE(row.code);
     EXPECT_EQ(value(row.code), row.value);
   }
+
+  // A running emitter fills with particles on the scheduler's ticks and empties once stopped.
+  run("fire = GxParticleFire:create() fire:retain() fire:onEnter()");
+  tick(0);
+  tick(0.5);
+  EXPECT_GT(std::stod(value("value = fire:getParticleCount() fire:stopSystem()")), 0);
+  tick(10);
+  EXPECT_EQ(value("value = fire:getParticleCount() .. ',' .. tostring(fire:isActive()) "
+                  "fire:onExit() fire:release()"),
+            "0,false");
 }
