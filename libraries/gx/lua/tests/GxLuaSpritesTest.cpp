@@ -258,9 +258,10 @@ TEST_F(GxLuaSpritesTest, ProgressStreakRenderTextureParallaxAndParticles) {
       {"local r = GxRenderTexture:create(32, 16) r:beginWithClear(1, 0, 0, 1) r:endToLua() "
        "value = r:getSprite():getContentSize().width .. ',' .. tolua.type(r:getSprite())",
        "32,GxSprite"},
-      {"local p = GxParallaxNode:create() local c = GxNode:create() p:addChild(c, 1, gxp(0.5, 0), gxp(0, 0)) "
-       "value = p:getChildrenCount()",
-       "1"},
+      {"local p = GxParallaxNode:create() local c = GxNode:create() p:addChild(c, 1, gxp(0.5, 0), gxp(0, 3)) "
+       "p:setPosition(gxp(10, 0)) p:visit() value = p:getChildrenCount() .. ',' .. c:getPositionX() .. ',' .. "
+       "c:getPositionY() .. ',' .. GxPointObject:create(gxp(1, 2), gxp(0, 0)):getRatio().y",
+       "1,-5,3,2"},
       {"local p = GxParticleSnow:create() p:setTotalParticles(20) p:setPositionType(kGxPositionTypeGrouped) "
        "value = p:getTotalParticles() .. ',' .. tostring(p:isActive()) .. ',' .. p:getPositionType() .. ',' .. "
        "tolua.type(p)",
