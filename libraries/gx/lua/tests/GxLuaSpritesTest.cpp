@@ -211,8 +211,14 @@ TEST_F(GxLuaSpritesTest, LabelsReportTheirSizeAndText) {
     SCOPED_TRACE(row.code);
     EXPECT_EQ(value(row.code), row.value);
   }
-  // The font cache empties from scripts as well.
+  // Fonts stay cached until a script purges them: a changed font file is read again only then.
+  std::string font = gxtest::testFontText();
+  font.erase(font.find("char id=66"), font.find("char id=86") - font.find("char id=66"));
+  writeText("test.fnt", font);
+  const char* width = "value = GxLabelBMFont:create('AB', folder .. 'test.fnt'):getContentSize().width";
+  EXPECT_EQ(value(width), "11");
   run("GxLabelBMFont:purgeCachedData()");
+  EXPECT_EQ(value(width), "5");
 }
 
 TEST_F(GxLuaSpritesTest, MenuItemsCallTheirTapHandlers) {
