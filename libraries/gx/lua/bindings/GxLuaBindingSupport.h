@@ -5,6 +5,9 @@
 
 #include <tolua++.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "GxDirector.h"
 #include "actions/GxAction.h"
 #include "actions/GxActionAppearance.h"
@@ -92,5 +95,12 @@ inline int tolua_isluafunction(lua_State* L, int lo, int def, tolua_Error* err) 
 }
 
 inline int tolua_toluafunction(lua_State* L, int narg, int def) { return gx::gxLuaRefFunction(L, narg); }
+
+/// Text-field insertion for scripts: a length past the end of the script's text is cut to the text.
+inline void gxLuaInsertText(gx::GxTextFieldTTF* field, const char* text, int length) {
+  if (!text) return;
+  field->insertText(text,
+                    static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(length, 0)), std::strlen(text))));
+}
 
 #endif

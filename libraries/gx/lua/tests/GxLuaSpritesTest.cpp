@@ -204,8 +204,9 @@ TEST_F(GxLuaSpritesTest, LabelsReportTheirSizeAndText) {
        "value = l:getContentSize().width .. 'x' .. l:getContentSize().height .. ',' .. l:getHorizontalAlignment()",
        "50x20,1"},
       {"local f = GxTextFieldTTF:textFieldWithPlaceHolder('name', 'Helvetica', 12) f:insertText('Bob', 3) "
+       "f:insertText('!', 4000) "
        "value = f:getString() .. ',' .. f:getCharCount() .. ',' .. f:getPlaceHolder()",
-       "Bob,3,name"},
+       "Bob!,4,name"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.code);
