@@ -289,3 +289,38 @@ TEST_F(GxLuaSpritesTest, ProgressStreakRenderTextureParallaxAndParticles) {
                   "fire:onExit() fire:release()"),
             "0,false");
 }
+
+// Scripts may hand nil where the engine expects an object or a name: each call refuses or
+// asserts, and nothing crashes.
+TEST_F(GxLuaSpritesTest, NilArgumentsAreRefusedWithoutACrash) {
+  const char* calls[] = {
+      "GxSprite:create(nil)",
+      "GxSprite:createWithTexture(nil)",
+      "GxSprite:createWithSpriteFrame(nil)",
+      "GxSprite:create():setDisplayFrame(nil)",
+      "GxSpriteFrameCache:sharedSpriteFrameCache():addSpriteFramesWithFile(nil)",
+      "GxSpriteFrameCache:sharedSpriteFrameCache():spriteFrameByName(nil)",
+      "GxSpriteBatchNode:create(nil)",
+      "GxAnimation:createWithSpriteFrames(nil)",
+      "GxAnimate:create(nil)",
+      "GxAnimationCache:sharedAnimationCache():addAnimation(nil, 'x')",
+      "GxLabelBMFont:create(nil, nil)",
+      "GxLabelTTF:create(nil, nil, 12)",
+      "GxLabelAtlas:create(nil, nil)",
+      "GxMenuItemFont:create(nil)",
+      "GxMenuItemImage:create(nil, nil)",
+      "GxMenuItemLabel:create(nil)",
+      "GxMenuItemSprite:create(nil, nil)",
+      "GxMenuItemToggle:create(nil):activate()",
+      "GxProgressTimer:create(nil)",
+      "GxMotionStreak:create(1, 1, 1, gxc3(1, 1, 1), nil)",
+      "GxParallaxNode:create():addChild(nil, 0, gxp(0, 0), gxp(0, 0))",
+      "GxParticleSystemQuad:create(nil)",
+      "GxTextFieldTTF:textFieldWithPlaceHolder(nil, nil, 12):insertText(nil, 3)",
+  };
+  for (const char* call : calls) {
+    SCOPED_TRACE(call);
+    run(call);
+    GxAutoreleasePoolStack::sharedStack()->clearAll();
+  }
+}
