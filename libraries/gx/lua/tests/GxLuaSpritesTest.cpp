@@ -57,7 +57,10 @@ class GxLuaSpritesTest : public gxtest::GxLuaFixture<gxtest::GxHeadlessTest> {
   void writePng(const std::string& name, int w, int h) {
     std::vector<unsigned char> rgba;
     for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) rgba.insert(rgba.end(), {x < w / 2 ? 255 : 0, x < w / 2 ? 0 : 255, 0, 255});
+      for (int x = 0; x < w; ++x) {
+        const unsigned char left = x < w / 2 ? 255 : 0;
+        rgba.insert(rgba.end(), {left, static_cast<unsigned char>(255 - left), 0, 255});
+      }
     }
     GxImage image;
     ASSERT_TRUE(image.initWithImageData(rgba.data(), static_cast<long>(rgba.size()), GxImage::kFmtRawData, w, h));
