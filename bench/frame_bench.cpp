@@ -1,32 +1,15 @@
 // Frames per second, headless at 1136 × 640: an empty scene and a scene of 1,000 coloured
 // primitives, against SDL2's own 2D renderer drawing the same rectangles in the same run.
-#include <GLES2/gl2.h>
-#include <SDL2/SDL.h>
-#include <benchmark/benchmark.h>
-
-#include "GxDirector.h"
+#include "GxBenchSupport.h"
 #include "draw_nodes/GxDrawingPrimitives.h"
 #include "nodes/GxNode.h"
 #include "nodes/GxScene.h"
-#include "platform/linux/GxDirectorCaller.h"
-#include "platform/linux/GxEGLView.h"
-#include "platform/linux/GxGLSurface.h"
 
 namespace {
 
-constexpr int kWidth = 1136;
-constexpr int kHeight = 640;
+using gxbench::kHeight;
+using gxbench::kWidth;
 constexpr int kPrimitives = 1000;
-
-gx::GxGLSurface* surface() {
-  gx::GxSurfaceOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
-  options.headless = true;
-  gx::GxGLSurface* s = gx::GxGLSurface::openShared(options);
-  if (s) s->makeCurrent();
-  return s;
-}
 
 // Rectangle i of a fixed grid, 10 × 6 design units each.
 void rectOf(int i, float* x, float* y) {
@@ -55,22 +38,10 @@ class PrimitivesNode : public gx::GxNode {
 /// The engine as the game runs it: director, view at 480 × 320 design units, fixed-height
 /// policy, one frame per driver call.
 void runScene(benchmark::State& state, gx::GxScene* scene) {
-  if (!surface()) return state.SkipWithError("no headless GL ES context");
-  gx::GxEGLView* view = gx::GxEGLView::sharedOpenGLView();
-  view->setFrameSize(kWidth, kHeight);
-  view->setDesignResolutionSize(480, 320, gx::kResolutionFixedHeight);
-  gx::GxDirector* director = gx::GxDirector::sharedDirector();
-  director->setOpenGLView(view);
-  director->setProjection(gx::kGxDirectorProjection2D);
-  director->runWithScene(scene);
-  gx::GxDirectorCaller* caller = gx::GxDirectorCaller::sharedDirectorCaller();
-  for (auto _ : state) {
-    caller->doCaller();
-    glFinish();
-  }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  director->end();
-  caller->doCaller();
+  if (!gxbench::startDirector(state, scene)) return;
+  for (auto _ : state) gxbench::frame();
+  gxbench::countFps(state);
+  gxbench::endDirector();
 }
 
 void BM_EmptyScene(benchmark::State& state) { runScene(state, gx::GxScene::create()); }
@@ -85,17 +56,9 @@ BENCHMARK(BM_ColouredPrimitives)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Reference: SDL2's renderer, in its own window, filling the same rectangles one call each.
 void BM_SDLRendererReference(benchmark::State& state) {
-  if (!surface()) return state.SkipWithError("no headless GL ES context");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-  SDL_Window* window = SDL_CreateWindow("reference", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-  if (!renderer) {
-    if (window) SDL_DestroyWindow(window);
-    return state.SkipWithError("no SDL renderer");
-  }
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer, &info);
-  state.SetLabel(info.name);
+  gxbench::SDLReference reference;
+  if (!reference.open(state)) return;
+  SDL_Renderer* renderer = reference.renderer();
   for (auto _ : state) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -109,9 +72,7 @@ void BM_SDLRendererReference(benchmark::State& state) {
     }
     SDL_RenderPresent(renderer);
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
+  gxbench::countFps(state);
 }
 BENCHMARK(BM_SDLRendererReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,43 +1,21 @@
 // Frames per second, headless at 1136 × 640: one quad particle system holding 10,000 live
 // particles (simulation, buffer upload and one draw each frame), against SDL2's own 2D renderer
 // copying the same number of small textured squares in the same run.
-#include <GLES2/gl2.h>
-#include <SDL2/SDL.h>
-#include <benchmark/benchmark.h>
-
 #include <vector>
 
-#include "GxDirector.h"
+#include "GxBenchSupport.h"
 #include "nodes/GxScene.h"
 #include "particle_nodes/GxParticleExamples.h"
-#include "platform/linux/GxDirectorCaller.h"
-#include "platform/linux/GxEGLView.h"
-#include "platform/linux/GxGLSurface.h"
 
 namespace {
 
-constexpr int kWidth = 1136;
-constexpr int kHeight = 640;
+using gxbench::kHeight;
+using gxbench::kWidth;
 constexpr unsigned int kParticles = 10000;
 
-gx::GxGLSurface* surface() {
-  gx::GxSurfaceOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
-  options.headless = true;
-  gx::GxGLSurface* s = gx::GxGLSurface::openShared(options);
-  if (s) s->makeCurrent();
-  return s;
-}
-
 void BM_ParticleQuads(benchmark::State& state) {
-  if (!surface()) return state.SkipWithError("no headless GL ES context");
-  gx::GxEGLView* view = gx::GxEGLView::sharedOpenGLView();
-  view->setFrameSize(kWidth, kHeight);
-  view->setDesignResolutionSize(480, 320, gx::kResolutionFixedHeight);
-  gx::GxDirector* director = gx::GxDirector::sharedDirector();
-  director->setOpenGLView(view);
-  director->setProjection(gx::kGxDirectorProjection2D);
+  // The system builds its texture and shader at creation: the context comes first.
+  if (!gxbench::openSurface()) return state.SkipWithError("no headless GL ES context");
   gx::GxScene* scene = gx::GxScene::create();
   // The galaxy preset with a long life: every slot is live once the system has filled.
   gx::GxParticleSystemQuad* system = gx::GxParticleGalaxy::create();
@@ -55,40 +33,24 @@ void BM_ParticleQuads(benchmark::State& state) {
   system->setRadialAccel(0);
   system->setTangentialAccel(0);
   scene->addChild(system);
-  director->runWithScene(scene);
-  gx::GxDirectorCaller* caller = gx::GxDirectorCaller::sharedDirectorCaller();
-  caller->doCaller();
-  caller->doCaller();
-  for (auto _ : state) {
-    caller->doCaller();
-    glFinish();
-  }
+  if (!gxbench::startDirector(state, scene)) return;
+  gxbench::frame();
+  gxbench::frame();
+  for (auto _ : state) gxbench::frame();
   state.counters["particles"] = system->getParticleCount();
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  director->end();
-  caller->doCaller();
+  gxbench::countFps(state);
+  gxbench::endDirector();
 }
 BENCHMARK(BM_ParticleQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Reference: SDL2's renderer copying a 32 × 32 texture to 10,000 squares, one call each.
 void BM_SDLRendererReference(benchmark::State& state) {
-  if (!surface()) return state.SkipWithError("no headless GL ES context");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-  SDL_Window* window = SDL_CreateWindow("reference", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-  SDL_Texture* texture =
-      renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 32, 32) : nullptr;
-  if (!texture) {
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    return state.SkipWithError("no SDL renderer");
-  }
-  std::vector<Uint32> pixels(32 * 32, 0x80FFFFFFu);
-  SDL_UpdateTexture(texture, nullptr, pixels.data(), 32 * 4);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer, &info);
-  state.SetLabel(info.name);
+  gxbench::SDLReference reference;
+  if (!reference.open(state)) return;
+  SDL_Renderer* renderer = reference.renderer();
+  const std::vector<Uint32> pixels(32 * 32, 0x80FFFFFFu);
+  SDL_Texture* texture = reference.createTexture(pixels.data(), 32, 32, SDL_BLENDMODE_ADD);
+  if (!texture) return state.SkipWithError("no SDL texture");
   for (auto _ : state) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -99,10 +61,7 @@ void BM_SDLRendererReference(benchmark::State& state) {
     }
     SDL_RenderPresent(renderer);
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  SDL_DestroyTexture(texture);
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
+  gxbench::countFps(state);
 }
 BENCHMARK(BM_SDLRendererReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -4,8 +4,6 @@
 // frame once the scene has run a few frames. Past 16,384 sprites the batched scene holds one
 // batch node per 16,384 (an atlas's limit).
 #include <GLES2/gl2.h>
-#include <SDL2/SDL.h>
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,11 +11,8 @@
 #include <new>
 #include <vector>
 
-#include "GxDirector.h"
+#include "GxBenchSupport.h"
 #include "nodes/GxScene.h"
-#include "platform/linux/GxDirectorCaller.h"
-#include "platform/linux/GxEGLView.h"
-#include "platform/linux/GxGLSurface.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteBatchNode.h"
 #include "textures/GxAtlasQuads.h"
@@ -46,22 +41,11 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-constexpr int kWidth = 1136;
-constexpr int kHeight = 640;
+using gxbench::kHeight;
 constexpr int kTexturePixels = 16;
 // Design units: 480 × 320 at fixed height, so 2 pixels per unit.
 constexpr float kDesignWidth = 568;
 constexpr float kDesignHeight = 320;
-
-gx::GxGLSurface* surface() {
-  gx::GxSurfaceOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
-  options.headless = true;
-  gx::GxGLSurface* s = gx::GxGLSurface::openShared(options);
-  if (s) s->makeCurrent();
-  return s;
-}
 
 std::vector<unsigned char> texturePixels() {
   std::vector<unsigned char> pixels(kTexturePixels * kTexturePixels * 4);
@@ -81,15 +65,9 @@ void positionOf(int i, long f, float* x, float* y) {
 }
 
 void runSprites(benchmark::State& state, bool batched) {
-  if (!surface()) return state.SkipWithError("no headless GL ES context");
   const int count = static_cast<int>(state.range(0));
-  gx::GxEGLView* view = gx::GxEGLView::sharedOpenGLView();
-  view->setFrameSize(kWidth, kHeight);
-  view->setDesignResolutionSize(480, 320, gx::kResolutionFixedHeight);
-  gx::GxDirector* director = gx::GxDirector::sharedDirector();
-  director->setOpenGLView(view);
-  director->setProjection(gx::kGxDirectorProjection2D);
-
+  // The texture needs the context before the director starts.
+  if (!gxbench::openSurface()) return state.SkipWithError("no headless GL ES context");
   const std::vector<unsigned char> pixels = texturePixels();
   auto* texture = gx::gxAutorelease(new gx::GxTexture2D());
   texture->initWithData(pixels.data(), gx::kGxTexture2DPixelFormat_RGBA8888, kTexturePixels, kTexturePixels,
@@ -110,9 +88,7 @@ void runSprites(benchmark::State& state, bool batched) {
     parent->addChild(sprite);
     sprites.push_back(sprite);
   }
-  director->runWithScene(scene);
-  gx::GxDirectorCaller* caller = gx::GxDirectorCaller::sharedDirectorCaller();
-
+  if (!gxbench::startDirector(state, scene)) return;
   long frame = 0;
   const auto step = [&] {
     ++frame;
@@ -121,8 +97,7 @@ void runSprites(benchmark::State& state, bool batched) {
       positionOf(i, frame, &x, &y);
       sprites[i]->setPosition(gx::GxPoint(x, y));
     }
-    caller->doCaller();
-    glFinish();
+    gxbench::frame();
   };
   for (int i = 0; i < 3; ++i) step();  // first frames upload and settle
 
@@ -132,8 +107,7 @@ void runSprites(benchmark::State& state, bool batched) {
 
   state.counters["allocs"] =
       benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-  director->end();
-  caller->doCaller();
+  gxbench::endDirector();
 }
 
 void BM_BatchedSprites(benchmark::State& state) { runSprites(state, true); }
@@ -144,24 +118,13 @@ BENCHMARK(BM_SpritesOneByOne)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark
 
 // Reference: SDL2's renderer in its own window, copying the same texture to the same spots.
 void BM_SDLRendererReference(benchmark::State& state) {
-  if (!surface()) return state.SkipWithError("no headless GL ES context");
   const int count = static_cast<int>(state.range(0));
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-  SDL_Window* window = SDL_CreateWindow("reference", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-  if (!renderer) {
-    if (window) SDL_DestroyWindow(window);
-    return state.SkipWithError("no SDL renderer");
-  }
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer, &info);
-  state.SetLabel(info.name);
+  gxbench::SDLReference reference;
+  if (!reference.open(state)) return;
+  SDL_Renderer* renderer = reference.renderer();
   const std::vector<unsigned char> pixels = texturePixels();
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kTexturePixels, kTexturePixels);
-  SDL_UpdateTexture(texture, nullptr, pixels.data(), kTexturePixels * 4);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_Texture* texture = reference.createTexture(pixels.data(), kTexturePixels, kTexturePixels, SDL_BLENDMODE_BLEND);
+  if (!texture) return state.SkipWithError("no SDL texture");
   long frame = 0;
   const float unit = static_cast<float>(kHeight) / kDesignHeight;
   for (auto _ : state) {
@@ -179,9 +142,6 @@ void BM_SDLRendererReference(benchmark::State& state) {
     SDL_RenderPresent(renderer);
     glFinish();
   }
-  SDL_DestroyTexture(texture);
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
 }
 BENCHMARK(BM_SDLRendererReference)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
