@@ -62,8 +62,8 @@ bool GxGridBase::initWithSize(const GxSize& gridSize) {
 bool GxGridBase::initWithSize(const GxSize& gridSize, GxTexture2D* texture, bool flipped) {
   const auto columns = static_cast<unsigned long>(gridSize.width);
   const auto rows = static_cast<unsigned long>(gridSize.height);
-  if (!(gridSize.width >= 1 && gridSize.height >= 1) || (columns + 1) * (rows + 1) > kMaxGridVertices ||
-      columns * rows * 4 > kMaxGridVertices || !texture) {
+  if (!(gridSize.width >= 1 && gridSize.height >= 1) || gridSize.width > kMaxGridVertices ||
+      gridSize.height > kMaxGridVertices || vertexCount(columns, rows) > kMaxGridVertices || !texture) {
     engineLog("GxGrid: grid size %.0f x %.0f not supported.", gridSize.width, gridSize.height);
     return false;
   }

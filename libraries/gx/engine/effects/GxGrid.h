@@ -55,6 +55,8 @@ class GxGridBase : public GxObject {
   virtual void buildVertexArrays();
 
  protected:
+  /// Vertices the mesh of this kind needs; at most 65,536 fit 16-bit indices.
+  virtual unsigned long vertexCount(unsigned long columns, unsigned long rows) const { return columns * rows; }
   /// Whole, in-range grid coordinates; asserts and gives false otherwise.
   bool checkPosition(const GxPoint& pos, unsigned int columns, unsigned int rows) const;
   /// Binds and draws the mesh given the client-side arrays.
@@ -89,6 +91,11 @@ class GxGrid3D : public GxGridBase {
   const uint16_t* getIndices() const { return m_pIndices; }
   const float* getTexCoordinates() const { return m_pTexCoordinates; }
 
+ protected:
+  unsigned long vertexCount(unsigned long columns, unsigned long rows) const override {
+    return (columns + 1) * (rows + 1);
+  }
+
  private:
   float* m_pVertices = nullptr;
   float* m_pOriginalVertices = nullptr;
@@ -113,6 +120,9 @@ class GxTiledGrid3D : public GxGridBase {
 
   const uint16_t* getIndices() const { return m_pIndices; }
   const float* getTexCoordinates() const { return m_pTexCoordinates; }
+
+ protected:
+  unsigned long vertexCount(unsigned long columns, unsigned long rows) const override { return 4 * columns * rows; }
 
  private:
   float* m_pVertices = nullptr;
