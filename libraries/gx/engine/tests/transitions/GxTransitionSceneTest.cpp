@@ -235,6 +235,16 @@ TEST_F(GxTransitionSceneTest, TileFadeUncoversTheInSceneFromTheBottomLeft) {
   EXPECT_EQ(director->getRunningScene(), blue);
 }
 
+TEST_F(GxTransitionSceneTest, PageTurnUncoversTheInSceneFromTheCorner) {
+  director->replaceScene(gx::GxTransitionPageTurn::create(1, blue, false));
+  runAndCapture(40, "page_turn");
+  // The page lifts at the bottom right first; its far corner is still down.
+  EXPECT_EQ(pixel(950, 10), (Pixel{0, 0, 255}));
+  EXPECT_EQ(pixel(10, 630), (Pixel{255, 0, 0}));
+  runAndCapture(40, "page_turn_end");
+  EXPECT_EQ(pixel(480, 320), (Pixel{0, 0, 255}));
+}
+
 using GxTransitionWithoutSceneTest = gxtest::GxHeadlessTest;
 
 TEST_F(GxTransitionWithoutSceneTest, NothingRunningGivesAFreshOutScene) {
