@@ -51,9 +51,7 @@ GxActionInterval* GxGridAction::reverse() { return GxReverseTime::create(this); 
 
 GxGridBase* GxGrid3DAction::getGrid() { return GxGrid3D::create(m_sGridSize); }
 
-GxGrid3D* GxGrid3DAction::targetGrid() {
-  return m_pTarget ? dynamic_cast<GxGrid3D*>(m_pTarget->getGrid()) : nullptr;
-}
+GxGrid3D* GxGrid3DAction::targetGrid() { return m_pTarget ? dynamic_cast<GxGrid3D*>(m_pTarget->getGrid()) : nullptr; }
 
 gxVertex3F GxGrid3DAction::vertex(const GxPoint& pos) {
   GxGrid3D* grid = targetGrid();
@@ -152,9 +150,7 @@ GxAccelAmplitude* GxAccelAmplitude::create(GxActionInterval* action, float durat
   return createdWrapper<GxAccelAmplitude>(action, duration);
 }
 
-GxObject* GxAccelAmplitude::copyWithZone(GxZone* zone) {
-  return fillCopy(gxZoneCopy<GxAccelAmplitude>(zone));
-}
+GxObject* GxAccelAmplitude::copyWithZone(GxZone* zone) { return fillCopy(gxZoneCopy<GxAccelAmplitude>(zone)); }
 
 GxActionInterval* GxAccelAmplitude::reverse() { return create(m_pOther->reverse(), m_fDuration); }
 
@@ -164,9 +160,7 @@ GxDeccelAmplitude* GxDeccelAmplitude::create(GxActionInterval* action, float dur
   return createdWrapper<GxDeccelAmplitude>(action, duration);
 }
 
-GxObject* GxDeccelAmplitude::copyWithZone(GxZone* zone) {
-  return fillCopy(gxZoneCopy<GxDeccelAmplitude>(zone));
-}
+GxObject* GxDeccelAmplitude::copyWithZone(GxZone* zone) { return fillCopy(gxZoneCopy<GxDeccelAmplitude>(zone)); }
 
 GxActionInterval* GxDeccelAmplitude::reverse() { return create(m_pOther->reverse(), m_fDuration); }
 

@@ -293,8 +293,8 @@ void GxLiquid::update(float t) {
   });
 }
 
-GxWaves* GxWaves::create(float duration, const GxSize& gridSize, unsigned int waves, float amplitude,
-                         bool horizontal, bool vertical) {
+GxWaves* GxWaves::create(float duration, const GxSize& gridSize, unsigned int waves, float amplitude, bool horizontal,
+                         bool vertical) {
   return gxCreateGridAction<GxWaves>(duration, gridSize, waves, amplitude, horizontal, vertical);
 }
 

@@ -345,8 +345,7 @@ GxObject* GxWavesTiles3D::copyWithZone(GxZone* zone) {
 void GxWavesTiles3D::update(float t) {
   forEachTile(m_sGridSize, [&](const GxPoint& pos, unsigned int, unsigned int) {
     gxQuad3 q = originalTile(pos);
-    const float z =
-        std::sin(t * kPi * m_nWaves * 2 + (q.bl.y + q.bl.x) * 0.01f) * m_fAmplitude * m_fAmplitudeRate;
+    const float z = std::sin(t * kPi * m_nWaves * 2 + (q.bl.y + q.bl.x) * 0.01f) * m_fAmplitude * m_fAmplitudeRate;
     q.bl.z = q.br.z = q.tl.z = q.tr.z = z;
     setTile(pos, q);
   });

@@ -325,8 +325,11 @@ void GxTiledGrid3D::buildVertexArrays() {
   }
   for (size_t n = 0; n < tiles; ++n) {
     const auto base = static_cast<uint16_t>(4 * n);
-    const uint16_t quad[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
-                              static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
+    const uint16_t quad[6] = {base,
+                              static_cast<uint16_t>(base + 1),
+                              static_cast<uint16_t>(base + 2),
+                              static_cast<uint16_t>(base + 1),
+                              static_cast<uint16_t>(base + 2),
                               static_cast<uint16_t>(base + 3)};
     std::memcpy(m_pIndices + n * 6, quad, sizeof(quad));
   }

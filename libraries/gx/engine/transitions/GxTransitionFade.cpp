@@ -33,11 +33,11 @@ void GxTransitionFade::onEnter() {
   GxLayerColor* layer = GxLayerColor::create(m_tColor, s.width, s.height);
   m_pInScene->setVisible(false);
   addChild(layer, 2, kGxSceneFade);
-  layer->runAction(GxSequence::create(
-      GxFadeIn::create(m_fDuration / 2),
-      GxCallFunc::create(this, GX_CALLFUNC_SELECTOR(GxTransitionScene::hideOutShowIn)),
-      GxFadeOut::create(m_fDuration / 2),
-      GxCallFunc::create(this, GX_CALLFUNC_SELECTOR(GxTransitionScene::finish)), nullptr));
+  layer->runAction(GxSequence::create(GxFadeIn::create(m_fDuration / 2),
+                                      GxCallFunc::create(this, GX_CALLFUNC_SELECTOR(GxTransitionScene::hideOutShowIn)),
+                                      GxFadeOut::create(m_fDuration / 2),
+                                      GxCallFunc::create(this, GX_CALLFUNC_SELECTOR(GxTransitionScene::finish)),
+                                      nullptr));
 }
 
 void GxTransitionFade::onExit() {

@@ -106,8 +106,7 @@ GxTransitionSceneOriented* GxTransitionSceneOriented::create(float duration, GxS
   return gxCreateTransition<GxTransitionSceneOriented>(duration, scene, orientation);
 }
 
-bool GxTransitionSceneOriented::initWithDuration(float duration, GxScene* scene,
-                                                 GxTransitionOrientation orientation) {
+bool GxTransitionSceneOriented::initWithDuration(float duration, GxScene* scene, GxTransitionOrientation orientation) {
   if (!GxTransitionScene::initWithDuration(duration, scene)) return false;
   m_eOrientation = orientation;
   return true;

@@ -31,8 +31,8 @@ void runFlip(GxTransitionScene* transition, GxScene* in, GxScene* out, float d, 
              float outAngleX) {
   const FlipAngles a = flipAngles(choice);
   in->setVisible(false);
-  in->runAction(GxSequence::create(GxDelayTime::create(d / 2), GxShow::create(), orbit(d, a.inAngleZ, a.deltaZ, inAngleX),
-                                   finishCall(transition), nullptr));
+  in->runAction(GxSequence::create(GxDelayTime::create(d / 2), GxShow::create(),
+                                   orbit(d, a.inAngleZ, a.deltaZ, inAngleX), finishCall(transition), nullptr));
   out->runAction(
       GxSequence::create(orbit(d, 0, a.deltaZ, outAngleX), GxHide::create(), GxDelayTime::create(d / 2), nullptr));
 }
@@ -45,12 +45,13 @@ void runZoomFlip(GxTransitionScene* transition, GxScene* in, GxScene* out, float
   GxActionInterval* grow =
       GxSpawn::create(orbit(d, a.inAngleZ, a.deltaZ, inAngleX), GxScaleTo::create(d / 2, 1), GxShow::create(), nullptr);
   GxActionInterval* inAction =
-      extraShow ? GxSequence::create(GxDelayTime::create(d / 2), grow, GxShow::create(), finishCall(transition), nullptr)
-                : GxSequence::create(GxDelayTime::create(d / 2), grow, finishCall(transition), nullptr);
+      extraShow
+          ? GxSequence::create(GxDelayTime::create(d / 2), grow, GxShow::create(), finishCall(transition), nullptr)
+          : GxSequence::create(GxDelayTime::create(d / 2), grow, finishCall(transition), nullptr);
   in->runAction(inAction);
-  out->runAction(GxSequence::create(
-      GxSpawn::create(orbit(d, 0, a.deltaZ, outAngleX), GxScaleTo::create(d / 2, 0.5f), nullptr), GxHide::create(),
-      GxDelayTime::create(d / 2), nullptr));
+  out->runAction(
+      GxSequence::create(GxSpawn::create(orbit(d, 0, a.deltaZ, outAngleX), GxScaleTo::create(d / 2, 0.5f), nullptr),
+                         GxHide::create(), GxDelayTime::create(d / 2), nullptr));
 }
 
 }  // namespace

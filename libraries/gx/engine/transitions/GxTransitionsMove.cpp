@@ -31,9 +31,10 @@ void GxTransitionRotoZoom::onEnter() {
   m_pOutScene->setScale(1.0f);
   m_pInScene->setAnchorPoint(GxPoint(0.5f, 0.5f));
   m_pOutScene->setAnchorPoint(GxPoint(0.5f, 0.5f));
-  GxActionInterval* rotoZoom = GxSequence::create(
-      GxSpawn::create(GxScaleBy::create(m_fDuration / 2, 0.001f), GxRotateBy::create(m_fDuration / 2, 360 * 2), nullptr),
-      GxDelayTime::create(m_fDuration / 2), nullptr);
+  GxActionInterval* rotoZoom =
+      GxSequence::create(GxSpawn::create(GxScaleBy::create(m_fDuration / 2, 0.001f),
+                                         GxRotateBy::create(m_fDuration / 2, 360 * 2), nullptr),
+                         GxDelayTime::create(m_fDuration / 2), nullptr);
   m_pOutScene->runAction(rotoZoom);
   m_pInScene->runAction(GxSequence::create(rotoZoom->reverse(), finishCall(this), nullptr));
 }
@@ -53,9 +54,9 @@ void GxTransitionJumpZoom::onEnter() {
   GxActionInterval* scaleIn = GxScaleTo::create(m_fDuration / 4, 1.0f);
   GxActionInterval* scaleOut = GxScaleTo::create(m_fDuration / 4, 0.5f);
   m_pOutScene->runAction(GxSequence::create(scaleOut, jump, nullptr));
-  m_pInScene->runAction(
-      GxSequence::create(GxDelayTime::create(m_fDuration / 2), gxAutorelease(static_cast<GxActionInterval*>(jump->copy())), scaleIn, finishCall(this),
-                         nullptr));
+  m_pInScene->runAction(GxSequence::create(GxDelayTime::create(m_fDuration / 2),
+                                           gxAutorelease(static_cast<GxActionInterval*>(jump->copy())), scaleIn,
+                                           finishCall(this), nullptr));
 }
 
 GxTransitionMoveInL* GxTransitionMoveInL::create(float duration, GxScene* scene) {

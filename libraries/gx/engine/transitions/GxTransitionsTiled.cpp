@@ -48,9 +48,8 @@ void GxTransitionSplitCols::onEnter() {
   GxTransitionScene::onEnter();
   m_pInScene->setVisible(false);
   GxActionInterval* split = action();
-  GxActionInterval* seq =
-      GxSequence::create(split, call(this, GX_CALLFUNC_SELECTOR(GxTransitionScene::hideOutShowIn)), split->reverse(),
-                         nullptr);
+  GxActionInterval* seq = GxSequence::create(split, call(this, GX_CALLFUNC_SELECTOR(GxTransitionScene::hideOutShowIn)),
+                                             split->reverse(), nullptr);
   runAction(GxSequence::create(easeActionWithAction(seq), call(this, GX_CALLFUNC_SELECTOR(GxTransitionScene::finish)),
                                GxStopGrid::create(), nullptr));
 }

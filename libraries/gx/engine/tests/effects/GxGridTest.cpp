@@ -98,8 +98,8 @@ TEST_F(GxGridTest, SizesBeyondSixteenBitIndicesAreRefused) {
     bool tiled;
     bool built;
   } cases[] = {
-      {gx::GxSize(255, 255), false, true},  {gx::GxSize(256, 256), false, false}, {gx::GxSize(128, 128), true, true},
-      {gx::GxSize(129, 128), true, false},  {gx::GxSize(0, 4), false, false},     {gx::GxSize(4, 0), true, false},
+      {gx::GxSize(255, 255), false, true}, {gx::GxSize(256, 256), false, false}, {gx::GxSize(128, 128), true, true},
+      {gx::GxSize(129, 128), true, false}, {gx::GxSize(0, 4), false, false},     {gx::GxSize(4, 0), true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.size.width << " x " << c.size.height << (c.tiled ? " tiled" : ""));
