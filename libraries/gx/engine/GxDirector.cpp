@@ -10,10 +10,10 @@
 #include "math/mxMatrixStack.h"
 #include "nodes/GxNotificationCenter.h"
 #include "nodes/GxScene.h"
-#include "transitions/GxTransitionScene.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxFrameClock.h"
 #include "scheduling/GxScheduler.h"
+#include "transitions/GxTransitionScene.h"
 
 namespace gx {
 
