@@ -245,6 +245,19 @@ TEST_F(GxTransitionSceneTest, PageTurnUncoversTheInSceneFromTheCorner) {
   EXPECT_EQ(pixel(480, 320), (Pixel{0, 0, 255}));
 }
 
+TEST_F(GxTransitionSceneTest, FlipTurnsTheOutSceneEdgeOn) {
+  director->setProjection(gx::kGxDirectorProjection3D);
+  director->replaceScene(gx::GxTransitionFlipX::create(1, blue, gx::kGxTransitionOrientationLeftOver));
+  runAndCapture(16, "flip_quarter");
+  // A quarter in, the out scene has turned about its centre line: the half turned away leaves
+  // the window's right side bare, the half turned towards the eye fills the left.
+  EXPECT_EQ(pixel(480, 320), (Pixel{255, 0, 0}));
+  EXPECT_EQ(pixel(5, 320), (Pixel{255, 0, 0}));
+  EXPECT_EQ(pixel(950, 320), (Pixel{0, 0, 0}));
+  runAndCapture(60, "flip_end");
+  EXPECT_EQ(pixel(480, 320), (Pixel{0, 0, 255}));
+}
+
 using GxTransitionWithoutSceneTest = gxtest::GxHeadlessTest;
 
 TEST_F(GxTransitionWithoutSceneTest, NothingRunningGivesAFreshOutScene) {
