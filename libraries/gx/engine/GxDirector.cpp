@@ -13,6 +13,7 @@
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxFrameClock.h"
 #include "scheduling/GxScheduler.h"
+#include "transitions/GxTransitionScene.h"
 
 namespace gx {
 
@@ -248,16 +249,19 @@ void GxDirector::drawScene() {
 }
 
 void GxDirector::setNextScene() {
-  if (m_pRunningScene) {
+  // A transition makes the exit and enter calls of the scenes it stands between.
+  const bool runningIsTransition = dynamic_cast<GxTransitionScene*>(m_pRunningScene) != nullptr;
+  const bool nextIsTransition = dynamic_cast<GxTransitionScene*>(m_pNextScene) != nullptr;
+  if (m_pRunningScene && !nextIsTransition) {
     m_pRunningScene->onExitTransitionStart();
     m_pRunningScene->onExit();
     if (m_bSendCleanupToScene) m_pRunningScene->cleanup();
-    m_pRunningScene->release();
   }
+  if (m_pRunningScene) m_pRunningScene->release();
   m_pRunningScene = m_pNextScene;
   m_pNextScene->retain();
   m_pNextScene = nullptr;
-  if (m_pRunningScene) {
+  if (!runningIsTransition && m_pRunningScene) {
     m_pRunningScene->onEnter();
     m_pRunningScene->onEnterTransitionFinish();
   }

@@ -24,8 +24,8 @@ class GxActionInterval : public GxFiniteTimeAction {
   GxActionInterval* reverse() override;
 
   /// Only the easing and grid families support an amplitude; here they assert.
-  void setAmplitudeRate(float amp);
-  float getAmplitudeRate();
+  virtual void setAmplitudeRate(float amp);
+  virtual float getAmplitudeRate();
 
  protected:
   float m_fElapsed = 0;

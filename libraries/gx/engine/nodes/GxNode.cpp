@@ -7,6 +7,7 @@
 #include "actions/GxActionManager.h"
 #include "base/GxArray.h"
 #include "base/GxLog.h"
+#include "effects/GxGrid.h"
 #include "math/GxCamera.h"
 #include "math/mxMatrixStack.h"
 #include "nodes/GxComponentContainer.h"
@@ -65,6 +66,7 @@ GxNode::~GxNode() {
   GX_SAFE_RELEASE(m_pActionManager);
   GX_SAFE_RELEASE(m_pScheduler);
   GX_SAFE_RELEASE(m_pCamera);
+  GX_SAFE_RELEASE(m_pGrid);
   if (m_pShaderProgram) asObject(m_pShaderProgram)->release();
   GX_SAFE_RELEASE(m_pUserObject);
   GxObject* child = nullptr;
@@ -377,6 +379,13 @@ void GxNode::setShaderProgram(GxGLProgram* program) {
   m_pShaderProgram = program;
 }
 
+void GxNode::setGrid(GxGridBase* grid) {
+  if (grid == m_pGrid) return;
+  GX_SAFE_RETAIN(grid);
+  GX_SAFE_RELEASE(m_pGrid);
+  m_pGrid = grid;
+}
+
 GxCamera* GxNode::getCamera() {
   if (!m_pCamera) m_pCamera = new GxCamera();
   return m_pCamera;
@@ -452,6 +461,8 @@ void GxNode::draw() {}
 void GxNode::visit() {
   if (!m_bVisible) return;
   mxGLPushMatrix();
+  const bool gridActive = m_pGrid && m_pGrid->isActive();
+  if (gridActive) m_pGrid->beforeDraw();
   transform();
 
   if (m_pChildren && m_pChildren->count() > 0) {
@@ -472,6 +483,8 @@ void GxNode::visit() {
   }
 
   m_uOrderOfArrival = 0;
+  // Paired with beforeDraw so the grid's frame buffer is always unbound.
+  if (gridActive) m_pGrid->afterDraw(this);
   mxGLPopMatrix();
 }
 
@@ -657,7 +670,8 @@ void GxNode::transform() {
   matrix.mat[14] = m_fVertexZ;
   mxGLMultMatrix(&matrix);
 
-  if (m_pCamera) {
+  // With an active grid the camera is applied when the grid blits.
+  if (m_pCamera && !(m_pGrid && m_pGrid->isActive())) {
     if (m_obAnchorPointInPoints.x == 0 && m_obAnchorPointInPoints.y == 0) {
       m_pCamera->locate();
     } else {

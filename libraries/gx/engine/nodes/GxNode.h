@@ -17,6 +17,7 @@ class GxCamera;
 class GxComponent;
 class GxComponentContainer;
 class GxGLProgram;
+class GxGridBase;
 
 /// Tag of a node that has none.
 constexpr int kGxNodeTagInvalid = -1;
@@ -133,6 +134,9 @@ class GxNode : public GxObject {
   virtual void setShaderProgram(GxGLProgram* program);
   /// Created on first use; owned by the node.
   virtual GxCamera* getCamera();
+  GxGridBase* getGrid() { return m_pGrid; }
+  /// Retains the new grid and releases the old one.
+  void setGrid(GxGridBase* grid);
   virtual bool isRunning() const;
 
   /// Script handler that receives this node's life-cycle events.
@@ -223,6 +227,7 @@ class GxNode : public GxObject {
   GxAffineTransform m_sTransform;
   GxAffineTransform m_sInverse;
   GxCamera* m_pCamera = nullptr;
+  GxGridBase* m_pGrid = nullptr;
   int m_nZOrder = 0;
   GxArray* m_pChildren = nullptr;
   GxNode* m_pParent = nullptr;

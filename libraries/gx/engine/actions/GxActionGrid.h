@@ -1,0 +1,139 @@
+#ifndef GX_ACTIONS_GXACTIONGRID_H
+#define GX_ACTIONS_GXACTIONGRID_H
+
+#include "actions/GxActionInstant.h"
+#include "actions/GxActionInterval.h"
+#include "effects/GxGrid.h"
+
+namespace gx {
+
+/// A timed effect that installs a grid on its target at start and writes its vertices each update.
+class GxGridAction : public GxActionInterval {
+ public:
+  static GxGridAction* create(float duration, const GxSize& gridSize);
+  virtual bool initWithDuration(float duration, const GxSize& gridSize);
+  /// A new grid of the action's size; the base has none.
+  virtual GxGridBase* getGrid();
+
+  GxObject* copyWithZone(GxZone* zone) override;
+  /// Reuses the target's grid when a reuse is pending, else installs and activates a new one.
+  void startWithTarget(GxNode* target) override;
+  /// The same action played backwards.
+  GxActionInterval* reverse() override;
+  const GxSize& getGridSize() const { return m_sGridSize; }
+
+ protected:
+  GxSize m_sGridSize;
+};
+
+/// Effects on one continuous mesh.
+class GxGrid3DAction : public GxGridAction {
+ public:
+  GxGridBase* getGrid() override;
+  gxVertex3F vertex(const GxPoint& pos);
+  gxVertex3F originalVertex(const GxPoint& pos);
+  void setVertex(const GxPoint& pos, const gxVertex3F& vertex);
+
+ protected:
+  /// The target's grid when it is a mesh; null otherwise.
+  GxGrid3D* targetGrid();
+};
+
+/// Effects on independent tiles.
+class GxTiledGrid3DAction : public GxGridAction {
+ public:
+  GxGridBase* getGrid() override;
+  gxQuad3 tile(const GxPoint& pos);
+  gxQuad3 originalTile(const GxPoint& pos);
+  void setTile(const GxPoint& pos, const gxQuad3& quad);
+
+ protected:
+  /// The target's grid when it is tiled; null otherwise.
+  GxTiledGrid3D* targetGrid();
+};
+
+/// Drives another effect's amplitude over time; subclasses choose the curve.
+class GxAmplitudeAction : public GxActionInterval {
+ public:
+  ~GxAmplitudeAction() override;
+  bool initWithAction(GxActionInterval* action, float duration);
+  float getRate() const { return m_fRate; }
+  void setRate(float rate) { m_fRate = rate; }
+  void startWithTarget(GxNode* target) override;
+  void update(float t) override;
+
+ protected:
+  virtual float amplitudeAt(float t) const = 0;
+  /// Fills a copy of the subclass with a copy of the wrapped action.
+  GxObject* fillCopy(GxAmplitudeAction* copy);
+  float m_fRate = 1;
+  GxActionInterval* m_pOther = nullptr;  ///< retained
+};
+
+/// Amplitude rising to full at the midpoint and falling back.
+class GxAccelDeccelAmplitude : public GxAmplitudeAction {
+ public:
+  static GxAccelDeccelAmplitude* create(GxActionInterval* action, float duration);
+  GxObject* copyWithZone(GxZone* zone) override;
+  GxActionInterval* reverse() override;
+
+ protected:
+  float amplitudeAt(float t) const override;
+};
+
+/// Amplitude rising over the duration.
+class GxAccelAmplitude : public GxAmplitudeAction {
+ public:
+  static GxAccelAmplitude* create(GxActionInterval* action, float duration);
+  GxObject* copyWithZone(GxZone* zone) override;
+  GxActionInterval* reverse() override;
+
+ protected:
+  float amplitudeAt(float t) const override;
+};
+
+/// Amplitude falling over the duration.
+class GxDeccelAmplitude : public GxAmplitudeAction {
+ public:
+  static GxDeccelAmplitude* create(GxActionInterval* action, float duration);
+  GxObject* copyWithZone(GxZone* zone) override;
+  GxActionInterval* reverse() override;
+
+ protected:
+  float amplitudeAt(float t) const override;
+};
+
+/// Deactivates the target's grid.
+class GxStopGrid : public GxActionInstant {
+ public:
+  static GxStopGrid* create();
+  GxObject* copyWithZone(GxZone* zone) override;
+  void startWithTarget(GxNode* target) override;
+};
+
+/// Lets the next `times` grid effects start from the target's current distortion.
+class GxReuseGrid : public GxActionInstant {
+ public:
+  static GxReuseGrid* create(int times);
+  bool initWithTimes(int times);
+  GxObject* copyWithZone(GxZone* zone) override;
+  void startWithTarget(GxNode* target) override;
+
+ private:
+  int m_nTimes = 0;
+};
+
+/// Builds, initialises and autoreleases an action; null when initialisation fails.
+template <typename T, typename... Args>
+T* gxCreateGridAction(Args... args) {
+  auto* action = new T();
+  if (!action->initWithDuration(args...)) {
+    delete action;
+    return nullptr;
+  }
+  return gxAutorelease(action);
+}
+
+}  // namespace gx
+
+#endif

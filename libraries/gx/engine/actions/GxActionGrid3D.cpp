@@ -1,0 +1,362 @@
+#include "actions/GxActionGrid3D.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "base/GxLog.h"
+
+namespace gx {
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+
+template <typename F>
+void forEachPoint(const GxSize& gridSize, unsigned int from, unsigned int inset, F f) {
+  const auto w = static_cast<unsigned int>(gridSize.width), h = static_cast<unsigned int>(gridSize.height);
+  for (unsigned int i = from; i + inset <= w; ++i) {
+    for (unsigned int j = from; j + inset <= h; ++j) f(GxPoint(static_cast<float>(i), static_cast<float>(j)), i, j);
+  }
+}
+
+template <typename T>
+T* copied(GxZone* zone, GxGridAction* self) {
+  auto* copy = gxZoneCopy<T>(zone);
+  static_cast<GxActionInterval*>(self)->GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
+  return copy;
+}
+
+}  // namespace
+
+int gxGridRandom(int range) {
+  // The range divides: zero means no shake rather than a division by zero.
+  if (range == 0) return 0;
+  return std::rand() % (range * 2) - range;
+}
+
+GxWaves3D* GxWaves3D::create(float duration, const GxSize& gridSize, unsigned int waves, float amplitude) {
+  return gxCreateGridAction<GxWaves3D>(duration, gridSize, waves, amplitude);
+}
+
+bool GxWaves3D::initWithDuration(float duration, const GxSize& gridSize, unsigned int waves, float amplitude) {
+  GxGridAction::initWithDuration(duration, gridSize);
+  m_nWaves = waves;
+  m_fAmplitude = amplitude;
+  m_fAmplitudeRate = 1;
+  return true;
+}
+
+GxObject* GxWaves3D::copyWithZone(GxZone* zone) {
+  auto* copy = copied<GxWaves3D>(zone, this);
+  copy->initWithDuration(m_fDuration, m_sGridSize, m_nWaves, m_fAmplitude);
+  return copy;
+}
+
+void GxWaves3D::update(float t) {
+  forEachPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
+    gxVertex3F v = originalVertex(pos);
+    v.z += std::sin(kPi * t * m_nWaves * 2 + (v.y + v.x) * 0.01f) * m_fAmplitude * m_fAmplitudeRate;
+    setVertex(pos, v);
+  });
+}
+
+GxFlipX3D* GxFlipX3D::create(float duration) {
+  auto* action = new GxFlipX3D();
+  if (!action->initWithDuration(duration)) {
+    delete action;
+    return nullptr;
+  }
+  return gxAutorelease(action);
+}
+
+bool GxFlipX3D::initWithDuration(float duration) { return initWithSize(GxSize(1, 1), duration); }
+
+bool GxFlipX3D::initWithSize(const GxSize& gridSize, float duration) {
+  const bool single = gridSize.width == 1 && gridSize.height == 1;
+  GX_ASSERT(single, "Grid size must be (1,1)");
+  if (!single) return false;
+  return GxGridAction::initWithDuration(duration, gridSize);
+}
+
+GxObject* GxFlipX3D::copyWithZone(GxZone* zone) {
+  auto* copy = copied<GxFlipX3D>(zone, this);
+  copy->initWithSize(m_sGridSize, m_fDuration);
+  return copy;
+}
+
+void GxFlipX3D::update(float t) {
+  const float angle = kPi * t;
+  const float mz = std::sin(angle);
+  const float mx = std::cos(angle / 2);
+  const float x0 = originalVertex(GxPoint(1, 1)).x;
+  const float x1 = originalVertex(GxPoint(0, 0)).x;
+  GxPoint a(0, 0), b(0, 1), c(1, 0), d(1, 1);
+  float x = x0;
+  if (!(x0 > x1)) {
+    c = GxPoint(0, 0);
+    d = GxPoint(0, 1);
+    a = GxPoint(1, 0);
+    b = GxPoint(1, 1);
+    x = x1;
+  }
+  const float diffX = x - x * mx;
+  const float diffZ = std::fabs(std::floor(x * mz / 4.0f));
+  for (const GxPoint& p : {a, b}) {
+    gxVertex3F v = originalVertex(p);
+    v.x = diffX;
+    v.z += diffZ;
+    setVertex(p, v);
+  }
+  for (const GxPoint& p : {c, d}) {
+    gxVertex3F v = originalVertex(p);
+    v.x -= diffX;
+    v.z -= diffZ;
+    setVertex(p, v);
+  }
+}
+
+GxFlipY3D* GxFlipY3D::create(float duration) {
+  auto* action = new GxFlipY3D();
+  if (!action->initWithDuration(duration)) {
+    delete action;
+    return nullptr;
+  }
+  return gxAutorelease(action);
+}
+
+GxObject* GxFlipY3D::copyWithZone(GxZone* zone) {
+  auto* copy = copied<GxFlipY3D>(zone, this);
+  copy->initWithSize(m_sGridSize, m_fDuration);
+  return copy;
+}
+
+void GxFlipY3D::update(float t) {
+  const float angle = kPi * t;
+  const float mz = std::sin(angle);
+  const float my = std::cos(angle / 2);
+  const float y0 = originalVertex(GxPoint(1, 1)).y;
+  const float y1 = originalVertex(GxPoint(0, 0)).y;
+  GxPoint a(0, 0), b(0, 1), c(1, 0), d(1, 1);
+  float y = y0;
+  if (!(y0 > y1)) {
+    b = GxPoint(0, 0);
+    a = GxPoint(0, 1);
+    d = GxPoint(1, 0);
+    c = GxPoint(1, 1);
+    y = y1;
+  }
+  const float diffY = y - y * my;
+  const float diffZ = std::fabs(std::floor(y * mz / 4.0f));
+  for (const GxPoint& p : {a, c}) {
+    gxVertex3F v = originalVertex(p);
+    v.y = diffY;
+    v.z += diffZ;
+    setVertex(p, v);
+  }
+  for (const GxPoint& p : {b, d}) {
+    gxVertex3F v = originalVertex(p);
+    v.y -= diffY;
+    v.z -= diffZ;
+    setVertex(p, v);
+  }
+}
+
+GxLens3D* GxLens3D::create(float duration, const GxSize& gridSize, const GxPoint& position, float radius) {
+  return gxCreateGridAction<GxLens3D>(duration, gridSize, position, radius);
+}
+
+bool GxLens3D::initWithDuration(float duration, const GxSize& gridSize, const GxPoint& position, float radius) {
+  GxGridAction::initWithDuration(duration, gridSize);
+  m_position = GxPoint(-1, -1);
+  setPosition(position);
+  m_fRadius = radius;
+  m_fLensEffect = 0.7f;
+  return true;
+}
+
+void GxLens3D::setPosition(const GxPoint& position) {
+  if (position.x == m_position.x && position.y == m_position.y) return;
+  m_position = position;
+  m_bDirty = true;
+}
+
+GxObject* GxLens3D::copyWithZone(GxZone* zone) {
+  auto* copy = copied<GxLens3D>(zone, this);
+  copy->initWithDuration(m_fDuration, m_sGridSize, m_position, m_fRadius);
+  return copy;
+}
+
+void GxLens3D::update(float) {
+  if (!m_bDirty) return;
+  forEachPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
+    gxVertex3F v = originalVertex(pos);
+    const float dx = m_position.x - v.x, dy = m_position.y - v.y;
+    const float r = std::sqrt(dx * dx + dy * dy);
+    if (r < m_fRadius) {
+      float preLog = (m_fRadius - r) / m_fRadius;
+      if (preLog == 0) preLog = 0.001f;
+      const float newR = std::exp(std::log(preLog) * m_fLensEffect) * m_fRadius;
+      if (r > 0) v.z += newR * m_fLensEffect;
+    }
+    setVertex(pos, v);
+  });
+  m_bDirty = false;
+}
+
+GxRipple3D* GxRipple3D::create(float duration, const GxSize& gridSize, const GxPoint& position, float radius,
+                               unsigned int waves, float amplitude) {
+  return gxCreateGridAction<GxRipple3D>(duration, gridSize, position, radius, waves, amplitude);
+}
+
+bool GxRipple3D::initWithDuration(float duration, const GxSize& gridSize, const GxPoint& position, float radius,
+                                  unsigned int waves, float amplitude) {
+  GxGridAction::initWithDuration(duration, gridSize);
+  m_position = position;
+  m_fRadius = radius;
+  m_nWaves = waves;
+  m_fAmplitude = amplitude;
+  m_fAmplitudeRate = 1;
+  return true;
+}
+
+GxObject* GxRipple3D::copyWithZone(GxZone* zone) {
+  auto* copy = copied<GxRipple3D>(zone, this);
+  copy->initWithDuration(m_fDuration, m_sGridSize, m_position, m_fRadius, m_nWaves, m_fAmplitude);
+  return copy;
+}
+
+void GxRipple3D::update(float t) {
+  forEachPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
+    gxVertex3F v = originalVertex(pos);
+    const float dx = m_position.x - v.x, dy = m_position.y - v.y;
+    const float r = std::sqrt(dx * dx + dy * dy);
+    if (r < m_fRadius) {
+      const float rr = m_fRadius - r;
+      const float rate = (rr / m_fRadius) * (rr / m_fRadius);
+      v.z += std::sin(t * kPi * m_nWaves * 2 + rr * 0.1f) * m_fAmplitude * m_fAmplitudeRate * rate;
+    }
+    setVertex(pos, v);
+  });
+}
+
+GxShaky3D* GxShaky3D::create(float duration, const GxSize& gridSize, int range, bool shakeZ) {
+  return gxCreateGridAction<GxShaky3D>(duration, gridSize, range, shakeZ);
+}
+
+bool GxShaky3D::initWithDuration(float duration, const GxSize& gridSize, int range, bool shakeZ) {
+  GxGridAction::initWithDuration(duration, gridSize);
+  m_nRandrange = range;
+  m_bShakeZ = shakeZ;
+  return true;
+}
+
+GxObject* GxShaky3D::copyWithZone(GxZone* zone) {
+  auto* copy = copied<GxShaky3D>(zone, this);
+  copy->initWithDuration(m_fDuration, m_sGridSize, m_nRandrange, m_bShakeZ);
+  return copy;
+}
+
+void GxShaky3D::update(float) {
+  forEachPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
+    gxVertex3F v = originalVertex(pos);
+    v.x += gxGridRandom(m_nRandrange);
+    v.y += gxGridRandom(m_nRandrange);
+    if (m_bShakeZ) v.z += gxGridRandom(m_nRandrange);
+    setVertex(pos, v);
+  });
+}
+
+GxLiquid* GxLiquid::create(float duration, const GxSize& gridSize, unsigned int waves, float amplitude) {
+  return gxCreateGridAction<GxLiquid>(duration, gridSize, waves, amplitude);
+}
+
+bool GxLiquid::initWithDuration(float duration, const GxSize& gridSize, unsigned int waves, float amplitude) {
+  GxGridAction::initWithDuration(duration, gridSize);
+  m_nWaves = waves;
+  m_fAmplitude = amplitude;
+  m_fAmplitudeRate = 1;
+  return true;
+}
+
+GxObject* GxLiquid::copyWithZone(GxZone* zone) {
+  auto* copy = copied<GxLiquid>(zone, this);
+  copy->initWithDuration(m_fDuration, m_sGridSize, m_nWaves, m_fAmplitude);
+  return copy;
+}
+
+void GxLiquid::update(float t) {
+  forEachPoint(m_sGridSize, 1, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
+    gxVertex3F v = originalVertex(pos);
+    v.x += std::sin(t * kPi * m_nWaves * 2 + v.x * 0.01f) * m_fAmplitude * m_fAmplitudeRate;
+    v.y += std::sin(t * kPi * m_nWaves * 2 + v.y * 0.01f) * m_fAmplitude * m_fAmplitudeRate;
+    setVertex(pos, v);
+  });
+}
+
+GxWaves* GxWaves::create(float duration, const GxSize& gridSize, unsigned int waves, float amplitude, bool horizontal,
+                         bool vertical) {
+  return gxCreateGridAction<GxWaves>(duration, gridSize, waves, amplitude, horizontal, vertical);
+}
+
+bool GxWaves::initWithDuration(float duration, const GxSize& gridSize, unsigned int waves, float amplitude,
+                               bool horizontal, bool vertical) {
+  GxGridAction::initWithDuration(duration, gridSize);
+  m_nWaves = waves;
+  m_fAmplitude = amplitude;
+  m_fAmplitudeRate = 1;
+  m_bHorizontal = horizontal;
+  m_bVertical = vertical;
+  return true;
+}
+
+GxObject* GxWaves::copyWithZone(GxZone* zone) {
+  auto* copy = copied<GxWaves>(zone, this);
+  copy->initWithDuration(m_fDuration, m_sGridSize, m_nWaves, m_fAmplitude, m_bHorizontal, m_bVertical);
+  return copy;
+}
+
+void GxWaves::update(float t) {
+  forEachPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
+    gxVertex3F v = originalVertex(pos);
+    if (m_bVertical) v.x += std::sin(t * kPi * m_nWaves * 2 + v.y * 0.01f) * m_fAmplitude * m_fAmplitudeRate;
+    if (m_bHorizontal) v.y += std::sin(t * kPi * m_nWaves * 2 + v.x * 0.01f) * m_fAmplitude * m_fAmplitudeRate;
+    setVertex(pos, v);
+  });
+}
+
+GxTwirl* GxTwirl::create(float duration, const GxSize& gridSize, const GxPoint& position, unsigned int twirls,
+                         float amplitude) {
+  return gxCreateGridAction<GxTwirl>(duration, gridSize, position, twirls, amplitude);
+}
+
+bool GxTwirl::initWithDuration(float duration, const GxSize& gridSize, const GxPoint& position, unsigned int twirls,
+                               float amplitude) {
+  GxGridAction::initWithDuration(duration, gridSize);
+  m_position = position;
+  m_nTwirls = twirls;
+  m_fAmplitude = amplitude;
+  m_fAmplitudeRate = 1;
+  return true;
+}
+
+GxObject* GxTwirl::copyWithZone(GxZone* zone) {
+  auto* copy = copied<GxTwirl>(zone, this);
+  copy->initWithDuration(m_fDuration, m_sGridSize, m_position, m_nTwirls, m_fAmplitude);
+  return copy;
+}
+
+void GxTwirl::update(float t) {
+  const GxPoint c = m_position;
+  forEachPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int i, unsigned int j) {
+    const gxVertex3F v = originalVertex(pos);
+    const float ax = i - m_sGridSize.width / 2.0f, ay = j - m_sGridSize.height / 2.0f;
+    const float r = std::sqrt(ax * ax + ay * ay);
+    const float a = r * std::cos(kPi / 2.0f + t * kPi * m_nTwirls * 2.0f) * (0.1f * m_fAmplitude * m_fAmplitudeRate);
+    gxVertex3F out = v;
+    out.x = c.x + std::sin(a) * (v.y - c.y) + std::cos(a) * (v.x - c.x);
+    out.y = c.y + std::cos(a) * (v.y - c.y) - std::sin(a) * (v.x - c.x);
+    setVertex(pos, out);
+  });
+}
+
+}  // namespace gx

@@ -1,0 +1,186 @@
+#ifndef GX_ACTIONS_GXACTIONTILEDGRID_H
+#define GX_ACTIONS_GXACTIONTILEDGRID_H
+
+#include <vector>
+
+#include "actions/GxActionGrid.h"
+
+namespace gx {
+
+/// Every tile's corners jitter at random each frame.
+class GxShakyTiles3D : public GxTiledGrid3DAction {
+ public:
+  static GxShakyTiles3D* create(float duration, const GxSize& gridSize, int range, bool shakeZ);
+  virtual bool initWithDuration(float duration, const GxSize& gridSize, int range, bool shakeZ);
+  GxObject* copyWithZone(GxZone* zone) override;
+  void update(float t) override;
+
+ private:
+  int m_nRandrange = 0;
+  bool m_bShakeZ = false;
+};
+
+/// The tiles are scattered once, in the first update, and stay so.
+class GxShatteredTiles3D : public GxTiledGrid3DAction {
+ public:
+  static GxShatteredTiles3D* create(float duration, const GxSize& gridSize, int range, bool shatterZ);
+  virtual bool initWithDuration(float duration, const GxSize& gridSize, int range, bool shatterZ);
+  GxObject* copyWithZone(GxZone* zone) override;
+  void update(float t) override;
+
+ private:
+  int m_nRandrange = 0;
+  bool m_bOnce = false;
+  bool m_bShatterZ = false;
+};
+
+/// Where a shuffled tile is going.
+struct GxShuffledTile {
+  GxPoint position;
+  GxPoint startPosition;
+  GxSize delta;
+};
+
+/// Tiles slide to the places of a shuffled order.
+class GxShuffleTiles : public GxTiledGrid3DAction {
+ public:
+  static GxShuffleTiles* create(float duration, const GxSize& gridSize, unsigned int seed);
+  virtual bool initWithDuration(float duration, const GxSize& gridSize, unsigned int seed);
+  GxObject* copyWithZone(GxZone* zone) override;
+  void startWithTarget(GxNode* target) override;
+  void update(float t) override;
+  /// Fisher-Yates shuffle with the C library generator.
+  static void shuffle(unsigned int* array, unsigned int count);
+  GxSize getDelta(const GxSize& pos) const;
+  void placeTile(const GxPoint& pos, const GxShuffledTile& tile);
+
+ private:
+  unsigned int m_nSeed = 0;
+  unsigned int m_nTilesCount = 0;
+  std::vector<unsigned int> m_tilesOrder;
+  std::vector<GxShuffledTile> m_tiles;
+};
+
+/// Tiles shrink away towards the top-right corner's side.
+class GxFadeOutTRTiles : public GxTiledGrid3DAction {
+ public:
+  static GxFadeOutTRTiles* create(float duration, const GxSize& gridSize);
+  GxObject* copyWithZone(GxZone* zone) override;
+  void update(float t) override;
+  virtual float fadeRatio(const GxSize& pos, float time);
+  virtual void transformTile(const GxPoint& pos, float distance);
+  void turnOnTile(const GxPoint& pos);
+  void turnOffTile(const GxPoint& pos);
+};
+
+/// Fades out from the top-right towards the bottom-left.
+class GxFadeOutBLTiles : public GxFadeOutTRTiles {
+ public:
+  static GxFadeOutBLTiles* create(float duration, const GxSize& gridSize);
+  GxObject* copyWithZone(GxZone* zone) override;
+  float fadeRatio(const GxSize& pos, float time) override;
+};
+
+/// Rows fade out upwards, the tiles shrinking in height.
+class GxFadeOutUpTiles : public GxFadeOutTRTiles {
+ public:
+  static GxFadeOutUpTiles* create(float duration, const GxSize& gridSize);
+  GxObject* copyWithZone(GxZone* zone) override;
+  float fadeRatio(const GxSize& pos, float time) override;
+  void transformTile(const GxPoint& pos, float distance) override;
+};
+
+/// Rows fade out downwards.
+class GxFadeOutDownTiles : public GxFadeOutUpTiles {
+ public:
+  static GxFadeOutDownTiles* create(float duration, const GxSize& gridSize);
+  GxObject* copyWithZone(GxZone* zone) override;
+  float fadeRatio(const GxSize& pos, float time) override;
+};
+
+/// Tiles vanish one by one in a shuffled order.
+class GxTurnOffTiles : public GxTiledGrid3DAction {
+ public:
+  /// Seed 0: the same order on every run.
+  static GxTurnOffTiles* create(float duration, const GxSize& gridSize);
+  static GxTurnOffTiles* create(float duration, const GxSize& gridSize, unsigned int seed);
+  virtual bool initWithDuration(float duration, const GxSize& gridSize, unsigned int seed);
+  GxObject* copyWithZone(GxZone* zone) override;
+  void startWithTarget(GxNode* target) override;
+  void update(float t) override;
+  void turnOnTile(const GxPoint& pos);
+  void turnOffTile(const GxPoint& pos);
+
+ private:
+  unsigned int m_nSeed = 0;
+  unsigned int m_nTilesCount = 0;
+  std::vector<unsigned int> m_tilesOrder;
+};
+
+/// Tiles bob in depth on a sine wave.
+class GxWavesTiles3D : public GxTiledGrid3DAction {
+ public:
+  static GxWavesTiles3D* create(float duration, const GxSize& gridSize, unsigned int waves, float amplitude);
+  virtual bool initWithDuration(float duration, const GxSize& gridSize, unsigned int waves, float amplitude);
+  float getAmplitude() const { return m_fAmplitude; }
+  void setAmplitude(float amplitude) { m_fAmplitude = amplitude; }
+  float getAmplitudeRate() override { return m_fAmplitudeRate; }
+  void setAmplitudeRate(float rate) override { m_fAmplitudeRate = rate; }
+  GxObject* copyWithZone(GxZone* zone) override;
+  void update(float t) override;
+
+ private:
+  unsigned int m_nWaves = 0;
+  float m_fAmplitude = 0;
+  float m_fAmplitudeRate = 1;
+};
+
+/// Tiles jump in depth, neighbours in opposite phase.
+class GxJumpTiles3D : public GxTiledGrid3DAction {
+ public:
+  static GxJumpTiles3D* create(float duration, const GxSize& gridSize, unsigned int jumps, float amplitude);
+  virtual bool initWithDuration(float duration, const GxSize& gridSize, unsigned int jumps, float amplitude);
+  float getAmplitude() const { return m_fAmplitude; }
+  void setAmplitude(float amplitude) { m_fAmplitude = amplitude; }
+  float getAmplitudeRate() override { return m_fAmplitudeRate; }
+  void setAmplitudeRate(float rate) override { m_fAmplitudeRate = rate; }
+  GxObject* copyWithZone(GxZone* zone) override;
+  void update(float t) override;
+
+ private:
+  unsigned int m_nJumps = 0;
+  float m_fAmplitude = 0;
+  float m_fAmplitudeRate = 1;
+};
+
+/// Rows slide out sideways, alternating directions.
+class GxSplitRows : public GxTiledGrid3DAction {
+ public:
+  static GxSplitRows* create(float duration, unsigned int rows);
+  virtual bool initWithDuration(float duration, unsigned int rows);
+  GxObject* copyWithZone(GxZone* zone) override;
+  void startWithTarget(GxNode* target) override;
+  void update(float t) override;
+
+ private:
+  unsigned int m_nRows = 0;
+  GxSize m_winSize;
+};
+
+/// Columns slide out vertically, alternating directions.
+class GxSplitCols : public GxTiledGrid3DAction {
+ public:
+  static GxSplitCols* create(float duration, unsigned int cols);
+  virtual bool initWithDuration(float duration, unsigned int cols);
+  GxObject* copyWithZone(GxZone* zone) override;
+  void startWithTarget(GxNode* target) override;
+  void update(float t) override;
+
+ private:
+  unsigned int m_nCols = 0;
+  GxSize m_winSize;
+};
+
+}  // namespace gx
+
+#endif

@@ -1,0 +1,115 @@
+#include "transitions/GxTransitionScene.h"
+
+#include "GxDirector.h"
+#include "base/GxLog.h"
+#include "input/GxTouchDispatcher.h"
+#include "math/GxCamera.h"
+
+namespace gx {
+
+namespace {
+
+void resetScene(GxScene* scene, bool visible) {
+  scene->setVisible(visible);
+  scene->setPosition(GxPoint(0, 0));
+  scene->setScale(1.0f);
+  scene->setRotation(0.0f);
+  scene->getCamera()->restore();
+}
+
+void setTouchDispatch(bool dispatch) {
+  if (GxTouchDispatcher* touch = GxDirector::sharedDirector()->getTouchDispatcher()) touch->setDispatchEvents(dispatch);
+}
+
+}  // namespace
+
+GxTransitionScene::~GxTransitionScene() {
+  GX_SAFE_RELEASE(m_pInScene);
+  GX_SAFE_RELEASE(m_pOutScene);
+}
+
+GxTransitionScene* GxTransitionScene::create(float duration, GxScene* scene) {
+  return gxCreateTransition<GxTransitionScene>(duration, scene);
+}
+
+bool GxTransitionScene::initWithDuration(float duration, GxScene* scene) {
+  GX_ASSERT(scene != nullptr, "Argument scene must be non-nil");
+  if (!scene || !GxScene::init()) return false;
+  m_fDuration = duration;
+  m_pInScene = scene;
+  m_pInScene->retain();
+  m_pOutScene = GxDirector::sharedDirector()->getRunningScene();
+  if (!m_pOutScene) {
+    m_pOutScene = new GxScene();
+    m_pOutScene->init();
+  } else {
+    m_pOutScene->retain();
+  }
+  GX_ASSERT(m_pInScene != m_pOutScene, "Incoming scene must be different from the outgoing scene");
+  sceneOrder();
+  return true;
+}
+
+void GxTransitionScene::sceneOrder() { m_bIsInSceneOnTop = true; }
+
+void GxTransitionScene::draw() {
+  GxScene::draw();
+  if (m_bIsInSceneOnTop) {
+    m_pOutScene->visit();
+    m_pInScene->visit();
+  } else {
+    m_pInScene->visit();
+    m_pOutScene->visit();
+  }
+}
+
+void GxTransitionScene::finish() {
+  resetScene(m_pInScene, true);
+  resetScene(m_pOutScene, false);
+  schedule(GX_SCHEDULE_SELECTOR(GxTransitionScene::setNewScene), 0);
+}
+
+void GxTransitionScene::setNewScene(float) {
+  unschedule(GX_SCHEDULE_SELECTOR(GxTransitionScene::setNewScene));
+  GxDirector* director = GxDirector::sharedDirector();
+  m_bIsSendCleanupToScene = director->isSendCleanupToScene();
+  director->replaceScene(m_pInScene);
+  m_pOutScene->setVisible(true);
+}
+
+void GxTransitionScene::hideOutShowIn() {
+  m_pInScene->setVisible(true);
+  m_pOutScene->setVisible(false);
+}
+
+void GxTransitionScene::onEnter() {
+  GxScene::onEnter();
+  setTouchDispatch(false);
+  m_pOutScene->onExitTransitionStart();
+  m_pInScene->onEnter();
+}
+
+void GxTransitionScene::onExit() {
+  GxScene::onExit();
+  setTouchDispatch(true);
+  m_pOutScene->onExit();
+  m_pInScene->onEnterTransitionFinish();
+}
+
+void GxTransitionScene::cleanup() {
+  GxScene::cleanup();
+  if (m_bIsSendCleanupToScene) m_pOutScene->cleanup();
+}
+
+GxTransitionSceneOriented* GxTransitionSceneOriented::create(float duration, GxScene* scene,
+                                                             GxTransitionOrientation orientation) {
+  return gxCreateTransition<GxTransitionSceneOriented>(duration, scene, orientation);
+}
+
+bool GxTransitionSceneOriented::initWithDuration(float duration, GxScene* scene, GxTransitionOrientation orientation) {
+  if (!GxTransitionScene::initWithDuration(duration, scene)) return false;
+  m_eOrientation = orientation;
+  return true;
+}
+
+}  // namespace gx

@@ -1,0 +1,90 @@
+#ifndef GX_TRANSITIONS_GXTRANSITIONSCENE_H
+#define GX_TRANSITIONS_GXTRANSITIONSCENE_H
+
+#include "nodes/GxScene.h"
+
+namespace gx {
+
+class GxActionInterval;
+
+/// Tag of the colour layers of the fade transitions (z order 2).
+constexpr int kGxSceneFade = static_cast<int>(0xFADEFADE);
+
+/// Orientations of the flip transitions.
+enum GxTransitionOrientation : int {
+  kGxTransitionOrientationLeftOver = 0,
+  kGxTransitionOrientationRightOver = 1,
+  kGxTransitionOrientationUpOver = 0,
+  kGxTransitionOrientationDownOver = 1,
+};
+
+/// Families that ease their actions mix this in.
+class GxTransitionEaseScene {
+ public:
+  virtual ~GxTransitionEaseScene() = default;
+  /// The action wrapped in the family's easing (autoreleased).
+  virtual GxActionInterval* easeActionWithAction(GxActionInterval* action) = 0;
+};
+
+/// A scene between the running scene and the next: animates both, blocks touches, relays their
+/// life-cycle calls so each sees one enter and one exit, then asks the director for the in scene.
+class GxTransitionScene : public GxScene {
+ public:
+  ~GxTransitionScene() override;
+
+  static GxTransitionScene* create(float duration, GxScene* scene);
+  /// False, with an assertion, for a null scene.
+  virtual bool initWithDuration(float duration, GxScene* scene);
+  /// Decides which scene is painted last; the base puts the in scene on top.
+  virtual void sceneOrder();
+
+  void onEnter() override;
+  void onExit() override;
+  void cleanup() override;
+  void draw() override;
+
+  /// Resets both scenes and asks for the switch on the next scheduler pass.
+  void finish();
+  /// In scene visible, out scene hidden.
+  void hideOutShowIn();
+
+  GxScene* getInScene() const { return m_pInScene; }
+  GxScene* getOutScene() const { return m_pOutScene; }
+  float getDuration() const { return m_fDuration; }
+  bool isInSceneOnTop() const { return m_bIsInSceneOnTop; }
+
+ protected:
+  void setNewScene(float dt);
+
+  GxScene* m_pInScene = nullptr;   ///< retained
+  GxScene* m_pOutScene = nullptr;  ///< retained
+  float m_fDuration = 0;
+  bool m_bIsInSceneOnTop = true;
+  bool m_bIsSendCleanupToScene = false;
+};
+
+/// A transition whose flip goes one of two ways.
+class GxTransitionSceneOriented : public GxTransitionScene {
+ public:
+  static GxTransitionSceneOriented* create(float duration, GxScene* scene, GxTransitionOrientation orientation);
+  using GxTransitionScene::initWithDuration;
+  virtual bool initWithDuration(float duration, GxScene* scene, GxTransitionOrientation orientation);
+
+ protected:
+  GxTransitionOrientation m_eOrientation = kGxTransitionOrientationLeftOver;
+};
+
+/// Builds, initialises and autoreleases a transition; null when initialisation fails.
+template <typename T, typename... Args>
+T* gxCreateTransition(float duration, GxScene* scene, Args... args) {
+  auto* transition = new T();
+  if (!transition->initWithDuration(duration, scene, args...)) {
+    delete transition;
+    return nullptr;
+  }
+  return gxAutorelease(transition);
+}
+
+}  // namespace gx
+
+#endif
