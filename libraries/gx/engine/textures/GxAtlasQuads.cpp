@@ -23,8 +23,15 @@ void GxAtlasQuads::freeArrays() {
   m_pIndices = nullptr;
 }
 
+bool GxAtlasQuads::capacityFits(unsigned int capacity) {
+  if (capacity <= kGxAtlasMaxQuads) return true;
+  engineLog("gx: GxTextureAtlas: capacity %u exceeds %u quads", capacity, kGxAtlasMaxQuads);
+  return false;
+}
+
 bool GxAtlasQuads::initWithCapacity(unsigned int capacity) {
   GX_ASSERT(!m_pQuads && !m_pIndices, "");
+  if (!capacityFits(capacity)) return false;
   freeArrays();
   m_uTotalQuads = 0;
   m_uCapacity = capacity;
@@ -121,6 +128,7 @@ void GxAtlasQuads::removeQuadsAtIndex(unsigned int index, unsigned int amount) {
 
 bool GxAtlasQuads::resizeCapacity(unsigned int capacity) {
   if (capacity == m_uCapacity) return true;
+  if (!capacityFits(capacity)) return false;
   const unsigned int oldCapacity = m_uCapacity;
   if (m_uTotalQuads > capacity) m_uTotalQuads = capacity;
   m_uCapacity = capacity;

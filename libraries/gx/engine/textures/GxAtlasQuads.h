@@ -7,6 +7,9 @@
 
 namespace gx {
 
+/// Most quads an atlas holds: its indices are 16-bit, four vertices a quad.
+constexpr unsigned int kGxAtlasMaxQuads = 16384;
+
 /// The quads and indices of a texture atlas in host memory, and every edit of them. The
 /// atlas uploads them; index violations raise an engine assertion and change nothing.
 class GxAtlasQuads {
@@ -16,7 +19,8 @@ class GxAtlasQuads {
   GxAtlasQuads(const GxAtlasQuads&) = delete;
   GxAtlasQuads& operator=(const GxAtlasQuads&) = delete;
 
-  /// Zeroed quads and filled indices for `capacity` quads; false when memory runs out.
+  /// Zeroed quads and filled indices for `capacity` quads; false when memory runs out or the
+  /// capacity passes kGxAtlasMaxQuads.
   bool initWithCapacity(unsigned int capacity);
 
   unsigned int getTotalQuads() const { return m_uTotalQuads; }
@@ -40,6 +44,7 @@ class GxAtlasQuads {
   void removeQuadAtIndex(unsigned int index);
   void removeQuadsAtIndex(unsigned int index, unsigned int amount);
   void removeAllQuads() { m_uTotalQuads = 0; }
+  /// Refused past kGxAtlasMaxQuads, which 16-bit indices cannot address.
   /// Total quads and arrays cut or grown to `capacity`; on lack of memory everything is
   /// emptied and false returned.
   bool resizeCapacity(unsigned int capacity);
@@ -50,6 +55,7 @@ class GxAtlasQuads {
   void fillWithEmptyQuadsFromIndex(unsigned int index, unsigned int amount);
 
  private:
+  static bool capacityFits(unsigned int capacity);
   void fillIndices();
   void freeArrays();
 

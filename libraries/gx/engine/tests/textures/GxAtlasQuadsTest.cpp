@@ -146,4 +146,19 @@ TEST(GxAtlasQuadsTest, ResizeCutsTotalAndZeroesNewQuads) {
   EXPECT_EQ(names(atlas), "0Z");
 }
 
+TEST(GxAtlasQuadsTest, CapacityStopsWhereSixteenBitIndicesEnd) {
+  GxAtlasQuads atlas;
+  std::string out = gxtest::captureStdout([&] { EXPECT_FALSE(atlas.initWithCapacity(gx::kGxAtlasMaxQuads + 1)); });
+  EXPECT_EQ(out, "Gx: gx: GxTextureAtlas: capacity 16385 exceeds 16384 quads\n");
+  EXPECT_EQ(atlas.getCapacity(), 0u);
+
+  fill(atlas, "AB", gx::kGxAtlasMaxQuads);
+  const unsigned last = gx::kGxAtlasMaxQuads - 1;
+  EXPECT_EQ(atlas.indices()[last * 6 + 2], 65534);  // the highest vertex a quad can use
+  out = gxtest::captureStdout([&] { EXPECT_FALSE(atlas.resizeCapacity(gx::kGxAtlasMaxQuads * 2)); });
+  EXPECT_FALSE(out.empty());
+  EXPECT_EQ(atlas.getCapacity(), gx::kGxAtlasMaxQuads);
+  EXPECT_EQ(names(atlas).substr(0, 2), "AB");
+}
+
 }  // namespace

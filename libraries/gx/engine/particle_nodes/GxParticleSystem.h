@@ -1,0 +1,266 @@
+#ifndef GX_PARTICLE_NODES_GXPARTICLESYSTEM_H
+#define GX_PARTICLE_NODES_GXPARTICLESYSTEM_H
+
+#include <string>
+#include <vector>
+
+#include "base/GxGeometry.h"
+#include "base/GxTypes.h"
+#include "nodes/GxNode.h"
+
+namespace gx {
+
+class GxDictionary;
+class GxTexture2D;
+
+enum {
+  kGxParticleModeGravity = 0,
+  kGxParticleModeRadius = 1,
+};
+
+/// Where particles live once emitted.
+enum {
+  kGxPositionTypeFree = 0,      ///< world space
+  kGxPositionTypeRelative = 1,  ///< the parent's space
+  kGxPositionTypeGrouped = 2,   ///< move with the emitter
+};
+
+constexpr float kGxParticleDurationInfinity = -1;
+constexpr float kGxParticleStartSizeEqualToEndSize = -1;
+constexpr float kGxParticleStartRadiusEqualToEndRadius = -1;
+constexpr unsigned int kGxParticleDefaultCount = 150;
+/// Quads are drawn with 16-bit indices, four vertices each.
+constexpr unsigned int kGxParticleMaxCount = 16384;
+
+constexpr unsigned int kGxBlendOne = 1;                    // GL_ONE
+constexpr unsigned int kGxBlendSrcAlpha = 0x0302;          // GL_SRC_ALPHA
+constexpr unsigned int kGxBlendOneMinusSrcAlpha = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
+/// For textures with premultiplied alpha.
+constexpr gxBlendFunc kGxBlendFuncDefault = {kGxBlendOne, kGxBlendOneMinusSrcAlpha};
+constexpr gxBlendFunc kGxBlendFuncAdditive = {kGxBlendSrcAlpha, kGxBlendOne};
+
+/// One particle; the gravity-mode and the radius-mode fields are both kept.
+struct gxParticle {
+  GxPoint position;         ///< relative to where the emitter's origin was at emission
+  GxPoint emitterPosition;  ///< where the emitter was at emission
+  gxColor4F color;
+  gxColor4F colorDelta;  ///< per second
+  float size;
+  float sizeDelta;
+  float spin;  ///< degrees
+  float spinDelta;
+  float lifeLeft;  ///< seconds
+  unsigned int atlasIndex;
+  // gravity mode
+  GxPoint velocity;  ///< points per second
+  float radialAccel;
+  float tangentialAccel;
+  // radius mode
+  float angle;         ///< radians
+  float angularSpeed;  ///< radians per second
+  float radius;
+  float radiusDelta;
+};
+
+/// A particle emitter node: emits, ages and moves particles; drawing is left to subclasses.
+class GxParticleSystem : public GxNode {
+ public:
+  GxParticleSystem();
+  ~GxParticleSystem() override;
+
+  /// From a property-list file; null when it cannot be loaded.
+  static GxParticleSystem* create(const char* plistFile);
+  /// With the default particle count.
+  static GxParticleSystem* create();
+
+  bool init() override;
+  bool initWithFile(const char* plistFile);
+  /// `directory` (with its "/", or empty) is where relative texture names are found.
+  bool initWithDictionary(GxDictionary* dictionary, const char* directory);
+  /// Allocates `n` particles (at most kGxParticleMaxCount) and schedules the update.
+  virtual bool initWithTotalParticles(unsigned int n);
+
+  /// False when full.
+  bool addParticle();
+  void initParticle(gxParticle* particle);
+  /// Stops emitting; live particles run out their life.
+  void stopSystem();
+  /// Restarts emission and kills every live particle at the next update.
+  void resetSystem();
+  bool isFull() const { return m_uParticleCount == m_uTotalParticles; }
+  void update(float dt) override;
+  virtual void updateImmediately() { update(0); }
+  /// Writes one live particle at its drawing position; empty here.
+  virtual void updateQuadWithParticle(gxParticle* particle, const GxPoint& newPosition) {}
+  /// Runs after each simulation step of a system that draws itself; empty here.
+  virtual void postStep() {}
+
+  /// The texture file a property list names, resolved against the list's directory.
+  static std::string textureFileName(const std::string& name, const std::string& directory);
+  /// Embedded texture text (base64 of zlib or gzip data) to the image file's bytes; false with
+  /// the engine assertion of the failing step.
+  static bool decodeTextureImageData(const std::string& text, std::vector<unsigned char>* imageBytes);
+
+  const gxParticle* getParticles() const { return m_pParticles; }
+  const std::string& getPlistPath() const { return m_sPlistPath; }
+  virtual unsigned int getParticleCount() const { return m_uParticleCount; }
+  virtual float getDuration() const { return m_fDuration; }
+  virtual void setDuration(float duration) { m_fDuration = duration; }
+  virtual const GxPoint& getSourcePosition() const { return m_tSourcePosition; }
+  virtual void setSourcePosition(const GxPoint& position) { m_tSourcePosition = position; }
+  virtual const GxPoint& getPosVar() const { return m_tPosVar; }
+  virtual void setPosVar(const GxPoint& posVar) { m_tPosVar = posVar; }
+  virtual float getLife() const { return m_fLife; }
+  virtual void setLife(float life) { m_fLife = life; }
+  virtual float getLifeVar() const { return m_fLifeVar; }
+  virtual void setLifeVar(float lifeVar) { m_fLifeVar = lifeVar; }
+  virtual float getAngle() const { return m_fAngle; }
+  virtual void setAngle(float angle) { m_fAngle = angle; }
+  virtual float getAngleVar() const { return m_fAngleVar; }
+  virtual void setAngleVar(float angleVar) { m_fAngleVar = angleVar; }
+
+  // Gravity mode only: asserts in radius mode, then reads or writes all the same.
+  virtual const GxPoint& getGravity();
+  virtual void setGravity(const GxPoint& gravity);
+  virtual float getSpeed();
+  virtual void setSpeed(float speed);
+  virtual float getSpeedVar();
+  virtual void setSpeedVar(float speedVar);
+  virtual float getTangentialAccel();
+  virtual void setTangentialAccel(float accel);
+  virtual float getTangentialAccelVar();
+  virtual void setTangentialAccelVar(float accelVar);
+  virtual float getRadialAccel();
+  virtual void setRadialAccel(float accel);
+  virtual float getRadialAccelVar();
+  virtual void setRadialAccelVar(float accelVar);
+  virtual bool getRotationIsDir();
+  virtual void setRotationIsDir(bool rotationIsDir);
+
+  // Radius mode only: asserts in gravity mode, then reads or writes all the same.
+  virtual float getStartRadius();
+  virtual void setStartRadius(float radius);
+  virtual float getStartRadiusVar();
+  virtual void setStartRadiusVar(float radiusVar);
+  virtual float getEndRadius();
+  virtual void setEndRadius(float radius);
+  virtual float getEndRadiusVar();
+  virtual void setEndRadiusVar(float radiusVar);
+  /// Degrees per second.
+  virtual float getRotatePerSecond();
+  virtual void setRotatePerSecond(float degrees);
+  virtual float getRotatePerSecondVar();
+  virtual void setRotatePerSecondVar(float degrees);
+
+  virtual bool isActive() const { return m_bIsActive; }
+  /// True exactly when the blend function is the additive one.
+  virtual bool isBlendAdditive() const;
+  virtual void setBlendAdditive(bool additive);
+  virtual float getStartSize() const { return m_fStartSize; }
+  virtual void setStartSize(float size) { m_fStartSize = size; }
+  virtual float getStartSizeVar() const { return m_fStartSizeVar; }
+  virtual void setStartSizeVar(float sizeVar) { m_fStartSizeVar = sizeVar; }
+  virtual float getEndSize() const { return m_fEndSize; }
+  virtual void setEndSize(float size) { m_fEndSize = size; }
+  virtual float getEndSizeVar() const { return m_fEndSizeVar; }
+  virtual void setEndSizeVar(float sizeVar) { m_fEndSizeVar = sizeVar; }
+  virtual const gxColor4F& getStartColor() const { return m_tStartColor; }
+  virtual void setStartColor(const gxColor4F& color) { m_tStartColor = color; }
+  virtual const gxColor4F& getStartColorVar() const { return m_tStartColorVar; }
+  virtual void setStartColorVar(const gxColor4F& color) { m_tStartColorVar = color; }
+  virtual const gxColor4F& getEndColor() const { return m_tEndColor; }
+  virtual void setEndColor(const gxColor4F& color) { m_tEndColor = color; }
+  virtual const gxColor4F& getEndColorVar() const { return m_tEndColorVar; }
+  virtual void setEndColorVar(const gxColor4F& color) { m_tEndColorVar = color; }
+  virtual float getStartSpin() const { return m_fStartSpin; }
+  virtual void setStartSpin(float spin) { m_fStartSpin = spin; }
+  virtual float getStartSpinVar() const { return m_fStartSpinVar; }
+  virtual void setStartSpinVar(float spinVar) { m_fStartSpinVar = spinVar; }
+  virtual float getEndSpin() const { return m_fEndSpin; }
+  virtual void setEndSpin(float spin) { m_fEndSpin = spin; }
+  virtual float getEndSpinVar() const { return m_fEndSpinVar; }
+  virtual void setEndSpinVar(float spinVar) { m_fEndSpinVar = spinVar; }
+  /// Particles per second.
+  virtual float getEmissionRate() const { return m_fEmissionRate; }
+  virtual void setEmissionRate(float rate) { m_fEmissionRate = rate; }
+  virtual unsigned int getTotalParticles() const { return m_uTotalParticles; }
+  /// Only shrinks here (growing needs the quads of a drawing subclass).
+  virtual void setTotalParticles(unsigned int total);
+  virtual GxTexture2D* getTexture() const { return m_pTexture; }
+  /// Retains the texture and fits the blend function to its alpha.
+  virtual void setTexture(GxTexture2D* texture);
+  virtual gxBlendFunc getBlendFunc() const { return m_tBlendFunc; }
+  virtual void setBlendFunc(const gxBlendFunc& blendFunc);
+  virtual bool isOpacityModifyRGB() const { return m_bOpacityModifyRGB; }
+  virtual void setOpacityModifyRGB(bool modify) { m_bOpacityModifyRGB = modify; }
+  virtual int getPositionType() const { return m_ePositionType; }
+  virtual void setPositionType(int type) { m_ePositionType = type; }
+  virtual bool isAutoRemoveOnFinish() const { return m_bAutoRemoveOnFinish; }
+  virtual void setAutoRemoveOnFinish(bool autoRemove) { m_bAutoRemoveOnFinish = autoRemove; }
+  virtual int getEmitterMode() const { return m_nEmitterMode; }
+  virtual void setEmitterMode(int mode) { m_nEmitterMode = mode; }
+
+ protected:
+  /// Keeps opacityModifyRGB and the blend function in step with the texture's alpha.
+  virtual void adjustBlendFuncForTexture();
+  /// A texture from the property list, by file name or embedded data; false on a decoding fault.
+  bool loadTexture(GxDictionary* dictionary, const std::string& directory);
+
+  std::string m_sPlistPath;
+  float m_fElapsedTime = 0;
+  struct {
+    GxPoint gravity;
+    float speed = 0;
+    float speedVar = 0;
+    float tangentialAccel = 0;
+    float tangentialAccelVar = 0;
+    float radialAccel = 0;
+    float radialAccelVar = 0;
+    bool rotationIsDir = false;
+  } m_tGravityMode;
+  struct {
+    float startRadius = 0;
+    float startRadiusVar = 0;
+    float endRadius = 0;
+    float endRadiusVar = 0;
+    float rotatePerSecond = 0;
+    float rotatePerSecondVar = 0;
+  } m_tRadiusMode;
+  gxParticle* m_pParticles = nullptr;
+  float m_fEmissionBacklog = 0;  ///< seconds of emission not yet turned into particles
+  unsigned int m_uDrawIndex = 0;
+  unsigned int m_uAllocatedCount = 0;
+  bool m_bIsActive = true;
+  unsigned int m_uParticleCount = 0;
+  float m_fDuration = 0;
+  GxPoint m_tSourcePosition;
+  GxPoint m_tPosVar;
+  float m_fLife = 0;
+  float m_fLifeVar = 0;
+  float m_fAngle = 0;
+  float m_fAngleVar = 0;
+  float m_fStartSize = 0;
+  float m_fStartSizeVar = 0;
+  float m_fEndSize = 0;
+  float m_fEndSizeVar = 0;
+  gxColor4F m_tStartColor = {0, 0, 0, 0};
+  gxColor4F m_tStartColorVar = {0, 0, 0, 0};
+  gxColor4F m_tEndColor = {0, 0, 0, 0};
+  gxColor4F m_tEndColorVar = {0, 0, 0, 0};
+  float m_fStartSpin = 0;
+  float m_fStartSpinVar = 0;
+  float m_fEndSpin = 0;
+  float m_fEndSpinVar = 0;
+  float m_fEmissionRate = 0;
+  unsigned int m_uTotalParticles = 0;
+  GxTexture2D* m_pTexture = nullptr;
+  gxBlendFunc m_tBlendFunc = kGxBlendFuncDefault;
+  bool m_bOpacityModifyRGB = false;
+  int m_ePositionType = kGxPositionTypeFree;
+  bool m_bAutoRemoveOnFinish = false;
+  int m_nEmitterMode = kGxParticleModeGravity;
+};
+
+}  // namespace gx
+
+#endif

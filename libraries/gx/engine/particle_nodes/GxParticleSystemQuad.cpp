@@ -1,0 +1,227 @@
+#include "particle_nodes/GxParticleSystemQuad.h"
+
+#include <GLES2/gl2.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "GxDirector.h"
+#include "base/GxLog.h"
+#include "shaders/GxDrawCounter.h"
+#include "shaders/GxGLError.h"
+#include "shaders/GxGLProgram.h"
+#include "shaders/GxGLStateCache.h"
+#include "shaders/GxShaderCache.h"
+#include "textures/GxTexture2D.h"
+
+namespace gx {
+
+GxParticleSystemQuad::~GxParticleSystemQuad() {
+  std::free(m_pQuads);
+  std::free(m_pIndices);
+  deleteBuffers();
+}
+
+GxParticleSystemQuad* GxParticleSystemQuad::create(const char* plistFile) {
+  auto* system = new GxParticleSystemQuad();
+  if (system->initWithFile(plistFile)) return gxAutorelease(system);
+  system->release();
+  return nullptr;
+}
+
+GxParticleSystemQuad* GxParticleSystemQuad::create() {
+  auto* system = new GxParticleSystemQuad();
+  if (system->init()) return gxAutorelease(system);
+  system->release();
+  return nullptr;
+}
+
+bool GxParticleSystemQuad::initWithTotalParticles(unsigned int n) {
+  if (!GxParticleSystem::initWithTotalParticles(n)) return false;
+  std::free(m_pQuads);
+  std::free(m_pIndices);
+  m_pQuads = nullptr;
+  m_pIndices = nullptr;
+  if (!allocateQuadStorage()) return false;
+  fillQuadIndices();
+  setupVBO();
+  setShaderProgram(GxShaderCache::sharedShaderCache()->programForKey(kGxShader_PositionTextureColor));
+  return true;
+}
+
+bool GxParticleSystemQuad::allocateQuadStorage() {
+  // At least one element each, so that an empty system still has storage to point at.
+  const size_t count = m_uTotalParticles ? m_uTotalParticles : 1;
+  m_pQuads = static_cast<gxV3F_C4B_T2F_Quad*>(std::calloc(count, sizeof(gxV3F_C4B_T2F_Quad)));
+  m_pIndices = static_cast<uint16_t*>(std::calloc(count * 6, sizeof(uint16_t)));
+  if (!m_pQuads || !m_pIndices) {
+    engineLog("gx: Particle system: not enough memory");
+    std::free(m_pQuads);
+    std::free(m_pIndices);
+    m_pQuads = nullptr;
+    m_pIndices = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void GxParticleSystemQuad::fillQuadIndices() {
+  for (unsigned int i = 0; i < m_uTotalParticles; ++i) {
+    const uint16_t first = static_cast<uint16_t>(i * 4);
+    uint16_t* index = m_pIndices + i * 6;
+    index[0] = first;
+    index[1] = first + 1;
+    index[2] = first + 2;
+    index[3] = first + 3;
+    index[4] = first + 2;
+    index[5] = first + 1;
+  }
+}
+
+void GxParticleSystemQuad::deleteBuffers() {
+  if (m_pBuffersVBO[0] || m_pBuffersVBO[1]) glDeleteBuffers(2, m_pBuffersVBO);
+  m_pBuffersVBO[0] = m_pBuffersVBO[1] = 0;
+}
+
+void GxParticleSystemQuad::setupVBO() {
+  deleteBuffers();
+  glGenBuffers(2, m_pBuffersVBO);
+  glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(m_pQuads[0]) * m_uTotalParticles, m_pQuads, GL_DYNAMIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(m_pIndices[0]) * m_uTotalParticles * 6, m_pIndices, GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  gxCheckGLError(__FILE__, "setupVBO", __LINE__);
+}
+
+void GxParticleSystemQuad::setTotalParticles(unsigned int total) {
+  if (total > kGxParticleMaxCount) {
+    engineLog("gx: Particle system: %u particles asked for, limited to %u", total, kGxParticleMaxCount);
+    total = kGxParticleMaxCount;
+  }
+  if (total > m_uAllocatedCount) {
+    auto* records = new (std::nothrow) gxParticle[total]();
+    auto* quads = static_cast<gxV3F_C4B_T2F_Quad*>(std::calloc(total, sizeof(gxV3F_C4B_T2F_Quad)));
+    auto* indices = static_cast<uint16_t*>(std::calloc(size_t(total) * 6, sizeof(uint16_t)));
+    if (!records || !quads || !indices) {
+      // Nothing changes: the old arrays stay in use.
+      engineLog("Particle system: out of memory");
+      delete[] records;
+      std::free(quads);
+      std::free(indices);
+      return;
+    }
+    delete[] m_pParticles;
+    m_pParticles = records;
+    std::free(m_pQuads);
+    std::free(m_pIndices);
+    m_pQuads = quads;
+    m_pIndices = indices;
+    m_uAllocatedCount = m_uTotalParticles = total;
+    fillQuadIndices();
+    setupVBO();
+  } else {
+    m_uTotalParticles = total;
+  }
+  resetSystem();
+}
+
+void GxParticleSystemQuad::setTexture(GxTexture2D* texture) {
+  GxRect rect;
+  if (texture) rect.size = texture->getContentSize();
+  setTextureWithRect(texture, rect);
+}
+
+void GxParticleSystemQuad::setTextureWithRect(GxTexture2D* texture, const GxRect& rect) {
+  if (!m_pTexture || !texture || texture->getName() != m_pTexture->getName()) GxParticleSystem::setTexture(texture);
+  setQuadTexCoordsFromRect(rect);
+}
+
+void GxParticleSystemQuad::setQuadTexCoordsFromRect(const GxRect& pointRect) {
+  const float scale = GxDirector::sharedDirector()->getContentScaleFactor();
+  const GxRect rect(pointRect.origin.x * scale, pointRect.origin.y * scale, pointRect.size.width * scale,
+                    pointRect.size.height * scale);
+  float wide = pointRect.size.width;
+  float high = pointRect.size.height;
+  if (m_pTexture) {
+    wide = static_cast<float>(m_pTexture->getPixelsWide());
+    high = static_cast<float>(m_pTexture->getPixelsHigh());
+  }
+  const float left = rect.origin.x / wide;
+  const float right = left + rect.size.width / wide;
+  // Texture rows run top to bottom: the top vertices take the rectangle's first row.
+  const float vTop = rect.origin.y / high;
+  const float vBottom = (rect.origin.y + rect.size.height) / high;
+  for (unsigned int i = 0; m_pQuads && i < m_uTotalParticles; ++i) {
+    gxV3F_C4B_T2F_Quad& quad = m_pQuads[i];
+    quad.bl.texCoords = {left, vBottom};
+    quad.br.texCoords = {right, vBottom};
+    quad.tl.texCoords = {left, vTop};
+    quad.tr.texCoords = {right, vTop};
+  }
+}
+
+void GxParticleSystemQuad::updateQuadWithParticle(gxParticle* particle, const GxPoint& newPosition) {
+  gxV3F_C4B_T2F_Quad& quad = m_pQuads[m_uDrawIndex];
+  const gxColor4F& c = particle->color;
+  const float alpha = m_bOpacityModifyRGB ? c.a : 1.0f;
+  // Truncated to an integer, low 8 bits kept.
+  auto channel = [](float value) { return static_cast<GLubyte>(static_cast<long long>(value * 255) & 0xFF); };
+  const gxColor4B color = {channel(c.r * alpha), channel(c.g * alpha), channel(c.b * alpha), channel(c.a)};
+  quad.bl.colors = quad.br.colors = quad.tl.colors = quad.tr.colors = color;
+
+  const float h = particle->size * 0.5f;
+  const float x = newPosition.x;
+  const float y = newPosition.y;
+  if (particle->spin != 0) {
+    const float r = particle->spin * 0.017453292f;
+    const float cr = std::cos(r);
+    const float sr = std::sin(-r);
+    auto corner = [&](float dx, float dy) { return gxVertex3F{x + dx * cr - dy * sr, y + dx * sr + dy * cr, 0}; };
+    quad.bl.vertices = corner(-h, -h);
+    quad.br.vertices = corner(h, -h);
+    quad.tr.vertices = corner(h, h);
+    quad.tl.vertices = corner(-h, h);
+  } else {
+    quad.bl.vertices = {x - h, y - h, 0};
+    quad.br.vertices = {x + h, y - h, 0};
+    quad.tl.vertices = {x - h, y + h, 0};
+    quad.tr.vertices = {x + h, y + h, 0};
+  }
+}
+
+void GxParticleSystemQuad::postStep() {
+  glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(m_pQuads[0]) * m_uTotalParticles, m_pQuads);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  gxCheckGLError(__FILE__, "postStep", __LINE__);
+}
+
+void GxParticleSystemQuad::draw() {
+  if (!m_pTexture) return;
+  GX_ASSERT(m_pShaderProgram != nullptr, "No shader program set for this node");
+  if (!m_pShaderProgram) return;
+  m_pShaderProgram->use();
+  m_pShaderProgram->setUniformsForBuiltins();
+  glStateBindTexture2D(m_pTexture->getName());
+  glStateBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
+  GX_ASSERT(m_uDrawIndex == m_uParticleCount, "Abnormal error in particle quad");
+
+  glStateEnableVertexAttribs(kGxVertexAttribFlag_PosColorTex);
+  glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+  constexpr GLsizei stride = sizeof(gxV3F_C4B_T2F);
+  glVertexAttribPointer(kGxVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<GLvoid*>(0));
+  glVertexAttribPointer(kGxVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<GLvoid*>(12));
+  glVertexAttribPointer(kGxVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<GLvoid*>(16));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_uDrawIndex * 6), GL_UNSIGNED_SHORT, nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  ++g_uNumberOfDraws;
+  gxCheckGLError(__FILE__, "draw", __LINE__);
+}
+
+}  // namespace gx

@@ -1,0 +1,53 @@
+#ifndef GX_PARTICLE_NODES_GXPARTICLESYSTEMQUAD_H
+#define GX_PARTICLE_NODES_GXPARTICLESYSTEMQUAD_H
+
+#include <cstdint>
+
+#include "base/GxTypes.h"
+#include "particle_nodes/GxParticleSystem.h"
+
+namespace gx {
+
+/// A particle system drawn as one textured, coloured square per live particle, with one
+/// indexed draw call from a vertex buffer refilled each frame.
+class GxParticleSystemQuad : public GxParticleSystem {
+ public:
+  GxParticleSystemQuad() = default;
+  ~GxParticleSystemQuad() override;
+
+  /// From a property-list file; null when it cannot be loaded.
+  static GxParticleSystemQuad* create(const char* plistFile);
+  /// With the default particle count.
+  static GxParticleSystemQuad* create();
+
+  /// Also allocates the quads and indices and makes the two GL buffers.
+  bool initWithTotalParticles(unsigned int n) override;
+  /// Grows the records, quads and indices when needed, then resets the system.
+  void setTotalParticles(unsigned int total) override;
+  /// The whole texture.
+  void setTexture(GxTexture2D* texture) override;
+  /// `rect` in points; written into every quad's texture coordinates.
+  void setTextureWithRect(GxTexture2D* texture, const GxRect& rect);
+  void updateQuadWithParticle(gxParticle* particle, const GxPoint& newPosition) override;
+  /// Uploads all totalParticles quads to the vertex buffer.
+  void postStep() override;
+  /// Nothing without a texture.
+  void draw() override;
+
+  const gxV3F_C4B_T2F_Quad* getQuads() const { return m_pQuads; }
+
+ private:
+  bool allocateQuadStorage();
+  void fillQuadIndices();
+  void setQuadTexCoordsFromRect(const GxRect& rect);
+  void setupVBO();
+  void deleteBuffers();
+
+  gxV3F_C4B_T2F_Quad* m_pQuads = nullptr;
+  uint16_t* m_pIndices = nullptr;
+  unsigned int m_pBuffersVBO[2] = {0, 0};  ///< vertex buffer, index buffer
+};
+
+}  // namespace gx
+
+#endif

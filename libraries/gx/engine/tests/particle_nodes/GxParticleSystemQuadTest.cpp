@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GxHeadlessTest.h"
+#include "GxTestSupport.h"
+#include "nodes/GxScene.h"
+#include "particle_nodes/GxParticleExamples.h"
+#include "particle_nodes/GxParticleSystemQuad.h"
+#include "shaders/GxDrawCounter.h"
+#include "textures/GxTexture2D.h"
+#include "textures/GxTextureCache.h"
+
+using gx::GxParticleSystemQuad;
+
+namespace {
+
+class GxParticleSystemQuadTest : public gxtest::GxHeadlessTest {
+ protected:
+  void SetUp() override {
+    gx::GxTextureCache::purgeSharedTextureCache();
+    gxtest::GxHeadlessTest::SetUp();
+  }
+  void TearDown() override {
+    gxtest::GxHeadlessTest::TearDown();
+    gx::GxTextureCache::purgeSharedTextureCache();
+  }
+
+  /// One particle of constant size, colour and spin, standing still at the emitter.
+  GxParticleSystemQuad* oneParticle(float size, float spin, gx::gxColor4F color) {
+    GxParticleSystemQuad* system = GxParticleSystemQuad::create();
+    system->setTotalParticles(1);
+    system->setLife(10);
+    system->setStartSize(size);
+    system->setEndSize(gx::kGxParticleStartSizeEqualToEndSize);
+    system->setStartSpin(spin);
+    system->setEndSpin(spin);
+    system->setStartColor(color);
+    system->setEndColor(color);
+    system->setPositionType(gx::kGxPositionTypeGrouped);
+    system->addParticle();
+    system->update(0);
+    return system;
+  }
+};
+
+void expectVertex(const gx::gxVertex3F& v, float x, float y) {
+  EXPECT_NEAR(v.x, x, 1e-4);
+  EXPECT_NEAR(v.y, y, 1e-4);
+}
+
+TEST_F(GxParticleSystemQuadTest, SquaresAroundTheParticleTurnClockwiseWithSpin) {
+  GxParticleSystemQuad* still = oneParticle(10, 0, {1, 1, 1, 1});
+  const gx::gxV3F_C4B_T2F_Quad& q = still->getQuads()[0];
+  expectVertex(q.bl.vertices, -5, -5);
+  expectVertex(q.br.vertices, 5, -5);
+  expectVertex(q.tl.vertices, -5, 5);
+  expectVertex(q.tr.vertices, 5, 5);
+
+  GxParticleSystemQuad* turned = oneParticle(10, 90, {1, 1, 1, 1});
+  const gx::gxV3F_C4B_T2F_Quad& t = turned->getQuads()[0];
+  expectVertex(t.bl.vertices, -5, 5);
+  expectVertex(t.tl.vertices, 5, 5);
+  expectVertex(t.tr.vertices, 5, -5);
+  expectVertex(t.br.vertices, -5, -5);
+}
+
+TEST_F(GxParticleSystemQuadTest, ColourIsMultipliedByAlphaOnlyWithOpacityModifyRGB) {
+  GxParticleSystemQuad* system = oneParticle(4, 0, {1, 0.5f, 0, 0.5f});
+  gx::gxColor4B c = system->getQuads()[0].tl.colors;
+  EXPECT_EQ(c.r, 255);
+  EXPECT_EQ(c.g, 127);
+  EXPECT_EQ(c.a, 127);
+  system->setOpacityModifyRGB(true);
+  system->update(0);
+  c = system->getQuads()[0].br.colors;
+  EXPECT_EQ(c.r, 127);
+  EXPECT_EQ(c.g, 63);
+  EXPECT_EQ(c.b, 0);
+  EXPECT_EQ(c.a, 127);
+}
+
+TEST_F(GxParticleSystemQuadTest, TextureCoordinatesCoverTheTextureTopRowsAtTheTop) {
+  GxParticleSystemQuad* fire = gx::GxParticleFire::create();
+  ASSERT_NE(fire->getTexture(), nullptr);
+  const gx::gxV3F_C4B_T2F_Quad& q = fire->getQuads()[249];
+  EXPECT_FLOAT_EQ(q.tl.texCoords.u, 0);
+  EXPECT_FLOAT_EQ(q.tl.texCoords.v, 0);
+  EXPECT_FLOAT_EQ(q.br.texCoords.u, 1);
+  EXPECT_FLOAT_EQ(q.br.texCoords.v, 1);
+  fire->unscheduleUpdate();
+}
+
+TEST_F(GxParticleSystemQuadTest, GrowingTheTotalResetsAndKeepsTheLimit) {
+  GxParticleSystemQuad* system = GxParticleSystemQuad::create();
+  system->setLife(5);
+  system->addParticle();
+  system->setTotalParticles(400);
+  EXPECT_EQ(system->getTotalParticles(), 400u);
+  system->update(0.1f);
+  EXPECT_EQ(system->getParticleCount(), 0u);  // reset: the live particle died
+  const std::string out = gxtest::captureStdout([&] { system->setTotalParticles(20000); });
+  EXPECT_EQ(system->getTotalParticles(), gx::kGxParticleMaxCount);
+  EXPECT_NE(out.find("limited to 16384"), std::string::npos);
+  system->setTotalParticles(10);
+  EXPECT_EQ(system->getTotalParticles(), 10u);
+}
+
+TEST_F(GxParticleSystemQuadTest, WithoutATextureNothingIsDrawn) {
+  GxParticleSystemQuad* system = oneParticle(50, 0, {1, 1, 1, 1});
+  const unsigned int before = gx::g_uNumberOfDraws;
+  system->draw();
+  EXPECT_EQ(gx::g_uNumberOfDraws, before);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GxParticleSystemQuadTest, SunDrawsItsGlowInOneCall) {
+  gx::GxScene* scene = gx::GxScene::create();
+  GxParticleSystemQuad* sun = gx::GxParticleSun::create();
+  scene->addChild(sun);
+  director->runWithScene(scene);
+  ASSERT_EQ(runFrames(9), 9);
+  const unsigned int before = gx::g_uNumberOfDraws;
+  const std::string capture =
+      (std::filesystem::temp_directory_path() / ("gx_particles_" + std::to_string(::getpid()) + ".png")).string();
+  options.capturePath = capture;
+  ASSERT_EQ(runFrames(1), 1);
+  EXPECT_GT(sun->getParticleCount(), 0u);
+  EXPECT_EQ(gx::g_uNumberOfDraws - before, 1u);
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, capture.c_str()));
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+  std::filesystem::remove(capture);
+  const size_t centre = (static_cast<size_t>(image.height / 2) * image.width + image.width / 2) * 4;
+  EXPECT_GT(rgba[centre], 40);  // the sun's red at the window's centre
+}
+
+}  // namespace
