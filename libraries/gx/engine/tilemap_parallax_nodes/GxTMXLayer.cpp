@@ -153,7 +153,12 @@ void GxTMXLayer::setupTiles() {
     for (unsigned int x = 0; x < width; ++x) {
       const uint32_t gid = m_pTiles[x + width * y];
       if (gid == 0) continue;
-      appendTile(gid, GxPoint(float(x), float(y)));
+      if (!appendTile(gid, GxPoint(float(x), float(y)))) {
+        // The atlas cannot grow further: stop instead of failing once per remaining tile.
+        engineLog("TMX Layer '%s': only %u tiles fit in its atlas, the rest are not drawn", m_sLayerName.c_str(),
+                  static_cast<unsigned int>(m_atlasIndexArray.size()));
+        return;
+      }
       m_uMinGID = std::min(m_uMinGID, gid);
       m_uMaxGID = std::max(m_uMaxGID, gid);
     }
@@ -210,15 +215,16 @@ void GxTMXLayer::setupTileSprite(GxSprite* sprite, const GxPoint& pos, unsigned 
   }
 }
 
-void GxTMXLayer::appendTile(unsigned int gid, const GxPoint& pos) {
+bool GxTMXLayer::appendTile(unsigned int gid, const GxPoint& pos) {
   const int z = static_cast<int>(pos.x + pos.y * m_tLayerSize.width);
   GxSprite* tile = reusedTileSprite(tileRectForGID(gid));
   setupTileSprite(tile, pos, gid);
   const auto index = static_cast<unsigned int>(m_atlasIndexArray.size());
   const unsigned int quadsBefore = getTextureAtlas()->getTotalQuads();
   insertQuadFromSprite(tile, index);
-  if (getTextureAtlas()->getTotalQuads() == quadsBefore) return;
+  if (getTextureAtlas()->getTotalQuads() == quadsBefore) return false;
   m_atlasIndexArray.push_back(z);
+  return true;
 }
 
 GxPoint GxTMXLayer::positionAt(const GxPoint& pos) {

@@ -83,7 +83,8 @@ class GxTMXLayer : public GxSpriteBatchNode {
   GxRect tileRectForGID(unsigned int gid) const;
   GxSprite* reusedTileSprite(const GxRect& rect);
   void setupTileSprite(GxSprite* sprite, const GxPoint& pos, unsigned int gid);
-  void appendTile(unsigned int gid, const GxPoint& pos);
+  /// False when the atlas has no room for another quad.
+  bool appendTile(unsigned int gid, const GxPoint& pos);
   void insertTile(unsigned int gid, const GxPoint& pos);
   void updateTile(unsigned int gid, const GxPoint& pos);
   /// Index in the atlas index array, or -1 after the assertion when z is missing.
