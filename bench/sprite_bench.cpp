@@ -1,11 +1,13 @@
 // Milliseconds per frame, headless at 1136 × 640, of moving sprites of one texture: through a
 // sprite batch node, drawn one by one, and by SDL2's own 2D renderer (its GLES2 back end batches)
 // drawing the same textured rectangles in the same run. "allocs" counts heap allocations per
-// frame once the scene has run a few frames.
+// frame once the scene has run a few frames. Past 16,384 sprites the batched scene holds one
+// batch node per 16,384 (an atlas's limit).
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -18,6 +20,7 @@
 #include "platform/linux/GxGLSurface.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteBatchNode.h"
+#include "textures/GxAtlasQuads.h"
 #include "textures/GxTexture2D.h"
 
 namespace {
@@ -93,13 +96,16 @@ void runSprites(benchmark::State& state, bool batched) {
                         gx::GxSize(kTexturePixels, kTexturePixels));
   gx::GxScene* scene = gx::GxScene::create();
   gx::GxNode* parent = scene;
-  if (batched) {
-    parent = gx::GxSpriteBatchNode::createWithTexture(texture, static_cast<unsigned int>(count));
-    scene->addChild(parent);
-  }
   std::vector<gx::GxSprite*> sprites;
   sprites.reserve(count);
   for (int i = 0; i < count; ++i) {
+    // An atlas holds at most what 16-bit indices address: larger counts take several batches.
+    if (batched && i % static_cast<int>(gx::kGxAtlasMaxQuads) == 0) {
+      const int left = count - i;
+      const auto capacity = static_cast<unsigned int>(std::min(left, static_cast<int>(gx::kGxAtlasMaxQuads)));
+      parent = gx::GxSpriteBatchNode::createWithTexture(texture, capacity);
+      scene->addChild(parent);
+    }
     gx::GxSprite* sprite = gx::GxSprite::createWithTexture(texture);
     parent->addChild(sprite);
     sprites.push_back(sprite);
