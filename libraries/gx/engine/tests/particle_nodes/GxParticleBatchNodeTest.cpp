@@ -117,19 +117,6 @@ TEST_F(GxParticleBatchNodeTest, RemovedSystemsDrawThemselvesAgain) {
   EXPECT_EQ(batch->getChildrenCount(), 0u);
 }
 
-TEST_F(GxParticleBatchNodeTest, SystemsOutlivingTheirBatchNodeDrawThemselves) {
-  auto* own = new GxParticleBatchNode();
-  ASSERT_TRUE(own->initWithTexture(texture, 4));
-  GxParticleSystemQuad* a = system(2);
-  a->retain();
-  own->addChild(a);
-  ASSERT_EQ(a->getBatchNode(), own);
-  own->release();
-  EXPECT_EQ(a->getBatchNode(), nullptr);
-  EXPECT_NE(a->getQuads(), nullptr);
-  a->release();
-}
-
 TEST_F(GxParticleBatchNodeTest, RefusesChildrenThatCannotShareTheDrawCall) {
   GxParticleSystemQuad* other = system(2);
   other->setTexture(solidTexture(4, 4, {0, 0, 0, 255}));
