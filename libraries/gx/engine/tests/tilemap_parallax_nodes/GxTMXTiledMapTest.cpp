@@ -157,6 +157,20 @@ TEST_F(GxTMXTiledMapTest, TileSpritesShowTheRectangleOfTheirGID) {
   }
   EXPECT_EQ(layer->tileAt(GxPoint(1, 1)), layer->tileAt(GxPoint(1, 1)));
   EXPECT_EQ(layer->getChildrenCount(), 4u);
+
+  const std::string xml =
+      "<?xml version=\"1.0\"?>\n<map version=\"1.0\" orientation=\"orthogonal\" width=\"2\" height=\"1\" "
+      "tilewidth=\"100\" tileheight=\"32\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"100\" tileheight=\"32\">"
+      "<image source=\"tiles.png\"/></tileset>" +
+      layerXml("wide", 2, 1, {1, 3}) + "</map>";
+  GxTMXTiledMap* wideMap = load(xml);
+  ASSERT_NE(wideMap, nullptr);
+  GxTMXLayer* wide = wideMap->layerNamed("wide");
+  ASSERT_NE(wide, nullptr);
+  // Tiles wider than their sheet: one tile per row, no division by zero.
+  // One tile per row: GID 3 is the third row.
+  EXPECT_EQ(wide->tileAt(GxPoint(1, 0))->getTextureRect(), gx::GxRect(0, 64, 100, 32));
+  EXPECT_EQ(wide->getTextureAtlas()->getTotalQuads(), 2u);
 }
 
 TEST_F(GxTMXTiledMapTest, FlagsRotateAndFlipTileSprites) {
