@@ -167,8 +167,7 @@ TEST_F(GxTMXTiledMapTest, TileSpritesShowTheRectangleOfTheirGID) {
   ASSERT_NE(wideMap, nullptr);
   GxTMXLayer* wide = wideMap->layerNamed("wide");
   ASSERT_NE(wide, nullptr);
-  // Tiles wider than their sheet: one tile per row, no division by zero.
-  // One tile per row: GID 3 is the third row.
+  // Tiles wider than their sheet: one tile per row (GID 3 is the third), no division by zero.
   EXPECT_EQ(wide->tileAt(GxPoint(1, 0))->getTextureRect(), gx::GxRect(0, 64, 100, 32));
   EXPECT_EQ(wide->getTextureAtlas()->getTotalQuads(), 2u);
 }
