@@ -25,7 +25,12 @@ bool sameBlend(const gxBlendFunc& a, const gxBlendFunc& b) { return a.src == b.s
 
 }  // namespace
 
-GxParticleBatchNode::~GxParticleBatchNode() { GX_SAFE_RELEASE(m_pTextureAtlas); }
+GxParticleBatchNode::~GxParticleBatchNode() {
+  // A system kept alive elsewhere must not point at this node any more: it draws itself again.
+  GxObject* object = nullptr;
+  GX_ARRAY_FOREACH(m_pChildren, object) { static_cast<GxParticleSystem*>(object)->setBatchNode(nullptr); }
+  GX_SAFE_RELEASE(m_pTextureAtlas);
+}
 
 GxParticleBatchNode* GxParticleBatchNode::create(const char* imageFile, unsigned int capacity) {
   GxTexture2D* texture = imageFile ? GxTextureCache::sharedTextureCache()->addImage(imageFile) : nullptr;

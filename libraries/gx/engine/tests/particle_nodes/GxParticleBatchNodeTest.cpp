@@ -115,6 +115,18 @@ TEST_F(GxParticleBatchNodeTest, RemovedSystemsDrawThemselvesAgain) {
   batch->removeAllChildrenWithCleanup(true);
   EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 0u);
   EXPECT_EQ(batch->getChildrenCount(), 0u);
+
+  // A system that outlives its batch node draws itself again.
+  auto* own = new GxParticleBatchNode();
+  ASSERT_TRUE(own->initWithTexture(texture, 4));
+  GxParticleSystemQuad* c = system(2);
+  c->retain();
+  own->addChild(c);
+  ASSERT_EQ(c->getBatchNode(), own);
+  own->release();
+  EXPECT_EQ(c->getBatchNode(), nullptr);
+  EXPECT_NE(c->getQuads(), nullptr);
+  c->release();
 }
 
 TEST_F(GxParticleBatchNodeTest, RefusesChildrenThatCannotShareTheDrawCall) {
