@@ -14,6 +14,7 @@
 #include "files/GxFileUtils.h"
 #include "files/GxZipUtils.h"
 #include "images/GxImage.h"
+#include "particle_nodes/GxParticleBatchNode.h"
 #include "textures/GxTexture2D.h"
 #include "textures/GxTextureCache.h"
 
@@ -219,6 +220,9 @@ bool GxParticleSystem::initWithTotalParticles(unsigned int n) {
     return false;
   }
   m_uAllocatedCount = n;
+  if (m_pBatchNode) {
+    for (unsigned int i = 0; i < n; ++i) m_pParticles[i].atlasIndex = i;
+  }
   m_uParticleCount = 0;
   m_bIsActive = true;
   m_tBlendFunc = kGxBlendFuncDefault;
@@ -369,12 +373,19 @@ void GxParticleSystem::update(float dt) {
           drawAt = GxPoint(p->position.x - (currentPosition.x - p->emitterPosition.x),
                            p->position.y - (currentPosition.y - p->emitterPosition.y));
         }
+        // The batch node draws in its own space.
+        if (m_pBatchNode) drawAt = GxPoint(drawAt.x + m_obPosition.x, drawAt.y + m_obPosition.y);
         updateQuadWithParticle(p, drawAt);
         ++m_uDrawIndex;
       } else {
         // The last live particle takes the dead one's place; the same index is examined again.
         const unsigned int last = m_uParticleCount - 1;
+        const unsigned int keptAtlasIndex = p->atlasIndex;
         if (m_uDrawIndex != last) m_pParticles[m_uDrawIndex] = m_pParticles[last];
+        if (m_pBatchNode) {
+          m_pBatchNode->disableParticle(m_uAtlasIndex + keptAtlasIndex);
+          m_pParticles[last].atlasIndex = keptAtlasIndex;
+        }
         --m_uParticleCount;
         if (m_uParticleCount == 0 && m_bAutoRemoveOnFinish) {
           unscheduleUpdate();
@@ -385,7 +396,14 @@ void GxParticleSystem::update(float dt) {
       }
     }
   }
-  postStep();
+  if (!m_pBatchNode) postStep();
+}
+
+void GxParticleSystem::setBatchNode(GxParticleBatchNode* batchNode) {
+  if (batchNode == m_pBatchNode) return;
+  m_pBatchNode = batchNode;
+  if (!batchNode) return;
+  for (unsigned int i = 0; i < m_uTotalParticles && i < m_uAllocatedCount; ++i) m_pParticles[i].atlasIndex = i;
 }
 
 void GxParticleSystem::setTotalParticles(unsigned int total) {
@@ -423,6 +441,7 @@ void GxParticleSystem::setTexture(GxTexture2D* texture) {
 }
 
 void GxParticleSystem::adjustBlendFuncForTexture() {
+  GX_ASSERT(m_pBatchNode == nullptr, "Can't change blending functions when the particle is being batched");
   if (!m_pTexture) return;
   m_bOpacityModifyRGB = false;
   if (m_tBlendFunc.src == kGxBlendFuncDefault.src && m_tBlendFunc.dst == kGxBlendFuncDefault.dst) {

@@ -11,6 +11,7 @@
 namespace gx {
 
 class GxDictionary;
+class GxParticleBatchNode;
 class GxTexture2D;
 
 enum {
@@ -79,6 +80,14 @@ class GxParticleSystem : public GxNode {
   bool initWithDictionary(GxDictionary* dictionary, const char* directory);
   /// Allocates `n` particles (at most kGxParticleMaxCount) and schedules the update.
   virtual bool initWithTotalParticles(unsigned int n);
+
+  /// The batch node that draws this system, or null when it draws itself (not retained).
+  virtual GxParticleBatchNode* getBatchNode() const { return m_pBatchNode; }
+  /// Gives every particle record its own index as its quad within the system's block.
+  virtual void setBatchNode(GxParticleBatchNode* batchNode);
+  /// First quad of this system in the batch node's atlas.
+  virtual unsigned int getAtlasIndex() const { return m_uAtlasIndex; }
+  virtual void setAtlasIndex(unsigned int index) { m_uAtlasIndex = index; }
 
   /// False when full.
   bool addParticle();
@@ -201,6 +210,8 @@ class GxParticleSystem : public GxNode {
   virtual void setEmitterMode(int mode) { m_nEmitterMode = mode; }
 
  protected:
+  GxParticleBatchNode* m_pBatchNode = nullptr;
+  unsigned int m_uAtlasIndex = 0;
   /// Keeps opacityModifyRGB and the blend function in step with the texture's alpha.
   virtual void adjustBlendFuncForTexture();
   /// A texture from the property list, by file name or embedded data; false on a decoding fault.

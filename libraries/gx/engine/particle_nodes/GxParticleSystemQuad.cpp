@@ -9,12 +9,15 @@
 
 #include "GxDirector.h"
 #include "base/GxLog.h"
+#include "particle_nodes/GxParticleBatchNode.h"
 #include "shaders/GxDrawCounter.h"
 #include "shaders/GxGLError.h"
 #include "shaders/GxGLProgram.h"
 #include "shaders/GxGLStateCache.h"
 #include "shaders/GxShaderCache.h"
+#include "sprite_nodes/GxSpriteFrame.h"
 #include "textures/GxTexture2D.h"
+#include "textures/GxTextureAtlas.h"
 
 namespace gx {
 
@@ -44,9 +47,11 @@ bool GxParticleSystemQuad::initWithTotalParticles(unsigned int n) {
   std::free(m_pIndices);
   m_pQuads = nullptr;
   m_pIndices = nullptr;
-  if (!allocateQuadStorage()) return false;
-  fillQuadIndices();
-  setupVBO();
+  if (!m_pBatchNode) {
+    if (!allocateQuadStorage()) return false;
+    fillQuadIndices();
+    setupVBO();
+  }
   setShaderProgram(GxShaderCache::sharedShaderCache()->programForKey(kGxShader_PositionTextureColor));
   return true;
 }
@@ -121,6 +126,9 @@ void GxParticleSystemQuad::setTotalParticles(unsigned int total) {
     m_pQuads = quads;
     m_pIndices = indices;
     m_uAllocatedCount = m_uTotalParticles = total;
+    if (m_pBatchNode) {
+      for (unsigned int i = 0; i < total; ++i) m_pParticles[i].atlasIndex = i;
+    }
     fillQuadIndices();
     setupVBO();
   } else {
@@ -155,8 +163,16 @@ void GxParticleSystemQuad::setQuadTexCoordsFromRect(const GxRect& pointRect) {
   // Texture rows run top to bottom: the top vertices take the rectangle's first row.
   const float vTop = rect.origin.y / high;
   const float vBottom = (rect.origin.y + rect.size.height) / high;
-  for (unsigned int i = 0; m_pQuads && i < m_uTotalParticles; ++i) {
-    gxV3F_C4B_T2F_Quad& quad = m_pQuads[i];
+  gxV3F_C4B_T2F_Quad* quads = m_pQuads;
+  unsigned int start = 0;
+  if (m_pBatchNode) {
+    GxTextureAtlas* atlas = m_pBatchNode->getTextureAtlas();
+    quads = atlas->getQuads();
+    start = m_uAtlasIndex;
+    if (start + m_uTotalParticles > atlas->getCapacity()) return;
+  }
+  for (unsigned int i = 0; quads && i < m_uTotalParticles; ++i) {
+    gxV3F_C4B_T2F_Quad& quad = quads[start + i];
     quad.bl.texCoords = {left, vBottom};
     quad.br.texCoords = {right, vBottom};
     quad.tl.texCoords = {left, vTop};
@@ -165,7 +181,17 @@ void GxParticleSystemQuad::setQuadTexCoordsFromRect(const GxRect& pointRect) {
 }
 
 void GxParticleSystemQuad::updateQuadWithParticle(gxParticle* particle, const GxPoint& newPosition) {
-  gxV3F_C4B_T2F_Quad& quad = m_pQuads[m_uDrawIndex];
+  gxV3F_C4B_T2F_Quad* target = nullptr;
+  if (m_pBatchNode) {
+    GxTextureAtlas* atlas = m_pBatchNode->getTextureAtlas();
+    const unsigned int index = m_uAtlasIndex + particle->atlasIndex;
+    if (index >= atlas->getCapacity()) return;
+    target = &atlas->getQuads()[index];
+  } else {
+    if (!m_pQuads) return;
+    target = &m_pQuads[m_uDrawIndex];
+  }
+  gxV3F_C4B_T2F_Quad& quad = *target;
   const gxColor4F& c = particle->color;
   const float alpha = m_bOpacityModifyRGB ? c.a : 1.0f;
   // Truncated to an integer, low 8 bits kept.
@@ -193,6 +219,37 @@ void GxParticleSystemQuad::updateQuadWithParticle(gxParticle* particle, const Gx
   }
 }
 
+void GxParticleSystemQuad::setDisplayFrame(GxSpriteFrame* frame) {
+  if (!frame) return;
+  const GxPoint& offset = frame->getOffsetInPixels();
+  GX_ASSERT(offset.x == 0 && offset.y == 0, "QuadParticle only supports SpriteFrames with no offsets");
+  GxTexture2D* texture = frame->getTexture();
+  if (!m_pTexture || (texture && texture->getName() != m_pTexture->getName())) setTexture(texture);
+}
+
+void GxParticleSystemQuad::setBatchNode(GxParticleBatchNode* batchNode) {
+  if (batchNode == m_pBatchNode) return;
+  GxParticleBatchNode* former = m_pBatchNode;
+  GxParticleSystem::setBatchNode(batchNode);
+  if (!batchNode) {
+    // Leaving the batch: draw from own storage again, with the batch's texture.
+    if (!m_pQuads && !allocateQuadStorage()) return;
+    fillQuadIndices();
+    if (former) setTexture(former->getTexture());
+    setupVBO();
+  } else if (!former) {
+    GxTextureAtlas* atlas = batchNode->getTextureAtlas();
+    if (m_pQuads && m_uAtlasIndex + m_uTotalParticles <= atlas->getCapacity()) {
+      std::memcpy(atlas->getQuads() + m_uAtlasIndex, m_pQuads, sizeof(m_pQuads[0]) * m_uTotalParticles);
+    }
+    std::free(m_pQuads);
+    std::free(m_pIndices);
+    m_pQuads = nullptr;
+    m_pIndices = nullptr;
+    deleteBuffers();
+  }
+}
+
 void GxParticleSystemQuad::postStep() {
   glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
   glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(m_pQuads[0]) * m_uTotalParticles, m_pQuads);
@@ -202,6 +259,8 @@ void GxParticleSystemQuad::postStep() {
 
 void GxParticleSystemQuad::draw() {
   if (!m_pTexture) return;
+  GX_ASSERT(m_pBatchNode == nullptr, "draw should not be called when added to a particleBatchNode");
+  if (m_pBatchNode) return;
   GX_ASSERT(m_pShaderProgram != nullptr, "No shader program set for this node");
   if (!m_pShaderProgram) return;
   m_pShaderProgram->use();

@@ -8,6 +8,8 @@
 
 namespace gx {
 
+class GxSpriteFrame;
+
 /// A particle system drawn as one textured, coloured square per live particle, with one
 /// indexed draw call from a vertex buffer refilled each frame.
 class GxParticleSystemQuad : public GxParticleSystem {
@@ -28,6 +30,10 @@ class GxParticleSystemQuad : public GxParticleSystem {
   void setTexture(GxTexture2D* texture) override;
   /// `rect` in points; written into every quad's texture coordinates.
   void setTextureWithRect(GxTexture2D* texture, const GxRect& rect);
+  /// Shows the frame's texture; its rectangle is not used, and frames with an offset are refused.
+  void setDisplayFrame(GxSpriteFrame* frame);
+  /// Moves the quads between the system's own storage and the batch node's atlas.
+  void setBatchNode(GxParticleBatchNode* batchNode) override;
   void updateQuadWithParticle(gxParticle* particle, const GxPoint& newPosition) override;
   /// Uploads all totalParticles quads to the vertex buffer.
   void postStep() override;

@@ -1,0 +1,428 @@
+#include "tilemap_parallax_nodes/GxTMXLayer.h"
+
+#include <algorithm>
+
+#include "GxDirector.h"
+#include "base/GxArray.h"
+#include "base/GxDictionary.h"
+#include "base/GxLog.h"
+#include "base/GxString.h"
+#include "shaders/GxGLProgram.h"
+#include "shaders/GxShaderCache.h"
+#include "sprite_nodes/GxSprite.h"
+#include "textures/GxTexture2D.h"
+#include "textures/GxTextureAtlas.h"
+#include "textures/GxTextureCache.h"
+#include "tilemap_parallax_nodes/GxTMXXMLParser.h"
+
+namespace gx {
+
+namespace {
+
+GxRect scaled(const GxRect& rect, float factor) {
+  return GxRect(rect.origin.x / factor, rect.origin.y / factor, rect.size.width / factor, rect.size.height / factor);
+}
+
+}  // namespace
+
+GxTMXLayer::~GxTMXLayer() {
+  GX_SAFE_RELEASE(m_pTileSet);
+  GX_SAFE_RELEASE(m_pReusedTile);
+  GX_SAFE_RELEASE(m_pProperties);
+  delete[] m_pTiles;
+}
+
+GxTMXLayer* GxTMXLayer::create(GxTMXTilesetInfo* tilesetInfo, GxTMXLayerInfo* layerInfo, GxTMXMapInfo* mapInfo) {
+  auto* layer = new GxTMXLayer();
+  if (!layer->initWithTilesetInfo(tilesetInfo, layerInfo, mapInfo)) {
+    delete layer;
+    return nullptr;
+  }
+  return gxAutorelease(layer);
+}
+
+bool GxTMXLayer::initWithTilesetInfo(GxTMXTilesetInfo* tilesetInfo, GxTMXLayerInfo* layerInfo, GxTMXMapInfo* mapInfo) {
+  if (!layerInfo || !mapInfo) return false;
+  const GxSize size = layerInfo->m_tLayerSize;
+  const auto capacity = static_cast<unsigned int>(size.width * size.height * 0.35f + 1);
+  GxTexture2D* texture = nullptr;
+  if (tilesetInfo) texture = GxTextureCache::sharedTextureCache()->addImage(tilesetInfo->m_sSourceImage.c_str());
+  if (!initWithTexture(texture, capacity)) return false;
+
+  m_sLayerName = layerInfo->m_sName;
+  m_tLayerSize = size;
+  m_pTiles = layerInfo->m_pTiles;
+  m_uMinGID = layerInfo->m_uMinGID;
+  m_uMaxGID = layerInfo->m_uMaxGID;
+  m_cOpacity = layerInfo->m_cOpacity;
+  if (layerInfo->getProperties()) {
+    setProperties(static_cast<GxDictionary*>(layerInfo->getProperties()->copy()));
+    m_pProperties->release();
+  }
+  m_fContentScaleFactor = GxDirector::sharedDirector()->getContentScaleFactor();
+  if (m_fContentScaleFactor <= 0) m_fContentScaleFactor = 1;
+  setTileSet(tilesetInfo);
+  m_tMapTileSize = mapInfo->getTileSize();
+  m_nLayerOrientation = mapInfo->getOrientation();
+
+  const GxPoint offset = layerOffsetFor(layerInfo->m_tOffset);
+  setPosition(GxPoint(offset.x / m_fContentScaleFactor, offset.y / m_fContentScaleFactor));
+  m_atlasIndexArray.reserve(static_cast<size_t>(size.width * size.height));
+  setContentSize(GxSize(m_tLayerSize.width * m_tMapTileSize.width / m_fContentScaleFactor,
+                        m_tLayerSize.height * m_tMapTileSize.height / m_fContentScaleFactor));
+  m_bUseAutomaticVertexZ = false;
+  m_nVertexZvalue = 0;
+  return true;
+}
+
+void GxTMXLayer::setTiles(uint32_t* tiles) {
+  if (tiles == m_pTiles) return;
+  delete[] m_pTiles;
+  m_pTiles = tiles;
+  m_bMapReleased = false;
+}
+
+void GxTMXLayer::setTileSet(GxTMXTilesetInfo* tileSet) {
+  if (tileSet == m_pTileSet) return;
+  GX_SAFE_RETAIN(tileSet);
+  GX_SAFE_RELEASE(m_pTileSet);
+  m_pTileSet = tileSet;
+}
+
+void GxTMXLayer::setProperties(GxDictionary* properties) {
+  if (properties == m_pProperties) return;
+  GX_SAFE_RETAIN(properties);
+  GX_SAFE_RELEASE(m_pProperties);
+  m_pProperties = properties;
+}
+
+GxPoint GxTMXLayer::layerOffsetFor(const GxPoint& offset) const {
+  const float tw = m_tMapTileSize.width;
+  const float th = m_tMapTileSize.height;
+  switch (m_nLayerOrientation) {
+    case GxTMXOrientationOrtho:
+      return GxPoint(offset.x * tw, -offset.y * th);
+    case GxTMXOrientationIso:
+      return GxPoint(tw / 2 * (offset.x - offset.y), th / 2 * (-offset.x - offset.y));
+    case GxTMXOrientationHex:
+      GX_ASSERT(offset.x == 0 && offset.y == 0, "offset for hexagonal map not implemented yet");
+      return GxPoint(0, 0);
+    default:
+      return GxPoint(0, 0);
+  }
+}
+
+void GxTMXLayer::releaseMap() {
+  delete[] m_pTiles;
+  m_pTiles = nullptr;
+  m_atlasIndexArray.clear();
+  m_atlasIndexArray.shrink_to_fit();
+  m_bMapReleased = true;
+}
+
+void GxTMXLayer::readLayerProperties() {
+  GxString* vertexZ = propertyNamed("gx_vertexz");
+  if (!vertexZ) return;
+  if (vertexZ->compare("automatic") == 0) {
+    m_bUseAutomaticVertexZ = true;
+    GxString* alpha = propertyNamed("gx_alpha_func");
+    const float alphaFuncValue = alpha ? alpha->floatValue() : 0.0f;
+    GxGLProgram* program = GxShaderCache::sharedShaderCache()->programForKey(kGxShader_PositionTextureColorAlphaTest);
+    if (program) {
+      setShaderProgram(program);
+      program->use();
+      program->setUniformLocationWith1f(program->getUniformLocationForName(kGxUniformAlphaTestValue), alphaFuncValue);
+    }
+  } else {
+    m_nVertexZvalue = vertexZ->intValue();
+  }
+}
+
+void GxTMXLayer::setupTiles() {
+  if (!m_pTileSet || !getTexture()) {
+    engineLog("TMX Layer '%s' has no tileset: its tiles are not placed", m_sLayerName.c_str());
+    return;
+  }
+  m_pTileSet->m_tImageSize = getTexture()->getContentSizeInPixels();
+  getTexture()->setAliasTexParameters();
+  readLayerProperties();
+  if (!m_pTiles) return;
+  const auto width = static_cast<unsigned int>(m_tLayerSize.width);
+  const auto height = static_cast<unsigned int>(m_tLayerSize.height);
+  for (unsigned int y = 0; y < height; ++y) {
+    for (unsigned int x = 0; x < width; ++x) {
+      const uint32_t gid = m_pTiles[x + width * y];
+      if (gid == 0) continue;
+      if (!appendTile(gid, GxPoint(float(x), float(y)))) {
+        // The atlas cannot grow further: stop instead of failing once per remaining tile.
+        engineLog("TMX Layer '%s': only %u tiles fit in its atlas, the rest are not drawn", m_sLayerName.c_str(),
+                  static_cast<unsigned int>(m_atlasIndexArray.size()));
+        return;
+      }
+      m_uMinGID = std::min(m_uMinGID, gid);
+      m_uMaxGID = std::max(m_uMaxGID, gid);
+    }
+  }
+  GX_ASSERT(m_uMaxGID >= m_pTileSet->m_uFirstGid && m_uMinGID >= m_pTileSet->m_uFirstGid,
+            "TMX: Only 1 tileset per layer is supported");
+}
+
+GxRect GxTMXLayer::tileRectForGID(unsigned int gid) const {
+  return scaled(m_pTileSet->rectForGID(gid), m_fContentScaleFactor);
+}
+
+GxSprite* GxTMXLayer::reusedTileSprite(const GxRect& rect) {
+  if (!m_pReusedTile) {
+    m_pReusedTile = new GxSprite();
+    m_pReusedTile->initWithTexture(getTexture(), rect, false);
+    m_pReusedTile->setBatchNode(this);
+  } else {
+    m_pReusedTile->setBatchNode(nullptr);
+    m_pReusedTile->setTextureRect(rect, false, rect.size);
+    m_pReusedTile->setBatchNode(this);
+  }
+  return m_pReusedTile;
+}
+
+void GxTMXLayer::setupTileSprite(GxSprite* sprite, const GxPoint& pos, unsigned int gid) {
+  sprite->setPosition(positionAt(pos));
+  sprite->setVertexZ(static_cast<float>(vertexZAt(pos)));
+  sprite->setAnchorPoint(GxPoint(0, 0));
+  sprite->setOpacity(m_cOpacity);
+  sprite->setFlipX(false);
+  sprite->setFlipY(false);
+  sprite->setRotation(0);
+  if (gid & kGxTMXTileDiagonalFlag) {
+    sprite->setAnchorPoint(GxPoint(0.5f, 0.5f));
+    const GxPoint base = positionAt(pos);
+    const GxSize& size = sprite->getContentSize();
+    sprite->setPosition(GxPoint(base.x + size.height / 2, base.y + size.width / 2));
+    const uint32_t flip = gid & (kGxTMXTileHorizontalFlag | kGxTMXTileVerticalFlag);
+    if (flip == kGxTMXTileHorizontalFlag) {
+      sprite->setRotation(90);
+    } else if (flip == kGxTMXTileVerticalFlag) {
+      sprite->setRotation(270);
+    } else if (flip == (kGxTMXTileHorizontalFlag | kGxTMXTileVerticalFlag)) {
+      sprite->setRotation(90);
+      sprite->setFlipX(true);
+    } else {
+      sprite->setRotation(270);
+      sprite->setFlipX(true);
+    }
+  } else {
+    if (gid & kGxTMXTileHorizontalFlag) sprite->setFlipX(true);
+    if (gid & kGxTMXTileVerticalFlag) sprite->setFlipY(true);
+  }
+}
+
+bool GxTMXLayer::appendTile(unsigned int gid, const GxPoint& pos) {
+  const int z = static_cast<int>(pos.x + pos.y * m_tLayerSize.width);
+  GxSprite* tile = reusedTileSprite(tileRectForGID(gid));
+  setupTileSprite(tile, pos, gid);
+  const auto index = static_cast<unsigned int>(m_atlasIndexArray.size());
+  const unsigned int quadsBefore = getTextureAtlas()->getTotalQuads();
+  insertQuadFromSprite(tile, index);
+  if (getTextureAtlas()->getTotalQuads() == quadsBefore) return false;
+  m_atlasIndexArray.push_back(z);
+  return true;
+}
+
+GxPoint GxTMXLayer::positionAt(const GxPoint& pos) {
+  const float tw = m_tMapTileSize.width;
+  const float th = m_tMapTileSize.height;
+  const float w = m_tLayerSize.width;
+  const float h = m_tLayerSize.height;
+  GxPoint ret;
+  switch (m_nLayerOrientation) {
+    case GxTMXOrientationOrtho:
+      ret = GxPoint(pos.x * tw, (h - pos.y - 1) * th);
+      break;
+    case GxTMXOrientationIso:
+      ret = GxPoint(tw / 2 * (w + pos.x - pos.y - 1), th / 2 * (h * 2 - pos.x - pos.y - 2));
+      break;
+    case GxTMXOrientationHex: {
+      const float diffY = (static_cast<int>(pos.x) % 2 == 1) ? -th / 2 : 0;
+      ret = GxPoint(pos.x * tw * 3 / 4, (h - pos.y - 1) * th + diffY);
+      break;
+    }
+    default:
+      return GxPoint(0, 0);
+  }
+  return GxPoint(ret.x / m_fContentScaleFactor, ret.y / m_fContentScaleFactor);
+}
+
+int GxTMXLayer::vertexZAt(const GxPoint& pos) {
+  if (!m_bUseAutomaticVertexZ) return m_nVertexZvalue;
+  const float w = m_tLayerSize.width;
+  const float h = m_tLayerSize.height;
+  switch (m_nLayerOrientation) {
+    case GxTMXOrientationOrtho:
+      return static_cast<int>(-(h - pos.y));
+    case GxTMXOrientationIso: {
+      const auto maxVal = static_cast<unsigned int>(w + h);
+      return static_cast<int>(-(static_cast<float>(maxVal) - (pos.x + pos.y)));
+    }
+    case GxTMXOrientationHex:
+      GX_ASSERT(false, "TMX Hexa zOrder not supported");
+      return 0;
+    default:
+      GX_ASSERT(false, "TMX invalid value");
+      return 0;
+  }
+}
+
+bool GxTMXLayer::checkTileQuery(const GxPoint& pos) {
+  const bool inside = pos.x >= 0 && pos.x < m_tLayerSize.width && pos.y >= 0 && pos.y < m_tLayerSize.height;
+  GX_ASSERT(inside, "TMXLayer: invalid position");
+  const bool present = m_pTiles != nullptr && !m_bMapReleased;
+  GX_ASSERT(present, "TMXLayer: the tiles map has been released");
+  return inside && present;
+}
+
+int GxTMXLayer::atlasIndexForZ(int z) const {
+  auto it = std::lower_bound(m_atlasIndexArray.begin(), m_atlasIndexArray.end(), z);
+  if (it == m_atlasIndexArray.end() || *it != z) {
+    GX_ASSERT(false, "TMX atlas index not found. Shall not happen");
+    return -1;
+  }
+  return static_cast<int>(it - m_atlasIndexArray.begin());
+}
+
+unsigned int GxTMXLayer::atlasIndexForNewTile(int z) const {
+  return static_cast<unsigned int>(std::upper_bound(m_atlasIndexArray.begin(), m_atlasIndexArray.end(), z) -
+                                   m_atlasIndexArray.begin());
+}
+
+GxSprite* GxTMXLayer::childWithTag(int tag) { return dynamic_cast<GxSprite*>(getChildByTag(tag)); }
+
+void GxTMXLayer::shiftSpriteAtlasIndexes(unsigned int from, int delta) {
+  GxObject* object = nullptr;
+  GX_ARRAY_FOREACH(getChildren(), object) {
+    auto* child = dynamic_cast<GxSprite*>(object);
+    if (child && child->getAtlasIndex() >= from) {
+      child->setAtlasIndex(static_cast<unsigned int>(static_cast<int>(child->getAtlasIndex()) + delta));
+    }
+  }
+}
+
+unsigned int GxTMXLayer::tileGIDAt(const GxPoint& pos, unsigned int* flags) {
+  if (!checkTileQuery(pos)) return 0;
+  const auto index = static_cast<unsigned int>(pos.x + pos.y * m_tLayerSize.width);
+  const uint32_t tile = m_pTiles[index];
+  if (flags) *flags = tile & kGxFlipedAll;
+  return tile & kGxFlippedMask;
+}
+
+GxSprite* GxTMXLayer::tileAt(const GxPoint& pos) {
+  if (!checkTileQuery(pos) || !m_pTileSet) return nullptr;
+  const unsigned int gid = tileGIDAt(pos);
+  if (gid == 0) return nullptr;
+  const int z = static_cast<int>(pos.x + pos.y * m_tLayerSize.width);
+  if (GxSprite* existing = childWithTag(z)) return existing;
+  const int index = atlasIndexForZ(z);
+  if (index < 0) return nullptr;
+  auto* tile = new GxSprite();
+  tile->initWithTexture(getTexture(), tileRectForGID(gid));
+  tile->setBatchNode(this);
+  tile->setPosition(positionAt(pos));
+  tile->setVertexZ(static_cast<float>(vertexZAt(pos)));
+  tile->setAnchorPoint(GxPoint(0, 0));
+  tile->setOpacity(m_cOpacity);
+  updateQuadFromSprite(tile, static_cast<unsigned int>(index), z);
+  tile->release();
+  return tile;
+}
+
+void GxTMXLayer::setTileGID(unsigned int gid, const GxPoint& pos) { setTileGID(gid, pos, 0); }
+
+void GxTMXLayer::setTileGID(unsigned int gid, const GxPoint& pos, unsigned int flags) {
+  if (!checkTileQuery(pos)) return;
+  const bool validGid = gid == 0 || (m_pTileSet && gid >= m_pTileSet->m_uFirstGid);
+  GX_ASSERT(validGid, "TMXLayer: invalid gid");
+  if (!validGid) return;
+  unsigned int currentFlags = 0;
+  const unsigned int currentGID = tileGIDAt(pos, &currentFlags);
+  if (currentGID == gid && currentFlags == flags) return;
+  const unsigned int gidAndFlags = gid | flags;
+  if (gid == 0) {
+    removeTileAt(pos);
+  } else if (currentGID == 0) {
+    insertTile(gidAndFlags, pos);
+  } else {
+    const int z = static_cast<int>(pos.x + pos.y * m_tLayerSize.width);
+    if (GxSprite* sprite = childWithTag(z)) {
+      const GxRect rect = tileRectForGID(gid);
+      sprite->setTextureRect(rect, false, rect.size);
+      if (flags != 0) setupTileSprite(sprite, pos, gidAndFlags);
+      m_pTiles[z] = gidAndFlags;
+    } else {
+      updateTile(gidAndFlags, pos);
+    }
+  }
+}
+
+void GxTMXLayer::insertTile(unsigned int gid, const GxPoint& pos) {
+  const int z = static_cast<int>(pos.x + pos.y * m_tLayerSize.width);
+  GxSprite* tile = reusedTileSprite(tileRectForGID(gid));
+  setupTileSprite(tile, pos, gid);
+  const unsigned int index = atlasIndexForNewTile(z);
+  const unsigned int quadsBefore = getTextureAtlas()->getTotalQuads();
+  insertQuadFromSprite(tile, index);
+  if (getTextureAtlas()->getTotalQuads() == quadsBefore) return;
+  m_atlasIndexArray.insert(m_atlasIndexArray.begin() + index, z);
+  shiftSpriteAtlasIndexes(index, +1);
+  m_pTiles[z] = gid;
+}
+
+void GxTMXLayer::updateTile(unsigned int gid, const GxPoint& pos) {
+  const int z = static_cast<int>(pos.x + pos.y * m_tLayerSize.width);
+  const int index = atlasIndexForZ(z);
+  if (index < 0) return;
+  GxSprite* tile = reusedTileSprite(tileRectForGID(gid));
+  setupTileSprite(tile, pos, gid);
+  tile->setAtlasIndex(static_cast<unsigned int>(index));
+  tile->setDirty(true);
+  tile->updateTransform();
+  m_pTiles[z] = gid;
+}
+
+void GxTMXLayer::removeTileAt(const GxPoint& pos) {
+  if (!checkTileQuery(pos)) return;
+  if (tileGIDAt(pos) == 0) return;
+  const int z = static_cast<int>(pos.x + pos.y * m_tLayerSize.width);
+  const int index = atlasIndexForZ(z);
+  if (index < 0) return;
+  m_pTiles[z] = 0;
+  m_atlasIndexArray.erase(m_atlasIndexArray.begin() + index);
+  if (GxSprite* sprite = childWithTag(z)) {
+    GxSpriteBatchNode::removeChild(sprite, true);
+  } else {
+    getTextureAtlas()->removeQuadAtIndex(static_cast<unsigned int>(index));
+    shiftSpriteAtlasIndexes(static_cast<unsigned int>(index), -1);
+  }
+}
+
+void GxTMXLayer::addChild(GxNode*, int, int) {
+  GX_ASSERT(false, "addChild: is not supported on GxTMXLayer. Instead use setTileGID:at:/tileAt:");
+}
+
+void GxTMXLayer::removeChild(GxNode* child, bool cleanup) {
+  auto* sprite = dynamic_cast<GxSprite*>(child);
+  if (!child) return;
+  const bool owned = sprite && getChildren() && getChildren()->containsObject(sprite);
+  GX_ASSERT(owned, "Tile does not belong to TMXLayer");
+  if (!owned) return;
+  const unsigned int index = sprite->getAtlasIndex();
+  if (m_pTiles && !m_bMapReleased && index < m_atlasIndexArray.size()) {
+    m_pTiles[m_atlasIndexArray[index]] = 0;
+    m_atlasIndexArray.erase(m_atlasIndexArray.begin() + index);
+  }
+  GxSpriteBatchNode::removeChild(sprite, cleanup);
+}
+
+GxString* GxTMXLayer::propertyNamed(const char* name) {
+  if (!m_pProperties || !name) return nullptr;
+  return dynamic_cast<GxString*>(m_pProperties->objectForKey(std::string(name)));
+}
+
+}  // namespace gx

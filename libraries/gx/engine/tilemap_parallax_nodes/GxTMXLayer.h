@@ -1,0 +1,116 @@
+#ifndef GX_TILEMAP_PARALLAX_NODES_GXTMXLAYER_H
+#define GX_TILEMAP_PARALLAX_NODES_GXTMXLAYER_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/GxGeometry.h"
+#include "sprite_nodes/GxSpriteBatchNode.h"
+
+namespace gx {
+
+class GxDictionary;
+class GxString;
+class GxTMXLayerInfo;
+class GxTMXMapInfo;
+class GxTMXTilesetInfo;
+
+/// One layer of a TMX map: every non-empty tile is a quad of one tileset texture; a sprite
+/// exists for a tile only once `tileAt` asked for it.
+class GxTMXLayer : public GxSpriteBatchNode {
+ public:
+  GxTMXLayer() = default;
+  ~GxTMXLayer() override;
+
+  /// Null when the batch node cannot be initialised.
+  static GxTMXLayer* create(GxTMXTilesetInfo* tilesetInfo, GxTMXLayerInfo* layerInfo, GxTMXMapInfo* mapInfo);
+  bool initWithTilesetInfo(GxTMXTilesetInfo* tilesetInfo, GxTMXLayerInfo* layerInfo, GxTMXMapInfo* mapInfo);
+
+  virtual const GxSize& getLayerSize() const { return m_tLayerSize; }
+  virtual void setLayerSize(const GxSize& size) { m_tLayerSize = size; }
+  virtual const GxSize& getMapTileSize() const { return m_tMapTileSize; }
+  virtual void setMapTileSize(const GxSize& size) { m_tMapTileSize = size; }
+  /// GIDs with flags, element x + y·width.
+  virtual uint32_t* getTiles() const { return m_pTiles; }
+  /// Takes ownership of a new[] array of width·height GIDs.
+  virtual void setTiles(uint32_t* tiles);
+  virtual GxTMXTilesetInfo* getTileSet() const { return m_pTileSet; }
+  virtual void setTileSet(GxTMXTilesetInfo* tileSet);
+  virtual int getLayerOrientation() const { return m_nLayerOrientation; }
+  virtual void setLayerOrientation(int orientation) { m_nLayerOrientation = orientation; }
+  virtual GxDictionary* getProperties() const { return m_pProperties; }
+  virtual void setProperties(GxDictionary* properties);
+
+  using GxSpriteBatchNode::addChild;
+  /// Refused: tiles come from setTileGID/tileAt.
+  void addChild(GxNode* child, int zOrder, int tag) override;
+  using GxSpriteBatchNode::removeChild;
+  /// Removes a tile sprite together with its tile.
+  void removeChild(GxNode* child, bool cleanup) override;
+
+  const std::string& getLayerName() const { return m_sLayerName; }
+  void setLayerName(const std::string& name) { m_sLayerName = name; }
+
+  /// Places the tiles of the array; called once right after creation.
+  void setupTiles();
+  /// The tile's sprite, created on demand; null for an empty tile or a bad position.
+  GxSprite* tileAt(const GxPoint& pos);
+  /// The GID without flags; the flag bits go to `flags` when given.
+  unsigned int tileGIDAt(const GxPoint& pos, unsigned int* flags = nullptr);
+  void setTileGID(unsigned int gid, const GxPoint& pos);
+  void setTileGID(unsigned int gid, const GxPoint& pos, unsigned int flags);
+  void removeTileAt(const GxPoint& pos);
+  /// Lower-left corner of the tile, in points.
+  GxPoint positionAt(const GxPoint& pos);
+  GxString* propertyNamed(const char* name);
+  /// Frees the tiles and the atlas index array; the quads stay drawn.
+  void releaseMap();
+
+  /// Linear tile index of each atlas quad, in quad order.
+  const std::vector<int>& getAtlasIndexArray() const { return m_atlasIndexArray; }
+  int getVertexZValue() const { return m_nVertexZvalue; }
+  bool usesAutomaticVertexZ() const { return m_bUseAutomaticVertexZ; }
+  unsigned int getMinGID() const { return m_uMinGID; }
+  unsigned int getMaxGID() const { return m_uMaxGID; }
+
+ private:
+  GxPoint layerOffsetFor(const GxPoint& offset) const;
+  int vertexZAt(const GxPoint& pos);
+  void readLayerProperties();
+  /// False (after the assertions) for a position outside the layer or a released map.
+  bool checkTileQuery(const GxPoint& pos);
+  GxRect tileRectForGID(unsigned int gid) const;
+  GxSprite* reusedTileSprite(const GxRect& rect);
+  void setupTileSprite(GxSprite* sprite, const GxPoint& pos, unsigned int gid);
+  /// False when the atlas has no room for another quad.
+  bool appendTile(unsigned int gid, const GxPoint& pos);
+  void insertTile(unsigned int gid, const GxPoint& pos);
+  void updateTile(unsigned int gid, const GxPoint& pos);
+  /// Index in the atlas index array, or -1 after the assertion when z is missing.
+  int atlasIndexForZ(int z) const;
+  unsigned int atlasIndexForNewTile(int z) const;
+  GxSprite* childWithTag(int tag);
+  void shiftSpriteAtlasIndexes(unsigned int from, int delta);
+
+  GxSize m_tLayerSize;
+  GxSize m_tMapTileSize;
+  uint32_t* m_pTiles = nullptr;
+  GxTMXTilesetInfo* m_pTileSet = nullptr;
+  int m_nLayerOrientation = 0;
+  GxDictionary* m_pProperties = nullptr;
+  std::string m_sLayerName;
+  unsigned char m_cOpacity = 255;
+  unsigned int m_uMinGID = 100000;
+  unsigned int m_uMaxGID = 0;
+  int m_nVertexZvalue = 0;
+  bool m_bUseAutomaticVertexZ = false;
+  GxSprite* m_pReusedTile = nullptr;
+  std::vector<int> m_atlasIndexArray;
+  bool m_bMapReleased = false;
+  float m_fContentScaleFactor = 1;
+};
+
+}  // namespace gx
+
+#endif

@@ -1,0 +1,193 @@
+#include "tilemap_parallax_nodes/GxTileMapAtlas.h"
+
+#include <cstdio>
+#include <string>
+
+#include "GxDirector.h"
+#include "base/GxDictionary.h"
+#include "base/GxLog.h"
+#include "base/GxValues.h"
+#include "files/GxFileUtils.h"
+#include "images/GxTga.h"
+#include "textures/GxTexture2D.h"
+#include "textures/GxTextureAtlas.h"
+
+namespace gx {
+
+namespace {
+
+std::string cellKey(int x, int y) {
+  char key[32];
+  std::snprintf(key, sizeof key, "%d,%d", x, y);
+  return key;
+}
+
+}  // namespace
+
+GxTileMapAtlas::~GxTileMapAtlas() {
+  tgaDestroy(m_pTGAInfo);
+  GX_SAFE_RELEASE(m_pPosToAtlasIndex);
+}
+
+GxTileMapAtlas* GxTileMapAtlas::create(const char* tile, const char* mapFile, int tileWidth, int tileHeight) {
+  auto* atlas = new GxTileMapAtlas();
+  if (!atlas->initWithTileFile(tile, mapFile, tileWidth, tileHeight)) {
+    delete atlas;
+    return nullptr;
+  }
+  return gxAutorelease(atlas);
+}
+
+bool GxTileMapAtlas::initWithTileFile(const char* tile, const char* mapFile, int tileWidth, int tileHeight) {
+  if (!loadTGAfile(mapFile)) return false;
+  calculateItemsToRender();
+  if (tileWidth <= 0 || tileHeight <= 0) return false;
+  if (!GxAtlasNode::initWithTileFile(tile, static_cast<unsigned int>(tileWidth), static_cast<unsigned int>(tileHeight),
+                                     static_cast<unsigned int>(m_nItemsToRender))) {
+    return false;
+  }
+  m_pPosToAtlasIndex = GxDictionary::create();
+  m_pPosToAtlasIndex->retain();
+  updateAtlasValues();
+  setContentSize(GxSize(float(m_pTGAInfo->width) * float(tileWidth), float(m_pTGAInfo->height) * float(tileHeight)));
+  return true;
+}
+
+bool GxTileMapAtlas::loadTGAfile(const char* file) {
+  GX_ASSERT(file != nullptr, "file must be non-nil");
+  if (!file) return false;
+  const std::string path = GxFileUtils::sharedFileUtils()->fullPathForFilename(file);
+  TgaImage* image = tgaLoad(path.c_str());
+  const bool loaded = image && image->status == kGxTgaOk && image->imageData;
+  GX_ASSERT(loaded, "TileMapAtlasLoadTGA : TileMapAtlas cannot load TGA file");
+  if (!loaded) {
+    tgaDestroy(image);
+    return false;
+  }
+  // Cells are read as 3-byte colours: any other depth would be misread or overrun the pixels.
+  if (image->pixelDepth != 24) {
+    engineLog("TileMapAtlas: '%s' has %d bits per pixel, tile maps need 24", file, int(image->pixelDepth));
+    tgaDestroy(image);
+    return false;
+  }
+  setTGAInfo(image);
+  return true;
+}
+
+void GxTileMapAtlas::setTGAInfo(TgaImage* info) {
+  if (info == m_pTGAInfo) return;
+  tgaDestroy(m_pTGAInfo);
+  m_pTGAInfo = info;
+}
+
+gxColor3B* GxTileMapAtlas::cells() const { return reinterpret_cast<gxColor3B*>(m_pTGAInfo->imageData); }
+
+void GxTileMapAtlas::calculateItemsToRender() {
+  GX_ASSERT(m_pTGAInfo != nullptr, "tgaInfo must be non-nil");
+  m_nItemsToRender = 0;
+  if (!m_pTGAInfo) return;
+  const int width = m_pTGAInfo->width;
+  const int height = m_pTGAInfo->height;
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height; ++y) {
+      if (cells()[x + y * width].r != 0) ++m_nItemsToRender;
+    }
+  }
+}
+
+void GxTileMapAtlas::updateAtlasValues() {
+  GX_ASSERT(m_pTGAInfo != nullptr, "tgaInfo must be non-nil");
+  if (!m_pTGAInfo || !m_pPosToAtlasIndex) return;
+  const int width = m_pTGAInfo->width;
+  const int height = m_pTGAInfo->height;
+  int total = 0;
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height && total < m_nItemsToRender; ++y) {
+      const gxColor3B value = cells()[x + y * width];
+      if (value.r == 0) continue;
+      updateAtlasValueAt(GxPoint(float(x), float(y)), value, static_cast<unsigned int>(total));
+      m_pPosToAtlasIndex->setObject(GxInteger::create(total), cellKey(x, y));
+      ++total;
+    }
+  }
+}
+
+void GxTileMapAtlas::updateAtlasValueAt(const GxPoint& pos, const gxColor3B& value, unsigned int index) {
+  const bool fits = index < m_pTextureAtlas->getCapacity();
+  GX_ASSERT(fits, "updateAtlasValueAt: Invalid index");
+  if (!fits || m_uItemsPerRow == 0) return;
+  const int x = static_cast<int>(pos.x);
+  const int y = static_cast<int>(pos.y);
+  const unsigned int row = value.r % m_uItemsPerRow;
+  const unsigned int col = value.r / m_uItemsPerRow;
+
+  GxTexture2D* texture = m_pTextureAtlas->getTexture();
+  const auto textureWide = static_cast<float>(texture->getPixelsWide());
+  const auto textureHigh = static_cast<float>(texture->getPixelsHigh());
+  const float scale = GxDirector::sharedDirector()->getContentScaleFactor();
+  const float itemWidthInPixels = float(m_uItemWidth) * scale;
+  const float itemHeightInPixels = float(m_uItemHeight) * scale;
+  const float left = float(row) * itemWidthInPixels / textureWide;
+  const float right = left + itemWidthInPixels / textureWide;
+  const float top = float(col) * itemHeightInPixels / textureHigh;
+  const float bottom = top + itemHeightInPixels / textureHigh;
+
+  gxV3F_C4B_T2F_Quad quad{};
+  quad.tl.texCoords = {left, top};
+  quad.tr.texCoords = {right, top};
+  quad.bl.texCoords = {left, bottom};
+  quad.br.texCoords = {right, bottom};
+  const float w = float(m_uItemWidth);
+  const float h = float(m_uItemHeight);
+  quad.bl.vertices = {float(x) * w, float(y) * h, 0};
+  quad.br.vertices = {float(x) * w + w, float(y) * h, 0};
+  quad.tl.vertices = {float(x) * w, float(y) * h + h, 0};
+  quad.tr.vertices = {float(x) * w + w, float(y) * h + h, 0};
+  const gxColor3B& color = getDisplayedColor();
+  const gxColor4B c = {color.r, color.g, color.b, getDisplayedOpacity()};
+  quad.tl.colors = c;
+  quad.tr.colors = c;
+  quad.bl.colors = c;
+  quad.br.colors = c;
+  m_pTextureAtlas->updateQuad(&quad, index);
+}
+
+bool GxTileMapAtlas::checkPosition(const GxPoint& position) const {
+  const bool xInside = position.x >= 0 && position.x < m_pTGAInfo->width;
+  GX_ASSERT(xInside, "Invalid position.x");
+  const bool yInside = position.y >= 0 && position.y < m_pTGAInfo->height;
+  GX_ASSERT(yInside, "Invalid position.y");
+  return xInside && yInside;
+}
+
+void GxTileMapAtlas::setTile(const gxColor3B& tile, const GxPoint& position) {
+  GX_ASSERT(m_pTGAInfo != nullptr, "tgaInfo must not be nil");
+  GX_ASSERT(m_pPosToAtlasIndex != nullptr, "posToAtlasIndex must not be nil");
+  if (!m_pTGAInfo || !m_pPosToAtlasIndex || !checkPosition(position)) return;
+  GX_ASSERT(tile.r != 0, "R component must be non 0");
+  if (tile.r == 0) return;
+  const auto cell = static_cast<unsigned int>(position.x + position.y * m_pTGAInfo->width);
+  gxColor3B& value = cells()[cell];
+  if (value.r == 0) {
+    engineLog("gx: Value.r must be non 0.");
+    return;
+  }
+  auto* index = dynamic_cast<GxInteger*>(
+      m_pPosToAtlasIndex->objectForKey(cellKey(static_cast<int>(position.x), static_cast<int>(position.y))));
+  if (!index) return;
+  value = tile;
+  updateAtlasValueAt(position, tile, static_cast<unsigned int>(index->getValue()));
+}
+
+gxColor3B GxTileMapAtlas::tileAt(const GxPoint& position) {
+  GX_ASSERT(m_pTGAInfo != nullptr, "tgaInfo must not be nil");
+  if (!m_pTGAInfo || !checkPosition(position)) return gxColor3B{0, 0, 0};
+  return cells()[static_cast<unsigned int>(position.x + position.y * m_pTGAInfo->width)];
+}
+
+void GxTileMapAtlas::releaseMap() {
+  setTGAInfo(nullptr);
+  GX_SAFE_RELEASE_NULL(m_pPosToAtlasIndex);
+}
+
+}  // namespace gx
