@@ -2,7 +2,6 @@
 // tiles (40,000 quads) scrolling across the screen one step per frame. A layer's atlas holds at
 // most 16,384 quads (16-bit indices), so the tiles are spread over layers of 64 rows each (12,800 tiles,
 // below the first capacity guess of 14,001, since the batch node cannot grow past the limit).
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
