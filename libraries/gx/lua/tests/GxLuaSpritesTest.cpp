@@ -9,6 +9,7 @@
 
 #include "../../engine/tests/labels/GxTestFont.h"
 #include "GxHeadlessTest.h"
+#include "GxTempDir.h"
 #include "GxLuaTestSupport.h"
 #include "images/GxImage.h"
 #include "labels/GxBMFontConfiguration.h"
@@ -19,23 +20,6 @@ using namespace gx;
 
 namespace {
 
-/// A fresh folder, removed with its files.
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gxluaXXXXXX").string();
-    m_path = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~Folder() {
-    std::error_code ignored;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
-  }
-  const std::string& path() const { return m_path; }
-  std::string file(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
 
 /// Headless engine at content scale 2 with the Lua engine installed and a fresh folder for
 /// the images, sheets and fonts the scripts load.
@@ -44,7 +28,7 @@ class GxLuaSpritesTest : public gxtest::GxLuaFixture<gxtest::GxHeadlessTest> {
   void SetUp() override {
     GxLuaFixture::SetUp();
     director->setContentScaleFactor(2);
-    run("folder = '" + folder.path() + "/'");
+    run("folder = '" + folder.path() + "'");
   }
   void TearDown() override {
     GxAutoreleasePoolStack::sharedStack()->clearAll();
@@ -83,7 +67,7 @@ class GxLuaSpritesTest : public gxtest::GxLuaFixture<gxtest::GxHeadlessTest> {
   }
   void tick(float dt) { director->getScheduler()->update(dt); }
 
-  Folder folder;
+  gxtest::TempDir folder;
 };
 
 const char* kSheet =
