@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "GxHeadlessTest.h"
@@ -13,7 +14,9 @@
 #include "effects/GxGrid.h"
 #include "input/GxTouchDispatcher.h"
 #include "layers/GxLayerColor.h"
+#include "transitions/GxTransitionCrossFade.h"
 #include "transitions/GxTransitionFade.h"
+#include "transitions/GxTransitionProgress.h"
 #include "transitions/GxTransitionsFlip.h"
 #include "transitions/GxTransitionsMove.h"
 #include "transitions/GxTransitionsTiled.h"
@@ -272,3 +275,76 @@ TEST_F(GxTransitionWithoutSceneTest, NothingRunningGivesAFreshOutScene) {
 }
 
 }  // namespace
+
+TEST_F(GxTransitionSceneTest, CrossFadeAndProgressRelayEachCallOnce) {
+  using Factory = gx::GxTransitionScene* (*)(gx::GxScene*);
+  const std::vector<std::tuple<const char*, Factory, int>> rows = {
+      {"CrossFade", [](gx::GxScene* s) -> gx::GxTransitionScene* { return gx::GxTransitionCrossFade::create(0.5f, s); },
+       gx::kGxSceneFade},
+      {"ProgressRadialCW",
+       [](gx::GxScene* s) -> gx::GxTransitionScene* { return gx::GxTransitionProgressRadialCW::create(0.5f, s); },
+       gx::kGxSceneRadial},
+  };
+  gx::GxScene* to = blue;
+  for (const auto& [name, factory, tag] : rows) {
+    SCOPED_TRACE(name);
+    log.clear();
+    gx::GxTransitionScene* transition = factory(to);
+    ASSERT_NE(transition, nullptr);
+    transition->retain();
+    director->replaceScene(transition);
+    runFrames(2);
+    const std::string in = to == red ? "A" : "B";
+    const std::string out = to == red ? "B" : "A";
+    EXPECT_EQ(log, (Log{out + " exitStart", in + " enter"}));
+    EXPECT_NE(transition->getChildByTag(tag), nullptr);
+    EXPECT_FALSE(director->getTouchDispatcher()->isDispatchEvents());
+
+    runFrames(40);
+    EXPECT_EQ(director->getRunningScene(), to);
+    EXPECT_EQ(log, (Log{out + " exitStart", in + " enter", out + " exit", in + " enterFinish", out + " cleanup"}));
+    EXPECT_TRUE(director->getTouchDispatcher()->isDispatchEvents());
+    EXPECT_EQ(transition->getChildByTag(tag), nullptr);
+    EXPECT_TRUE(red->isVisible());
+    EXPECT_TRUE(blue->isVisible());
+    transition->release();
+    to = to == red ? static_cast<gx::GxScene*>(blue) : static_cast<gx::GxScene*>(red);
+  }
+}
+
+TEST_F(GxTransitionSceneTest, ProgressTransitionsPickTheirSceneAndOrder) {
+  EXPECT_FALSE(gx::GxTransitionProgressInOut::create(1, blue)->isInSceneOnTop());
+  EXPECT_FALSE(gx::GxTransitionProgressHorizontal::create(1, blue)->isInSceneOnTop());
+  // The base has no timer of its own: it asserts and still hands over to the in scene.
+  std::string said;
+  said = gxtest::captureStdout([&] {
+    director->replaceScene(gx::GxTransitionProgress::create(1, blue));
+    runFrames(4);
+  });
+  EXPECT_NE(said.find("override me - abstract class"), std::string::npos);
+  EXPECT_EQ(director->getRunningScene(), blue);
+}
+
+TEST_F(GxTransitionSceneTest, CrossFadeBlendsBothScenesHalfway) {
+  director->replaceScene(gx::GxTransitionCrossFade::create(1, blue));
+  runAndCapture(31, "cross_fade_half");
+  // Out (red) at about half opacity over in (blue), the same everywhere on the window.
+  const Pixel centre = pixel(480, 320);
+  EXPECT_NEAR(centre[0], 115, 12);
+  EXPECT_EQ(centre[1], 0);
+  EXPECT_NEAR(centre[2], 109, 12);
+  EXPECT_EQ(pixel(5, 5), centre);
+  EXPECT_EQ(pixel(955, 635), centre);
+  runAndCapture(40, "cross_fade_end");
+  EXPECT_EQ(pixel(480, 320), (Pixel{0, 0, 255}));
+}
+
+TEST_F(GxTransitionSceneTest, HorizontalProgressWipesTheOutSceneAway) {
+  director->replaceScene(gx::GxTransitionProgressHorizontal::create(1, blue));
+  runAndCapture(31, "progress_half");
+  // The bar shrinks towards its midpoint on the right: the in scene shows on the left.
+  EXPECT_EQ(pixel(10, 320), (Pixel{0, 0, 255}));
+  EXPECT_EQ(pixel(950, 320), (Pixel{255, 0, 0}));
+  runAndCapture(40, "progress_end");
+  EXPECT_EQ(pixel(950, 320), (Pixel{0, 0, 255}));
+}
