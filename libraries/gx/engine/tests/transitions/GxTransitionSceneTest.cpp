@@ -13,7 +13,11 @@
 #include "GxTestSupport.h"
 #include "effects/GxGrid.h"
 #include "input/GxTouchDispatcher.h"
+#include "actions/GxActionTiledGrid.h"
 #include "layers/GxLayerColor.h"
+#include "misc_nodes/GxRenderTexture.h"
+#include "sprite_nodes/GxSprite.h"
+#include "sprite_nodes/GxSpriteBatchNode.h"
 #include "transitions/GxTransitionCrossFade.h"
 #include "transitions/GxTransitionFade.h"
 #include "transitions/GxTransitionProgress.h"
@@ -347,4 +351,35 @@ TEST_F(GxTransitionSceneTest, HorizontalProgressWipesTheOutSceneAway) {
   EXPECT_EQ(pixel(950, 320), (Pixel{255, 0, 0}));
   runAndCapture(40, "progress_end");
   EXPECT_EQ(pixel(950, 320), (Pixel{0, 0, 255}));
+}
+
+// Nodes that draw without the node's own visit still route through an active grid, so a
+// tile effect on them (as the tiled transitions run on scenes) hides them.
+TEST_F(GxTransitionSceneTest, GridEffectsReachBatchNodesAndRenderTextures) {
+  auto* texture = gx::GxRenderTexture::create(200, 200);
+  ASSERT_NE(texture, nullptr);
+  texture->clear(0, 1, 0, 1);
+  texture->setPosition(gx::GxPoint(100, 160));
+  red->addChild(texture);
+
+  auto* source = gx::GxRenderTexture::create(200, 200);
+  ASSERT_NE(source, nullptr);
+  source->clear(0, 1, 0, 1);
+  auto* batch = gx::GxSpriteBatchNode::createWithTexture(source->getTexture());
+  auto* sprite = gx::GxSprite::createWithTexture(source->getTexture());
+  sprite->setPosition(gx::GxPoint(350, 160));
+  batch->addChild(sprite);
+  red->addChild(batch);
+
+  runAndCapture(1, "grid_hooks_before");
+  EXPECT_EQ(pixel(200, 320), (Pixel{0, 255, 0}));
+  EXPECT_EQ(pixel(700, 320), (Pixel{0, 255, 0}));
+
+  texture->runAction(gx::GxFadeOutTRTiles::create(0.1f, gx::GxSize(4, 4)));
+  batch->runAction(gx::GxFadeOutTRTiles::create(0.1f, gx::GxSize(4, 4)));
+  runAndCapture(20, "grid_hooks_after");
+  EXPECT_EQ(pixel(200, 320), (Pixel{255, 0, 0}));
+  EXPECT_EQ(pixel(700, 320), (Pixel{255, 0, 0}));
+  red->removeChild(texture, true);
+  red->removeChild(batch, true);
 }
