@@ -9,6 +9,7 @@
 #include "GxConfiguration.h"
 #include "GxDirector.h"
 #include "base/GxLog.h"
+#include "effects/GxGrid.h"
 #include "files/GxFileUtils.h"
 #include "images/GxImage.h"
 #include "labels/GxTextUtils.h"
@@ -234,9 +235,12 @@ void GxRenderTexture::clearStencil(int stencilValue) {
 void GxRenderTexture::visit() {
   if (!m_bVisible) return;
   mxGLPushMatrix();
+  const bool gridActive = m_pGrid && m_pGrid->isActive();
+  if (gridActive) m_pGrid->beforeDraw();
   transform();
   if (m_pSprite) m_pSprite->visit();
   draw();
+  if (gridActive) m_pGrid->afterDraw(this);
   mxGLPopMatrix();
   setOrderOfArrival(0);
 }

@@ -4,6 +4,7 @@
 
 #include "base/GxArray.h"
 #include "base/GxLog.h"
+#include "effects/GxGrid.h"
 #include "math/mxMatrixStack.h"
 #include "particle_nodes/GxParticleSystem.h"
 #include "shaders/GxGLProgram.h"
@@ -246,8 +247,11 @@ void GxParticleBatchNode::draw() {
 void GxParticleBatchNode::visit() {
   if (!m_bVisible) return;
   mxGLPushMatrix();
+  const bool gridActive = m_pGrid && m_pGrid->isActive();
+  if (gridActive) m_pGrid->beforeDraw();
   transform();
   draw();
+  if (gridActive) m_pGrid->afterDraw(this);
   mxGLPopMatrix();
 }
 

@@ -5,6 +5,7 @@
 #include "base/GxArray.h"
 #include "base/GxArrayRecord.h"
 #include "base/GxLog.h"
+#include "effects/GxGrid.h"
 #include "math/mxMatrixStack.h"
 #include "shaders/GxGLProgram.h"
 #include "shaders/GxGLStateCache.h"
@@ -222,9 +223,12 @@ void GxSpriteBatchNode::draw() {
 void GxSpriteBatchNode::visit() {
   if (!m_bVisible) return;
   mxGLPushMatrix();
+  const bool gridActive = m_pGrid && m_pGrid->isActive();
+  if (gridActive) m_pGrid->beforeDraw();
   sortAllChildren();
   transform();
   draw();
+  if (gridActive) m_pGrid->afterDraw(this);
   mxGLPopMatrix();
   setOrderOfArrival(0);
 }

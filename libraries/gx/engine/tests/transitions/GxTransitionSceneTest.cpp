@@ -6,14 +6,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "GxHeadlessTest.h"
 #include "GxTestSupport.h"
 #include "effects/GxGrid.h"
 #include "input/GxTouchDispatcher.h"
+#include "actions/GxActionTiledGrid.h"
 #include "layers/GxLayerColor.h"
+#include "misc_nodes/GxRenderTexture.h"
+#include "sprite_nodes/GxSprite.h"
+#include "sprite_nodes/GxSpriteBatchNode.h"
+#include "transitions/GxTransitionCrossFade.h"
 #include "transitions/GxTransitionFade.h"
+#include "transitions/GxTransitionProgress.h"
 #include "transitions/GxTransitionsFlip.h"
 #include "transitions/GxTransitionsMove.h"
 #include "transitions/GxTransitionsTiled.h"
@@ -272,3 +279,107 @@ TEST_F(GxTransitionWithoutSceneTest, NothingRunningGivesAFreshOutScene) {
 }
 
 }  // namespace
+
+TEST_F(GxTransitionSceneTest, CrossFadeAndProgressRelayEachCallOnce) {
+  using Factory = gx::GxTransitionScene* (*)(gx::GxScene*);
+  const std::vector<std::tuple<const char*, Factory, int>> rows = {
+      {"CrossFade", [](gx::GxScene* s) -> gx::GxTransitionScene* { return gx::GxTransitionCrossFade::create(0.5f, s); },
+       gx::kGxSceneFade},
+      {"ProgressRadialCW",
+       [](gx::GxScene* s) -> gx::GxTransitionScene* { return gx::GxTransitionProgressRadialCW::create(0.5f, s); },
+       gx::kGxSceneRadial},
+  };
+  gx::GxScene* to = blue;
+  for (const auto& [name, factory, tag] : rows) {
+    SCOPED_TRACE(name);
+    log.clear();
+    gx::GxTransitionScene* transition = factory(to);
+    ASSERT_NE(transition, nullptr);
+    transition->retain();
+    director->replaceScene(transition);
+    runFrames(2);
+    const std::string in = to == red ? "A" : "B";
+    const std::string out = to == red ? "B" : "A";
+    EXPECT_EQ(log, (Log{out + " exitStart", in + " enter"}));
+    EXPECT_NE(transition->getChildByTag(tag), nullptr);
+    EXPECT_FALSE(director->getTouchDispatcher()->isDispatchEvents());
+
+    runFrames(40);
+    EXPECT_EQ(director->getRunningScene(), to);
+    EXPECT_EQ(log, (Log{out + " exitStart", in + " enter", out + " exit", in + " enterFinish", out + " cleanup"}));
+    EXPECT_TRUE(director->getTouchDispatcher()->isDispatchEvents());
+    EXPECT_EQ(transition->getChildByTag(tag), nullptr);
+    EXPECT_TRUE(red->isVisible());
+    EXPECT_TRUE(blue->isVisible());
+    transition->release();
+    to = to == red ? static_cast<gx::GxScene*>(blue) : static_cast<gx::GxScene*>(red);
+  }
+}
+
+TEST_F(GxTransitionSceneTest, ProgressTransitionsPickTheirSceneAndOrder) {
+  EXPECT_FALSE(gx::GxTransitionProgressInOut::create(1, blue)->isInSceneOnTop());
+  EXPECT_FALSE(gx::GxTransitionProgressHorizontal::create(1, blue)->isInSceneOnTop());
+  // The base has no timer of its own: it asserts and still hands over to the in scene.
+  std::string said;
+  said = gxtest::captureStdout([&] {
+    director->replaceScene(gx::GxTransitionProgress::create(1, blue));
+    runFrames(4);
+  });
+  EXPECT_NE(said.find("override me - abstract class"), std::string::npos);
+  EXPECT_EQ(director->getRunningScene(), blue);
+}
+
+TEST_F(GxTransitionSceneTest, CrossFadeBlendsBothScenesHalfway) {
+  director->replaceScene(gx::GxTransitionCrossFade::create(1, blue));
+  runAndCapture(31, "cross_fade_half");
+  // Out (red) at about half opacity over in (blue), the same everywhere on the window.
+  const Pixel centre = pixel(480, 320);
+  EXPECT_NEAR(centre[0], 115, 12);
+  EXPECT_EQ(centre[1], 0);
+  EXPECT_NEAR(centre[2], 109, 12);
+  EXPECT_EQ(pixel(5, 5), centre);
+  EXPECT_EQ(pixel(955, 635), centre);
+  runAndCapture(40, "cross_fade_end");
+  EXPECT_EQ(pixel(480, 320), (Pixel{0, 0, 255}));
+}
+
+TEST_F(GxTransitionSceneTest, HorizontalProgressWipesTheOutSceneAway) {
+  director->replaceScene(gx::GxTransitionProgressHorizontal::create(1, blue));
+  runAndCapture(31, "progress_half");
+  // The bar shrinks towards its midpoint on the right: the in scene shows on the left.
+  EXPECT_EQ(pixel(10, 320), (Pixel{0, 0, 255}));
+  EXPECT_EQ(pixel(950, 320), (Pixel{255, 0, 0}));
+  runAndCapture(40, "progress_end");
+  EXPECT_EQ(pixel(950, 320), (Pixel{0, 0, 255}));
+}
+
+// Nodes that draw without the node's own visit still route through an active grid, so a
+// tile effect on them (as the tiled transitions run on scenes) hides them.
+TEST_F(GxTransitionSceneTest, GridEffectsReachBatchNodesAndRenderTextures) {
+  auto* texture = gx::GxRenderTexture::create(200, 200);
+  ASSERT_NE(texture, nullptr);
+  texture->clear(0, 1, 0, 1);
+  texture->setPosition(gx::GxPoint(100, 160));
+  red->addChild(texture);
+
+  auto* source = gx::GxRenderTexture::create(200, 200);
+  ASSERT_NE(source, nullptr);
+  source->clear(0, 1, 0, 1);
+  auto* batch = gx::GxSpriteBatchNode::createWithTexture(source->getTexture());
+  auto* sprite = gx::GxSprite::createWithTexture(source->getTexture());
+  sprite->setPosition(gx::GxPoint(350, 160));
+  batch->addChild(sprite);
+  red->addChild(batch);
+
+  runAndCapture(1, "grid_hooks_before");
+  EXPECT_EQ(pixel(200, 320), (Pixel{0, 255, 0}));
+  EXPECT_EQ(pixel(700, 320), (Pixel{0, 255, 0}));
+
+  texture->runAction(gx::GxFadeOutTRTiles::create(0.1f, gx::GxSize(4, 4)));
+  batch->runAction(gx::GxFadeOutTRTiles::create(0.1f, gx::GxSize(4, 4)));
+  runAndCapture(20, "grid_hooks_after");
+  EXPECT_EQ(pixel(200, 320), (Pixel{255, 0, 0}));
+  EXPECT_EQ(pixel(700, 320), (Pixel{255, 0, 0}));
+  red->removeChild(texture, true);
+  red->removeChild(batch, true);
+}
