@@ -174,7 +174,9 @@ TEST_F(GxTransitionSceneTest, EveryFamilyEndsOnTheInSceneWithOneRelay) {
     EXPECT_TRUE(to->isVisible());
     EXPECT_EQ(to->getScale(), 1.0f);
     EXPECT_TRUE(to->getPosition().equals(gx::GxPoint(0, 0)));
-    if (to->getGrid()) EXPECT_FALSE(to->getGrid()->isActive());
+    if (to->getGrid()) {
+      EXPECT_FALSE(to->getGrid()->isActive());
+    }
     std::swap(from, to);
   }
 }
