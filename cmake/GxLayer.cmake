@@ -28,8 +28,9 @@ function(gx_layer name)
 endfunction()
 
 # Test environment shared by every test program: sanitizer settings and the suppressions of
-# leaks that belong to system libraries. llvmpipe renders on the calling thread: its worker
-# threads can crash LeakSanitizer's exit scan, and test frames are small.
+# leaks that belong to system libraries. llvmpipe renders on the calling thread and Mesa keeps
+# no shader disk cache: their worker threads can still be exiting when LeakSanitizer scans at
+# exit, which crashes its tracer, and test frames are small anyway.
 set(GX_TEST_ENVIRONMENT
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
@@ -37,7 +38,8 @@ set(GX_TEST_ENVIRONMENT
   "SDL_VIDEODRIVER=offscreen"
   "SDL_AUDIODRIVER=dummy"
   "ALSOFT_DRIVERS=null"
-  "LP_NUM_THREADS=0")
+  "LP_NUM_THREADS=0"
+  "MESA_SHADER_CACHE_DISABLE=true")
 
 # gx_layer_tests(<target> SOURCES ... DEPS ...): one GoogleTest program for one layer.
 # CTest runs it as a few shards (GoogleTest's own sharding), so tests share a process, which is
