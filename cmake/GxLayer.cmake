@@ -55,7 +55,7 @@ function(gx_layer_tests name)
   gx_compile_options(${name})
   math(EXPR last "${GX_TEST_SHARDS} - 1")
   foreach(shard RANGE 0 ${last})
-    add_test(NAME ${name}.${shard} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    add_test(NAME ${name}.${shard} COMMAND ${GX_SOURCE_ROOT}/tools/test-shard $<TARGET_FILE:${name}> --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     set_tests_properties(${name}.${shard} PROPERTIES ENVIRONMENT
       "${GX_TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${GX_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
   endforeach()
