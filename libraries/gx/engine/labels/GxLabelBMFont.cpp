@@ -8,6 +8,7 @@
 #include "base/GxLog.h"
 #include "labels/GxBMFontConfiguration.h"
 #include "labels/GxTextUtils.h"
+#include "nodes/GxNodeRGBA.h"
 #include "textures/GxTexture2D.h"
 #include "textures/GxTextureAtlas.h"
 #include "textures/GxTextureCache.h"
@@ -400,38 +401,22 @@ void GxLabelBMFont::setOpacityModifyRGB(bool modify) {
 
 void GxLabelBMFont::setOpacity(unsigned char opacity) {
   m_cDisplayedOpacity = m_cRealOpacity = opacity;
-  if (!m_bCascadeOpacityEnabled) return;
-  unsigned char parentOpacity = 255;
-  auto* parent = dynamic_cast<GxRGBAProtocol*>(m_pParent);
-  if (parent && parent->isCascadeOpacityEnabled()) parentOpacity = parent->getDisplayedOpacity();
-  updateDisplayedOpacity(parentOpacity);
+  if (m_bCascadeOpacityEnabled) updateDisplayedOpacity(gxCascadedOpacityFrom(m_pParent));
 }
 
 void GxLabelBMFont::updateDisplayedOpacity(unsigned char parentOpacity) {
-  m_cDisplayedOpacity = static_cast<unsigned char>(parentOpacity * m_cRealOpacity / 255.0);
-  GxObject* object = nullptr;
-  GX_ARRAY_FOREACH(m_pChildren, object) {
-    if (auto* rgba = dynamic_cast<GxRGBAProtocol*>(object)) rgba->updateDisplayedOpacity(m_cDisplayedOpacity);
-  }
+  m_cDisplayedOpacity = gxScaledChannel(m_cRealOpacity, parentOpacity);
+  gxCascadeOpacityToChildren(m_pChildren, m_cDisplayedOpacity);
 }
 
 void GxLabelBMFont::setColor(const gxColor3B& color) {
   m_tDisplayedColor = m_tRealColor = color;
-  if (!m_bCascadeColorEnabled) return;
-  gxColor3B parentColor = {255, 255, 255};
-  auto* parent = dynamic_cast<GxRGBAProtocol*>(m_pParent);
-  if (parent && parent->isCascadeColorEnabled()) parentColor = parent->getDisplayedColor();
-  updateDisplayedColor(parentColor);
+  if (m_bCascadeColorEnabled) updateDisplayedColor(gxCascadedColorFrom(m_pParent));
 }
 
 void GxLabelBMFont::updateDisplayedColor(const gxColor3B& parentColor) {
-  m_tDisplayedColor.r = static_cast<uint8_t>(parentColor.r * m_tRealColor.r / 255.0);
-  m_tDisplayedColor.g = static_cast<uint8_t>(parentColor.g * m_tRealColor.g / 255.0);
-  m_tDisplayedColor.b = static_cast<uint8_t>(parentColor.b * m_tRealColor.b / 255.0);
-  GxObject* object = nullptr;
-  GX_ARRAY_FOREACH(m_pChildren, object) {
-    if (auto* rgba = dynamic_cast<GxRGBAProtocol*>(object)) rgba->updateDisplayedColor(m_tDisplayedColor);
-  }
+  m_tDisplayedColor = gxScaledColor(m_tRealColor, parentColor);
+  gxCascadeColorToChildren(m_pChildren, m_tDisplayedColor);
 }
 
 }  // namespace gx

@@ -1,16 +1,13 @@
 #include "layers/GxLayerRGBA.h"
 
 #include "base/GxArray.h"
+#include "nodes/GxNodeRGBA.h"
 
 namespace gx {
 
 namespace {
 
 constexpr gxColor3B kWhite = {255, 255, 255};
-
-unsigned char scaled(unsigned char real, unsigned char parent) {
-  return static_cast<unsigned char>(static_cast<double>(real) * parent / 255.0);
-}
 
 }  // namespace
 
@@ -32,40 +29,24 @@ bool GxLayerRGBA::init() {
 
 void GxLayerRGBA::setOpacity(unsigned char opacity) {
   m_cDisplayedOpacity = m_cRealOpacity = opacity;
-  if (!m_bCascadeOpacityEnabled) return;
-  unsigned char parentOpacity = 255;
-  auto* parent = dynamic_cast<GxRGBAProtocol*>(m_pParent);
-  if (parent && parent->isCascadeOpacityEnabled()) parentOpacity = parent->getDisplayedOpacity();
-  updateDisplayedOpacity(parentOpacity);
+  if (m_bCascadeOpacityEnabled) updateDisplayedOpacity(gxCascadedOpacityFrom(m_pParent));
 }
 
 void GxLayerRGBA::updateDisplayedOpacity(unsigned char parentOpacity) {
-  m_cDisplayedOpacity = scaled(m_cRealOpacity, parentOpacity);
+  m_cDisplayedOpacity = gxScaledChannel(m_cRealOpacity, parentOpacity);
   if (!m_bCascadeOpacityEnabled) return;
-  GxObject* object = nullptr;
-  GX_ARRAY_FOREACH(m_pChildren, object) {
-    if (auto* child = dynamic_cast<GxRGBAProtocol*>(object)) child->updateDisplayedOpacity(m_cDisplayedOpacity);
-  }
+  gxCascadeOpacityToChildren(m_pChildren, m_cDisplayedOpacity);
 }
 
 void GxLayerRGBA::setColor(const gxColor3B& color) {
   m_tDisplayedColor = m_tRealColor = color;
-  if (!m_bCascadeColorEnabled) return;
-  gxColor3B parentColor = kWhite;
-  auto* parent = dynamic_cast<GxRGBAProtocol*>(m_pParent);
-  if (parent && parent->isCascadeColorEnabled()) parentColor = parent->getDisplayedColor();
-  updateDisplayedColor(parentColor);
+  if (m_bCascadeColorEnabled) updateDisplayedColor(gxCascadedColorFrom(m_pParent));
 }
 
 void GxLayerRGBA::updateDisplayedColor(const gxColor3B& parentColor) {
-  m_tDisplayedColor.r = scaled(m_tRealColor.r, parentColor.r);
-  m_tDisplayedColor.g = scaled(m_tRealColor.g, parentColor.g);
-  m_tDisplayedColor.b = scaled(m_tRealColor.b, parentColor.b);
+  m_tDisplayedColor = gxScaledColor(m_tRealColor, parentColor);
   if (!m_bCascadeColorEnabled) return;
-  GxObject* object = nullptr;
-  GX_ARRAY_FOREACH(m_pChildren, object) {
-    if (auto* child = dynamic_cast<GxRGBAProtocol*>(object)) child->updateDisplayedColor(m_tDisplayedColor);
-  }
+  gxCascadeColorToChildren(m_pChildren, m_tDisplayedColor);
 }
 
 }  // namespace gx

@@ -6,11 +6,41 @@ namespace gx {
 
 namespace {
 constexpr gxColor3B kWhite = {255, 255, 255};
+}  // namespace
 
-unsigned char scaled(unsigned char real, unsigned char parent) {
+unsigned char gxScaledChannel(unsigned char real, unsigned char parent) {
   return static_cast<unsigned char>(static_cast<double>(real) * parent / 255.0);
 }
-}  // namespace
+
+gxColor3B gxScaledColor(const gxColor3B& real, const gxColor3B& parent) {
+  return {gxScaledChannel(real.r, parent.r), gxScaledChannel(real.g, parent.g), gxScaledChannel(real.b, parent.b)};
+}
+
+unsigned char gxCascadedOpacityFrom(GxNode* parent) {
+  auto* rgba = dynamic_cast<GxRGBAProtocol*>(parent);
+  return rgba && rgba->isCascadeOpacityEnabled() ? rgba->getDisplayedOpacity() : 255;
+}
+
+gxColor3B gxCascadedColorFrom(GxNode* parent) {
+  auto* rgba = dynamic_cast<GxRGBAProtocol*>(parent);
+  return rgba && rgba->isCascadeColorEnabled() ? rgba->getDisplayedColor() : kWhite;
+}
+
+void gxCascadeOpacityToChildren(GxArray* children, unsigned char opacity) {
+  GxObject* object = nullptr;
+  GX_ARRAY_FOREACH(children, object) {
+    if (!object) break;
+    if (auto* child = dynamic_cast<GxRGBAProtocol*>(object)) child->updateDisplayedOpacity(opacity);
+  }
+}
+
+void gxCascadeColorToChildren(GxArray* children, const gxColor3B& color) {
+  GxObject* object = nullptr;
+  GX_ARRAY_FOREACH(children, object) {
+    if (!object) break;
+    if (auto* child = dynamic_cast<GxRGBAProtocol*>(object)) child->updateDisplayedColor(color);
+  }
+}
 
 GxNodeRGBA* GxNodeRGBA::create() {
   auto* node = new GxNodeRGBA();
@@ -33,21 +63,13 @@ unsigned char GxNodeRGBA::getDisplayedOpacity() { return m_cDisplayedOpacity; }
 
 void GxNodeRGBA::setOpacity(unsigned char opacity) {
   m_cDisplayedOpacity = m_cRealOpacity = opacity;
-  if (!m_bCascadeOpacityEnabled) return;
-  unsigned char parentOpacity = 255;
-  auto* parent = dynamic_cast<GxRGBAProtocol*>(m_pParent);
-  if (parent && parent->isCascadeOpacityEnabled()) parentOpacity = parent->getDisplayedOpacity();
-  updateDisplayedOpacity(parentOpacity);
+  if (m_bCascadeOpacityEnabled) updateDisplayedOpacity(gxCascadedOpacityFrom(m_pParent));
 }
 
 void GxNodeRGBA::updateDisplayedOpacity(unsigned char parentOpacity) {
-  m_cDisplayedOpacity = scaled(m_cRealOpacity, parentOpacity);
+  m_cDisplayedOpacity = gxScaledChannel(m_cRealOpacity, parentOpacity);
   if (!m_bCascadeOpacityEnabled) return;
-  GxObject* object = nullptr;
-  GX_ARRAY_FOREACH(m_pChildren, object) {
-    if (!object) break;
-    if (auto* child = dynamic_cast<GxRGBAProtocol*>(object)) child->updateDisplayedOpacity(m_cDisplayedOpacity);
-  }
+  gxCascadeOpacityToChildren(m_pChildren, m_cDisplayedOpacity);
 }
 
 bool GxNodeRGBA::isCascadeOpacityEnabled() { return m_bCascadeOpacityEnabled; }
@@ -57,23 +79,13 @@ const gxColor3B& GxNodeRGBA::getDisplayedColor() { return m_tDisplayedColor; }
 
 void GxNodeRGBA::setColor(const gxColor3B& color) {
   m_tDisplayedColor = m_tRealColor = color;
-  if (!m_bCascadeColorEnabled) return;
-  gxColor3B parentColor = kWhite;
-  auto* parent = dynamic_cast<GxRGBAProtocol*>(m_pParent);
-  if (parent && parent->isCascadeColorEnabled()) parentColor = parent->getDisplayedColor();
-  updateDisplayedColor(parentColor);
+  if (m_bCascadeColorEnabled) updateDisplayedColor(gxCascadedColorFrom(m_pParent));
 }
 
 void GxNodeRGBA::updateDisplayedColor(const gxColor3B& parentColor) {
-  m_tDisplayedColor.r = scaled(m_tRealColor.r, parentColor.r);
-  m_tDisplayedColor.g = scaled(m_tRealColor.g, parentColor.g);
-  m_tDisplayedColor.b = scaled(m_tRealColor.b, parentColor.b);
+  m_tDisplayedColor = gxScaledColor(m_tRealColor, parentColor);
   if (!m_bCascadeColorEnabled) return;
-  GxObject* object = nullptr;
-  GX_ARRAY_FOREACH(m_pChildren, object) {
-    if (!object) break;
-    if (auto* child = dynamic_cast<GxRGBAProtocol*>(object)) child->updateDisplayedColor(m_tDisplayedColor);
-  }
+  gxCascadeColorToChildren(m_pChildren, m_tDisplayedColor);
 }
 
 bool GxNodeRGBA::isCascadeColorEnabled() { return m_bCascadeColorEnabled; }

@@ -6,6 +6,20 @@
 
 namespace gx {
 
+class GxArray;
+
+// The cascading rules every RGBA node shares, whatever node class it derives from.
+/// The opacity a parent hands down: its displayed opacity when it cascades, else 255.
+unsigned char gxCascadedOpacityFrom(GxNode* parent);
+/// The colour a parent hands down: its displayed colour when it cascades, else white.
+gxColor3B gxCascadedColorFrom(GxNode* parent);
+/// real × parent / 255 per channel, truncated.
+unsigned char gxScaledChannel(unsigned char real, unsigned char parent);
+gxColor3B gxScaledColor(const gxColor3B& real, const gxColor3B& parent);
+/// Passes a displayed opacity or colour on to every RGBA child.
+void gxCascadeOpacityToChildren(GxArray* children, unsigned char opacity);
+void gxCascadeColorToChildren(GxArray* children, const gxColor3B& color);
+
 /// A node with a colour and an opacity that can cascade down to its children.
 class GxNodeRGBA : public GxNode, public GxRGBAProtocol {
  public:
