@@ -17,6 +17,7 @@
 #include "shaders/GxProgramClock.h"
 #include "shaders/GxShaderCache.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
+#include "textures/GxTexture2D.h"
 #include "textures/GxTextureCache.h"
 
 // The director's GL side: the view, projection, GL defaults, clear and present, and the input
@@ -50,6 +51,15 @@ void GxDirector::setDefaultValues() {
     m_eProjection = kGxDirectorProjectionCustom;
   else
     GX_ASSERT(false, "Invalid projection value");
+
+  const char* pngFormat = conf->getCString("gx.texture.pixel_format_for_png", "rgba8888");
+  if (std::strcmp(pngFormat, "rgba8888") == 0)
+    GxTexture2D::setDefaultAlphaPixelFormat(kGxTexture2DPixelFormat_RGBA8888);
+  else if (std::strcmp(pngFormat, "rgba4444") == 0)
+    GxTexture2D::setDefaultAlphaPixelFormat(kGxTexture2DPixelFormat_RGBA4444);
+  else if (std::strcmp(pngFormat, "rgba5551") == 0)
+    GxTexture2D::setDefaultAlphaPixelFormat(kGxTexture2DPixelFormat_RGB5A1);
+  GxTexture2D::setPVRImagesPremultipliedAlpha(conf->getBool("gx.texture.pvrv2_has_alpha_premultiplied", false));
 }
 
 void GxDirector::initGL() {

@@ -9,6 +9,7 @@
 #include "base/GxAutoreleasePool.h"
 #include "nodes/GxScene.h"
 #include "scheduling/GxScheduler.h"
+#include "textures/GxTexture2D.h"
 
 using gx::GxScene;
 
@@ -182,6 +183,17 @@ TEST_F(GxDirectorTest, PoppingLastSceneEndsDirectorAtNextFrame) {
   EXPECT_EQ(nodeEvents(), (Log{"node A 3", "node A 1", "node A 4"}));
   EXPECT_FALSE(gx::GxDirector::sharedDirectorHasScheduler());
   director = gx::GxDirector::sharedDirector();  // the teardown purges a fresh one
+}
+
+TEST_F(GxDirectorTest, NewDirectorTakesTextureDefaultsFromTheConfiguration) {
+  gx::GxTexture2D::setDefaultAlphaPixelFormat(gx::kGxTexture2DPixelFormat_RGBA4444);
+  gx::GxTexture2D::setPVRImagesPremultipliedAlpha(true);
+  TearDown();
+  SetUp();
+  // Nothing in the configuration names them, so the defaults hold.
+  EXPECT_EQ(gx::GxTexture2D::defaultAlphaPixelFormat(), gx::kGxTexture2DPixelFormat_RGBA8888);
+  EXPECT_FALSE(gx::GxTexture2D::PVRImagesHavePremultipliedAlpha());
+  EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
 }
 
 TEST_F(GxDirectorTest, WindowSizeAndScale) {
