@@ -14,20 +14,11 @@ GxRGBAProtocol* colourOf(GxNode* node) { return dynamic_cast<GxRGBAProtocol*>(no
 // Truncates to an integer, then keeps the low 8 bits.
 uint8_t byteOf(float value) { return static_cast<uint8_t>(static_cast<int>(value)); }
 
-template <typename T>
-T* created(T* action, bool ok) {
-  if (!ok) {
-    delete action;
-    return nullptr;
-  }
-  return gxAutorelease(action);
-}
-
 }  // namespace
 
 GxBlink* GxBlink::create(float duration, int blinks) {
   auto* action = new GxBlink();
-  return created(action, action->initWithDuration(duration, blinks));
+  return gxCreated(action, action->initWithDuration(duration, blinks));
 }
 
 bool GxBlink::initWithDuration(float duration, int blinks) {
@@ -65,7 +56,7 @@ GxActionInterval* GxBlink::reverse() { return create(m_fDuration, m_nTimes); }
 
 GxFadeIn* GxFadeIn::create(float duration) {
   auto* action = new GxFadeIn();
-  return created(action, action->initWithDuration(duration));
+  return gxCreated(action, action->initWithDuration(duration));
 }
 
 GxObject* GxFadeIn::copyWithZone(GxZone* zone) {
@@ -82,7 +73,7 @@ GxActionInterval* GxFadeIn::reverse() { return GxFadeOut::create(m_fDuration); }
 
 GxFadeOut* GxFadeOut::create(float duration) {
   auto* action = new GxFadeOut();
-  return created(action, action->initWithDuration(duration));
+  return gxCreated(action, action->initWithDuration(duration));
 }
 
 GxObject* GxFadeOut::copyWithZone(GxZone* zone) {
@@ -99,7 +90,7 @@ GxActionInterval* GxFadeOut::reverse() { return GxFadeIn::create(m_fDuration); }
 
 GxFadeTo* GxFadeTo::create(float duration, uint8_t opacity) {
   auto* action = new GxFadeTo();
-  return created(action, action->initWithDuration(duration, opacity));
+  return gxCreated(action, action->initWithDuration(duration, opacity));
 }
 
 bool GxFadeTo::initWithDuration(float duration, uint8_t opacity) {
@@ -128,7 +119,7 @@ void GxFadeTo::update(float t) {
 
 GxTintTo* GxTintTo::create(float duration, uint8_t red, uint8_t green, uint8_t blue) {
   auto* action = new GxTintTo();
-  return created(action, action->initWithDuration(duration, red, green, blue));
+  return gxCreated(action, action->initWithDuration(duration, red, green, blue));
 }
 
 bool GxTintTo::initWithDuration(float duration, uint8_t red, uint8_t green, uint8_t blue) {
@@ -158,7 +149,7 @@ void GxTintTo::update(float t) {
 
 GxTintBy* GxTintBy::create(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue) {
   auto* action = new GxTintBy();
-  return created(action, action->initWithDuration(duration, deltaRed, deltaGreen, deltaBlue));
+  return gxCreated(action, action->initWithDuration(duration, deltaRed, deltaGreen, deltaBlue));
 }
 
 bool GxTintBy::initWithDuration(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue) {

@@ -37,16 +37,6 @@ T* foldArray(GxArray* actions, Pair pair) {
   return static_cast<T*>(prev);
 }
 
-// A composite with a null part cannot run: its creation gives null.
-template <typename T>
-T* created(T* action, bool ok) {
-  if (!ok) {
-    delete action;
-    return nullptr;
-  }
-  return gxAutorelease(action);
-}
-
 template <typename T>
 T* autoreleasedCopy(T* action) {
   return gxAutorelease(static_cast<T*>(action->copy()));
@@ -61,7 +51,7 @@ GxSequence::~GxSequence() {
 
 GxSequence* GxSequence::createWithTwoActions(GxFiniteTimeAction* one, GxFiniteTimeAction* two) {
   auto* sequence = new GxSequence();
-  return created(sequence, sequence->initWithTwoActions(one, two));
+  return gxCreated(sequence, sequence->initWithTwoActions(one, two));
 }
 
 GxSequence* GxSequence::create(GxFiniteTimeAction* action1, ...) {
@@ -143,7 +133,7 @@ GxRepeat::~GxRepeat() { GX_SAFE_RELEASE(m_pInnerAction); }
 
 GxRepeat* GxRepeat::create(GxFiniteTimeAction* action, unsigned int times) {
   auto* repeat = new GxRepeat();
-  return created(repeat, repeat->initWithAction(action, times));
+  return gxCreated(repeat, repeat->initWithAction(action, times));
 }
 
 bool GxRepeat::initWithAction(GxFiniteTimeAction* action, unsigned int times) {
@@ -270,7 +260,7 @@ GxSpawn::~GxSpawn() {
 
 GxSpawn* GxSpawn::createWithTwoActions(GxFiniteTimeAction* one, GxFiniteTimeAction* two) {
   auto* spawn = new GxSpawn();
-  return created(spawn, spawn->initWithTwoActions(one, two));
+  return gxCreated(spawn, spawn->initWithTwoActions(one, two));
 }
 
 GxSpawn* GxSpawn::create(GxFiniteTimeAction* action1, ...) {
@@ -334,7 +324,7 @@ GxReverseTime::~GxReverseTime() { GX_SAFE_RELEASE(m_pOther); }
 
 GxReverseTime* GxReverseTime::create(GxActionInterval* action) {
   auto* reverse = new GxReverseTime();
-  return created(reverse, reverse->initWithAction(action));
+  return gxCreated(reverse, reverse->initWithAction(action));
 }
 
 bool GxReverseTime::initWithAction(GxActionInterval* action) {
@@ -378,7 +368,7 @@ GxTargetedAction::~GxTargetedAction() {
 
 GxTargetedAction* GxTargetedAction::create(GxNode* target, GxFiniteTimeAction* action) {
   auto* targeted = new GxTargetedAction();
-  return created(targeted, targeted->initWithTarget(target, action));
+  return gxCreated(targeted, targeted->initWithTarget(target, action));
 }
 
 bool GxTargetedAction::initWithTarget(GxNode* target, GxFiniteTimeAction* action) {

@@ -52,6 +52,21 @@ class GxTiledGrid3DAction : public GxGridAction {
   GxTiledGrid3D* targetGrid();
 };
 
+/// Amplitude and amplitude rate of the wave-like effects; the rate is what the amplitude
+/// easing actions drive.
+template <class Base>
+class GxAmplitudeGridAction : public Base {
+ public:
+  float getAmplitude() const { return m_fAmplitude; }
+  void setAmplitude(float amplitude) { m_fAmplitude = amplitude; }
+  float getAmplitudeRate() override { return m_fAmplitudeRate; }
+  void setAmplitudeRate(float rate) override { m_fAmplitudeRate = rate; }
+
+ protected:
+  float m_fAmplitude = 0;
+  float m_fAmplitudeRate = 1;
+};
+
 /// Drives another effect's amplitude over time; subclasses choose the curve.
 class GxAmplitudeAction : public GxActionInterval {
  public:
@@ -127,11 +142,15 @@ class GxReuseGrid : public GxActionInstant {
 template <typename T, typename... Args>
 T* gxCreateGridAction(Args... args) {
   auto* action = new T();
-  if (!action->initWithDuration(args...)) {
-    delete action;
-    return nullptr;
-  }
-  return gxAutorelease(action);
+  return gxCreated(action, action->initWithDuration(args...));
+}
+
+/// The copy a grid action's copyWithZone fills, with the interval's part already copied.
+template <typename T>
+T* gxGridActionCopy(GxZone* zone, GxActionInterval* self) {
+  auto* copy = gxZoneCopy<T>(zone);
+  self->GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
+  return copy;
 }
 
 }  // namespace gx

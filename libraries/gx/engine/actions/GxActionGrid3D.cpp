@@ -19,13 +19,6 @@ void forEachPoint(const GxSize& gridSize, unsigned int from, unsigned int inset,
   }
 }
 
-template <typename T>
-T* copied(GxZone* zone, GxGridAction* self) {
-  auto* copy = gxZoneCopy<T>(zone);
-  static_cast<GxActionInterval*>(self)->GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  return copy;
-}
-
 }  // namespace
 
 int gxGridRandom(int range) {
@@ -47,7 +40,7 @@ bool GxWaves3D::initWithDuration(float duration, const GxSize& gridSize, unsigne
 }
 
 GxObject* GxWaves3D::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxWaves3D>(zone, this);
+  auto* copy = gxGridActionCopy<GxWaves3D>(zone, this);
   copy->initWithDuration(m_fDuration, m_sGridSize, m_nWaves, m_fAmplitude);
   return copy;
 }
@@ -61,12 +54,7 @@ void GxWaves3D::update(float t) {
 }
 
 GxFlipX3D* GxFlipX3D::create(float duration) {
-  auto* action = new GxFlipX3D();
-  if (!action->initWithDuration(duration)) {
-    delete action;
-    return nullptr;
-  }
-  return gxAutorelease(action);
+  return gxCreateGridAction<GxFlipX3D>(duration);
 }
 
 bool GxFlipX3D::initWithDuration(float duration) { return initWithSize(GxSize(1, 1), duration); }
@@ -79,7 +67,7 @@ bool GxFlipX3D::initWithSize(const GxSize& gridSize, float duration) {
 }
 
 GxObject* GxFlipX3D::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxFlipX3D>(zone, this);
+  auto* copy = gxGridActionCopy<GxFlipX3D>(zone, this);
   copy->initWithSize(m_sGridSize, m_fDuration);
   return copy;
 }
@@ -116,16 +104,11 @@ void GxFlipX3D::update(float t) {
 }
 
 GxFlipY3D* GxFlipY3D::create(float duration) {
-  auto* action = new GxFlipY3D();
-  if (!action->initWithDuration(duration)) {
-    delete action;
-    return nullptr;
-  }
-  return gxAutorelease(action);
+  return gxCreateGridAction<GxFlipY3D>(duration);
 }
 
 GxObject* GxFlipY3D::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxFlipY3D>(zone, this);
+  auto* copy = gxGridActionCopy<GxFlipY3D>(zone, this);
   copy->initWithSize(m_sGridSize, m_fDuration);
   return copy;
 }
@@ -181,7 +164,7 @@ void GxLens3D::setPosition(const GxPoint& position) {
 }
 
 GxObject* GxLens3D::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxLens3D>(zone, this);
+  auto* copy = gxGridActionCopy<GxLens3D>(zone, this);
   copy->initWithDuration(m_fDuration, m_sGridSize, m_position, m_fRadius);
   return copy;
 }
@@ -220,7 +203,7 @@ bool GxRipple3D::initWithDuration(float duration, const GxSize& gridSize, const 
 }
 
 GxObject* GxRipple3D::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxRipple3D>(zone, this);
+  auto* copy = gxGridActionCopy<GxRipple3D>(zone, this);
   copy->initWithDuration(m_fDuration, m_sGridSize, m_position, m_fRadius, m_nWaves, m_fAmplitude);
   return copy;
 }
@@ -251,7 +234,7 @@ bool GxShaky3D::initWithDuration(float duration, const GxSize& gridSize, int ran
 }
 
 GxObject* GxShaky3D::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxShaky3D>(zone, this);
+  auto* copy = gxGridActionCopy<GxShaky3D>(zone, this);
   copy->initWithDuration(m_fDuration, m_sGridSize, m_nRandrange, m_bShakeZ);
   return copy;
 }
@@ -279,7 +262,7 @@ bool GxLiquid::initWithDuration(float duration, const GxSize& gridSize, unsigned
 }
 
 GxObject* GxLiquid::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxLiquid>(zone, this);
+  auto* copy = gxGridActionCopy<GxLiquid>(zone, this);
   copy->initWithDuration(m_fDuration, m_sGridSize, m_nWaves, m_fAmplitude);
   return copy;
 }
@@ -310,7 +293,7 @@ bool GxWaves::initWithDuration(float duration, const GxSize& gridSize, unsigned 
 }
 
 GxObject* GxWaves::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxWaves>(zone, this);
+  auto* copy = gxGridActionCopy<GxWaves>(zone, this);
   copy->initWithDuration(m_fDuration, m_sGridSize, m_nWaves, m_fAmplitude, m_bHorizontal, m_bVertical);
   return copy;
 }
@@ -340,7 +323,7 @@ bool GxTwirl::initWithDuration(float duration, const GxSize& gridSize, const GxP
 }
 
 GxObject* GxTwirl::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxTwirl>(zone, this);
+  auto* copy = gxGridActionCopy<GxTwirl>(zone, this);
   copy->initWithDuration(m_fDuration, m_sGridSize, m_position, m_nTwirls, m_fAmplitude);
   return copy;
 }

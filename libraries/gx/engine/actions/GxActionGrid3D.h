@@ -6,21 +6,15 @@
 namespace gx {
 
 /// Sine waves in depth across the mesh.
-class GxWaves3D : public GxGrid3DAction {
+class GxWaves3D : public GxAmplitudeGridAction<GxGrid3DAction> {
  public:
   static GxWaves3D* create(float duration, const GxSize& gridSize, unsigned int waves, float amplitude);
   bool initWithDuration(float duration, const GxSize& gridSize, unsigned int waves, float amplitude);
-  float getAmplitude() const { return m_fAmplitude; }
-  void setAmplitude(float amplitude) { m_fAmplitude = amplitude; }
-  float getAmplitudeRate() override { return m_fAmplitudeRate; }
-  void setAmplitudeRate(float rate) override { m_fAmplitudeRate = rate; }
   GxObject* copyWithZone(GxZone* zone) override;
   void update(float t) override;
 
  private:
   unsigned int m_nWaves = 0;
-  float m_fAmplitude = 0;
-  float m_fAmplitudeRate = 1;
 };
 
 /// Turns a 1 × 1 mesh over about its vertical axis.
@@ -62,7 +56,7 @@ class GxLens3D : public GxGrid3DAction {
 };
 
 /// Ripples spreading from a position within a radius.
-class GxRipple3D : public GxGrid3DAction {
+class GxRipple3D : public GxAmplitudeGridAction<GxGrid3DAction> {
  public:
   static GxRipple3D* create(float duration, const GxSize& gridSize, const GxPoint& position, float radius,
                             unsigned int waves, float amplitude);
@@ -70,10 +64,6 @@ class GxRipple3D : public GxGrid3DAction {
                         unsigned int waves, float amplitude);
   const GxPoint& getPosition() const { return m_position; }
   void setPosition(const GxPoint& position) { m_position = position; }
-  float getAmplitude() const { return m_fAmplitude; }
-  void setAmplitude(float amplitude) { m_fAmplitude = amplitude; }
-  float getAmplitudeRate() override { return m_fAmplitudeRate; }
-  void setAmplitudeRate(float rate) override { m_fAmplitudeRate = rate; }
   GxObject* copyWithZone(GxZone* zone) override;
   void update(float t) override;
 
@@ -81,8 +71,6 @@ class GxRipple3D : public GxGrid3DAction {
   GxPoint m_position;
   float m_fRadius = 0;
   unsigned int m_nWaves = 0;
-  float m_fAmplitude = 0;
-  float m_fAmplitudeRate = 1;
 };
 
 /// Random jitter of every mesh point.
@@ -99,47 +87,35 @@ class GxShaky3D : public GxGrid3DAction {
 };
 
 /// Liquid-like sway of the interior points; the border stays.
-class GxLiquid : public GxGrid3DAction {
+class GxLiquid : public GxAmplitudeGridAction<GxGrid3DAction> {
  public:
   static GxLiquid* create(float duration, const GxSize& gridSize, unsigned int waves, float amplitude);
   bool initWithDuration(float duration, const GxSize& gridSize, unsigned int waves, float amplitude);
-  float getAmplitude() const { return m_fAmplitude; }
-  void setAmplitude(float amplitude) { m_fAmplitude = amplitude; }
-  float getAmplitudeRate() override { return m_fAmplitudeRate; }
-  void setAmplitudeRate(float rate) override { m_fAmplitudeRate = rate; }
   GxObject* copyWithZone(GxZone* zone) override;
   void update(float t) override;
 
  private:
   unsigned int m_nWaves = 0;
-  float m_fAmplitude = 0;
-  float m_fAmplitudeRate = 1;
 };
 
 /// Flat sine waves across the interior, horizontally and/or vertically.
-class GxWaves : public GxGrid3DAction {
+class GxWaves : public GxAmplitudeGridAction<GxGrid3DAction> {
  public:
   static GxWaves* create(float duration, const GxSize& gridSize, unsigned int waves, float amplitude, bool horizontal,
                          bool vertical);
   bool initWithDuration(float duration, const GxSize& gridSize, unsigned int waves, float amplitude, bool horizontal,
                         bool vertical);
-  float getAmplitude() const { return m_fAmplitude; }
-  void setAmplitude(float amplitude) { m_fAmplitude = amplitude; }
-  float getAmplitudeRate() override { return m_fAmplitudeRate; }
-  void setAmplitudeRate(float rate) override { m_fAmplitudeRate = rate; }
   GxObject* copyWithZone(GxZone* zone) override;
   void update(float t) override;
 
  private:
   unsigned int m_nWaves = 0;
-  float m_fAmplitude = 0;
-  float m_fAmplitudeRate = 1;
   bool m_bVertical = false;
   bool m_bHorizontal = false;
 };
 
 /// A twirl about a position.
-class GxTwirl : public GxGrid3DAction {
+class GxTwirl : public GxAmplitudeGridAction<GxGrid3DAction> {
  public:
   static GxTwirl* create(float duration, const GxSize& gridSize, const GxPoint& position, unsigned int twirls,
                          float amplitude);
@@ -147,18 +123,12 @@ class GxTwirl : public GxGrid3DAction {
                         float amplitude);
   const GxPoint& getPosition() const { return m_position; }
   void setPosition(const GxPoint& position) { m_position = position; }
-  float getAmplitude() const { return m_fAmplitude; }
-  void setAmplitude(float amplitude) { m_fAmplitude = amplitude; }
-  float getAmplitudeRate() override { return m_fAmplitudeRate; }
-  void setAmplitudeRate(float rate) override { m_fAmplitudeRate = rate; }
   GxObject* copyWithZone(GxZone* zone) override;
   void update(float t) override;
 
  private:
   GxPoint m_position;
   unsigned int m_nTwirls = 0;
-  float m_fAmplitude = 0;
-  float m_fAmplitudeRate = 1;
 };
 
 /// rand() % (2·range) − range; a range of 0 gives no displacement.

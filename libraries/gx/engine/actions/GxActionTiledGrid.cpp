@@ -23,13 +23,6 @@ void forEachTile(const GxSize& gridSize, F f) {
   }
 }
 
-template <typename T>
-T* copied(GxZone* zone, GxGridAction* self) {
-  auto* copy = gxZoneCopy<T>(zone);
-  static_cast<GxActionInterval*>(self)->GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  return copy;
-}
-
 void shakeQuad(gxQuad3& q, int range, bool z) {
   for (gxVertex3F* v : {&q.bl, &q.br, &q.tl, &q.tr}) v->x += gxGridRandom(range);
   for (gxVertex3F* v : {&q.bl, &q.br, &q.tl, &q.tr}) v->y += gxGridRandom(range);
@@ -60,7 +53,7 @@ bool GxShakyTiles3D::initWithDuration(float duration, const GxSize& gridSize, in
 }
 
 GxObject* GxShakyTiles3D::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxShakyTiles3D>(zone, this);
+  auto* copy = gxGridActionCopy<GxShakyTiles3D>(zone, this);
   copy->initWithDuration(m_fDuration, m_sGridSize, m_nRandrange, m_bShakeZ);
   return copy;
 }
@@ -86,7 +79,7 @@ bool GxShatteredTiles3D::initWithDuration(float duration, const GxSize& gridSize
 }
 
 GxObject* GxShatteredTiles3D::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxShatteredTiles3D>(zone, this);
+  auto* copy = gxGridActionCopy<GxShatteredTiles3D>(zone, this);
   copy->initWithDuration(m_fDuration, m_sGridSize, m_nRandrange, m_bShatterZ);
   return copy;
 }
@@ -114,7 +107,7 @@ bool GxShuffleTiles::initWithDuration(float duration, const GxSize& gridSize, un
 }
 
 GxObject* GxShuffleTiles::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxShuffleTiles>(zone, this);
+  auto* copy = gxGridActionCopy<GxShuffleTiles>(zone, this);
   copy->initWithDuration(m_fDuration, m_sGridSize, m_nSeed);
   return copy;
 }
@@ -176,7 +169,7 @@ GxFadeOutTRTiles* GxFadeOutTRTiles::create(float duration, const GxSize& gridSiz
 }
 
 GxObject* GxFadeOutTRTiles::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxFadeOutTRTiles>(zone, this);
+  auto* copy = gxGridActionCopy<GxFadeOutTRTiles>(zone, this);
   copy->initWithDuration(m_fDuration, m_sGridSize);
   return copy;
 }
@@ -225,7 +218,7 @@ GxFadeOutBLTiles* GxFadeOutBLTiles::create(float duration, const GxSize& gridSiz
 }
 
 GxObject* GxFadeOutBLTiles::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxFadeOutBLTiles>(zone, this);
+  auto* copy = gxGridActionCopy<GxFadeOutBLTiles>(zone, this);
   copy->initWithDuration(m_fDuration, m_sGridSize);
   return copy;
 }
@@ -241,7 +234,7 @@ GxFadeOutUpTiles* GxFadeOutUpTiles::create(float duration, const GxSize& gridSiz
 }
 
 GxObject* GxFadeOutUpTiles::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxFadeOutUpTiles>(zone, this);
+  auto* copy = gxGridActionCopy<GxFadeOutUpTiles>(zone, this);
   copy->initWithDuration(m_fDuration, m_sGridSize);
   return copy;
 }
@@ -268,7 +261,7 @@ GxFadeOutDownTiles* GxFadeOutDownTiles::create(float duration, const GxSize& gri
 }
 
 GxObject* GxFadeOutDownTiles::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxFadeOutDownTiles>(zone, this);
+  auto* copy = gxGridActionCopy<GxFadeOutDownTiles>(zone, this);
   copy->initWithDuration(m_fDuration, m_sGridSize);
   return copy;
 }
@@ -295,7 +288,7 @@ bool GxTurnOffTiles::initWithDuration(float duration, const GxSize& gridSize, un
 }
 
 GxObject* GxTurnOffTiles::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxTurnOffTiles>(zone, this);
+  auto* copy = gxGridActionCopy<GxTurnOffTiles>(zone, this);
   copy->initWithDuration(m_fDuration, m_sGridSize, m_nSeed);
   return copy;
 }
@@ -337,7 +330,7 @@ bool GxWavesTiles3D::initWithDuration(float duration, const GxSize& gridSize, un
 }
 
 GxObject* GxWavesTiles3D::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxWavesTiles3D>(zone, this);
+  auto* copy = gxGridActionCopy<GxWavesTiles3D>(zone, this);
   copy->initWithDuration(m_fDuration, m_sGridSize, m_nWaves, m_fAmplitude);
   return copy;
 }
@@ -364,7 +357,7 @@ bool GxJumpTiles3D::initWithDuration(float duration, const GxSize& gridSize, uns
 }
 
 GxObject* GxJumpTiles3D::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxJumpTiles3D>(zone, this);
+  auto* copy = gxGridActionCopy<GxJumpTiles3D>(zone, this);
   copy->initWithDuration(m_fDuration, m_sGridSize, m_nJumps, m_fAmplitude);
   return copy;
 }
@@ -384,12 +377,7 @@ void GxJumpTiles3D::update(float t) {
 }
 
 GxSplitRows* GxSplitRows::create(float duration, unsigned int rows) {
-  auto* action = new GxSplitRows();
-  if (!action->initWithDuration(duration, rows)) {
-    delete action;
-    return nullptr;
-  }
-  return gxAutorelease(action);
+  return gxCreateGridAction<GxSplitRows>(duration, rows);
 }
 
 bool GxSplitRows::initWithDuration(float duration, unsigned int rows) {
@@ -398,7 +386,7 @@ bool GxSplitRows::initWithDuration(float duration, unsigned int rows) {
 }
 
 GxObject* GxSplitRows::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxSplitRows>(zone, this);
+  auto* copy = gxGridActionCopy<GxSplitRows>(zone, this);
   copy->initWithDuration(m_fDuration, m_nRows);
   return copy;
 }
@@ -419,12 +407,7 @@ void GxSplitRows::update(float t) {
 }
 
 GxSplitCols* GxSplitCols::create(float duration, unsigned int cols) {
-  auto* action = new GxSplitCols();
-  if (!action->initWithDuration(duration, cols)) {
-    delete action;
-    return nullptr;
-  }
-  return gxAutorelease(action);
+  return gxCreateGridAction<GxSplitCols>(duration, cols);
 }
 
 bool GxSplitCols::initWithDuration(float duration, unsigned int cols) {
@@ -433,7 +416,7 @@ bool GxSplitCols::initWithDuration(float duration, unsigned int cols) {
 }
 
 GxObject* GxSplitCols::copyWithZone(GxZone* zone) {
-  auto* copy = copied<GxSplitCols>(zone, this);
+  auto* copy = gxGridActionCopy<GxSplitCols>(zone, this);
   copy->initWithDuration(m_fDuration, m_nCols);
   return copy;
 }

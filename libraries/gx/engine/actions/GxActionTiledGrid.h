@@ -118,39 +118,27 @@ class GxTurnOffTiles : public GxTiledGrid3DAction {
 };
 
 /// Tiles bob in depth on a sine wave.
-class GxWavesTiles3D : public GxTiledGrid3DAction {
+class GxWavesTiles3D : public GxAmplitudeGridAction<GxTiledGrid3DAction> {
  public:
   static GxWavesTiles3D* create(float duration, const GxSize& gridSize, unsigned int waves, float amplitude);
   virtual bool initWithDuration(float duration, const GxSize& gridSize, unsigned int waves, float amplitude);
-  float getAmplitude() const { return m_fAmplitude; }
-  void setAmplitude(float amplitude) { m_fAmplitude = amplitude; }
-  float getAmplitudeRate() override { return m_fAmplitudeRate; }
-  void setAmplitudeRate(float rate) override { m_fAmplitudeRate = rate; }
   GxObject* copyWithZone(GxZone* zone) override;
   void update(float t) override;
 
  private:
   unsigned int m_nWaves = 0;
-  float m_fAmplitude = 0;
-  float m_fAmplitudeRate = 1;
 };
 
 /// Tiles jump in depth, neighbours in opposite phase.
-class GxJumpTiles3D : public GxTiledGrid3DAction {
+class GxJumpTiles3D : public GxAmplitudeGridAction<GxTiledGrid3DAction> {
  public:
   static GxJumpTiles3D* create(float duration, const GxSize& gridSize, unsigned int jumps, float amplitude);
   virtual bool initWithDuration(float duration, const GxSize& gridSize, unsigned int jumps, float amplitude);
-  float getAmplitude() const { return m_fAmplitude; }
-  void setAmplitude(float amplitude) { m_fAmplitude = amplitude; }
-  float getAmplitudeRate() override { return m_fAmplitudeRate; }
-  void setAmplitudeRate(float rate) override { m_fAmplitudeRate = rate; }
   GxObject* copyWithZone(GxZone* zone) override;
   void update(float t) override;
 
  private:
   unsigned int m_nJumps = 0;
-  float m_fAmplitude = 0;
-  float m_fAmplitudeRate = 1;
 };
 
 /// Rows slide out sideways, alternating directions.

@@ -23,22 +23,13 @@ float bezierAt(float c1, float c2, float end, float t) {
   return powf(1 - t, 3) * 0 + 3 * t * powf(1 - t, 2) * c1 + 3 * powf(t, 2) * (1 - t) * c2 + powf(t, 3) * end;
 }
 
-template <typename T>
-T* created(T* action, bool ok) {
-  if (!ok) {
-    delete action;
-    return nullptr;
-  }
-  return gxAutorelease(action);
-}
-
 }  // namespace
 
 GxRotateTo* GxRotateTo::create(float duration, float angle) { return create(duration, angle, angle); }
 
 GxRotateTo* GxRotateTo::create(float duration, float angleX, float angleY) {
   auto* action = new GxRotateTo();
-  return created(action, action->initWithDuration(duration, angleX, angleY));
+  return gxCreated(action, action->initWithDuration(duration, angleX, angleY));
 }
 
 bool GxRotateTo::initWithDuration(float duration, float angleX, float angleY) {
@@ -73,7 +64,7 @@ GxRotateBy* GxRotateBy::create(float duration, float angle) { return create(dura
 
 GxRotateBy* GxRotateBy::create(float duration, float angleX, float angleY) {
   auto* action = new GxRotateBy();
-  return created(action, action->initWithDuration(duration, angleX, angleY));
+  return gxCreated(action, action->initWithDuration(duration, angleX, angleY));
 }
 
 bool GxRotateBy::initWithDuration(float duration, float angleX, float angleY) {
@@ -106,7 +97,7 @@ GxActionInterval* GxRotateBy::reverse() { return create(m_fDuration, -m_fAngleX,
 
 GxMoveBy* GxMoveBy::create(float duration, const GxPoint& delta) {
   auto* action = new GxMoveBy();
-  return created(action, action->initWithDuration(duration, delta));
+  return gxCreated(action, action->initWithDuration(duration, delta));
 }
 
 bool GxMoveBy::initWithDuration(float duration, const GxPoint& delta) {
@@ -140,7 +131,7 @@ GxActionInterval* GxMoveBy::reverse() { return GxMoveBy::create(m_fDuration, -m_
 
 GxMoveTo* GxMoveTo::create(float duration, const GxPoint& position) {
   auto* action = new GxMoveTo();
-  return created(action, action->initWithDuration(duration, position));
+  return gxCreated(action, action->initWithDuration(duration, position));
 }
 
 bool GxMoveTo::initWithDuration(float duration, const GxPoint& position) {
@@ -163,7 +154,7 @@ void GxMoveTo::startWithTarget(GxNode* target) {
 
 GxSkewTo* GxSkewTo::create(float duration, float skewX, float skewY) {
   auto* action = new GxSkewTo();
-  return created(action, action->initWithDuration(duration, skewX, skewY));
+  return gxCreated(action, action->initWithDuration(duration, skewX, skewY));
 }
 
 bool GxSkewTo::initWithDuration(float duration, float skewX, float skewY) {
@@ -197,7 +188,7 @@ void GxSkewTo::update(float t) {
 
 GxSkewBy* GxSkewBy::create(float duration, float deltaSkewX, float deltaSkewY) {
   auto* action = new GxSkewBy();
-  return created(action, action->initWithDuration(duration, deltaSkewX, deltaSkewY));
+  return gxCreated(action, action->initWithDuration(duration, deltaSkewX, deltaSkewY));
 }
 
 bool GxSkewBy::initWithDuration(float duration, float deltaSkewX, float deltaSkewY) {
@@ -226,7 +217,7 @@ GxActionInterval* GxSkewBy::reverse() { return create(m_fDuration, -m_fSkewX, -m
 
 GxJumpBy* GxJumpBy::create(float duration, const GxPoint& delta, float height, int jumps) {
   auto* action = new GxJumpBy();
-  return created(action, action->initWithDuration(duration, delta, height, jumps));
+  return gxCreated(action, action->initWithDuration(duration, delta, height, jumps));
 }
 
 bool GxJumpBy::initWithDuration(float duration, const GxPoint& delta, float height, int jumps) {
@@ -267,7 +258,7 @@ GxJumpTo* GxJumpTo::create(float duration, const GxPoint& position, float height
   auto* action = new GxJumpTo();
   bool ok = action->initWithDuration(duration, position, height, jumps);
   action->m_destination = position;
-  return created(action, ok);
+  return gxCreated(action, ok);
 }
 
 GxObject* GxJumpTo::copyWithZone(GxZone* zone) {
@@ -285,7 +276,7 @@ void GxJumpTo::startWithTarget(GxNode* target) {
 
 GxBezierBy* GxBezierBy::create(float duration, const gxBezierConfig& config) {
   auto* action = new GxBezierBy();
-  return created(action, action->initWithDuration(duration, config));
+  return gxCreated(action, action->initWithDuration(duration, config));
 }
 
 bool GxBezierBy::initWithDuration(float duration, const gxBezierConfig& config) {
@@ -350,7 +341,7 @@ GxScaleTo* GxScaleTo::create(float duration, float scale) { return create(durati
 
 GxScaleTo* GxScaleTo::create(float duration, float scaleX, float scaleY) {
   auto* action = new GxScaleTo();
-  return created(action, action->initWithDuration(duration, scaleX, scaleY));
+  return gxCreated(action, action->initWithDuration(duration, scaleX, scaleY));
 }
 
 bool GxScaleTo::initWithDuration(float duration, float scaleX, float scaleY) {
@@ -385,7 +376,7 @@ GxScaleBy* GxScaleBy::create(float duration, float scale) { return create(durati
 
 GxScaleBy* GxScaleBy::create(float duration, float scaleX, float scaleY) {
   auto* action = new GxScaleBy();
-  return created(action, action->initWithDuration(duration, scaleX, scaleY));
+  return gxCreated(action, action->initWithDuration(duration, scaleX, scaleY));
 }
 
 GxObject* GxScaleBy::copyWithZone(GxZone* zone) {

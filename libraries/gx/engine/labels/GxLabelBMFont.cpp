@@ -229,17 +229,22 @@ void GxLabelBMFont::wrap() {
   float lineStart = -1;
   float wordStart = -1;
 
+  // Closes the line with the word so far, trimmed, and starts a new one.
+  auto endLine = [&] {
+    gx_utf8_trim_ws(&word);
+    word.push_back('\n');
+    output.insert(output.end(), word.begin(), word.end());
+    word.clear();
+    wordStarted = lineStarted = false;
+    wordStart = lineStart = -1;
+  };
+
   size_t k = 0;
   bool retried = false;
   while (k < length) {
     const unsigned short c = text[k];
     if (c == '\n') {
-      gx_utf8_trim_ws(&word);
-      word.push_back('\n');
-      output.insert(output.end(), word.begin(), word.end());
-      word.clear();
-      wordStarted = lineStarted = false;
-      wordStart = lineStart = -1;
+      endLine();
       ++k;
       continue;
     }
@@ -288,12 +293,7 @@ void GxLabelBMFont::wrap() {
       // there instead of breaking forever.
       const bool lineIsEmpty = word.empty() && (output.empty() || output.back() == '\n');
       if (!retried && !lineIsEmpty) {
-        gx_utf8_trim_ws(&word);
-        word.push_back('\n');
-        output.insert(output.end(), word.begin(), word.end());
-        word.clear();
-        wordStarted = lineStarted = false;
-        wordStart = lineStart = -1;
+        endLine();
         retried = true;
         continue;
       }

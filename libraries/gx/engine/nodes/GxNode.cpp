@@ -336,24 +336,27 @@ void GxNode::reorderChild(GxNode* child, int zOrder) {
   child->storeZOrder(zOrder);
 }
 
-void GxNode::sortAllChildren() {
-  if (!m_bReorderChildDirty || !m_pChildren) return;
-  // Insertion sort: the array is nearly sorted between frames.
-  GxObject** items = m_pChildren->data->arr;
-  const unsigned int count = m_pChildren->data->num;
+void GxNode::sortByZOrder(GxArray* nodes) {
+  GxObject** items = nodes->data->arr;
+  const unsigned int count = nodes->data->num;
   for (unsigned int i = 1; i < count; ++i) {
     auto* moving = static_cast<GxNode*>(items[i]);
     int j = static_cast<int>(i) - 1;
     while (j >= 0) {
       auto* other = static_cast<GxNode*>(items[j]);
-      const bool after = moving->m_nZOrder < other->m_nZOrder || (moving->m_nZOrder == other->m_nZOrder &&
-                                                                  moving->m_uOrderOfArrival < other->m_uOrderOfArrival);
-      if (!after) break;
+      const bool before = moving->m_nZOrder < other->m_nZOrder ||
+                          (moving->m_nZOrder == other->m_nZOrder && moving->m_uOrderOfArrival < other->m_uOrderOfArrival);
+      if (!before) break;
       items[j + 1] = items[j];
       --j;
     }
     items[j + 1] = moving;
   }
+}
+
+void GxNode::sortAllChildren() {
+  if (!m_bReorderChildDirty || !m_pChildren) return;
+  sortByZOrder(m_pChildren);
   m_bReorderChildDirty = false;
 }
 

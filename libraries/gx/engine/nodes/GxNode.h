@@ -207,6 +207,9 @@ class GxNode : public GxObject {
   GxComponent* getComponent(const char* name) const;
 
  protected:
+  /// Sorts nodes by z, then order of arrival (stable insertion sort: nearly sorted between frames).
+  static void sortByZOrder(GxArray* nodes);
+
   void detachChild(GxNode* child, bool cleanup);
   void markTransformDirty();
   void updateAnchorPointInPoints();

@@ -322,26 +322,19 @@ void GxScheduler::unscheduleAllWithMinPriority(int minimum) {
   if (m_pScriptHandlerEntries) m_pScriptHandlerEntries->removeAllObjects();
 }
 
-void GxScheduler::pauseTarget(GxObject* target) {
-  GX_ASSERT(target, "");
-  if (!target) return;
-  gxTimerElement* timers = nullptr;
-  HASH_FIND_PTR(m_pHashForTimers, &target, timers);
-  if (timers) timers->paused = true;
-  gxUpdateElement* update = nullptr;
-  HASH_FIND_PTR(m_pHashForUpdates, &target, update);
-  if (update) update->entry->paused = true;
-}
+void GxScheduler::pauseTarget(GxObject* target) { setTargetPaused(target, true); }
 
-void GxScheduler::resumeTarget(GxObject* target) {
+void GxScheduler::resumeTarget(GxObject* target) { setTargetPaused(target, false); }
+
+void GxScheduler::setTargetPaused(GxObject* target, bool paused) {
   GX_ASSERT(target, "");
   if (!target) return;
   gxTimerElement* timers = nullptr;
   HASH_FIND_PTR(m_pHashForTimers, &target, timers);
-  if (timers) timers->paused = false;
+  if (timers) timers->paused = paused;
   gxUpdateElement* update = nullptr;
   HASH_FIND_PTR(m_pHashForUpdates, &target, update);
-  if (update) update->entry->paused = false;
+  if (update) update->entry->paused = paused;
 }
 
 GxSet* GxScheduler::pauseAllTargets() { return pauseAllTargetsWithMinPriority(kGxSchedulerPrioritySystem); }

@@ -99,6 +99,7 @@ class GxScheduler : public GxObject {
   void update(float dt) override;
 
  private:
+  void setTargetPaused(GxObject* target, bool paused);
   void removeUpdateFromHash(gxUpdateEntry* entry);
   void removeTimerElement(gxTimerElement* element);
   void appendUpdateIn(gxUpdateEntry** list, GxObject* target, bool paused);

@@ -145,16 +145,6 @@ void main() {
 }
 )";
 
-const char* const kPositionUColorFrag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-varying vec4 v_fragmentColor;
-void main() {
-  gl_FragColor = v_fragmentColor;
-}
-)";
-
 // 7: premultiplied colour inside the unit circle of the texture coordinates.
 const char* const kPositionLengthTextureColorVert = R"(
 #ifdef GL_ES
@@ -223,7 +213,7 @@ GxShaderSources gxBuiltinShaderSources(int type) {
     case 5:
       return {kPositionTextureColorVert, kPositionTextureA8ColorFrag};
     case 6:
-      return {kPositionUColorVert, kPositionUColorFrag};
+      return {kPositionUColorVert, kPositionColorFrag};  // the colour arrives as a varying in both
     case 7:
       return {kPositionLengthTextureColorVert, kPositionLengthTextureColorFrag};
     case 8:

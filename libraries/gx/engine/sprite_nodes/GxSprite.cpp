@@ -464,20 +464,7 @@ void GxSprite::sortAllChildren() {
   if (m_pChildren) {
     GxObject** items = m_pChildren->data->arr;
     const unsigned int count = m_pChildren->data->num;
-    for (unsigned int i = 1; i < count; ++i) {
-      auto* moving = static_cast<GxNode*>(items[i]);
-      int j = static_cast<int>(i) - 1;
-      while (j >= 0) {
-        auto* other = static_cast<GxNode*>(items[j]);
-        const bool before =
-            moving->getZOrder() < other->getZOrder() ||
-            (moving->getZOrder() == other->getZOrder() && moving->getOrderOfArrival() < other->getOrderOfArrival());
-        if (!before) break;
-        items[j + 1] = items[j];
-        --j;
-      }
-      items[j + 1] = moving;
-    }
+    sortByZOrder(m_pChildren);
     if (m_pBatchNode) {
       for (unsigned int i = 0; i < count; ++i) static_cast<GxNode*>(items[i])->sortAllChildren();
     }

@@ -144,20 +144,7 @@ void GxSpriteBatchNode::sortAllChildren() {
   const unsigned int count = m_pChildren ? m_pChildren->count() : 0;
   if (count > 0) {
     GxObject** items = m_pChildren->data->arr;
-    for (unsigned int i = 1; i < count; ++i) {
-      auto* moving = static_cast<GxNode*>(items[i]);
-      int j = static_cast<int>(i) - 1;
-      while (j >= 0) {
-        auto* other = static_cast<GxNode*>(items[j]);
-        const bool before =
-            moving->getZOrder() < other->getZOrder() ||
-            (moving->getZOrder() == other->getZOrder() && moving->getOrderOfArrival() < other->getOrderOfArrival());
-        if (!before) break;
-        items[j + 1] = items[j];
-        --j;
-      }
-      items[j + 1] = moving;
-    }
+    sortByZOrder(m_pChildren);
     for (unsigned int i = 0; i < count; ++i) static_cast<GxNode*>(items[i])->sortAllChildren();
     int index = 0;
     for (unsigned int i = 0; i < count; ++i) updateAtlasIndex(static_cast<GxSprite*>(items[i]), &index);

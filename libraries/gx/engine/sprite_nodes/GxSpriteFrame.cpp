@@ -57,14 +57,7 @@ bool GxSpriteFrame::initWithTextureFile(const char* filename, const GxRect& rect
 bool GxSpriteFrame::initWithTexture(GxTexture2D* texture, const GxRect& rect, bool rotated, const GxPoint& offset,
                                     const GxSize& originalSize) {
   setTexture(texture);
-  const float s = scaleFactor();
-  m_obRectInPixels = rect;
-  m_obRect = scaled(rect, 1.0f / s);
-  m_obOffsetInPixels = offset;
-  m_obOffset = GxPoint(offset.x / s, offset.y / s);
-  m_obOriginalSizeInPixels = originalSize;
-  m_obOriginalSize = GxSize(originalSize.width / s, originalSize.height / s);
-  m_bRotated = rotated;
+  setGeometryInPixels(rect, rotated, offset, originalSize);
   return true;
 }
 
@@ -72,6 +65,12 @@ bool GxSpriteFrame::initWithTextureFile(const char* filename, const GxRect& rect
                                         const GxSize& originalSize) {
   setTexture(nullptr);
   m_strTextureFilename = filename ? filename : "";
+  setGeometryInPixels(rect, rotated, offset, originalSize);
+  return true;
+}
+
+void GxSpriteFrame::setGeometryInPixels(const GxRect& rect, bool rotated, const GxPoint& offset,
+                                       const GxSize& originalSize) {
   const float s = scaleFactor();
   m_obRectInPixels = rect;
   m_obRect = scaled(rect, 1.0f / s);
@@ -80,7 +79,6 @@ bool GxSpriteFrame::initWithTextureFile(const char* filename, const GxRect& rect
   m_obOriginalSizeInPixels = originalSize;
   m_obOriginalSize = GxSize(originalSize.width / s, originalSize.height / s);
   m_bRotated = rotated;
-  return true;
 }
 
 void GxSpriteFrame::setRect(const GxRect& rect) {

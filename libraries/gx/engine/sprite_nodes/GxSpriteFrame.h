@@ -71,6 +71,9 @@ class GxSpriteFrame : public GxObject {
   GxObject* copyWithZone(GxZone* zone) override;
 
  private:
+  /// Stores the geometry in pixels and in points.
+  void setGeometryInPixels(const GxRect& rect, bool rotated, const GxPoint& offset, const GxSize& originalSize);
+
   GxPoint m_obOffset;
   GxSize m_obOriginalSize;
   GxRect m_obRectInPixels;

@@ -140,13 +140,7 @@ bool GxTexture2D::initWithPVRFile(const char* path) {
     return false;
   }
   reader->setRetainName(true);
-  m_uName = reader->getName();
-  m_uPixelsWide = reader->getWidth();
-  m_uPixelsHigh = reader->getHeight();
-  m_fMaxS = 1.f;
-  m_fMaxT = 1.f;
-  m_tContentSize = GxSize(float(m_uPixelsWide), float(m_uPixelsHigh));
-  m_bHasPremultipliedAlpha = s_PVRImagesHavePremultipliedAlpha;
+  adoptUploadedTexture(reader->getName(), reader->getWidth(), reader->getHeight(), s_PVRImagesHavePremultipliedAlpha);
   m_ePixelFormat = reader->getFormat();
   m_bHasMipmaps = reader->getNumberOfMipmaps() > 1;
   reader->release();
@@ -157,12 +151,7 @@ bool GxTexture2D::initWithETCFile(const char* path) {
   auto* reader = new GxTextureETC();
   const bool ok = reader->initWithFile(path);
   if (ok) {
-    m_uName = reader->getName();
-    m_uPixelsWide = reader->getWidth();
-    m_uPixelsHigh = reader->getHeight();
-    m_fMaxS = m_fMaxT = 1.f;
-    m_tContentSize = GxSize(float(m_uPixelsWide), float(m_uPixelsHigh));
-    m_bHasPremultipliedAlpha = true;
+    adoptUploadedTexture(reader->getName(), reader->getWidth(), reader->getHeight(), true);
   } else {
     engineLog("gx: Couldn't load ETC image %s", path ? path : "");
   }
@@ -174,18 +163,22 @@ bool GxTexture2D::initWithDXTFile(const char* path) {
   auto* reader = new GxTextureDXT();
   const bool ok = reader->initWithFile(path);
   if (ok) {
-    m_uName = reader->getName();
-    m_uPixelsWide = reader->getWidth();
-    m_uPixelsHigh = reader->getHeight();
-    m_fMaxS = m_fMaxT = 1.f;
-    m_tContentSize = GxSize(float(m_uPixelsWide), float(m_uPixelsHigh));
-    m_bHasPremultipliedAlpha = true;
+    adoptUploadedTexture(reader->getName(), reader->getWidth(), reader->getHeight(), true);
     m_ePixelFormat = reader->getFormat();
   } else {
     engineLog("gx: Couldn't load DXT image %s", path ? path : "");
   }
   reader->release();
   return ok;
+}
+
+void GxTexture2D::adoptUploadedTexture(GLuint name, unsigned int width, unsigned int height, bool premultiplied) {
+  m_uName = name;
+  m_uPixelsWide = width;
+  m_uPixelsHigh = height;
+  m_fMaxS = m_fMaxT = 1.f;
+  m_tContentSize = GxSize(float(width), float(height));
+  m_bHasPremultipliedAlpha = premultiplied;
 }
 
 void GxTexture2D::drawAtPoint(const GxPoint& point) {

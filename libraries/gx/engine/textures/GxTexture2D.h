@@ -92,6 +92,8 @@ class GxTexture2D : public GxObject {
 
  private:
   void drawQuad(const GLfloat vertices[8]);
+  /// Takes over a GL texture a compressed-image reader uploaded, drawn whole.
+  void adoptUploadedTexture(GLuint name, unsigned int width, unsigned int height, bool premultiplied);
 
   GxTexture2DPixelFormat m_ePixelFormat = kGxTexture2DPixelFormat_RGBA8888;
   unsigned int m_uPixelsWide = 0;
