@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/GxLog.h"
+#include "textures/GxTextureBits.h"
 
 namespace gx {
 
@@ -13,10 +14,6 @@ namespace {
 
 constexpr size_t kHeaderSize = 128;
 constexpr uint32_t kFourCCFlag = 4;
-
-uint32_t readU32(const unsigned char* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 struct FourCC {
   const char* code;
@@ -35,15 +32,15 @@ constexpr FourCC kCodes[] = {
 }  // namespace
 
 bool gxReadDDS(const unsigned char* data, size_t length, GxDDSContents& out) {
-  if (!data || length < kHeaderSize || std::memcmp(data, "DDS ", 4) != 0 || readU32(data + 4) != 124 ||
-      readU32(data + 76) != 32 || !(readU32(data + 80) & kFourCCFlag)) {
+  if (!data || length < kHeaderSize || std::memcmp(data, "DDS ", 4) != 0 || gxReadU32LE(data + 4) != 124 ||
+      gxReadU32LE(data + 76) != 32 || !(gxReadU32LE(data + 80) & kFourCCFlag)) {
     engineLog("gx: TextureDXT: not a DDS file with a four-character code");
     return false;
   }
   for (const FourCC& code : kCodes) {
     if (std::memcmp(data + 84, code.code, 4) == 0) {
-      out.height = readU32(data + 12);
-      out.width = readU32(data + 16);
+      out.height = gxReadU32LE(data + 12);
+      out.width = gxReadU32LE(data + 16);
       out.glFormat = code.glFormat;
       out.pixelFormat = code.pixelFormat;
       out.data = data + kHeaderSize;

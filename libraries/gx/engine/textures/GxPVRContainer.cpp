@@ -11,6 +11,7 @@
 #include "base/GxLog.h"
 #include "files/GxFileUtils.h"
 #include "files/GxZipUtils.h"
+#include "textures/GxTextureBits.h"
 
 namespace gx {
 
@@ -86,13 +87,7 @@ constexpr Version3Row kVersion3Table[] = {
 };
 constexpr size_t kVersion3PVRTCRows = 4;
 
-uint32_t readU32(const unsigned char* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-uint64_t readU64(const unsigned char* p) { return uint64_t(readU32(p)) | (uint64_t(readU32(p + 4)) << 32); }
-
-bool isPowerOfTwo(uint32_t value) { return value && (value & (value - 1)) == 0; }
+uint64_t readU64(const unsigned char* p) { return uint64_t(gxReadU32LE(p)) | (uint64_t(gxReadU32LE(p + 4)) << 32); }
 
 /// Bytes of one level as the file lays it out: whole blocks, at least 2 × 2 of them.
 uint64_t levelSize(const GxPVRPixelFormatInfo& info, uint32_t width, uint32_t height) {
@@ -193,12 +188,12 @@ bool GxPVRFileData::load(const char* path) {
 
 bool gxReadPVRv2(const unsigned char* data, size_t length, const GxTextureFormatSupport& gpu, GxPVRContents& out) {
   if (!data || length < kHeaderSize || std::memcmp(data + 44, "PVR!", 4) != 0) return false;
-  const uint32_t flags = readU32(data + 16);
-  const uint32_t height = readU32(data + 4);
-  const uint32_t width = readU32(data + 8);
-  const uint32_t dataLength = readU32(data + 20);
+  const uint32_t flags = gxReadU32LE(data + 16);
+  const uint32_t height = gxReadU32LE(data + 4);
+  const uint32_t width = gxReadU32LE(data + 8);
+  const uint32_t dataLength = gxReadU32LE(data + 20);
   if (flags & 0x10000) engineLog("gx: WARNING: Image is flipped. Regenerate it using PVRTexTool");
-  if (!gpu.supportsNPOT() && (!isPowerOfTwo(width) || !isPowerOfTwo(height))) {
+  if (!gpu.supportsNPOT() && (!gxIsPowerOfTwo(width) || !gxIsPowerOfTwo(height))) {
     engineLog("gx: ERROR: Loading an NPOT texture (%dx%d) but is not supported on this device", int(width),
               int(height));
     return false;
@@ -222,7 +217,7 @@ bool gxReadPVRv2(const unsigned char* data, size_t length, const GxTextureFormat
   out = GxPVRContents();
   out.width = width;
   out.height = height;
-  out.hasAlpha = readU32(data + 40) != 0;
+  out.hasAlpha = gxReadU32LE(data + 40) != 0;
   out.pixelFormat = info->pixelFormat;
   out.formatInfo = info;
   return cutLevels(data, kHeaderSize, kHeaderSize + dataLength, 0, true, gpu, out);
@@ -233,7 +228,7 @@ bool gxReadPVRv3(const unsigned char* data, size_t length, const GxTextureFormat
     engineLog("gx: TexturePVR: file too short (%zu bytes)", data ? length : 0);
     return false;
   }
-  if (readU32(data) != kVersion3) {
+  if (gxReadU32LE(data) != kVersion3) {
     engineLog("gx: WARNING: pvr file version mismatch");
     return false;
   }
@@ -248,7 +243,7 @@ bool gxReadPVRv3(const unsigned char* data, size_t length, const GxTextureFormat
     engineLog("gx: WARNING: unsupported pvr pixelformat: %lx", static_cast<unsigned long>(code));
     return false;
   }
-  const uint32_t metadataLength = readU32(data + 48);
+  const uint32_t metadataLength = gxReadU32LE(data + 48);
   if (metadataLength > length - kHeaderSize) {
     engineLog("gx: TexturePVR: metadata length %u runs past the end of the file (%zu bytes)", metadataLength, length);
     return false;
@@ -256,12 +251,12 @@ bool gxReadPVRv3(const unsigned char* data, size_t length, const GxTextureFormat
   out = GxPVRContents();
   out.hasAlpha = info->alpha;
   out.forcePremultipliedAlpha = true;
-  out.hasPremultipliedAlpha = (readU32(data + 4) & 0x2) != 0;
+  out.hasPremultipliedAlpha = (gxReadU32LE(data + 4) & 0x2) != 0;
   out.pixelFormat = info->pixelFormat;
   out.formatInfo = info;
-  out.height = readU32(data + 24);
-  out.width = readU32(data + 28);
-  uint32_t levels = readU32(data + 44);
+  out.height = gxReadU32LE(data + 24);
+  out.width = gxReadU32LE(data + 28);
+  uint32_t levels = gxReadU32LE(data + 44);
   if (levels > kGxPVRMipmapMax - 1) {
     GX_ASSERT(false, "TexturePVR: Maximum number of mimpaps reached. Increate the GX_PVRMIPMAP_MAX value");
     if (levels > kGxPVRMipmapMax) levels = kGxPVRMipmapMax;

@@ -10,6 +10,7 @@
 #include "shaders/GxGLProgram.h"
 #include "shaders/GxGLStateCache.h"
 #include "shaders/GxShaderCache.h"
+#include "textures/GxTextureBits.h"
 #include "textures/GxTextureDXT.h"
 #include "textures/GxTextureETC.h"
 #include "textures/GxTexturePVR.h"
@@ -21,8 +22,6 @@ namespace {
 
 GxTexture2DPixelFormat s_defaultAlphaPixelFormat = kGxTexture2DPixelFormat_Default;
 bool s_PVRImagesHavePremultipliedAlpha = false;
-
-bool isPowerOfTwo(unsigned int value) { return value && (value & (value - 1)) == 0; }
 
 }  // namespace
 
@@ -46,6 +45,8 @@ void GxTexture2D::setShaderProgram(GxGLProgram* program) {
 bool GxTexture2D::initWithData(const void* data, GxTexture2DPixelFormat pixelFormat, unsigned int pixelsWide,
                                unsigned int pixelsHigh, const GxSize& contentSize) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, gxUnpackAlignment(pixelFormat, pixelsWide));
+  // A second init replaces the texture; the old name would otherwise leak.
+  if (m_uName) glStateDeleteTexture(m_uName);
   glGenTextures(1, &m_uName);
   glStateBindTexture2D(m_uName);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -173,6 +174,7 @@ bool GxTexture2D::initWithDXTFile(const char* path) {
 }
 
 void GxTexture2D::adoptUploadedTexture(GLuint name, unsigned int width, unsigned int height, bool premultiplied) {
+  if (m_uName && m_uName != name) glStateDeleteTexture(m_uName);
   m_uName = name;
   m_uPixelsWide = width;
   m_uPixelsHigh = height;
@@ -212,8 +214,8 @@ void GxTexture2D::drawQuad(const GLfloat vertices[8]) {
 }
 
 void GxTexture2D::setTexParameters(const gxTexParams& params) {
-  GX_ASSERT((isPowerOfTwo(m_uPixelsWide) || params.wrapS == GL_CLAMP_TO_EDGE) &&
-                (isPowerOfTwo(m_uPixelsHigh) || params.wrapT == GL_CLAMP_TO_EDGE),
+  GX_ASSERT((gxIsPowerOfTwo(m_uPixelsWide) || params.wrapS == GL_CLAMP_TO_EDGE) &&
+                (gxIsPowerOfTwo(m_uPixelsHigh) || params.wrapT == GL_CLAMP_TO_EDGE),
             "GL_CLAMP_TO_EDGE should be used in NPOT dimensions");
   glStateBindTexture2D(m_uName);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(params.minFilter));
@@ -235,7 +237,7 @@ void GxTexture2D::setAntiAliasTexParameters() {
 }
 
 void GxTexture2D::generateMipmap() {
-  if (!isPowerOfTwo(m_uPixelsWide) || !isPowerOfTwo(m_uPixelsHigh)) {
+  if (!gxIsPowerOfTwo(m_uPixelsWide) || !gxIsPowerOfTwo(m_uPixelsHigh)) {
     GX_ASSERT(false, "Mipmap texture only works in POT textures");
     return;
   }

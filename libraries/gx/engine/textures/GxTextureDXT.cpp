@@ -5,6 +5,7 @@
 
 #include "base/GxLog.h"
 #include "files/GxFileUtils.h"
+#include "shaders/GxGLStateCache.h"
 #include "textures/GxDDSContainer.h"
 
 namespace gx {
@@ -28,6 +29,8 @@ bool GxTextureDXT::initWithFile(const char* path) {
 
   while (glGetError() != GL_NO_ERROR) {
   }
+  // Bound directly, past the state cache; unit 0 so the cache can be told afterwards.
+  glActiveTexture(GL_TEXTURE0);
   glGenTextures(1, &m_uName);
   glBindTexture(GL_TEXTURE_2D, m_uName);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -37,6 +40,8 @@ bool GxTextureDXT::initWithFile(const char* path) {
                          GLsizei(contents.dataLength), contents.data);
   glBindTexture(GL_TEXTURE_2D, 0);
   const GLenum error = glGetError();
+  // The cache still holds the texture bound before; without this its next bind of it is skipped.
+  glStateBindTexture2D(0);
   if (error == GL_NO_ERROR) return true;
   engineLog("width %d, height %d, lenght %d", int(contents.width), int(contents.height), int(length));
   engineLog("gx: TextureDXT: Error uploading compressed texture %s glError: 0x%04X", path, error);

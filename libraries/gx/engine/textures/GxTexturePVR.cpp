@@ -4,14 +4,9 @@
 #include "base/GxLog.h"
 #include "shaders/GxGLError.h"
 #include "shaders/GxGLStateCache.h"
+#include "textures/GxTextureBits.h"
 
 namespace gx {
-
-namespace {
-
-bool isPowerOfTwo(unsigned int value) { return value && (value & (value - 1)) == 0; }
-
-}  // namespace
 
 bool GxConfigurationTextureSupport::supportsNPOT() const {
   return GxConfiguration::sharedConfiguration()->supportsNPOT();
@@ -81,7 +76,7 @@ bool GxTexturePVR::createGLTexture(const GxPVRContents& contents, const GxTextur
       glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(info.internalFormat), GLsizei(width), GLsizei(height), 0,
                    info.format, info.type, mipmap.address);
     }
-    if (level > 0 && (width != height || !isPowerOfTwo(width))) {
+    if (level > 0 && (width != height || !gxIsPowerOfTwo(width))) {
       engineLog(
           "gx: TexturePVR. WARNING. Mipmap level %u is not squared. Texture won't render correctly. width=%u "
           "!= height=%u",

@@ -57,6 +57,17 @@ TEST_F(GxTexture2DTest, InitWithDataSetsSizesAndUsedPart) {
   texture->release();
 }
 
+TEST_F(GxTexture2DTest, ASecondInitDeletesTheFirstTexture) {
+  GxTexture2D* texture = new GxTexture2D();
+  const std::vector<unsigned char> pixels(4 * 4 * 4, 255);
+  ASSERT_TRUE(texture->initWithData(pixels.data(), kGxTexture2DPixelFormat_RGBA8888, 4, 4, GxSize(4, 4)));
+  const GLuint first = texture->getName();
+  ASSERT_TRUE(texture->initWithData(pixels.data(), kGxTexture2DPixelFormat_RGBA8888, 4, 4, GxSize(4, 4)));
+  EXPECT_NE(texture->getName(), 0u);
+  EXPECT_FALSE(glIsTexture(first) && first != texture->getName());
+  texture->release();
+}
+
 TEST_F(GxTexture2DTest, ImagesTakeTheDefaultAlphaFormatAndTextStaysA8) {
   GxTexture2D::setDefaultAlphaPixelFormat(kGxTexture2DPixelFormat_RGBA4444);
   GxImage* image = rawImage(3, 1);
@@ -227,6 +238,35 @@ TEST_F(GxTexture2DTest, ETCIsRefusedAndDXTNeedsTheExtension) {
     EXPECT_TRUE(texture->hasPremultipliedAlpha());
   }
   texture->release();
+}
+
+TEST_F(GxTexture2DTest, DXTLoadLeavesTheStateCacheInStepWithGL) {
+  GxTexture2D* shown = new GxTexture2D();
+  const std::vector<unsigned char> pixels(4 * 4 * 4, 255);
+  ASSERT_TRUE(shown->initWithData(pixels.data(), kGxTexture2DPixelFormat_RGBA8888, 4, 4, GxSize(4, 4)));
+  glStateBindTexture2D(shown->getName());
+
+  gxtest::TempFolder folder;
+  gxtest::Bytes dds(128 + 16, 0);
+  std::memcpy(dds.data(), "DDS ", 4);
+  dds[4] = 124;
+  dds[12] = 4;
+  dds[16] = 4;
+  dds[76] = 32;
+  dds[80] = 4;
+  std::memcpy(dds.data() + 84, "DXT1", 4);
+  const std::string path = folder.file("stone.dds");
+  gxtest::writeBytes(path, dds);
+  GxTexture2D* loaded = new GxTexture2D();
+  gxtest::captureStdout([&] { loaded->initWithDXTFile(path.c_str()); });
+
+  glStateBindTexture2D(shown->getName());
+  glActiveTexture(GL_TEXTURE0);
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(GLuint(bound), shown->getName());
+  loaded->release();
+  shown->release();
 }
 
 }  // namespace
