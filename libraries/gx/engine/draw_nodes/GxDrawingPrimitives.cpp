@@ -50,6 +50,20 @@ bool prepare(const gxColor4F& color, bool points) {
   return true;
 }
 
+/// Vertex storage shared by the draw functions. It only grows, so steady drawing allocates
+/// nothing; null when the count cannot be held. Main thread only.
+gxVertex2F* scratchVertices(size_t count) {
+  static std::vector<gxVertex2F> s_vertices;
+  if (s_vertices.size() < count) {
+    try {
+      s_vertices.resize(count);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  return s_vertices.data();
+}
+
 void drawVertices(GLenum mode, const void* vertices, GLsizei count) {
   glVertexAttribPointer(kGxVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, vertices);
   glDrawArrays(mode, 0, count);
@@ -66,9 +80,10 @@ void gxDrawPoint(const GxPoint& point) {
 
 void gxDrawPoints(const GxPoint* points, unsigned int numberOfPoints) {
   if (!points || numberOfPoints == 0 || !prepare(s_tColor, true)) return;
-  std::vector<gxVertex2F> vertices(numberOfPoints);
+  gxVertex2F* vertices = scratchVertices(numberOfPoints);
+  if (!vertices) return;
   for (unsigned int i = 0; i < numberOfPoints; ++i) vertices[i] = {points[i].x, points[i].y};
-  drawVertices(GL_POINTS, vertices.data(), static_cast<GLsizei>(numberOfPoints));
+  drawVertices(GL_POINTS, vertices, static_cast<GLsizei>(numberOfPoints));
 }
 
 void gxDrawLine(const GxPoint& origin, const GxPoint& destination) {
@@ -91,27 +106,25 @@ void gxDrawSolidRect(GxPoint origin, GxPoint destination, gxColor4F color) {
 
 void gxDrawPoly(const GxPoint* poli, unsigned int numberOfPoints, bool closePolygon) {
   if (!poli || numberOfPoints == 0 || !prepare(s_tColor, false)) return;
-  std::vector<gxVertex2F> vertices(numberOfPoints);
+  gxVertex2F* vertices = scratchVertices(numberOfPoints);
+  if (!vertices) return;
   for (unsigned int i = 0; i < numberOfPoints; ++i) vertices[i] = {poli[i].x, poli[i].y};
-  drawVertices(closePolygon ? GL_LINE_LOOP : GL_LINE_STRIP, vertices.data(), static_cast<GLsizei>(numberOfPoints));
+  drawVertices(closePolygon ? GL_LINE_LOOP : GL_LINE_STRIP, vertices, static_cast<GLsizei>(numberOfPoints));
 }
 
 void gxDrawSolidPoly(const GxPoint* poli, unsigned int numberOfPoints, gxColor4F color) {
   if (!poli || numberOfPoints == 0 || !prepare(color, false)) return;
-  std::vector<gxVertex2F> vertices(numberOfPoints);
+  gxVertex2F* vertices = scratchVertices(numberOfPoints);
+  if (!vertices) return;
   for (unsigned int i = 0; i < numberOfPoints; ++i) vertices[i] = {poli[i].x, poli[i].y};
-  drawVertices(GL_TRIANGLE_FAN, vertices.data(), static_cast<GLsizei>(numberOfPoints));
+  drawVertices(GL_TRIANGLE_FAN, vertices, static_cast<GLsizei>(numberOfPoints));
 }
 
 void gxDrawCircle(const GxPoint& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
                   float scaleX, float scaleY) {
   if (segments == 0) return;
-  std::vector<gxVertex2F> vertices;
-  try {
-    vertices.assign(static_cast<size_t>(segments) + 2, gxVertex2F{0, 0});
-  } catch (const std::bad_alloc&) {
-    return;
-  }
+  gxVertex2F* vertices = scratchVertices(static_cast<size_t>(segments) + 2);
+  if (!vertices) return;
   const float coef = 6.2831855f / static_cast<float>(segments);
   for (unsigned int i = 0; i <= segments; ++i) {
     const float rads = i * coef;
@@ -120,13 +133,14 @@ void gxDrawCircle(const GxPoint& center, float radius, float angle, unsigned int
   }
   vertices[segments + 1] = {center.x, center.y};
   if (!prepare(s_tColor, false)) return;
-  drawVertices(GL_LINE_STRIP, vertices.data(), static_cast<GLsizei>(segments + (drawLineToCenter ? 2 : 1)));
+  drawVertices(GL_LINE_STRIP, vertices, static_cast<GLsizei>(segments + (drawLineToCenter ? 2 : 1)));
 }
 
 void gxDrawQuadBezier(const GxPoint& origin, const GxPoint& control, const GxPoint& destination,
                       unsigned int segments) {
   if (segments == 0) return;
-  std::vector<gxVertex2F> vertices(segments + 1);
+  gxVertex2F* vertices = scratchVertices(static_cast<size_t>(segments) + 1);
+  if (!vertices) return;
   float t = 0.0f;
   for (unsigned int i = 0; i < segments; ++i) {
     vertices[i].x = std::pow(1 - t, 2) * origin.x + 2.0f * (1 - t) * t * control.x + t * t * destination.x;
@@ -135,13 +149,14 @@ void gxDrawQuadBezier(const GxPoint& origin, const GxPoint& control, const GxPoi
   }
   vertices[segments] = {destination.x, destination.y};
   if (!prepare(s_tColor, false)) return;
-  drawVertices(GL_LINE_STRIP, vertices.data(), static_cast<GLsizei>(segments + 1));
+  drawVertices(GL_LINE_STRIP, vertices, static_cast<GLsizei>(segments + 1));
 }
 
 void gxDrawCubicBezier(const GxPoint& origin, const GxPoint& control1, const GxPoint& control2,
                        const GxPoint& destination, unsigned int segments) {
   if (segments == 0) return;
-  std::vector<gxVertex2F> vertices(segments + 1);
+  gxVertex2F* vertices = scratchVertices(static_cast<size_t>(segments) + 1);
+  if (!vertices) return;
   float t = 0.0f;
   for (unsigned int i = 0; i < segments; ++i) {
     vertices[i].x = std::pow(1 - t, 3) * origin.x + 3.0f * std::pow(1 - t, 2) * t * control1.x +
@@ -152,19 +167,15 @@ void gxDrawCubicBezier(const GxPoint& origin, const GxPoint& control1, const GxP
   }
   vertices[segments] = {destination.x, destination.y};
   if (!prepare(s_tColor, false)) return;
-  drawVertices(GL_LINE_STRIP, vertices.data(), static_cast<GLsizei>(segments + 1));
+  drawVertices(GL_LINE_STRIP, vertices, static_cast<GLsizei>(segments + 1));
 }
 
 void gxDrawCardinalSpline(GxPointArray* config, float tension, unsigned int segments) {
   if (!config || segments == 0) return;
   const unsigned int n = config->count();
   if (n == 0) return;
-  // Neighbouring control points, clamped to the array's range at both ends.
-  auto pointAt = [config, n](long index) {
-    const long last = static_cast<long>(n) - 1;
-    return config->getControlPointAtIndex(static_cast<unsigned int>(index < 0 ? 0 : (index > last ? last : index)));
-  };
-  std::vector<gxVertex2F> vertices(segments + 1);
+  gxVertex2F* vertices = scratchVertices(static_cast<size_t>(segments) + 1);
+  if (!vertices) return;
   const float deltaT = 1.0f / n;
   for (unsigned int i = 0; i < segments + 1; ++i) {
     const float dt = static_cast<float>(i) / segments;
@@ -177,19 +188,15 @@ void gxDrawCardinalSpline(GxPointArray* config, float tension, unsigned int segm
       p = static_cast<unsigned int>(dt / deltaT);
       lt = (dt - deltaT * p) / deltaT;
     }
-    const GxPoint pp0 = pointAt(static_cast<long>(p) - 1), pp1 = pointAt(p), pp2 = pointAt(static_cast<long>(p) + 1),
-                  pp3 = pointAt(static_cast<long>(p) + 2);
-    const float s = (1 - tension) / 2;
-    const float t2 = lt * lt, t3 = t2 * lt;
-    const float b1 = s * (-t3 + 2 * t2 - lt);
-    const float b2 = s * (-t3 + t2) + (2 * t3 - 3 * t2 + 1);
-    const float b3 = s * (t3 - 2 * t2 + lt) + (-2 * t3 + 3 * t2);
-    const float b4 = s * (t3 - t2);
-    vertices[i].x = pp0.x * b1 + pp1.x * b2 + pp2.x * b3 + pp3.x * b4;
-    vertices[i].y = pp0.y * b1 + pp1.y * b2 + pp2.y * b3 + pp3.y * b4;
+    // Unsigned like the spline actions: for p = 0 the point before wraps to the last point,
+    // so the drawn path is the one a node follows.
+    const GxPoint point = gxCardinalSplinePoint(
+        config->getControlPointAtIndex(p - 1), config->getControlPointAtIndex(p), config->getControlPointAtIndex(p + 1),
+        config->getControlPointAtIndex(p + 2), tension, lt);
+    vertices[i] = {point.x, point.y};
   }
   if (!prepare(s_tColor, false)) return;
-  drawVertices(GL_LINE_STRIP, vertices.data(), static_cast<GLsizei>(segments + 1));
+  drawVertices(GL_LINE_STRIP, vertices, static_cast<GLsizei>(segments + 1));
 }
 
 void gxDrawCatmullRom(GxPointArray* points, unsigned int segments) { gxDrawCardinalSpline(points, 0.5f, segments); }

@@ -99,6 +99,22 @@ TEST_F(GxDrawingPrimitivesTest, CatmullRomPassesThroughItsControlPoints) {
   gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
 }
 
+TEST_F(GxDrawingPrimitivesTest, SplineStartsLikeTheSplineActionWithTheLastPointBefore) {
+  gx::GxPointArray* points = gx::GxPointArray::create(3);
+  points->addControlPoint(gx::GxPoint(100.5f, 100.5f));
+  points->addControlPoint(gx::GxPoint(300.5f, 300.5f));
+  points->addControlPoint(gx::GxPoint(900.5f, 100.5f));
+  gx::gxDrawCatmullRom(points, 60);
+  // Vertex 10 is the middle of the first span; its outer neighbours are the last point and the second.
+  const gx::GxPoint middle =
+      gx::gxCardinalSplinePoint(gx::GxPoint(900.5f, 100.5f), gx::GxPoint(100.5f, 100.5f), gx::GxPoint(300.5f, 300.5f),
+                                gx::GxPoint(900.5f, 100.5f), 0.5f, 0.5f);
+  EXPECT_NEAR(middle.x, 156.75f, 0.01f);
+  EXPECT_TRUE(litNear(156, 206));
+  EXPECT_FALSE(litNear(181, 206));  // where the first point as its own neighbour would put it
+  gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+}
+
 TEST_F(GxDrawingPrimitivesTest, ColourBytesPointSizeAndDrawCount) {
   const unsigned int before = gx::g_uNumberOfDraws;
   gx::gxDrawColor4B(255, 0, 0, 128);
