@@ -48,6 +48,9 @@ class GxImage : public GxObject {
   int getDataLen() const { return int(m_nWidth) * int(m_nHeight); }
   bool hasAlpha() const { return m_bHasAlpha; }
   bool isPremultipliedAlpha() const { return m_bPreMulti; }
+  /// Marks the pixels as premultiplied (e.g. read back from a render target), so saving
+  /// restores straight alpha.
+  void setPremultipliedAlpha(bool premultiplied) { m_bPreMulti = premultiplied; }
 
   /// Reads the whole file (looked up by the file utilities) and decodes it; false when it is
   /// missing, empty or not decodable.

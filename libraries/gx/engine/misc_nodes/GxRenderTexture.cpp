@@ -278,6 +278,8 @@ GxImage* GxRenderTexture::newGxImage(bool flipImage) {
     image->release();
     return nullptr;
   }
+  // Drawing blends premultiplied colours, so the framebuffer holds premultiplied pixels.
+  image->setPremultipliedAlpha(true);
   return image;
 }
 

@@ -353,6 +353,27 @@ TEST_F(GxRenderTextureSaveTest, PngRoundTripInTheWritableFolder) {
   EXPECT_EQ(gxtest::readFile(dir.path() + "direct.png"), bytes);
 }
 
+TEST_F(GxRenderTextureSaveTest, HalfTransparentPixelsKeepTheirColourInAPng) {
+  GxRenderTexture* rt = GxRenderTexture::create(2, 2);
+  ASSERT_NE(rt, nullptr);
+  rt->beginWithClear(0.5f, 0, 0, 0.5f);
+  rt->end();
+  gx::GxImage* image = rt->newGxImage(true);
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(image->isPremultipliedAlpha());
+  const Rgba stored = imagePixel(image, 0, 0);
+  image->release();
+  ASSERT_TRUE(rt->saveToFile((dir.path() + "glass.png").c_str()));
+  // Files hold straight alpha; loading premultiplies again, giving back what was rendered.
+  const std::string bytes = gxtest::readFile(dir.path() + "glass.png");
+  auto* loaded = new gx::GxImage();
+  ASSERT_TRUE(loaded->initWithImageData(bytes.data(), long(bytes.size())));
+  const Rgba back = imagePixel(loaded, 0, 0);
+  EXPECT_EQ(back[3], stored[3]);
+  EXPECT_NEAR(back[0], stored[0], 1);
+  loaded->release();
+}
+
 TEST_F(GxRenderTextureSaveTest, TheFileNameChoosesTheEncoding) {
   GxRenderTexture* rt = painted();
   ASSERT_NE(rt, nullptr);
