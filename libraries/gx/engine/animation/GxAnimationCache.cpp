@@ -8,6 +8,7 @@
 #include "base/GxDictionary.h"
 #include "base/GxLog.h"
 #include "base/GxString.h"
+#include "files/GxDictionaryValues.h"
 #include "files/GxFileUtils.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 
@@ -16,13 +17,6 @@ namespace gx {
 namespace {
 
 GxAnimationCache* s_sharedAnimationCache = nullptr;
-
-GxString* stringIn(GxDictionary* dict, const char* key) { return dynamic_cast<GxString*>(dict->objectForKey(key)); }
-
-float floatIn(GxDictionary* dict, const char* key) {
-  GxString* s = stringIn(dict, key);
-  return s ? s->floatValue() : 0.0f;
-}
 
 bool stringKeys(GxDictionary* dict) {
   const bool ok = dict->keyKind() != GxDictionary::KeyKind::Integer;
@@ -85,7 +79,7 @@ void GxAnimationCache::parseVersion1(GxDictionary* animations) {
       logNoFrames(name);
       continue;
     }
-    const float delay = floatIn(animationDict, "delay");
+    const float delay = gxFloatIn(animationDict, "delay");
     GxArray* frames = GxArray::createWithCapacity(frameNames->count());
     unsigned int asked = 0;
     for (unsigned int i = 0; i < frameNames->count(); ++i) {
@@ -131,13 +125,13 @@ void GxAnimationCache::parseVersion2(GxDictionary* animations) {
       logNoFrames(name);
       continue;
     }
-    GxString* loops = stringIn(animationDict, "loops");
-    GxString* restore = stringIn(animationDict, "restoreOriginalFrame");
+    GxString* loops = gxStringIn(animationDict, "loops");
+    GxString* restore = gxStringIn(animationDict, "restoreOriginalFrame");
     GxArray* frames = GxArray::createWithCapacity(frameDicts->count());
     for (unsigned int i = 0; i < frameDicts->count(); ++i) {
       auto* frameDict = dynamic_cast<GxDictionary*>(frameDicts->objectAtIndex(i));
       if (!frameDict) break;
-      GxString* frameName = stringIn(frameDict, "spriteframe");
+      GxString* frameName = gxStringIn(frameDict, "spriteframe");
       const char* frameText = frameName ? frameName->getCString() : "";
       GxSpriteFrame* spriteFrame = frameCache->spriteFrameByName(frameText);
       if (!spriteFrame) {
@@ -146,11 +140,11 @@ void GxAnimationCache::parseVersion2(GxDictionary* animations) {
       }
       auto* userInfo = dynamic_cast<GxDictionary*>(frameDict->objectForKey("notification"));
       auto* frame = new GxAnimationFrame();
-      frame->initWithSpriteFrame(spriteFrame, floatIn(frameDict, "delayUnits"), userInfo);
+      frame->initWithSpriteFrame(spriteFrame, gxFloatIn(frameDict, "delayUnits"), userInfo);
       frames->addObject(frame);
       frame->release();
     }
-    const float delayPerUnit = floatIn(animationDict, "delayPerUnit");
+    const float delayPerUnit = gxFloatIn(animationDict, "delayPerUnit");
     const unsigned int loopCount = (loops && loops->length() > 0) ? static_cast<unsigned int>(loops->intValue()) : 1;
     auto* animation = new GxAnimation();
     animation->initWithAnimationFrames(frames, delayPerUnit, loopCount);
@@ -172,7 +166,7 @@ void GxAnimationCache::addAnimationsWithDictionary(GxDictionary* dictionary, con
     parseVersion1(animations);
     return;
   }
-  GxString* formatText = stringIn(properties, "format");
+  GxString* formatText = gxStringIn(properties, "format");
   const int format = formatText ? formatText->intValue() : 0;
   if (auto* sheets = dynamic_cast<GxArray*>(properties->objectForKey("spritesheets"))) {
     GxSpriteFrameCache* frameCache = GxSpriteFrameCache::sharedSpriteFrameCache();

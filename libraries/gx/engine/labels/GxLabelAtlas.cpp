@@ -6,21 +6,13 @@
 #include "base/GxDictionary.h"
 #include "base/GxLog.h"
 #include "base/GxString.h"
+#include "files/GxDictionaryValues.h"
 #include "files/GxFileUtils.h"
 #include "textures/GxTexture2D.h"
 #include "textures/GxTextureAtlas.h"
 #include "textures/GxTextureCache.h"
 
 namespace gx {
-
-namespace {
-
-int intIn(GxDictionary* dict, const char* key) {
-  auto* value = dynamic_cast<GxString*>(dict->objectForKey(key));
-  return value ? value->intValue() : 0;
-}
-
-}  // namespace
 
 GxLabelAtlas* GxLabelAtlas::create(const char* string, const char* charMapFile, unsigned int itemWidth,
                                    unsigned int itemHeight, unsigned int startCharMap) {
@@ -61,13 +53,13 @@ bool GxLabelAtlas::initWithString(const char* string, const char* fntFile) {
     engineLog("gx: GxLabelAtlas: could not read the character map %s", fntFile);
     return false;
   }
-  GX_ASSERT(intIn(dict, "version") == 1, "Unsupported version. Upgrade gx version");
+  GX_ASSERT(gxIntIn(dict, "version") == 1, "Unsupported version. Upgrade gx version");
   auto* textureName = dynamic_cast<GxString*>(dict->objectForKey("textureFilename"));
   const std::string textureFile = directory + (textureName ? textureName->getCString() : "");
   const float scale = GxDirector::sharedDirector()->getContentScaleFactor();
-  const auto width = static_cast<unsigned int>(static_cast<float>(intIn(dict, "itemWidth")) / scale);
-  const auto height = static_cast<unsigned int>(static_cast<float>(intIn(dict, "itemHeight")) / scale);
-  const auto first = static_cast<unsigned int>(intIn(dict, "firstChar"));
+  const auto width = static_cast<unsigned int>(static_cast<float>(gxIntIn(dict, "itemWidth")) / scale);
+  const auto height = static_cast<unsigned int>(static_cast<float>(gxIntIn(dict, "itemHeight")) / scale);
+  const auto first = static_cast<unsigned int>(gxIntIn(dict, "firstChar"));
   GxTexture2D* texture = GxTextureCache::sharedTextureCache()->addImage(textureFile.c_str());
   return initWithString(string, texture, width, height, first);
 }

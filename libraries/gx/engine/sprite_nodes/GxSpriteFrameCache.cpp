@@ -8,6 +8,7 @@
 #include "base/GxGeometryParse.h"
 #include "base/GxLog.h"
 #include "base/GxString.h"
+#include "files/GxDictionaryValues.h"
 #include "files/GxFileUtils.h"
 #include "sprite_nodes/GxSpriteFrame.h"
 #include "textures/GxTexture2D.h"
@@ -18,28 +19,6 @@ namespace gx {
 namespace {
 
 GxSpriteFrameCache* s_sharedSpriteFrameCache = nullptr;
-
-GxString* stringIn(GxDictionary* dict, const char* key) { return dynamic_cast<GxString*>(dict->objectForKey(key)); }
-
-const char* textIn(GxDictionary* dict, const char* key) {
-  GxString* s = stringIn(dict, key);
-  return s ? s->getCString() : "";
-}
-
-float floatIn(GxDictionary* dict, const char* key) {
-  GxString* s = stringIn(dict, key);
-  return s ? s->floatValue() : 0.0f;
-}
-
-int intIn(GxDictionary* dict, const char* key) {
-  GxString* s = stringIn(dict, key);
-  return s ? s->intValue() : 0;
-}
-
-bool boolIn(GxDictionary* dict, const char* key) {
-  GxString* s = stringIn(dict, key);
-  return s && s->boolValue();
-}
 
 }  // namespace
 
@@ -69,7 +48,7 @@ void GxSpriteFrameCache::addSpriteFramesWithDictionary(GxDictionary* dictionary,
   if (!dictionary) return;
   auto* metadata = dynamic_cast<GxDictionary*>(dictionary->objectForKey("metadata"));
   auto* frames = dynamic_cast<GxDictionary*>(dictionary->objectForKey("frames"));
-  const int format = metadata ? intIn(metadata, "format") : 0;
+  const int format = metadata ? gxIntIn(metadata, "format") : 0;
   if (format < 0 || format > 3) {
     GX_ASSERT(false, "format is not supported for GxSpriteFrameCache addSpriteFramesWithDictionary:textureFilename:");
     return;
@@ -87,14 +66,14 @@ void GxSpriteFrameCache::addSpriteFramesWithDictionary(GxDictionary* dictionary,
 
     auto* frame = new GxSpriteFrame();
     if (format == 0) {
-      const float x = floatIn(frameDict, "x");
-      const float y = floatIn(frameDict, "y");
-      const float w = floatIn(frameDict, "width");
-      const float h = floatIn(frameDict, "height");
-      const float ox = floatIn(frameDict, "offsetX");
-      const float oy = floatIn(frameDict, "offsetY");
-      const int ow = intIn(frameDict, "originalWidth");
-      const int oh = intIn(frameDict, "originalHeight");
+      const float x = gxFloatIn(frameDict, "x");
+      const float y = gxFloatIn(frameDict, "y");
+      const float w = gxFloatIn(frameDict, "width");
+      const float h = gxFloatIn(frameDict, "height");
+      const float ox = gxFloatIn(frameDict, "offsetX");
+      const float oy = gxFloatIn(frameDict, "offsetY");
+      const int ow = gxIntIn(frameDict, "originalWidth");
+      const int oh = gxIntIn(frameDict, "originalHeight");
       if (ow == 0 || oh == 0) {
         engineLog("%s : %s", "addSpriteFramesWithDictionary",
                   "gx: WARNING: originalWidth/Height not found on the GxSpriteFrame. AnchorPoint won't work as "
@@ -103,17 +82,17 @@ void GxSpriteFrameCache::addSpriteFramesWithDictionary(GxDictionary* dictionary,
       frame->initWithTexture(texture, GxRect(x, y, w, h), false, GxPoint(ox, oy),
                              GxSize(static_cast<float>(std::abs(ow)), static_cast<float>(std::abs(oh))));
     } else if (format == 1 || format == 2) {
-      const GxRect rect = GxRectParse(textIn(frameDict, "frame"));
-      const bool rotated = format == 2 && boolIn(frameDict, "rotated");
-      const GxPoint offset = GxPointParse(textIn(frameDict, "offset"));
-      const GxSize sourceSize = GxSizeParse(textIn(frameDict, "sourceSize"));
+      const GxRect rect = GxRectParse(gxTextIn(frameDict, "frame"));
+      const bool rotated = format == 2 && gxBoolIn(frameDict, "rotated");
+      const GxPoint offset = GxPointParse(gxTextIn(frameDict, "offset"));
+      const GxSize sourceSize = GxSizeParse(gxTextIn(frameDict, "sourceSize"));
       frame->initWithTexture(texture, rect, rotated, offset, sourceSize);
     } else {
-      const GxSize spriteSize = GxSizeParse(textIn(frameDict, "spriteSize"));
-      const GxPoint offset = GxPointParse(textIn(frameDict, "spriteOffset"));
-      const GxSize sourceSize = GxSizeParse(textIn(frameDict, "spriteSourceSize"));
-      const GxRect textureRect = GxRectParse(textIn(frameDict, "textureRect"));
-      const bool rotated = boolIn(frameDict, "textureRotated");
+      const GxSize spriteSize = GxSizeParse(gxTextIn(frameDict, "spriteSize"));
+      const GxPoint offset = GxPointParse(gxTextIn(frameDict, "spriteOffset"));
+      const GxSize sourceSize = GxSizeParse(gxTextIn(frameDict, "spriteSourceSize"));
+      const GxRect textureRect = GxRectParse(gxTextIn(frameDict, "textureRect"));
+      const bool rotated = gxBoolIn(frameDict, "textureRotated");
       auto* aliases = dynamic_cast<GxArray*>(frameDict->objectForKey("aliases"));
       if (aliases) {
         for (unsigned int i = 0; i < aliases->count(); ++i) {
@@ -167,7 +146,7 @@ void GxSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
 
   std::string texturePath;
   auto* metadata = dynamic_cast<GxDictionary*>(dict->objectForKey("metadata"));
-  const char* textureFileName = metadata ? textIn(metadata, "textureFileName") : "";
+  const char* textureFileName = metadata ? gxTextIn(metadata, "textureFileName") : "";
   if (textureFileName[0] != '\0') {
     texturePath = files->fullPathFromRelativeFile(textureFileName, plist);
   } else {
