@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "files/GxFileUtils.h"
 
@@ -117,6 +120,23 @@ std::string fontFile(const char* name) {
   return access(path.c_str(), R_OK) == 0 ? path : std::string();
 }
 
+/// The installed font for a name or pattern of the table, else the fallback font.
+std::string matchInstalled(const std::string& name) {
+  if (!name.empty()) {
+    if (const char* pattern = gxFontPatternForName(name.c_str())) {
+      std::string file = matchPattern(pattern);
+      if (!file.empty()) return file;
+    }
+    for (const char* property : {FC_FAMILY, FC_POSTSCRIPT_NAME, FC_FULLNAME}) {
+      std::string file = findInstalled(property, name.c_str());
+      if (!file.empty()) return file;
+    }
+  }
+  std::string file = matchPattern(gxFontPatternForName(kFallbackFontName));
+  if (file.empty()) file = matchPattern("sans-serif");
+  return file;
+}
+
 }  // namespace
 
 const char* gxFontPatternForName(const char* name) {
@@ -129,19 +149,22 @@ const char* gxFontPatternForName(const char* name) {
 
 std::string gxFontFileForName(const char* name) {
   if (name && *name) {
+    // Search paths can change, so font files are looked up every time; it is cheap.
     std::string file = fontFile(name);
     if (!file.empty()) return file;
-    if (const char* pattern = gxFontPatternForName(name)) {
-      file = matchPattern(pattern);
-      if (!file.empty()) return file;
-    }
-    for (const char* property : {FC_FAMILY, FC_POSTSCRIPT_NAME, FC_FULLNAME}) {
-      file = findInstalled(property, name);
-      if (!file.empty()) return file;
-    }
   }
-  std::string file = matchPattern(gxFontPatternForName(kFallbackFontName));
-  if (file.empty()) file = matchPattern("sans-serif");
+  // Fontconfig matching is slow and its answers stay put for the run: remember them.
+  static std::mutex s_mutex;
+  static std::map<std::string, std::string> s_matched;
+  const std::string key = name ? name : "";
+  {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    const auto found = s_matched.find(key);
+    if (found != s_matched.end()) return found->second;
+  }
+  std::string file = matchInstalled(key);
+  std::lock_guard<std::mutex> lock(s_mutex);
+  s_matched.emplace(key, file);
   return file;
 }
 
