@@ -221,6 +221,8 @@ void GxSprite::setStandaloneVertices() {
 }
 
 void GxSprite::setTextureCoords(GxRect rect) {
+  // Polygon frames carry their own coordinates and need no texture size.
+  updatePolygonVertices();
   const float s = GxDirector::sharedDirector()->getContentScaleFactor();
   rect = GxRect(rect.origin.x * s, rect.origin.y * s, rect.size.width * s, rect.size.height * s);
   GxTexture2D* texture = m_pBatchNode ? (m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr) : m_pTexture;
@@ -251,7 +253,6 @@ void GxSprite::setTextureCoords(GxRect rect) {
     m_sQuad.tl.texCoords = {left, top};
     m_sQuad.tr.texCoords = {right, top};
   }
-  updatePolygonVertices();
 }
 
 void GxSprite::updatePolygonVertices() {
@@ -277,8 +278,8 @@ void GxSprite::setDisplayFrame(GxSpriteFrame* frame) {
   setSpriteType(frame->getPolygon() ? 1 : 0);
   if (m_nSpriteType == 1) {
     GX_ASSERT(!m_pBatchNode, "PolygonSpriteFrames are not allowed in combination with a GxBatchNode");
+    // Positions and coordinates follow in setTextureRect below.
     m_polygonVertices.resize(frame->getPolygon()->vertices.size(), gxV3F_C4B_T2F{});
-    updatePolygonVertices();
     updateColor();
   }
   m_obUnflippedOffsetPositionFromCenter = frame->getOffset();
