@@ -108,30 +108,13 @@ GxObject* engineValue(plist_t node, int depth) {
   }
 }
 
-bool readWholeFile(const std::string& path, std::vector<char>* bytes) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  char chunk[16384];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
-    bytes->insert(bytes->end(), chunk, chunk + got);
-    if (bytes->size() > kGxMaxPlistLength) {
-      std::fclose(file);
-      engineLog("gx: property list %s is larger than %lu bytes, refused", path.c_str(), kGxMaxPlistLength);
-      return false;
-    }
-  }
-  std::fclose(file);
-  return true;
-}
-
 void parse(const unsigned char* data, unsigned long size, PlistTree* tree) {
   tree->root = gxPlistParseTree(data, size);
 }
 
 bool readTree(const std::string& path, PlistTree* tree) {
   std::vector<char> bytes;
-  if (!readWholeFile(path, &bytes)) return false;
+  if (!gxPlistReadFileBytes(path, &bytes)) return false;
   parse(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), tree);
   return tree->root != nullptr;
 }
@@ -169,6 +152,23 @@ plist_t platformValue(GxObject* object, int depth) {
 }
 
 }  // namespace
+
+bool gxPlistReadFileBytes(const std::string& path, std::vector<char>* bytes) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  char chunk[16384];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
+    bytes->insert(bytes->end(), chunk, chunk + got);
+    if (bytes->size() > kGxMaxPlistLength) {
+      std::fclose(file);
+      engineLog("gx: property list %s is larger than %lu bytes, refused", path.c_str(), kGxMaxPlistLength);
+      return false;
+    }
+  }
+  std::fclose(file);
+  return true;
+}
 
 void* gxPlistParseTree(const unsigned char* data, unsigned long size) {
   if (!data || size == 0) return nullptr;

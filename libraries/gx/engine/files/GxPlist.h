@@ -2,6 +2,7 @@
 #define GX_FILES_GXPLIST_H
 
 #include <string>
+#include <vector>
 
 namespace gx {
 
@@ -24,6 +25,10 @@ bool gxPlistWriteDictionaryFile(GxDictionary* dictionary, const std::string& ful
 /// Parses XML or binary property-list bytes into a libplist tree (plist_t) the caller frees
 /// with plist_free; null when they do not parse or are longer than kGxMaxPlistLength.
 void* gxPlistParseTree(const unsigned char* data, unsigned long size);
+
+/// Appends a whole property-list file to `bytes`; false when it cannot be opened or is longer
+/// than kGxMaxPlistLength (logged).
+bool gxPlistReadFileBytes(const std::string& path, std::vector<char>* bytes);
 
 /// A number's text as a property list shows it: shortest form that reads back the same.
 std::string gxRealText(double value);

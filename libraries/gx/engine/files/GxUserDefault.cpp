@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "base/GxLog.h"
 #include "files/GxAtomicFile.h"
@@ -123,15 +124,8 @@ GxUserDefault::GxUserDefault() {
 }
 
 void GxUserDefault::load() {
-  FILE* file = std::fopen(m_storePath.c_str(), "rb");
-  if (!file) return;
-  std::string bytes;
-  char chunk[4096];
-  size_t got;
-  while (bytes.size() <= kGxMaxPlistLength && (got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
-    bytes.append(chunk, got);
-  }
-  std::fclose(file);
+  std::vector<char> bytes;
+  if (!gxPlistReadFileBytes(m_storePath, &bytes)) return;
 
   plist_t root = gxPlistParseTree(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   if (!root || plist_get_node_type(root) != PLIST_DICT) {
@@ -223,6 +217,21 @@ const GxUserDefault::Value* GxUserDefault::find(const char* key) const {
   return found == m_values.end() ? nullptr : &found->second;
 }
 
+double GxUserDefault::doubleOf(const Value& value) {
+  switch (value.kind) {
+    case Kind::Bool:
+      return value.boolValue ? 1.0 : 0.0;
+    case Kind::Integer:
+      return static_cast<double>(value.integerValue);
+    case Kind::Float:
+    case Kind::Double:
+      return value.realValue;
+    case Kind::String:
+      return std::atof(value.text.c_str());
+  }
+  return 0;
+}
+
 void GxUserDefault::store(const char* key, Value value) {
   if (!key) return;
   removeLegacyEntry(key);
@@ -305,19 +314,7 @@ double GxUserDefault::getDoubleForKey(const char* key, double defaultValue) {
           key, &result, [](const char* text) { return std::atof(text); }, [&](double v) { setDoubleForKey(key, v); }))
     return result;
   const Value* value = find(key);
-  if (!value) return defaultValue;
-  switch (value->kind) {
-    case Kind::Bool:
-      return value->boolValue ? 1.0 : 0.0;
-    case Kind::Integer:
-      return static_cast<double>(value->integerValue);
-    case Kind::Float:
-    case Kind::Double:
-      return value->realValue;
-    case Kind::String:
-      return std::atof(value->text.c_str());
-  }
-  return defaultValue;
+  return value ? doubleOf(*value) : defaultValue;
 }
 
 float GxUserDefault::getFloatForKey(const char* key, float defaultValue) {
@@ -327,8 +324,8 @@ float GxUserDefault::getFloatForKey(const char* key, float defaultValue) {
           key, &result, [](const char* text) { return static_cast<float>(std::atof(text)); },
           [&](float v) { setFloatForKey(key, v); }))
     return result;
-  if (!find(key)) return defaultValue;
-  return static_cast<float>(getDoubleForKey(key, defaultValue));
+  const Value* value = find(key);
+  return value ? static_cast<float>(doubleOf(*value)) : defaultValue;
 }
 
 std::string GxUserDefault::getStringForKey(const char* key, const std::string& defaultValue) {

@@ -52,6 +52,7 @@ class GxUserDefault {
   bool takeLegacyValue(const char* key, T* value, Convert convert, Store store);
   void removeLegacyEntry(const char* key);
   const Value* find(const char* key) const;
+  static double doubleOf(const Value& value);
   void store(const char* key, Value value);
 
   std::string m_storePath;
