@@ -8,7 +8,6 @@
 #include "base/GxLog.h"
 #include "input/GxTouchDispatcher.h"
 #include "math/mxMatrixStack.h"
-#include "nodes/GxNotificationCenter.h"
 #include "nodes/GxScene.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxFrameClock.h"
@@ -281,8 +280,7 @@ void GxDirector::purgeDirector() {
   m_pScenesStack->removeAllObjects();
   stopAnimation();
   releaseStatsLabels();
-  GxNotificationCenter::purgeNotificationCenter();
-  purgeGL();
+  purgeSharedState();
   release();
 }
 

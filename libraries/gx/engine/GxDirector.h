@@ -157,6 +157,9 @@ class GxDirector : public GxObject {
   void drawScene();
   /// Stops everything, releases the scenes and the shared caches, and releases the director.
   void purgeDirector();
+  /// Frees what can be rebuilt: font configurations, sprite frames, unused textures (with a view)
+  /// and the file utilities' path cache.
+  void purgeCachedData();
 
  protected:
   GxDirector() = default;
@@ -168,8 +171,8 @@ class GxDirector : public GxObject {
   void releaseGL();
   void clearFrame();
   void presentFrame();
-  /// Frees the GL caches and ends the view.
-  void purgeGL();
+  /// Purges every shared cache and singleton in dependency order and ends the view.
+  void purgeSharedState();
   /// Updates the statistics twice a second and draws them.
   void showStats();
   void releaseStatsLabels();

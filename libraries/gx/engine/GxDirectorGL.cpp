@@ -7,10 +7,14 @@
 #include "animation/GxAnimationCache.h"
 #include "base/GxLog.h"
 #include "draw_nodes/GxDrawingPrimitives.h"
+#include "files/GxFileUtils.h"
+#include "files/GxUserDefault.h"
 #include "input/GxAccelerometer.h"
 #include "input/GxKeypadDispatcher.h"
 #include "input/GxTouchDispatcher.h"
+#include "labels/GxLabelBMFont.h"
 #include "math/mxMatrixStack.h"
+#include "nodes/GxNotificationCenter.h"
 #include "platform/linux/GxEGLView.h"
 #include "shaders/GxGLError.h"
 #include "shaders/GxGLStateCache.h"
@@ -226,17 +230,31 @@ void GxDirector::presentFrame() {
   if (m_pobOpenGLView) m_pobOpenGLView->swapBuffers();
 }
 
-void GxDirector::purgeGL() {
+void GxDirector::purgeSharedState() {
+  GxLabelBMFont::purgeCachedData();
   gxDrawFree();
   GxAnimationCache::purgeSharedAnimationCache();
   GxSpriteFrameCache::purgeSharedSpriteFrameCache();
   GxTextureCache::purgeSharedTextureCache();
   GxShaderCache::purgeSharedShaderCache();
+  GxFileUtils::purgeFileUtils();
   GxConfiguration::purgeConfiguration();
+  GxUserDefault::purgeSharedUserDefault();
+  GxNotificationCenter::purgeNotificationCenter();
   glStateInvalidateCache();
   gxCheckGLError(kSourceFile, "purgeDirector", 789);
   if (m_pobOpenGLView) m_pobOpenGLView->end();
   m_pobOpenGLView = nullptr;
+}
+
+void GxDirector::purgeCachedData() {
+  GxLabelBMFont::purgeCachedData();
+  if (m_pobOpenGLView) {
+    GxSpriteFrameCache::purgeSharedSpriteFrameCache();
+    GxTextureCache::sharedTextureCache()->removeUnusedTextures();
+    GxTextureCache::sharedTextureCache()->dumpCachedTextureInfo();
+  }
+  GxFileUtils::sharedFileUtils()->purgeCachedEntries();
 }
 
 }  // namespace gx

@@ -5,6 +5,10 @@
 
 namespace gx {
 
+/// Angle conversions; rotations are stored in degrees, the maths takes radians.
+constexpr float kGxDegreesToRadians = 0.017453292f;
+constexpr float kGxRadiansToDegrees = 57.29578f;
+
 inline GxPoint gxp(float x, float y) { return GxPoint(x, y); }
 
 GxPoint gxpNeg(const GxPoint& v);

@@ -137,6 +137,10 @@ void GxEGLViewProtocol::setViewName(const char* viewName) {
   m_szViewName[sizeof(m_szViewName) - 1] = '\0';
 }
 
+void GxEGLViewProtocol::setTouchPoint(GxTouch* touch, int id, float x, float y) const {
+  touch->setTouchInfo(id, (x - m_obViewPortRect.origin.x) / m_fScaleX, (y - m_obViewPortRect.origin.y) / m_fScaleY);
+}
+
 void GxEGLViewProtocol::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]) {
   GxSet* set = new GxSet();
   for (int i = 0; i < num; ++i) {
@@ -147,8 +151,7 @@ void GxEGLViewProtocol::handleTouchesBegin(int num, intptr_t ids[], float xs[], 
       continue;
     }
     GxTouch* touch = s_pTouches[unusedIndex] = new GxTouch();
-    touch->setTouchInfo(unusedIndex, (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
-                        (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
+    setTouchPoint(touch, unusedIndex, xs[i], ys[i]);
     touchIdMap().setObject(GxInteger::create(unusedIndex), ids[i]);
     set->addObject(touch);
   }
@@ -173,8 +176,7 @@ void GxEGLViewProtocol::handleTouchesMove(int num, intptr_t ids[], float xs[], f
       set->release();
       return;
     }
-    touch->setTouchInfo(index->getValue(), (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
-                        (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
+    setTouchPoint(touch, index->getValue(), xs[i], ys[i]);
     set->addObject(touch);
   }
   if (set->count() == 0)
@@ -198,8 +200,7 @@ void GxEGLViewProtocol::getSetOfTouchesEndOrCancel(int num, intptr_t ids[], floa
       engineLog("Ending touches with id: %p error", reinterpret_cast<void*>(ids[i]));
       break;
     }
-    touch->setTouchInfo(slot, (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
-                        (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
+    setTouchPoint(touch, slot, xs[i], ys[i]);
     set->addObject(touch);
     touch->release();
     s_pTouches[slot] = nullptr;

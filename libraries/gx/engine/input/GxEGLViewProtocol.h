@@ -8,6 +8,7 @@
 namespace gx {
 
 class EGLTouchDelegate;
+class GxTouch;
 
 enum ResolutionPolicy : int {
   /// Each axis scaled on its own: the design area fills the frame, distorted.
@@ -74,6 +75,8 @@ class GxEGLViewProtocol {
 
  protected:
   void getSetOfTouchesEndOrCancel(int num, intptr_t ids[], float xs[], float ys[], bool cancelled);
+  /// Stores a position given in pixels as design units (viewport origin removed, scale undone).
+  void setTouchPoint(GxTouch* touch, int id, float x, float y) const;
 
   EGLTouchDelegate* m_pDelegate = nullptr;
   GxSize m_obScreenSize;

@@ -7,6 +7,7 @@
 #include "actions/GxActionManager.h"
 #include "base/GxArray.h"
 #include "base/GxLog.h"
+#include "base/GxPointExtension.h"
 #include "effects/GxGrid.h"
 #include "math/GxCamera.h"
 #include "math/mxMatrixStack.h"
@@ -19,8 +20,6 @@ namespace {
 
 // Handed to each added or reordered child, so equal z keeps the order of those calls.
 unsigned int g_globalOrderOfArrival = 1;
-
-constexpr float kDegreesToRadians = 0.017453292f;
 
 GxScriptEngineProtocol* scriptEngine() { return GxScriptEngineRegistry::sharedRegistry()->getScriptEngine(); }
 
@@ -536,8 +535,8 @@ GxAffineTransform GxNode::nodeToParentTransform() {
 
   float cx = 1, sx = 0, cy = 1, sy = 0;
   if (m_fRotationX != 0 || m_fRotationY != 0) {
-    const float radiansX = -m_fRotationX * kDegreesToRadians;
-    const float radiansY = -m_fRotationY * kDegreesToRadians;
+    const float radiansX = -m_fRotationX * kGxDegreesToRadians;
+    const float radiansY = -m_fRotationY * kGxDegreesToRadians;
     cx = cosf(radiansX);
     sx = sinf(radiansX);
     cy = cosf(radiansY);
@@ -556,8 +555,8 @@ GxAffineTransform GxNode::nodeToParentTransform() {
   m_sTransform = GxAffineTransformMake(cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY, cx * m_fScaleY, x, y);
 
   if (needsSkew) {
-    GxAffineTransform skew = GxAffineTransformMake(1.0f, tanf(m_fSkewY * kDegreesToRadians),
-                                                   tanf(m_fSkewX * kDegreesToRadians), 1.0f, 0.0f, 0.0f);
+    GxAffineTransform skew = GxAffineTransformMake(1.0f, tanf(m_fSkewY * kGxDegreesToRadians),
+                                                   tanf(m_fSkewX * kGxDegreesToRadians), 1.0f, 0.0f, 0.0f);
     m_sTransform = GxAffineTransformConcat(skew, m_sTransform);
     if (!m_obAnchorPointInPoints.equals(GxPointZero)) {
       m_sTransform = GxAffineTransformTranslate(m_sTransform, -ax, -ay);

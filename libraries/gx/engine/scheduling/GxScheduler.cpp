@@ -195,31 +195,20 @@ void GxScheduler::unscheduleSelector(SEL_SCHEDULE selector, GxObject* target) {
   }
 }
 
-void GxScheduler::appendUpdateIn(gxUpdateEntry** list, GxObject* target, bool paused) {
-  auto* entry = static_cast<gxUpdateEntry*>(calloc(1, sizeof(gxUpdateEntry)));
-  entry->target = target;
-  entry->paused = paused;
-  DL_APPEND(*list, entry);
-
-  auto* element = static_cast<gxUpdateElement*>(calloc(1, sizeof(gxUpdateElement)));
-  element->target = target;
-  target->retain();
-  element->list = list;
-  element->entry = entry;
-  HASH_ADD_PTR(m_pHashForUpdates, target, element);
-}
-
-void GxScheduler::priorityIn(gxUpdateEntry** list, GxObject* target, int priority, bool paused) {
+void GxScheduler::insertUpdateIn(gxUpdateEntry** list, GxObject* target, int priority, bool paused) {
   auto* entry = static_cast<gxUpdateEntry*>(calloc(1, sizeof(gxUpdateEntry)));
   entry->target = target;
   entry->priority = priority;
   entry->paused = paused;
 
+  // The zero-priority list holds one priority only: appending keeps it O(1).
   gxUpdateEntry* before = nullptr;
-  for (gxUpdateEntry* e = *list; e; e = e->next) {
-    if (priority < e->priority) {
-      before = e;
-      break;
+  if (priority != 0) {
+    for (gxUpdateEntry* e = *list; e; e = e->next) {
+      if (priority < e->priority) {
+        before = e;
+        break;
+      }
     }
   }
   if (before) {
@@ -246,13 +235,8 @@ void GxScheduler::scheduleUpdateForTarget(GxObject* target, int priority, bool p
     element->entry->markedForDeletion = false;
     return;
   }
-  if (priority == 0) {
-    appendUpdateIn(&m_pUpdates0List, target, paused);
-  } else if (priority < 0) {
-    priorityIn(&m_pUpdatesNegList, target, priority, paused);
-  } else {
-    priorityIn(&m_pUpdatesPosList, target, priority, paused);
-  }
+  gxUpdateEntry** list = priority == 0 ? &m_pUpdates0List : priority < 0 ? &m_pUpdatesNegList : &m_pUpdatesPosList;
+  insertUpdateIn(list, target, priority, paused);
 }
 
 void GxScheduler::removeUpdateFromHash(gxUpdateEntry* entry) {

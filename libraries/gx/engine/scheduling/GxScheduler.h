@@ -102,8 +102,8 @@ class GxScheduler : public GxObject {
   void setTargetPaused(GxObject* target, bool paused);
   void removeUpdateFromHash(gxUpdateEntry* entry);
   void removeTimerElement(gxTimerElement* element);
-  void appendUpdateIn(gxUpdateEntry** list, GxObject* target, bool paused);
-  void priorityIn(gxUpdateEntry** list, GxObject* target, int priority, bool paused);
+  /// Adds the target's entry after those of lower or equal priority and retains the target.
+  void insertUpdateIn(gxUpdateEntry** list, GxObject* target, int priority, bool paused);
   void unscheduleUpdatesOf(gxUpdateEntry* list, int minimum);
 
   float m_fTimeScale = 1.0f;

@@ -22,7 +22,6 @@ GxEGLView::GxEGLView() {
   const float width = static_cast<float>(surface->getWidth());
   const float height = static_cast<float>(surface->getHeight());
   setFrameSize(width, height);
-  m_obDesignResolutionSize = GxSize(width, height);
 }
 
 void GxEGLView::end() {
@@ -50,20 +49,19 @@ bool GxEGLView::setContentScaleFactor(float contentScaleFactor) {
   return true;
 }
 
-void GxEGLView::handleTouchBatch(int phase, const GxTouchBatch& batch) {
-  GxTouchBatch copy = batch;
+void GxEGLView::handleTouchBatch(int phase, GxTouchBatch& batch) {
   switch (phase) {
     case kGxTouchPhaseBegan:
-      handleTouchesBegin(copy.count, copy.ids, copy.xs, copy.ys);
+      handleTouchesBegin(batch.count, batch.ids, batch.xs, batch.ys);
       break;
     case kGxTouchPhaseMoved:
-      handleTouchesMove(copy.count, copy.ids, copy.xs, copy.ys);
+      handleTouchesMove(batch.count, batch.ids, batch.xs, batch.ys);
       break;
     case kGxTouchPhaseEnded:
-      handleTouchesEnd(copy.count, copy.ids, copy.xs, copy.ys);
+      handleTouchesEnd(batch.count, batch.ids, batch.xs, batch.ys);
       break;
     case kGxTouchPhaseCancelled:
-      handleTouchesCancel(copy.count, copy.ids, copy.xs, copy.ys);
+      handleTouchesCancel(batch.count, batch.ids, batch.xs, batch.ys);
       break;
     default:
       break;

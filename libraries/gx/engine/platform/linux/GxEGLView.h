@@ -22,8 +22,9 @@ class GxEGLView : public GxEGLViewProtocol {
   void setIMEKeyboardState(bool open, int maxLength) override;
   /// Sets both scale factors; true.
   bool setContentScaleFactor(float contentScaleFactor);
-  /// Hands one batch of platform touches to the matching handleTouches call.
-  void handleTouchBatch(int phase, const GxTouchBatch& batch);
+  /// Hands one batch of platform touches to the matching handleTouches call; the batch is the
+  /// caller's own copy (the handlers take plain arrays), left unchanged.
+  void handleTouchBatch(int phase, GxTouchBatch& batch);
 
  private:
   GxEGLView();

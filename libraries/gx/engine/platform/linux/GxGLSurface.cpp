@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "base/GxLog.h"
+#include "images/GxPixelRows.h"
 #include "platform/linux/GxPNGWriter.h"
+#include "shaders/GxGLError.h"
 
 namespace gx {
 
@@ -128,8 +130,7 @@ void GxGLSurface::swapBuffers() {
     m_capturePath.clear();
   }
   SDL_GL_SwapWindow(m_impl->window);
-  GLenum error = glGetError();
-  if (error) std::printf("OpenGL error 0x%04X in %s %d\n", error, "GxGLSurface::swapBuffers", __LINE__);
+  gxCheckGLError(__FILE__, "GxGLSurface::swapBuffers", __LINE__);
 }
 
 int GxGLSurface::getWidth() const {
@@ -168,8 +169,7 @@ std::vector<uint8_t> GxGLSurface::readPixels() const {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   std::vector<uint8_t> topDown(bottomUp.size());
-  for (int y = 0; y < h; ++y)
-    std::memcpy(&topDown[static_cast<size_t>(y) * row], &bottomUp[static_cast<size_t>(h - 1 - y) * row], row);
+  if (!topDown.empty()) gxFlipRows(bottomUp.data(), topDown.data(), row, static_cast<size_t>(h));
   return topDown;
 }
 

@@ -92,9 +92,17 @@ TEST_F(GxAccelerometerTest, DetachedDelegateDropsSamples) {
   accelerometer.setDelegate(&samples);
   accelerometer.setDelegate(nullptr);
   send("a,1,1,1,1");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  gx::GxAccelerometerSimulation::existingAccelerometer()->processPending();
+  // Nothing can arrive while detached, so this turns the loop for the whole wait: time enough
+  // for the first datagram to be read and dropped rather than kept for the next delegate.
+  waitFor(1);
   EXPECT_TRUE(samples.seen.empty());
+
+  accelerometer.setDelegate(&samples);
+  send("a,2,1,1,1");
+  waitFor(1);
+  gx::GxAccelerometerSimulation::existingAccelerometer()->processPending();
+  ASSERT_EQ(samples.seen.size(), 1u);
+  EXPECT_DOUBLE_EQ(samples.seen[0].timestamp, 2);
 }
 
 TEST(GxAccelerometerParseTest, FieldsAndMalformedInput) {
