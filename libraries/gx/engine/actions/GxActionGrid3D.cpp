@@ -47,9 +47,7 @@ void GxWaves3D::update(float t) {
   });
 }
 
-GxFlipX3D* GxFlipX3D::create(float duration) {
-  return gxCreateGridAction<GxFlipX3D>(duration);
-}
+GxFlipX3D* GxFlipX3D::create(float duration) { return gxCreateGridAction<GxFlipX3D>(duration); }
 
 bool GxFlipX3D::initWithDuration(float duration) { return initWithSize(GxSize(1, 1), duration); }
 
@@ -99,9 +97,7 @@ void GxFlipX3D::update(float t) {
   }
 }
 
-GxFlipY3D* GxFlipY3D::create(float duration) {
-  return gxCreateGridAction<GxFlipY3D>(duration);
-}
+GxFlipY3D* GxFlipY3D::create(float duration) { return gxCreateGridAction<GxFlipY3D>(duration); }
 
 GxObject* GxFlipY3D::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxFlipY3D>(zone, this);
