@@ -9,6 +9,7 @@ namespace gx {
 
 namespace {
 
+// Looked up once per run: the updates reuse it every frame.
 GxRGBAProtocol* colourOf(GxNode* node) { return dynamic_cast<GxRGBAProtocol*>(node); }
 
 // Truncates to an integer, then keeps the low 8 bits.
@@ -65,8 +66,18 @@ GxObject* GxFadeIn::copyWithZone(GxZone* zone) {
   return copy;
 }
 
+void GxFadeIn::startWithTarget(GxNode* target) {
+  GxActionInterval::startWithTarget(target);
+  m_pTargetRGBA = colourOf(target);
+}
+
+void GxFadeIn::stop() {
+  m_pTargetRGBA = nullptr;
+  GxActionInterval::stop();
+}
+
 void GxFadeIn::update(float t) {
-  if (GxRGBAProtocol* rgba = colourOf(m_pTarget)) rgba->setOpacity(byteOf(255 * t));
+  if (GxRGBAProtocol* rgba = m_pTargetRGBA) rgba->setOpacity(byteOf(255 * t));
 }
 
 GxActionInterval* GxFadeIn::reverse() { return GxFadeOut::create(m_fDuration); }
@@ -82,8 +93,18 @@ GxObject* GxFadeOut::copyWithZone(GxZone* zone) {
   return copy;
 }
 
+void GxFadeOut::startWithTarget(GxNode* target) {
+  GxActionInterval::startWithTarget(target);
+  m_pTargetRGBA = colourOf(target);
+}
+
+void GxFadeOut::stop() {
+  m_pTargetRGBA = nullptr;
+  GxActionInterval::stop();
+}
+
 void GxFadeOut::update(float t) {
-  if (GxRGBAProtocol* rgba = colourOf(m_pTarget)) rgba->setOpacity(byteOf(255 * (1 - t)));
+  if (GxRGBAProtocol* rgba = m_pTargetRGBA) rgba->setOpacity(byteOf(255 * (1 - t)));
 }
 
 GxActionInterval* GxFadeOut::reverse() { return GxFadeIn::create(m_fDuration); }
@@ -108,11 +129,17 @@ GxObject* GxFadeTo::copyWithZone(GxZone* zone) {
 
 void GxFadeTo::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  if (GxRGBAProtocol* rgba = colourOf(target)) m_fromOpacity = rgba->getOpacity();
+  m_pTargetRGBA = colourOf(target);
+  if (GxRGBAProtocol* rgba = m_pTargetRGBA) m_fromOpacity = rgba->getOpacity();
+}
+
+void GxFadeTo::stop() {
+  m_pTargetRGBA = nullptr;
+  GxActionInterval::stop();
 }
 
 void GxFadeTo::update(float t) {
-  if (GxRGBAProtocol* rgba = colourOf(m_pTarget)) {
+  if (GxRGBAProtocol* rgba = m_pTargetRGBA) {
     rgba->setOpacity(byteOf(m_fromOpacity + (m_toOpacity - m_fromOpacity) * t));
   }
 }
@@ -137,11 +164,17 @@ GxObject* GxTintTo::copyWithZone(GxZone* zone) {
 
 void GxTintTo::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  if (GxRGBAProtocol* rgba = colourOf(target)) m_from = rgba->getColor();
+  m_pTargetRGBA = colourOf(target);
+  if (GxRGBAProtocol* rgba = m_pTargetRGBA) m_from = rgba->getColor();
+}
+
+void GxTintTo::stop() {
+  m_pTargetRGBA = nullptr;
+  GxActionInterval::stop();
 }
 
 void GxTintTo::update(float t) {
-  if (GxRGBAProtocol* rgba = colourOf(m_pTarget)) {
+  if (GxRGBAProtocol* rgba = m_pTargetRGBA) {
     rgba->setColor(gxColor3B{byteOf(m_from.r + (m_to.r - m_from.r) * t), byteOf(m_from.g + (m_to.g - m_from.g) * t),
                              byteOf(m_from.b + (m_to.b - m_from.b) * t)});
   }
@@ -169,7 +202,8 @@ GxObject* GxTintBy::copyWithZone(GxZone* zone) {
 
 void GxTintBy::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  if (GxRGBAProtocol* rgba = colourOf(target)) {
+  m_pTargetRGBA = colourOf(target);
+  if (GxRGBAProtocol* rgba = m_pTargetRGBA) {
     const gxColor3B color = rgba->getColor();
     m_fromR = color.r;
     m_fromG = color.g;
@@ -177,8 +211,13 @@ void GxTintBy::startWithTarget(GxNode* target) {
   }
 }
 
+void GxTintBy::stop() {
+  m_pTargetRGBA = nullptr;
+  GxActionInterval::stop();
+}
+
 void GxTintBy::update(float t) {
-  if (GxRGBAProtocol* rgba = colourOf(m_pTarget)) {
+  if (GxRGBAProtocol* rgba = m_pTargetRGBA) {
     rgba->setColor(
         gxColor3B{byteOf(m_fromR + m_deltaR * t), byteOf(m_fromG + m_deltaG * t), byteOf(m_fromB + m_deltaB * t)});
   }

@@ -8,6 +8,8 @@
 
 namespace gx {
 
+class GxRGBAProtocol;
+
 /// Blinks the node: each blink is hidden in its first half, shown in its second; the node's
 /// visibility from before comes back when the action stops.
 class GxBlink : public GxActionInterval {
@@ -34,8 +36,13 @@ class GxFadeIn : public GxActionInterval {
  public:
   static GxFadeIn* create(float duration);
   GxObject* copyWithZone(GxZone* zone) override;
+  void startWithTarget(GxNode* target) override;
+  void stop() override;
   void update(float t) override;
   GxActionInterval* reverse() override;
+
+ private:
+  GxRGBAProtocol* m_pTargetRGBA = nullptr;  ///< the running target's colour interface
 };
 
 /// Opacity from 255 to 0.
@@ -43,8 +50,13 @@ class GxFadeOut : public GxActionInterval {
  public:
   static GxFadeOut* create(float duration);
   GxObject* copyWithZone(GxZone* zone) override;
+  void startWithTarget(GxNode* target) override;
+  void stop() override;
   void update(float t) override;
   GxActionInterval* reverse() override;
+
+ private:
+  GxRGBAProtocol* m_pTargetRGBA = nullptr;  ///< the running target's colour interface
 };
 
 /// Opacity from the node's current value to the given one.
@@ -55,11 +67,13 @@ class GxFadeTo : public GxActionInterval {
 
   GxObject* copyWithZone(GxZone* zone) override;
   void startWithTarget(GxNode* target) override;
+  void stop() override;
   void update(float t) override;
 
  protected:
   uint8_t m_toOpacity = 0;
   uint8_t m_fromOpacity = 0;
+  GxRGBAProtocol* m_pTargetRGBA = nullptr;  ///< the running target's colour interface
 };
 
 /// Colour from the node's current colour to the given one.
@@ -70,11 +84,13 @@ class GxTintTo : public GxActionInterval {
 
   GxObject* copyWithZone(GxZone* zone) override;
   void startWithTarget(GxNode* target) override;
+  void stop() override;
   void update(float t) override;
 
  protected:
   gxColor3B m_to = {0, 0, 0};
   gxColor3B m_from = {0, 0, 0};
+  GxRGBAProtocol* m_pTargetRGBA = nullptr;  ///< the running target's colour interface
 };
 
 /// Adds signed deltas to the node's colour; results outside 0-255 wrap around.
@@ -85,12 +101,14 @@ class GxTintBy : public GxActionInterval {
 
   GxObject* copyWithZone(GxZone* zone) override;
   void startWithTarget(GxNode* target) override;
+  void stop() override;
   void update(float t) override;
   GxActionInterval* reverse() override;
 
  protected:
   int16_t m_deltaR = 0, m_deltaG = 0, m_deltaB = 0;
   int16_t m_fromR = 0, m_fromG = 0, m_fromB = 0;
+  GxRGBAProtocol* m_pTargetRGBA = nullptr;  ///< the running target's colour interface
 };
 
 }  // namespace gx

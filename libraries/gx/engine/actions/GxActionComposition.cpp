@@ -207,11 +207,7 @@ GxRepeatForever::~GxRepeatForever() { GX_SAFE_RELEASE(m_pInnerAction); }
 
 GxRepeatForever* GxRepeatForever::create(GxActionInterval* action) {
   auto* repeat = new GxRepeatForever();
-  if (!repeat->initWithAction(action)) {
-    delete repeat;
-    return nullptr;
-  }
-  return gxAutorelease(repeat);
+  return gxCreated(repeat, repeat->initWithAction(action));
 }
 
 bool GxRepeatForever::initWithAction(GxActionInterval* action) {

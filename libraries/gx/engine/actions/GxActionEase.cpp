@@ -10,11 +10,7 @@ namespace {
 template <typename T, typename... Args>
 T* makeEase(GxActionInterval* action, Args... args) {
   auto* ease = new T();
-  if (!ease->initWithAction(action, args...)) {
-    delete ease;
-    return nullptr;
-  }
-  return gxAutorelease(ease);
+  return gxCreated(ease, ease->initWithAction(action, args...));
 }
 
 }  // namespace

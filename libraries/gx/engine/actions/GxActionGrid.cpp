@@ -24,8 +24,7 @@ GxGridBase* GxGridAction::getGrid() {
 }
 
 GxObject* GxGridAction::copyWithZone(GxZone* zone) {
-  auto* copy = gxZoneCopy<GxGridAction>(zone);
-  GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
+  auto* copy = gxGridActionCopy<GxGridAction>(zone, this);
   copy->GxGridAction::initWithDuration(m_fDuration, m_sGridSize);
   return copy;
 }
@@ -121,11 +120,7 @@ namespace {
 template <typename T>
 T* createdWrapper(GxActionInterval* action, float duration) {
   auto* wrapper = new T();
-  if (!wrapper->initWithAction(action, duration)) {
-    delete wrapper;
-    return nullptr;
-  }
-  return gxAutorelease(wrapper);
+  return gxCreated(wrapper, wrapper->initWithAction(action, duration));
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ class GxGrid3DAction : public GxGridAction {
   void setVertex(const GxPoint& pos, const gxVertex3F& vertex);
 
  protected:
-  /// The target's grid when it is a mesh; null otherwise.
+  /// The target's grid when it is a mesh; null otherwise. Looked up afresh each frame: another
+  /// effect may have replaced it.
   GxGrid3D* targetGrid();
 };
 
@@ -48,7 +49,8 @@ class GxTiledGrid3DAction : public GxGridAction {
   void setTile(const GxPoint& pos, const gxQuad3& quad);
 
  protected:
-  /// The target's grid when it is tiled; null otherwise.
+  /// The target's grid when it is tiled; null otherwise. Looked up afresh each frame: another
+  /// effect may have replaced it.
   GxTiledGrid3D* targetGrid();
 };
 
@@ -137,6 +139,16 @@ class GxReuseGrid : public GxActionInstant {
  private:
   int m_nTimes = 0;
 };
+
+/// Calls f(pos, i, j) for every grid point (i, j) with from <= i <= width - inset and
+/// from <= j <= height - inset: inset 0 walks the vertices, inset 1 the tiles.
+template <typename F>
+void gxForEachGridPoint(const GxSize& gridSize, unsigned int from, unsigned int inset, F f) {
+  const auto w = static_cast<unsigned int>(gridSize.width), h = static_cast<unsigned int>(gridSize.height);
+  for (unsigned int i = from; i + inset <= w; ++i) {
+    for (unsigned int j = from; j + inset <= h; ++j) f(GxPoint(static_cast<float>(i), static_cast<float>(j)), i, j);
+  }
+}
 
 /// Builds, initialises and autoreleases an action; null when initialisation fails.
 template <typename T, typename... Args>

@@ -11,14 +11,6 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 
-template <typename F>
-void forEachPoint(const GxSize& gridSize, unsigned int from, unsigned int inset, F f) {
-  const auto w = static_cast<unsigned int>(gridSize.width), h = static_cast<unsigned int>(gridSize.height);
-  for (unsigned int i = from; i + inset <= w; ++i) {
-    for (unsigned int j = from; j + inset <= h; ++j) f(GxPoint(static_cast<float>(i), static_cast<float>(j)), i, j);
-  }
-}
-
 }  // namespace
 
 int gxGridRandom(int range) {
@@ -46,16 +38,16 @@ GxObject* GxWaves3D::copyWithZone(GxZone* zone) {
 }
 
 void GxWaves3D::update(float t) {
-  forEachPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
-    gxVertex3F v = originalVertex(pos);
+  GxGrid3D* grid = targetGrid();
+  if (!grid) return;
+  gxForEachGridPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
+    gxVertex3F v = grid->originalVertex(pos);
     v.z += std::sin(kPi * t * m_nWaves * 2 + (v.y + v.x) * 0.01f) * m_fAmplitude * m_fAmplitudeRate;
-    setVertex(pos, v);
+    grid->setVertex(pos, v);
   });
 }
 
-GxFlipX3D* GxFlipX3D::create(float duration) {
-  return gxCreateGridAction<GxFlipX3D>(duration);
-}
+GxFlipX3D* GxFlipX3D::create(float duration) { return gxCreateGridAction<GxFlipX3D>(duration); }
 
 bool GxFlipX3D::initWithDuration(float duration) { return initWithSize(GxSize(1, 1), duration); }
 
@@ -73,11 +65,13 @@ GxObject* GxFlipX3D::copyWithZone(GxZone* zone) {
 }
 
 void GxFlipX3D::update(float t) {
+  GxGrid3D* grid = targetGrid();
+  if (!grid) return;
   const float angle = kPi * t;
   const float mz = std::sin(angle);
   const float mx = std::cos(angle / 2);
-  const float x0 = originalVertex(GxPoint(1, 1)).x;
-  const float x1 = originalVertex(GxPoint(0, 0)).x;
+  const float x0 = grid->originalVertex(GxPoint(1, 1)).x;
+  const float x1 = grid->originalVertex(GxPoint(0, 0)).x;
   GxPoint a(0, 0), b(0, 1), c(1, 0), d(1, 1);
   float x = x0;
   if (!(x0 > x1)) {
@@ -90,22 +84,20 @@ void GxFlipX3D::update(float t) {
   const float diffX = x - x * mx;
   const float diffZ = std::fabs(std::floor(x * mz / 4.0f));
   for (const GxPoint& p : {a, b}) {
-    gxVertex3F v = originalVertex(p);
+    gxVertex3F v = grid->originalVertex(p);
     v.x = diffX;
     v.z += diffZ;
-    setVertex(p, v);
+    grid->setVertex(p, v);
   }
   for (const GxPoint& p : {c, d}) {
-    gxVertex3F v = originalVertex(p);
+    gxVertex3F v = grid->originalVertex(p);
     v.x -= diffX;
     v.z -= diffZ;
-    setVertex(p, v);
+    grid->setVertex(p, v);
   }
 }
 
-GxFlipY3D* GxFlipY3D::create(float duration) {
-  return gxCreateGridAction<GxFlipY3D>(duration);
-}
+GxFlipY3D* GxFlipY3D::create(float duration) { return gxCreateGridAction<GxFlipY3D>(duration); }
 
 GxObject* GxFlipY3D::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxFlipY3D>(zone, this);
@@ -114,11 +106,13 @@ GxObject* GxFlipY3D::copyWithZone(GxZone* zone) {
 }
 
 void GxFlipY3D::update(float t) {
+  GxGrid3D* grid = targetGrid();
+  if (!grid) return;
   const float angle = kPi * t;
   const float mz = std::sin(angle);
   const float my = std::cos(angle / 2);
-  const float y0 = originalVertex(GxPoint(1, 1)).y;
-  const float y1 = originalVertex(GxPoint(0, 0)).y;
+  const float y0 = grid->originalVertex(GxPoint(1, 1)).y;
+  const float y1 = grid->originalVertex(GxPoint(0, 0)).y;
   GxPoint a(0, 0), b(0, 1), c(1, 0), d(1, 1);
   float y = y0;
   if (!(y0 > y1)) {
@@ -131,16 +125,16 @@ void GxFlipY3D::update(float t) {
   const float diffY = y - y * my;
   const float diffZ = std::fabs(std::floor(y * mz / 4.0f));
   for (const GxPoint& p : {a, c}) {
-    gxVertex3F v = originalVertex(p);
+    gxVertex3F v = grid->originalVertex(p);
     v.y = diffY;
     v.z += diffZ;
-    setVertex(p, v);
+    grid->setVertex(p, v);
   }
   for (const GxPoint& p : {b, d}) {
-    gxVertex3F v = originalVertex(p);
+    gxVertex3F v = grid->originalVertex(p);
     v.y -= diffY;
     v.z -= diffZ;
-    setVertex(p, v);
+    grid->setVertex(p, v);
   }
 }
 
@@ -171,8 +165,10 @@ GxObject* GxLens3D::copyWithZone(GxZone* zone) {
 
 void GxLens3D::update(float) {
   if (!m_bDirty) return;
-  forEachPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
-    gxVertex3F v = originalVertex(pos);
+  GxGrid3D* grid = targetGrid();
+  if (!grid) return;
+  gxForEachGridPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
+    gxVertex3F v = grid->originalVertex(pos);
     const float dx = m_position.x - v.x, dy = m_position.y - v.y;
     const float r = std::sqrt(dx * dx + dy * dy);
     if (r < m_fRadius) {
@@ -181,7 +177,7 @@ void GxLens3D::update(float) {
       const float newR = std::exp(std::log(preLog) * m_fLensEffect) * m_fRadius;
       if (r > 0) v.z += newR * m_fLensEffect;
     }
-    setVertex(pos, v);
+    grid->setVertex(pos, v);
   });
   m_bDirty = false;
 }
@@ -209,8 +205,10 @@ GxObject* GxRipple3D::copyWithZone(GxZone* zone) {
 }
 
 void GxRipple3D::update(float t) {
-  forEachPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
-    gxVertex3F v = originalVertex(pos);
+  GxGrid3D* grid = targetGrid();
+  if (!grid) return;
+  gxForEachGridPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
+    gxVertex3F v = grid->originalVertex(pos);
     const float dx = m_position.x - v.x, dy = m_position.y - v.y;
     const float r = std::sqrt(dx * dx + dy * dy);
     if (r < m_fRadius) {
@@ -218,7 +216,7 @@ void GxRipple3D::update(float t) {
       const float rate = (rr / m_fRadius) * (rr / m_fRadius);
       v.z += std::sin(t * kPi * m_nWaves * 2 + rr * 0.1f) * m_fAmplitude * m_fAmplitudeRate * rate;
     }
-    setVertex(pos, v);
+    grid->setVertex(pos, v);
   });
 }
 
@@ -240,12 +238,14 @@ GxObject* GxShaky3D::copyWithZone(GxZone* zone) {
 }
 
 void GxShaky3D::update(float) {
-  forEachPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
-    gxVertex3F v = originalVertex(pos);
+  GxGrid3D* grid = targetGrid();
+  if (!grid) return;
+  gxForEachGridPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
+    gxVertex3F v = grid->originalVertex(pos);
     v.x += gxGridRandom(m_nRandrange);
     v.y += gxGridRandom(m_nRandrange);
     if (m_bShakeZ) v.z += gxGridRandom(m_nRandrange);
-    setVertex(pos, v);
+    grid->setVertex(pos, v);
   });
 }
 
@@ -268,11 +268,13 @@ GxObject* GxLiquid::copyWithZone(GxZone* zone) {
 }
 
 void GxLiquid::update(float t) {
-  forEachPoint(m_sGridSize, 1, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
-    gxVertex3F v = originalVertex(pos);
+  GxGrid3D* grid = targetGrid();
+  if (!grid) return;
+  gxForEachGridPoint(m_sGridSize, 1, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
+    gxVertex3F v = grid->originalVertex(pos);
     v.x += std::sin(t * kPi * m_nWaves * 2 + v.x * 0.01f) * m_fAmplitude * m_fAmplitudeRate;
     v.y += std::sin(t * kPi * m_nWaves * 2 + v.y * 0.01f) * m_fAmplitude * m_fAmplitudeRate;
-    setVertex(pos, v);
+    grid->setVertex(pos, v);
   });
 }
 
@@ -299,11 +301,13 @@ GxObject* GxWaves::copyWithZone(GxZone* zone) {
 }
 
 void GxWaves::update(float t) {
-  forEachPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
-    gxVertex3F v = originalVertex(pos);
+  GxGrid3D* grid = targetGrid();
+  if (!grid) return;
+  gxForEachGridPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
+    gxVertex3F v = grid->originalVertex(pos);
     if (m_bVertical) v.x += std::sin(t * kPi * m_nWaves * 2 + v.y * 0.01f) * m_fAmplitude * m_fAmplitudeRate;
     if (m_bHorizontal) v.y += std::sin(t * kPi * m_nWaves * 2 + v.x * 0.01f) * m_fAmplitude * m_fAmplitudeRate;
-    setVertex(pos, v);
+    grid->setVertex(pos, v);
   });
 }
 
@@ -329,16 +333,18 @@ GxObject* GxTwirl::copyWithZone(GxZone* zone) {
 }
 
 void GxTwirl::update(float t) {
+  GxGrid3D* grid = targetGrid();
+  if (!grid) return;
   const GxPoint c = m_position;
-  forEachPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int i, unsigned int j) {
-    const gxVertex3F v = originalVertex(pos);
+  gxForEachGridPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int i, unsigned int j) {
+    const gxVertex3F v = grid->originalVertex(pos);
     const float ax = i - m_sGridSize.width / 2.0f, ay = j - m_sGridSize.height / 2.0f;
     const float r = std::sqrt(ax * ax + ay * ay);
     const float a = r * std::cos(kPi / 2.0f + t * kPi * m_nTwirls * 2.0f) * (0.1f * m_fAmplitude * m_fAmplitudeRate);
     gxVertex3F out = v;
     out.x = c.x + std::sin(a) * (v.y - c.y) + std::cos(a) * (v.x - c.x);
     out.y = c.y + std::cos(a) * (v.y - c.y) - std::sin(a) * (v.x - c.x);
-    setVertex(pos, out);
+    grid->setVertex(pos, out);
   });
 }
 

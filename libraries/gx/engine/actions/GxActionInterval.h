@@ -41,16 +41,6 @@ T* gxZoneCopy(GxZone* zone) {
   return zone ? static_cast<T*>(static_cast<GxObject*>(zone)) : new T();
 }
 
-/// Autoreleases an action whose initialisation succeeded; deletes it and gives null otherwise.
-template <typename T>
-T* gxCreated(T* action, bool ok) {
-  if (!ok) {
-    delete action;
-    return nullptr;
-  }
-  return gxAutorelease(action);
-}
-
 /// An empty finite action; pads one-action sequences and spawns. Always done.
 class ExtraAction : public GxFiniteTimeAction {
  public:

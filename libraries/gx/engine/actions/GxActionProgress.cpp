@@ -5,6 +5,7 @@
 namespace gx {
 
 namespace {
+// Looked up once per run: the updates reuse it every frame.
 GxProgressTimer* timerOf(GxNode* node) { return dynamic_cast<GxProgressTimer*>(node); }
 }  // namespace
 
@@ -29,14 +30,19 @@ GxObject* GxProgressTo::copyWithZone(GxZone* zone) {
 
 void GxProgressTo::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  GxProgressTimer* timer = timerOf(target);
-  m_fFrom = timer ? timer->getPercentage() : 0;
+  m_pTimer = timerOf(target);
+  m_fFrom = m_pTimer ? m_pTimer->getPercentage() : 0;
   // A full bar animates from empty.
   if (m_fFrom == 100) m_fFrom = 0;
 }
 
+void GxProgressTo::stop() {
+  m_pTimer = nullptr;
+  GxActionInterval::stop();
+}
+
 void GxProgressTo::update(float t) {
-  if (GxProgressTimer* timer = timerOf(m_pTarget)) timer->setPercentage(m_fFrom + (m_fTo - m_fFrom) * t);
+  if (m_pTimer) m_pTimer->setPercentage(m_fFrom + (m_fTo - m_fFrom) * t);
 }
 
 GxProgressFromTo* GxProgressFromTo::create(float duration, float fromPercentage, float toPercentage) {
@@ -59,8 +65,18 @@ GxObject* GxProgressFromTo::copyWithZone(GxZone* zone) {
   return copy;
 }
 
+void GxProgressFromTo::startWithTarget(GxNode* target) {
+  GxActionInterval::startWithTarget(target);
+  m_pTimer = timerOf(target);
+}
+
+void GxProgressFromTo::stop() {
+  m_pTimer = nullptr;
+  GxActionInterval::stop();
+}
+
 void GxProgressFromTo::update(float t) {
-  if (GxProgressTimer* timer = timerOf(m_pTarget)) timer->setPercentage(m_fFrom + (m_fTo - m_fFrom) * t);
+  if (m_pTimer) m_pTimer->setPercentage(m_fFrom + (m_fTo - m_fFrom) * t);
 }
 
 GxActionInterval* GxProgressFromTo::reverse() { return create(m_fDuration, m_fTo, m_fFrom); }

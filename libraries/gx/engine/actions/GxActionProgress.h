@@ -5,6 +5,8 @@
 
 namespace gx {
 
+class GxProgressTimer;
+
 /// A progress timer's percentage from its current value (0 when full) to a target.
 class GxProgressTo : public GxActionInterval {
  public:
@@ -12,11 +14,13 @@ class GxProgressTo : public GxActionInterval {
   bool initWithDuration(float duration, float percent);
   GxObject* copyWithZone(GxZone* zone) override;
   void startWithTarget(GxNode* target) override;
+  void stop() override;
   void update(float t) override;
 
  protected:
   float m_fTo = 0;
   float m_fFrom = 0;
+  GxProgressTimer* m_pTimer = nullptr;  ///< the running target as a progress timer
 };
 
 /// A progress timer's percentage from one value to another; reverses by swapping them.
@@ -25,12 +29,15 @@ class GxProgressFromTo : public GxActionInterval {
   static GxProgressFromTo* create(float duration, float fromPercentage, float toPercentage);
   bool initWithDuration(float duration, float fromPercentage, float toPercentage);
   GxObject* copyWithZone(GxZone* zone) override;
+  void startWithTarget(GxNode* target) override;
+  void stop() override;
   void update(float t) override;
   GxActionInterval* reverse() override;
 
  protected:
   float m_fTo = 0;
   float m_fFrom = 0;
+  GxProgressTimer* m_pTimer = nullptr;  ///< the running target as a progress timer
 };
 
 }  // namespace gx

@@ -15,14 +15,6 @@ constexpr float kPi = 3.1415927f;
 // The all-ones seed means: keep the generator as it is.
 constexpr unsigned int kKeepSeed = static_cast<unsigned int>(-1);
 
-template <typename F>
-void forEachTile(const GxSize& gridSize, F f) {
-  const auto w = static_cast<unsigned int>(gridSize.width), h = static_cast<unsigned int>(gridSize.height);
-  for (unsigned int i = 0; i < w; ++i) {
-    for (unsigned int j = 0; j < h; ++j) f(GxPoint(static_cast<float>(i), static_cast<float>(j)), i, j);
-  }
-}
-
 void shakeQuad(gxQuad3& q, int range, bool z) {
   for (gxVertex3F* v : {&q.bl, &q.br, &q.tl, &q.tr}) v->x += gxGridRandom(range);
   for (gxVertex3F* v : {&q.bl, &q.br, &q.tl, &q.tr}) v->y += gxGridRandom(range);
@@ -59,10 +51,12 @@ GxObject* GxShakyTiles3D::copyWithZone(GxZone* zone) {
 }
 
 void GxShakyTiles3D::update(float) {
-  forEachTile(m_sGridSize, [&](const GxPoint& pos, unsigned int, unsigned int) {
-    gxQuad3 q = originalTile(pos);
+  GxTiledGrid3D* grid = targetGrid();
+  if (!grid) return;
+  gxForEachGridPoint(m_sGridSize, 0, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
+    gxQuad3 q = grid->originalTile(pos);
     shakeQuad(q, m_nRandrange, m_bShakeZ);
-    setTile(pos, q);
+    grid->setTile(pos, q);
   });
 }
 
@@ -86,10 +80,12 @@ GxObject* GxShatteredTiles3D::copyWithZone(GxZone* zone) {
 
 void GxShatteredTiles3D::update(float) {
   if (m_bOnce) return;
-  forEachTile(m_sGridSize, [&](const GxPoint& pos, unsigned int, unsigned int) {
-    gxQuad3 q = originalTile(pos);
+  GxTiledGrid3D* grid = targetGrid();
+  if (!grid) return;
+  gxForEachGridPoint(m_sGridSize, 0, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
+    gxQuad3 q = grid->originalTile(pos);
     shakeQuad(q, m_nRandrange, m_bShatterZ);
-    setTile(pos, q);
+    grid->setTile(pos, q);
   });
   m_bOnce = true;
 }
@@ -131,16 +127,19 @@ GxSize GxShuffleTiles::getDelta(const GxSize& pos) const {
 }
 
 void GxShuffleTiles::placeTile(const GxPoint& pos, const GxShuffledTile& tile) {
-  gxQuad3 q = originalTile(pos);
-  GxGridBase* grid = m_pTarget ? m_pTarget->getGrid() : nullptr;
-  const GxPoint step = grid ? grid->getStep() : GxPoint();
+  if (GxTiledGrid3D* grid = targetGrid()) placeTile(*grid, pos, tile);
+}
+
+void GxShuffleTiles::placeTile(GxTiledGrid3D& grid, const GxPoint& pos, const GxShuffledTile& tile) {
+  gxQuad3 q = grid.originalTile(pos);
+  const GxPoint step = grid.getStep();
   const auto dx = static_cast<float>(static_cast<int>(tile.position.x * step.x));
   const auto dy = static_cast<float>(static_cast<int>(tile.position.y * step.y));
   for (gxVertex3F* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
     v->x += dx;
     v->y += dy;
   }
-  setTile(pos, q);
+  grid.setTile(pos, q);
 }
 
 void GxShuffleTiles::startWithTarget(GxNode* target) {
@@ -149,18 +148,20 @@ void GxShuffleTiles::startWithTarget(GxNode* target) {
   m_tilesOrder = shuffledOrder(m_nSeed, m_nTilesCount);
   m_tiles.clear();
   m_tiles.reserve(m_nTilesCount);
-  forEachTile(m_sGridSize, [&](const GxPoint& pos, unsigned int, unsigned int) {
+  gxForEachGridPoint(m_sGridSize, 0, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
     m_tiles.push_back(GxShuffledTile{pos, pos, getDelta(GxSize(pos.x, pos.y))});
   });
 }
 
 void GxShuffleTiles::update(float t) {
+  GxTiledGrid3D* grid = targetGrid();
+  if (!grid) return;
   size_t n = 0;
-  forEachTile(m_sGridSize, [&](const GxPoint& pos, unsigned int, unsigned int) {
+  gxForEachGridPoint(m_sGridSize, 0, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
     if (n >= m_tiles.size()) return;
     GxShuffledTile& tile = m_tiles[n++];
     tile.position = GxPoint(tile.delta.width * t, tile.delta.height * t);
-    placeTile(pos, tile);
+    placeTile(*grid, pos, tile);
   });
 }
 
@@ -185,9 +186,12 @@ void GxFadeOutTRTiles::turnOnTile(const GxPoint& pos) { setTile(pos, originalTil
 void GxFadeOutTRTiles::turnOffTile(const GxPoint& pos) { setTile(pos, gxQuad3{}); }
 
 void GxFadeOutTRTiles::transformTile(const GxPoint& pos, float distance) {
-  gxQuad3 q = originalTile(pos);
-  GxGridBase* grid = m_pTarget ? m_pTarget->getGrid() : nullptr;
-  const GxPoint step = grid ? grid->getStep() : GxPoint();
+  if (GxTiledGrid3D* grid = targetGrid()) transformTile(*grid, pos, distance);
+}
+
+void GxFadeOutTRTiles::transformTile(GxTiledGrid3D& grid, const GxPoint& pos, float distance) {
+  gxQuad3 q = grid.originalTile(pos);
+  const GxPoint step = grid.getStep();
   const float sx = step.x / 2 * (1.0f - distance), sy = step.y / 2 * (1.0f - distance);
   q.bl.x += sx;
   q.bl.y += sy;
@@ -197,18 +201,20 @@ void GxFadeOutTRTiles::transformTile(const GxPoint& pos, float distance) {
   q.tl.y -= sy;
   q.tr.x -= sx;
   q.tr.y -= sy;
-  setTile(pos, q);
+  grid.setTile(pos, q);
 }
 
 void GxFadeOutTRTiles::update(float t) {
-  forEachTile(m_sGridSize, [&](const GxPoint& pos, unsigned int, unsigned int) {
+  GxTiledGrid3D* grid = targetGrid();
+  if (!grid) return;
+  gxForEachGridPoint(m_sGridSize, 0, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
     const float d = fadeRatio(GxSize(pos.x, pos.y), t);
     if (d == 0) {
-      turnOffTile(pos);
+      grid->setTile(pos, gxQuad3{});
     } else if (d < 1) {
-      transformTile(pos, d);
+      transformTile(*grid, pos, d);
     } else {
-      turnOnTile(pos);
+      grid->setTile(pos, grid->originalTile(pos));
     }
   });
 }
@@ -245,15 +251,14 @@ float GxFadeOutUpTiles::fadeRatio(const GxSize& pos, float time) {
   return std::pow(pos.height / ny, 6);
 }
 
-void GxFadeOutUpTiles::transformTile(const GxPoint& pos, float distance) {
-  gxQuad3 q = originalTile(pos);
-  GxGridBase* grid = m_pTarget ? m_pTarget->getGrid() : nullptr;
-  const float sy = (grid ? grid->getStep().y : 0) / 2 * (1.0f - distance);
+void GxFadeOutUpTiles::transformTile(GxTiledGrid3D& grid, const GxPoint& pos, float distance) {
+  gxQuad3 q = grid.originalTile(pos);
+  const float sy = grid.getStep().y / 2 * (1.0f - distance);
   q.bl.y += sy;
   q.br.y += sy;
   q.tl.y -= sy;
   q.tr.y -= sy;
-  setTile(pos, q);
+  grid.setTile(pos, q);
 }
 
 GxFadeOutDownTiles* GxFadeOutDownTiles::create(float duration, const GxSize& gridSize) {
@@ -304,16 +309,14 @@ void GxTurnOffTiles::startWithTarget(GxNode* target) {
 }
 
 void GxTurnOffTiles::update(float t) {
+  GxTiledGrid3D* grid = targetGrid();
+  if (!grid) return;
   const auto l = static_cast<unsigned int>(t * static_cast<float>(m_nTilesCount));
   const auto h = static_cast<unsigned int>(m_sGridSize.height);
   for (unsigned int k = 0; k < m_tilesOrder.size(); ++k) {
     const unsigned int n = m_tilesOrder[k];
     const GxPoint tile(static_cast<float>(n / h), static_cast<float>(n % h));
-    if (k < l) {
-      turnOffTile(tile);
-    } else {
-      turnOnTile(tile);
-    }
+    grid->setTile(tile, k < l ? gxQuad3{} : grid->originalTile(tile));
   }
 }
 
@@ -336,11 +339,13 @@ GxObject* GxWavesTiles3D::copyWithZone(GxZone* zone) {
 }
 
 void GxWavesTiles3D::update(float t) {
-  forEachTile(m_sGridSize, [&](const GxPoint& pos, unsigned int, unsigned int) {
-    gxQuad3 q = originalTile(pos);
+  GxTiledGrid3D* grid = targetGrid();
+  if (!grid) return;
+  gxForEachGridPoint(m_sGridSize, 0, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
+    gxQuad3 q = grid->originalTile(pos);
     const float z = std::sin(t * kPi * m_nWaves * 2 + (q.bl.y + q.bl.x) * 0.01f) * m_fAmplitude * m_fAmplitudeRate;
     q.bl.z = q.br.z = q.tl.z = q.tr.z = z;
-    setTile(pos, q);
+    grid->setTile(pos, q);
   });
 }
 
@@ -363,16 +368,18 @@ GxObject* GxJumpTiles3D::copyWithZone(GxZone* zone) {
 }
 
 void GxJumpTiles3D::update(float t) {
+  GxTiledGrid3D* grid = targetGrid();
+  if (!grid) return;
   const float sinz = std::sin(kPi * t * m_nJumps * 2) * m_fAmplitude * m_fAmplitudeRate;
   const float sinz2 = std::sin(kPi * (t * m_nJumps * 2 + 1)) * m_fAmplitude * m_fAmplitudeRate;
-  forEachTile(m_sGridSize, [&](const GxPoint& pos, unsigned int i, unsigned int j) {
-    gxQuad3 q = originalTile(pos);
+  gxForEachGridPoint(m_sGridSize, 0, 1, [&](const GxPoint& pos, unsigned int i, unsigned int j) {
+    gxQuad3 q = grid->originalTile(pos);
     const float dz = (i + j) % 2 == 0 ? sinz : sinz2;
     q.bl.z += dz;
     q.br.z += dz;
     q.tl.z += dz;
     q.tr.z += dz;
-    setTile(pos, q);
+    grid->setTile(pos, q);
   });
 }
 
@@ -397,12 +404,14 @@ void GxSplitRows::startWithTarget(GxNode* target) {
 }
 
 void GxSplitRows::update(float t) {
+  GxTiledGrid3D* grid = targetGrid();
+  if (!grid) return;
   for (unsigned int j = 0; j < m_nRows; ++j) {
     const GxPoint pos(0, static_cast<float>(j));
-    gxQuad3 q = originalTile(pos);
+    gxQuad3 q = grid->originalTile(pos);
     const float direction = (j % 2 == 0) ? -1.0f : 1.0f;
     for (gxVertex3F* v : {&q.bl, &q.br, &q.tl, &q.tr}) v->x += direction * m_winSize.width * t;
-    setTile(pos, q);
+    grid->setTile(pos, q);
   }
 }
 
@@ -427,12 +436,14 @@ void GxSplitCols::startWithTarget(GxNode* target) {
 }
 
 void GxSplitCols::update(float t) {
+  GxTiledGrid3D* grid = targetGrid();
+  if (!grid) return;
   for (unsigned int i = 0; i < m_nCols; ++i) {
     const GxPoint pos(static_cast<float>(i), 0);
-    gxQuad3 q = originalTile(pos);
+    gxQuad3 q = grid->originalTile(pos);
     const float direction = (i % 2 == 0) ? -1.0f : 1.0f;
     for (gxVertex3F* v : {&q.bl, &q.br, &q.tl, &q.tr}) v->y += direction * m_winSize.height * t;
-    setTile(pos, q);
+    grid->setTile(pos, q);
   }
 }
 

@@ -55,6 +55,8 @@ class GxShuffleTiles : public GxTiledGrid3DAction {
   void placeTile(const GxPoint& pos, const GxShuffledTile& tile);
 
  private:
+  void placeTile(GxTiledGrid3D& grid, const GxPoint& pos, const GxShuffledTile& tile);
+
   unsigned int m_nSeed = 0;
   unsigned int m_nTilesCount = 0;
   std::vector<unsigned int> m_tilesOrder;
@@ -68,9 +70,14 @@ class GxFadeOutTRTiles : public GxTiledGrid3DAction {
   GxObject* copyWithZone(GxZone* zone) override;
   void update(float t) override;
   virtual float fadeRatio(const GxSize& pos, float time);
-  virtual void transformTile(const GxPoint& pos, float distance);
+  /// Shrinks a partly faded tile by the ratio.
+  void transformTile(const GxPoint& pos, float distance);
   void turnOnTile(const GxPoint& pos);
   void turnOffTile(const GxPoint& pos);
+
+ protected:
+  /// The shrink itself, on the grid the current frame writes; subclasses change its shape.
+  virtual void transformTile(GxTiledGrid3D& grid, const GxPoint& pos, float distance);
 };
 
 /// Fades out from the top-right towards the bottom-left.
@@ -87,7 +94,10 @@ class GxFadeOutUpTiles : public GxFadeOutTRTiles {
   static GxFadeOutUpTiles* create(float duration, const GxSize& gridSize);
   GxObject* copyWithZone(GxZone* zone) override;
   float fadeRatio(const GxSize& pos, float time) override;
-  void transformTile(const GxPoint& pos, float distance) override;
+  using GxFadeOutTRTiles::transformTile;
+
+ protected:
+  void transformTile(GxTiledGrid3D& grid, const GxPoint& pos, float distance) override;
 };
 
 /// Rows fade out downwards.

@@ -24,11 +24,7 @@ GxAnimate::~GxAnimate() {
 
 GxAnimate* GxAnimate::create(GxAnimation* animation) {
   auto* animate = new GxAnimate();
-  if (!animate->initWithAnimation(animation)) {
-    delete animate;
-    return nullptr;
-  }
-  return gxAutorelease(animate);
+  return gxCreated(animate, animate->initWithAnimation(animation));
 }
 
 bool GxAnimate::initWithAnimation(GxAnimation* animation) {

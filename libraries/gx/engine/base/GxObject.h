@@ -54,6 +54,16 @@ T* gxAutorelease(T* object) {
   return object;
 }
 
+/// Autoreleases a fresh object whose initialisation succeeded; deletes it and gives null otherwise.
+template <typename T>
+T* gxCreated(T* object, bool ok) {
+  if (!ok) {
+    delete object;
+    return nullptr;
+  }
+  return gxAutorelease(object);
+}
+
 }  // namespace gx
 
 #define GX_SAFE_RELEASE(p) \

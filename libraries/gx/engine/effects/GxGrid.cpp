@@ -25,15 +25,6 @@ namespace {
 // 16-bit indices address at most this many vertices.
 constexpr unsigned long kMaxGridVertices = 65536;
 
-template <typename T>
-T* createdGrid(T* grid, bool ok) {
-  if (!ok) {
-    delete grid;
-    return nullptr;
-  }
-  return gxAutorelease(grid);
-}
-
 }  // namespace
 
 GxGridBase::~GxGridBase() {
@@ -157,12 +148,12 @@ GxGrid3D::~GxGrid3D() {
 
 GxGrid3D* GxGrid3D::create(const GxSize& gridSize) {
   auto* grid = new GxGrid3D();
-  return createdGrid(grid, grid->initWithSize(gridSize));
+  return gxCreated(grid, grid->initWithSize(gridSize));
 }
 
 GxGrid3D* GxGrid3D::create(const GxSize& gridSize, GxTexture2D* texture, bool flipped) {
   auto* grid = new GxGrid3D();
-  return createdGrid(grid, grid->initWithSize(gridSize, texture, flipped));
+  return gxCreated(grid, grid->initWithSize(gridSize, texture, flipped));
 }
 
 gxVertex3F GxGrid3D::vertex(const GxPoint& pos) const {
@@ -251,12 +242,12 @@ GxTiledGrid3D::~GxTiledGrid3D() {
 
 GxTiledGrid3D* GxTiledGrid3D::create(const GxSize& gridSize) {
   auto* grid = new GxTiledGrid3D();
-  return createdGrid(grid, grid->initWithSize(gridSize));
+  return gxCreated(grid, grid->initWithSize(gridSize));
 }
 
 GxTiledGrid3D* GxTiledGrid3D::create(const GxSize& gridSize, GxTexture2D* texture, bool flipped) {
   auto* grid = new GxTiledGrid3D();
-  return createdGrid(grid, grid->initWithSize(gridSize, texture, flipped));
+  return gxCreated(grid, grid->initWithSize(gridSize, texture, flipped));
 }
 
 gxQuad3 GxTiledGrid3D::tile(const GxPoint& pos) const {

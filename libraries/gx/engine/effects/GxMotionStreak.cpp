@@ -38,11 +38,7 @@ GxMotionStreak* GxMotionStreak::create(float fade, float minSeg, float stroke, c
 GxMotionStreak* GxMotionStreak::create(float fade, float minSeg, float stroke, const gxColor3B& color,
                                        GxTexture2D* texture) {
   auto* streak = new GxMotionStreak();
-  if (!streak->initWithFade(fade, minSeg, stroke, color, texture)) {
-    delete streak;
-    return nullptr;
-  }
-  return gxAutorelease(streak);
+  return gxCreated(streak, streak->initWithFade(fade, minSeg, stroke, color, texture));
 }
 
 bool GxMotionStreak::initWithFade(float fade, float minSeg, float stroke, const gxColor3B& color,

@@ -30,11 +30,7 @@ GxProgressTimer::~GxProgressTimer() {
 
 GxProgressTimer* GxProgressTimer::create(GxSprite* sprite) {
   auto* timer = new GxProgressTimer();
-  if (!timer->initWithSprite(sprite)) {
-    delete timer;
-    return nullptr;
-  }
-  return gxAutorelease(timer);
+  return gxCreated(timer, timer->initWithSprite(sprite));
 }
 
 bool GxProgressTimer::initWithSprite(GxSprite* sprite) {

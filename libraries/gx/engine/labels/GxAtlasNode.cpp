@@ -17,11 +17,7 @@ GxAtlasNode::~GxAtlasNode() { GX_SAFE_RELEASE(m_pTextureAtlas); }
 GxAtlasNode* GxAtlasNode::create(const char* tile, unsigned int tileWidth, unsigned int tileHeight,
                                  unsigned int itemsToRender) {
   auto* node = new GxAtlasNode();
-  if (!node->initWithTileFile(tile, tileWidth, tileHeight, itemsToRender)) {
-    delete node;
-    return nullptr;
-  }
-  return gxAutorelease(node);
+  return gxCreated(node, node->initWithTileFile(tile, tileWidth, tileHeight, itemsToRender));
 }
 
 bool GxAtlasNode::initWithTileFile(const char* tile, unsigned int tileWidth, unsigned int tileHeight,

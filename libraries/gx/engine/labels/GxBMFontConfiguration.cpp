@@ -68,9 +68,7 @@ GxBMFontConfiguration::~GxBMFontConfiguration() {
 
 GxBMFontConfiguration* GxBMFontConfiguration::create(const char* fontFile) {
   auto* configuration = new GxBMFontConfiguration();
-  if (configuration->initWithFNTfile(fontFile)) return gxAutorelease(configuration);
-  configuration->release();
-  return nullptr;
+  return gxCreated(configuration, configuration->initWithFNTfile(fontFile));
 }
 
 bool GxBMFontConfiguration::initWithFNTfile(const char* fontFile) {

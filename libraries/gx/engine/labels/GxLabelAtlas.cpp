@@ -18,20 +18,12 @@ GxLabelAtlas* GxLabelAtlas::create(const char* string, const char* charMapFile, 
                                    unsigned int itemHeight, unsigned int startCharMap) {
   GxTexture2D* texture = charMapFile ? GxTextureCache::sharedTextureCache()->addImage(charMapFile) : nullptr;
   auto* label = new GxLabelAtlas();
-  if (!label->initWithString(string, texture, itemWidth, itemHeight, startCharMap)) {
-    delete label;
-    return nullptr;
-  }
-  return gxAutorelease(label);
+  return gxCreated(label, label->initWithString(string, texture, itemWidth, itemHeight, startCharMap));
 }
 
 GxLabelAtlas* GxLabelAtlas::create(const char* string, const char* fntFile) {
   auto* label = new GxLabelAtlas();
-  if (!label->initWithString(string, fntFile)) {
-    delete label;
-    return nullptr;
-  }
-  return gxAutorelease(label);
+  return gxCreated(label, label->initWithString(string, fntFile));
 }
 
 bool GxLabelAtlas::initWithString(const char* string, GxTexture2D* texture, unsigned int itemWidth,

@@ -32,11 +32,7 @@ void GxLabelBMFont::purgeCachedData() { removeFontConfigurationCache(); }
 
 GxLabelBMFont* GxLabelBMFont::create() {
   auto* label = new GxLabelBMFont();
-  if (!label->init()) {
-    label->release();
-    return nullptr;
-  }
-  return gxAutorelease(label);
+  return gxCreated(label, label->init());
 }
 
 GxLabelBMFont* GxLabelBMFont::create(const char* text, const char* fntFile, float width, int alignment) {
@@ -46,11 +42,7 @@ GxLabelBMFont* GxLabelBMFont::create(const char* text, const char* fntFile, floa
 GxLabelBMFont* GxLabelBMFont::create(const char* text, const char* fntFile, float width, int alignment,
                                      const GxPoint& imageOffset) {
   auto* label = new GxLabelBMFont();
-  if (!label->initWithString(text, fntFile, width, alignment, imageOffset)) {
-    label->release();
-    return nullptr;
-  }
-  return gxAutorelease(label);
+  return gxCreated(label, label->initWithString(text, fntFile, width, alignment, imageOffset));
 }
 
 bool GxLabelBMFont::init() {
@@ -115,10 +107,7 @@ void GxLabelBMFont::setStringUnits(const unsigned short* units, bool rebuild) {
   } else {
     m_sString = std::move(copy);
   }
-  GxObject* object = nullptr;
-  GX_ARRAY_FOREACH(m_pChildren, object) {
-    if (auto* node = dynamic_cast<GxNode*>(object)) node->setVisible(false);
-  }
+  hideGlyphs();
   // A rebuild lays the glyphs out from the initial string in wrapAndAlign.
   if (rebuild) {
     wrapAndAlign();
@@ -128,6 +117,11 @@ void GxLabelBMFont::setStringUnits(const unsigned short* units, bool rebuild) {
 }
 
 GxSprite* GxLabelBMFont::glyphSprite(int tag) { return dynamic_cast<GxSprite*>(getChildByTag(tag)); }
+
+void GxLabelBMFont::hideGlyphs() {
+  GxObject* child = nullptr;
+  GX_ARRAY_FOREACH(m_pChildren, child) { static_cast<GxNode*>(child)->setVisible(false); }
+}
 
 void GxLabelBMFont::createFontChars() {
   const int length = static_cast<int>(m_sString.size());
@@ -384,10 +378,7 @@ void GxLabelBMFont::setFntFile(const char* fntFile) {
   if (configuration) {
     setTexture(GxTextureCache::sharedTextureCache()->addImage(configuration->getAtlasName().c_str()));
   }
-  GxObject* object = nullptr;
-  GX_ARRAY_FOREACH(m_pChildren, object) {
-    if (auto* node = dynamic_cast<GxNode*>(object)) node->setVisible(false);
-  }
+  hideGlyphs();
   createFontChars();
 }
 

@@ -84,6 +84,8 @@ class GxLabelBMFont : public GxSpriteBatchNode, public GxLabelProtocol, public G
   /// Lays the glyph sprites out from the displayed units.
   void createFontChars();
   GxSprite* glyphSprite(int tag);
+  /// Hides every glyph; the next layout shows the ones it uses.
+  void hideGlyphs();
   void wrap();
   void align();
 

@@ -12,22 +12,14 @@ namespace {
 GxLabelTTF* makeLabel(const char* text, const char* fontName, float fontSize, const GxSize& dimensions, int hAlignment,
                       int vAlignment) {
   auto* label = new GxLabelTTF();
-  if (!label->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
-    label->release();
-    return nullptr;
-  }
-  return gxAutorelease(label);
+  return gxCreated(label, label->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment));
 }
 
 }  // namespace
 
 GxLabelTTF* GxLabelTTF::create() {
   auto* label = new GxLabelTTF();
-  if (!label->init()) {
-    label->release();
-    return nullptr;
-  }
-  return gxAutorelease(label);
+  return gxCreated(label, label->init());
 }
 
 GxLabelTTF* GxLabelTTF::create(const char* text, const char* fontName, float fontSize) {

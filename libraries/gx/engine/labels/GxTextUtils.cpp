@@ -69,6 +69,7 @@ bool convert(const unsigned char* source, const unsigned char* end, unsigned sho
 
 int gx_wcslen(const unsigned short* units) {
   int length = 0;
+  if (!units) return 0;
   while (units[length] != 0) ++length;
   return length;
 }
@@ -90,6 +91,8 @@ unsigned short* gx_utf8_to_utf16(const char* text, int* outLength) {
 
 std::vector<unsigned short> gx_utf16_vec_from_utf16_str(const unsigned short* units) {
   std::vector<unsigned short> result;
+  // A failed conversion hands over no units: that reads as empty text.
+  if (!units) return result;
   for (int i = 0; units[i] != 0; ++i) result.push_back(units[i]);
   return result;
 }

@@ -29,9 +29,7 @@ GxLayer::~GxLayer() {
 
 GxLayer* GxLayer::create() {
   auto* layer = new GxLayer();
-  if (layer->init()) return gxAutorelease(layer);
-  layer->release();
-  return nullptr;
+  return gxCreated(layer, layer->init());
 }
 
 bool GxLayer::init() {

@@ -13,23 +13,17 @@ GxLayerColor::GxLayerColor() : m_tBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA} {}
 
 GxLayerColor* GxLayerColor::create() {
   auto* layer = new GxLayerColor();
-  if (layer->init()) return gxAutorelease(layer);
-  layer->release();
-  return nullptr;
+  return gxCreated(layer, layer->init());
 }
 
 GxLayerColor* GxLayerColor::create(const gxColor4B& color, float width, float height) {
   auto* layer = new GxLayerColor();
-  if (layer->initWithColor(color, width, height)) return gxAutorelease(layer);
-  layer->release();
-  return nullptr;
+  return gxCreated(layer, layer->initWithColor(color, width, height));
 }
 
 GxLayerColor* GxLayerColor::create(const gxColor4B& color) {
   auto* layer = new GxLayerColor();
-  if (layer->initWithColor(color)) return gxAutorelease(layer);
-  layer->release();
-  return nullptr;
+  return gxCreated(layer, layer->initWithColor(color));
 }
 
 bool GxLayerColor::init() {

@@ -14,9 +14,7 @@ constexpr float kTwoSqrt2 = 2.828427f;
 template <typename Init>
 GxLayerGradient* make(Init init) {
   auto* layer = new GxLayerGradient();
-  if (init(layer)) return gxAutorelease(layer);
-  layer->release();
-  return nullptr;
+  return gxCreated(layer, init(layer));
 }
 
 }  // namespace

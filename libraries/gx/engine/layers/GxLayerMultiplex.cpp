@@ -11,9 +11,7 @@ GxLayerMultiplex::~GxLayerMultiplex() { GX_SAFE_RELEASE(m_pLayers); }
 
 GxLayerMultiplex* GxLayerMultiplex::create() {
   auto* multiplex = new GxLayerMultiplex();
-  if (multiplex->init()) return gxAutorelease(multiplex);
-  multiplex->release();
-  return nullptr;
+  return gxCreated(multiplex, multiplex->init());
 }
 
 GxLayerMultiplex* GxLayerMultiplex::createWithLayer(GxLayer* layer) { return createWithLayers(layer, nullptr); }
@@ -24,16 +22,12 @@ GxLayerMultiplex* GxLayerMultiplex::createWithLayers(GxLayer* layer, ...) {
   auto* multiplex = new GxLayerMultiplex();
   const bool ok = multiplex->initWithLayers(layer, params);
   va_end(params);
-  if (ok) return gxAutorelease(multiplex);
-  multiplex->release();
-  return nullptr;
+  return gxCreated(multiplex, ok);
 }
 
 GxLayerMultiplex* GxLayerMultiplex::createWithArray(GxArray* layers) {
   auto* multiplex = new GxLayerMultiplex();
-  if (multiplex->initWithArray(layers)) return gxAutorelease(multiplex);
-  multiplex->release();
-  return nullptr;
+  return gxCreated(multiplex, multiplex->initWithArray(layers));
 }
 
 bool GxLayerMultiplex::initWithLayers(GxLayer* layer, va_list params) {

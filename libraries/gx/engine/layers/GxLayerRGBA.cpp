@@ -13,9 +13,7 @@ constexpr gxColor3B kWhite = {255, 255, 255};
 
 GxLayerRGBA* GxLayerRGBA::create() {
   auto* layer = new GxLayerRGBA();
-  if (layer->init()) return gxAutorelease(layer);
-  layer->release();
-  return nullptr;
+  return gxCreated(layer, layer->init());
 }
 
 bool GxLayerRGBA::init() {

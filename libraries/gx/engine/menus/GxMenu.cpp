@@ -29,9 +29,7 @@ GxMenu* GxMenu::createWithItem(GxMenuItem* item) { return create(item, nullptr);
 
 GxMenu* GxMenu::createWithArray(GxArray* items) {
   auto* menu = new GxMenu();
-  if (menu->initWithArray(items)) return gxAutorelease(menu);
-  menu->release();
-  return nullptr;
+  return gxCreated(menu, menu->initWithArray(items));
 }
 
 bool GxMenu::init() { return initWithArray(nullptr); }

@@ -16,9 +16,7 @@ GxMenuItem* GxMenuItem::create() { return create(nullptr, nullptr); }
 
 GxMenuItem* GxMenuItem::create(GxObject* target, SEL_MenuHandler selector) {
   auto* item = new GxMenuItem();
-  if (item->initWithTarget(target, selector)) return gxAutorelease(item);
-  item->release();
-  return nullptr;
+  return gxCreated(item, item->initWithTarget(target, selector));
 }
 
 bool GxMenuItem::initWithTarget(GxObject* target, SEL_MenuHandler selector) {

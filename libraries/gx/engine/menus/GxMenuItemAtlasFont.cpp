@@ -14,11 +14,8 @@ GxMenuItemAtlasFont* GxMenuItemAtlasFont::create(const char* value, const char* 
                                                  int itemHeight, char startCharMap, GxObject* target,
                                                  SEL_MenuHandler selector) {
   auto* item = new GxMenuItemAtlasFont();
-  if (!item->initWithString(value, charMapFile, itemWidth, itemHeight, startCharMap, target, selector)) {
-    item->release();
-    return nullptr;
-  }
-  return gxAutorelease(item);
+  return gxCreated(item,
+                   item->initWithString(value, charMapFile, itemWidth, itemHeight, startCharMap, target, selector));
 }
 
 bool GxMenuItemAtlasFont::initWithString(const char* value, const char* charMapFile, int itemWidth, int itemHeight,

@@ -27,11 +27,7 @@ GxMenuItemFont* GxMenuItemFont::create(const char* value) { return create(value,
 
 GxMenuItemFont* GxMenuItemFont::create(const char* value, GxObject* target, SEL_MenuHandler selector) {
   auto* item = new GxMenuItemFont();
-  if (!item->initWithString(value, target, selector)) {
-    item->release();
-    return nullptr;
-  }
-  return gxAutorelease(item);
+  return gxCreated(item, item->initWithString(value, target, selector));
 }
 
 bool GxMenuItemFont::initWithString(const char* value, GxObject* target, SEL_MenuHandler selector) {

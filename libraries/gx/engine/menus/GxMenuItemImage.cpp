@@ -12,11 +12,7 @@ GxNode* spriteOf(const char* file) { return file ? GxSprite::create(file) : null
 
 GxMenuItemImage* GxMenuItemImage::create() {
   auto* item = new GxMenuItemImage();
-  if (!item->init()) {
-    item->release();
-    return nullptr;
-  }
-  return gxAutorelease(item);
+  return gxCreated(item, item->init());
 }
 
 GxMenuItemImage* GxMenuItemImage::create(const char* normalImage, const char* selectedImage) {
@@ -36,11 +32,7 @@ GxMenuItemImage* GxMenuItemImage::create(const char* normalImage, const char* se
 GxMenuItemImage* GxMenuItemImage::create(const char* normalImage, const char* selectedImage, const char* disabledImage,
                                          GxObject* target, SEL_MenuHandler selector) {
   auto* item = new GxMenuItemImage();
-  if (!item->initWithNormalImage(normalImage, selectedImage, disabledImage, target, selector)) {
-    item->release();
-    return nullptr;
-  }
-  return gxAutorelease(item);
+  return gxCreated(item, item->initWithNormalImage(normalImage, selectedImage, disabledImage, target, selector));
 }
 
 bool GxMenuItemImage::init() { return initWithNormalImage(nullptr, nullptr, nullptr, nullptr, nullptr); }

@@ -7,9 +7,7 @@ namespace gx {
 
 GxMenuItemLabel* GxMenuItemLabel::create(GxNode* label, GxObject* target, SEL_MenuHandler selector) {
   auto* item = new GxMenuItemLabel();
-  if (item->initWithLabel(label, target, selector)) return gxAutorelease(item);
-  item->release();
-  return nullptr;
+  return gxCreated(item, item->initWithLabel(label, target, selector));
 }
 
 GxMenuItemLabel* GxMenuItemLabel::create(GxNode* label) { return create(label, nullptr, nullptr); }

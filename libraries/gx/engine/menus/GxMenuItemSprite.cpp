@@ -14,9 +14,7 @@ GxMenuItemSprite* GxMenuItemSprite::create(GxNode* normal, GxNode* selected, GxO
 GxMenuItemSprite* GxMenuItemSprite::create(GxNode* normal, GxNode* selected, GxNode* disabled, GxObject* target,
                                            SEL_MenuHandler selector) {
   auto* item = new GxMenuItemSprite();
-  if (item->initWithNormalSprite(normal, selected, disabled, target, selector)) return gxAutorelease(item);
-  item->release();
-  return nullptr;
+  return gxCreated(item, item->initWithNormalSprite(normal, selected, disabled, target, selector));
 }
 
 bool GxMenuItemSprite::initWithNormalSprite(GxNode* normal, GxNode* selected, GxNode* disabled, GxObject* target,

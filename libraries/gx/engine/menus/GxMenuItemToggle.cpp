@@ -10,9 +10,7 @@ GxMenuItemToggle::~GxMenuItemToggle() { GX_SAFE_RELEASE(m_pSubItems); }
 
 GxMenuItemToggle* GxMenuItemToggle::create(GxMenuItem* item) {
   auto* toggle = new GxMenuItemToggle();
-  if (toggle->initWithItem(item)) return gxAutorelease(toggle);
-  toggle->release();
-  return nullptr;
+  return gxCreated(toggle, toggle->initWithItem(item));
 }
 
 bool GxMenuItemToggle::initWithItem(GxMenuItem* item) {

@@ -25,11 +25,7 @@ int GxTextFieldTTF::countCharacters(const char* text, size_t length) {
 GxTextFieldTTF* GxTextFieldTTF::textFieldWithPlaceHolder(const char* placeholder, const GxSize& dimensions,
                                                          int alignment, const char* fontName, float fontSize) {
   auto* field = new GxTextFieldTTF();
-  if (!field->initWithPlaceHolder("", dimensions, alignment, fontName, fontSize)) {
-    field->release();
-    return nullptr;
-  }
-  gxAutorelease(field);
+  if (!gxCreated(field, field->initWithPlaceHolder("", dimensions, alignment, fontName, fontSize))) return nullptr;
   if (placeholder) field->setPlaceHolder(placeholder);
   return field;
 }
@@ -37,11 +33,7 @@ GxTextFieldTTF* GxTextFieldTTF::textFieldWithPlaceHolder(const char* placeholder
 GxTextFieldTTF* GxTextFieldTTF::textFieldWithPlaceHolder(const char* placeholder, const char* fontName,
                                                          float fontSize) {
   auto* field = new GxTextFieldTTF();
-  if (!field->GxLabelTTF::initWithString("", fontName, fontSize)) {
-    field->release();
-    return nullptr;
-  }
-  gxAutorelease(field);
+  if (!gxCreated(field, field->GxLabelTTF::initWithString("", fontName, fontSize))) return nullptr;
   if (placeholder) field->setPlaceHolder(placeholder);
   return field;
 }
@@ -94,7 +86,6 @@ void GxTextFieldTTF::insertText(const char* text, int length) {
     if (m_pDelegate && m_pDelegate->refuseInsert(this, inserted.c_str(), static_cast<int>(inserted.size()))) {
       return;
     }
-    m_nCharCount += countCharacters(inserted.data(), inserted.size());
     setString((m_pInputText + inserted).c_str());
   }
   if (!sawNewline) return;

@@ -2,7 +2,6 @@
 
 #include <GLES2/gl2.h>
 
-#include "GxDirector.h"
 #include "actions/GxActionAppearance.h"
 #include "actions/GxActionComposition.h"
 #include "actions/GxCallFunc.h"
@@ -12,23 +11,6 @@
 
 namespace gx {
 
-namespace {
-
-// A window-sized snapshot of `scene`, centred on the window; null when no framebuffer can be had.
-GxRenderTexture* snapshot(GxScene* scene, const GxSize& size) {
-  GxRenderTexture* texture = GxRenderTexture::create(int(size.width), int(size.height));
-  if (!texture) return nullptr;
-  texture->getSprite()->setAnchorPoint(GxPoint(0.5f, 0.5f));
-  texture->setPosition(GxPoint(size.width / 2, size.height / 2));
-  texture->setAnchorPoint(GxPoint(0.5f, 0.5f));
-  texture->begin();
-  scene->visit();
-  texture->end();
-  return texture;
-}
-
-}  // namespace
-
 GxTransitionCrossFade* GxTransitionCrossFade::create(float duration, GxScene* scene) {
   return gxCreateTransition<GxTransitionCrossFade>(duration, scene);
 }
@@ -37,11 +19,10 @@ void GxTransitionCrossFade::draw() {}
 
 void GxTransitionCrossFade::onEnter() {
   GxTransitionScene::onEnter();
-  const GxSize s = GxDirector::sharedDirector()->getWinSize();
   GxLayerColor* layer = GxLayerColor::create(gxColor4B{0, 0, 0, 0});
-  GxRenderTexture* inTexture = snapshot(m_pInScene, s);
+  GxRenderTexture* inTexture = gxWindowSnapshot(m_pInScene);
   if (!inTexture) return;
-  GxRenderTexture* outTexture = snapshot(m_pOutScene, s);
+  GxRenderTexture* outTexture = gxWindowSnapshot(m_pOutScene);
   if (!outTexture) return;
 
   // The in snapshot adds onto the cleared frame; the out snapshot fades over it.

@@ -54,18 +54,10 @@ GxProgressTimer* GxTransitionProgress::progressTimerNodeWithRenderTexture(GxRend
 void GxTransitionProgress::onEnter() {
   GxTransitionScene::onEnter();
   setupTransition();
-  const GxSize s = GxDirector::sharedDirector()->getWinSize();
-  GxRenderTexture* texture = GxRenderTexture::create(int(s.width), int(s.height));
+  GxRenderTexture* texture = gxWindowSnapshot(m_pSceneToBeModified, true);
   // Without a snapshot or a timer there is nothing to animate: go straight to the in scene.
   GxProgressTimer* node = nullptr;
   if (texture) {
-    texture->getSprite()->setAnchorPoint(GxPoint(0.5f, 0.5f));
-    texture->setPosition(GxPoint(s.width / 2, s.height / 2));
-    texture->setAnchorPoint(GxPoint(0.5f, 0.5f));
-    texture->clear(0, 0, 0, 1);
-    texture->begin();
-    m_pSceneToBeModified->visit();
-    texture->end();
     if (m_pSceneToBeModified == m_pOutScene) hideOutShowIn();
     node = progressTimerNodeWithRenderTexture(texture);
   }

@@ -4,6 +4,8 @@
 #include "base/GxLog.h"
 #include "input/GxTouchDispatcher.h"
 #include "math/GxCamera.h"
+#include "misc_nodes/GxRenderTexture.h"
+#include "sprite_nodes/GxSprite.h"
 
 namespace gx {
 
@@ -110,6 +112,20 @@ bool GxTransitionSceneOriented::initWithDuration(float duration, GxScene* scene,
   if (!GxTransitionScene::initWithDuration(duration, scene)) return false;
   m_eOrientation = orientation;
   return true;
+}
+
+GxRenderTexture* gxWindowSnapshot(GxScene* scene, bool clearToBlack) {
+  const GxSize s = GxDirector::sharedDirector()->getWinSize();
+  GxRenderTexture* texture = GxRenderTexture::create(int(s.width), int(s.height));
+  if (!texture) return nullptr;
+  texture->getSprite()->setAnchorPoint(GxPoint(0.5f, 0.5f));
+  texture->setPosition(GxPoint(s.width / 2, s.height / 2));
+  texture->setAnchorPoint(GxPoint(0.5f, 0.5f));
+  if (clearToBlack) texture->clear(0, 0, 0, 1);
+  texture->begin();
+  scene->visit();
+  texture->end();
+  return texture;
 }
 
 }  // namespace gx

@@ -6,6 +6,7 @@
 namespace gx {
 
 class GxActionInterval;
+class GxRenderTexture;
 
 /// Tag of the colour layers of the fade transitions (z order 2).
 constexpr int kGxSceneFade = static_cast<int>(0xFADEFADE);
@@ -74,15 +75,15 @@ class GxTransitionSceneOriented : public GxTransitionScene {
   GxTransitionOrientation m_eOrientation = kGxTransitionOrientationLeftOver;
 };
 
+/// A window-sized snapshot of `scene` centred on the window, first cleared to opaque black when
+/// asked; null when no framebuffer can be had.
+GxRenderTexture* gxWindowSnapshot(GxScene* scene, bool clearToBlack = false);
+
 /// Builds, initialises and autoreleases a transition; null when initialisation fails.
 template <typename T, typename... Args>
 T* gxCreateTransition(float duration, GxScene* scene, Args... args) {
   auto* transition = new T();
-  if (!transition->initWithDuration(duration, scene, args...)) {
-    delete transition;
-    return nullptr;
-  }
-  return gxAutorelease(transition);
+  return gxCreated(transition, transition->initWithDuration(duration, scene, args...));
 }
 
 }  // namespace gx

@@ -123,6 +123,27 @@ TEST_F(GxActionGridTest, FadeOutTilesFromWholeToShrunk) {
   EXPECT_NEAR(q.tr.y, 320 - 80 * (1 - d), 1e-3);
 }
 
+TEST_F(GxActionGridTest, EffectsSkipFramesWithoutTheirKindOfGrid) {
+  auto* waves = gx::GxWaves3D::create(1, gx::GxSize(2, 2), 1, 10);
+  waves->startWithTarget(node);
+  auto* up = gx::GxFadeOutUpTiles::create(1, gx::GxSize(2, 2));
+  up->startWithTarget(node);  // replaces the mesh with tiles
+  waves->update(0.25f);
+  const gx::gxQuad3 q = tiles()->tile(gx::GxPoint(1, 1)), o = tiles()->originalTile(gx::GxPoint(1, 1));
+  EXPECT_EQ(std::memcmp(&q, &o, sizeof(q)), 0);
+
+  // Called from outside, the shrink still takes the subclass's shape: height only.
+  up->transformTile(gx::GxPoint(1, 1), 0.5f);
+  const gx::gxQuad3 shrunk = tiles()->tile(gx::GxPoint(1, 1));
+  EXPECT_FLOAT_EQ(shrunk.bl.x, o.bl.x);
+  EXPECT_FLOAT_EQ(shrunk.bl.y, o.bl.y + 40);
+
+  node->setGrid(nullptr);
+  up->update(0.5f);
+  waves->update(0.5f);
+  EXPECT_EQ(node->getGrid(), nullptr);
+}
+
 TEST_F(GxActionGridTest, JumpTilesMoveNeighboursInOppositePhase) {
   auto* jump = gx::GxJumpTiles3D::create(1, gx::GxSize(2, 2), 1, 10);
   jump->startWithTarget(node);

@@ -65,6 +65,8 @@ TEST_F(GxLabelBMFontTest, LaysGlyphsOutFromMetricsAndKerning) {
       {"A\n", {{0, GxPoint(2.5f, 4)}}, GxSize(5, 8)},
       {"\n", {}, GxSize(0, 8)},
       {"", {}, GxSize(0, 0)},
+      // Text that is not valid UTF-8 lays out as empty text.
+      {"AB\xff", {}, GxSize(0, 0)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
@@ -78,6 +80,13 @@ TEST_F(GxLabelBMFontTest, LaysGlyphsOutFromMetricsAndKerning) {
   ASSERT_NE(empty, nullptr);
   EXPECT_STREQ(empty->getString(), "");
   expectSize(empty, GxSize(0, 0));
+  // No units at all read as empty text.
+  GxLabelBMFont* cleared = label("AB");
+  ASSERT_NE(cleared, nullptr);
+  cleared->setStringUnits(nullptr, false);
+  EXPECT_TRUE(cleared->getDisplayedUnits().empty());
+  EXPECT_FALSE(glyph(cleared, 0)->isVisible());
+  expectSize(cleared, GxSize(0, 0));
 }
 
 TEST_F(GxLabelBMFontTest, MissingGlyphsAreLoggedAndSkipped) {

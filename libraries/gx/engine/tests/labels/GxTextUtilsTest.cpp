@@ -46,6 +46,9 @@ TEST(GxTextUtilsTest, Utf8ToUtf16ConvertsStrictly) {
     EXPECT_EQ(toUnits(row.bytes), row.units);
   }
   EXPECT_EQ(gx::gx_utf8_to_utf16(nullptr), nullptr);
+  // A refused conversion passed straight on reads as no units.
+  EXPECT_TRUE(gx::gx_utf16_vec_from_utf16_str(gx::gx_utf8_to_utf16("ab\xff")).empty());
+  EXPECT_EQ(gx::gx_wcslen(nullptr), 0);
 }
 
 TEST(GxTextUtilsTest, WhitespaceTrimAndSearch) {
