@@ -186,12 +186,10 @@ void GxFadeOutTRTiles::turnOnTile(const GxPoint& pos) { setTile(pos, originalTil
 void GxFadeOutTRTiles::turnOffTile(const GxPoint& pos) { setTile(pos, gxQuad3{}); }
 
 void GxFadeOutTRTiles::transformTile(const GxPoint& pos, float distance) {
-  if (GxTiledGrid3D* grid = targetGrid()) transformTile(*grid, pos, distance);
-}
-
-void GxFadeOutTRTiles::transformTile(GxTiledGrid3D& grid, const GxPoint& pos, float distance) {
-  gxQuad3 q = grid.originalTile(pos);
-  const GxPoint step = grid.getStep();
+  GxTiledGrid3D* grid = targetGrid();
+  if (!grid) return;
+  gxQuad3 q = grid->originalTile(pos);
+  const GxPoint step = grid->getStep();
   const float sx = step.x / 2 * (1.0f - distance), sy = step.y / 2 * (1.0f - distance);
   q.bl.x += sx;
   q.bl.y += sy;
@@ -201,7 +199,7 @@ void GxFadeOutTRTiles::transformTile(GxTiledGrid3D& grid, const GxPoint& pos, fl
   q.tl.y -= sy;
   q.tr.x -= sx;
   q.tr.y -= sy;
-  grid.setTile(pos, q);
+  grid->setTile(pos, q);
 }
 
 void GxFadeOutTRTiles::update(float t) {
@@ -212,7 +210,7 @@ void GxFadeOutTRTiles::update(float t) {
     if (d == 0) {
       grid->setTile(pos, gxQuad3{});
     } else if (d < 1) {
-      transformTile(*grid, pos, d);
+      transformTile(pos, d);
     } else {
       grid->setTile(pos, grid->originalTile(pos));
     }
@@ -251,14 +249,16 @@ float GxFadeOutUpTiles::fadeRatio(const GxSize& pos, float time) {
   return std::pow(pos.height / ny, 6);
 }
 
-void GxFadeOutUpTiles::transformTile(GxTiledGrid3D& grid, const GxPoint& pos, float distance) {
-  gxQuad3 q = grid.originalTile(pos);
-  const float sy = grid.getStep().y / 2 * (1.0f - distance);
+void GxFadeOutUpTiles::transformTile(const GxPoint& pos, float distance) {
+  GxTiledGrid3D* grid = targetGrid();
+  if (!grid) return;
+  gxQuad3 q = grid->originalTile(pos);
+  const float sy = grid->getStep().y / 2 * (1.0f - distance);
   q.bl.y += sy;
   q.br.y += sy;
   q.tl.y -= sy;
   q.tr.y -= sy;
-  grid.setTile(pos, q);
+  grid->setTile(pos, q);
 }
 
 GxFadeOutDownTiles* GxFadeOutDownTiles::create(float duration, const GxSize& gridSize) {

@@ -70,14 +70,10 @@ class GxFadeOutTRTiles : public GxTiledGrid3DAction {
   GxObject* copyWithZone(GxZone* zone) override;
   void update(float t) override;
   virtual float fadeRatio(const GxSize& pos, float time);
-  /// Shrinks a partly faded tile by the ratio.
-  void transformTile(const GxPoint& pos, float distance);
+  /// Shrinks a partly faded tile by the ratio; subclasses change its shape.
+  virtual void transformTile(const GxPoint& pos, float distance);
   void turnOnTile(const GxPoint& pos);
   void turnOffTile(const GxPoint& pos);
-
- protected:
-  /// The shrink itself, on the grid the current frame writes; subclasses change its shape.
-  virtual void transformTile(GxTiledGrid3D& grid, const GxPoint& pos, float distance);
 };
 
 /// Fades out from the top-right towards the bottom-left.
@@ -94,10 +90,7 @@ class GxFadeOutUpTiles : public GxFadeOutTRTiles {
   static GxFadeOutUpTiles* create(float duration, const GxSize& gridSize);
   GxObject* copyWithZone(GxZone* zone) override;
   float fadeRatio(const GxSize& pos, float time) override;
-  using GxFadeOutTRTiles::transformTile;
-
- protected:
-  void transformTile(GxTiledGrid3D& grid, const GxPoint& pos, float distance) override;
+  void transformTile(const GxPoint& pos, float distance) override;
 };
 
 /// Rows fade out downwards.
