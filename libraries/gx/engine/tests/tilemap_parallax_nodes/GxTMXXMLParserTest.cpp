@@ -287,6 +287,16 @@ TEST_F(GxTMXXMLParserTest, OversizedOrNegativeLayersGetNoTiles) {
   }
 }
 
+TEST_F(GxTMXXMLParserTest, FractionalLayerSizesAreCutToWholeTiles) {
+  GxTMXMapInfo* info = parse(mapXml(
+      layerXml(gxtest::base64Encode(gxtest::gidBytes({1, 2, 3, 4, 5, 6, 7, 8, 9})), " encoding=\"base64\"", "3.5")));
+  ASSERT_NE(info, nullptr);
+  GxTMXLayerInfo* layer = layerAt(info, 0);
+  EXPECT_EQ(layer->m_tLayerSize.width, 3);
+  EXPECT_EQ(layer->m_tLayerSize.height, 3);
+  EXPECT_EQ(tilesOf(layer), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
 TEST_F(GxTMXXMLParserTest, DataFailuresLeaveTheLayerWithoutTiles) {
   struct Row {
     const char* name;
