@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "../files/GxFilesTestSupport.h"
 #include "../sprite_nodes/GxSpriteTestSupport.h"
-#include "GxEncodingTestSupport.h"
+#include "GxEncodingSupport.h"
+#include "GxTempDir.h"
 #include "GxTestSupport.h"
 #include "base/GxArray.h"
 #include "base/GxDictionary.h"

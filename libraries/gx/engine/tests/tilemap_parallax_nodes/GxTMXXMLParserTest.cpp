@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "../files/GxFilesTestSupport.h"
-#include "GxEncodingTestSupport.h"
+#include "GxEncodingSupport.h"
+#include "GxTempDir.h"
 #include "GxTestSupport.h"
 #include "base/GxArray.h"
 #include "base/GxDictionary.h"

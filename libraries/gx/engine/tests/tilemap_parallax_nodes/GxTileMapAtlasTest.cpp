@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "../files/GxFilesTestSupport.h"
 #include "../sprite_nodes/GxSpriteTestSupport.h"
+#include "GxTempDir.h"
 #include "GxTestSupport.h"
 #include "base/GxDictionary.h"
 #include "base/GxValues.h"
