@@ -38,7 +38,6 @@ set(GX_IMAGE_LIBRARIES PkgConfig::GX_PNG JPEG::JPEG PkgConfig::GX_TIFF PkgConfig
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
-pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 
 # File access: property lists, zip entries, XML.
 pkg_check_modules(GX_PLIST REQUIRED IMPORTED_TARGET libplist-2.0)

@@ -148,6 +148,30 @@ void GxParticleBatchNode::insertChild(GxParticleSystem* system, unsigned int ind
   renumberAtlasIndexes();
 }
 
+bool GxParticleBatchNode::resizeChildBlock(GxParticleSystem* system, unsigned int oldTotal) {
+  const unsigned int newTotal = system->getTotalParticles();
+  const unsigned int start = system->getAtlasIndex();
+  const unsigned int used = m_pTextureAtlas->getTotalQuads();
+  if (!m_pChildren || !m_pChildren->containsObject(system) || start + oldTotal > used) return false;
+  const unsigned int end = start + oldTotal;
+  if (newTotal > oldTotal) {
+    const unsigned int extra = newTotal - oldTotal;
+    if (used + extra > m_pTextureAtlas->getCapacity()) {
+      increaseAtlasCapacityTo(used + extra);
+      if (used + extra > m_pTextureAtlas->getCapacity()) return false;
+    }
+    m_pTextureAtlas->increaseTotalQuadsWith(extra);
+    if (end < used) m_pTextureAtlas->moveQuadsFromIndex(end, used - end, end + extra);
+    m_pTextureAtlas->fillWithEmptyQuadsFromIndex(end, extra);
+  } else if (newTotal < oldTotal) {
+    const unsigned int fewer = oldTotal - newTotal;
+    m_pTextureAtlas->removeQuadsAtIndex(start + newTotal, fewer);
+    m_pTextureAtlas->fillWithEmptyQuadsFromIndex(m_pTextureAtlas->getTotalQuads(), fewer);
+  }
+  renumberAtlasIndexes();
+  return true;
+}
+
 void GxParticleBatchNode::increaseAtlasCapacityTo(unsigned int quantity) {
   engineLog("gx: GxParticleBatchNode: resizing TextureAtlas capacity from [%lu] to [%lu].",
             static_cast<unsigned long>(m_pTextureAtlas->getCapacity()), static_cast<unsigned long>(quantity));

@@ -39,6 +39,9 @@ class GxParticleBatchNode : public GxNode, public GxTextureProtocol {
   using GxNode::removeAllChildrenWithCleanup;
   void removeAllChildrenWithCleanup(bool cleanup) override;
   void reorderChild(GxNode* child, int zOrder) override;
+  /// Resizes a child's block of quads to its new total, moving the later blocks; false, with
+  /// nothing changed, when the atlas cannot grow.
+  bool resizeChildBlock(GxParticleSystem* system, unsigned int oldTotal);
   /// Collapses the quad (positions to 0) of a dead particle.
   void disableParticle(unsigned int particleIndex);
   void draw() override;

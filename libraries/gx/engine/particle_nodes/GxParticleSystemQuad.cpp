@@ -107,6 +107,10 @@ void GxParticleSystemQuad::setTotalParticles(unsigned int total) {
     engineLog("gx: Particle system: %u particles asked for, limited to %u", total, kGxParticleMaxCount);
     total = kGxParticleMaxCount;
   }
+  if (m_pBatchNode) {
+    setBatchedTotalParticles(total);
+    return;
+  }
   if (total > m_uAllocatedCount) {
     auto* records = new (std::nothrow) gxParticle[total]();
     auto* quads = static_cast<gxV3F_C4B_T2F_Quad*>(std::calloc(total, sizeof(gxV3F_C4B_T2F_Quad)));
@@ -126,14 +130,36 @@ void GxParticleSystemQuad::setTotalParticles(unsigned int total) {
     m_pQuads = quads;
     m_pIndices = indices;
     m_uAllocatedCount = m_uTotalParticles = total;
-    if (m_pBatchNode) {
-      for (unsigned int i = 0; i < total; ++i) m_pParticles[i].atlasIndex = i;
-    }
     fillQuadIndices();
     setupVBO();
   } else {
     m_uTotalParticles = total;
   }
+  resetSystem();
+}
+
+void GxParticleSystemQuad::setBatchedTotalParticles(unsigned int total) {
+  if (total > m_uAllocatedCount) {
+    auto* records = new (std::nothrow) gxParticle[total]();
+    if (!records) {
+      engineLog("Particle system: out of memory");
+      return;
+    }
+    delete[] m_pParticles;
+    m_pParticles = records;
+    m_uAllocatedCount = total;
+  }
+  const unsigned int previous = m_uTotalParticles;
+  m_uTotalParticles = total;
+  // The batch moves the later systems' quads so that this block holds exactly `total` quads.
+  if (!m_pBatchNode->resizeChildBlock(this, previous)) {
+    m_uTotalParticles = previous;
+    return;
+  }
+  // Every record starts again on its own quad; the block's old particles are hidden.
+  m_uParticleCount = 0;
+  for (unsigned int i = 0; i < m_uAllocatedCount; ++i) m_pParticles[i].atlasIndex = i;
+  for (unsigned int i = 0; i < m_uTotalParticles; ++i) m_pBatchNode->disableParticle(m_uAtlasIndex + i);
   resetSystem();
 }
 

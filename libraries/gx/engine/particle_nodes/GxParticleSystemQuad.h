@@ -43,6 +43,8 @@ class GxParticleSystemQuad : public GxParticleSystem {
   const gxV3F_C4B_T2F_Quad* getQuads() const { return m_pQuads; }
 
  private:
+  /// While batched only the records grow; the batch node resizes this system's block of quads.
+  void setBatchedTotalParticles(unsigned int total);
   bool allocateQuadStorage();
   void fillQuadIndices();
   void setQuadTexCoordsFromRect(const GxRect& rect);

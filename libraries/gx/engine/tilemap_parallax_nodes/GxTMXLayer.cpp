@@ -1,6 +1,7 @@
 #include "tilemap_parallax_nodes/GxTMXLayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "GxDirector.h"
 #include "base/GxArray.h"
@@ -52,6 +53,7 @@ bool GxTMXLayer::initWithTilesetInfo(GxTMXTilesetInfo* tilesetInfo, GxTMXLayerIn
   m_sLayerName = layerInfo->m_sName;
   m_tLayerSize = size;
   m_pTiles = layerInfo->m_pTiles;
+  layerInfo->m_bOwnTiles = false;  // the layer frees them from now on
   m_uMinGID = layerInfo->m_uMinGID;
   m_uMaxGID = layerInfo->m_uMaxGID;
   m_cOpacity = layerInfo->m_cOpacity;
@@ -216,7 +218,7 @@ void GxTMXLayer::setupTileSprite(GxSprite* sprite, const GxPoint& pos, unsigned 
 }
 
 bool GxTMXLayer::appendTile(unsigned int gid, const GxPoint& pos) {
-  const int z = static_cast<int>(pos.x + pos.y * m_tLayerSize.width);
+  const int z = static_cast<int>(tileIndex(pos));
   GxSprite* tile = reusedTileSprite(tileRectForGID(gid));
   setupTileSprite(tile, pos, gid);
   const auto index = static_cast<unsigned int>(m_atlasIndexArray.size());
@@ -272,11 +274,18 @@ int GxTMXLayer::vertexZAt(const GxPoint& pos) {
 }
 
 bool GxTMXLayer::checkTileQuery(const GxPoint& pos) {
-  const bool inside = pos.x >= 0 && pos.x < m_tLayerSize.width && pos.y >= 0 && pos.y < m_tLayerSize.height;
+  // Compared with the whole layer size, as the tiles are stored.
+  const bool inside =
+      pos.x >= 0 && pos.x < std::floor(m_tLayerSize.width) && pos.y >= 0 && pos.y < std::floor(m_tLayerSize.height);
   GX_ASSERT(inside, "TMXLayer: invalid position");
   const bool present = m_pTiles != nullptr && !m_bMapReleased;
   GX_ASSERT(present, "TMXLayer: the tiles map has been released");
   return inside && present;
+}
+
+unsigned int GxTMXLayer::tileIndex(const GxPoint& pos) const {
+  return static_cast<unsigned int>(pos.x) +
+         static_cast<unsigned int>(pos.y) * static_cast<unsigned int>(m_tLayerSize.width);
 }
 
 int GxTMXLayer::atlasIndexForZ(int z) const {
@@ -307,8 +316,7 @@ void GxTMXLayer::shiftSpriteAtlasIndexes(unsigned int from, int delta) {
 
 unsigned int GxTMXLayer::tileGIDAt(const GxPoint& pos, unsigned int* flags) {
   if (!checkTileQuery(pos)) return 0;
-  const auto index = static_cast<unsigned int>(pos.x + pos.y * m_tLayerSize.width);
-  const uint32_t tile = m_pTiles[index];
+  const uint32_t tile = m_pTiles[tileIndex(pos)];
   if (flags) *flags = tile & kGxFlipedAll;
   return tile & kGxFlippedMask;
 }
@@ -317,7 +325,7 @@ GxSprite* GxTMXLayer::tileAt(const GxPoint& pos) {
   if (!checkTileQuery(pos) || !m_pTileSet) return nullptr;
   const unsigned int gid = tileGIDAt(pos);
   if (gid == 0) return nullptr;
-  const int z = static_cast<int>(pos.x + pos.y * m_tLayerSize.width);
+  const int z = static_cast<int>(tileIndex(pos));
   if (GxSprite* existing = childWithTag(z)) return existing;
   const int index = atlasIndexForZ(z);
   if (index < 0) return nullptr;
@@ -349,7 +357,7 @@ void GxTMXLayer::setTileGID(unsigned int gid, const GxPoint& pos, unsigned int f
   } else if (currentGID == 0) {
     insertTile(gidAndFlags, pos);
   } else {
-    const int z = static_cast<int>(pos.x + pos.y * m_tLayerSize.width);
+    const int z = static_cast<int>(tileIndex(pos));
     if (GxSprite* sprite = childWithTag(z)) {
       const GxRect rect = tileRectForGID(gid);
       sprite->setTextureRect(rect, false, rect.size);
@@ -362,7 +370,7 @@ void GxTMXLayer::setTileGID(unsigned int gid, const GxPoint& pos, unsigned int f
 }
 
 void GxTMXLayer::insertTile(unsigned int gid, const GxPoint& pos) {
-  const int z = static_cast<int>(pos.x + pos.y * m_tLayerSize.width);
+  const int z = static_cast<int>(tileIndex(pos));
   GxSprite* tile = reusedTileSprite(tileRectForGID(gid));
   setupTileSprite(tile, pos, gid);
   const unsigned int index = atlasIndexForNewTile(z);
@@ -375,7 +383,7 @@ void GxTMXLayer::insertTile(unsigned int gid, const GxPoint& pos) {
 }
 
 void GxTMXLayer::updateTile(unsigned int gid, const GxPoint& pos) {
-  const int z = static_cast<int>(pos.x + pos.y * m_tLayerSize.width);
+  const int z = static_cast<int>(tileIndex(pos));
   const int index = atlasIndexForZ(z);
   if (index < 0) return;
   GxSprite* tile = reusedTileSprite(tileRectForGID(gid));
@@ -389,7 +397,7 @@ void GxTMXLayer::updateTile(unsigned int gid, const GxPoint& pos) {
 void GxTMXLayer::removeTileAt(const GxPoint& pos) {
   if (!checkTileQuery(pos)) return;
   if (tileGIDAt(pos) == 0) return;
-  const int z = static_cast<int>(pos.x + pos.y * m_tLayerSize.width);
+  const int z = static_cast<int>(tileIndex(pos));
   const int index = atlasIndexForZ(z);
   if (index < 0) return;
   m_pTiles[z] = 0;

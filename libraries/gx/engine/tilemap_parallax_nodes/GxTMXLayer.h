@@ -80,6 +80,8 @@ class GxTMXLayer : public GxSpriteBatchNode {
   void readLayerProperties();
   /// False (after the assertions) for a position outside the layer or a released map.
   bool checkTileQuery(const GxPoint& pos);
+  /// Index in the tiles of a checked position; a fractional position means the tile it lies in.
+  unsigned int tileIndex(const GxPoint& pos) const;
   GxRect tileRectForGID(unsigned int gid) const;
   GxSprite* reusedTileSprite(const GxRect& rect);
   void setupTileSprite(GxSprite* sprite, const GxPoint& pos, unsigned int gid);

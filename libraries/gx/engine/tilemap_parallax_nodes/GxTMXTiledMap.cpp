@@ -127,7 +127,6 @@ void GxTMXTiledMap::buildWithMapInfo(GxTMXMapInfo* mapInfo) {
       ++idx;
       continue;
     }
-    layerInfo->m_bOwnTiles = false;
     layer->setupTiles();
     GxNode::addChild(layer, idx, idx);
     const GxSize& current = getContentSize();

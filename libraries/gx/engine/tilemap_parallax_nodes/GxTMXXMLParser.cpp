@@ -53,17 +53,14 @@ int saturate(long long value) {
 
 std::string decimal(int value) { return std::to_string(value); }
 
-// Number of GIDs a layer of this size holds; 0 when the size is not a usable tile count.
-unsigned int tileCountOf(const GxSize& size) {
-  if (!(size.width >= 0) || !(size.height >= 0)) return 0;
-  const double count = std::floor(size.width) * std::floor(size.height);
-  if (count > kGxTMXMaxLayerTiles) return 0;
-  return static_cast<unsigned int>(count);
-}
-
-bool layerSizeAccepted(const GxSize& size) {
-  if (!(size.width >= 0) || !(size.height >= 0)) return false;
-  return std::floor(size.width) * std::floor(size.height) <= kGxTMXMaxLayerTiles;
+// The layer size in whole tiles, as its GIDs are stored and indexed; false when negative or too large.
+bool wholeLayerSize(double width, double height, GxSize* size) {
+  if (!(width >= 0) || !(height >= 0)) return false;
+  width = std::floor(width);
+  height = std::floor(height);
+  if (width > kGxTMXMaxLayerTiles || height > kGxTMXMaxLayerTiles || width * height > kGxTMXMaxLayerTiles) return false;
+  *size = GxSize(static_cast<float>(width), static_cast<float>(height));
+  return true;
 }
 
 uint32_t readLittleEndian32(const unsigned char* p) {
@@ -270,8 +267,7 @@ void GxTMXMapInfo::startElement(void*, const char* name, const char** atts) {
   } else if (element == "layer") {
     auto* layer = new GxTMXLayerInfo();
     layer->m_sName = attributes["name"];
-    layer->m_tLayerSize = GxSize(toFloat(attributes["width"]), toFloat(attributes["height"]));
-    if (!layerSizeAccepted(layer->m_tLayerSize)) {
+    if (!wholeLayerSize(toFloat(attributes["width"]), toFloat(attributes["height"]), &layer->m_tLayerSize)) {
       engineLog("gx: TMX: layer '%s' of %s x %s tiles is larger than %u tiles or negative, its tiles are refused",
                 layer->m_sName.c_str(), attributes["width"].c_str(), attributes["height"].c_str(), kGxTMXMaxLayerTiles);
       layer->m_tLayerSize = GxSize(0, 0);
@@ -478,7 +474,8 @@ void GxTMXMapInfo::endData() {
     engineLog("gx: TiledMap: decode data error");
     return;
   }
-  const unsigned int tileCount = tileCountOf(layer->m_tLayerSize);
+  const unsigned int tileCount =
+      static_cast<unsigned int>(layer->m_tLayerSize.width) * static_cast<unsigned int>(layer->m_tLayerSize.height);
   unsigned char* bytes = decoded;
   unsigned int length = static_cast<unsigned int>(decodedLength);
   if (m_nLayerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib)) {

@@ -160,14 +160,18 @@ bool GxTileMapAtlas::checkPosition(const GxPoint& position) const {
   return xInside && yInside;
 }
 
+unsigned int GxTileMapAtlas::cellIndex(const GxPoint& position) const {
+  return static_cast<unsigned int>(position.x) +
+         static_cast<unsigned int>(position.y) * static_cast<unsigned int>(m_pTGAInfo->width);
+}
+
 void GxTileMapAtlas::setTile(const gxColor3B& tile, const GxPoint& position) {
   GX_ASSERT(m_pTGAInfo != nullptr, "tgaInfo must not be nil");
   GX_ASSERT(m_pPosToAtlasIndex != nullptr, "posToAtlasIndex must not be nil");
   if (!m_pTGAInfo || !m_pPosToAtlasIndex || !checkPosition(position)) return;
   GX_ASSERT(tile.r != 0, "R component must be non 0");
   if (tile.r == 0) return;
-  const auto cell = static_cast<unsigned int>(position.x + position.y * m_pTGAInfo->width);
-  gxColor3B& value = cells()[cell];
+  gxColor3B& value = cells()[cellIndex(position)];
   if (value.r == 0) {
     engineLog("gx: Value.r must be non 0.");
     return;
@@ -182,7 +186,7 @@ void GxTileMapAtlas::setTile(const gxColor3B& tile, const GxPoint& position) {
 gxColor3B GxTileMapAtlas::tileAt(const GxPoint& position) {
   GX_ASSERT(m_pTGAInfo != nullptr, "tgaInfo must not be nil");
   if (!m_pTGAInfo || !checkPosition(position)) return gxColor3B{0, 0, 0};
-  return cells()[static_cast<unsigned int>(position.x + position.y * m_pTGAInfo->width)];
+  return cells()[cellIndex(position)];
 }
 
 void GxTileMapAtlas::releaseMap() {

@@ -41,6 +41,8 @@ class GxTileMapAtlas : public GxAtlasNode {
   void updateAtlasValueAt(const GxPoint& pos, const gxColor3B& value, unsigned int index);
   /// False (after the assertions) for a position outside the map.
   bool checkPosition(const GxPoint& position) const;
+  /// Index in the pixels of a checked position; a fractional position means the cell it lies in.
+  unsigned int cellIndex(const GxPoint& position) const;
   gxColor3B* cells() const;
 
   TgaImage* m_pTGAInfo = nullptr;

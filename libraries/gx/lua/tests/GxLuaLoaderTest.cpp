@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "GxLuaTestSupport.h"
+#include "GxTempDir.h"
 #include "files/GxFileUtils.h"
 #include "lua/GxLuaLoader.h"
 
 using namespace gx;
 using gxtest::captureStdout;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -19,22 +17,11 @@ class GxLuaLoaderTest : public gxtest::GxLuaTest {
  protected:
   void SetUp() override {
     gxtest::GxLuaTest::SetUp();
-    char pattern[] = "/tmp/gx_lua_loader_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    m_dir = pattern;
-    run("package.path = '" + m_dir.string() + "/?.lua'");
+    run("package.path = '" + m_dir.path() + "?.lua'");
   }
-  void TearDown() override {
-    fs::remove_all(m_dir);
-    gxtest::GxLuaTest::TearDown();
-  }
-  void write(const std::string& relative, const std::string& text) {
-    const fs::path path = m_dir / relative;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-  }
+  void write(const std::string& relative, const std::string& text) { m_dir.write(relative, text); }
 
-  fs::path m_dir;
+  gxtest::TempDir m_dir;
 };
 
 }  // namespace
@@ -59,13 +46,13 @@ TEST_F(GxLuaLoaderTest, RequireFindsLuacBeforeLua) {
 
 TEST_F(GxLuaLoaderTest, EachPathSegmentGivesAPrefix) {
   write("scripts/deep/unit.lua", "return 'scripts'");
-  run("package.path = './?.lua;" + m_dir.string() + "/scripts/?.lua'");
+  run("package.path = './?.lua;" + m_dir.path() + "scripts/?.lua'");
   run("found = require('deep.unit')");
   EXPECT_EQ(globalString("found"), "scripts");
 
   // A segment without "?.lua" is a prefix as a whole.
   write("whole/prefix/x.lua", "return 'whole'");
-  run("package.path = '" + m_dir.string() + "/whole/prefix/'");
+  run("package.path = '" + m_dir.path() + "whole/prefix/'");
   run("found = require('x')");
   EXPECT_EQ(globalString("found"), "whole");
 }
@@ -73,7 +60,7 @@ TEST_F(GxLuaLoaderTest, EachPathSegmentGivesAPrefix) {
 TEST_F(GxLuaLoaderTest, RequireLooksThroughTheEngineSearchPaths) {
   write("res/scripts/formula.luac", "return 'resource luac'");
   GxFileUtils* files = GxFileUtils::sharedFileUtils();
-  const std::string searchPath = (m_dir / "res").string() + "/";
+  const std::string searchPath = m_dir.file("res/");
   files->addSearchPath(searchPath.c_str());
   run("package.path = './?.lua'");
   run("found = require('scripts.formula')");
@@ -85,14 +72,14 @@ TEST_F(GxLuaLoaderTest, RequireLooksThroughTheEngineSearchPaths) {
 TEST_F(GxLuaLoaderTest, SearchPathAddsADirectoryForRequire) {
   write("maps/trap.lua", "return 'trap'");
   run("package.path = './?.lua'");
-  m_engine->addSearchPath((m_dir / "maps").string().c_str());
+  m_engine->addSearchPath(m_dir.file("maps").c_str());
   run("found = require('trap')");
   EXPECT_EQ(globalString("found"), "trap");
 }
 
 TEST_F(GxLuaLoaderTest, AModuleThatDoesNotCompileIsLoggedAndRequireFails) {
   write("bad.lua", "return = 1");
-  const std::string path = (m_dir / "bad.lua").string();
+  const std::string path = m_dir.file("bad.lua");
   const std::string out = run("ok, message = pcall(require, 'bad')");
   EXPECT_NE(out.find("Gx: [LUA ERROR] load \"" + path + "\", error: syntax error during pre-compilation.\n"),
             std::string::npos)
@@ -127,8 +114,7 @@ TEST_F(GxLuaLoaderTest, ScriptFilesRunAndReportTheirErrors) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file);
     int result = -1;
-    const std::string out =
-        captureStdout([&] { result = m_engine->executeScriptFile((m_dir / row.file).string().c_str()); });
+    const std::string out = captureStdout([&] { result = m_engine->executeScriptFile(m_dir.file(row.file).c_str()); });
     EXPECT_EQ(result, row.result);
     if (*row.log) {
       EXPECT_EQ(gxtest::countOf(out, "[LUA ERROR]"), 1) << out;

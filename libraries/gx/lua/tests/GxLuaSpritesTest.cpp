@@ -9,8 +9,8 @@
 
 #include "../../engine/tests/labels/GxTestFont.h"
 #include "GxHeadlessTest.h"
-#include "GxTempDir.h"
 #include "GxLuaTestSupport.h"
+#include "GxTempDir.h"
 #include "images/GxImage.h"
 #include "labels/GxBMFontConfiguration.h"
 #include "scheduling/GxScheduler.h"
@@ -19,7 +19,6 @@
 using namespace gx;
 
 namespace {
-
 
 /// Headless engine at content scale 2 with the Lua engine installed and a fresh folder for
 /// the images, sheets and fonts the scripts load.
@@ -277,37 +276,44 @@ TEST_F(GxLuaSpritesTest, ProgressStreakRenderTextureParallaxAndParticles) {
             "0,false");
 }
 
-// Scripts may hand nil where the engine expects an object or a name: each call refuses or
-// asserts, and nothing crashes.
+// Scripts may hand nil where the engine expects an object or a name: each call gives nil, an
+// object without that part, or the engine's assertion as a script error, and nothing crashes.
 TEST_F(GxLuaSpritesTest, NilArgumentsAreRefusedWithoutACrash) {
-  const char* calls[] = {
-      "GxSprite:create(nil)",
-      "GxSprite:createWithTexture(nil)",
-      "GxSprite:createWithSpriteFrame(nil)",
-      "GxSprite:create():setDisplayFrame(nil)",
-      "GxSpriteFrameCache:sharedSpriteFrameCache():addSpriteFramesWithFile(nil)",
-      "GxSpriteFrameCache:sharedSpriteFrameCache():spriteFrameByName(nil)",
-      "GxSpriteBatchNode:create(nil)",
-      "GxAnimation:createWithSpriteFrames(nil)",
-      "GxAnimate:create(nil)",
-      "GxAnimationCache:sharedAnimationCache():addAnimation(nil, 'x')",
-      "GxLabelBMFont:create(nil, nil)",
-      "GxLabelTTF:create(nil, nil, 12)",
-      "GxLabelAtlas:create(nil, nil)",
-      "GxMenuItemFont:create(nil)",
-      "GxMenuItemImage:create(nil, nil)",
-      "GxMenuItemLabel:create(nil)",
-      "GxMenuItemSprite:create(nil, nil)",
-      "GxMenuItemToggle:create(nil):activate()",
-      "GxProgressTimer:create(nil)",
-      "GxMotionStreak:create(1, 1, 1, gxc3(1, 1, 1), nil)",
-      "GxParallaxNode:create():addChild(nil, 0, gxp(0, 0), gxp(0, 0))",
-      "GxParticleSystemQuad:create(nil)",
-      "GxTextFieldTTF:textFieldWithPlaceHolder(nil, nil, 12):insertText(nil, 3)",
+  struct Row {
+    const char* call;
+    const char* outcome;  ///< "nil", "object", or "assert: " and the assertion's message
+  } rows[] = {
+      {"GxSprite:create(nil)", "assert: Invalid filename for sprite"},
+      {"GxSprite:createWithTexture(nil)", "assert: Invalid texture for sprite"},
+      {"GxSprite:createWithSpriteFrame(nil)", "nil"},
+      {"GxSprite:create():setDisplayFrame(nil)", "nil"},
+      {"GxSpriteFrameCache:sharedSpriteFrameCache():addSpriteFramesWithFile(nil)",
+       "assert: plist filename should not be NULL"},
+      {"GxSpriteFrameCache:sharedSpriteFrameCache():spriteFrameByName(nil)", "nil"},
+      {"GxSpriteBatchNode:create(nil)", "nil"},
+      {"GxAnimation:createWithSpriteFrames(nil)", "object"},
+      {"GxAnimate:create(nil)", "assert: Animate: argument Animation must be non-NULL"},
+      {"GxAnimationCache:sharedAnimationCache():addAnimation(nil, 'x')", "nil"},
+      {"GxLabelBMFont:create(nil, nil)", "object"},
+      {"GxLabelTTF:create(nil, nil, 12)", "assert: Invalid string"},
+      {"GxLabelAtlas:create(nil, nil)", "nil"},
+      {"GxMenuItemFont:create(nil)", "assert: Value length must be greater than 0"},
+      {"GxMenuItemImage:create(nil, nil)", "object"},
+      {"GxMenuItemLabel:create(nil)", "object"},
+      {"GxMenuItemSprite:create(nil, nil)", "object"},
+      {"GxMenuItemToggle:create(nil):activate()", "nil"},
+      {"GxProgressTimer:create(nil)", "object"},
+      {"GxMotionStreak:create(1, 1, 1, gxc3(1, 1, 1), nil)", "object"},
+      {"GxParallaxNode:create():addChild(nil, 0, gxp(0, 0), gxp(0, 0))", "assert: Argument must be non-nil"},
+      {"GxParticleSystemQuad:create(nil)", "assert: Particles: file not found"},
+      {"GxTextFieldTTF:textFieldWithPlaceHolder(nil, nil, 12):insertText(nil, 3)", "nil"},
   };
-  for (const char* call : calls) {
-    SCOPED_TRACE(call);
-    run(call);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.call);
+    run(std::string("local ok, result = pcall(function() return ") + row.call +
+        " end) outcome = not ok and tostring(result):gsub('^ASSERT FAILED ON LUA EXECUTE: ', 'assert: ') "
+        "or type(result) == 'userdata' and 'object' or tostring(result)");
+    EXPECT_EQ(globalString("outcome"), row.outcome);
     GxAutoreleasePoolStack::sharedStack()->clearAll();
   }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GxEncodingSupport.h"
 #include "GxFilesTestSupport.h"
 #include "GxTestSupport.h"
 #include "files/GxFileUtils.h"
@@ -15,6 +16,7 @@ namespace {
 
 using gx::ZipUtils;
 using gxtest::captureStdout;
+using gxtest::deflateBytes;
 
 // Deterministic, mildly compressible bytes.
 std::string sampleBytes(size_t length) {
@@ -25,21 +27,6 @@ std::string sampleBytes(size_t length) {
     bytes[i] = static_cast<char>((state >> 16) % 16 + 'a');
   }
   return bytes;
-}
-
-// windowBits 15: zlib wrapper; 31: gzip wrapper.
-std::string deflateBytes(const std::string& input, int windowBits) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, input.size()) + 64, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
-  stream.avail_in = static_cast<uInt>(input.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
 }
 
 std::string inflateToString(const std::string& input, unsigned int hint = 256 * 1024) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "GxCaptureSupport.h"
 #include "GxHeadlessTest.h"
 #include "layers/GxLayerColor.h"
 #include "layers/GxLayerGradient.h"
@@ -103,15 +103,11 @@ TEST_F(GxLayerColorTest, DrawsItsRectangle) {
   ASSERT_EQ(runFrames(1), 1);
   EXPECT_GE(gx::g_uNumberOfDraws, 1u);
 
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, capture.c_str()));
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
-  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+  gxtest::CapturedImage image;
+  ASSERT_TRUE(gxtest::readPng(capture, &image));
   std::filesystem::remove(capture);
   // Rows are top first; design (0..100, 0..50) from the bottom is pixels x 0..200, y 540..640.
-  auto green = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * image.width + x) * 4 + 1]; };
+  auto green = [&](int x, int y) { return image.at(x, y)[1]; };
   EXPECT_EQ(green(10, 630), 255);
   EXPECT_EQ(green(190, 545), 255);
   EXPECT_EQ(green(210, 630), 0);

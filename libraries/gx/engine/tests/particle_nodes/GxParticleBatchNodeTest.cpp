@@ -97,6 +97,39 @@ TEST_F(GxParticleBatchNodeTest, BatchedParticlesWriteIntoTheAtlasAndDeadOnesColl
   EXPECT_FLOAT_EQ(quads[2].br.texCoords.u, 1);  // texture coordinates stay
 }
 
+TEST_F(GxParticleBatchNodeTest, ResizingABatchedSystemMovesTheLaterBlocks) {
+  GxParticleSystemQuad* a = system(3);
+  GxParticleSystemQuad* b = system(2);
+  b->setPosition(gx::GxPoint(100, 50));
+  batch->addChild(a);
+  batch->addChild(b);
+  b->addParticle();
+  b->update(0);
+  gx::GxTextureAtlas* atlas = batch->getTextureAtlas();
+  ASSERT_FLOAT_EQ(atlas->getQuads()[3].bl.vertices.x, 98);
+
+  a->setTotalParticles(12);           // beyond the atlas's capacity of 10
+  EXPECT_EQ(a->getQuads(), nullptr);  // batched systems keep no quads of their own
+  EXPECT_EQ(a->getAtlasIndex(), 0u);
+  EXPECT_EQ(b->getAtlasIndex(), 12u);
+  EXPECT_EQ(atlas->getTotalQuads(), 14u);
+  EXPECT_FLOAT_EQ(atlas->getQuads()[12].bl.vertices.x, 98);
+  while (a->addParticle()) {
+  }
+  EXPECT_EQ(a->getParticleCount(), 12u);
+  a->update(0);
+  for (unsigned int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(atlas->getQuads()[i].bl.vertices.x, -2) << i;
+  EXPECT_FLOAT_EQ(atlas->getQuads()[12].bl.vertices.x, 98);  // b's particle is untouched
+
+  a->setTotalParticles(1);
+  EXPECT_EQ(b->getAtlasIndex(), 1u);
+  EXPECT_EQ(atlas->getTotalQuads(), 3u);
+  EXPECT_FLOAT_EQ(atlas->getQuads()[1].bl.vertices.x, 98);
+  a->addParticle();
+  a->update(0);
+  EXPECT_FLOAT_EQ(atlas->getQuads()[1].bl.vertices.x, 98);
+}
+
 TEST_F(GxParticleBatchNodeTest, RemovedSystemsDrawThemselvesAgain) {
   GxParticleSystemQuad* a = system(3);
   GxParticleSystemQuad* b = system(2);

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
-#include <png.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
-#include <vector>
 
+#include "GxCaptureSupport.h"
 #include "GxHeadlessTest.h"
+#include "GxTempDir.h"
 #include "GxTestSupport.h"
 #include "nodes/GxScene.h"
 #include "particle_nodes/GxParticleExamples.h"
@@ -125,22 +123,16 @@ TEST_F(GxParticleSystemQuadTest, SunDrawsItsGlowInOneCall) {
   director->runWithScene(scene);
   ASSERT_EQ(runFrames(9), 9);
   const unsigned int before = gx::g_uNumberOfDraws;
-  const std::string capture =
-      (std::filesystem::temp_directory_path() / ("gx_particles_" + std::to_string(::getpid()) + ".png")).string();
-  options.capturePath = capture;
+  gxtest::TempDir dir;
+  options.capturePath = dir.file("frame.png");
   ASSERT_EQ(runFrames(1), 1);
   EXPECT_GT(sun->getParticleCount(), 0u);
   EXPECT_EQ(gx::g_uNumberOfDraws - before, 1u);
 
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, capture.c_str()));
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
-  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
-  std::filesystem::remove(capture);
-  const size_t centre = (static_cast<size_t>(image.height / 2) * image.width + image.width / 2) * 4;
-  EXPECT_GT(rgba[centre], 40);  // the sun's red at the window's centre
+  options.capturePath.clear();
+  gxtest::CapturedImage image;
+  ASSERT_TRUE(gxtest::readPng(dir.file("frame.png"), &image));
+  EXPECT_GT(image.at(image.width / 2, image.height / 2)[0], 40);  // the sun's red at the window's centre
 }
 
 }  // namespace

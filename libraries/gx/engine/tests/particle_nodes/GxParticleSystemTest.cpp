@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "../files/GxFilesTestSupport.h"
-#include "../tilemap_parallax_nodes/GxEncodingTestSupport.h"
+#include "GxEncodingSupport.h"
 #include "GxEngineTest.h"
+#include "GxTempDir.h"
 #include "base/GxDictionary.h"
 #include "base/GxString.h"
 #include "nodes/GxNode.h"

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "../files/GxFilesTestSupport.h"
-#include "../tilemap_parallax_nodes/GxEncodingTestSupport.h"
+#include "GxEncodingSupport.h"
 #include "GxHeadlessTest.h"
+#include "GxTempDir.h"
 #include "GxTestSupport.h"
 #include "particle_nodes/GxParticleBuiltinTexture.h"
 #include "particle_nodes/GxParticleExamples.h"

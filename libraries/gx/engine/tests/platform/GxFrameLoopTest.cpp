@@ -1,6 +1,5 @@
 // The whole frame road headless: frame driver, director, view, scene, capture and touches.
 #include <SDL2/SDL.h>
-#include <png.h>
 
 #include <atomic>
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "GxCaptureSupport.h"
 #include "GxDirector.h"
 #include "GxHeadlessTest.h"
 #include "draw_nodes/GxDrawingPrimitives.h"
@@ -82,15 +82,11 @@ TEST_F(GxFrameLoopTest, CapturedFrameShowsTheSceneAtTwicePixelScale) {
   runScene(scene, 3);
   ASSERT_TRUE(gx::GxGLSurface::sharedSurface()->lastCaptureSucceeded());
 
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, options.capturePath.c_str()));
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
-  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
-  ASSERT_EQ(image.width, 960u);
+  gxtest::CapturedImage image;
+  ASSERT_TRUE(gxtest::readPng(options.capturePath, &image));
+  ASSERT_EQ(image.width, 960);
   // Rows are top first: design (10..110, 10..60) from the bottom is pixels x 20..220, y 520..620.
-  auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * 960 + x) * 4]; };
+  auto at = [&](int x, int y) { return image.at(x, y); };
   const struct {
     int x, y;
     unsigned char red;

@@ -1,31 +1,15 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
 
+#include "GxCaptureSupport.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxGLSurface.h"
 #include "platform/linux/GxPNGWriter.h"
 
 namespace {
-
-struct PngImage {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-};
-
-bool readPng(const std::string& path, PngImage* out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGBA;
-  out->width = static_cast<int>(image.width);
-  out->height = static_cast<int>(image.height);
-  out->rgba.resize(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, out->rgba.data(), 0, nullptr) != 0;
-}
 
 class GxGLSurfaceTest : public testing::Test {
  protected:
@@ -101,13 +85,13 @@ TEST_F(GxGLSurfaceTest, FrameDriverCapturesTheRequestedFrame) {
   caller->setAnimationInterval(1.0 / 60);
   EXPECT_EQ(caller->run(), 3);
   EXPECT_TRUE(surface->lastCaptureSucceeded());
-  PngImage image;
-  ASSERT_TRUE(readPng(options.capturePath, &image));
+  gxtest::CapturedImage image;
+  ASSERT_TRUE(gxtest::readPng(options.capturePath, &image));
   ASSERT_EQ(image.width, 960);
   ASSERT_EQ(image.height, 640);
-  EXPECT_EQ(image.rgba[0], 0);
-  EXPECT_EQ(image.rgba[1], 255);
-  EXPECT_EQ(image.rgba[3], 255);
+  EXPECT_EQ(image.pixels[0], 0);
+  EXPECT_EQ(image.pixels[1], 255);
+  EXPECT_EQ(image.pixels[3], 255);
   gx::GxFrameDriverOptions none;
   caller->setOptions(none);
 }

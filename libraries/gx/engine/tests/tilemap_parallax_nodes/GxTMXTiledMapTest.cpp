@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "../files/GxFilesTestSupport.h"
 #include "../sprite_nodes/GxSpriteTestSupport.h"
-#include "GxEncodingTestSupport.h"
+#include "GxEncodingSupport.h"
+#include "GxTempDir.h"
 #include "GxTestSupport.h"
 #include "base/GxArray.h"
 #include "base/GxDictionary.h"
@@ -282,6 +282,58 @@ TEST_F(GxTMXTiledMapTest, BadPositionsAndReleasedMapsReturnAfterTheAssertion) {
   });
   EXPECT_NE(out.find("TMXLayer: the tiles map has been released"), std::string::npos);
   EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 4u);
+}
+
+TEST_F(GxTMXTiledMapTest, FractionalPositionsMeanTheTileTheyLieIn) {
+  // Row by row: GID 1 2 3 / 4 1 2 / 3 4 1.
+  GxTMXTiledMap* map = load(mapXml("orthogonal", 3, 3, 32, 32, layerXml("g", 3, 3, {1, 2, 3, 4, 1, 2, 3, 4, 1})));
+  GxTMXLayer* layer = map->layerNamed("g");
+  ASSERT_NE(layer, nullptr);
+  struct Row {
+    GxPoint pos;
+    unsigned int gid;
+  };
+  const Row rows[] = {{GxPoint(2.9f, 2.9f), 1},
+                      {GxPoint(2.9f, 0.5f), 3},
+                      {GxPoint(0.5f, 2.9f), 3},
+                      {GxPoint(1.99f, 1.01f), 1},
+                      {GxPoint(0.1f, 1.9f), 4}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.pos.x << "," << row.pos.y);
+    EXPECT_EQ(layer->tileGIDAt(row.pos), row.gid);
+    gx::GxSprite* tile = layer->tileAt(row.pos);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->getTag(), int(row.pos.x) + int(row.pos.y) * 3);
+  }
+  layer->setTileGID(2, GxPoint(2.9f, 2.9f));  // a sprite exists there: updated in place
+  EXPECT_EQ(layer->tileGIDAt(GxPoint(2, 2)), 2u);
+  layer->removeTileAt(GxPoint(2.5f, 1.5f));
+  EXPECT_EQ(layer->tileGIDAt(GxPoint(2, 1)), 0u);
+  layer->setTileGID(4, GxPoint(2.9f, 1.9f));  // inserted again
+  EXPECT_EQ(layer->tileGIDAt(GxPoint(2, 1)), 4u);
+  EXPECT_EQ(layer->getAtlasIndexArray(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  const std::string out = gxtest::captureStdout([&] { EXPECT_EQ(layer->tileGIDAt(GxPoint(3.01f, 0)), 0u); });
+  EXPECT_NE(out.find("TMXLayer: invalid position"), std::string::npos);
+}
+
+TEST_F(GxTMXTiledMapTest, ALayerBuiltFromLayerInfoFreesTheTilesOnce) {
+  auto* tileset = new gx::GxTMXTilesetInfo();
+  tileset->m_uFirstGid = 1;
+  tileset->m_tTileSize = GxSize(32, 32);
+  tileset->m_sSourceImage = dir.path() + "tiles.png";
+  auto* info = new gx::GxTMXLayerInfo();
+  info->m_tLayerSize = GxSize(2, 1);
+  info->setTiles(new uint32_t[2]{1, 2});
+  auto* mapInfo = new gx::GxTMXMapInfo();
+  mapInfo->setTileSize(GxSize(32, 32));
+  GxTMXLayer* layer = GxTMXLayer::create(tileset, info, mapInfo);
+  ASSERT_NE(layer, nullptr);
+  layer->setupTiles();
+  EXPECT_EQ(layer->tileGIDAt(GxPoint(1, 0)), 2u);
+  info->release();  // the layer, freed when the pool drains, owns the tiles now
+  EXPECT_EQ(layer->tileGIDAt(GxPoint(1, 0)), 2u);
+  mapInfo->release();
+  tileset->release();
 }
 
 TEST_F(GxTMXTiledMapTest, ChildrenOnlyComeFromTiles) {

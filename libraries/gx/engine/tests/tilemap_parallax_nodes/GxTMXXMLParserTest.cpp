@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "../files/GxFilesTestSupport.h"
-#include "GxEncodingTestSupport.h"
+#include "GxEncodingSupport.h"
+#include "GxTempDir.h"
 #include "GxTestSupport.h"
 #include "base/GxArray.h"
 #include "base/GxDictionary.h"
@@ -285,6 +285,16 @@ TEST_F(GxTMXXMLParserTest, OversizedOrNegativeLayersGetNoTiles) {
     EXPECT_TRUE(tilesOf(layer).empty());
     EXPECT_NE(out.find("its tiles are refused"), std::string::npos);
   }
+}
+
+TEST_F(GxTMXXMLParserTest, FractionalLayerSizesAreCutToWholeTiles) {
+  GxTMXMapInfo* info = parse(mapXml(
+      layerXml(gxtest::base64Encode(gxtest::gidBytes({1, 2, 3, 4, 5, 6, 7, 8, 9})), " encoding=\"base64\"", "3.5")));
+  ASSERT_NE(info, nullptr);
+  GxTMXLayerInfo* layer = layerAt(info, 0);
+  EXPECT_EQ(layer->m_tLayerSize.width, 3);
+  EXPECT_EQ(layer->m_tLayerSize.height, 3);
+  EXPECT_EQ(tilesOf(layer), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 TEST_F(GxTMXXMLParserTest, DataFailuresLeaveTheLayerWithoutTiles) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "../files/GxFilesTestSupport.h"
 #include "../sprite_nodes/GxSpriteTestSupport.h"
+#include "GxTempDir.h"
 #include "GxTestSupport.h"
 #include "base/GxDictionary.h"
 #include "base/GxValues.h"
@@ -110,6 +110,16 @@ TEST_F(GxTileMapAtlasTest, CellsReadBackAndChangeInPlace) {
   const std::string out = gxtest::captureStdout([&] { atlas->setTile(gx::gxColor3B{5, 0, 0}, GxPoint(0, 0)); });
   EXPECT_NE(out.find("gx: Value.r must be non 0."), std::string::npos);
   EXPECT_EQ(atlas->tileAt(GxPoint(0, 0)).r, 0);
+}
+
+TEST_F(GxTileMapAtlasTest, FractionalPositionsMeanTheCellTheyLieIn) {
+  GxTileMapAtlas* atlas = load(tga(3, 3, {{2, 2, 4, 0, 0}, {2, 0, 5, 0, 0}, {0, 2, 6, 0, 0}}));
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_EQ(atlas->tileAt(GxPoint(2.9f, 2.9f)).r, 4);
+  EXPECT_EQ(atlas->tileAt(GxPoint(2.9f, 0.5f)).r, 5);
+  EXPECT_EQ(atlas->tileAt(GxPoint(0.5f, 2.9f)).r, 6);
+  atlas->setTile(gx::gxColor3B{7, 0, 0}, GxPoint(2.9f, 2.9f));
+  EXPECT_EQ(atlas->tileAt(GxPoint(2, 2)).r, 7);
 }
 
 TEST_F(GxTileMapAtlasTest, BadPositionsAndReleasedMapsAreReported) {

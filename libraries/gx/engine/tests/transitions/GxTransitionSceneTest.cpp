@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "GxCaptureSupport.h"
 #include "GxHeadlessTest.h"
 #include "GxTestSupport.h"
 #include "effects/GxGrid.h"
@@ -94,27 +94,20 @@ class GxTransitionSceneTest : public gxtest::GxHeadlessTest {
     options.capturePath = path;
     ASSERT_EQ(runFrames(frames), frames);
     options.capturePath.clear();
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
-    image.format = PNG_FORMAT_RGB;
-    frame.assign(PNG_IMAGE_SIZE(image), 0);
-    width = image.width;
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, frame.data(), 0, nullptr));
+    ASSERT_TRUE(gxtest::readPng(path, &frame, false));
     // Kept for a look by eye when asked.
     if (!std::getenv("GX_KEEP_CAPTURES")) std::filesystem::remove(path);
   }
   // Pixel in GL coordinates (origin bottom left) of the 960 × 640 frame.
   Pixel pixel(int x, int y) const {
-    const size_t at = (static_cast<size_t>(639 - y) * width + x) * 3;
-    return Pixel{frame[at], frame[at + 1], frame[at + 2]};
+    const unsigned char* at = frame.at(x, 639 - y);
+    return Pixel{at[0], at[1], at[2]};
   }
 
   Log log;
   RecordingScene* red = nullptr;
   RecordingScene* blue = nullptr;
-  std::vector<unsigned char> frame;
-  unsigned int width = 0;
+  gxtest::CapturedImage frame;
 };
 
 TEST_F(GxTransitionSceneTest, EachSceneSeesOneEnterAndOneExitInOrder) {

@@ -1,12 +1,14 @@
-#ifndef GX_TESTS_TILEMAP_PARALLAX_NODES_GXENCODINGTESTSUPPORT_H
-#define GX_TESTS_TILEMAP_PARALLAX_NODES_GXENCODINGTESTSUPPORT_H
+#ifndef GX_TESTS_GXENCODINGSUPPORT_H
+#define GX_TESTS_GXENCODINGSUPPORT_H
 
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+// Encoders for building compressed and encoded test inputs.
 namespace gxtest {
 
 inline std::string base64Encode(const std::string& bytes) {
@@ -36,7 +38,7 @@ inline std::string deflateBytes(const std::string& input, int windowBits) {
   stream.avail_in = static_cast<uInt>(input.size());
   stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
   stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
   out.resize(stream.total_out);
   deflateEnd(&stream);
   return out;
