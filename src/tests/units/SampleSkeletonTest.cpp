@@ -65,11 +65,11 @@ TEST_F(SampleSkeletonTest, SwordsmanStrikesMidAttack) {
   gx::GxScene* scene = gx::GxScene::create();
   scene->addChild(swordsman);
   director->runWithScene(scene);
-  swordsman->setAnimation("idle", true);
+  swordsman->setAnimation("stand_idle", true);
   const gxtest::CapturedImage idle = capture(10);
   const gx::GxAffineTransform idleSword = swordsman->getBoneTransform("sword");
   std::vector<std::string> events;
-  skeletal::Animator::Entry* entry = swordsman->setAnimation("attack", false);
+  skeletal::Animator::Entry* entry = swordsman->setAnimation("stand_attack", false);
   ASSERT_NE(entry, nullptr);
   entry->setEventListener([&events](int, const skeletal::Event& event) {
     events.push_back(event.name() + ":" + (event.stringValue() ? event.stringValue() : ""));

@@ -4,15 +4,15 @@
 
 namespace spine {
 
-SkeletonAnimation* SkeletonAnimation::createWithRig(const skeletal::Rig* rig) {
+SkeletonAnimation* SkeletonAnimation::createWithRig(const skeletal::Rig* rig, gx::GxObject* rigOwner) {
   auto* node = new SkeletonAnimation();
-  return gx::gxCreated(node, node->initWithRig(rig));
+  return gx::gxCreated(node, node->initWithRig(rig, rigOwner));
 }
 
 SkeletonAnimation::~SkeletonAnimation() = default;
 
-bool SkeletonAnimation::initWithRig(const skeletal::Rig* rig) {
-  if (!SkeletonRenderer::initWithRig(rig)) return false;
+bool SkeletonAnimation::initWithRig(const skeletal::Rig* rig, gx::GxObject* rigOwner) {
+  if (!SkeletonRenderer::initWithRig(rig, rigOwner)) return false;
   m_animator = std::make_unique<skeletal::Animator>(*rig);
   scheduleUpdate();
   return true;

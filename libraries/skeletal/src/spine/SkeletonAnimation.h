@@ -13,10 +13,10 @@ namespace spine {
 /// by the frame time, poses the skeleton, updates world transforms and then calls listeners.
 class SkeletonAnimation : public SkeletonRenderer {
  public:
-  /// Null when the rig is null; the rig must outlive the node.
-  static SkeletonAnimation* createWithRig(const skeletal::Rig* rig);
+  /// Null when the rig is null; the rig must outlive the node or belong to `rigOwner`.
+  static SkeletonAnimation* createWithRig(const skeletal::Rig* rig, gx::GxObject* rigOwner = nullptr);
   ~SkeletonAnimation() override;
-  bool initWithRig(const skeletal::Rig* rig) override;
+  bool initWithRig(const skeletal::Rig* rig, gx::GxObject* rigOwner = nullptr) override;
 
   void update(float dt) override;
 

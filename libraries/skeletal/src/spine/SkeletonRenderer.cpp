@@ -104,16 +104,21 @@ GLubyte toByte(float value) {
 
 }  // namespace
 
-SkeletonRenderer* SkeletonRenderer::createWithRig(const skeletal::Rig* rig) {
+SkeletonRenderer* SkeletonRenderer::createWithRig(const skeletal::Rig* rig, gx::GxObject* rigOwner) {
   auto* node = new SkeletonRenderer();
-  return gx::gxCreated(node, node->initWithRig(rig));
+  return gx::gxCreated(node, node->initWithRig(rig, rigOwner));
 }
 
-SkeletonRenderer::~SkeletonRenderer() = default;
+SkeletonRenderer::~SkeletonRenderer() {
+  m_pose.reset();
+  GX_SAFE_RELEASE(m_rigOwner);
+}
 
-bool SkeletonRenderer::initWithRig(const skeletal::Rig* rig) {
+bool SkeletonRenderer::initWithRig(const skeletal::Rig* rig, gx::GxObject* rigOwner) {
   if (!rig || !GxNodeRGBA::init()) return false;
   m_rig = rig;
+  m_rigOwner = rigOwner;
+  GX_SAFE_RETAIN(m_rigOwner);
   m_pose = std::make_unique<skeletal::Pose>(*rig);
   setShaderProgram(gx::GxShaderCache::sharedShaderCache()->programForKey(gx::kGxShader_PositionTextureColor));
   return true;

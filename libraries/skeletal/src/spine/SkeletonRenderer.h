@@ -16,10 +16,11 @@ namespace spine {
 /// blend mode. Page textures are the gx::GxTexture2D the host stored in the atlas pages.
 class SkeletonRenderer : public gx::GxNodeRGBA, public gx::GxBlendProtocol {
  public:
-  /// Null when the rig is null. The rig is not owned and must outlive the node.
-  static SkeletonRenderer* createWithRig(const skeletal::Rig* rig);
+  /// Null when the rig is null. The rig is not owned: it must outlive the node, or belong to
+  /// `rigOwner`, which the node retains until its pose is gone.
+  static SkeletonRenderer* createWithRig(const skeletal::Rig* rig, gx::GxObject* rigOwner = nullptr);
   ~SkeletonRenderer() override;
-  virtual bool initWithRig(const skeletal::Rig* rig);
+  virtual bool initWithRig(const skeletal::Rig* rig, gx::GxObject* rigOwner = nullptr);
 
   void draw() override;
   /// The box around the pictures as drawn, in the parent's space.
@@ -50,6 +51,7 @@ class SkeletonRenderer : public gx::GxNodeRGBA, public gx::GxBlendProtocol {
 
  private:
   const skeletal::Rig* m_rig = nullptr;
+  gx::GxObject* m_rigOwner = nullptr;
   std::unique_ptr<skeletal::Pose> m_pose;
   gx::gxBlendFunc m_blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
 };
