@@ -52,45 +52,45 @@ class RecordReader {
 
   template <class T>
   void i32(const char* name, T& value, const EnumNames& = {}) {
-    m_field = name;
+    note(name);
     value = m_stream.readInt();
   }
   void wide(const char* name, int64_t& value) {
-    m_field = name;
+    note(name);
     value = m_stream.readInt();
   }
   void flag(const char* name, bool& value, FlagRule rule) {
-    m_field = name;
+    note(name);
     const int32_t raw = m_stream.readInt();
     value = rule == FlagRule::NonZero ? raw != 0 : rule == FlagRule::EqualsOne ? raw == 1 : raw == 0;
   }
   void byteFlag(const char* name, bool& value) {
-    m_field = name;
+    note(name);
     value = m_stream.readByte() != 0;
   }
   void lowByte(const char* name, uint8_t& value) {
-    m_field = name;
+    note(name);
     value = static_cast<uint8_t>(m_stream.readInt() & 0xff);
   }
   void f32(const char* name, float& value) {
-    m_field = name;
+    note(name);
     value = m_stream.readFloat();
   }
   void intViaFloat(const char* name, int32_t& value) {
-    m_field = name;
+    note(name);
     value = floatRoundTrip(m_stream.readInt());
   }
   void i16(const char* name, int16_t& value) {
-    m_field = name;
+    note(name);
     value = m_stream.readShort();
   }
   void str(const char* name, std::string& value) {
-    m_field = name;
+    note(name);
     value = m_stream.readString();
     if (m_depth == 1 && m_recordName.empty()) m_recordName = value;
   }
   void strList(const char* name, std::vector<std::string>& value) {
-    m_field = name;
+    note(name);
     value = m_stream.readStringList();
   }
   void lowerStrList(const char* name, std::vector<std::string>& value) {
@@ -100,40 +100,40 @@ class RecordReader {
     }
   }
   void lastString(const char* name, std::string& value) {
-    m_field = name;
+    note(name);
     const std::vector<std::string> texts = m_stream.readStringList();
     value = texts.empty() ? std::string() : texts.back();
   }
   void formula(const char* name, AbilityFormula& value) {
-    m_field = name;
+    note(name);
     value.setExpression(m_stream.readString());
   }
   void ignoredInt(const char* name) {
-    m_field = name;
+    note(name);
     m_stream.readInt();
   }
   void ignoredShort(const char* name) {
-    m_field = name;
+    note(name);
     m_stream.readShort();
   }
   void tag(const char* name, std::string& value) {
-    m_field = name;
+    note(name);
     if (!m_stream.readTag(value)) m_stream.fail("the data ends inside a tag");
   }
   void colours(const char* name, std::array<std::array<uint8_t, 4>, 8>& value) {
-    m_field = name;
+    note(name);
     for (auto& colour : value) {
       for (uint8_t& component : colour) component = static_cast<uint8_t>(m_stream.readInt() & 0xff);
     }
   }
   void intList(const char* name, std::vector<int32_t>& value, const EnumNames*) {
-    m_field = name;
+    note(name);
     const int32_t count = m_stream.readCount(4);
     value.assign(static_cast<size_t>(count), 0);
     for (int32_t& element : value) element = m_stream.readInt();
   }
   void formulaMap(const char* name, std::map<int32_t, AbilityFormula>& value, const EnumNames&) {
-    m_field = name;
+    note(name);
     const int32_t count = m_stream.readCount(8);
     for (int32_t i = 0; i < count && !m_stream.failed(); ++i) {
       const int32_t key = m_stream.readInt();
@@ -141,7 +141,7 @@ class RecordReader {
     }
   }
   void intMap(const char* name, std::map<int32_t, int32_t>& value, const EnumNames&) {
-    m_field = name;
+    note(name);
     const int32_t count = m_stream.readCount(8);
     for (int32_t i = 0; i < count && !m_stream.failed(); ++i) {
       const int32_t key = m_stream.readInt();
@@ -149,7 +149,7 @@ class RecordReader {
     }
   }
   void relationMap(const char* name, std::map<std::string, int32_t>& value) {
-    m_field = name;
+    note(name);
     const int32_t count = m_stream.readCount(8);
     for (int32_t i = 0; i < count && !m_stream.failed(); ++i) {
       const std::string id = m_stream.readString();
@@ -160,7 +160,7 @@ class RecordReader {
 
   template <class T, class F>
   void list(const char* name, std::vector<T>& value, F visit) {
-    m_field = name;
+    note(name);
     const int32_t count = m_stream.readCount(std::max<size_t>(1, minimumRecordSize<T>(visit)));
     std::vector<T> fresh(static_cast<size_t>(count));
     value.swap(fresh);
@@ -180,7 +180,7 @@ class RecordReader {
   }
   template <class T, class F>
   void grid(const char* name, std::vector<T>& value, int32_t width, int32_t height, F visit) {
-    m_field = name;
+    note(name);
     if (width < 0 || height < 0) {
       m_stream.fail("a map size of " + std::to_string(width) + " x " + std::to_string(height));
       return;
@@ -199,7 +199,7 @@ class RecordReader {
     }
   }
   void effects(const char* name, EffectList& value) {
-    m_field = name;
+    note(name);
     value.clear();
     // An effect takes at least its type, three texts, two ints and two formulas.
     const int32_t count = m_stream.readCount(28);
@@ -215,13 +215,13 @@ class RecordReader {
     }
   }
   void family(const char* name, const UnitFamilyData*& value) {
-    m_field = name;
+    note(name);
     const std::string id = m_stream.readString();
     const auto& table = m_staged.families ? *m_staged.families : stores().families;
     value = findFirst(table, id, [](const UnitFamilyData& f) -> const std::string& { return f.name; });
   }
   void abilities(const char* name, std::vector<const AbilityData*>& value) {
-    m_field = name;
+    note(name);
     const int32_t count = m_stream.readCount(4);
     value.clear();
     const auto& table = m_staged.abilities ? *m_staged.abilities : stores().abilities;
@@ -233,7 +233,7 @@ class RecordReader {
     }
   }
   void auras(const char* name, std::vector<const AuraData*>& value) {
-    m_field = name;
+    note(name);
     const int32_t count = m_stream.readCount(4);
     value.clear();
     const auto& table = m_staged.auras ? *m_staged.auras : stores().auras;
@@ -248,13 +248,18 @@ class RecordReader {
     }
   }
   void unitRef(const char* name, const UnitData*& value) {
-    m_field = name;
+    note(name);
     const std::string id = m_stream.readString();
     const auto& table = m_staged.units ? *m_staged.units : stores().units;
     value = findFirst(table, id, [](const UnitData& u) -> const std::string& { return u.id; });
   }
 
  private:
+  /// The field being read; kept once the stream has failed, so the log names where it failed.
+  void note(const char* name) {
+    if (!m_stream.failed()) m_field = name;
+  }
+
   const LevelStores& stores() const {
     static const LevelStores empty;
     return m_stores ? *m_stores : empty;
