@@ -20,7 +20,7 @@ namespace {
 class SampleSkeletonTest : public gxtest::GxHeadlessTest {
  protected:
   void SetUp() override {
-    gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_BUILT_RESOURCES_DIR);
+    gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
     gx::GxFileUtils::purgeFileUtils();
     gxtest::GxHeadlessTest::SetUp();
   }
