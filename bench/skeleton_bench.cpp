@@ -106,7 +106,7 @@ void disposePage(skeletal::AtlasPage& page) { static_cast<gx::GxTexture2D*>(page
 /// Notes the engine's running count of draw calls when it is drawn.
 class DrawProbe : public gx::GxNode {
  public:
-  void draw() override { drawsBefore = gx::g_uNumberOfDraws; }
+  void draw() override { drawsBefore = gx::g_numberOfDraws; }
   unsigned int drawsBefore = 0;
 };
 

@@ -88,9 +88,9 @@ TEST_F(SkeletonRendererTest, DrawsThePoseInOneCallAndFollowsTheAnimation) {
   EXPECT_EQ(lowered.at(550, 340)[1], 0);        // the arm left the right side...
   EXPECT_EQ(pixel(lowered, 250, 125)[1], 255);  // ...and hangs down from the shoulder
 
-  gx::g_uNumberOfDraws = 0;
+  gx::g_numberOfDraws = 0;
   figure->draw();
-  EXPECT_EQ(gx::g_uNumberOfDraws, 1u);
+  EXPECT_EQ(gx::g_numberOfDraws, 1u);
 }
 
 TEST_F(SkeletonRendererTest, BoundingBoxIsThePicturesInTheParentsSpace) {

@@ -28,7 +28,7 @@ class DrawRecorder : public gx::GxNode {
     node->init();
     return gx::gxAutorelease(node);
   }
-  void draw() override { m_log->push_back(m_name + "@" + std::to_string(gx::g_uNumberOfDraws)); }
+  void draw() override { m_log->push_back(m_name + "@" + std::to_string(gx::g_numberOfDraws)); }
 
  private:
   std::vector<std::string>* m_log = nullptr;
@@ -86,7 +86,7 @@ TEST_F(GxSpineSkeletonNodeTest, AttachmentsDrawByZAroundTheSkeleton) {
   EXPECT_FALSE(node->attachNodeToBone("tail", DrawRecorder::create(&log, "lost"), 0));
   EXPECT_FALSE(node->attachNodeToSlot("tail", DrawRecorder::create(&log, "lost"), 0));
   EXPECT_EQ(node->getChildrenCount(), 0u);  // holders are drawn by the node, not as children
-  gx::g_uNumberOfDraws = 0;
+  gx::g_numberOfDraws = 0;
   node->draw();
   EXPECT_EQ(log, (std::vector<std::string>{"first@0", "second@0", "front@1"}));
 }

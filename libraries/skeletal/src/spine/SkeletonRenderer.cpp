@@ -59,7 +59,7 @@ class Batch {
     glVertexAttribPointer(gx::kGxVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           base + offsetof(gx::gxV3F_C4B_T2F, colors));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_SHORT, m_indices.data());
-    ++gx::g_uNumberOfDraws;
+    ++gx::g_numberOfDraws;
     m_vertices.clear();
     m_indices.clear();
   }
