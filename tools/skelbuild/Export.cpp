@@ -55,10 +55,10 @@ Json animationJson(const Description& description, const Animation& animation) {
       if (!source.offsets.empty()) {
         // Offsets are listed in slot order.
         std::vector<std::pair<size_t, int>> sorted;
-        for (const auto& [slot, offset] : source.offsets) {
+        for (const std::pair<std::string, int>& offset : source.offsets) {
           const auto found = std::find_if(description.slots.begin(), description.slots.end(),
-                                          [&](const Slot& s) { return s.name == slot; });
-          sorted.emplace_back(static_cast<size_t>(found - description.slots.begin()), offset);
+                                          [&offset](const Slot& slot) { return slot.name == offset.first; });
+          sorted.emplace_back(static_cast<size_t>(found - description.slots.begin()), offset.second);
         }
         std::sort(sorted.begin(), sorted.end());
         for (const auto& [index, offset] : sorted) {

@@ -209,8 +209,10 @@ TEST_F(GxSpineSkeletonNodeTest, SkeletonDataKeepsItsAtlasAndNodesKeepTheirData) 
 
   const std::string out = gxtest::captureStdout([&] {
     EXPECT_EQ(spine::GxSpineSkeletonData::create("gfx/missing.json", atlas), nullptr);
+    EXPECT_EQ(spine::GxSpineSkeletonData::create("gfx/figure.json", nullptr), nullptr);
   });
   EXPECT_NE(out.find("Gx: Error reading skeleton 'gfx/missing.json': cannot read"), std::string::npos) << out;
+  EXPECT_NE(out.find("Gx: Error reading skeleton 'gfx/figure.json': no atlas\n"), std::string::npos) << out;
   EXPECT_EQ(atlas->retainCount(), 2u);
 }
 
