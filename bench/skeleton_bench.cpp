@@ -69,8 +69,8 @@ std::string skeletonJson() {
   std::string slots, skin;
   for (int s = 0; s < kSlots; ++s) {
     const std::string name = "s" + std::to_string(s);
-    slots += std::string(s ? ", " : "") + R"({"name": ")" + name + R"(", "bone": "b)" + std::to_string(kBones - kSlots + s) +
-             R"(", "attachment": ")" + name + R"("})";
+    slots += std::string(s ? ", " : "") + R"({"name": ")" + name + R"(", "bone": "b)" +
+             std::to_string(kBones - kSlots + s) + R"(", "attachment": ")" + name + R"("})";
     skin += std::string(s ? ", " : "") + "\"" + name + R"(": {")" + name + R"(": {"name": "r)" + std::to_string(s) +
             R"(", "x": 4, "width": 12, "height": 12}})";
   }
@@ -187,8 +187,8 @@ struct Crowd {
 };
 
 void countAllocations(benchmark::State& state, long before) {
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
-                                                static_cast<double>(state.iterations()));
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
 }
 
 void BM_SkeletonFrames(benchmark::State& state) {
@@ -248,7 +248,8 @@ void BM_SDLRendererReference(benchmark::State& state) {
     SDL_RenderClear(renderer);
     for (int i = 0; i < kSkeletons; ++i) {
       for (int s = 0; s < kSlots; ++s) {
-        const SDL_FRect rect{(28 + (i % 10) * 56.0f + s * 3) * 2, kHeight - (16 + (i / 10) * 30.0f + s * 2) * 2, 24, 24};
+        const SDL_FRect rect{(28 + (i % 10) * 56.0f + s * 3) * 2, kHeight - (16 + (i / 10) * 30.0f + s * 2) * 2, 24,
+                             24};
         SDL_RenderCopyExF(renderer, texture, &source, &rect, static_cast<double>((frame + s * 7) % 360), nullptr,
                           SDL_FLIP_NONE);
       }

@@ -28,8 +28,7 @@ class GxSpineActionSetAnimation : public gx::GxActionInstant {
 /// lacks gives the interval's smallest duration (and the set logs the runtime's message).
 class GxSpineActionSetAnimationAndWait : public gx::GxActionInterval {
  public:
-  static GxSpineActionSetAnimationAndWait* create(const std::string& animationName,
-                                                  GxSpineSkeletonData* skeletonData);
+  static GxSpineActionSetAnimationAndWait* create(const std::string& animationName, GxSpineSkeletonData* skeletonData);
 
   gx::GxObject* copyWithZone(gx::GxZone* zone) override;
   void startWithTarget(gx::GxNode* target) override;

@@ -25,8 +25,7 @@ skeletal::Animator::Entry* GxSpineSkeletonNode::setAnimation(const std::string& 
   return setAnimation(0, animationName, loop);
 }
 
-skeletal::Animator::Entry* GxSpineSkeletonNode::addAnimation(const std::string& animationName, bool loop,
-                                                             float delay) {
+skeletal::Animator::Entry* GxSpineSkeletonNode::addAnimation(const std::string& animationName, bool loop, float delay) {
   return addAnimation(0, animationName, loop, delay);
 }
 
@@ -109,7 +108,8 @@ std::vector<gx::GxNode*> GxSpineSkeletonNode::getAttachedNodes() const {
 
 void GxSpineSkeletonNode::refreshHolder(const Attachment& attachment) {
   const skeletal::Pose::Bone& bone = pose().bones()[static_cast<size_t>(attachment.bone)];
-  attachment.holder->setAdditionalTransform(gx::GxAffineTransform{bone.a, bone.c, bone.b, bone.d, bone.worldX, bone.worldY});
+  attachment.holder->setAdditionalTransform(
+      gx::GxAffineTransform{bone.a, bone.c, bone.b, bone.d, bone.worldX, bone.worldY});
   if (attachment.slot >= 0) {
     const skeletal::Color& color = pose().slots()[static_cast<size_t>(attachment.slot)].color;
     attachment.holder->setColor(gx::gxColor3B{static_cast<GLubyte>(color.r * 255), static_cast<GLubyte>(color.g * 255),

@@ -27,7 +27,8 @@ std::vector<std::string> words(const std::string& line) {
       out.push_back(line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
       if (end == std::string::npos) break;
       i = end;
-    } else if (c == '#' && word.empty() && !(i + 1 < line.size() && std::isxdigit(static_cast<unsigned char>(line[i + 1])))) {
+    } else if (c == '#' && word.empty() &&
+               !(i + 1 < line.size() && std::isxdigit(static_cast<unsigned char>(line[i + 1])))) {
       break;
     } else if (c == ' ' || c == '\t' || c == '\r') {
       flush();
@@ -243,7 +244,8 @@ class Parser {
           part.points.push_back(0);
           ok = number(&part.points.back());
         }
-        if (ok && (part.points.size() < 6 || part.points.size() % 2 != 0)) ok = fail("a box needs three or more x y pairs");
+        if (ok && (part.points.size() < 6 || part.points.size() % 2 != 0))
+          ok = fail("a box needs three or more x y pairs");
       } else {
         ok = fail("unknown " + std::string(box ? "box" : "part") + " option '" + option + "'");
       }
@@ -331,7 +333,8 @@ class Parser {
       return fail("unknown timeline '" + kind + "'");
     }
     const bool onSlot = values == 0;
-    if (onSlot ? !findSlot(target) : !findBone(target)) return fail("no " + std::string(onSlot ? "slot" : "bone") + " '" + target + "'");
+    if (onSlot ? !findSlot(target) : !findBone(target))
+      return fail("no " + std::string(onSlot ? "slot" : "bone") + " '" + target + "'");
     Timeline& timeline = timelineFor(kind == "attach" ? "attachment" : kind, target);
     while (more()) {
       Key key;
@@ -456,8 +459,9 @@ bool parseDescription(const std::string& text, const std::string& fileName, Desc
   if (out->bones.empty()) return parser.fail("no bones");
   for (const Slot& slot : out->slots) {
     if (slot.part.empty()) continue;
-    const bool found = std::any_of(out->parts.begin(), out->parts.end(),
-                                   [&slot](const Part& part) { return part.slot == slot.name && part.name == slot.part; });
+    const bool found = std::any_of(out->parts.begin(), out->parts.end(), [&slot](const Part& part) {
+      return part.slot == slot.name && part.name == slot.part;
+    });
     if (!found) return parser.fail("slot '" + slot.name + "' shows '" + slot.part + "', which no part on it is called");
   }
   return true;

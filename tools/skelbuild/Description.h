@@ -55,7 +55,7 @@ struct EventType {
 struct Key {
   float time = 0;
   std::vector<float> values;
-  std::string text;  ///< colour or attachment name ("" clears the slot)
+  std::string text;              ///< colour or attachment name ("" clears the slot)
   std::string curve = "linear";  ///< linear, stepped or bezier
   float bezier[4] = {};
 };

@@ -1,9 +1,8 @@
 #include "Export.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 namespace skelbuild {
 
@@ -72,7 +71,8 @@ Json animationJson(const Description& description, const Animation& animation) {
   if (!animation.events.empty()) {
     Json keys = Json::array();
     std::vector<EventKey> events = animation.events;
-    std::stable_sort(events.begin(), events.end(), [](const EventKey& a, const EventKey& b) { return a.time < b.time; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const EventKey& a, const EventKey& b) { return a.time < b.time; });
     for (const EventKey& source : events) {
       Json key;
       key["time"] = source.time;
@@ -144,7 +144,8 @@ std::string skeletonJson(const Description& description) {
   }
   root["events"] = events;
   Json animations = Json::object();
-  for (const Animation& animation : description.animations) animations[animation.name] = animationJson(description, animation);
+  for (const Animation& animation : description.animations)
+    animations[animation.name] = animationJson(description, animation);
   root["animations"] = animations;
   return root.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
 }

@@ -114,9 +114,8 @@ bool packPage(const std::vector<std::pair<std::string, Picture>>& pictures, Pict
               std::vector<Placement>* placements) {
   std::vector<size_t> order(pictures.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return pictures[a].second.height > pictures[b].second.height;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return pictures[a].second.height > pictures[b].second.height; });
   for (int width = 64; width <= 4096; width *= 2) {
     placements->clear();
     int x = kPadding, y = kPadding, rowHeight = 0;

@@ -59,7 +59,7 @@ TEST(AtlasTest, MapsPictureCornersToThePageForEachTurn) {
     float s, t, u, v;
   };
   // The picture's top left lands on the page's bottom left after a quarter turn anticlockwise.
-  const Case cases[] = {{0, 0, 0, 0, 0},  {0, 1, 1, 1, 1},  {90, 0, 0, 0, 1},  {90, 1, 0, 0, 0},
+  const Case cases[] = {{0, 0, 0, 0, 0},  {0, 1, 1, 1, 1},   {90, 0, 0, 0, 1},  {90, 1, 0, 0, 0},
                         {90, 1, 1, 1, 0}, {180, 0, 0, 1, 1}, {270, 0, 0, 1, 0}, {270, 0, 1, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.degrees << " degrees at (" << c.s << ", " << c.t << ")");
@@ -143,8 +143,8 @@ TEST(AtlasTest, PagesGoThroughTheHostAndTakeTheTextureSize) {
     EXPECT_FLOAT_EQ(atlas->findRegion("arm")->u0, 32 / 128.0f);
   }
   skeletal::setHostFunctions({});
-  EXPECT_EQ(log, (std::vector<std::string>{"read gfx/units/figure.atlas", "create gfx/units/test.png",
-                                           "dispose test.png"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"read gfx/units/figure.atlas", "create gfx/units/test.png", "dispose test.png"}));
 }
 
 TEST(AtlasTest, AMissingFileIsAnError) {

@@ -56,7 +56,9 @@ class ClipPoseTest : public testing::Test {
     ASSERT_TRUE(rig);
     pose = std::make_unique<skeletal::Pose>(*rig);
   }
-  const skeletal::Pose::Bone& bone(const char* name) { return pose->bones()[static_cast<size_t>(pose->findBone(name))]; }
+  const skeletal::Pose::Bone& bone(const char* name) {
+    return pose->bones()[static_cast<size_t>(pose->findBone(name))];
+  }
   void apply(const char* clip, float time, float alpha = 1) { rig->findClip(clip)->apply(*pose, time, alpha); }
 
   std::unique_ptr<skeletal::Atlas> atlas;

@@ -16,8 +16,7 @@ using vorrak::ResourceManager;
 const char* const kVertexShader =
     "attribute vec4 a_position;\nattribute vec4 a_color;\nvarying vec4 v_color;\n"
     "void main() { gl_Position = GX_MVPMatrix * a_position; v_color = a_color * TINT; }\n";
-const char* const kFragmentShader =
-    "varying vec4 v_color;\nvoid main() { gl_FragColor = v_color * float(RED); }\n";
+const char* const kFragmentShader = "varying vec4 v_color;\nvoid main() { gl_FragColor = v_color * float(RED); }\n";
 
 TEST(ResourceManagerHeaderTest, DefinitionsBecomePreprocessorLines) {
   struct Case {

@@ -152,7 +152,8 @@ TEST_F(GxSpineSkeletonNodeTest, SkeletonsWithoutBoxesContainNoPoint) {
   write("gfx/plain.json", R"({"bones": [{"name": "root"}]})");
   write("gfx/plain.atlas", vorraktest::figureAtlas("plain.png"));
   write("gfx/plain.png", vorraktest::solidPng(32, 16, 0, 255, 0));
-  GxSpineSkeletonNode* node = GxSpineSkeletonNode::create(vorrak::ResourceManager::getInstance()->getSkeletonData("plain.json"));
+  GxSpineSkeletonNode* node =
+      GxSpineSkeletonNode::create(vorrak::ResourceManager::getInstance()->getSkeletonData("plain.json"));
   ASSERT_NE(node, nullptr);
   for (float x : {-1.0f, 0.0f, 1.0f}) EXPECT_FALSE(node->containsPoint(gx::GxPoint(x, x)));
   EXPECT_EQ(GxSpineSkeletonNode::create(nullptr), nullptr);

@@ -56,7 +56,8 @@ const unsigned char* pixelOf(const gxtest::CapturedImage& image, const gx::GxAff
 bool isBackground(const unsigned char* rgba) { return rgba[0] < 16 && rgba[1] < 16 && rgba[2] < 16; }
 
 TEST_F(SampleSkeletonTest, SwordsmanStrikesMidAttack) {
-  spine::GxSpineSkeletonData* data = vorrak::ResourceManager::getInstance()->getSkeletonData("units/sample/swordsman.json");
+  spine::GxSpineSkeletonData* data =
+      vorrak::ResourceManager::getInstance()->getSkeletonData("units/sample/swordsman.json");
   ASSERT_NE(data, nullptr);
   spine::GxSpineSkeletonNode* swordsman = spine::GxSpineSkeletonNode::create(data);
   ASSERT_NE(swordsman, nullptr);

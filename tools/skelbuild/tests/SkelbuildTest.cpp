@@ -48,7 +48,8 @@ class SkelbuildTest : public testing::Test {
     std::string error;
     ASSERT_TRUE(skelbuild::parseDescription(kDescription, "lamp.skel", &description, &error)) << error;
     std::vector<std::pair<std::string, skelbuild::Picture>> pictures;
-    for (const skelbuild::Image& image : description.images) pictures.emplace_back(image.name, skelbuild::drawShape(image));
+    for (const skelbuild::Image& image : description.images)
+      pictures.emplace_back(image.name, skelbuild::drawShape(image));
     ASSERT_TRUE(skelbuild::packPage(pictures, &page, &placements));
     atlas = skeletal::Atlas::parse(skelbuild::atlasText("lamp.png", page, placements), "", &error);
     ASSERT_TRUE(atlas) << error;
@@ -114,8 +115,8 @@ TEST_F(SkelbuildTest, PicturesArePackedApartInsideThePage) {
     }
   }
   const skelbuild::Picture glow = skelbuild::drawShape(*description.findImage("glow"));
-  EXPECT_EQ(glow.pixels[3], 0);                                  // the corner lies outside the ellipse
-  EXPECT_EQ(glow.pixels[(10 * 20 + 10) * 4 + 3], 0x80);          // the centre has the colour's alpha
+  EXPECT_EQ(glow.pixels[3], 0);                          // the corner lies outside the ellipse
+  EXPECT_EQ(glow.pixels[(10 * 20 + 10) * 4 + 3], 0x80);  // the centre has the colour's alpha
   EXPECT_EQ(glow.pixels[(10 * 20 + 10) * 4 + 0], 0xff);
 }
 

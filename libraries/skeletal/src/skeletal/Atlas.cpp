@@ -57,7 +57,8 @@ class LineParser {
   bool ints(int line, const std::string& key, const std::vector<std::string>& values, size_t count, int low, int* out) {
     if (values.size() < count) return fail(line, "'" + key + "' needs " + std::to_string(count) + " values");
     for (size_t i = 0; i < count; ++i) {
-      if (!toInt(values[i], low, kMaxPageSide, &out[i])) return fail(line, "'" + key + "' has a bad value '" + values[i] + "'");
+      if (!toInt(values[i], low, kMaxPageSide, &out[i]))
+        return fail(line, "'" + key + "' has a bad value '" + values[i] + "'");
     }
     return true;
   }
@@ -193,9 +194,15 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
     }
     const size_t colon = content.find(':');
     if (expectPage) {
-      if (colon != std::string::npos && atlas->m_pages.empty()) return parser.fail(line, "a page name must come first"), nullptr;
+      if (colon != std::string::npos && atlas->m_pages.empty()) {
+        parser.fail(line, "a page name must come first");
+        return nullptr;
+      }
       if (colon == std::string::npos) {
-        if (atlas->m_pages.size() >= kMaxPages) return parser.fail(line, "too many pages"), nullptr;
+        if (atlas->m_pages.size() >= kMaxPages) {
+          parser.fail(line, "too many pages");
+          return nullptr;
+        }
         atlas->m_pages.emplace_back();
         atlas->m_pages.back().name = content;
         expectPage = false;
@@ -206,7 +213,10 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
     }
     if (colon == std::string::npos) {
       if (!finishRegion()) return nullptr;
-      if (atlas->m_regions.size() >= kMaxRegions) return parser.fail(line, "too many regions"), nullptr;
+      if (atlas->m_regions.size() >= kMaxRegions) {
+        parser.fail(line, "too many regions");
+        return nullptr;
+      }
       atlas->m_regions.emplace_back();
       atlas->m_regions.back().name = content;
       atlas->m_regions.back().pageIndex = static_cast<int>(atlas->m_pages.size()) - 1;
@@ -215,13 +225,19 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
       continue;
     }
     const std::string key = trim(content.substr(0, colon));
-    if (!LineParser::splitValues(content.substr(colon + 1), &values)) return parser.fail(line, "too many values"), nullptr;
+    if (!LineParser::splitValues(content.substr(colon + 1), &values)) {
+      parser.fail(line, "too many values");
+      return nullptr;
+    }
     const bool ok = inRegion ? regionProperty(parser, line, key, values, &atlas->m_regions.back())
                              : pageProperty(parser, line, key, values, &atlas->m_pages.back());
     if (!ok) return nullptr;
   }
   if (!finishRegion()) return nullptr;
-  if (atlas->m_pages.empty()) return parser.fail(line, "no page"), nullptr;
+  if (atlas->m_pages.empty()) {
+    parser.fail(line, "no page");
+    return nullptr;
+  }
 
   const HostFunctions& host = hostFunctions();
   if (host.createAtlasPageTexture) {

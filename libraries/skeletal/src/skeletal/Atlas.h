@@ -50,8 +50,7 @@ class Atlas {
  public:
   /// Parses atlas text; page images are `imageDirectory` + page name, handed to the host.
   /// Null with a reason in `error` on damaged input.
-  static std::unique_ptr<Atlas> parse(const std::string& text, const std::string& imageDirectory,
-                                      std::string* error);
+  static std::unique_ptr<Atlas> parse(const std::string& text, const std::string& imageDirectory, std::string* error);
   /// Reads the file through the host and parses it; images are looked up beside it.
   static std::unique_ptr<Atlas> load(const std::string& path, std::string* error);
 

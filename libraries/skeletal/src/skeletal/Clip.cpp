@@ -26,34 +26,52 @@ bool isBoneProperty(Property property) { return property <= Property::ShearY; }
 
 float* boneField(Pose::Bone& bone, Property property) {
   switch (property) {
-    case Property::Rotate: return &bone.rotation;
-    case Property::TranslateX: return &bone.x;
-    case Property::TranslateY: return &bone.y;
-    case Property::ScaleX: return &bone.scaleX;
-    case Property::ScaleY: return &bone.scaleY;
-    case Property::ShearX: return &bone.shearX;
-    default: return &bone.shearY;
+    case Property::Rotate:
+      return &bone.rotation;
+    case Property::TranslateX:
+      return &bone.x;
+    case Property::TranslateY:
+      return &bone.y;
+    case Property::ScaleX:
+      return &bone.scaleX;
+    case Property::ScaleY:
+      return &bone.scaleY;
+    case Property::ShearX:
+      return &bone.shearX;
+    default:
+      return &bone.shearY;
   }
 }
 
 float setupField(const RigBone& bone, Property property) {
   switch (property) {
-    case Property::Rotate: return bone.rotation;
-    case Property::TranslateX: return bone.x;
-    case Property::TranslateY: return bone.y;
-    case Property::ScaleX: return bone.scaleX;
-    case Property::ScaleY: return bone.scaleY;
-    case Property::ShearX: return bone.shearX;
-    default: return bone.shearY;
+    case Property::Rotate:
+      return bone.rotation;
+    case Property::TranslateX:
+      return bone.x;
+    case Property::TranslateY:
+      return bone.y;
+    case Property::ScaleX:
+      return bone.scaleX;
+    case Property::ScaleY:
+      return bone.scaleY;
+    case Property::ShearX:
+      return bone.shearX;
+    default:
+      return bone.shearY;
   }
 }
 
 float* colorField(Color& color, Property property) {
   switch (property) {
-    case Property::Red: return &color.r;
-    case Property::Green: return &color.g;
-    case Property::Blue: return &color.b;
-    default: return &color.a;
+    case Property::Red:
+      return &color.r;
+    case Property::Green:
+      return &color.g;
+    case Property::Blue:
+      return &color.b;
+    default:
+      return &color.a;
   }
 }
 
@@ -92,8 +110,9 @@ float keyedValue(const Rig& rig, int index, Property property, float value) {
 /// Index of the last key at or before `time`; -1 when time is before the first key.
 template <typename Times>
 int keyAt(const Times& times, float time, float (*timeOf)(const typename Times::value_type&)) {
-  const auto after = std::upper_bound(times.begin(), times.end(), time,
-                                      [timeOf](float t, const typename Times::value_type& key) { return t < timeOf(key); });
+  const auto after =
+      std::upper_bound(times.begin(), times.end(), time,
+                       [timeOf](float t, const typename Times::value_type& key) { return t < timeOf(key); });
   return static_cast<int>(after - times.begin()) - 1;
 }
 
@@ -149,8 +168,8 @@ void Clip::apply(Pose& pose, float time, float alpha) const {
     for (int c = 0; c < channel.count; ++c) {
       float value = channel.values[base + static_cast<size_t>(c)];
       if (key < last && time > channel.times[static_cast<size_t>(key)]) {
-        value = evaluateCurve(channel.curves[base + static_cast<size_t>(c)], channel.times[static_cast<size_t>(key)], value,
-                              channel.times[static_cast<size_t>(key) + 1],
+        value = evaluateCurve(channel.curves[base + static_cast<size_t>(c)], channel.times[static_cast<size_t>(key)],
+                              value, channel.times[static_cast<size_t>(key) + 1],
                               channel.values[base + static_cast<size_t>(channel.count + c)], time);
       }
       const Property property = channel.properties[c];

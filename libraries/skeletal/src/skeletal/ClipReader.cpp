@@ -146,8 +146,8 @@ bool RigReader::Context::keyTime(const Json& key, float previous, const std::str
   return true;
 }
 
-bool RigReader::Context::readChannel(const Json& keys, int target, const std::vector<Field>& fields,
-                                     const char* hexKey, const std::string& where, Clip& clip) {
+bool RigReader::Context::readChannel(const Json& keys, int target, const std::vector<Field>& fields, const char* hexKey,
+                                     const std::string& where, Clip& clip) {
   if (!isArrayOfObjects(keys, kMaxKeys, where)) return false;
   if (keys.empty()) return true;
   Channel channel;

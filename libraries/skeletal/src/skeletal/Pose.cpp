@@ -130,21 +130,36 @@ void Pose::updateWorldTransforms() {
       case Inherit::Normal:
         break;
       case Inherit::OnlyTranslation:
-        pa = 1, pb = 0, pc = 0, pd = 1;
+        pa = 1;
+        pb = 0;
+        pc = 0;
+        pd = 1;
         break;
       case Inherit::NoRotationOrReflection: {
         const float sx = std::sqrt(pa * pa + pc * pc);
         const float sy = std::sqrt(pb * pb + pd * pd);
-        pa = sx, pb = 0, pc = 0, pd = sy;
+        pa = sx;
+        pb = 0;
+        pc = 0;
+        pd = sy;
         break;
       }
       case Inherit::NoScale:
       case Inherit::NoScaleOrReflection: {
         const float lengthX = std::sqrt(pa * pa + pc * pc);
         const float lengthY = std::sqrt(pb * pb + pd * pd);
-        if (lengthX > 1e-6f) pa /= lengthX, pc /= lengthX;
-        if (lengthY > 1e-6f) pb /= lengthY, pd /= lengthY;
-        if (setup[i].inherit == Inherit::NoScaleOrReflection && pa * pd - pb * pc < 0) pb = -pb, pd = -pd;
+        if (lengthX > 1e-6f) {
+          pa /= lengthX;
+          pc /= lengthX;
+        }
+        if (lengthY > 1e-6f) {
+          pb /= lengthY;
+          pd /= lengthY;
+        }
+        if (setup[i].inherit == Inherit::NoScaleOrReflection && pa * pd - pb * pc < 0) {
+          pb = -pb;
+          pd = -pd;
+        }
         break;
       }
     }

@@ -203,7 +203,8 @@ bool RigReader::Context::readBones(const Json& bones) {
       return fail(where + ": only the first bone may have no parent");
     }
     if (!number(body, "length", 0, kMaxCoordinate, where, &bone.length) ||
-        !number(body, "x", 0, kMaxCoordinate, where, &bone.x) || !number(body, "y", 0, kMaxCoordinate, where, &bone.y) ||
+        !number(body, "x", 0, kMaxCoordinate, where, &bone.x) ||
+        !number(body, "y", 0, kMaxCoordinate, where, &bone.y) ||
         !number(body, "rotation", 0, kMaxCoordinate, where, &bone.rotation) ||
         !number(body, "scaleX", 1, kMaxCoordinate, where, &bone.scaleX) ||
         !number(body, "scaleY", 1, kMaxCoordinate, where, &bone.scaleY) ||
@@ -437,7 +438,8 @@ bool RigReader::Context::readVertices(const Json& body, size_t count, const std:
   for (size_t v = 0; v < count; ++v) {
     if (cursor >= numbers.size()) return fail(where + ": weighted vertices end early");
     const float influences = numbers[cursor++];
-    if (influences < 1 || influences > static_cast<float>(m_rig.m_bones.size()) || influences != std::floor(influences)) {
+    if (influences < 1 || influences > static_cast<float>(m_rig.m_bones.size()) ||
+        influences != std::floor(influences)) {
       return fail(where + ": bad bone count in weighted vertices");
     }
     part.bones.push_back(static_cast<int>(influences));
@@ -477,7 +479,8 @@ bool RigReader::Context::readMesh(const Json& body, const std::string& where, Pa
     raw.push_back(static_cast<float>(v));
   }
   for (const Json& value : *triangles) {
-    if (!value.is_number_integer() || value.get<long long>() < 0 || value.get<long long>() >= static_cast<long long>(count)) {
+    if (!value.is_number_integer() || value.get<long long>() < 0 ||
+        value.get<long long>() >= static_cast<long long>(count)) {
       return fail(where + ": a triangle refers to a missing vertex");
     }
     part.triangles.push_back(static_cast<unsigned short>(value.get<long long>()));

@@ -4,7 +4,6 @@
 // Shared by the two halves of the reader (rig and clips); not part of the library's interface.
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <unordered_map>
 #include <vector>

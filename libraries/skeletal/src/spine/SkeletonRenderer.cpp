@@ -172,8 +172,7 @@ void SkeletonRenderer::draw() {
     if (world.size() < count * 2) world.resize(count * 2);
     m_pose->computeWorldVertices(*part, slotIndex, world.data());
 
-    out.use(texture, blendFor(m_rig->slots()[static_cast<size_t>(slotIndex)].blend, premultiplied, m_blendFunc),
-            count);
+    out.use(texture, blendFor(m_rig->slots()[static_cast<size_t>(slotIndex)].blend, premultiplied, m_blendFunc), count);
     GLushort first = 0;
     gx::gxV3F_C4B_T2F* vertices = out.addVertices(count, &first);
     for (size_t i = 0; i < count; ++i) {

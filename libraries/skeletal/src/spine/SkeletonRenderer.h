@@ -1,10 +1,10 @@
 #ifndef SPINE_SKELETONRENDERER_H
 #define SPINE_SKELETONRENDERER_H
 
+#include <GLES2/gl2.h>
+
 #include <memory>
 #include <string>
-
-#include <GLES2/gl2.h>
 
 #include "nodes/GxNodeRGBA.h"
 #include "skeletal/Pose.h"
