@@ -7,6 +7,7 @@
 #include "GxTempDir.h"
 #include "GxTestSupport.h"
 #include "TestRigs.h"
+#include "base/GxAutoreleasePool.h"
 #include "nodes/GxScene.h"
 #include "shaders/GxDrawCounter.h"
 #include "skeletal/Host.h"
@@ -118,6 +119,21 @@ TEST_F(SkeletonRendererTest, MissingAnimationsAreLoggedAndChangeNothing) {
   EXPECT_FALSE(figure->setSkin("gold"));
   EXPECT_NE(figure->findBone("arm"), nullptr);
   EXPECT_EQ(figure->findSlot("tail"), nullptr);
+}
+
+TEST_F(SkeletonRendererTest, AListenerMayReleaseItsNode) {
+  SkeletonAnimation* figure = SkeletonAnimation::createWithRig(rig.get());
+  figure->unscheduleUpdate();
+  figure->retain();
+  gx::GxAutoreleasePoolStack::sharedStack()->pop();
+  ASSERT_EQ(figure->retainCount(), 1u);  // the listener holds the only reference
+  bool ended = false;
+  figure->setAnimation(0, "lower", false)->setEndListener([figure, &ended](int) {
+    ended = true;
+    figure->release();
+  });
+  figure->update(1);
+  EXPECT_TRUE(ended);
 }
 
 }  // namespace

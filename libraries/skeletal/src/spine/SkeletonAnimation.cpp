@@ -19,10 +19,13 @@ bool SkeletonAnimation::initWithRig(const skeletal::Rig* rig, gx::GxObject* rigO
 }
 
 void SkeletonAnimation::update(float dt) {
+  // A listener may drop the last reference to this node: it goes once the update is over.
+  retain();
   m_animator->update(dt * m_timeScale);
   m_animator->apply(pose());
   pose().updateWorldTransforms();
   m_animator->dispatch();
+  release();
 }
 
 const skeletal::Clip* SkeletonAnimation::findClipOrLog(const std::string& name) const {
