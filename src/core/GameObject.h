@@ -40,6 +40,9 @@ class GameObject : public gx::GxNode, public IGameEventReceiver {
 
   Context* getContext() const { return m_context; }
 
+  // The node's own components are the engine's; these are the game's.
+  using gx::GxNode::addComponent;
+  using gx::GxNode::removeComponent;
   /// Retains it and keeps the components ordered by id, equal ids in the order added. The first
   /// component of a name keeps the name. Null is ignored.
   void addComponent(Component* component);

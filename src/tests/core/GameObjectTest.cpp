@@ -104,7 +104,7 @@ TEST_F(GameObjectTest, TheFirstComponentOfANameKeepsIt) {
   object->removeComponent(first);
   EXPECT_EQ(log, (Log{"first destroyed"})) << "removal neither disables nor disposes";
   EXPECT_EQ(object->getComponent("sounds"), nullptr) << "the name goes with the component";
-  object->removeComponent(nullptr);
+  object->removeComponent(static_cast<Component*>(nullptr));
   object->teardown();
   EXPECT_EQ(log.size(), 7u) << "both remaining components torn down";
 }
