@@ -62,11 +62,10 @@ class Counter : public vorrak::IGameEventReceiver {
   long m_total = 0;
 };
 
-void reportAllocations(benchmark::State& state, unsigned long before, double perIteration) {
+void reportAllocations(benchmark::State& state, unsigned long allocations, double dispatchesPerIteration) {
   if (!kCountingAllocations) return;
-  state.counters["allocs_per_dispatch"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
-                                                                 perIteration,
-                                                             benchmark::Counter::kAvgIterations);
+  state.counters["allocs_per_dispatch"] =
+      benchmark::Counter(static_cast<double>(allocations) / dispatchesPerIteration, benchmark::Counter::kAvgIterations);
 }
 
 /// A bus with `count` receivers of one type, and as many of ten other types around them.
@@ -95,7 +94,7 @@ void BM_Dispatch(benchmark::State& state) {
   bus.dispatcher->dispatch(&message);
   const unsigned long before = g_allocations.load();
   for (auto _ : state) bus.dispatcher->dispatch(&message);
-  reportAllocations(state, before, 1);
+  reportAllocations(state, g_allocations.load() - before, 1);
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_Dispatch)->Arg(1)->Arg(10)->Arg(100);
@@ -127,10 +126,7 @@ void BM_PostedDrain(benchmark::State& state) {
     for (int i = 0; i < kPosted; ++i) bus.dispatcher->update(1.0f / 60);
     allocations += g_allocations.load() - before;
   }
-  if (kCountingAllocations) {
-    state.counters["allocs_per_dispatch"] =
-        benchmark::Counter(static_cast<double>(allocations) / kPosted, benchmark::Counter::kAvgIterations);
-  }
+  reportAllocations(state, allocations, kPosted);
   state.SetItemsProcessed(state.iterations() * kPosted);
 }
 BENCHMARK(BM_PostedDrain)->Unit(benchmark::kMicrosecond);

@@ -56,8 +56,7 @@ PlayerMessage::PlayerMessage(int type, int firstValue, int secondValue, Player* 
 
 PlayerMessage::~PlayerMessage() { release(m_player); }
 
-TwoPlayerMessage::TwoPlayerMessage(int type, int firstValue, int secondValue, Player* firstPlayer,
-                                   Player* secondPlayer)
+TwoPlayerMessage::TwoPlayerMessage(int type, int firstValue, int secondValue, Player* firstPlayer, Player* secondPlayer)
     : Message(type, firstValue, secondValue),
       m_firstPlayer(retained(firstPlayer)),
       m_secondPlayer(retained(secondPlayer)) {}

@@ -66,7 +66,7 @@ class GameObject : public gx::GxNode, public IGameEventReceiver {
     gx::GxObject* object;  ///< the handler as a GxObject, or null
   };
 
-  Context* m_context = nullptr;  ///< retained
+  Context* m_context = nullptr;          ///< retained
   std::vector<Component*> m_components;  ///< retained
   BaseVisualComponent* m_visualComponent = nullptr;
   std::map<std::string, Component*> m_componentsByName;

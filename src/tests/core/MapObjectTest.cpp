@@ -39,15 +39,23 @@ TEST_F(MapObjectTest, FootprintsConvertOnTheOffsetRowLayout) {
     const char* name;
     Tiles footprint;
     Coordinate anchor;
-    Tiles occupied;   // updateOccupiedTiles at the anchor
-    Tiles at;         // getFootprintAt(anchor)
-    Tiles atOffset;   // getFootprintAtOffset(anchor, 0, 0)
+    Tiles occupied;  // updateOccupiedTiles at the anchor
+    Tiles at;        // getFootprintAt(anchor)
+    Tiles atOffset;  // getFootprintAtOffset(anchor, 0, 0)
   };
   const std::vector<Row> rows = {
-      {"three tiles on an odd row", {{0, 0}, {1, 0}, {0, 1}}, {4, 3}, {{4, 3}, {5, 3}, {5, 4}},
-       {{4, 3}, {5, 3}, {5, 4}}, {{4, 3}, {5, 3}, {5, 4}}},
-      {"three tiles on an even row", {{0, 0}, {1, 0}, {0, 1}}, {4, 2}, {{4, 2}, {5, 2}, {4, 3}},
-       {{4, 2}, {5, 2}, {4, 3}}, {{4, 2}, {5, 2}, {4, 3}}},
+      {"three tiles on an odd row",
+       {{0, 0}, {1, 0}, {0, 1}},
+       {4, 3},
+       {{4, 3}, {5, 3}, {5, 4}},
+       {{4, 3}, {5, 3}, {5, 4}},
+       {{4, 3}, {5, 3}, {5, 4}}},
+      {"three tiles on an even row",
+       {{0, 0}, {1, 0}, {0, 1}},
+       {4, 2},
+       {{4, 2}, {5, 2}, {4, 3}},
+       {{4, 2}, {5, 2}, {4, 3}},
+       {{4, 2}, {5, 2}, {4, 3}}},
       {"a row above an odd row", {{0, -1}}, {4, 3}, {{4, 2}}, {{3, 2}}, {{4, 2}}},
       {"a row above an even row", {{0, -1}}, {4, 2}, {{4, 1}}, {{4, 1}}, {{3, 1}}},
       {"two rows down", {{1, 2}}, {0, 1}, {{2, 3}}, {{2, 3}}, {{2, 3}}},
