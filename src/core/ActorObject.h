@@ -5,7 +5,7 @@
 
 namespace vorrak {
 
-class FactionData;
+struct FactionData;
 class GameObject;
 class MapObject;
 
@@ -20,7 +20,7 @@ class ActorObject {
   virtual std::string getActorText() = 0;
   virtual bool isActorActive() = 0;
   virtual bool isHiddenInFog() = 0;
-  virtual FactionData* getFactionData() = 0;
+  virtual const FactionData* getFactionData() = 0;
   virtual GameObject* getGameObject() = 0;
   /// Null when the actor is not itself on the map.
   virtual MapObject* getMapObject() = 0;

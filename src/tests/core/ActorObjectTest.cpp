@@ -10,7 +10,7 @@ class Actor : public ActorObject {
   std::string getActorText() override { return ""; }
   bool isActorActive() override { return true; }
   bool isHiddenInFog() override { return false; }
-  FactionData* getFactionData() override { return nullptr; }
+  const FactionData* getFactionData() override { return nullptr; }
   GameObject* getGameObject() override { return nullptr; }
   MapObject* getMapObject() override { return nullptr; }
 };

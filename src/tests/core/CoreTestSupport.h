@@ -41,7 +41,7 @@ class TestUnit : public Unit {
   std::string getActorText() override { return ""; }
   bool isActorActive() override { return true; }
   bool isHiddenInFog() override { return false; }
-  FactionData* getFactionData() override { return nullptr; }
+  const FactionData* getFactionData() override { return nullptr; }
   GameObject* getGameObject() override { return this; }
   MapObject* getMapObject() override { return nullptr; }
 
