@@ -40,9 +40,7 @@ bool splitItemKey(const std::string& key, std::string& moduleId, std::string& it
   return true;
 }
 
-bool platformApplies(int platform) {
-  return platform == kAllPlatforms || platform == zqutil::Framework::getPlatform();
-}
+bool platformApplies(int platform) { return platform == kAllPlatforms || platform == zqutil::Framework::getPlatform(); }
 
 void logRefusedItem(const std::string& key) {
   gx::engineLog("Cannot set item data for key %s: Backend is already initialized.", key.c_str());

@@ -15,7 +15,8 @@ template <typename Connector>
 class BackendRegistration {
  public:
   /// Makes a new connector for (module id, backend name); null when it cannot.
-  using Factory = std::function<std::unique_ptr<Connector>(const std::string& moduleId, const std::string& backendName)>;
+  using Factory =
+      std::function<std::unique_ptr<Connector>(const std::string& moduleId, const std::string& backendName)>;
   /// backend name to its registration.
   using Registry = std::map<std::string, const BackendRegistration*>;
 

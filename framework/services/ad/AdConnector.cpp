@@ -9,9 +9,9 @@ namespace zqinternal {
 
 bool AdConnector::init() {
   // Still allowed: the manager is inside its initialize.
-  zqutil::AdManager::getInstance()->setItemData(
-      m_moduleId, "admanager.internal.gx.scalefactor",
-      zqutil::toString(gx::GxEGLView::sharedOpenGLView()->getScaleX()), managerdetail::kAllPlatforms);
+  zqutil::AdManager::getInstance()->setItemData(m_moduleId, "admanager.internal.gx.scalefactor",
+                                                zqutil::toString(gx::GxEGLView::sharedOpenGLView()->getScaleX()),
+                                                managerdetail::kAllPlatforms);
   return AbstractBackendConnector::init();
 }
 

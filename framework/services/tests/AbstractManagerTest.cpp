@@ -247,8 +247,7 @@ TEST_F(AbstractManagerTest, PlatformBridgeLifecycle) {
   manager->initialize();
   const std::string firstId = std::to_string(manager->getReceiverId());
   EXPECT_EQ(takeLog(), (Log{"configure " + firstId, "create P2 TestBackendClass {}",
-                            "create P1 TestBackendClass {a.key=1,b.key=2}", "platform init P1",
-                            "platform init P2"}));
+                            "create P1 TestBackendClass {a.key=1,b.key=2}", "platform init P1", "platform init P2"}));
 
   TestManager::purgeInstance();
   EXPECT_EQ(takeLog(), (Log{"delete P1", "dispose P1", "delete P2", "dispose P2"}));
@@ -258,8 +257,8 @@ TEST_F(AbstractManagerTest, PlatformBridgeLifecycle) {
   zqtest::g_bridgeCreates = false;
   manager->initialize();
   EXPECT_NE(std::to_string(manager->getReceiverId()), firstId);
-  EXPECT_EQ(takeLog(), (Log{"configure " + std::to_string(manager->getReceiverId()),
-                            "create P1 TestBackendClass {}", "delete P1", "dispose P1"}))
+  EXPECT_EQ(takeLog(), (Log{"configure " + std::to_string(manager->getReceiverId()), "create P1 TestBackendClass {}",
+                            "delete P1", "dispose P1"}))
       << "the platform side is configured anew; a failed create runs the module on the dummy";
   EXPECT_EQ(manager->getBackendName("P1"), "dummy");
 }

@@ -1,5 +1,3 @@
-#include "framework/services/ad/platform/AdBorder.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,6 +6,7 @@
 #include "files/GxFileUtils.h"
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/services/ad/AdManager.h"
+#include "framework/services/ad/platform/AdBorder.h"
 #include "framework/services/ad/platform/RemoveAdButton.h"
 #include "nodes/GxScene.h"
 #include "textures/GxTextureCache.h"
@@ -94,8 +93,7 @@ TEST_F(AdBorderTest, GeometryTable) {
     SCOPED_TRACE(row.name);
     AdBorder* made = border(row.banner.width, row.banner.height, row.anchor, row.borderHeight);
     ASSERT_NE(made, nullptr);
-    expectRect(made->getFrame(), row.frame.origin.x, row.frame.origin.y, row.frame.size.width,
-               row.frame.size.height);
+    expectRect(made->getFrame(), row.frame.origin.x, row.frame.origin.y, row.frame.size.width, row.frame.size.height);
     EXPECT_EQ(made->getHorizontalAlignment(), row.horizontal);
     EXPECT_EQ(made->getVerticalAlignment(), row.vertical);
     EXPECT_FALSE(made->isVisible()) << "hidden until shown";
@@ -147,11 +145,9 @@ TEST_F(AdBorderTest, OfflineBannerNearestToTheBannerSize) {
     const char* image;
   };
   const Row rows[] = {
-      {{320, 50}, "offline_banner_320x50.png"},
-      {{400, 55}, "offline_banner_468x60.png"},  // 73 against 85
+      {{320, 50}, "offline_banner_320x50.png"}, {{400, 55}, "offline_banner_468x60.png"},  // 73 against 85
       {{394, 55}, "offline_banner_320x50.png"},  // a tie keeps the earlier size
-      {{0, 0}, "offline_banner_320x50.png"},
-      {{1000, 1000}, "offline_banner_728x90.png"},
+      {{0, 0}, "offline_banner_320x50.png"},    {{1000, 1000}, "offline_banner_728x90.png"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.image);
@@ -165,8 +161,14 @@ TEST_F(AdBorderTest, ColourAndMarginTables) {
     uint32_t argb;
   };
   const ColourRow colours[] = {
-      {"FF000000", 0xFF000000u}, {"80FF0000", 0x80FF0000u}, {"0x80ff0000", 0x80FF0000u}, {"  ff", 0xFFu},
-      {"zz", 0},                 {"", 0},                   {"0x", 0},                   {"123456789", 0xFFFFFFFFu},
+      {"FF000000", 0xFF000000u},
+      {"80FF0000", 0x80FF0000u},
+      {"0x80ff0000", 0x80FF0000u},
+      {"  ff", 0xFFu},
+      {"zz", 0},
+      {"", 0},
+      {"0x", 0},
+      {"123456789", 0xFFFFFFFFu},
   };
   for (const ColourRow& row : colours) {
     SCOPED_TRACE(row.text);

@@ -1,10 +1,9 @@
-#include "framework/services/ad/AdManager.h"
-
 #include <string>
 #include <vector>
 
 #include "GxTestSupport.h"
 #include "ServiceTest.h"
+#include "framework/services/ad/AdManager.h"
 #include "framework/services/ad/platform/AdManager.h"
 
 namespace {
@@ -42,10 +41,10 @@ class SizedConnector : public zqinternal::AdConnector {
   void stopRemoveAdButtonAnimation(bool keepVisible) override {}
 };
 
-const zqinternal::BackendRegistration<zqinternal::AdConnector> kSized(
-    "sized", [](const std::string& moduleId, const std::string& backendName) {
-      return std::unique_ptr<zqinternal::AdConnector>(std::make_unique<SizedConnector>(moduleId, backendName));
-    });
+const zqinternal::BackendRegistration<zqinternal::AdConnector> kSized("sized", [](const std::string& moduleId,
+                                                                                  const std::string& backendName) {
+  return std::unique_ptr<zqinternal::AdConnector>(std::make_unique<SizedConnector>(moduleId, backendName));
+});
 const zqinternal::BackendRegistration<zqinternal::AdConnector> kMissingClass(
     "ghost", [](const std::string& moduleId, const std::string& backendName) {
       return std::unique_ptr<zqinternal::AdConnector>(

@@ -26,13 +26,14 @@ bool contains(const std::string& lowerText, const char* word) { return lowerText
 AdBorder* AdBorder::create(const gx::GxSize& bannerSize, const std::string& anchor, const std::string& color,
                            int borderHeight, const std::string& offlineBannerUrl, const std::string& moduleId) {
   auto* border = new AdBorder();
-  return gx::gxCreated(border, border->init(bannerSize, anchor, color, borderHeight, offlineBannerUrl, moduleId));
+  return gx::gxCreated(border,
+                       border->initWithSize(bannerSize, anchor, color, borderHeight, offlineBannerUrl, moduleId));
 }
 
 AdBorder::~AdBorder() { GX_SAFE_RELEASE(m_adView); }
 
-bool AdBorder::init(const gx::GxSize& bannerSize, const std::string& anchor, const std::string& color,
-                    int borderHeight, const std::string& offlineBannerUrl, const std::string& moduleId) {
+bool AdBorder::initWithSize(const gx::GxSize& bannerSize, const std::string& anchor, const std::string& color,
+                            int borderHeight, const std::string& offlineBannerUrl, const std::string& moduleId) {
   m_bannerSize = bannerSize;
   const gx::GxSize screen = gx::GxDirector::sharedDirector()->getWinSize();
   const gx::GxSize size =
@@ -68,8 +69,8 @@ bool AdBorder::init(const gx::GxSize& bannerSize, const std::string& anchor, con
 
   if (borderHeight >= 1) {
     const uint32_t argb = parseColor(color);
-    setColor(gx::gxColor3B{static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
-                           static_cast<uint8_t>(argb)});
+    setColor(
+        gx::gxColor3B{static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb)});
     setOpacity(static_cast<uint8_t>(argb >> 24));
     m_removeAdButton = RemoveAdButton::create(moduleId);
     const gx::GxSize button = m_removeAdButton->getContentSize();
@@ -87,7 +88,8 @@ bool AdBorder::init(const gx::GxSize& bannerSize, const std::string& anchor, con
   gx::GxTexture2D* image = getOfflineBannerImage();
   gx::GxSprite* offlineBanner = image ? gx::GxSprite::createWithTexture(image) : gx::GxSprite::create();
   m_offlineBanner = offlineBanner;
-  placeChild(offlineBanner, getBannerPosition(gx::GxRect(0, 0, offlineBanner->getContentSize().width, offlineBanner->getContentSize().height)));
+  placeChild(offlineBanner, getBannerPosition(gx::GxRect(0, 0, offlineBanner->getContentSize().width,
+                                                         offlineBanner->getContentSize().height)));
   offlineBanner->setVisible(true);
   addChild(offlineBanner);
 
@@ -180,9 +182,9 @@ uint32_t AdBorder::parseColor(const std::string& text) {
 }
 
 float AdBorder::removeAdButtonMargin(int idiom) {
-  const float density = idiom == kIdiomTablet                               ? 660.0f
+  const float density = idiom == kIdiomTablet                              ? 660.0f
                         : (idiom == kIdiomPhone || idiom == kIdiomUnknown) ? 815.0f
-                                                                            : 800.0f;
+                                                                           : 800.0f;
   return density / 160.0f;
 }
 
@@ -196,9 +198,9 @@ void AdBorder::gxTouchEnded(gx::GxTouch* touch, gx::GxEvent* event) {
 
 void AdBorder::placeChild(gx::GxNode* child, const gx::GxRect& frame) {
   const gx::GxPoint anchor = child->getAnchorPoint();
-  child->setPosition(gx::GxPoint(frame.origin.x + anchor.x * frame.size.width,
-                                 getContentSize().height - frame.origin.y - frame.size.height +
-                                     anchor.y * frame.size.height));
+  child->setPosition(
+      gx::GxPoint(frame.origin.x + anchor.x * frame.size.width,
+                  getContentSize().height - frame.origin.y - frame.size.height + anchor.y * frame.size.height));
 }
 
 gx::GxRect AdBorder::childFrame(gx::GxNode* child) const {

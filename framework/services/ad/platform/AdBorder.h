@@ -73,8 +73,8 @@ class AdBorder : public gx::GxLayerColor {
 
  private:
   AdBorder() = default;
-  bool init(const gx::GxSize& bannerSize, const std::string& anchor, const std::string& color, int borderHeight,
-            const std::string& offlineBannerUrl, const std::string& moduleId);
+  bool initWithSize(const gx::GxSize& bannerSize, const std::string& anchor, const std::string& color, int borderHeight,
+                    const std::string& offlineBannerUrl, const std::string& moduleId);
   /// Places a child by its frame in the border's view coordinates.
   void placeChild(gx::GxNode* child, const gx::GxRect& frame);
   gx::GxRect childFrame(gx::GxNode* child) const;
