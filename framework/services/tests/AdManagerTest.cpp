@@ -195,3 +195,68 @@ TEST_F(AdManagerTest, PurgeWhileARequestWaitsCancelsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records what reaches one receiver id, as an engine-side manager would.
+class KindRecorder : public zqinternal::NativeMessageReceiverInterface {
+ public:
+  bool receiveNativeMessage(int kind, const std::string& moduleId, const std::vector<std::string>& args,
+                            uint64_t dataLength, unsigned char* data) override {
+    log.push_back(std::to_string(kind) + " " + moduleId + (args.empty() ? "" : " " + args[0]));
+    return false;
+  }
+  Log log;
+};
+
+class PlatformAdManagerTest : public zqtest::ServiceTest {
+ protected:
+  void SetUp() override {
+    ServiceTest::SetUp();
+    receiverId = zqinternal::NativeMessageHandler::registerReceiver(&recorder);
+    zqplatform::AdManager::configure(receiverId);
+  }
+  void TearDown() override {
+    zqplatform::AdManager::configure(0);
+    zqinternal::NativeMessageHandler::unregisterReceiver(receiverId);
+    ServiceTest::TearDown();
+  }
+  KindRecorder recorder;
+  int receiverId = 0;
+};
+
+TEST_F(PlatformAdManagerTest, BackendsAreMadeByClassNameAndWorkOnTheMainQueue) {
+  const zqplatform::ItemDictionary items = {{"admanager.internal.gx.scalefactor", "2"}};
+  std::string log = captureLogs([&] { EXPECT_FALSE(zqplatform::AdManager::createModule("M", "NoSuchClass", &items)); });
+  EXPECT_EQ(log, "Failed to create backend NoSuchClass\n");
+  EXPECT_TRUE(zqplatform::AdManager::createModule("M", "AdBackendNoFill", &items));
+  EXPECT_EQ(zqplatform::AdManager::getAdWidth("M"), 0);
+  EXPECT_EQ(zqplatform::AdManager::getAdHeight("Missing"), 0);
+
+  zqplatform::AdManager::requestAd("M");
+  zqplatform::AdManager::requestAd("Missing");  // no backend: nothing
+  EXPECT_EQ(zqplatform::MainDispatchQueue::pendingCount(), 1u) << "nothing runs inside the call";
+  tick();
+  tick();
+  EXPECT_EQ(recorder.log, (Log{"1 M 3"})) << "no fill, with its error code as text";
+
+  std::weak_ptr<zqplatform::AdBackend> disposed = zqplatform::AdManager::getBackend("M");
+  zqplatform::AdManager::disposeModule("M");
+  EXPECT_EQ(zqplatform::AdManager::getBackend("M"), nullptr);
+  EXPECT_FALSE(disposed.expired()) << "kept alive for its dispose on the main queue";
+  tick();
+  EXPECT_TRUE(disposed.expired());
+
+  EXPECT_TRUE(zqplatform::AdManager::createModule("N", "AdBackendNoFill", nullptr));
+  zqplatform::AdManager::configure(receiverId);
+  EXPECT_EQ(zqplatform::AdManager::getBackend("N"), nullptr) << "configuring starts an empty table";
+}
+
+TEST_F(PlatformAdManagerTest, UnconfiguredServiceSendsNothing) {
+  zqplatform::AdManager::configure(0);
+  zqplatform::AdManager::fireOnPresentAd("M");
+  tick();
+  EXPECT_TRUE(recorder.log.empty());
+}
+
+}  // namespace
