@@ -18,7 +18,7 @@ namespace zqinternal {
 
 /// Log lines and codes every service manager shares.
 namespace managerdetail {
-/// The running platform's code, or 6 for every platform.
+/// The platform code of items and modules that apply on every platform.
 constexpr int kAllPlatforms = 6;
 /// Splits "[platform.]module.item" and reports what it refuses; false when nothing is left
 /// to store. A "module." key is told apart before.
