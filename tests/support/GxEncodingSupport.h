@@ -51,6 +51,30 @@ inline std::string gidBytes(const std::vector<uint32_t>& gids) {
   return out;
 }
 
+/// `value` as a big-endian number of `width` bytes.
+inline std::string bigEndian(uint64_t value, int width) {
+  std::string out;
+  for (int i = width - 1; i >= 0; --i) out += char(value >> (8 * i));
+  return out;
+}
+
+/// A binary property list ("bplist00") of `objects`, each one encoded object whose references
+/// are object indices of `refSize` bytes (see bigEndian); object 0 is the root.
+inline std::string binaryPlist(const std::vector<std::string>& objects, int refSize = 1) {
+  std::string out = "bplist00";
+  std::vector<size_t> offsets;
+  for (const std::string& object : objects) {
+    offsets.push_back(out.size());
+    out += object;
+  }
+  const int offsetSize = out.size() < 0x100 ? 1 : out.size() < 0x10000 ? 2 : 4;
+  const size_t table = out.size();
+  for (size_t offset : offsets) out += bigEndian(offset, offsetSize);
+  out += std::string(6, '\0') + char(offsetSize) + char(refSize);
+  out += bigEndian(objects.size(), 8) + bigEndian(0, 8) + bigEndian(table, 8);
+  return out;
+}
+
 }  // namespace gxtest
 
 #endif

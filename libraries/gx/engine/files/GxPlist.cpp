@@ -12,13 +12,14 @@
 #include "base/GxLog.h"
 #include "base/GxString.h"
 #include "files/GxAtomicFile.h"
+#include "files/GxPlistLimits.h"
 
 namespace gx {
 
 namespace {
 
-// Deeper trees are cut off rather than recursed into: a hostile file must not exhaust the stack.
-constexpr int kMaxDepth = 256;
+// Dictionaries written from the engine's own containers nest no deeper than the reader takes.
+constexpr int kMaxDepth = kGxPlistMaxDepth;
 
 // Owns a plist_t tree.
 struct PlistTree {
@@ -28,9 +29,9 @@ struct PlistTree {
   }
 };
 
-GxObject* engineValue(plist_t node, int depth);
+GxObject* engineValue(plist_t node);
 
-void fillDictionary(GxDictionary* dictionary, plist_t node, int depth) {
+void fillDictionary(GxDictionary* dictionary, plist_t node) {
   plist_dict_iter iterator = nullptr;
   plist_dict_new_iter(node, &iterator);
   if (!iterator) return;
@@ -39,7 +40,7 @@ void fillDictionary(GxDictionary* dictionary, plist_t node, int depth) {
     plist_t item = nullptr;
     plist_dict_next_item(node, iterator, &key, &item);
     if (!key) break;
-    if (GxObject* value = engineValue(item, depth + 1)) {
+    if (GxObject* value = engineValue(item)) {
       dictionary->setObject(value, std::string(key));
       value->release();
     }
@@ -48,36 +49,29 @@ void fillDictionary(GxDictionary* dictionary, plist_t node, int depth) {
   std::free(iterator);
 }
 
-void fillArray(GxArray* array, plist_t node, int depth) {
+void fillArray(GxArray* array, plist_t node) {
   const uint32_t size = plist_array_get_size(node);
   for (uint32_t i = 0; i < size; ++i) {
-    if (GxObject* value = engineValue(plist_array_get_item(node, i), depth + 1)) {
+    if (GxObject* value = engineValue(plist_array_get_item(node, i))) {
       array->addObject(value);
       value->release();
     }
   }
 }
 
-// A new engine object (reference count 1) for one plist value; null for skipped kinds.
-GxObject* engineValue(plist_t node, int depth) {
+// A new engine object (reference count 1) for one plist value; null for skipped kinds. The
+// parse refused trees nested deeper than kGxPlistMaxDepth, so the recursion is bounded.
+GxObject* engineValue(plist_t node) {
   if (!node) return nullptr;
   switch (plist_get_node_type(node)) {
     case PLIST_DICT: {
-      if (depth >= kMaxDepth) {
-        engineLog("gx: property list nested deeper than %d levels, cut off", kMaxDepth);
-        return nullptr;
-      }
       auto* dictionary = new GxDictionary();
-      fillDictionary(dictionary, node, depth);
+      fillDictionary(dictionary, node);
       return dictionary;
     }
     case PLIST_ARRAY: {
-      if (depth >= kMaxDepth) {
-        engineLog("gx: property list nested deeper than %d levels, cut off", kMaxDepth);
-        return nullptr;
-      }
       auto* array = new GxArray();
-      fillArray(array, node, depth);
+      fillArray(array, node);
       return array;
     }
     case PLIST_STRING: {
@@ -170,26 +164,27 @@ bool gxPlistReadFileBytes(const std::string& path, std::vector<char>* bytes) {
   return true;
 }
 
-void* gxPlistParseTree(const unsigned char* data, unsigned long size) {
+void* gxPlistParseTree(const unsigned char* data, unsigned long size, bool* refused) {
+  if (refused) *refused = false;
   if (!data || size == 0) return nullptr;
-  if (size > kGxMaxPlistLength) {
-    engineLog("gx: property list data larger than %lu bytes, refused", kGxMaxPlistLength);
+  auto refuse = [refused](const char* why) -> void* {
+    engineLog("gx: property list refused: %s", why);
+    if (refused) *refused = true;
     return nullptr;
-  }
+  };
+  if (size > kGxMaxPlistLength) return refuse("larger than 64 MiB");
   const char* bytes = reinterpret_cast<const char*>(data);
+  std::string why;
   plist_t root = nullptr;
-  plist_from_memory(bytes, static_cast<uint32_t>(size), &root);
-  if (!root || !plist_is_binary(bytes, static_cast<uint32_t>(size))) return root;
-
-  // A binary list may hold keys with zero bytes, on which libplist's key reader aborts the
-  // process. Its XML reader never makes such keys, so binary lists take a trip through XML.
-  char* xml = nullptr;
-  uint32_t length = 0;
-  plist_to_xml(root, &xml, &length);
-  plist_free(root);
-  root = nullptr;
-  if (xml) plist_from_xml(xml, length, &root);
-  std::free(xml);
+  if (plist_is_binary(bytes, static_cast<uint32_t>(size))) {
+    std::vector<unsigned char> cut;
+    if (!gxCheckBinaryPlist(data, size, &cut, &why)) return refuse(why.c_str());
+    if (!cut.empty()) bytes = reinterpret_cast<const char*>(cut.data());
+    plist_from_bin(bytes, static_cast<uint32_t>(size), &root);
+    return root;
+  }
+  if (!gxCheckXmlPlist(data, size, &why)) return refuse(why.c_str());
+  plist_from_xml(bytes, static_cast<uint32_t>(size), &root);
   return root;
 }
 
@@ -204,7 +199,7 @@ GxDictionary* gxPlistReadDictionaryFile(const std::string& fullPath) {
   PlistTree tree;
   if (!readTree(fullPath, &tree) || plist_get_node_type(tree.root) != PLIST_DICT) return nullptr;
   auto* dictionary = new GxDictionary();
-  fillDictionary(dictionary, tree.root, 0);
+  fillDictionary(dictionary, tree.root);
   return dictionary;
 }
 
@@ -212,14 +207,14 @@ GxDictionary* gxPlistDictionaryFromData(const unsigned char* data, unsigned long
   PlistTree tree;
   parse(data, size, &tree);
   auto* dictionary = new GxDictionary();
-  if (tree.root && plist_get_node_type(tree.root) == PLIST_DICT) fillDictionary(dictionary, tree.root, 0);
+  if (tree.root && plist_get_node_type(tree.root) == PLIST_DICT) fillDictionary(dictionary, tree.root);
   return dictionary;
 }
 
 GxArray* gxPlistReadArrayFile(const std::string& fullPath) {
   PlistTree tree;
   auto* array = new GxArray();
-  if (readTree(fullPath, &tree) && plist_get_node_type(tree.root) == PLIST_ARRAY) fillArray(array, tree.root, 0);
+  if (readTree(fullPath, &tree) && plist_get_node_type(tree.root) == PLIST_ARRAY) fillArray(array, tree.root);
   return array;
 }
 

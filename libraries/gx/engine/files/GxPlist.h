@@ -23,8 +23,9 @@ GxArray* gxPlistReadArrayFile(const std::string& fullPath);
 bool gxPlistWriteDictionaryFile(GxDictionary* dictionary, const std::string& fullPath);
 
 /// Parses XML or binary property-list bytes into a libplist tree (plist_t) the caller frees
-/// with plist_free; null when they do not parse or are longer than kGxMaxPlistLength.
-void* gxPlistParseTree(const unsigned char* data, unsigned long size);
+/// with plist_free; null when they do not parse. Bytes longer than kGxMaxPlistLength, or
+/// beyond the limits of GxPlistLimits.h, are refused with one log line and `refused` set.
+void* gxPlistParseTree(const unsigned char* data, unsigned long size, bool* refused = nullptr);
 
 /// Appends a whole property-list file to `bytes`; false when it cannot be opened or is longer
 /// than kGxMaxPlistLength (logged).

@@ -127,9 +127,11 @@ void GxUserDefault::load() {
   std::vector<char> bytes;
   if (!gxPlistReadFileBytes(m_storePath, &bytes)) return;
 
-  plist_t root = gxPlistParseTree(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  bool refused = false;
+  plist_t root = gxPlistParseTree(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &refused);
   if (!root || plist_get_node_type(root) != PLIST_DICT) {
-    engineLog("gx: GxUserDefault: %s is not a valid store, ignored", m_storePath.c_str());
+    // A refusal has said why already.
+    if (!refused) engineLog("gx: GxUserDefault: %s is not a valid store, ignored", m_storePath.c_str());
     if (root) plist_free(root);
     return;
   }

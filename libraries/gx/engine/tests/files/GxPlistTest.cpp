@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "GxEncodingSupport.h"
 #include "GxFilesTestSupport.h"
 #include "GxTestSupport.h"
 #include "base/GxArray.h"
@@ -158,16 +161,110 @@ TEST_F(GxPlistTest, BinaryListWithAnAwkwardKeyIsReadNotAborted) {
   EXPECT_NE(read->objectForKey("metadata"), nullptr);
 }
 
-TEST_F(GxPlistTest, DeepNestingIsCutOffNotRecursedWithoutEnd) {
-  std::string xml = "<plist>";
-  for (int i = 0; i < 2000; ++i) xml += "<array>";
-  for (int i = 0; i < 2000; ++i) xml += "</array>";
-  xml += "</plist>";
-  m_dir.write("deep.plist", xml);
-  captureStdout([&] {
-    GxArray* array = GxArray::createWithContentsOfFile("deep.plist");
-    ASSERT_NE(array, nullptr);
-  });
+// A dictionary {"k": [[...[]...]]} of `containers` containers in all, binary or XML.
+std::string nestedBinary(int containers) {
+  std::vector<std::string> objects = {"\xD1" + gxtest::bigEndian(1, 2) + gxtest::bigEndian(2, 2), "\x51k"};
+  for (int i = 2; i < containers; ++i) objects.push_back("\xA1" + gxtest::bigEndian(uint64_t(i) + 1, 2));
+  objects.push_back(std::string("\xA0", 1));
+  return gxtest::binaryPlist(objects, 2);
+}
+
+std::string nestedXml(int containers) {
+  std::string xml = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>k</key>";
+  for (int i = 1; i < containers; ++i) xml += "<array>";
+  for (int i = 1; i < containers; ++i) xml += "</array>";
+  return xml + "</dict></plist>";
+}
+
+size_t lineCount(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
+
+TEST_F(GxPlistTest, ContainersNestUpToTheLimitInBothFormats) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    bool accepted;
+  } rows[] = {
+      {"binary at the limit", nestedBinary(256), true},
+      {"binary past it", nestedBinary(257), false},
+      {"xml at the limit", nestedXml(256), true},
+      {"xml past it", nestedXml(257), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    GxDictionary* read = nullptr;
+    const std::string log = captureStdout([&] {
+      read = GxDictionary::createWithData(reinterpret_cast<const unsigned char*>(row.bytes.data()), row.bytes.size());
+    });
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->count(), row.accepted ? 1u : 0u);
+    EXPECT_EQ(log, row.accepted ? "" : "Gx: gx: property list refused: containers nested too deep\n");
+  }
+}
+
+// Found by fuzzing: libplist's tree and its XML writer and reader recurse per level, so a
+// deep enough file overflowed the stack, and the binary list took a quadratic XML round trip.
+TEST_F(GxPlistTest, DeeplyNestedFilesAreRefusedWithOneLogLine) {
+  std::string deepXml = "<plist>";
+  for (int i = 0; i < 175000; ++i) deepXml += "<array>";
+  for (int i = 0; i < 175000; ++i) deepXml += "</array>";
+  deepXml += "</plist>";
+  m_dir.write("deep.bin", nestedBinary(30000));
+  m_dir.write("deep.xml", deepXml);
+  for (const char* name : {"deep.bin", "deep.xml"}) {
+    SCOPED_TRACE(name);
+    const std::string log = captureStdout([&] {
+      EXPECT_EQ(GxDictionary::createWithContentsOfFile(name), nullptr);
+      GxArray* array = GxArray::createWithContentsOfFile(name);
+      ASSERT_NE(array, nullptr);
+      EXPECT_EQ(array->count(), 0u);
+    });
+    EXPECT_EQ(lineCount(log), 2u) << log;  // one per read
+    EXPECT_NE(log.find("refused: containers nested too deep"), std::string::npos) << log;
+  }
+}
+
+// Found by fuzzing: every array refers twice to the next one, which libplist copies at every
+// use, so 40 levels of a few bytes each would expand to 2^40 values.
+TEST_F(GxPlistTest, SharedReferencesThatExpandBeyondTheBudgetAreRefused) {
+  std::vector<std::string> objects = {"\xD1\x01\x02", "\x51k"};
+  for (int i = 2; i < 42; ++i) objects.push_back(std::string("\xA2") + char(i + 1) + char(i + 1));
+  objects.push_back("\x51x");
+  const std::string bytes = gxtest::binaryPlist(objects);
+  GxDictionary* read = nullptr;
+  const std::string log = captureStdout(
+      [&] { read = GxDictionary::createWithData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()); });
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->count(), 0u);
+  EXPECT_EQ(log, "Gx: gx: property list refused: too many values once shared ones are expanded\n");
+}
+
+TEST_F(GxPlistTest, SharedValuesWithinTheBudgetAreReadAtEveryUse) {
+  // {"a": {"n": "v"}, "b": {"n": "v"}}: the key "n", the value "v" and the inner dictionary
+  // are each written once.
+  const std::string bytes = gxtest::binaryPlist({"\xD2\x01\x02\x03\x03", "\x51" "a", "\x51" "b",
+                                                 "\xD1\x04\x05", "\x51n", "\x51v"});
+  GxDictionary* read = GxDictionary::createWithData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  ASSERT_NE(read, nullptr);
+  for (const char* key : {"a", "b"}) {
+    auto* inner = dynamic_cast<GxDictionary*>(read->objectForKey(key));
+    ASSERT_NE(inner, nullptr) << key;
+    EXPECT_EQ(inner->valueForKey("n")->m_string, "v");
+  }
+}
+
+TEST_F(GxPlistTest, BinaryKeysEndAtTheirFirstZero) {
+  // Keys in ASCII with a short and a long length, and in UTF-16; libplist aborts on such keys.
+  const std::string bytes = gxtest::binaryPlist({"\xD3\x01\x02\x03\x04\x04\x04",
+                                                 std::string("\x55" "ab\0cd", 6),
+                                                 std::string("\x5F\x10\x10" "long\0" "abcdefghijk", 19),
+                                                 std::string("\x63\0x\0\0\0y", 7), "\x51v"});
+  GxDictionary* read = GxDictionary::createWithData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->count(), 3u);
+  for (const char* key : {"ab", "long", "x"}) {
+    ASSERT_NE(read->valueForKey(key), nullptr) << key;
+    EXPECT_EQ(read->valueForKey(key)->m_string, "v");
+  }
 }
 
 TEST_F(GxPlistTest, FailedWriteIsReportedAndKeepsTheOldFile) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "GxEncodingSupport.h"
 #include "GxFilesTestSupport.h"
 #include "GxTestSupport.h"
 #include "files/GxFileUtils.h"
@@ -78,11 +81,38 @@ TEST_F(GxUserDefaultTest, PurgeFlushesPendingChanges) {
   EXPECT_EQ(reopen()->getIntegerForKey("gold"), 300);
 }
 
-TEST_F(GxUserDefaultTest, CorruptStoreIsIgnoredWithOneLine) {
-  m_dir.write("data/vorrak/UserDefaults.plist", "garbage");
-  const std::string log = gxtest::captureStdout([&] { reopen(); });
-  EXPECT_NE(log.find("is not a valid store, ignored"), std::string::npos) << log;
-  EXPECT_EQ(GxUserDefault::sharedUserDefault()->getIntegerForKey("gold", 5), 5);
+// The store is read at every start, so a damaged one must never stop the program: found by
+// fuzzing, a binary store nested 30,000 deep overflowed the stack and one whose arrays share
+// their children expanded without bound.
+TEST_F(GxUserDefaultTest, DamagedStoreIsIgnoredWithOneLine) {
+  std::vector<std::string> deep = {"\xD1" + gxtest::bigEndian(1, 2) + gxtest::bigEndian(2, 2), "\x51k"};
+  for (uint64_t i = 2; i < 30000; ++i) deep.push_back("\xA1" + gxtest::bigEndian(i + 1, 2));
+  deep.push_back(std::string("\xA0", 1));
+  std::vector<std::string> shared = {"\xD1\x01\x02", "\x51k"};
+  for (int i = 2; i < 42; ++i) shared.push_back(std::string("\xA2") + char(i + 1) + char(i + 1));
+  shared.push_back("\x51x");
+  struct Row {
+    const char* name;
+    std::string bytes;
+    const char* log;
+  } rows[] = {
+      {"garbage", "garbage", "is not a valid store, ignored"},
+      {"nested deep", gxtest::binaryPlist(deep, 2), "refused: containers nested too deep"},
+      {"shared", gxtest::binaryPlist(shared), "refused: too many values"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    m_dir.write("data/vorrak/UserDefaults.plist", row.bytes);
+    const std::string log = gxtest::captureStdout([&] { reopen(); });
+    EXPECT_NE(log.find(row.log), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    GxUserDefault* defaults = GxUserDefault::sharedUserDefault();
+    EXPECT_EQ(defaults->getIntegerForKey("gold", 5), 5);
+    // The next save replaces the damaged store with a good one.
+    defaults->setIntegerForKey("gold", 7);
+    ASSERT_TRUE(defaults->flush());
+    EXPECT_EQ(reopen()->getIntegerForKey("gold"), 7);
+  }
 }
 
 TEST_F(GxUserDefaultTest, LegacyValuesMoveOverOnFirstRead) {
