@@ -24,6 +24,13 @@ GxRect scaled(const GxRect& rect, float factor) {
   return GxRect(rect.origin.x / factor, rect.origin.y / factor, rect.size.width / factor, rect.size.height / factor);
 }
 
+/// The tiles of a layer record that are not empty.
+unsigned int presentTiles(const GxTMXLayerInfo* layerInfo) {
+  if (!layerInfo->m_tiles) return 0;
+  const size_t count = size_t(layerInfo->m_layerSize.width) * size_t(layerInfo->m_layerSize.height);
+  return static_cast<unsigned int>(count - size_t(std::count(layerInfo->m_tiles, layerInfo->m_tiles + count, 0u)));
+}
+
 }  // namespace
 
 GxTMXLayer::~GxTMXLayer() {
@@ -45,7 +52,10 @@ GxTMXLayer* GxTMXLayer::create(GxTMXTilesetInfo* tilesetInfo, GxTMXLayerInfo* la
 bool GxTMXLayer::initWithTilesetInfo(GxTMXTilesetInfo* tilesetInfo, GxTMXLayerInfo* layerInfo, GxTMXMapInfo* mapInfo) {
   if (!layerInfo || !mapInfo) return false;
   const GxSize size = layerInfo->m_layerSize;
-  const auto capacity = static_cast<unsigned int>(size.width * size.height * 0.35f + 1);
+  // The atlas starts at 35 % of the layer and grows as tiles are added, but never larger than
+  // the tiles there are: a layer declared large with little or no data costs little.
+  const unsigned int present = presentTiles(layerInfo);
+  const auto capacity = std::min(static_cast<unsigned int>(size.width * size.height * 0.35f + 1), present + 1);
   GxTexture2D* texture = nullptr;
   if (tilesetInfo) texture = GxTextureCache::sharedTextureCache()->addImage(tilesetInfo->m_sourceImage.c_str());
   if (!initWithTexture(texture, capacity)) return false;
@@ -69,7 +79,7 @@ bool GxTMXLayer::initWithTilesetInfo(GxTMXTilesetInfo* tilesetInfo, GxTMXLayerIn
 
   const GxPoint offset = layerOffsetFor(layerInfo->m_offset);
   setPosition(GxPoint(offset.x / m_contentScaleFactor, offset.y / m_contentScaleFactor));
-  m_atlasIndexArray.reserve(static_cast<size_t>(size.width * size.height));
+  m_atlasIndexArray.reserve(present);
   setContentSize(GxSize(m_layerSize.width * m_mapTileSize.width / m_contentScaleFactor,
                         m_layerSize.height * m_mapTileSize.height / m_contentScaleFactor));
   m_useAutomaticVertexZ = false;

@@ -1,11 +1,16 @@
 #include "tilemap_parallax_nodes/GxTMXXMLParser.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "base/GxArray.h"
 #include "base/GxDictionary.h"
@@ -13,7 +18,6 @@
 #include "base/GxString.h"
 #include "files/GxBase64.h"
 #include "files/GxFileUtils.h"
-#include "files/GxZipUtils.h"
 #include "tilemap_parallax_nodes/GxTMXObjectGroup.h"
 
 namespace gx {
@@ -65,6 +69,31 @@ bool wholeLayerSize(double width, double height, GxSize* size) {
 
 uint32_t readLittleEndian32(const unsigned char* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+// Inflates a zlib or gzip stream (told apart by its header) into `out`, stopping once it holds
+// `limit` bytes: a layer needs no more, and memory grows only with the data that arrives.
+// False on corrupt or truncated data.
+bool inflateUpTo(const unsigned char* in, size_t length, size_t limit, std::vector<unsigned char>* out) {
+  z_stream stream;
+  std::memset(&stream, 0, sizeof(stream));
+  stream.next_in = const_cast<unsigned char*>(in);
+  stream.avail_in = static_cast<uInt>(length);
+  if (inflateInit2(&stream, 15 + 32) != Z_OK) return false;
+  constexpr size_t kChunk = 64 * 1024;
+  int err = Z_OK;
+  while (err == Z_OK && out->size() < limit) {
+    const size_t used = out->size();
+    out->resize(used + std::min(kChunk, limit - used));
+    stream.next_out = out->data() + used;
+    stream.avail_out = static_cast<uInt>(out->size() - used);
+    err = inflate(&stream, Z_NO_FLUSH);
+    out->resize(out->size() - stream.avail_out);
+    // No progress with input left over means the stream ends before its end marker.
+    if (err == Z_BUF_ERROR) break;
+  }
+  inflateEnd(&stream);
+  return err == Z_STREAM_END || (err == Z_OK && out->size() >= limit);
 }
 
 }  // namespace
@@ -467,44 +496,54 @@ void GxTMXMapInfo::endData() {
     engineLog("gx: TMX: data element outside a layer, ignored");
     return;
   }
-  unsigned char* decoded = nullptr;
+  unsigned char* decodedBytes = nullptr;
   const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(text.data()),
-                                         static_cast<unsigned int>(text.size()), &decoded);
-  if (!decoded) {
+                                         static_cast<unsigned int>(text.size()), &decodedBytes);
+  if (!decodedBytes) {
     engineLog("gx: TiledMap: decode data error");
     return;
   }
+  const std::unique_ptr<unsigned char[]> decoded(decodedBytes);
   const unsigned int tileCount =
       static_cast<unsigned int>(layer->m_layerSize.width) * static_cast<unsigned int>(layer->m_layerSize.height);
-  unsigned char* bytes = decoded;
-  unsigned int length = static_cast<unsigned int>(decodedLength);
+  const size_t needed = size_t(tileCount) * 4;
+  const unsigned char* bytes = decoded.get();
+  size_t length = size_t(decodedLength);
+  std::vector<unsigned char> inflated;
   if (m_layerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib)) {
-    unsigned char* inflated = nullptr;
-    const unsigned int hint = tileCount * 4;
-    length = ZipUtils::inflateMemoryWithHint(decoded, length, &inflated, hint);
-    GX_ASSERT(length == hint, "");
-    delete[] decoded;
-    if (!inflated) {
+    // One tile more than needed tells data that is too long from data that fits.
+    const bool ok = inflateUpTo(decoded.get(), length, needed + 4, &inflated);
+    GX_ASSERT(ok && inflated.size() == needed, "");
+    if (!ok) {
       engineLog("gx: TiledMap: inflate data error");
       return;
     }
-    bytes = inflated;
+    bytes = inflated.data();
+    length = inflated.size();
   }
-  // The layer node reads width·height GIDs whatever the data held: missing tiles stay empty.
-  const unsigned int available = length / 4;
-  if (available != tileCount) {
-    engineLog("gx: TMX: layer '%s' holds %u tiles where %u are needed; %s", layer->m_name.c_str(), available,
-              tileCount, available < tileCount ? "the missing ones are left empty" : "the extra ones are ignored");
+  const size_t available = length / 4;
+  if (available < tileCount) {
+    engineLog("gx: TMX: layer '%s' holds %zu tiles where %u are needed; %s", layer->m_name.c_str(), available,
+              tileCount, available ? "the missing ones are left empty" : "it gets none");
+  } else if (available > tileCount) {
+    engineLog("gx: TMX: layer '%s' holds more than the %u tiles it needs; the extra ones are ignored",
+              layer->m_name.c_str(), tileCount);
+  }
+  if (available == 0 || tileCount == 0) return;
+  if (tileCount > m_tileBudget) {
+    engineLog("gx: TMX: layer '%s' of %u tiles would take the map past %u tiles, its tiles are refused",
+              layer->m_name.c_str(), tileCount, kGxTMXMaxMapTiles);
+    return;
   }
   auto* tiles = new (std::nothrow) uint32_t[tileCount]();
-  if (tiles) {
-    const unsigned int used = available < tileCount ? available : tileCount;
-    for (unsigned int i = 0; i < used; ++i) tiles[i] = readLittleEndian32(bytes + i * 4);
-    layer->setTiles(tiles);
-  } else {
+  if (!tiles) {
     engineLog("gx: TMX: no memory for the %u tiles of layer '%s'", tileCount, layer->m_name.c_str());
+    return;
   }
-  delete[] bytes;
+  m_tileBudget -= tileCount;
+  const size_t used = std::min(available, size_t(tileCount));
+  for (size_t i = 0; i < used; ++i) tiles[i] = readLittleEndian32(bytes + i * 4);
+  layer->setTiles(tiles);
 }
 
 void GxTMXMapInfo::textHandler(void*, const char* ch, int len) {

@@ -45,6 +45,9 @@ constexpr uint32_t kGxFlippedMask = ~kGxFlipedAll;
 
 /// Largest layer the parser accepts, in tiles (64 MiB of GIDs).
 constexpr unsigned int kGxTMXMaxLayerTiles = 1u << 24;
+/// Tiles all the layers of one map may hold together (16 MiB of GIDs); every tile the map
+/// builds also costs a quad of its layer's atlas.
+constexpr unsigned int kGxTMXMaxMapTiles = 1u << 22;
 /// How deep external tilesets may refer to further external tilesets.
 constexpr int kGxTMXMaxTilesetNesting = 4;
 
@@ -64,7 +67,8 @@ class GxTMXLayerInfo : public GxObject {
   GxDictionary* m_properties;
   std::string m_name;
   GxSize m_layerSize;  ///< in tiles
-  /// width·height GIDs, element x + y·width, row 0 at the top; null until the data element ends.
+  /// width·height GIDs, element x + y·width, row 0 at the top; null until the data element ends,
+  /// and for data that holds no tiles or is refused.
   uint32_t* m_tiles = nullptr;
   bool m_visible = true;
   unsigned char m_opacity = 255;
@@ -170,6 +174,7 @@ class GxTMXMapInfo : public GxObject, public GxSAXDelegator {
   GxDictionary* m_tileProperties = nullptr;
   unsigned int m_currentFirstGID = 0;
   int m_tilesetNesting = 0;  ///< external tileset files being parsed right now
+  unsigned int m_tileBudget = kGxTMXMaxMapTiles;  ///< tiles the layers still to come may hold
 };
 
 }  // namespace gx

@@ -385,6 +385,19 @@ TEST_F(GxTMXTiledMapTest, LayersTakeTagsInVisibleOrderAndEmptyLayersAreSkipped) 
   EXPECT_NE(names.find("Invalid layer name!"), std::string::npos);
 }
 
+TEST_F(GxTMXTiledMapTest, ALayerSetsAsideRoomForTheTilesItHoldsNotForItsSize) {
+  // 1000 x 1000 tiles declared, one given: room for a third of the layer would be 33 MB.
+  GxTMXTiledMap* map = nullptr;
+  gxtest::captureStdout([&] { map = load(mapXml("orthogonal", 1000, 1000, 32, 32, layerXml("vast", 1000, 1000, {3}))); });
+  ASSERT_NE(map, nullptr);
+  GxTMXLayer* layer = map->layerNamed("vast");
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 1u);
+  EXPECT_LE(layer->getTextureAtlas()->getCapacity(), 2u);
+  EXPECT_EQ(layer->getContentSize(), GxSize(32000, 32000));
+  EXPECT_EQ(layer->tileGIDAt(GxPoint(0, 0)), 3u);
+}
+
 TEST_F(GxTMXTiledMapTest, MissingFilesGiveNoMap) {
   const std::string out = gxtest::captureStdout([&] {
     EXPECT_EQ(GxTMXTiledMap::create(""), nullptr);

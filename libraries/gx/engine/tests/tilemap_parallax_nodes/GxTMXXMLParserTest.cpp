@@ -256,7 +256,7 @@ TEST_F(GxTMXXMLParserTest, ShortTileDataIsPaddedWithEmptyTilesAndLongDataCut) {
       {"short plain", {7, 8, 9}, "", {7, 8, 9, 0}, "holds 3 tiles where 4 are needed"},
       {"short zlib", {7}, " compression=\"zlib\"", {7, 0, 0, 0}, "holds 1 tiles where 4 are needed"},
       {"long gzip", {1, 2, 3, 4, 5, 6}, " compression=\"gzip\"", {1, 2, 3, 4}, "the extra ones are ignored"},
-      {"empty", {}, "", {0, 0, 0, 0}, "holds 0 tiles"},
+      {"empty", {}, "", {}, "holds 0 tiles where 4 are needed; it gets none"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -271,6 +271,51 @@ TEST_F(GxTMXXMLParserTest, ShortTileDataIsPaddedWithEmptyTilesAndLongDataCut) {
     EXPECT_EQ(tilesOf(layerAt(info, 0)), row.expected);
     EXPECT_NE(out.find(row.log), std::string::npos) << out;
   }
+}
+
+// Found by fuzzing: a 2.7 KB map of forty 4096 x 4096 layers without data made the parser
+// allocate and zero 2.5 GB of empty tiles.
+TEST_F(GxTMXXMLParserTest, LayersWithoutDataAllocateNoTiles) {
+  std::string body;
+  for (int i = 0; i < 40; ++i) {
+    switch (i % 3) {
+      case 0:
+        body += "<layer name=\"none\" width=\"4096\" height=\"4096\"/>\n";
+        break;
+      case 1:
+        body += layerXml("", " encoding=\"base64\"", "4096");
+        break;
+      default:
+        body += layerXml(gxtest::base64Encode(gxtest::deflateBytes("", 15)), " encoding=\"base64\" compression=\"zlib\"",
+                         "4096");
+        break;
+    }
+  }
+  GxTMXMapInfo* info = nullptr;
+  gxtest::captureStdout([&] { info = parse(mapXml(body)); });
+  ASSERT_NE(info, nullptr);
+  ASSERT_EQ(info->getLayers()->count(), 40u);
+  for (unsigned int i = 0; i < 40; ++i) {
+    EXPECT_EQ(layerAt(info, i)->m_layerSize.width, 4096) << i;
+    EXPECT_EQ(layerAt(info, i)->m_tiles, nullptr) << i;
+  }
+}
+
+TEST_F(GxTMXXMLParserTest, TheLayersOfAMapShareOneTileBudget) {
+  // A 2048 x 2048 layer takes the whole budget, even with a single tile of data (the rest are
+  // empty tiles), so the next layer's tiles no longer fit.
+  const std::string data = gxtest::base64Encode(gxtest::gidBytes({5}));
+  GxTMXMapInfo* info = nullptr;
+  const std::string out = gxtest::captureStdout([&] {
+    info = parse(mapXml(layerXml(data, " encoding=\"base64\"", "2048") + layerXml(data, " encoding=\"base64\"")));
+  });
+  ASSERT_NE(info, nullptr);
+  ASSERT_NE(layerAt(info, 0)->m_tiles, nullptr);
+  EXPECT_EQ(layerAt(info, 0)->m_tiles[0], 5u);
+  EXPECT_EQ(layerAt(info, 1)->m_tiles, nullptr);
+  EXPECT_NE(out.find("layer 'ground' of 4 tiles would take the map past 4194304 tiles, its tiles are refused"),
+            std::string::npos)
+      << out;
 }
 
 TEST_F(GxTMXXMLParserTest, OversizedOrNegativeLayersGetNoTiles) {
