@@ -3,6 +3,8 @@
 #include <cstdlib>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
+// After jpeglib.h: the message codes.
+#include <jerror.h>
 
 #include "base/GxLog.h"
 #include "images/GxImageCodecs.h"
@@ -23,6 +25,13 @@ void jpegErrorExit(j_common_ptr info) {
 }
 
 void jpegNoOutput(j_common_ptr) {}
+
+/// libjpeg only warns when the data ends early and then decodes the missing rows as grey, so a
+/// truncated file would pass for a picture: such a warning fails the decode.
+void jpegWarningExit(j_common_ptr info, int level) {
+  const int code = info->err->msg_code;
+  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) info->err->error_exit(info);
+}
 
 void logJpegError(j_common_ptr info, const char* what) {
   char text[JMSG_LENGTH_MAX];
@@ -101,6 +110,7 @@ bool gxDecodeJpeg(const unsigned char* data, size_t length, GxDecodedImage& out)
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = jpegErrorExit;
   error.manager.output_message = jpegNoOutput;
+  error.manager.emit_message = jpegWarningExit;
   jpeg_create_decompress(&info);
   unsigned char* pixels = nullptr;
   int width = 0;

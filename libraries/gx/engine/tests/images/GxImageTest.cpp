@@ -152,6 +152,35 @@ TEST(GxImageTest, BadOrTruncatedDataFails) {
   EXPECT_FALSE(image->initWithImageData(png.data(), -1));
 }
 
+// Found by fuzzing: libjpeg only warns at a premature end and fills the missing rows with grey,
+// so a few bytes claiming 16384 x 4096 pixels decoded "successfully" into 256 MB.
+TEST(GxImageTest, JpegDataThatEndsEarlyFails) {
+  const Bytes jpeg = gxtest::makeJpeg(64, 64, Bytes(64 * 64 * 3, 90));
+  const auto marker = [&](unsigned char code) {
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i) {
+      if (jpeg[i] == 0xFF && jpeg[i + 1] == code) return i;
+    }
+    return jpeg.size();
+  };
+  const size_t frame = marker(0xC0);
+  const size_t scan = marker(0xDA);
+  ASSERT_LT(scan, jpeg.size());
+  // Headers only, the frame claiming 4096 rows of 16384 pixels.
+  Bytes huge(jpeg.begin(), jpeg.begin() + long(scan + 2 + (jpeg[scan + 2] << 8 | jpeg[scan + 3])));
+  huge[frame + 5] = 0x10;
+  huge[frame + 6] = 0x00;
+  huge[frame + 7] = 0x40;
+  huge[frame + 8] = 0x00;
+  const Bytes cases[] = {Bytes(jpeg.begin(), jpeg.end() - 40), huge};
+  for (const Bytes& bytes : cases) {
+    SCOPED_TRACE(bytes.size());
+    Image image;
+    const std::string log = gxtest::captureStdout([&] { EXPECT_FALSE(image.decode(bytes, GxImage::kFmtJpg)); });
+    EXPECT_EQ(image->getData(), nullptr);
+    EXPECT_NE(log.find("gx: JPEG decode failed: Premature end of JPEG file"), std::string::npos) << log;
+  }
+}
+
 TEST(GxImageTest, RawDataIsCopiedAndBoundedByLength) {
   const Bytes raw = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
   Image image;
