@@ -97,6 +97,8 @@ void GxSoundTest::SetUp() {
 }
 
 void GxSoundTest::TearDown() {
+  for (gx::GxObject* object : m_kept) object->release();
+  m_kept.clear();
   zqutil::SoundEngine::purgeInstance();
   // End notices still queued release their players.
   frame(0);

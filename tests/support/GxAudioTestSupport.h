@@ -46,12 +46,22 @@ class GxSoundTest : public GxEngineTest {
   MixLevels step(double seconds = 1.0 / 60);
   /// Steps whole frames until `seconds` have passed; answers the levels of the last frame.
   MixLevels advance(double seconds, double frame = 1.0 / 60);
+  /// Retains the object until the end of the test.
+  template <typename T>
+  T* keep(T* object) {
+    if (object) {
+      object->retain();
+      m_kept.push_back(object);
+    }
+    return object;
+  }
 
   TempDir resources;
   double queueTime = 500;
 
  private:
   std::vector<std::string> m_savedSearchPaths;
+  std::vector<gx::GxObject*> m_kept;
   std::vector<float> m_mix;
 };
 
