@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-struct stb_vorbis;
+struct OggVorbis_File;
 
 namespace zqutil {
 
@@ -32,7 +32,7 @@ bool decodeOggVorbis(const unsigned char* data, size_t size, DecodedSound& sound
 /// An Ogg Vorbis decoder over bytes the caller keeps alive; closed on destruction.
 class OggVorbisStream {
  public:
-  /// Null for bytes that are not Ogg Vorbis or that the decoder refuses (see decodeOggVorbis).
+  /// Null for bytes that are not Ogg Vorbis or that are refused (see decodeOggVorbis).
   static std::unique_ptr<OggVorbisStream> open(const unsigned char* data, size_t size);
   ~OggVorbisStream();
   OggVorbisStream(const OggVorbisStream&) = delete;
@@ -44,14 +44,24 @@ class OggVorbisStream {
   int getTotalSamples() const { return m_totalSamples; }
   /// Samples per channel decoded since the start.
   int64_t getSampleOffset() const { return m_offset; }
-  /// Decodes up to `capacity` interleaved values; answers the samples per channel written.
+  /// Decodes up to `capacity` interleaved values; answers the samples per channel written,
+  /// 0 at the end. Decoding ends where the file is damaged beyond a gap or changes format.
   int read(short* values, int capacity);
   void seekStart();
 
- private:
-  explicit OggVorbisStream(stb_vorbis* decoder);
+  /// The bytes being decoded and the read position in them.
+  struct Source {
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    size_t position = 0;
+  };
 
-  stb_vorbis* m_decoder;
+ private:
+  OggVorbisStream() = default;
+
+  Source m_source;
+  std::unique_ptr<OggVorbis_File> m_file;
+  bool m_ended = false;
   int m_channels = 0;
   int m_sampleRate = 0;
   int m_totalSamples = 0;

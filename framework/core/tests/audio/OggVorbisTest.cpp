@@ -71,12 +71,12 @@ TEST(OggVorbisTest, DamagedFilesAreRefused) {
 }
 
 TEST(OggVorbisTest, ACutOffBodyDecodesWhatIsThere) {
-  const std::string good = gxtest::encodeOggVorbis(gxtest::sineTone(22050, 1, 22050, 440, 0.5f), 1, 22050);
-  const std::string cut = good.substr(0, good.size() * 9 / 10);
+  const std::string good = gxtest::encodeOggVorbis(gxtest::sineTone(10 * 22050, 1, 22050, 440, 0.5f), 1, 22050);
+  const std::string cut = good.substr(0, good.size() * 3 / 4);
   DecodedSound sound;
   ASSERT_TRUE(zqutil::decodeOggVorbis(bytesOf(cut), cut.size(), sound));
-  EXPECT_GT(sound.frames, 0);
-  EXPECT_LT(sound.frames, 22050);
+  EXPECT_GT(sound.frames, 22050);
+  EXPECT_LT(sound.frames, 10 * 22050);
 }
 
 }  // namespace
