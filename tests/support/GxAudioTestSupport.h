@@ -5,15 +5,10 @@
 #include <vector>
 
 #include "GxEngineTest.h"
+#include "GxOggEncoder.h"
 #include "GxTempDir.h"
 
 namespace gxtest {
-
-/// Interleaved float samples in [-1, 1] encoded as an Ogg Vorbis file.
-std::string encodeOggVorbis(const std::vector<float>& samples, int channels, int sampleRate);
-
-/// A sine tone: `frames` samples per channel, the same on every channel.
-std::vector<float> sineTone(int frames, int channels, int sampleRate, float frequency, float amplitude);
 
 /// Loudness of one stretch of the stereo mix.
 struct MixLevels {
