@@ -21,7 +21,8 @@ void GxSoundTest::SetUp() {
 }
 
 void GxSoundTest::TearDown() {
-  for (gx::GxObject* object : m_kept) object->release();
+  // Last kept first, as owners outlive what they own.
+  for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) (*it)->release();
   m_kept.clear();
   zqutil::SoundEngine::purgeInstance();
   // End notices still queued release their players.

@@ -41,7 +41,7 @@ class GxSoundTest : public GxEngineTest {
   MixLevels step(double seconds = 1.0 / 60);
   /// Steps whole frames until `seconds` have passed; answers the levels of the last frame.
   MixLevels advance(double seconds, double frame = 1.0 / 60);
-  /// Retains the object until the end of the test.
+  /// Retains the object until the end of the test; the last kept is released first.
   template <typename T>
   T* keep(T* object) {
     if (object) {
