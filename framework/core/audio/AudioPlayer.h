@@ -40,6 +40,7 @@ class AudioPlayer : public gx::GxObject {
   virtual void onFinished();
   /// Once per frame while on the engine's playing list.
   virtual void update() {}
+  using gx::GxObject::update;
   /// Drops a streaming decoder.
   virtual void closeStream() {}
 
