@@ -2,6 +2,9 @@
 
 #include <AL/al.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/GxLog.h"
 #include "framework/core/audio/AudioPlayerOpenAL.h"
 #include "framework/core/audio/OggVorbis.h"

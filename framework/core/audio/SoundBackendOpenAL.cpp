@@ -4,6 +4,9 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/GxLog.h"
 #include "framework/core/audio/AudioPlayerOpenAL.h"
 #include "framework/core/audio/AudioPlayerOpenALStream.h"
