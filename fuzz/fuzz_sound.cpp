@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,8 +19,14 @@
 
 namespace {
 
+std::string g_folder;
 std::string g_soundPath;
 float g_mix[2 * 4096];
+
+void removeFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(g_folder, ignored);
+}
 
 }  // namespace
 
@@ -31,6 +38,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::freopen("/dev/null", "w", stdout);
   std::string folder = (std::filesystem::temp_directory_path() / "fuzz-sound-XXXXXX").string();
   if (!mkdtemp(folder.data())) return 0;
+  g_folder = folder;
+  std::atexit(removeFolder);
   std::filesystem::create_directories(folder + "/sounds");
   g_soundPath = folder + "/sounds/fuzz.ogg";
   gx::GxFileUtils::sharedFileUtils()->setSearchPaths({folder + "/"});
