@@ -23,7 +23,8 @@ std::string g_folder;
 std::string g_soundPath;
 float g_mix[2 * 4096];
 
-void removeFolder() {
+void tearDown() {
+  zqutil::SoundEngine::purgeInstance();
   std::error_code ignored;
   std::filesystem::remove_all(g_folder, ignored);
 }
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string folder = (std::filesystem::temp_directory_path() / "fuzz-sound-XXXXXX").string();
   if (!mkdtemp(folder.data())) return 0;
   g_folder = folder;
-  std::atexit(removeFolder);
+  std::atexit(tearDown);
   std::filesystem::create_directories(folder + "/sounds");
   g_soundPath = folder + "/sounds/fuzz.ogg";
   gx::GxFileUtils::sharedFileUtils()->setSearchPaths({folder + "/"});
