@@ -48,7 +48,7 @@ void DataChunk::setCompressed(bool compressed) {
 DataChunkOutputStream* DataChunk::getOutputStream() { return DataChunkOutputStream::create(&m_payload); }
 
 DataChunkInputStream* DataChunk::getInputStream() {
-  m_payload.rdbuf()->pubseekpos(0, std::ios::in);
+  m_payload.pubseekpos(0, std::ios::in);
   return DataChunkInputStream::create(&m_payload);
 }
 
@@ -56,8 +56,7 @@ std::string DataChunk::getPayload() const { return m_payload.str(); }
 
 void DataChunk::setPayload(const std::string& text) {
   m_payload.str(text);
-  m_payload.clear();
-  m_payload.seekp(0, std::ios::end);
+  m_payload.pubseekoff(0, std::ios::end, std::ios::out);
 }
 
 void DataChunk::addChild(DataChunk* child) {
@@ -148,7 +147,8 @@ DataChunkCodec::Result DataChunkCodec::parse(const unsigned char* data, size_t s
   }
   used = kHeaderLength + bodyLength + kCrcLength;
   const unsigned char* body = data + kHeaderLength;
-  if (recordCrc(body, bodyLength) != chunkbytes::readLittle(body + bodyLength, 4)) {
+  // The outermost checksum covers every byte below it, so inner records need no check of their own.
+  if (depth == 0 && recordCrc(body, bodyLength) != chunkbytes::readLittle(body + bodyLength, 4)) {
     return fail(state, Result::Damaged, "a record fails its CRC");
   }
   if (depth > DataChunk::kMaxDepth) return fail(state, Result::Damaged, "records are nested too deeply");

@@ -125,7 +125,7 @@ class DataChunk : public gx::GxObject {
   uint16_t m_flags = 0;
   uint16_t m_type;
   uint16_t m_version;
-  std::stringstream m_payload;
+  std::stringbuf m_payload;
   Children m_children;
 };
 

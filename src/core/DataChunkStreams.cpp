@@ -14,13 +14,12 @@ void toBig(unsigned char* out, uint64_t value, int width) {
 
 }  // namespace
 
-DataChunkOutputStream* DataChunkOutputStream::create(std::ostream* sink) {
+DataChunkOutputStream* DataChunkOutputStream::create(std::streambuf* sink) {
   return sink ? gx::gxAutorelease(new DataChunkOutputStream(sink)) : nullptr;
 }
 
-// Straight to the buffer: a reader's failure on a shared payload stream must not stop writes.
 void DataChunkOutputStream::put(const unsigned char* bytes, size_t length) {
-  if (length > 0) m_sink->rdbuf()->sputn(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
+  if (length > 0) m_sink->sputn(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
 }
 
 void DataChunkOutputStream::writeShort(int16_t value) {
@@ -57,13 +56,13 @@ void DataChunkOutputStream::writeBytes(int32_t length, const void* bytes) {
   put(static_cast<const unsigned char*>(bytes), static_cast<size_t>(length));
 }
 
-DataChunkInputStream* DataChunkInputStream::create(std::istream* source) {
+DataChunkInputStream* DataChunkInputStream::create(std::streambuf* source) {
   return source ? gx::gxAutorelease(new DataChunkInputStream(source)) : nullptr;
 }
 
 bool DataChunkInputStream::take(unsigned char* bytes, size_t length) {
   if (!m_failed &&
-      m_source->rdbuf()->sgetn(reinterpret_cast<char*>(bytes), static_cast<std::streamsize>(length)) ==
+      m_source->sgetn(reinterpret_cast<char*>(bytes), static_cast<std::streamsize>(length)) ==
           static_cast<std::streamsize>(length)) {
     return true;
   }
@@ -75,7 +74,7 @@ bool DataChunkInputStream::take(unsigned char* bytes, size_t length) {
 bool DataChunkInputStream::takeRun(std::string& bytes) {
   const int32_t length = readInt();
   if (m_failed) return false;
-  if (length < 0 || !chunkbytes::readExactly(m_source->rdbuf(), bytes, static_cast<uint64_t>(length))) {
+  if (length < 0 || !chunkbytes::readExactly(m_source, bytes, static_cast<uint64_t>(length))) {
     m_failed = true;
     bytes.clear();
     return false;

@@ -1,8 +1,7 @@
 #ifndef VORRAK_CORE_DATACHUNKSTREAMS_H
 #define VORRAK_CORE_DATACHUNKSTREAMS_H
 
-#include <istream>
-#include <ostream>
+#include <streambuf>
 
 #include "framework/core/GxDataStream.h"
 
@@ -12,8 +11,9 @@ namespace vorrak {
 /// run as its 32-bit length and then its bytes, without terminator.
 class DataChunkOutputStream : public zqutil::GxDataOutputStream {
  public:
-  /// A new autoreleased stream appending to the sink (not owned); null without a sink.
-  static DataChunkOutputStream* create(std::ostream* sink);
+  /// A new autoreleased stream appending to the sink (not owned; a chunk's payload, or the
+  /// rdbuf() of any output stream); null without a sink.
+  static DataChunkOutputStream* create(std::streambuf* sink);
 
   /// The low 16 bits of the value.
   void writeShort(int16_t value) override;
@@ -26,18 +26,19 @@ class DataChunkOutputStream : public zqutil::GxDataOutputStream {
   void writeBytes(int32_t length, const void* bytes) override;
 
  private:
-  explicit DataChunkOutputStream(std::ostream* sink) : m_sink(sink) {}
+  explicit DataChunkOutputStream(std::streambuf* sink) : m_sink(sink) {}
   void put(const unsigned char* bytes, size_t length);
 
-  std::ostream* m_sink;
+  std::streambuf* m_sink;
 };
 
 /// Reads what DataChunkOutputStream wrote. A read past the end of the source, or a negative
 /// length, fails the stream: that read and every later one gives 0, "" or null.
 class DataChunkInputStream : public zqutil::GxDataInputStream {
  public:
-  /// A new autoreleased stream reading from the source's read position; null without a source.
-  static DataChunkInputStream* create(std::istream* source);
+  /// A new autoreleased stream reading from the source's read position (not owned; a chunk's
+  /// payload, or the rdbuf() of any input stream); null without a source.
+  static DataChunkInputStream* create(std::streambuf* source);
 
   /// Sign-extended.
   int16_t readShort() override;
@@ -54,11 +55,11 @@ class DataChunkInputStream : public zqutil::GxDataInputStream {
   bool hasFailed() const { return m_failed; }
 
  private:
-  explicit DataChunkInputStream(std::istream* source) : m_source(source) {}
+  explicit DataChunkInputStream(std::streambuf* source) : m_source(source) {}
   bool take(unsigned char* bytes, size_t length);
   bool takeRun(std::string& bytes);
 
-  std::istream* m_source;
+  std::streambuf* m_source;
   bool m_failed = false;
 };
 
