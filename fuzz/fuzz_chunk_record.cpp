@@ -1,13 +1,13 @@
 // Chunk records one after another from a byte stream, as cloud bundles are read, and typed
 // reads of their payloads in an order picked by the last byte. The same bytes are also framed
 // as the body of a record with a matching checksum, so the body parser sees them unguarded.
+#include <zlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
-
-#include <zlib.h>
 
 #include "base/GxAutoreleasePool.h"
 #include "core/DataChunk.h"
@@ -23,11 +23,21 @@ void readPayload(vorrak::DataChunk* chunk, uint8_t plan) {
   vorrak::DataChunkInputStream* in = chunk->getInputStream();
   for (int step = 0; step < 8 && !in->hasFailed(); ++step, plan = static_cast<uint8_t>(plan * 5 + 1)) {
     switch (plan % 6) {
-      case 0: in->readShort(); break;
-      case 1: in->readInt(); break;
-      case 2: in->readLong(); break;
-      case 3: in->readFloat(); break;
-      case 4: in->readString(); break;
+      case 0:
+        in->readShort();
+        break;
+      case 1:
+        in->readInt();
+        break;
+      case 2:
+        in->readLong();
+        break;
+      case 3:
+        in->readFloat();
+        break;
+      case 4:
+        in->readString();
+        break;
       default: {
         int32_t length = 0;
         delete[] in->readBytes(&length);

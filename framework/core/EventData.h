@@ -8,8 +8,7 @@ namespace zqutil {
 
 /// Action and label the analytics service keeps for a timed event.
 struct EventData {
-  EventData(std::string action, std::string label)
-      : eventAction(std::move(action)), eventLabel(std::move(label)) {}
+  EventData(std::string action, std::string label) : eventAction(std::move(action)), eventLabel(std::move(label)) {}
 
   std::string eventAction;
   std::string eventLabel;

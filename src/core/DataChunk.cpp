@@ -109,8 +109,7 @@ bool DataChunkCodec::append(DataChunk* chunk, std::string& out, int depth, std::
     const size_t plainLength = out.size() - bodyStart;
     uLongf packedLength = compressBound(plainLength);
     std::string packed(packedLength, '\0');
-    if (compress(reinterpret_cast<Bytef*>(&packed[0]), &packedLength, bytesOf(out) + bodyStart, plainLength) ==
-        Z_OK) {
+    if (compress(reinterpret_cast<Bytef*>(&packed[0]), &packedLength, bytesOf(out) + bodyStart, plainLength) == Z_OK) {
       out.resize(bodyStart);
       out.append(packed, 0, packedLength);
     } else {
@@ -169,9 +168,8 @@ DataChunkCodec::Result DataChunkCodec::parse(const unsigned char* data, size_t s
   return result;
 }
 
-DataChunkCodec::Result DataChunkCodec::parseBody(const unsigned char* body, size_t size, uint16_t flags,
-                                                 uint16_t type, uint16_t version, int depth, ReadState& state,
-                                                 DataChunk*& chunk) {
+DataChunkCodec::Result DataChunkCodec::parseBody(const unsigned char* body, size_t size, uint16_t flags, uint16_t type,
+                                                 uint16_t version, int depth, ReadState& state, DataChunk*& chunk) {
   if (size < 8 || std::memcmp(body, "CONT", 4) != 0) return fail(state, Result::Damaged, "a record lacks CONT");
   const uint64_t payloadLength = chunkbytes::readLittle(body + 4, 4);
   if (payloadLength > size - 8) return fail(state, Result::Damaged, "a payload runs past its record");

@@ -90,8 +90,8 @@ bool DataChunk::isChunkFile(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
   char magic[sizeof(kMagic)];
-  const bool ok = std::fread(magic, 1, sizeof(magic), file) == sizeof(magic) &&
-                  std::memcmp(magic, kMagic, sizeof(magic)) == 0;
+  const bool ok =
+      std::fread(magic, 1, sizeof(magic), file) == sizeof(magic) && std::memcmp(magic, kMagic, sizeof(magic)) == 0;
   std::fclose(file);
   return ok;
 }

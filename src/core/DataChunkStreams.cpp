@@ -61,9 +61,8 @@ DataChunkInputStream* DataChunkInputStream::create(std::streambuf* source) {
 }
 
 bool DataChunkInputStream::take(unsigned char* bytes, size_t length) {
-  if (!m_failed &&
-      m_source->sgetn(reinterpret_cast<char*>(bytes), static_cast<std::streamsize>(length)) ==
-          static_cast<std::streamsize>(length)) {
+  if (!m_failed && m_source->sgetn(reinterpret_cast<char*>(bytes), static_cast<std::streamsize>(length)) ==
+                       static_cast<std::streamsize>(length)) {
     return true;
   }
   m_failed = true;

@@ -12,8 +12,9 @@ namespace {
 
 // Indexed by flag number; the first name is spelt as stored rule data spell it.
 const char* const kFlagNames[] = {
-    "UNDEFINDED", "FORCE_SPEND_ACTIONPOINTS", "NO_SURRENDER", "ABILITY_SLOT_1", "ABILITY_SLOT_2", "ABILITY_SLOT_3",
-    "NO_SKIP_REPLAY", "NO_LOOT", "NO_XP", "GOLD", "UNLIMITED_POTIONS",
+    "UNDEFINDED",        "FORCE_SPEND_ACTIONPOINTS", "NO_SURRENDER", "ABILITY_SLOT_1", "ABILITY_SLOT_2",
+    "ABILITY_SLOT_3",    "NO_SKIP_REPLAY",           "NO_LOOT",      "NO_XP",          "GOLD",
+    "UNLIMITED_POTIONS",
 };
 constexpr int kFlagCount = static_cast<int>(std::size(kFlagNames));
 constexpr uint16_t kVersion = 0;

@@ -1,8 +1,7 @@
-#include "framework/core/GxData.h"
-
 #include <cstring>
 
 #include "GxTestSupport.h"
+#include "framework/core/GxData.h"
 
 namespace {
 

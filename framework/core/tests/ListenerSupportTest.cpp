@@ -1,5 +1,3 @@
-#include "framework/core/ListenerSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "framework/core/ApplicationEvents.h"
+#include "framework/core/ListenerSupport.h"
 
 namespace {
 

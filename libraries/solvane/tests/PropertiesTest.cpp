@@ -1,10 +1,9 @@
-#include "solvane/gx/Properties.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "GxTempDir.h"
+#include "solvane/gx/Properties.h"
 
 namespace {
 

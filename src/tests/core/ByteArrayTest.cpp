@@ -1,8 +1,8 @@
-#include "core/ByteArray.h"
-
 #include <gtest/gtest.h>
 
 #include <utility>
+
+#include "core/ByteArray.h"
 
 namespace {
 

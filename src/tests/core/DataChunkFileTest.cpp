@@ -50,17 +50,15 @@ TEST_F(DataChunkFileTest, LoadingFallsBackToTheBackupWhenTheFileIsMissingOrDamag
     std::string main;
   };
   const Case cases[] = {
-      {"truncated", good.substr(0, good.size() - 3)},
-      {"only the magic", "ZQSV"},
-      {"checksum fails", flipped},
-      {"bytes after the record", good + "x"},
-      {"not a save file", "hello"},
+      {"truncated", good.substr(0, good.size() - 3)}, {"only the magic", "ZQSV"},   {"checksum fails", flipped},
+      {"bytes after the record", good + "x"},         {"not a save file", "hello"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     m_folder.write("savegames/user.sav", c.main);
     EXPECT_EQ(DataChunk::readFile(m_path), nullptr);
-    const std::string log = gxtest::captureStdout([&] { EXPECT_EQ(stateOf(DataChunk::loadFromFile(m_path)), "first"); });
+    const std::string log =
+        gxtest::captureStdout([&] { EXPECT_EQ(stateOf(DataChunk::loadFromFile(m_path)), "first"); });
     EXPECT_NE(log.find("user.sav.bak"), std::string::npos) << log;
   }
   std::remove(m_path.c_str());

@@ -1,12 +1,11 @@
-#include "core/DataChunk.h"
+#include <zlib.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-
 #include "GxTestSupport.h"
+#include "core/DataChunk.h"
 
 namespace {
 
@@ -182,7 +181,8 @@ std::string framed(uint16_t flags, const std::string& body) {
   const uint32_t length = static_cast<uint32_t>(body.size());
   out += bytes({int(length & 0xff), int((length >> 8) & 0xff), int((length >> 16) & 0xff), int(length >> 24)});
   out += body;
-  const uint32_t crc = static_cast<uint32_t>(crc32_z(0xEDB88320, reinterpret_cast<const Bytef*>(body.data()), body.size()));
+  const uint32_t crc =
+      static_cast<uint32_t>(crc32_z(0xEDB88320, reinterpret_cast<const Bytef*>(body.data()), body.size()));
   out += bytes({int(crc & 0xff), int((crc >> 8) & 0xff), int((crc >> 16) & 0xff), int(crc >> 24)});
   return out;
 }
@@ -219,8 +219,7 @@ TEST_F(DataChunkTest, RefusesMalformedRecords) {
 TEST_F(DataChunkTest, SkipsADamagedChildAndReadsTheNext) {
   const std::string badChild = framed(0, "XXXX" + bytes({0, 0, 0, 0}) + "CHLD" + bytes({0, 0}));
   const std::string goodChild = kGlobalKeysRecord;
-  const std::string root =
-      framed(0, "CONT" + bytes({0, 0, 0, 0}) + "CHLD" + bytes({2, 0}) + badChild + goodChild);
+  const std::string root = framed(0, "CONT" + bytes({0, 0, 0, 0}) + "CHLD" + bytes({2, 0}) + badChild + goodChild);
   DataChunk* back = readBack(root);
   ASSERT_NE(back, nullptr);
   ASSERT_EQ(back->getChildCount(), 1u);

@@ -1,5 +1,3 @@
-#include "core/FileHelpers.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,6 +6,7 @@
 #include <sstream>
 
 #include "GxTempDir.h"
+#include "core/FileHelpers.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
-#include "core/FlagBitSet.h"
-
 #include "GxTestSupport.h"
 #include "core/DataChunk.h"
+#include "core/FlagBitSet.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "core/FlagHandler.h"
-
 #include <string>
 #include <vector>
 
 #include "CoreTestSupport.h"
 #include "core/DataChunk.h"
+#include "core/FlagHandler.h"
 #include "core/FlagMessage.h"
 #include "core/GlobalKeyManager.h"
 
@@ -119,7 +118,10 @@ TEST_F(FlagHandlerTest, GlobalKeysSaveEveryKeyAndLoadOverThePresentOnes) {
   keys.getKey("a");  // asked for, so stored and saved as false
   DataChunk* chunk = keys.save();
   EXPECT_EQ(chunk->getType(), kGlobalKeysChunk);
-  EXPECT_EQ(chunk->getPayload(), std::string("\0\0\0\x02\0\0\0\x01" "a\0\0\0\0\0\x01" "b\0\x01", 18));
+  EXPECT_EQ(chunk->getPayload(), std::string("\0\0\0\x02\0\0\0\x01"
+                                             "a\0\0\0\0\0\x01"
+                                             "b\0\x01",
+                                             18));
 
   GlobalKeyManager other;
   other.setKey("a", true);
@@ -133,7 +135,10 @@ TEST_F(FlagHandlerTest, GlobalKeysSaveEveryKeyAndLoadOverThePresentOnes) {
 
   // A count larger than the payload stops at its end and keeps what was whole.
   DataChunk* damaged = DataChunk::create(kGlobalKeysChunk, 0);
-  damaged->setPayload(std::string("\x7f\xff\xff\xff\0\0\0\x01" "d\0\x01\0\0", 13));
+  damaged->setPayload(
+      std::string("\x7f\xff\xff\xff\0\0\0\x01"
+                  "d\0\x01\0\0",
+                  13));
   GlobalKeyManager fresh;
   fresh.load(damaged);
   EXPECT_TRUE(fresh.getKey("d"));

@@ -1,8 +1,8 @@
-#include "core/RandomGenerator.h"
-
 #include <gtest/gtest.h>
 
 #include <ctime>
+
+#include "core/RandomGenerator.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
-#include "core/StringHelpers.h"
-
 #include <gtest/gtest.h>
 
 #include "GxTempDir.h"
+#include "core/StringHelpers.h"
 
 namespace {
 
@@ -16,9 +15,14 @@ TEST(StringHelpersTest, SplitString) {
     Pieces pieces;
   };
   const Case cases[] = {
-      {"a;b", false, 1, {"a", "b"}},  {"a;", false, 1, {"a"}},          {"a;", true, 1, {"a", ""}},
-      {"abc", true, 0, {}},           {";;", true, 2, {"", "", ""}},    {";;", false, 2, {}},
-      {"", true, 0, {}},              {"a;;b", false, 2, {"a", "b"}},
+      {"a;b", false, 1, {"a", "b"}},
+      {"a;", false, 1, {"a"}},
+      {"a;", true, 1, {"a", ""}},
+      {"abc", true, 0, {}},
+      {";;", true, 2, {"", "", ""}},
+      {";;", false, 2, {}},
+      {"", true, 0, {}},
+      {"a;;b", false, 2, {"a", "b"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << '"' << c.text << "\" keepEmpty " << c.keepEmpty);

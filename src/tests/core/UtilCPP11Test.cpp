@@ -1,11 +1,10 @@
-#include "core/UtilCPP11.h"
-
 #include <chrono>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "GxTestSupport.h"
+#include "core/UtilCPP11.h"
 #include "nodes/GxNode.h"
 #include "nodes/GxNodeRGBA.h"
 
