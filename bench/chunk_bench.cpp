@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -52,12 +53,20 @@ std::string fileBytes(DataChunk* root) {
   return out.str();
 }
 
+std::string s_scratchFolder;
+
+void removeScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(s_scratchFolder, ignored);
+}
+
 std::string scratchFile(const char* name) {
-  static const std::string folder = [] {
+  if (s_scratchFolder.empty()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "vorrak-bench-XXXXXX").string();
-    return std::string(mkdtemp(pattern.data()));
-  }();
-  return folder + "/" + name;
+    s_scratchFolder = mkdtemp(pattern.data());
+    std::atexit(removeScratchFolder);
+  }
+  return s_scratchFolder + "/" + name;
 }
 
 void BM_WriteTree(benchmark::State& state) {
