@@ -136,14 +136,13 @@ TEST_F(GxActionCompositionTest, RepeatOfIntervalActionRestartsAtEachBoundary) {
   }
 }
 
-TEST_F(GxActionCompositionTest, RepeatOfInstantPerformsItOnceFewer) {
+TEST_F(GxActionCompositionTest, RepeatOfInstantPerformsItTheGivenNumberOfTimes) {
   for (unsigned int times : {0u, 1u, 2u, 5u}) {
     SCOPED_TRACE(times);
     log.clear();
     GxRepeat* repeat = GxRepeat::create(instant("i"), times);
-    // A count of 0 must not wrap around to an endless loop.
-    EXPECT_EQ(times > 1 ? 2 : 1, runFrames(repeat, 1.0f / 60, 10));
-    EXPECT_EQ(times > 0 ? times - 1 : 0, log.size());
+    EXPECT_EQ(times > 0 ? 2 : 1, runFrames(repeat, 1.0f / 60, 10));
+    EXPECT_EQ(times, log.size());
   }
 }
 
@@ -171,7 +170,10 @@ TEST_F(GxActionCompositionTest, RepeatReverseAndCopyKeepTheCount) {
   GxRepeat* instantRepeat = GxRepeat::create(instant("i"), 3);
   auto* instantCopy = gxAutorelease(static_cast<GxRepeat*>(instantRepeat->copy()));
   runFrames(instantCopy, 0.1f, 10);
-  EXPECT_EQ(1u, log.size());  // the stored count 2 is reduced once more in the copy
+  EXPECT_EQ(3u, log.size());
+  log.clear();
+  runFrames(instantRepeat->reverse(), 0.1f, 10);
+  EXPECT_EQ(3u, log.size());
 }
 
 TEST_F(GxActionCompositionTest, RepeatForeverCarriesTheOvershootIntoTheNextRun) {
