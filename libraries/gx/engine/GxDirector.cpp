@@ -251,7 +251,8 @@ void GxDirector::setNextScene() {
   // A transition makes the exit and enter calls of the scenes it stands between.
   const bool runningIsTransition = dynamic_cast<GxTransitionScene*>(m_runningScene) != nullptr;
   const bool nextIsTransition = dynamic_cast<GxTransitionScene*>(m_nextScene) != nullptr;
-  if (m_runningScene && !nextIsTransition) {
+  // A scene popped by popToSceneStackLevel has had its exit calls already.
+  if (m_runningScene && !nextIsTransition && m_runningScene->isRunning()) {
     m_runningScene->onExitTransitionStart();
     m_runningScene->onExit();
     if (m_sendCleanupToScene) m_runningScene->cleanup();
