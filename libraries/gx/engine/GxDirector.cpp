@@ -9,6 +9,7 @@
 #include "input/GxTouchDispatcher.h"
 #include "math/mxMatrixStack.h"
 #include "nodes/GxScene.h"
+#include "platform/linux/GxApplication.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxFrameClock.h"
 #include "scheduling/GxScheduler.h"
@@ -298,7 +299,12 @@ void GxDisplayLinkDirector::stopAnimation() { m_invalid = true; }
 void GxDisplayLinkDirector::startAnimation() {
   m_lastUpdate = now();
   m_invalid = false;
-  GxDirectorCaller::sharedDirectorCaller()->setAnimationInterval(m_animationInterval);
+  // Through the application when there is one: it may rebuild the frame driver its own way.
+  if (GxApplication* application = GxApplication::sharedApplication()) {
+    application->setAnimationInterval(m_animationInterval);
+  } else {
+    GxDirectorCaller::sharedDirectorCaller()->setAnimationInterval(m_animationInterval);
+  }
 }
 
 void GxDisplayLinkDirector::mainLoop() {
