@@ -89,16 +89,16 @@ void gxLuaRecordObject(lua_State* L, int refid, void* ptr, const char* typeName)
   lua_pop(L, 1);
 }
 
-void gxLuaPushObject(lua_State* L, GxObject* object, const char* typeName) {
+void gxLuaPushObject(lua_State* L, GxObject* object, void* address, const char* typeName) {
   if (!object) {
     lua_pushnil(L);
     return;
   }
   if (object->m_luaId == 0) {
     object->m_luaId = static_cast<int>(object->m_id);
-    gxLuaRecordObject(L, object->m_luaId, object, typeName);
+    gxLuaRecordObject(L, object->m_luaId, address, typeName);
   }
-  tolua_pushusertype(L, object, typeName);
+  tolua_pushusertype(L, address, typeName);
 }
 
 void gxLuaRemoveObjectByRefId(lua_State* L, int refid) {

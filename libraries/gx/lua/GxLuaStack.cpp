@@ -194,7 +194,7 @@ void GxLuaStack::pushGxObject(GxObject* object, const char* typeName) {
   luaL_getmetatable(L, typeName);
   if (!lua_istable(L, -1)) typeName = "GxObject";
   lua_pop(L, 1);
-  gxLuaPushObject(L, object, typeName);
+  gxLuaPushObject(L, object, object, typeName);
 }
 
 void GxLuaStack::pushLuaValue(const GxLuaTaggedValue& value) {

@@ -117,7 +117,7 @@ inline int tolua_toluafunction(lua_State* L, int narg, int def) { return gx::gxL
 /// How the generated code pushes an engine object of C++ type T: it records the object's script id.
 template <typename T>
 inline void gxLuaPushBound(lua_State* L, void* value, const char* typeName) {
-  gx::gxLuaPushObject(L, static_cast<T*>(value), typeName);
+  gx::gxLuaPushObject(L, static_cast<T*>(value), value, typeName);
 }
 
 /// Text-field insertion for scripts: a length past the end of the script's text is cut to the text.

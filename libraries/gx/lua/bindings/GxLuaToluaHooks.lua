@@ -6,7 +6,7 @@ _basic_ctype.luafunction = 'int'
 
 -- Every engine object reaches scripts through gxLuaPushBound (GxLuaBindingSupport.h), which
 -- gives it its script id, so that its destruction leaves scripts a dead proxy. The C++ type
--- rides along as the template argument, so the object pointer is found for any base layout.
+-- rides along as the template argument: the object's GxObject part is found for any layout.
 _base_push_functions['GxObject'] = 'gxLuaPushBound'
 local pushFunctionFor = get_push_function
 function get_push_function(t)
