@@ -1,47 +1,34 @@
-// GXZ files (plain and scrambled) and gzip files, read from a temporary file.
-#include <unistd.h>
-
+// GXZ files (plain and scrambled) and gzip files, read through their file readers from a file
+// whose contents live in memory.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
+#include "GxFuzzFiles.h"
 #include "files/GxZipUtils.h"
 
 namespace {
 
-const std::string& scratchPath() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/gx-fuzz-gxz-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd >= 0) close(fd);
-    for (int i = 0; i < 4; ++i) gx::ZipUtils::gxSetPvrEncryptionKeyPart(i, 0x1234567u * (i + 1));
-    std::atexit([] { unlink(scratchPath().c_str()); });
-    return std::string(pattern);
-  }();
-  return path;
-}
+gxfuzz::MemoryFile* s_file = nullptr;
 
 }  // namespace
 
-// The engine logs every refusal to standard output; libFuzzer reports on standard error.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::freopen("/dev/null", "w", stdout);
+  // The engine logs every refusal to standard output; libFuzzer reports on standard error.
+  if (!std::freopen("/dev/null", "w", stdout)) return 0;
+  s_file = new gxfuzz::MemoryFile("fuzz.gxz");
+  for (int i = 0; i < 4; ++i) gx::ZipUtils::gxSetPvrEncryptionKeyPart(i, 0x1234567u * (i + 1));
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FILE* file = std::fopen(scratchPath().c_str(), "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
-
+  s_file->write(data, size);
   unsigned char* out = nullptr;
-  gx::ZipUtils::inflateGXZFile(scratchPath().c_str(), &out);
+  gx::ZipUtils::inflateGXZFile(s_file->path().c_str(), &out);
   std::free(out);
   out = nullptr;
-  gx::ZipUtils::inflateGZipFile(scratchPath().c_str(), &out);
+  gx::ZipUtils::inflateGZipFile(s_file->path().c_str(), &out);
   std::free(out);
   return 0;
 }

@@ -1,27 +1,41 @@
-// Property-list bytes to a particle emitter, then a few simulation steps.
+// Property-list bytes to a quad particle system under a headless GL context: a few simulation
+// steps drawn on their own, then inside a batch node of the system's texture, then alone again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
-#include "GxDirector.h"
+#include "GxFuzzHeadless.h"
 #include "base/GxAutoreleasePool.h"
 #include "base/GxDictionary.h"
 #include "files/GxPlist.h"
-#include "particle_nodes/GxParticleSystem.h"
+#include "particle_nodes/GxParticleBatchNode.h"
+#include "particle_nodes/GxParticleSystemQuad.h"
 #include "textures/GxTextureCache.h"
 
-// The engine logs every refusal to standard output; libFuzzer reports on standard error.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::freopen("/dev/null", "w", stdout);
+  // The engine logs every refusal to standard output; libFuzzer reports on standard error.
+  if (!std::freopen("/dev/null", "w", stdout)) return 0;
+  gxfuzz::openHeadlessEngine();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gx::GxDictionary* dictionary = gx::gxPlistDictionaryFromData(data, size);
-  if (!dictionary) return 0;
-  auto* system = new gx::GxParticleSystem();
+  auto* system = new gx::GxParticleSystemQuad();
   if (system->initWithDictionary(dictionary, "fuzz/")) {
-    for (int i = 0; i < 3; ++i) system->update(0.25f);
+    for (int i = 0; i < 2; ++i) {
+      system->update(0.25f);
+      system->visit();
+    }
+    if (gx::GxTexture2D* texture = system->getTexture()) {
+      gx::GxParticleBatchNode* batch = gx::GxParticleBatchNode::createWithTexture(texture, 16);
+      batch->addChild(system);
+      system->update(0.25f);
+      batch->visit();
+      batch->removeChild(system, false);
+      system->update(0.25f);
+      system->visit();
+    }
   }
   // The scheduler holds every initialised system until it is unscheduled.
   system->unscheduleUpdate();
