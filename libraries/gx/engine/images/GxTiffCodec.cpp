@@ -62,7 +62,9 @@ int tiffWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 bool readFirstImage(TIFF* tiff, TiffSource& source, GxDecodedImage& out) {
   char message[1024] = {0};
   TIFFRGBAImage image;
-  if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 0, message)) {
+  // Stop at the first strip or tile that cannot be read: going on costs time for every missing
+  // one and passes the rows it could not read off as a picture.
+  if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message)) {
     engineLog("gx: TIFF decode failed: %s", message);
     return false;
   }

@@ -165,6 +165,33 @@ TEST(GxImageTest, WebpKeepsStraightAlpha) {
   EXPECT_EQ(image->getChannelCount(), 0);
 }
 
+// A 4 x 4 grey TIFF of one row per strip whose last three strips lie past the end of the file.
+Bytes tiffWithStripsPastTheEnd() {
+  Bytes out = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  const auto put16 = [&](unsigned v) { out.insert(out.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)}); };
+  const auto put32 = [&](unsigned v) {
+    put16(v & 0xFFFF);
+    put16(v >> 16);
+  };
+  const unsigned offsets = 8 + 2 + 9 * 12 + 4;
+  const unsigned counts = offsets + 16;
+  const unsigned data = counts + 16;
+  put16(9);
+  const unsigned entries[9][4] = {{256, 3, 1, 4}, {257, 3, 1, 4},       {258, 3, 1, 8}, {259, 3, 1, 1},     {262, 3, 1, 1},
+                                  {273, 4, 4, offsets}, {277, 3, 1, 1}, {278, 3, 1, 1}, {279, 4, 4, counts}};
+  for (const auto& entry : entries) {
+    put16(entry[0]);
+    put16(entry[1]);
+    put32(entry[2]);
+    put32(entry[3]);
+  }
+  put32(0);
+  for (unsigned offset : {data, 5000u, 5004u, 5008u}) put32(offset);
+  for (int i = 0; i < 4; ++i) put32(4);
+  out.insert(out.end(), {10, 20, 30, 40});
+  return out;
+}
+
 TEST(GxImageTest, BadOrTruncatedDataFails) {
   const Bytes png = gxtest::makePng(16, 16, 4, Bytes(16 * 16 * 4, 7));
   const Bytes jpeg = gxtest::makeJpeg(16, 16, Bytes(16 * 16 * 3, 90));
@@ -180,6 +207,9 @@ TEST(GxImageTest, BadOrTruncatedDataFails) {
       {"png header only", Bytes(png.begin(), png.begin() + 8), GxImage::kFmtPng},
       {"truncated jpeg", Bytes(jpeg.begin(), jpeg.begin() + 20), GxImage::kFmtJpg},
       {"truncated tiff", Bytes(tiff.begin(), tiff.begin() + 12), GxImage::kFmtTiff},
+      // Found by fuzzing: libtiff went on past every missing strip, slowly, and the rows it
+      // could not read passed for a picture.
+      {"tiff with strips past its end", tiffWithStripsPastTheEnd(), GxImage::kFmtTiff},
       {"truncated webp", Bytes(webp.begin(), webp.begin() + long(webp.size() / 2)), GxImage::kFmtWebp},
       {"png given as webp", png, GxImage::kFmtWebp},
       {"unknown bytes", Bytes{'h', 'e', 'l', 'l', 'o'}, GxImage::kFmtUnKnown},
