@@ -40,7 +40,8 @@ void checkTree(plist_t root, bool binary) {
     if (type != PLIST_DICT && type != PLIST_ARRAY) continue;
     if (depth > gx::kGxPlistMaxDepth) std::abort();
     if (type == PLIST_ARRAY) {
-      for (uint32_t i = 0; i < plist_array_get_size(node); ++i) stack.push_back({plist_array_get_item(node, i), depth + 1});
+      for (uint32_t i = 0; i < plist_array_get_size(node); ++i)
+        stack.push_back({plist_array_get_item(node, i), depth + 1});
       continue;
     }
     plist_dict_iter iterator = nullptr;

@@ -15,8 +15,8 @@
 namespace {
 
 // The name decides the reader, as it does for the game's files.
-const char* const kNames[] = {"fuzz.png", "fuzz.jpg",     "fuzz.tiff", "fuzz.webp", "fuzz.pvr",
-                              "fuzz.pvr.gz", "fuzz.pvr.gxz", "fuzz.dds", "fuzz.pkm",  "fuzz.picture"};
+const char* const kNames[] = {"fuzz.png",    "fuzz.jpg",     "fuzz.tiff", "fuzz.webp", "fuzz.pvr",
+                              "fuzz.pvr.gz", "fuzz.pvr.gxz", "fuzz.dds",  "fuzz.pkm",  "fuzz.picture"};
 constexpr size_t kNameCount = sizeof(kNames) / sizeof(kNames[0]);
 
 gxfuzz::MemoryFile* s_files[kNameCount];

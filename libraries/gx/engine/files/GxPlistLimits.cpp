@@ -9,7 +9,7 @@ namespace gx {
 
 namespace {
 
-constexpr size_t kHeaderLength = 8;   // "bplist00"
+constexpr size_t kHeaderLength = 8;  // "bplist00"
 constexpr size_t kTrailerLength = 32;
 
 // Object kinds: the high nibble of an object's marker byte.

@@ -173,7 +173,7 @@ class GxTMXMapInfo : public GxObject, public GxSAXDelegator {
   std::string m_currentString;
   GxDictionary* m_tileProperties = nullptr;
   unsigned int m_currentFirstGID = 0;
-  int m_tilesetNesting = 0;  ///< external tileset files being parsed right now
+  int m_tilesetNesting = 0;                       ///< external tileset files being parsed right now
   unsigned int m_tileBudget = kGxTMXMaxMapTiles;  ///< tiles the layers still to come may hold
 };
 

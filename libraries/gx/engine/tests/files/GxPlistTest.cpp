@@ -241,8 +241,8 @@ TEST_F(GxPlistTest, SharedReferencesThatExpandBeyondTheBudgetAreRefused) {
 TEST_F(GxPlistTest, SharedValuesWithinTheBudgetAreReadAtEveryUse) {
   // {"a": {"n": "v"}, "b": {"n": "v"}}: the key "n", the value "v" and the inner dictionary
   // are each written once.
-  const std::string bytes = gxtest::binaryPlist({"\xD2\x01\x02\x03\x03", "\x51" "a", "\x51" "b",
-                                                 "\xD1\x04\x05", "\x51n", "\x51v"});
+  const std::string bytes =
+      gxtest::binaryPlist({"\xD2\x01\x02\x03\x03", "\x51\x61", "\x51\x62", "\xD1\x04\x05", "\x51n", "\x51v"});
   GxDictionary* read = GxDictionary::createWithData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   ASSERT_NE(read, nullptr);
   for (const char* key : {"a", "b"}) {
@@ -254,9 +254,8 @@ TEST_F(GxPlistTest, SharedValuesWithinTheBudgetAreReadAtEveryUse) {
 
 TEST_F(GxPlistTest, BinaryKeysEndAtTheirFirstZero) {
   // Keys in ASCII with a short and a long length, and in UTF-16; libplist aborts on such keys.
-  const std::string bytes = gxtest::binaryPlist({"\xD3\x01\x02\x03\x04\x04\x04",
-                                                 std::string("\x55" "ab\0cd", 6),
-                                                 std::string("\x5F\x10\x10" "long\0" "abcdefghijk", 19),
+  const std::string bytes = gxtest::binaryPlist({"\xD3\x01\x02\x03\x04\x04\x04", std::string("\x55\x61\x62\0cd", 6),
+                                                 std::string("\x5F\x10\x10long\0abcdefghijk", 19),
                                                  std::string("\x63\0x\0\0\0y", 7), "\x51v"});
   GxDictionary* read = GxDictionary::createWithData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   ASSERT_NE(read, nullptr);

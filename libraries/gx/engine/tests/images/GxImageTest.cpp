@@ -168,7 +168,9 @@ TEST(GxImageTest, WebpKeepsStraightAlpha) {
 // A 4 x 4 grey TIFF of one row per strip whose last three strips lie past the end of the file.
 Bytes tiffWithStripsPastTheEnd() {
   Bytes out = {'I', 'I', 42, 0, 8, 0, 0, 0};
-  const auto put16 = [&](unsigned v) { out.insert(out.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)}); };
+  const auto put16 = [&](unsigned v) {
+    out.insert(out.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)});
+  };
   const auto put32 = [&](unsigned v) {
     put16(v & 0xFFFF);
     put16(v >> 16);
@@ -177,8 +179,9 @@ Bytes tiffWithStripsPastTheEnd() {
   const unsigned counts = offsets + 16;
   const unsigned data = counts + 16;
   put16(9);
-  const unsigned entries[9][4] = {{256, 3, 1, 4}, {257, 3, 1, 4},       {258, 3, 1, 8}, {259, 3, 1, 1},     {262, 3, 1, 1},
-                                  {273, 4, 4, offsets}, {277, 3, 1, 1}, {278, 3, 1, 1}, {279, 4, 4, counts}};
+  const unsigned entries[9][4] = {{256, 3, 1, 4}, {257, 3, 1, 4}, {258, 3, 1, 8},
+                                  {259, 3, 1, 1}, {262, 3, 1, 1}, {273, 4, 4, offsets},
+                                  {277, 3, 1, 1}, {278, 3, 1, 1}, {279, 4, 4, counts}};
   for (const auto& entry : entries) {
     put16(entry[0]);
     put16(entry[1]);

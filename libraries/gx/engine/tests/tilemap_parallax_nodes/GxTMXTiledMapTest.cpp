@@ -396,7 +396,8 @@ TEST_F(GxTMXTiledMapTest, VisibleLayersTakeTagsInOrderAndEmptyOnesAreKept) {
 TEST_F(GxTMXTiledMapTest, ALayerSetsAsideRoomForTheTilesItHoldsNotForItsSize) {
   // 1000 x 1000 tiles declared, one given: room for a third of the layer would be 33 MB.
   GxTMXTiledMap* map = nullptr;
-  gxtest::captureStdout([&] { map = load(mapXml("orthogonal", 1000, 1000, 32, 32, layerXml("vast", 1000, 1000, {3}))); });
+  gxtest::captureStdout(
+      [&] { map = load(mapXml("orthogonal", 1000, 1000, 32, 32, layerXml("vast", 1000, 1000, {3}))); });
   ASSERT_NE(map, nullptr);
   GxTMXLayer* layer = map->layerNamed("vast");
   ASSERT_NE(layer, nullptr);

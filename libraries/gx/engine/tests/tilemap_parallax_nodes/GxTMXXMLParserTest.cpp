@@ -286,8 +286,8 @@ TEST_F(GxTMXXMLParserTest, LayersWithoutDataAllocateNoTiles) {
         body += layerXml("", " encoding=\"base64\"", "4096");
         break;
       default:
-        body += layerXml(gxtest::base64Encode(gxtest::deflateBytes("", 15)), " encoding=\"base64\" compression=\"zlib\"",
-                         "4096");
+        body += layerXml(gxtest::base64Encode(gxtest::deflateBytes("", 15)),
+                         " encoding=\"base64\" compression=\"zlib\"", "4096");
         break;
     }
   }
