@@ -39,11 +39,12 @@ gx::GxTexture2D* makeTexture() {
   return texture;
 }
 
-/// Four 16 × 16 frames side by side: the animation every slice runs through.
+/// Four 4 × 4 frames side by side: the animation every slice runs through. Small, so the
+/// software rasteriser's fill does not hide what the batches cost.
 std::vector<gx::GxSpriteFrame*> makeFrames(gx::GxTexture2D* texture) {
   std::vector<gx::GxSpriteFrame*> frames;
   for (int i = 0; i < kFrames; ++i) {
-    gx::GxSpriteFrame* frame = gx::GxSpriteFrame::createWithTexture(texture, gx::GxRect(16.f * i, 0, 16, 16));
+    gx::GxSpriteFrame* frame = gx::GxSpriteFrame::createWithTexture(texture, gx::GxRect(4.f * i, 0, 4, 4));
     frame->retain();
     frames.push_back(frame);
   }
@@ -90,10 +91,8 @@ void runPolygonBatch(benchmark::State& state, bool allChanging) {
   if (batch->getIndexCount() != kSlices * 6u || batch->getVertices()[4 * 7].vertices.x != spot(7).x) {
     return state.SkipWithError("the batch does not hold the slices it should");
   }
-  size_t uploaded = 0;
   animate(state, nodes, frames, allChanging);
-  uploaded = batch->getLastUploadBytes();
-  state.counters["uploaded"] = static_cast<double>(uploaded);
+  state.counters["uploaded"] = static_cast<double>(batch->getLastUploadBytes());
   gxbench::endDirector();
   for (gx::GxSpriteFrame* frame : frames) frame->release();
 }
@@ -134,11 +133,16 @@ BENCHMARK(BM_SpriteBatchAllChanging)->Unit(benchmark::kMillisecond)->UseRealTime
 
 // 200 glyphs of the number font, two texts taking turns so every frame lays the label out again.
 void BM_BitmapLabelRelayout(benchmark::State& state) {
-  if (!gxbench::openSurface()) return state.SkipWithError("no headless GL ES context");
+  gx::GxScene* scene = gx::GxScene::create();
+  // Image textures need the GL configuration the director reads when it starts.
+  if (!gxbench::startDirector(state, scene)) return;
   const std::string sheet = std::string(VORRAK_RESOURCE_DIR) + "/gfx/menu/number_fonts";
   gx::GxTexture2D* texture = gx::GxTextureCache::sharedTextureCache()->addImage((sheet + ".png").c_str());
   solvane::BitmapFont* font = texture ? solvane::BitmapFont::create(sheet, texture) : nullptr;
-  if (!font) return state.SkipWithError("no number font in the build's resources");
+  if (!font) {
+    gxbench::endDirector();
+    return state.SkipWithError("no number font in the build's resources");
+  }
   font->setGlyphName('%', "percentage");
   font->setLetterSpacing(1);
   std::string texts[2];
@@ -148,9 +152,7 @@ void BM_BitmapLabelRelayout(benchmark::State& state) {
   }
   solvane::BitmapLabel* label = solvane::BitmapLabel::create(texts[0], font, "gold");
   label->setScale(0.2f);
-  gx::GxScene* scene = gx::GxScene::create();
   scene->addChild(label);
-  if (!gxbench::startDirector(state, scene)) return;
   gxbench::frame();
   if (label->getTextureAtlas()->getTotalQuads() != 200u) return state.SkipWithError("the label lost glyphs");
   long frame = 0;
