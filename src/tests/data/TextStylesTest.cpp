@@ -88,7 +88,7 @@ class GameResourcesTest : public gxtest::GxHeadlessTest {
     GxHeadlessTest::SetUp();
     files = gx::GxFileUtils::sharedFileUtils();
     searchPaths = files->getSearchPaths();
-    files->addSearchPath(VORRAK_BUILD_RESOURCES "/");
+    files->addSearchPath(VORRAK_RESOURCE_DIR "/");
   }
   void TearDown() override {
     files->setSearchPaths(searchPaths);
@@ -104,7 +104,7 @@ TEST_F(GameResourcesTest, GameFontsAreInstalled) {
                            kFontLoraBold, kFontEBGaramond}) {
     SCOPED_TRACE(font);
     const std::string file = gx::gxFontFileForName(font);
-    EXPECT_EQ(file, std::string(VORRAK_BUILD_RESOURCES "/") + font);
+    EXPECT_EQ(file, std::string(VORRAK_RESOURCE_DIR "/") + font);
   }
   // The system font stands for a free font found through fontconfig.
   EXPECT_FALSE(gx::gxFontFileForName(kSystemFont).empty());
