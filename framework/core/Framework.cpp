@@ -8,6 +8,7 @@
 #include "framework/core/GxData.h"
 #include "framework/core/LambdaReceiver.h"
 #include "framework/core/LocalizedTextSource.h"
+#include "framework/core/ModuleRegistry.h"
 #include "framework/core/NativeMessageHandler.h"
 #include "framework/core/platform/FrameworkWrapper.h"
 
@@ -81,6 +82,14 @@ std::string getInfoText(const std::string& extra) {
   }
   text += "v." + FrameworkWrapper::getVersionNumber() + "\n\n";
   if (!extra.empty()) text += extra + "\n\n";
+  bool first = true;
+  for (const zqinternal::ModuleInfo* module : zqinternal::ModuleRegistry::getModules()) {
+    const std::string disclaimer = zqinternal::ModuleRegistry::getModuleDisclaimer(module);
+    if (disclaimer.empty()) continue;
+    if (!first) text += "\n\n";
+    first = false;
+    text += localizedText(disclaimer.c_str());
+  }
   return text;
 }
 

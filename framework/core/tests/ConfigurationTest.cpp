@@ -43,8 +43,8 @@ TEST_F(ConfigurationTest, ProjectConfigurationRepointsAFeature) {
 
 TEST_F(ConfigurationTest, RemapsThatAreNoStringsAreIgnored) {
   load("<key>project.configuration</key><dict>"
-       "<key>config.key.ads</key><integer>7</integer>"
-       "<key>config.key.facebook</key><dict><key>a</key><string>b</string></dict></dict>");
+       "<key>config.key.facebook</key><dict><key>a</key><string>b</string></dict>"
+       "<key>config.key.ads</key><array><string>ads.other</string></array></dict>");
   EXPECT_EQ(config.getFeatureName("config.key.ads"), "ads.admob");
   EXPECT_EQ(config.getFeatureValue("config.key.ads", "id"), "admob-id");
   EXPECT_EQ(config.getFeatureName("config.key.facebook"), "facebook.button");

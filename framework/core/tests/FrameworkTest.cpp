@@ -11,6 +11,7 @@
 #include "LoopbackServer.h"
 #include "files/GxUserDefault.h"
 #include "framework/core/LocalizedTextSource.h"
+#include "framework/core/ModuleRegistry.h"
 #include "framework/core/platform/FrameworkWrapper.h"
 #include "framework/core/platform/linux/NewsCounts.h"
 
@@ -38,6 +39,29 @@ TEST_F(FrameworkBridgeTest, DeviceAndIdentity) {
   EXPECT_NE(FrameworkWrapper::getRandomUUID(), uuid);
 }
 
+TEST(FrameworkStartupDeathTest, StartupRegistersTheLambdaReceiverFirstAndRunsOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const bool ok = [] {
+          gxtest::TempDir folder;
+          setenv("XDG_DATA_HOME", (folder.path() + "data").c_str(), 1);
+          gx::GxUserDefault* defaults = gx::GxUserDefault::sharedUserDefault();
+          zqutil::Framework::startup();
+          const std::string first = defaults->getStringForKey("framework.news.lastviewed");
+          defaults->setStringForKey("framework.news.lastviewed", "");
+          zqutil::Framework::startup();  // a second call does nothing
+          const bool once = defaults->getStringForKey("framework.news.lastviewed").empty() && !first.empty();
+          const bool firstReceiver = zqinternal::LambdaReceiver::getInstance()->getReceiverId() == 1;
+          zqinternal::LambdaReceiver::purgeInstance();
+          gx::GxUserDefault::purgeSharedUserDefault();
+          return once && firstReceiver;
+        }();
+        std::exit(ok ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST_F(FrameworkBridgeTest, InstallationIdIsMadeOnceAndKept) {
   const std::string id = zqutil::Framework::getUniqueInstallationID();
   EXPECT_EQ(id.size(), 36u);
@@ -57,6 +81,23 @@ TEST_F(FrameworkBridgeTest, InfoTextIsBuiltBlockByBlock) {
   EXPECT_EQ(zqutil::Framework::getInfoText("Music by us."), head + "Music by us.\n\n");
   zqutil::setLocalizedTextSource(nullptr);
   EXPECT_EQ(zqutil::localizedText("T_APPNAME"), "T_APPNAME");
+}
+
+TEST(FrameworkInfoDeathTest, DisclaimersOfRegisteredModulesCloseTheInfoText) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static zqinternal::ModuleInfo analytics;
+        static zqinternal::ModuleInfo sound;
+        static zqinternal::ModuleInfo store;
+        zqinternal::ModuleRegistry::registerModule(analytics, "Analytics", "1", "T_INFO_DISCLAIMER_GOOGLE");
+        zqinternal::ModuleRegistry::registerModule(sound, "SoundBackend-NullSound", "1.0.0", "");
+        zqinternal::ModuleRegistry::registerModule(store, "Store", "2", "T_STORE_NOTE");
+        zqutil::setLocalizedTextSource(testText);
+        const std::string text = zqutil::Framework::getInfoText("X");
+        std::exit(text.substr(text.find("X\n\n")) == "X\n\n<T_INFO_DISCLAIMER_GOOGLE>\n\n<T_STORE_NOTE>" ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FrameworkBridgeTest, NewsAddressCarriesLocaleAppVersionAndLastVisit) {

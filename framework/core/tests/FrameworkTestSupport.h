@@ -14,6 +14,8 @@
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/core/NativeMessageHandler.h"
 #include "framework/core/platform/PlatformSettings.h"
+#include "platform/linux/GxGLSurface.h"
+#include "shaders/GxGLStateCache.h"
 
 namespace zqtest {
 
@@ -75,6 +77,20 @@ class FrameworkTest : public gxtest::GxEngineTest {
 
   gxtest::TempDir folder;
   ScopedEnv dataHome{"XDG_DATA_HOME", folder.path() + "data"};
+};
+
+/// The same with a current headless GL context, for tests that make sprites and labels.
+class FrameworkGLTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    gx::GxSurfaceOptions options;
+    options.headless = true;
+    gx::GxGLSurface* surface = gx::GxGLSurface::openShared(options);
+    ASSERT_NE(surface, nullptr) << "no headless GL ES context";
+    surface->makeCurrent();
+    gx::glStateInvalidateCache();
+    FrameworkTest::SetUp();
+  }
 };
 
 }  // namespace zqtest

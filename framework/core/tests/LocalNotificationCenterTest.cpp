@@ -63,7 +63,7 @@ TEST_F(LocalNotificationCenterTest, TheFileKeepsThemForTheNextRun) {
   }
   LocalNotificationCenter later(path());
   ASSERT_EQ(later.scheduled().size(), 1u);
-  const zqplatform::StoredNotification& kept = later.scheduled()[0];
+  const zqplatform::StoredNotification kept = later.scheduled()[0];
   EXPECT_EQ(kept.title, "Vorrak");
   EXPECT_EQ(kept.text, "Your party is healed");
   EXPECT_EQ(kept.sound, "bell.aiff");

@@ -22,6 +22,8 @@ class LoopbackServer {
     if (m_thread.joinable()) m_thread.join();
   }
   void start() {
+    // One request per connection: stop() would otherwise wait for idle kept-alive ones.
+    server.set_keep_alive_max_count(1);
     m_port = server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { server.listen_after_bind(); });
     while (!server.is_running()) std::this_thread::yield();

@@ -47,10 +47,10 @@ TEST_F(SystemDialogTest, ADialogWithoutButtonsShowsNothing) {
   EXPECT_EQ(before, MainDispatchQueue::pendingCount());
 }
 
-class ToastTest : public zqtest::FrameworkTest {
+class ToastTest : public zqtest::FrameworkGLTest {
  protected:
   void SetUp() override {
-    FrameworkTest::SetUp();
+    FrameworkGLTest::SetUp();
     overlay = gx::GxNode::create();
     director->setNotificationNode(overlay);
     overlay->onEnter();

@@ -6,7 +6,7 @@
 #include "GxEngineTest.h"
 #include "actions/GxCallFunc.h"
 #include "input/GxKeypadDelegate.h"
-#include "layers/GxScene.h"
+#include "nodes/GxScene.h"
 #include "ui/Popup.h"
 
 namespace {
