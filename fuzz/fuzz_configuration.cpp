@@ -13,8 +13,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const char* const keys[] = {"config.key.ads", "config.key.facebook", "config.key.rateme",
-                                     "config.key.online.plist", "config.key.interstitial.manager", "raw.feature"};
+  static const char* const keys[] = {"config.key.ads",
+                                     "config.key.facebook",
+                                     "config.key.rateme",
+                                     "config.key.online.plist",
+                                     "config.key.interstitial.manager",
+                                     "raw.feature"};
   auto* config = new zqutil::Configuration();
   config->load(gx::GxDictionary::createWithData(data, size));
   for (const char* key : keys) {

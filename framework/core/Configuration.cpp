@@ -61,9 +61,8 @@ void Configuration::clear() {
 
 void Configuration::addCustomFeature(const char* featureKey, const char* defaultFeatureName) {
   if (!featureKey || !defaultFeatureName) return;
-  auto* projectName = m_projectConfiguration
-                          ? dynamic_cast<gx::GxString*>(m_projectConfiguration->objectForKey(featureKey))
-                          : nullptr;
+  auto* projectName =
+      m_projectConfiguration ? dynamic_cast<gx::GxString*>(m_projectConfiguration->objectForKey(featureKey)) : nullptr;
   m_featureNames[featureKey] = projectName ? projectName->getCString() : defaultFeatureName;
 }
 

@@ -24,9 +24,7 @@ class Locale {
   /// "de_DE", or "de" without a country.
   std::string toString() const;
 
-  bool operator==(const Locale& other) const {
-    return m_language == other.m_language && m_country == other.m_country;
-  }
+  bool operator==(const Locale& other) const { return m_language == other.m_language && m_country == other.m_country; }
   bool operator!=(const Locale& other) const { return !(*this == other); }
 
  private:

@@ -71,8 +71,9 @@ void replacePlaceholder(const std::string& name, const std::string& value, std::
 
 void loadLanguage(zqutil::LanguageParser& parser, const std::string& directory) {
   TextTable& table = getTextTable();
-  parser.parse(directory, zqutil::Locale::getSystemLocale(), zqutil::Locale::fallback(),
-               [&table](const std::string& key, const std::string& rawValue) { addLocalizedText(table, key, rawValue); });
+  parser.parse(
+      directory, zqutil::Locale::getSystemLocale(), zqutil::Locale::fallback(),
+      [&table](const std::string& key, const std::string& rawValue) { addLocalizedText(table, key, rawValue); });
   zqutil::setLocalizedTextSource(textSource);
 }
 

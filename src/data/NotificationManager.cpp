@@ -52,8 +52,6 @@ NotificationManager::~NotificationManager() {
   GX_SAFE_RELEASE(m_screenNode);
 }
 
-bool NotificationManager::init() { return gx::GxNode::init(); }
-
 void NotificationManager::replaceMember(gx::GxNode*& held, gx::GxNode* node, int zOrder, int tag) {
   if (held) {
     // Kept alive for whoever shows it again: its actions and timers are not cleaned up.

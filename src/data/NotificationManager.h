@@ -18,7 +18,6 @@ class NotificationManager : public gx::GxNode {
   static void purgeInstance();
 
   ~NotificationManager() override;
-  bool init() override;
 
   /// Replaces the overlay (z 100, tag 103): the old one is taken off and released, a new one
   /// retained and shown. Null only clears.

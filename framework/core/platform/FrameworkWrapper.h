@@ -71,9 +71,8 @@ class FrameworkWrapper {
   // Dialogs, toasts and links.
   /// Queued to the main queue; answers "0" (cancel) or "1" (default). Shows nothing, and
   /// answers nothing, when both button texts are empty.
-  static void displaySystemDialog(int receiverId, int callbackId, const std::string& title,
-                                  const std::string& message, const std::string& defaultButton,
-                                  const std::string& cancelButton);
+  static void displaySystemDialog(int receiverId, int callbackId, const std::string& title, const std::string& message,
+                                  const std::string& defaultButton, const std::string& cancelButton);
   /// A transient label above every scene: 5 s for duration 1, else 3 s.
   static void displayToast(const std::string& text, int duration);
   /// Hands an http or https address to the desktop; refuses every other scheme.

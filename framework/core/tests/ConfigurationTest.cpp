@@ -1,11 +1,10 @@
-#include "framework/core/Configuration.h"
-
 #include <string>
 
 #include "GxTempDir.h"
 #include "GxTestSupport.h"
 #include "base/GxDictionary.h"
 #include "files/GxFileUtils.h"
+#include "framework/core/Configuration.h"
 
 namespace {
 
@@ -42,9 +41,10 @@ TEST_F(ConfigurationTest, ProjectConfigurationRepointsAFeature) {
 }
 
 TEST_F(ConfigurationTest, RemapsThatAreNoStringsAreIgnored) {
-  load("<key>project.configuration</key><dict>"
-       "<key>config.key.facebook</key><dict><key>a</key><string>b</string></dict>"
-       "<key>config.key.ads</key><array><string>ads.other</string></array></dict>");
+  load(
+      "<key>project.configuration</key><dict>"
+      "<key>config.key.facebook</key><dict><key>a</key><string>b</string></dict>"
+      "<key>config.key.ads</key><array><string>ads.other</string></array></dict>");
   EXPECT_EQ(config.getFeatureName("config.key.ads"), "ads.admob");
   EXPECT_EQ(config.getFeatureValue("config.key.ads", "id"), "admob-id");
   EXPECT_EQ(config.getFeatureName("config.key.facebook"), "facebook.button");

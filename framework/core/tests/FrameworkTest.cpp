@@ -1,5 +1,3 @@
-#include "framework/core/Framework.h"
-
 #include <sys/utsname.h>
 
 #include <cctype>
@@ -10,6 +8,7 @@
 #include "FrameworkTestSupport.h"
 #include "LoopbackServer.h"
 #include "files/GxUserDefault.h"
+#include "framework/core/Framework.h"
 #include "framework/core/LocalizedTextSource.h"
 #include "framework/core/ModuleRegistry.h"
 #include "framework/core/platform/FrameworkWrapper.h"
@@ -104,12 +103,11 @@ TEST_F(FrameworkBridgeTest, NewsAddressCarriesLocaleAppVersionAndLastVisit) {
   zqtest::ScopedEnv all("LC_ALL", "de_DE.UTF-8");
   const std::string version = FrameworkWrapper::getVersionNumber();
   const std::string app = FrameworkWrapper::getPackageName();
-  EXPECT_EQ(FrameworkWrapper::getNewsPageUrl("", ""),
-            "https://vorrak.example/news?webview&platform=linux&lang=de_DE&app=" + app + "&version=" + version +
-                "&since=0");
+  EXPECT_EQ(
+      FrameworkWrapper::getNewsPageUrl("", ""),
+      "https://vorrak.example/news?webview&platform=linux&lang=de_DE&app=" + app + "&version=" + version + "&since=0");
   EXPECT_EQ(FrameworkWrapper::getNewsPageUrl("http://news.example/n", "tablet"),
-            "http://news.example/n?webview&platform=tablet&lang=de_DE&app=" + app + "&version=" + version +
-                "&since=0");
+            "http://news.example/n?webview&platform=tablet&lang=de_DE&app=" + app + "&version=" + version + "&since=0");
 
   const long long before = std::time(nullptr);
   FrameworkWrapper::startup();

@@ -1,12 +1,11 @@
-#include "framework/core/GxDictionaryExtensions.h"
-
 #include <string>
 
 #include "FrameworkTestSupport.h"
 #include "LoopbackServer.h"
-#include "base/GxDictionary.h"
 #include "base/GxAutoreleasePool.h"
+#include "base/GxDictionary.h"
 #include "base/GxString.h"
+#include "framework/core/GxDictionaryExtensions.h"
 
 namespace {
 

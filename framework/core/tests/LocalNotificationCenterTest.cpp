@@ -1,10 +1,9 @@
-#include "framework/core/platform/linux/LocalNotificationCenter.h"
-
 #include <string>
 
 #include "FrameworkTestSupport.h"
 #include "framework/core/Framework.h"
 #include "framework/core/platform/FrameworkWrapper.h"
+#include "framework/core/platform/linux/LocalNotificationCenter.h"
 
 namespace {
 
@@ -113,8 +112,9 @@ TEST_F(LocalNotificationCenterTest, ADueNotificationIsShownWhileTheGameRuns) {
 }
 
 TEST_F(LocalNotificationCenterTest, DamagedFilesAreReadAsFarAsTheyMakeSense) {
-  const std::string entry = "<dict><key>id</key><string>4</string><key>fire</key><string>%FIRE%</string>"
-                            "<key>badge</key><string>0</string><key>text</key><string>kept</string></dict>";
+  const std::string entry =
+      "<dict><key>id</key><string>4</string><key>fire</key><string>%FIRE%</string>"
+      "<key>badge</key><string>0</string><key>text</key><string>kept</string></dict>";
   std::string good = entry;
   good.replace(good.find("%FIRE%"), 6, std::to_string(kNow + 50));
   std::string badFire = entry;

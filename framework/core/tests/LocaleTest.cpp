@@ -1,9 +1,8 @@
-#include "framework/core/Locale.h"
-
 #include <chrono>
 
 #include "FrameworkTestSupport.h"
 #include "framework/core/Framework.h"
+#include "framework/core/Locale.h"
 #include "framework/core/platform/FrameworkWrapper.h"
 #include "framework/core/platform/linux/LinuxLocale.h"
 
@@ -37,11 +36,11 @@ TEST(LocaleTest, LocaleNamesMapToLanguageAndCountry) {
     const char* systemCountry;
     const char* expected;
   } cases[] = {
-      {"zh-Hant-HK", "", "zh_TW"},       {"zh-Hans", "", "zh_CN"},       {"zh_Hant", "US", "zh_TW"},
-      {"pt-BR", "", "pt_BR"},            {"fr", "DE", "fr_DE"},          {"fr", "", "en_US"},
-      {"de_DE.UTF-8", "", "de_DE"},      {"de_AT@euro", "DE", "de_AT"},  {"sr_RS@latin", "", "sr_RS"},
-      {"sr-Latn-RS", "", "sr_RS"},       {"es-419", "", "es_419"},       {"C", "DE", "en_US"},
-      {"POSIX", "DE", "en_US"},          {"C.UTF-8", "", "en_US"},       {"", "DE", "en_US"},
+      {"zh-Hant-HK", "", "zh_TW"},  {"zh-Hans", "", "zh_CN"},      {"zh_Hant", "US", "zh_TW"},
+      {"pt-BR", "", "pt_BR"},       {"fr", "DE", "fr_DE"},         {"fr", "", "en_US"},
+      {"de_DE.UTF-8", "", "de_DE"}, {"de_AT@euro", "DE", "de_AT"}, {"sr_RS@latin", "", "sr_RS"},
+      {"sr-Latn-RS", "", "sr_RS"},  {"es-419", "", "es_419"},      {"C", "DE", "en_US"},
+      {"POSIX", "DE", "en_US"},     {"C.UTF-8", "", "en_US"},      {"", "DE", "en_US"},
       {"EN_gb", "", "en_GB"},
   };
   for (const auto& row : cases) {

@@ -1,8 +1,7 @@
-#include "framework/core/platform/ZQOfflineBanner.h"
-
 #include <string>
 
 #include "FrameworkTestSupport.h"
+#include "framework/core/platform/ZQOfflineBanner.h"
 #include "input/GxTouch.h"
 
 namespace {

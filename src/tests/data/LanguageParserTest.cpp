@@ -1,5 +1,3 @@
-#include "data/LanguageParser.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -8,6 +6,7 @@
 
 #include "GxTempDir.h"
 #include "GxTestSupport.h"
+#include "data/LanguageParser.h"
 #include "files/GxFileUtils.h"
 
 namespace {
@@ -18,9 +17,8 @@ using zqutil::Locale;
 
 Pairs parse(const std::string& text) {
   Pairs pairs;
-  LanguageParserOSXStrings::parseText(text.data(), text.size(), [&pairs](const std::string& key, const std::string& v) {
-    pairs.emplace_back(key, v);
-  });
+  LanguageParserOSXStrings::parseText(
+      text.data(), text.size(), [&pairs](const std::string& key, const std::string& v) { pairs.emplace_back(key, v); });
   return pairs;
 }
 
@@ -128,9 +126,9 @@ TEST(LanguageContentTest, EveryLanguageDefinesTheSameKeys) {
   };
   const std::vector<std::string> english = keysOf("en.strings");
   EXPECT_EQ(keysOf("de.strings"), english);
-  for (const char* key : {"T_APPNAME", "T_INFO_COPYRIGHT", "T_INFO_VENDOR", "T_INFO_SUPPORT_EMAIL",
-                          "T_INFO_DISCLAIMER_GOOGLE", "T_GAME_NOTIFICATION_ALLHEALED",
-                          "T_GAME_NOTIFICATION_DAILY_REWARD_FLAVOR"}) {
+  for (const char* key :
+       {"T_APPNAME", "T_INFO_COPYRIGHT", "T_INFO_VENDOR", "T_INFO_SUPPORT_EMAIL", "T_INFO_DISCLAIMER_GOOGLE",
+        "T_GAME_NOTIFICATION_ALLHEALED", "T_GAME_NOTIFICATION_DAILY_REWARD_FLAVOR"}) {
     EXPECT_NE(std::find(english.begin(), english.end(), key), english.end()) << key;
   }
 }

@@ -1,11 +1,10 @@
-#include "data/LocalNotification.h"
-
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "GxTempDir.h"
 #include "GxTestSupport.h"
+#include "data/LocalNotification.h"
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/core/platform/linux/LocalNotificationCenter.h"
 

@@ -1,10 +1,9 @@
-#include "data/Localization.h"
-
 #include <string>
 
 #include "GxTempDir.h"
 #include "GxTestSupport.h"
 #include "data/LanguageParser.h"
+#include "data/Localization.h"
 #include "files/GxFileUtils.h"
 #include "framework/core/Framework.h"
 #include "framework/core/LocalizedTextSource.h"

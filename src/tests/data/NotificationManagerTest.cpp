@@ -1,10 +1,9 @@
-#include "data/NotificationManager.h"
-
 #include <string>
 #include <vector>
 
 #include "GxEngineTest.h"
 #include "actions/GxCallFunc.h"
+#include "data/NotificationManager.h"
 #include "input/GxKeypadDelegate.h"
 #include "nodes/GxScene.h"
 #include "ui/Popup.h"

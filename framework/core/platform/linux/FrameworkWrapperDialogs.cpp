@@ -43,8 +43,13 @@ std::string askInWindow(const std::string& title, const std::string& message, co
     const Uint32 flags = cancelButton.empty() ? SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT : 0;
     buttons.push_back({flags | SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, defaultButton.c_str()});
   }
-  const SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION, nullptr, title.c_str(), message.c_str(),
-                                  static_cast<int>(buttons.size()), buttons.data(), nullptr};
+  SDL_MessageBoxData box = {};
+  box.flags = SDL_MESSAGEBOX_INFORMATION;
+  box.window = SDL_GL_GetCurrentWindow();  // the game's window: the box is modal over it
+  box.title = title.c_str();
+  box.message = message.c_str();
+  box.numbuttons = static_cast<int>(buttons.size());
+  box.buttons = buttons.data();
   int pressed = -1;
   if (SDL_ShowMessageBox(&box, &pressed) != 0) {
     gx::engineLog("Dialog could not be shown: %s", SDL_GetError());

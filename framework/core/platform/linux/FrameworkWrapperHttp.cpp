@@ -27,9 +27,9 @@ void FrameworkWrapper::httpGetRequest(HttpCompletion completion, const std::stri
 }
 
 void FrameworkWrapper::httpGetRequest(int receiverId, int callbackId, const std::string& url) {
-  httpGetRequest([receiverId, callbackId](int status, std::vector<unsigned char>* body) {
-    answer(receiverId, callbackId, status, body);
-  }, url);
+  httpGetRequest([receiverId, callbackId](
+                     int status, std::vector<unsigned char>* body) { answer(receiverId, callbackId, status, body); },
+                 url);
 }
 
 void FrameworkWrapper::httpRequest(int receiverId, int callbackId, const std::string& url, const std::string& method,
@@ -42,9 +42,10 @@ void FrameworkWrapper::httpRequest(int receiverId, int callbackId, const std::st
     request.body = *body;
   }
   if (headers) request.headers.assign(headers->begin(), headers->end());
-  HttpClient::shared().send(std::move(request), [receiverId, callbackId](int status, std::vector<unsigned char>* answered) {
-    answer(receiverId, callbackId, status, answered);
-  });
+  HttpClient::shared().send(std::move(request),
+                            [receiverId, callbackId](int status, std::vector<unsigned char>* answered) {
+                              answer(receiverId, callbackId, status, answered);
+                            });
 }
 
 }  // namespace zqplatform

@@ -121,9 +121,7 @@ std::string localeFromEnvironment() {
 
 std::string FrameworkWrapper::getCurrentLocale() { return localeFromEnvironment(); }
 
-std::string FrameworkWrapper::formatTimestampToLocalizedDate(int64_t seconds) {
-  return formatLocalTime(seconds, "%x");
-}
+std::string FrameworkWrapper::formatTimestampToLocalizedDate(int64_t seconds) { return formatLocalTime(seconds, "%x"); }
 
 std::string FrameworkWrapper::formatTimestampToLocalizedDateLong(int64_t seconds) {
   return formatLocalTime(seconds, "%x %X");

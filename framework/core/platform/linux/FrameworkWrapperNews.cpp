@@ -66,18 +66,20 @@ std::string FrameworkWrapper::getNewsPageUrl(const std::string& newsUrl, const s
   const std::string since = defaults->getStringForKey(kLastViewedKey, "0");
   const std::string version = defaults->getStringForKey(kLastViewedVersionKey, getVersionNumber());
   const PlatformSettings& settings = platformSettings();
-  return (newsUrl.empty() ? settings.newsPageUrl : newsUrl) + "?webview&platform=" +
-         (platform.empty() ? settings.newsPlatform : platform) + "&lang=" + getCurrentLocale() +
+  return (newsUrl.empty() ? settings.newsPageUrl : newsUrl) +
+         "?webview&platform=" + (platform.empty() ? settings.newsPlatform : platform) + "&lang=" + getCurrentLocale() +
          "&app=" + getPackageName() + "&version=" + version + "&since=" + since;
 }
 
 void FrameworkWrapper::checkNewsItems(int receiverId, int callbackId, const std::string& platform,
                                       const std::string& newsUrl) {
-  httpGetRequest([receiverId, callbackId](int status, std::vector<unsigned char>* body) {
-    const NewsCounts counts = parseNewsCounts(status, body);
-    NativeMessageHandler::fireNativeCallback(receiverId, callbackId, "",
-                                             {std::to_string(counts.news), std::to_string(counts.updates)});
-  }, getNewsPageUrl(newsUrl, platform) + "&itemCount");
+  httpGetRequest(
+      [receiverId, callbackId](int status, std::vector<unsigned char>* body) {
+        const NewsCounts counts = parseNewsCounts(status, body);
+        NativeMessageHandler::fireNativeCallback(receiverId, callbackId, "",
+                                                 {std::to_string(counts.news), std::to_string(counts.updates)});
+      },
+      getNewsPageUrl(newsUrl, platform) + "&itemCount");
 }
 
 void FrameworkWrapper::showNewsPage(int receiverId, int callbackId, const std::string& platform,

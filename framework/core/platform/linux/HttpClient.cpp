@@ -66,7 +66,8 @@ bool prepare(HttpClient::Transfer& transfer) {
 
   if (request.hasBody) {
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-    curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.data());
+    const char* bytes = request.body.empty() ? "" : reinterpret_cast<const char*>(request.body.data());
+    curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, bytes);
   }
   if (request.method == "HEAD") {
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);

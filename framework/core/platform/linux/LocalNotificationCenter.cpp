@@ -53,8 +53,7 @@ bool showOnDesktop(const StoredNotification& notification) {
   const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (!bus || !*bus || !hasDesktopWindow()) return false;
   if (!notify_is_initted() && !notify_init(FrameworkWrapper::getPackageName().c_str())) return false;
-  NotifyNotification* shown =
-      notify_notification_new(notification.title.c_str(), notification.text.c_str(), nullptr);
+  NotifyNotification* shown = notify_notification_new(notification.title.c_str(), notification.text.c_str(), nullptr);
   GError* error = nullptr;
   const bool ok = notify_notification_show(shown, &error);
   if (error) g_error_free(error);
@@ -181,8 +180,8 @@ void LocalNotificationCenter::schedule(const std::string& title, const std::stri
   notification.data = data;
   if (!sound.empty()) notification.sound = sound.find('.') == std::string::npos ? sound + ".aiff" : sound;
   if (badge) {
-    const auto pending = std::count_if(m_scheduled.begin(), m_scheduled.end(),
-                                       [](const StoredNotification& n) { return n.badge > 0; });
+    const auto pending =
+        std::count_if(m_scheduled.begin(), m_scheduled.end(), [](const StoredNotification& n) { return n.badge > 0; });
     notification.badge = m_applicationBadge + static_cast<int>(pending) + 1;
   }
   m_scheduled.push_back(notification);
@@ -200,8 +199,8 @@ void LocalNotificationCenter::removeAll() {
 
 void LocalNotificationCenter::deliver(int id) {
   load();
-  auto found = std::find_if(m_scheduled.begin(), m_scheduled.end(),
-                            [id](const StoredNotification& n) { return n.id == id; });
+  auto found =
+      std::find_if(m_scheduled.begin(), m_scheduled.end(), [id](const StoredNotification& n) { return n.id == id; });
   if (found == m_scheduled.end()) return;
   const StoredNotification notification = *found;
   m_scheduled.erase(found);
