@@ -116,7 +116,7 @@ TEST(LanguageContentTest, EveryLanguageDefinesTheSameKeys) {
   auto keysOf = [](const char* name) {
     std::vector<std::string> keys;
     unsigned long size = 0;
-    const std::string path = std::string(VORRAK_CONTENT_DIR) + "/l10n/" + name;
+    const std::string path = std::string(VORRAK_SOURCE_DIR) + "/content/l10n/" + name;
     unsigned char* data = gx::GxFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size);
     EXPECT_NE(data, nullptr) << path;
     LanguageParserOSXStrings::parseText(reinterpret_cast<const char*>(data), size,
