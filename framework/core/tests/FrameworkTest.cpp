@@ -190,6 +190,9 @@ TEST_F(FrameworkBridgeTest, OnlyWebAddressesAreOpened) {
     const std::string log = gxtest::captureStdout([&] { zqutil::Framework::openURL(row.url); });
     EXPECT_NE(log.find(row.logged), std::string::npos) << log;
   }
+  zqtest::ScopedEnv all("LC_ALL", "de_DE.UTF-8");
+  EXPECT_EQ(gxtest::captureStdout([] { FrameworkWrapper::openRateMe("123"); }),
+            "Gx: openURL: https://apps.apple.com/de/app/id123\n");
 }
 
 }  // namespace
