@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "GxDirector.h"
 #include "actions/GxActionComposition.h"
