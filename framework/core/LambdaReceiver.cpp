@@ -30,9 +30,8 @@ int LambdaReceiver::addCallback(Callback callback, bool oneShot) {
   return id;
 }
 
-bool LambdaReceiver::receiveNativeMessage(int kind, const std::string& moduleId,
-                                          const std::vector<std::string>& args, uint64_t dataLength,
-                                          unsigned char* data) {
+bool LambdaReceiver::receiveNativeMessage(int kind, const std::string& moduleId, const std::vector<std::string>& args,
+                                          uint64_t dataLength, unsigned char* data) {
   auto found = callbacks().find(kind);
   if (found == callbacks().end()) return false;
   Callback callback = found->second.callback;

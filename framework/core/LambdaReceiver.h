@@ -13,8 +13,7 @@ namespace zqinternal {
 class LambdaReceiver : public NativeMessageReceiverInterface, public zqutil::GxSingleton<LambdaReceiver> {
  public:
   /// Gets the answer's texts and bytes; true keeps the bytes (the callback delete[]s them).
-  using Callback =
-      std::function<bool(const std::vector<std::string>& args, uint64_t dataLength, unsigned char* data)>;
+  using Callback = std::function<bool(const std::vector<std::string>& args, uint64_t dataLength, unsigned char* data)>;
 
   LambdaReceiver() = default;
   ~LambdaReceiver() override;

@@ -61,8 +61,8 @@ void NativeMessageHandler::fireNativeCallback(int receiverId, int kind, const st
                                               unsigned char* data) {
   std::unique_ptr<unsigned char[]> owned(data);
   if (!g_receiversExist.load(std::memory_order_acquire)) return;
-  auto message = std::make_shared<NativeMessage>(
-      NativeMessage{receiverId, kind, moduleId, args, dataLength, std::move(owned)});
+  auto message =
+      std::make_shared<NativeMessage>(NativeMessage{receiverId, kind, moduleId, args, dataLength, std::move(owned)});
   gx::GxDirector::sharedDirector()->queueOnGLThread([message] { deliver(*message); });
 }
 
@@ -82,8 +82,7 @@ void NativeMessageHandler::fireNativeCallback(int receiverId, int kind, const st
 }
 
 void NativeMessageHandler::fireNativeCallback(int receiverId, int kind, const std::string& moduleId,
-                                              const std::vector<std::string>& args, const void* data,
-                                              size_t length) {
+                                              const std::vector<std::string>& args, const void* data, size_t length) {
   if (receiverId == 0) return;
   unsigned char* copy = nullptr;
   if (data && length > 0) {

@@ -1,9 +1,9 @@
-#include "framework/core/ItemData.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
+
+#include "framework/core/ItemData.h"
 
 namespace {
 
@@ -31,9 +31,9 @@ TEST(ItemDataTest, BooleanReadingTable) {
     bool expected;
   };
   const Row rows[] = {
-      {"true", true},    {"false", false}, {"YES", true},  {"yes", true},  {"no", false},   {"T", true},
-      {"1", true},       {"0", false},     {"007", true},  {"000", false}, {"  +0009", true}, {"-1", true},
-      {"", false},       {"   ", false},   {"x", false},   {"0x1", false}, {"\ttrue", true},  {"2.5", true},
+      {"true", true}, {"false", false}, {"YES", true}, {"yes", true},  {"no", false},     {"T", true},
+      {"1", true},    {"0", false},     {"007", true}, {"000", false}, {"  +0009", true}, {"-1", true},
+      {"", false},    {"   ", false},   {"x", false},  {"0x1", false}, {"\ttrue", true},  {"2.5", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);

@@ -1,9 +1,8 @@
-#include "framework/core/LambdaReceiver.h"
-
 #include <string>
 #include <vector>
 
 #include "GxEngineTest.h"
+#include "framework/core/LambdaReceiver.h"
 
 namespace {
 
@@ -23,8 +22,8 @@ class LambdaReceiverTest : public gxtest::GxEngineTest {
   }
   // Answers a callback as the platform side does: the callback id is the message kind.
   void answer(int callbackId, std::vector<std::string> args = {}, const std::string& bytes = "") {
-    zqplatform::NativeMessageHandler::fireNativeCallback(receiver->getReceiverId(), callbackId, "", args,
-                                                         bytes.data(), bytes.size());
+    zqplatform::NativeMessageHandler::fireNativeCallback(receiver->getReceiverId(), callbackId, "", args, bytes.data(),
+                                                         bytes.size());
   }
   LambdaReceiver* receiver = nullptr;
 };

@@ -1,10 +1,9 @@
-#include "framework/core/MainDispatchQueue.h"
-
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "GxEngineTest.h"
+#include "framework/core/MainDispatchQueue.h"
 #include "platform/linux/GxDirectorCaller.h"
 
 namespace {

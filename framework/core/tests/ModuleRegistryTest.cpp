@@ -1,6 +1,6 @@
-#include "framework/core/ModuleRegistry.h"
-
 #include <gtest/gtest.h>
+
+#include "framework/core/ModuleRegistry.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "framework/core/NativeMessageHandler.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -9,6 +7,7 @@
 #include "GxEngineTest.h"
 #include "GxSanitizerSupport.h"
 #include "framework/core/LambdaReceiver.h"
+#include "framework/core/NativeMessageHandler.h"
 
 namespace {
 
@@ -32,7 +31,8 @@ class RecordingReceiver : public zqinternal::NativeMessageReceiverInterface {
   bool receiveNativeMessage(int kind, const std::string& moduleId, const std::vector<std::string>& args,
                             uint64_t dataLength, unsigned char* data) override {
     messages.push_back({kind, moduleId, args, dataLength,
-                        data ? std::string(reinterpret_cast<char*>(data), dataLength) : std::string(), data != nullptr});
+                        data ? std::string(reinterpret_cast<char*>(data), dataLength) : std::string(),
+                        data != nullptr});
     if (keep && data) kept.push_back(data);
     return keep;
   }
