@@ -166,7 +166,7 @@ TEST_F(FrameworkBridgeTest, NewsAreCountedAndThePageMarksThemSeen) {
   EXPECT_EQ(target.substr(target.size() - 18), "&since=0&itemCount");
 
   bool closed = false;
-  const std::string log = gxtest::captureStdout([&] {
+  const std::string log = zqtest::captureStderr([&] {
     zqutil::Framework::showNewsPage([&closed] { closed = true; }, "", "");
     ASSERT_TRUE(runUntil([&] { return closed; }));
   });
@@ -187,12 +187,12 @@ TEST_F(FrameworkBridgeTest, OnlyWebAddressesAreOpened) {
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.url);
-    const std::string log = gxtest::captureStdout([&] { zqutil::Framework::openURL(row.url); });
+    const std::string log = zqtest::captureStderr([&] { zqutil::Framework::openURL(row.url); });
     EXPECT_NE(log.find(row.logged), std::string::npos) << log;
   }
   zqtest::ScopedEnv all("LC_ALL", "de_DE.UTF-8");
-  EXPECT_EQ(gxtest::captureStdout([] { FrameworkWrapper::openRateMe("123"); }),
-            "Gx: openURL: https://apps.apple.com/de/app/id123\n");
+  EXPECT_EQ(zqtest::captureStderr([] { FrameworkWrapper::openRateMe("123"); }),
+            "FrameworkWrapper: openURL: https://apps.apple.com/de/app/id123\n");
 }
 
 }  // namespace

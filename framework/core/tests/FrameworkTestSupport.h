@@ -45,6 +45,14 @@ class ScopedEnv {
   std::optional<std::string> m_old;
 };
 
+/// Runs `body` with standard error captured (the platform side's log) and returns it.
+template <typename Body>
+std::string captureStderr(Body&& body) {
+  testing::internal::CaptureStderr();
+  body();
+  return testing::internal::GetCapturedStderr();
+}
+
 /// A director with a fixed clock, the lambda receiver registered, user defaults and saves in
 /// a fresh folder, and the platform settings restored afterwards.
 class FrameworkTest : public gxtest::GxEngineTest {

@@ -102,8 +102,8 @@ TEST_F(LocalNotificationCenterTest, ADueNotificationIsShownWhileTheGameRuns) {
   MainDispatchQueue::drain();
   EXPECT_EQ(center.scheduled().size(), 1u);
   queueTime += 1;
-  const std::string log = gxtest::captureStdout([] { MainDispatchQueue::drain(); });
-  EXPECT_EQ(log, "Gx: Notification: Vorrak: Rewards are waiting\n");
+  const std::string log = zqtest::captureStderr([] { MainDispatchQueue::drain(); });
+  EXPECT_EQ(log, "FrameworkWrapper: notification: Vorrak: Rewards are waiting\n");
   EXPECT_TRUE(center.scheduled().empty());
   EXPECT_EQ(center.getApplicationBadge(), 1);
   // The badge stays until the notifications are renewed.

@@ -83,8 +83,8 @@ TEST_F(ToastTest, AToastShowsForFiveOrThreeSeconds) {
 TEST_F(ToastTest, WithoutAnOverlayTheToastIsLogged) {
   director->setNotificationNode(nullptr);
   FrameworkWrapper::displayToast("Saved", 1);
-  const std::string log = gxtest::captureStdout([] { MainDispatchQueue::drain(); });
-  EXPECT_EQ(log, "Gx: Toast: Saved\n");
+  const std::string log = zqtest::captureStderr([] { MainDispatchQueue::drain(); });
+  EXPECT_EQ(log, "FrameworkWrapper: toast: Saved\n");
   director->setNotificationNode(overlay);
 }
 

@@ -18,7 +18,7 @@ class ZQOfflineBannerTest : public zqtest::FrameworkGLTest {
   std::string touchAt(ZQOfflineBanner* banner, float x, float y, bool* claimed) {
     gx::GxTouch touch;
     touch.setTouchInfo(1, x, y);
-    return gxtest::captureStdout([&] { *claimed = banner->gxTouchBegan(&touch, nullptr); });
+    return zqtest::captureStderr([&] { *claimed = banner->gxTouchBegan(&touch, nullptr); });
   }
 };
 
@@ -35,7 +35,7 @@ TEST_F(ZQOfflineBannerTest, ATouchOnTheBannerOpensItsLink) {
     banner->setContentSize(gx::GxSize(100, 50));
     banner->setPosition(gx::GxPoint(240, 160));
     bool claimed = false;
-    EXPECT_EQ(touchAt(banner, 240, 160, &claimed), "Gx: openURL: " + row.opened + "\n");
+    EXPECT_EQ(touchAt(banner, 240, 160, &claimed), "FrameworkWrapper: openURL: " + row.opened + "\n");
     EXPECT_TRUE(claimed);
     EXPECT_EQ(touchAt(banner, 10, 10, &claimed), "");
     EXPECT_FALSE(claimed);

@@ -12,9 +12,9 @@
 #include "actions/GxActionComposition.h"
 #include "actions/GxActionInterval.h"
 #include "actions/GxCallFunc.h"
-#include "base/GxLog.h"
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/core/NativeMessageHandler.h"
+#include "framework/core/SystemLog.h"
 #include "framework/core/platform/FrameworkWrapper.h"
 #include "framework/core/platform/PlatformSettings.h"
 #include "framework/core/platform/linux/LinuxDesktop.h"
@@ -54,7 +54,7 @@ std::string askInWindow(const std::string& title, const std::string& message, co
   box.buttons = buttons.data();
   int pressed = -1;
   if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-    gx::engineLog("Dialog could not be shown: %s", SDL_GetError());
+    systemLog("FrameworkWrapper: dialog could not be shown: %s", SDL_GetError());
   }
   // A box closed without a button counts as its escape button.
   if (pressed < 0) pressed = cancelButton.empty() ? 1 : 0;
@@ -70,7 +70,7 @@ std::string answerWithoutWindow(const std::string& defaultButton, const std::str
 void showToast(const std::string& text, float seconds) {
   gx::GxNode* overlay = gx::GxDirector::sharedDirector()->getNotificationNode();
   if (!overlay) {
-    gx::engineLog("Toast: %s", text.c_str());
+    systemLog("FrameworkWrapper: toast: %s", text.c_str());
     return;
   }
   gx::GxLabelTTF* label = gx::GxLabelTTF::create(text.c_str(), "Helvetica", kToastFontSize);
@@ -121,11 +121,11 @@ void FrameworkWrapper::displayToast(const std::string& text, int duration) {
 
 void FrameworkWrapper::openURL(const std::string& url) {
   if (!isWebAddress(url)) {
-    gx::engineLog("openURL refused: only http and https addresses are opened");
+    systemLog("FrameworkWrapper: openURL refused: only http and https addresses are opened");
     return;
   }
   if (!hasDesktopWindow()) {
-    gx::engineLog("openURL: %s", url.c_str());
+    systemLog("FrameworkWrapper: openURL: %s", url.c_str());
     return;
   }
   // No shell: the address reaches xdg-open as one argument whatever it holds.
@@ -134,7 +134,7 @@ void FrameworkWrapper::openURL(const std::string& url) {
   char* arguments[] = {program, argument.data(), nullptr};
   pid_t child = 0;
   if (posix_spawnp(&child, program, nullptr, nullptr, arguments, environ) != 0) {
-    gx::engineLog("openURL: xdg-open could not be started");
+    systemLog("FrameworkWrapper: openURL: xdg-open could not be started");
     return;
   }
   std::thread([child] {
@@ -151,7 +151,7 @@ void FrameworkWrapper::openRateMe(const std::string& appId) {
 
 void FrameworkWrapper::share(int receiverId, int callbackId, const std::string& title, const std::string& message,
                              const std::string& imagePath) {
-  gx::engineLog("share: no share sheet on this platform");
+  systemLog("FrameworkWrapper: share: no share sheet on this platform");
   MainDispatchQueue::async([=] { NativeMessageHandler::fireNativeCallback(receiverId, callbackId, ""); });
 }
 

@@ -4,7 +4,7 @@
 
 #include <list>
 
-#include "base/GxLog.h"
+#include "framework/core/SystemLog.h"
 #include "framework/core/platform/FrameworkWrapper.h"
 #include "framework/core/platform/PlatformSettings.h"
 
@@ -77,7 +77,7 @@ bool prepare(HttpClient::Transfer& transfer) {
   for (const auto& [key, value] : request.headers) {
     // A line break would smuggle further header lines into the request.
     if (!isHeaderSafe(key) || !isHeaderSafe(value) || key.empty()) {
-      gx::engineLog("HTTP: header refused, it holds a line break");
+      systemLog("FrameworkWrapper: HTTP: header refused, it holds a line break");
       continue;
     }
     const std::string line = key + ": " + value;
@@ -176,8 +176,8 @@ void HttpClient::finish(Transfer& transfer, int result) {
   long status = 0;
   if (result == CURLE_OK) curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
   if (result != CURLE_OK || status <= 0) {
-    gx::engineLog("HTTP %s failed: %s", transfer.request.method.c_str(),
-                  result == CURLE_OK ? "no HTTP answer" : curl_easy_strerror(static_cast<CURLcode>(result)));
+    systemLog("FrameworkWrapper: HTTP %s failed: %s", transfer.request.method.c_str(),
+              result == CURLE_OK ? "no HTTP answer" : curl_easy_strerror(static_cast<CURLcode>(result)));
     transfer.completion(0, nullptr);
     return;
   }

@@ -10,11 +10,11 @@
 
 #include "base/GxArray.h"
 #include "base/GxDictionary.h"
-#include "base/GxLog.h"
 #include "base/GxString.h"
 #include "files/GxFileUtils.h"
 #include "files/GxUserDirectories.h"
 #include "framework/core/MainDispatchQueue.h"
+#include "framework/core/SystemLog.h"
 #include "framework/core/platform/FrameworkWrapper.h"
 #include "framework/core/platform/PlatformSettings.h"
 #include "framework/core/platform/linux/LinuxDesktop.h"
@@ -85,7 +85,7 @@ void LocalNotificationCenter::load() {
   if (!gx::GxFileUtils::sharedFileUtils()->fileExists(m_path)) return;
   gx::GxDictionary* root = gx::GxDictionary::createWithContentsOfFile(m_path.c_str());
   if (!root) {
-    gx::engineLog("Notifications: %s is no property list, ignored", m_path.c_str());
+    systemLog("FrameworkWrapper: notifications: %s is no property list, ignored", m_path.c_str());
     return;
   }
   int64_t value = 0;
@@ -94,7 +94,8 @@ void LocalNotificationCenter::load() {
   auto* list = dynamic_cast<gx::GxArray*>(root->objectForKey("notifications"));
   if (!list) return;
   if (list->count() > kMaxScheduled) {
-    gx::engineLog("Notifications: %u scheduled, only the first %zu are kept", list->count(), kMaxScheduled);
+    systemLog("FrameworkWrapper: notifications: %u scheduled, only the first %zu are kept", list->count(),
+              kMaxScheduled);
   }
   for (unsigned int i = 0; i < list->count() && m_scheduled.size() < kMaxScheduled; ++i) {
     auto* entry = dynamic_cast<gx::GxDictionary*>(list->objectAtIndex(i));
@@ -104,7 +105,7 @@ void LocalNotificationCenter::load() {
     if (!entry || !readInteger(entry, "id", 1, INT_MAX, &id) ||
         !readInteger(entry, "fire", 0, kLatestFireTime, &notification.fireTime) ||
         !readInteger(entry, "badge", 0, INT_MAX, &badge)) {
-      gx::engineLog("Notifications: entry %u is malformed, skipped", i);
+      systemLog("FrameworkWrapper: notifications: entry %u is malformed, skipped", i);
       continue;
     }
     notification.id = static_cast<int>(id);
@@ -167,7 +168,7 @@ void LocalNotificationCenter::schedule(const std::string& title, const std::stri
                                        int64_t now) {
   load();
   if (m_scheduled.size() >= kMaxScheduled) {
-    gx::engineLog("Notifications: %zu already scheduled, this one is dropped", kMaxScheduled);
+    systemLog("FrameworkWrapper: notifications: %zu already scheduled, this one is dropped", kMaxScheduled);
     return;
   }
   StoredNotification notification;
@@ -207,7 +208,7 @@ void LocalNotificationCenter::deliver(int id) {
   if (notification.badge > 0) m_applicationBadge = notification.badge;
   save();
   if (!showOnDesktop(notification)) {
-    gx::engineLog("Notification: %s: %s", notification.title.c_str(), notification.text.c_str());
+    systemLog("FrameworkWrapper: notification: %s: %s", notification.title.c_str(), notification.text.c_str());
   }
 }
 
