@@ -47,6 +47,21 @@ TEST_F(SystemDialogTest, ADialogWithoutButtonsShowsNothing) {
   EXPECT_EQ(before, MainDispatchQueue::pendingCount());
 }
 
+TEST_F(SystemDialogTest, WithoutAShareSheetSharingAnswersAtOnce) {
+  bool answered = false;
+  zqinternal::LambdaReceiver* receiver = zqinternal::LambdaReceiver::getInstance();
+  const int callback = receiver->addCallback(
+      [&answered](const std::vector<std::string>& arguments, uint64_t, unsigned char*) {
+        answered = arguments.empty();
+        return false;
+      },
+      true);
+  zqtest::captureStderr([&] { FrameworkWrapper::share(receiver->getReceiverId(), callback, "Vorrak", "Join me", ""); });
+  MainDispatchQueue::drain();
+  frame();
+  EXPECT_TRUE(answered);
+}
+
 class ToastTest : public zqtest::FrameworkGLTest {
  protected:
   void SetUp() override {
