@@ -1,11 +1,10 @@
 #include "data/TextStyles.h"
 
-#include <cctype>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "data/TextureLookup.h"
+#include "framework/core/Locale.h"
 #include "solvane/gx/BitmapFont.h"
 
 namespace vorrak {
@@ -44,23 +43,8 @@ constexpr int kDefaultFontSize = 14;
 constexpr gx::gxColor3B kTextColors[] = {{82, 42, 0},     {33, 17, 0},     {192, 0, 0},     {232, 195, 69},
                                          {232, 208, 128}, {224, 224, 224}, {144, 144, 144}, {232, 208, 128}};
 
-/// The system locale's language, lower case ("en" when the locale names none), from the
-/// locale variables in their order of precedence.
-std::string systemLanguage() {
-  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (!value || !*value) continue;
-    std::string language;
-    for (const char* c = value; std::isalpha(static_cast<unsigned char>(*c)); ++c) {
-      language += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-    }
-    return language.size() == 2 || language.size() == 3 ? language : "en";
-  }
-  return "en";
-}
-
 bool usesSystemFont() {
-  const std::string language = systemLanguage();
+  const std::string language = zqutil::Locale::getSystemLocale().getLanguage();
   for (const char* systemFontLanguage : {"tr", "ru", "ja", "zh", "ko"}) {
     if (language == systemFontLanguage) return true;
   }
