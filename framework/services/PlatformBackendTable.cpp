@@ -4,6 +4,7 @@
 
 #include "framework/services/PlatformBackend.h"
 #include "framework/services/ad/platform/AdBackendNoFill.h"
+#include "framework/services/analytics/platform/AnalyticsBackendGoogle.h"
 #include "framework/services/billing/platform/BillingBackendAppStore.h"
 
 namespace zqplatform {
@@ -11,6 +12,7 @@ namespace zqplatform {
 const PlatformBackendFactory* findPlatformBackendClass(const std::string& className) {
   static const std::map<std::string, PlatformBackendFactory> kClasses = {
       {"AdBackendNoFill", &AdBackendNoFill::create},
+      {"AnalyticsBackendGoogle", &AnalyticsBackendGoogle::create},
       {"BillingBackendAppStore", &BillingBackendAppStore::create},
   };
   auto found = kClasses.find(className);
