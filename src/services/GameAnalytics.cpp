@@ -23,8 +23,8 @@ using Parameters = zqutil::AnalyticsManager::Parameters;
 constexpr int kArenaGameMode = 1;
 constexpr int kGoldItemId = 1;
 
-constexpr const char* kShopActions[] = {"Opened",           "Closed", "SwitchToShop", "ItemSelected",
-                                        "ItemPurchaseSuccessful", "ItemPurchaseCancelled"};
+constexpr const char* kShopActions[] = {
+    "Opened", "Closed", "SwitchToShop", "ItemSelected", "ItemPurchaseSuccessful", "ItemPurchaseCancelled"};
 // Index 0 is "no reason", which is never reported.
 constexpr const char* kSpendingReasons[] = {nullptr,
                                             "UpgradeAbility",
@@ -44,8 +44,8 @@ constexpr const char* kSpendingReasons[] = {nullptr,
                                             "AdditionalCharacter",
                                             "ArenaRewardReroll",
                                             "ArenaParticipationFee"};
-constexpr const char* kEarningReasons[] = {"MapLoot",  "MapQuestRewards", "InAppPurchase", "RewardedInterstitial",
-                                           "Offerwall", "DailyReward",    "Cheat"};
+constexpr const char* kEarningReasons[] = {"MapLoot",   "MapQuestRewards", "InAppPurchase", "RewardedInterstitial",
+                                           "Offerwall", "DailyReward",     "Cheat"};
 constexpr const char* kOutcomes[] = {"Success", "Failed", "Wipe"};
 
 const IAnalyticsProfile* g_profile = nullptr;
@@ -157,7 +157,8 @@ void logCharacterInParty(const LevelData* level, const std::vector<const IAnalyt
 }
 
 void logWorldmapTravel(bool normalJourney) {
-  send("WorldmapTravel", {{"PlayerLevel", signedText(playerLevel())}, {"Accepted", normalJourney ? "Normal" : "FastTravel"}});
+  send("WorldmapTravel",
+       {{"PlayerLevel", signedText(playerLevel())}, {"Accepted", normalJourney ? "Normal" : "FastTravel"}});
 }
 
 void logRandomEncounter(bool enter) {

@@ -49,7 +49,9 @@ void BillingConnectorPlatform::requestInAppPurchaseAvailable() {
   zqplatform::BillingManager::requestInAppPurchaseAvailable(m_moduleId);
 }
 
-void BillingConnectorPlatform::requestItemInformation() { zqplatform::BillingManager::requestItemInformation(m_moduleId); }
+void BillingConnectorPlatform::requestItemInformation() {
+  zqplatform::BillingManager::requestItemInformation(m_moduleId);
+}
 
 void BillingConnectorPlatform::requestRestoreTransactions() {
   zqplatform::BillingManager::requestRestoreTransactions(m_moduleId);

@@ -13,7 +13,8 @@ namespace zqutil {
 /// Native message kinds: 0 purchased (item, quantity), 1 failed (item, code), 2 restored
 /// (item, quantity), 3 supported ("1"/"0"), 4 item information complete, 5 one item's title
 /// and price (item, title, price).
-class BillingManager : public zqinternal::AbstractManager<BillingManager, zqinternal::BillingConnector, BillingDelegate> {
+class BillingManager
+    : public zqinternal::AbstractManager<BillingManager, zqinternal::BillingConnector, BillingDelegate> {
  public:
   BillingManager();
 

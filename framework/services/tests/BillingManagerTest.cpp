@@ -88,8 +88,8 @@ class BillingManagerTest : public zqtest::ServiceTest {
     return manager;
   }
   void fire(int kind, const std::string& moduleId, const std::vector<std::string>& args) {
-    zqplatform::NativeMessageHandler::fireNativeCallback(BillingManager::getInstance()->getReceiverId(), kind,
-                                                         moduleId, args);
+    zqplatform::NativeMessageHandler::fireNativeCallback(BillingManager::getInstance()->getReceiverId(), kind, moduleId,
+                                                         args);
     tick();
   }
   RecordingBillingDelegate delegate;
@@ -103,11 +103,14 @@ TEST_F(BillingManagerTest, ItemListReadsNumberedKeysUntilTheFirstGap) {
     std::map<std::string, std::string> items;
     std::vector<std::string> expected;  // id and "c" or "m"
   } rows[] = {
-      {"a gap ends the list", {{consumable + "0", "a"}, {consumable + "1", "b"}, {consumable + "3", "d"}}, {"a c", "b c"}},
+      {"a gap ends the list",
+       {{consumable + "0", "a"}, {consumable + "1", "b"}, {consumable + "3", "d"}},
+       {"a c", "b c"}},
       {"an empty first value: no consumables",
        {{consumable + "0", ""}, {consumable + "1", "b"}, {managed + "0", "x"}, {managed + "1", "y"}},
        {"x m", "y m"}},
-      {"an id under both keys stays consumable", {{consumable + "0", "a"}, {managed + "0", "a"}, {managed + "1", "z"}},
+      {"an id under both keys stays consumable",
+       {{consumable + "0", "a"}, {managed + "0", "a"}, {managed + "1", "z"}},
        {"a c", "z m"}},
       {"numbering starts at 0", {{consumable + "1", "b"}, {managed + "00", "x"}}, {}},
   };

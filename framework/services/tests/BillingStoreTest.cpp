@@ -37,9 +37,9 @@ const char* const kCatalogue = R"({
 })";
 
 // The game's shop items, and a few that show the store's failures.
-const std::vector<std::string> kConsumables = {"gold_1",         "gold_2",          "cancelled", "not_allowed",
-                                               "unavailable",    "invalid_client",  "invalid_payment",
-                                               "failed",         "deferred",        "missing_in_store"};
+const std::vector<std::string> kConsumables = {"gold_1",      "gold_2",          "cancelled",       "not_allowed",
+                                               "unavailable", "invalid_client",  "invalid_payment", "failed",
+                                               "deferred",    "missing_in_store"};
 const std::vector<std::string> kManaged = {"ads", "hero"};
 
 class RecordingBillingDelegate : public zqutil::BillingDelegate {
@@ -168,9 +168,8 @@ TEST_F(BillingStoreTest, FailedPaymentsMapToTheServiceCodesAndAreFinished) {
   const struct {
     const char* item;
     int code;
-  } rows[] = {{"cancelled", 0},      {"not_allowed", 2},     {"unavailable", 3},
-              {"invalid_client", 4}, {"invalid_payment", 7}, {"failed", 7},
-              {"missing_in_store", 3}};
+  } rows[] = {{"cancelled", 0},       {"not_allowed", 2}, {"unavailable", 3},     {"invalid_client", 4},
+              {"invalid_payment", 7}, {"failed", 7},      {"missing_in_store", 3}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.item);
     manager->requestPurchase(row.item);

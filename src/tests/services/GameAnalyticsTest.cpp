@@ -119,7 +119,8 @@ TEST_F(GameAnalyticsTest, WithoutConsentNothingIsRecorded) {
     bool hasProfile;
     bool consented;
     const char* backend;
-  } rows[] = {{"consented", true, true, "google"}, {"refused", true, false, "dummy"}, {"no profile", false, true, "dummy"}};
+  } rows[] = {
+      {"consented", true, true, "google"}, {"refused", true, false, "dummy"}, {"no profile", false, true, "dummy"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     profile.consented = row.consented;
@@ -219,12 +220,16 @@ TEST_F(GameAnalyticsTest, EventsSendTheirParametersInNameOrder) {
       {"map failed",
        [&] { Analytics::logMapFinished(&level, 1); },
        {"MapFinished Map=T_LEVEL_FOREST", "MapFinished Result=Failed"}},
-      {"map wiped", [&] { Analytics::logMapFinished(&level, 2); }, {"MapFinished Map=T_LEVEL_FOREST", "MapFinished Result=Wipe"}},
+      {"map wiped",
+       [&] { Analytics::logMapFinished(&level, 2); },
+       {"MapFinished Map=T_LEVEL_FOREST", "MapFinished Result=Wipe"}},
       {"outcome 3", [&] { Analytics::logMapFinished(&level, 3); }, {}},
       {"outcome -1", [&] { Analytics::logMapFinished(&level, -1); }, {}},
       {"two-player battle", [&] { Analytics::logMultiplayerFinished(true, &level); }, {}},
       {"level up", [&] { Analytics::logPlayerLevelUp(12); }, {"PlayerLevelUp Level=12"}},
-      {"character unlocked", [&] { Analytics::logCharacterUnlocked(&heroCharacter); }, {"CharacterUnlocked Character=T_HERO"}},
+      {"character unlocked",
+       [&] { Analytics::logCharacterUnlocked(&heroCharacter); },
+       {"CharacterUnlocked Character=T_HERO"}},
       {"character without definition",
        [&] { Analytics::logCharacterUnlocked(&unknownCharacter); },
        {"CharacterUnlocked Character="}},
@@ -238,9 +243,11 @@ TEST_F(GameAnalyticsTest, EventsSendTheirParametersInNameOrder) {
        [&] { Analytics::logAbilityCasted(&computerKnight, &fireball, &fireballProgress); },
        {}},
       {"party of three",
-       [&] { Analytics::logCharacterInParty(&level, {&heroCharacter, &unknownCharacter, &heroCharacter}); },
-       {"CharacterInParty Character=T_HERO", "CharacterInParty Map=T_LEVEL_FOREST", "CharacterInParty Character=",
-        "CharacterInParty Map=T_LEVEL_FOREST", "CharacterInParty Character=T_HERO",
+       [&] {
+         Analytics::logCharacterInParty(&level, {&heroCharacter, &unknownCharacter, &heroCharacter});
+       },
+       {"CharacterInParty Character=T_HERO", "CharacterInParty Map=T_LEVEL_FOREST",
+        "CharacterInParty Character=", "CharacterInParty Map=T_LEVEL_FOREST", "CharacterInParty Character=T_HERO",
         "CharacterInParty Map=T_LEVEL_FOREST"}},
       {"no party", [&] { Analytics::logCharacterInParty(&level, {}); }, {}},
       {"normal journey",
@@ -262,7 +269,9 @@ TEST_F(GameAnalyticsTest, EventsSendTheirParametersInNameOrder) {
        {"ArenaLevelEndWavesDefeated T_LEVEL_FOREST=4", "ArenaLevelEndPlayerLevel T_LEVEL_FOREST=3"}},
       {"arena rewards", [&] { Analytics::logArenaRewardScreenEnd(2); }, {"ArenaRewardScreenEnd RerollUsedCount=2"}},
       {"shop opened without a reason", [&] { Analytics::logShopPopup(0, 0); }, {}},
-      {"shop opened", [&] { Analytics::logShopPopup(0, 1); }, {"ShopPopup Action=Opened", "ShopPopup Reason=UpgradeAbility"}},
+      {"shop opened",
+       [&] { Analytics::logShopPopup(0, 1); },
+       {"ShopPopup Action=Opened", "ShopPopup Reason=UpgradeAbility"}},
       {"shop item bought",
        [&] { Analytics::logShopPopup(4, 17, std::string("com.zq.vorrak.gold_pack_1_p")); },
        {"ShopPopup Action=ItemPurchaseSuccessful", "ShopPopup ItemId=com.zq.vorrak.gold_pack_1_p",
@@ -279,8 +288,10 @@ TEST_F(GameAnalyticsTest, EventsSendTheirParametersInNameOrder) {
        {"GoldEarned Amount=100", "GoldEarned PlayerLevel=3", "GoldEarned Reason=DailyReward"}},
       {"map loot",
        [&] { Analytics::logGoldEarned(0, &level, 25); },
-       {"GoldEarned Amount=25", "GoldEarned Map=T_LEVEL_FOREST", "GoldEarned PlayerLevel=3", "GoldEarned Reason=MapLoot"}},
-      {"cheat", [&] { Analytics::logGoldEarned(6, nullptr, 1); },
+       {"GoldEarned Amount=25", "GoldEarned Map=T_LEVEL_FOREST", "GoldEarned PlayerLevel=3",
+        "GoldEarned Reason=MapLoot"}},
+      {"cheat",
+       [&] { Analytics::logGoldEarned(6, nullptr, 1); },
        {"GoldEarned Amount=1", "GoldEarned PlayerLevel=3", "GoldEarned Reason=Cheat"}},
       {"earning reason 7", [&] { Analytics::logGoldEarned(7, nullptr, 1); }, {}},
   };

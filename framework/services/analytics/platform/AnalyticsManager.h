@@ -13,8 +13,8 @@ class AnalyticsBackend : public PlatformBackend {
   virtual void logEvent(const std::string& eventName, int value) = 0;
   virtual void logEventWithParameters(const std::string& category, const std::string& action,
                                       const std::string& label) = 0;
-  virtual void logEventWithParameters(const std::string& category, const std::string& action,
-                                      const std::string& label, int value) = 0;
+  virtual void logEventWithParameters(const std::string& category, const std::string& action, const std::string& label,
+                                      int value) = 0;
   virtual void logTimedEvent(const std::string& eventName) = 0;
   virtual void logTimedEventWithParameters(const std::string& category, const std::string& action,
                                            const std::string& label) = 0;
@@ -28,10 +28,10 @@ class AnalyticsManager : public PlatformManager<AnalyticsManager, AnalyticsBacke
  public:
   static void logEvent(const std::string& moduleId, const std::string& eventName);
   static void logEvent(const std::string& moduleId, const std::string& eventName, int value);
-  static void logEventWithParameters(const std::string& moduleId, const std::string& eventName,
-                                     const std::string& name, const std::string& value);
-  static void logEventWithParameters(const std::string& moduleId, const std::string& eventName,
-                                     const std::string& name, const std::string& text, int value);
+  static void logEventWithParameters(const std::string& moduleId, const std::string& eventName, const std::string& name,
+                                     const std::string& value);
+  static void logEventWithParameters(const std::string& moduleId, const std::string& eventName, const std::string& name,
+                                     const std::string& text, int value);
   static void logTimedEvent(const std::string& moduleId, const std::string& eventName);
   static void logTimedEventWithParameters(const std::string& moduleId, const std::string& eventName,
                                           const std::string& name, const std::string& value);

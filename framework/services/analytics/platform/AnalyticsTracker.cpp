@@ -1,7 +1,6 @@
 #include "framework/services/analytics/platform/AnalyticsTracker.h"
 
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "files/GxUserDirectories.h"

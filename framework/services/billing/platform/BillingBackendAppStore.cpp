@@ -181,8 +181,8 @@ int BillingBackendAppStore::mapErrorCodes(StoreErrorCode error) {
   }
 }
 
-std::shared_ptr<ProductRequest> ProductRequest::create(const std::string& moduleId,
-                                                       const std::set<std::string>& items, bool debugLogs,
+std::shared_ptr<ProductRequest> ProductRequest::create(const std::string& moduleId, const std::set<std::string>& items,
+                                                       bool debugLogs,
                                                        std::shared_ptr<BillingBackendAppStore> delegate) {
   auto request = std::make_shared<ProductRequest>();
   request->m_moduleIdentifier = moduleId;

@@ -143,8 +143,8 @@ void StorePaymentQueue::addTransactionObserver(std::weak_ptr<StoreTransactionObs
   MainDispatchQueue::async([this, observer] {
     std::shared_ptr<StoreTransactionObserver> live = observer.lock();
     if (!live || m_transactions.empty()) return;
-    const bool registered = std::any_of(m_observers.begin(), m_observers.end(),
-                                        [&](const auto& entry) { return entry.lock() == live; });
+    const bool registered =
+        std::any_of(m_observers.begin(), m_observers.end(), [&](const auto& entry) { return entry.lock() == live; });
     if (registered) live->paymentQueueUpdatedTransactions(m_transactions);
   });
 }
@@ -195,7 +195,8 @@ void StorePaymentQueue::deliver(const std::vector<StoreTransactionRef>& transact
   // Observers may come and go while they hear it.
   const std::vector<std::weak_ptr<StoreTransactionObserver>> observers = m_observers;
   for (const auto& observer : observers)
-    if (std::shared_ptr<StoreTransactionObserver> live = observer.lock()) live->paymentQueueUpdatedTransactions(transactions);
+    if (std::shared_ptr<StoreTransactionObserver> live = observer.lock())
+      live->paymentQueueUpdatedTransactions(transactions);
 }
 
 }  // namespace zqplatform

@@ -1,7 +1,6 @@
 #include "framework/services/billing/platform/StoreCatalogue.h"
 
 #include <cctype>
-
 #include <nlohmann/json.hpp>
 
 namespace zqplatform {

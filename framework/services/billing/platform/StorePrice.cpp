@@ -18,12 +18,9 @@ struct CurrencyStyle {
 };
 
 constexpr CurrencyStyle kStyles[] = {
-    {"en_US", "$", true, ".", ",", 2},
-    {"en_GB", "\u00a3", true, ".", ",", 2},
-    {"de_DE", "\u20ac", false, ",", ".", 2},
-    {"es_ES", "\u20ac", false, ",", ".", 2},
-    {"it_IT", "\u20ac", false, ",", ".", 2},
-    {"fr_FR", "\u20ac", false, ",", kNarrowNoBreakSpace, 2},
+    {"en_US", "$", true, ".", ",", 2},       {"en_GB", "\u00a3", true, ".", ",", 2},
+    {"de_DE", "\u20ac", false, ",", ".", 2}, {"es_ES", "\u20ac", false, ",", ".", 2},
+    {"it_IT", "\u20ac", false, ",", ".", 2}, {"fr_FR", "\u20ac", false, ",", kNarrowNoBreakSpace, 2},
     {"ja_JP", "\u00a5", true, ".", ",", 0},
 };
 // An unknown locale: the generic currency sign, written as in en_US.
