@@ -6,6 +6,8 @@
 #include "framework/services/ad/platform/AdBackendNoFill.h"
 #include "framework/services/analytics/platform/AnalyticsBackendGoogle.h"
 #include "framework/services/billing/platform/BillingBackendAppStore.h"
+#include "framework/services/dialog/platform/DialogBackendInfo.h"
+#include "framework/services/dialog/platform/DialogBackendRateMe.h"
 
 namespace zqplatform {
 
@@ -14,6 +16,8 @@ const PlatformBackendFactory* findPlatformBackendClass(const std::string& classN
       {"AdBackendNoFill", &AdBackendNoFill::create},
       {"AnalyticsBackendGoogle", &AnalyticsBackendGoogle::create},
       {"BillingBackendAppStore", &BillingBackendAppStore::create},
+      {"DialogBackendInfo", &DialogBackendInfo::create},
+      {"DialogBackendRateMe", &DialogBackendRateMe::create},
   };
   auto found = kClasses.find(className);
   return found == kClasses.end() ? nullptr : &found->second;
