@@ -1,4 +1,6 @@
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -335,6 +337,20 @@ TEST_F(BillingStoreTest, DamagedCatalogueFileGivesOneLineAndAnEmptyStore) {
     settle();
   });
   EXPECT_EQ(delegate.take(), (Log{"supported yes", "failure gold_1 3"}));
+}
+
+TEST(StoreCatalogueTest, SampleCatalogueOffersTheGamesItems) {
+  std::ifstream file("../../tools/sandbox-store.json");
+  ASSERT_TRUE(file) << "run from framework/services";
+  std::ostringstream text;
+  text << file.rdbuf();
+  zqplatform::StoreCatalogue catalogue;
+  std::string error;
+  ASSERT_TRUE(zqplatform::parseStoreCatalogue(text.str(), catalogue, error)) << error;
+  ASSERT_EQ(catalogue.products.size(), 6u);
+  EXPECT_EQ(catalogue.products[0].product.identifier, "com.zq.vorrak.gold_pack_1_p");
+  EXPECT_EQ(zqplatform::formatCurrencyPrice(catalogue.products[0].product.price, catalogue.locale), "$0.99");
+  EXPECT_TRUE(catalogue.products[5].nonConsumable);
 }
 
 TEST(StorePriceTest, PricesReadAsTheLocaleWritesMoney) {
