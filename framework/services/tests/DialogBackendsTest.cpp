@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,25 @@ constexpr int kAlways = 2;
 
 std::string textOf(const char* key) { return std::string("<") + key + ">"; }
 
+// An environment variable set for the scope, then restored.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (m_old)
+      setenv(m_name.c_str(), m_old->c_str(), 1);
+    else
+      unsetenv(m_name.c_str());
+  }
+
+ private:
+  std::string m_name;
+  std::optional<std::string> m_old;
+};
+
 class RecordingDialogDelegate : public zqutil::DialogDelegate {
  public:
   void onDialogButtonPressed(const std::string& moduleId, int button) override {
@@ -49,7 +69,6 @@ class DialogBackendsTest : public zqtest::ServiceTest {
  protected:
   void SetUp() override {
     ServiceTest::SetUp();
-    setenv("XDG_DATA_HOME", (dir.path() + "data").c_str(), 1);
     gx::GxUserDefault::purgeSharedUserDefault();
     zqinternal::LambdaReceiver* receiver = zqinternal::LambdaReceiver::getInstance();
     if (receiver->getReceiverId() == 0) receiver->registerReceiver();
@@ -63,7 +82,6 @@ class DialogBackendsTest : public zqtest::ServiceTest {
     zqplatform::serviceSettings().wallClock = nullptr;
     zqutil::setLocalizedTextSource(nullptr);
     gx::GxUserDefault::purgeSharedUserDefault();
-    unsetenv("XDG_DATA_HOME");
     ServiceTest::TearDown();
   }
   DialogManager* configure(const Items& items) {
@@ -93,6 +111,8 @@ class DialogBackendsTest : public zqtest::ServiceTest {
     for (int i = 0; i < 4; ++i) tick();
   }
   gxtest::TempDir dir;
+  ScopedEnv dataHome{"XDG_DATA_HOME", dir.path() + "data"};
+  ScopedEnv cacheHome{"XDG_CACHE_HOME", dir.path() + "cache"};
   RecordingDialogDelegate delegate;
   double now = kStart;
 };
