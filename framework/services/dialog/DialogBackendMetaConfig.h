@@ -29,9 +29,6 @@ class DialogBackendMetaConfig : public DialogConnector, public zqutil::DialogDel
 
   void onDialogButtonPressed(const std::string& subModuleId, int button) override;
 
-  /// The sub-module drawn last.
-  const std::string& getCurrentModule() const { return m_currentModule; }
-
  private:
   std::vector<std::string> m_subModules;
   std::vector<std::string> m_drawBag;

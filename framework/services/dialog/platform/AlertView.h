@@ -20,9 +20,6 @@ class AlertView {
   /// Shown again for every call.
   void show() const;
 
-  const std::string& getTitle() const { return m_title; }
-  const std::string& getMessage() const { return m_message; }
-
  private:
   std::string m_title;
   std::string m_message;

@@ -28,8 +28,6 @@ class DialogBackendInfo : public DialogBackend, public std::enable_shared_from_t
 
   /// The alert's button at that index was pressed: 1 the policy button, 0 the back button.
   void alertViewClickedButtonAtIndex(int index);
-  /// Null until setup.
-  const AlertView* getAlertView() const { return m_dialog.get(); }
 
  private:
   void onCancelButtonClicked();

@@ -33,13 +33,6 @@ class DialogBackendRateMe : public DialogBackend, public std::enable_shared_from
   /// The alert's button at that index was pressed: 1 rate now, 0 later.
   void alertViewClickedButtonAtIndex(int index);
 
-  bool hasRated() const { return m_hasRated; }
-  /// Seconds since 1970.
-  double getNextNotificationTime() const { return m_nextNotificationTime; }
-  int64_t getTimeoutIndex() const { return m_timeoutIndex; }
-  /// Ascending, in seconds.
-  const std::vector<int64_t>& getTimeouts() const { return m_timeouts; }
-
  private:
   /// Logs what is missing.
   static bool isComplete(const std::string& moduleId, const ItemDictionary& items);
@@ -58,10 +51,13 @@ class DialogBackendRateMe : public DialogBackend, public std::enable_shared_from
   /// None when the store's page is made from the application id.
   std::optional<std::string> m_rateMeUrl;
   std::string m_applicationId;
+  /// The reminder delays in seconds, shortest first.
   std::vector<int64_t> m_timeouts;
   std::unique_ptr<AlertView> m_dialog;
   bool m_hasRated = false;
+  /// The delay used last.
   int64_t m_timeoutIndex = 0;
+  /// Seconds since 1970.
   double m_nextNotificationTime = 0;
 };
 
