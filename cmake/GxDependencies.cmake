@@ -43,3 +43,11 @@ pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(GX_PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(GX_MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(GX_TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
+
+# Sound: OpenAL output and Ogg Vorbis decoding (the framework's audio folder); the Vorbis
+# encoder only makes the sounds of tests and benchmarks.
+pkg_check_modules(GX_OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(GX_VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+if(GX_BUILD_TESTS OR GX_BUILD_BENCH)
+  pkg_check_modules(GX_VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+endif()
