@@ -135,7 +135,9 @@ TEST_F(DialogBackendsTest, InfoDefaultsFillOnlyWhatTheGameLeftOut) {
        {{info + "custom.text", "Fonts: Lora"}},
        {{"info.message", zqutil::Framework::getInfoText("Fonts: Lora")}}},
       {"the game's own texts",
-       {{info + "title", ""}, {info + "message", "Hello"}, {info + "custom.text", "ignored"},
+       {{info + "title", ""},
+        {info + "message", "Hello"},
+        {info + "custom.text", "ignored"},
         {info + "policy.url", "https://example.org/p"}},
        {{"info.title", ""}, {"info.message", "Hello"}, {"info.policy.url", "https://example.org/p"}}},
   };

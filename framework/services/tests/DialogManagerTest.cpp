@@ -83,13 +83,9 @@ class DialogManagerTest : public zqtest::ServiceTest {
   }
   // The pool that asks sub-modules A, B and C with these weights ("" leaves a weight out).
   DialogManager* configurePool(const std::string& weightA, const std::string& weightB, const std::string& weightC) {
-    std::vector<std::pair<std::string, std::string>> items = {{"module.A", "recording"},
-                                                              {"module.B", "recording"},
-                                                              {"module.C", "recording"},
-                                                              {"module.Pool", "metaconfig"},
-                                                              {"Pool.backend.0", "A"},
-                                                              {"Pool.backend.1", "B"},
-                                                              {"Pool.backend.2", "C"}};
+    std::vector<std::pair<std::string, std::string>> items = {
+        {"module.A", "recording"}, {"module.B", "recording"}, {"module.C", "recording"}, {"module.Pool", "metaconfig"},
+        {"Pool.backend.0", "A"},   {"Pool.backend.1", "B"},   {"Pool.backend.2", "C"}};
     if (!weightA.empty()) items.emplace_back("Pool.A.weight", weightA);
     if (!weightB.empty()) items.emplace_back("Pool.B.weight", weightB);
     if (!weightC.empty()) items.emplace_back("Pool.C.weight", weightC);
@@ -228,8 +224,8 @@ TEST_F(DialogManagerTest, SubModuleNamingNoModuleOnlyUsesUpAttempts) {
 }
 
 TEST(PoolConfigurationTest, WeightsReadAsLeadingIntegers) {
-  const std::map<std::string, std::string> items = {{"a", "3"},  {"b", " 2x"},  {"c", ""},     {"d", "abc"},
-                                                    {"e", "-4"}, {"f", "+7"},   {"g", "x2"},   {"h", "99999999999"}};
+  const std::map<std::string, std::string> items = {{"a", "3"},  {"b", " 2x"}, {"c", ""},   {"d", "abc"},
+                                                    {"e", "-4"}, {"f", "+7"},  {"g", "x2"}, {"h", "99999999999"}};
   const struct {
     const char* key;
     int expected;

@@ -11,8 +11,7 @@ std::shared_ptr<PlatformBackend> DialogBackendInfo::create(const std::string& mo
 }
 
 DialogBackendInfo::DialogBackendInfo(std::string moduleId, const ItemDictionary& items)
-    : m_moduleIdentifier(std::move(moduleId)),
-      m_enableDebugLogs(getBooleanProperty("info.debug.logs", items, false)) {
+    : m_moduleIdentifier(std::move(moduleId)), m_enableDebugLogs(getBooleanProperty("info.debug.logs", items, false)) {
   const struct {
     const char* key;
     std::string* field;
@@ -42,7 +41,8 @@ void DialogBackendInfo::setup() {
   std::weak_ptr<DialogBackendInfo> self = weak_from_this();
   m_dialog = std::make_unique<AlertView>(m_dialogTitle, m_dialogMessage, m_dialogBackButton, m_dialogPolicyButton,
                                          [self](int index) {
-                                           if (auto backend = self.lock()) backend->alertViewClickedButtonAtIndex(index);
+                                           if (auto backend = self.lock())
+                                             backend->alertViewClickedButtonAtIndex(index);
                                          });
   if (!m_enableDebugLogs) return;
   systemLog("DialogBackendInfo(%s): init:", m_moduleIdentifier.c_str());

@@ -24,15 +24,13 @@ gx::GxUserDefault* userDefaults() { return gx::GxUserDefault::sharedUserDefault(
 
 }  // namespace
 
-std::shared_ptr<PlatformBackend> DialogBackendRateMe::create(const std::string& moduleId,
-                                                             const ItemDictionary& items) {
+std::shared_ptr<PlatformBackend> DialogBackendRateMe::create(const std::string& moduleId, const ItemDictionary& items) {
   auto backend = std::make_shared<DialogBackendRateMe>(moduleId, items);
   return isComplete(moduleId, items) ? backend : nullptr;
 }
 
 DialogBackendRateMe::DialogBackendRateMe(std::string moduleId, const ItemDictionary& items)
-    : m_moduleIdentifier(std::move(moduleId)),
-      m_enableDebugLogs(getBooleanProperty("info.debug.logs", items, false)) {
+    : m_moduleIdentifier(std::move(moduleId)), m_enableDebugLogs(getBooleanProperty("info.debug.logs", items, false)) {
   m_dialogTitle = getStringProperty("rateme.title", items).value_or("");
   m_dialogMessage = getStringProperty("rateme.message", items).value_or("");
   m_rateNowButton = getStringProperty("rateme.rate.button", items).value_or("");
@@ -65,7 +63,8 @@ bool DialogBackendRateMe::isComplete(const std::string& moduleId, const ItemDict
   systemLog("    ERROR initializing the plugin");
   for (const auto& text : texts)
     if (!items.count(text.key)) systemLog(text.line, text.key);
-  if (!hasAddress) systemLog("    Missing application identifier, use %s to set an url", "rateme.application.identifier");
+  if (!hasAddress)
+    systemLog("    Missing application identifier, use %s to set an url", "rateme.application.identifier");
   return false;
 }
 
@@ -106,7 +105,8 @@ void DialogBackendRateMe::setup() {
   std::weak_ptr<DialogBackendRateMe> self = weak_from_this();
   m_dialog = std::make_unique<AlertView>(m_dialogTitle, m_dialogMessage, m_rateLaterButton, m_rateNowButton,
                                          [self](int index) {
-                                           if (auto backend = self.lock()) backend->alertViewClickedButtonAtIndex(index);
+                                           if (auto backend = self.lock())
+                                             backend->alertViewClickedButtonAtIndex(index);
                                          });
   if (!m_enableDebugLogs) return;
   systemLog("DialogBackendRateme(%s): init:", m_moduleIdentifier.c_str());
