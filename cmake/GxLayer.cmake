@@ -1,15 +1,49 @@
 # One helper defines every layer, so a layer's CMakeLists.txt is little more than its source list.
+# Everything that makes the build fast or strict is decided here, so a new layer, test program,
+# fuzz target or benchmark gets it by calling the helpers.
 
 get_filename_component(GX_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
+option(GX_WERROR "Treat compiler warnings as errors (tools/dev test turns this on)" OFF)
+option(GX_UNITY_BUILD "Compile each target's sources in batches" ON)
+option(GX_PRECOMPILED_HEADERS "Precompile the standard and GoogleTest headers" ON)
+set(GX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
+
+if(GX_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "GX_BUILD_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  # The fuzz targets run under the same sanitizers as the tests and link the same libraries.
+  set(GX_SANITIZE ON)
+endif()
+
 function(gx_compile_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(GX_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
+# Any report stops the program, so a test or fuzz run cannot pass with one in its log.
 if(GX_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Batches of sources share one parse of the headers; a target's sources are batched in the
+# order listed, so a file's neighbours change only when the list does.
+function(gx_speed_up target)
+  if(GX_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${GX_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
+
+# Headers that nearly every source of a kind includes, compiled once per build. Each kind's
+# headers are precompiled by one owner target and reused by the others of that kind, which
+# compile with the same options.
+set(GX_STANDARD_PCH <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map>
+  <memory> <string> <unordered_map> <utility> <vector>)
+set(GX_TEST_PCH ${GX_STANDARD_PCH} <gtest/gtest.h> <gmock/gmock.h>)
 
 # gx_layer(<target> INCLUDE_ROOT <dir> SOURCES ... [PUBLIC ...] [PRIVATE ...])
 # A layer without sources yet is an interface target, so the layers above can already name it.
@@ -20,6 +54,11 @@ function(gx_layer name)
     target_include_directories(${name} PUBLIC ${L_INCLUDE_ROOT})
     target_link_libraries(${name} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
     gx_compile_options(${name})
+    if(GX_BUILD_FUZZ)
+      # Coverage for libFuzzer in every layer; the fuzz targets and tests link these same objects.
+      target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
+    gx_speed_up(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${L_INCLUDE_ROOT})
@@ -53,6 +92,10 @@ function(gx_layer_tests name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPS} gx_test_support GTest::gtest GTest::gmock)
   gx_compile_options(${name})
+  gx_speed_up(${name})
+  if(GX_PRECOMPILED_HEADERS)
+    target_precompile_headers(${name} REUSE_FROM gx_test_support)
+  endif()
   math(EXPR last "${GX_TEST_SHARDS} - 1")
   foreach(shard RANGE 0 ${last})
     add_test(NAME ${name}.${shard} COMMAND ${GX_SOURCE_ROOT}/tools/test-shard $<TARGET_FILE:${name}> --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
@@ -67,10 +110,5 @@ function(gx_benchmark name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark)
   gx_compile_options(${name})
+  gx_speed_up(${name})
 endfunction()
-
-if(GX_BUILD_FUZZ)
-  # Coverage for libFuzzer in every layer the fuzz targets link.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
-endif()
