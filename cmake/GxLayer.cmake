@@ -1,20 +1,37 @@
 # One helper defines every layer, so a layer's CMakeLists.txt is little more than its source list.
 # Everything that makes the build fast or strict is decided here, so a new layer, test program,
-# fuzz target or benchmark gets it by calling the helpers.
+# fuzz target or benchmark gets it just by using these helpers.
 
 get_filename_component(GX_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
 option(GX_WERROR "Treat compiler warnings as errors (tools/dev test turns this on)" OFF)
-option(GX_UNITY_BUILD "Compile each target's sources in batches" ON)
-option(GX_PRECOMPILED_HEADERS "Precompile the standard and GoogleTest headers" ON)
-set(GX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
+# gcc refuses a precompiled header made with other definitions than the source's (SDL's
+# -D_REENTRANT reaches some targets only), so the shared headers are clang's; CI builds with clang.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(GX_PCH_DEFAULT ON)
+else()
+  set(GX_PCH_DEFAULT OFF)
+endif()
+option(GX_PRECOMPILED_HEADERS "Precompile the standard, GoogleTest and Google Benchmark headers" ${GX_PCH_DEFAULT})
 
 if(GX_BUILD_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "GX_BUILD_FUZZ needs clang (CC=clang CXX=clang++)")
   endif()
-  # The fuzz targets run under the same sanitizers as the tests and link the same libraries.
+  # The fuzz targets link the very objects the tests link, so both run under the same sanitizers.
   set(GX_SANITIZE ON)
+endif()
+
+# Any report stops the program, so no test or fuzz run can pass with one in its log.
+if(GX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# lld links the large sanitizer programs several times faster than the default linker.
+find_program(GX_LLD ld.lld)
+if(GX_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 
 function(gx_compile_options target)
@@ -24,26 +41,56 @@ function(gx_compile_options target)
   endif()
 endfunction()
 
-# Any report stops the program, so a test or fuzz run cannot pass with one in its log.
-if(GX_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
-  add_link_options(-fsanitize=address,undefined)
-endif()
+# Precompiled headers, one set per kind of target (layer, test, bench). Each kind's set is
+# compiled once, by a small owner target with that kind's options, and reused by every target
+# of the kind; the options must stay the same across a kind for the reuse to be valid.
+# Measured on the sanitizer build: a third of the library time, over half of the test time.
+set(GX_PCH_layer <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map>
+  <memory> <set> <string> <unordered_map> <utility> <vector>)
+set(GX_PCH_test ${GX_PCH_layer} <gtest/gtest.h> <gmock/gmock.h>)
+set(GX_PCH_bench ${GX_PCH_layer} <benchmark/benchmark.h>)
+set(GX_PCH_LINK_test GTest::gtest GTest::gmock)
+set(GX_PCH_LINK_bench benchmark::benchmark)
 
-# Batches of sources share one parse of the headers; a target's sources are batched in the
-# order listed, so a file's neighbours change only when the list does.
-function(gx_speed_up target)
-  if(GX_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${GX_UNITY_BATCH_SIZE})
+# The options that set one kind apart; the owner and every user of the kind get them.
+function(gx_kind_options target kind)
+  gx_compile_options(${target})
+  if(kind STREQUAL "layer" AND GX_BUILD_FUZZ)
+    # Coverage for libFuzzer in every layer; tests and fuzz targets link the same objects.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
 endfunction()
 
-# Headers that nearly every source of a kind includes, compiled once per build. Each kind's
-# headers are precompiled by one owner target and reused by the others of that kind, which
-# compile with the same options.
-set(GX_STANDARD_PCH <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map>
-  <memory> <string> <unordered_map> <utility> <vector>)
-set(GX_TEST_PCH ${GX_STANDARD_PCH} <gtest/gtest.h> <gmock/gmock.h>)
+# gx_target_kind(<target> layer|test|bench): the options and precompiled headers of that kind.
+# The helpers below call it; a support library of a kind (test fixtures, bench support) calls it
+# itself.
+function(gx_target_kind target kind)
+  gx_kind_options(${target} ${kind})
+  if(NOT GX_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  set(owner gx_pch_${kind})
+  if(NOT TARGET ${owner})
+    set(empty ${CMAKE_BINARY_DIR}/gx_pch/${kind}.cpp)
+    file(CONFIGURE OUTPUT ${empty} CONTENT "// Owner of the ${kind} precompiled headers.\n")
+    add_library(${owner} STATIC ${empty})
+    target_link_libraries(${owner} PRIVATE ${GX_PCH_LINK_${kind}})
+    gx_kind_options(${owner} ${kind})
+    target_precompile_headers(${owner} PRIVATE ${GX_PCH_${kind}})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
+# Each source is compiled by one target only: a program that needs a layer's code links the layer.
+function(gx_check_sources target)
+  get_property(claimed GLOBAL PROPERTY GX_LAYER_SOURCES)
+  foreach(source ${ARGN})
+    get_filename_component(path ${source} ABSOLUTE)
+    if(path IN_LIST claimed)
+      message(FATAL_ERROR "${target}: ${source} is already compiled by a layer; link that layer instead")
+    endif()
+  endforeach()
+endfunction()
 
 # gx_layer(<target> INCLUDE_ROOT <dir> SOURCES ... [PUBLIC ...] [PRIVATE ...])
 # A layer without sources yet is an interface target, so the layers above can already name it.
@@ -53,12 +100,11 @@ function(gx_layer name)
     add_library(${name} STATIC ${L_SOURCES})
     target_include_directories(${name} PUBLIC ${L_INCLUDE_ROOT})
     target_link_libraries(${name} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
-    gx_compile_options(${name})
-    if(GX_BUILD_FUZZ)
-      # Coverage for libFuzzer in every layer; the fuzz targets and tests link these same objects.
-      target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
-    endif()
-    gx_speed_up(${name})
+    gx_target_kind(${name} layer)
+    foreach(source ${L_SOURCES})
+      get_filename_component(path ${source} ABSOLUTE)
+      set_property(GLOBAL APPEND PROPERTY GX_LAYER_SOURCES ${path})
+    endforeach()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${L_INCLUDE_ROOT})
@@ -89,13 +135,10 @@ function(gx_layer_tests name)
     return()
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  gx_check_sources(${name} ${T_SOURCES})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPS} gx_test_support GTest::gtest GTest::gmock)
-  gx_compile_options(${name})
-  gx_speed_up(${name})
-  if(GX_PRECOMPILED_HEADERS)
-    target_precompile_headers(${name} REUSE_FROM gx_test_support)
-  endif()
+  gx_target_kind(${name} test)
   math(EXPR last "${GX_TEST_SHARDS} - 1")
   foreach(shard RANGE 0 ${last})
     add_test(NAME ${name}.${shard} COMMAND ${GX_SOURCE_ROOT}/tools/test-shard $<TARGET_FILE:${name}> --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
@@ -104,11 +147,12 @@ function(gx_layer_tests name)
   endforeach()
 endfunction()
 
-# gx_benchmark(<target> SOURCES ... DEPS ...): built with the tests, run by hand.
+# gx_benchmark(<target> SOURCES ... DEPS ...): built with the tests so they keep compiling, run by
+# hand (tools/dev bench builds them optimised).
 function(gx_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+  gx_check_sources(${name} ${B_SOURCES})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark)
-  gx_compile_options(${name})
-  gx_speed_up(${name})
+  gx_target_kind(${name} bench)
 endfunction()
