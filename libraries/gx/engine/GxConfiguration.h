@@ -26,14 +26,14 @@ class GxConfiguration : public GxObject {
   /// True when the extension string contains the name.
   bool checkForGLExtension(const std::string& searchName) const;
 
-  int getMaxTextureSize() const { return m_nMaxTextureSize; }
-  int getMaxTextureUnits() const { return m_nMaxTextureUnits; }
-  int getMaxSamplesAllowed() const { return m_nMaxSamplesAllowed; }
-  bool supportsPVRTC() const { return m_bSupportsPVRTC; }
-  bool supportsNPOT() const { return m_bSupportsNPOT; }
-  bool supportsBGRA8888() const { return m_bSupportsBGRA8888; }
-  bool supportsDiscardFramebuffer() const { return m_bSupportsDiscardFramebuffer; }
-  bool supportsShareableVAO() const { return m_bSupportsShareableVAO; }
+  int getMaxTextureSize() const { return m_maxTextureSize; }
+  int getMaxTextureUnits() const { return m_maxTextureUnits; }
+  int getMaxSamplesAllowed() const { return m_maxSamplesAllowed; }
+  bool supportsPVRTC() const { return m_supportsPVRTC; }
+  bool supportsNPOT() const { return m_supportsNPOT; }
+  bool supportsBGRA8888() const { return m_supportsBGRA8888; }
+  bool supportsDiscardFramebuffer() const { return m_supportsDiscardFramebuffer; }
+  bool supportsShareableVAO() const { return m_supportsShareableVAO; }
 
   /// The text of a string value; the default when absent or of another kind (with an assertion).
   const char* getCString(const std::string& key, const char* defaultValue = nullptr) const;
@@ -43,16 +43,16 @@ class GxConfiguration : public GxObject {
   double getNumber(const std::string& key, double defaultValue = 0.0) const;
 
  private:
-  int m_nMaxTextureSize = 0;
-  bool m_bSupportsPVRTC = false;
-  bool m_bSupportsNPOT = false;
-  bool m_bSupportsBGRA8888 = false;
-  bool m_bSupportsDiscardFramebuffer = false;
-  bool m_bSupportsShareableVAO = false;
-  int m_nMaxSamplesAllowed = 0;
-  int m_nMaxTextureUnits = 0;
-  std::string m_sGlExtensions;  ///< a copy: GL's pointer dies with its context
-  GxDictionary* m_pValueDict = nullptr;
+  int m_maxTextureSize = 0;
+  bool m_supportsPVRTC = false;
+  bool m_supportsNPOT = false;
+  bool m_supportsBGRA8888 = false;
+  bool m_supportsDiscardFramebuffer = false;
+  bool m_supportsShareableVAO = false;
+  int m_maxSamplesAllowed = 0;
+  int m_maxTextureUnits = 0;
+  std::string m_glExtensions;  ///< a copy: GL's pointer dies with its context
+  GxDictionary* m_valueDict = nullptr;
 };
 
 }  // namespace gx

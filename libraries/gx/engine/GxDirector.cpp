@@ -43,11 +43,11 @@ bool GxDirector::sharedDirectorHasScheduler() { return g_sharedDirector && g_sha
 
 bool GxDirector::init() {
   setDefaultValues();
-  m_pScenesStack = GxArray::createWithCapacity(15);
-  m_pScenesStack->retain();
-  m_pScheduler = new GxScheduler();
-  m_pActionManager = new GxActionManager();
-  m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kGxSchedulerPrioritySystem, false);
+  m_scenesStack = GxArray::createWithCapacity(15);
+  m_scenesStack->retain();
+  m_scheduler = new GxScheduler();
+  m_actionManager = new GxActionManager();
+  m_scheduler->scheduleUpdateForTarget(m_actionManager, kGxSchedulerPrioritySystem, false);
   initGL();
   GxAutoreleasePoolStack::sharedStack()->push();
   return true;
@@ -55,11 +55,11 @@ bool GxDirector::init() {
 
 GxDirector::~GxDirector() {
   engineLog("gx: deallocing GxDirector %p", static_cast<void*>(this));
-  GX_SAFE_RELEASE(m_pRunningScene);
-  GX_SAFE_RELEASE(m_pNotificationNode);
-  GX_SAFE_RELEASE(m_pScenesStack);
-  GX_SAFE_RELEASE(m_pScheduler);
-  GX_SAFE_RELEASE(m_pActionManager);
+  GX_SAFE_RELEASE(m_runningScene);
+  GX_SAFE_RELEASE(m_notificationNode);
+  GX_SAFE_RELEASE(m_scenesStack);
+  GX_SAFE_RELEASE(m_scheduler);
+  GX_SAFE_RELEASE(m_actionManager);
   releaseStatsLabels();
   releaseGL();
   GxAutoreleasePoolStack::sharedStack()->pop();
@@ -67,31 +67,31 @@ GxDirector::~GxDirector() {
   if (g_sharedDirector == this) g_sharedDirector = nullptr;
 }
 
-GxScheduler* GxDirector::getScheduler() { return m_pScheduler; }
+GxScheduler* GxDirector::getScheduler() { return m_scheduler; }
 
 void GxDirector::setScheduler(GxScheduler* scheduler) {
-  if (scheduler == m_pScheduler) return;
+  if (scheduler == m_scheduler) return;
   GX_SAFE_RETAIN(scheduler);
-  GX_SAFE_RELEASE(m_pScheduler);
-  m_pScheduler = scheduler;
+  GX_SAFE_RELEASE(m_scheduler);
+  m_scheduler = scheduler;
 }
 
-GxActionManager* GxDirector::getActionManager() { return m_pActionManager; }
+GxActionManager* GxDirector::getActionManager() { return m_actionManager; }
 
 void GxDirector::setActionManager(GxActionManager* actionManager) {
-  if (actionManager == m_pActionManager) return;
+  if (actionManager == m_actionManager) return;
   GX_SAFE_RETAIN(actionManager);
-  GX_SAFE_RELEASE(m_pActionManager);
-  m_pActionManager = actionManager;
+  GX_SAFE_RELEASE(m_actionManager);
+  m_actionManager = actionManager;
 }
 
-GxTouchDispatcher* GxDirector::getTouchDispatcher() { return m_pTouchDispatcher; }
-GxKeypadDispatcher* GxDirector::getKeypadDispatcher() { return m_pKeypadDispatcher; }
-float GxDirector::getDeltaTime() { return m_fDeltaTime; }
+GxTouchDispatcher* GxDirector::getTouchDispatcher() { return m_touchDispatcher; }
+GxKeypadDispatcher* GxDirector::getKeypadDispatcher() { return m_keypadDispatcher; }
+float GxDirector::getDeltaTime() { return m_deltaTime; }
 
 void GxDirector::runWithScene(GxScene* scene) {
   GX_ASSERT(scene, "Argument must be non-nil");
-  GX_ASSERT(m_pRunningScene == nullptr, "m_pRunningScene should be null");
+  GX_ASSERT(m_runningScene == nullptr, "m_pRunningScene should be null");
   if (!scene) return;
   pushScene(scene);
   startAnimation();
@@ -100,95 +100,95 @@ void GxDirector::runWithScene(GxScene* scene) {
 void GxDirector::pushScene(GxScene* scene) {
   GX_ASSERT(scene, "the scene should not null");
   if (!scene) return;
-  m_bSendCleanupToScene = false;
-  m_pScenesStack->addObject(scene);
-  m_pNextScene = scene;
+  m_sendCleanupToScene = false;
+  m_scenesStack->addObject(scene);
+  m_nextScene = scene;
 }
 
 void GxDirector::replaceScene(GxScene* scene) {
-  GX_ASSERT(m_pRunningScene, "Use runWithScene: instead to start the director");
+  GX_ASSERT(m_runningScene, "Use runWithScene: instead to start the director");
   GX_ASSERT(scene, "the scene should not be null");
   if (!scene) return;
-  const unsigned int count = m_pScenesStack->count();
-  m_bSendCleanupToScene = true;
+  const unsigned int count = m_scenesStack->count();
+  m_sendCleanupToScene = true;
   if (count == 0) {
-    m_pScenesStack->addObject(scene);
+    m_scenesStack->addObject(scene);
   } else {
-    m_pScenesStack->replaceObjectAtIndex(count - 1, scene);
+    m_scenesStack->replaceObjectAtIndex(count - 1, scene);
   }
-  m_pNextScene = scene;
+  m_nextScene = scene;
 }
 
 void GxDirector::popScene() {
-  GX_ASSERT(m_pRunningScene, "running scene should not null");
-  if (m_pScenesStack->count() == 0) return;
-  m_pScenesStack->removeLastObject();
-  if (m_pScenesStack->count() == 0) {
+  GX_ASSERT(m_runningScene, "running scene should not null");
+  if (m_scenesStack->count() == 0) return;
+  m_scenesStack->removeLastObject();
+  if (m_scenesStack->count() == 0) {
     end();
   } else {
-    m_bSendCleanupToScene = true;
-    m_pNextScene = static_cast<GxScene*>(m_pScenesStack->lastObject());
+    m_sendCleanupToScene = true;
+    m_nextScene = static_cast<GxScene*>(m_scenesStack->lastObject());
   }
 }
 
 void GxDirector::popToRootScene() { popToSceneStackLevel(1); }
 
 void GxDirector::popToSceneStackLevel(int level) {
-  GX_ASSERT(m_pRunningScene, "A running Scene is needed");
+  GX_ASSERT(m_runningScene, "A running Scene is needed");
   if (level == 0) {
     end();
     return;
   }
-  const int count = static_cast<int>(m_pScenesStack->count());
+  const int count = static_cast<int>(m_scenesStack->count());
   if (level >= count) return;
-  while (static_cast<int>(m_pScenesStack->count()) > level) {
-    auto* current = static_cast<GxScene*>(m_pScenesStack->lastObject());
+  while (static_cast<int>(m_scenesStack->count()) > level) {
+    auto* current = static_cast<GxScene*>(m_scenesStack->lastObject());
     if (current->isRunning()) {
       current->onExitTransitionStart();
       current->onExit();
     }
     current->cleanup();
-    m_pScenesStack->removeLastObject();
+    m_scenesStack->removeLastObject();
   }
-  m_pNextScene = static_cast<GxScene*>(m_pScenesStack->lastObject());
-  m_bSendCleanupToScene = false;
+  m_nextScene = static_cast<GxScene*>(m_scenesStack->lastObject());
+  m_sendCleanupToScene = false;
 }
 
-void GxDirector::end() { m_bPurgeDirectorInNextLoop = true; }
+void GxDirector::end() { m_purgeDirectorInNextLoop = true; }
 
 void GxDirector::pause() {
-  if (m_bPaused) return;
-  m_dOldAnimationInterval = m_dAnimationInterval;
+  if (m_paused) return;
+  m_oldAnimationInterval = m_animationInterval;
   setAnimationInterval(kPausedAnimationInterval);
-  m_bPaused = true;
+  m_paused = true;
 }
 
 void GxDirector::resume() {
-  if (!m_bPaused) return;
-  setAnimationInterval(m_dOldAnimationInterval);
+  if (!m_paused) return;
+  setAnimationInterval(m_oldAnimationInterval);
   m_lastUpdate = now();
-  m_bPaused = false;
-  m_fDeltaTime = 0;
+  m_paused = false;
+  m_deltaTime = 0;
 }
 
 void GxDirector::setNotificationNode(GxNode* node) {
-  if (node == m_pNotificationNode) return;
+  if (node == m_notificationNode) return;
   GX_SAFE_RETAIN(node);
-  GX_SAFE_RELEASE(m_pNotificationNode);
-  m_pNotificationNode = node;
+  GX_SAFE_RELEASE(m_notificationNode);
+  m_notificationNode = node;
 }
 
 void GxDirector::setContentScaleFactor(float scaleFactor) {
-  if (scaleFactor != m_fContentScaleFactor) m_fContentScaleFactor = scaleFactor;
+  if (scaleFactor != m_contentScaleFactor) m_contentScaleFactor = scaleFactor;
 }
 
 GxSize GxDirector::getWinSizeInPixels() const {
-  return GxSize(m_obWinSizeInPoints.width * m_fContentScaleFactor, m_obWinSizeInPoints.height * m_fContentScaleFactor);
+  return GxSize(m_winSizeInPoints.width * m_contentScaleFactor, m_winSizeInPoints.height * m_contentScaleFactor);
 }
 
 void GxDirector::queueOnGLThread(std::function<void()> function) {
   std::lock_guard<std::mutex> lock(m_queueMutex);
-  m_pBackQueue->push_back(std::move(function));
+  m_backQueue->push_back(std::move(function));
 }
 
 void GxDirector::runOnGLThread(GxSelector* selector) {
@@ -206,78 +206,78 @@ GxTimeValue GxDirector::now() const { return m_clock ? m_clock() : wallClock(); 
 
 void GxDirector::calculateDeltaTime() {
   const GxTimeValue current = now();
-  m_fDeltaTime = static_cast<float>(current.seconds - m_lastUpdate.seconds) +
+  m_deltaTime = static_cast<float>(current.seconds - m_lastUpdate.seconds) +
                  static_cast<float>(current.microseconds - m_lastUpdate.microseconds) / 1000000.0f;
-  if (m_fDeltaTime < 0) m_fDeltaTime = 0;
+  if (m_deltaTime < 0) m_deltaTime = 0;
   m_lastUpdate = current;
 }
 
 void GxDirector::drawScene() {
   calculateDeltaTime();
 
-  if (!m_bPaused) {
+  if (!m_paused) {
     {
       std::lock_guard<std::mutex> lock(m_queueMutex);
-      std::swap(m_pFrontQueue, m_pBackQueue);
+      std::swap(m_frontQueue, m_backQueue);
     }
     // Runs without the lock, so a queued function may queue more work for the next frame.
-    for (auto& function : *m_pFrontQueue) function();
-    while (!m_pFrontQueue->empty()) m_pFrontQueue->pop_back();
-    m_pScheduler->update(m_fDeltaTime);
+    for (auto& function : *m_frontQueue) function();
+    while (!m_frontQueue->empty()) m_frontQueue->pop_back();
+    m_scheduler->update(m_deltaTime);
   }
 
   clearFrame();
 
-  if (m_pNextScene) setNextScene();
+  if (m_nextScene) setNextScene();
 
   mxGLPushMatrix();
-  if (m_pRunningScene) m_pRunningScene->visit();
-  if (m_pNotificationNode) m_pNotificationNode->visit();
-  if (m_bDisplayStats) showStats();
+  if (m_runningScene) m_runningScene->visit();
+  if (m_notificationNode) m_notificationNode->visit();
+  if (m_displayStats) showStats();
   mxGLPopMatrix();
 
-  ++m_uTotalFrames;
+  ++m_totalFrames;
 
   presentFrame();
 
-  if (m_bDisplayStats) {
+  if (m_displayStats) {
     const GxTimeValue current = now();
-    m_fSecondsPerFrame = static_cast<float>(current.seconds - m_lastUpdate.seconds) +
+    m_secondsPerFrame = static_cast<float>(current.seconds - m_lastUpdate.seconds) +
                          static_cast<float>(current.microseconds - m_lastUpdate.microseconds) / 1000000.0f;
   }
 }
 
 void GxDirector::setNextScene() {
   // A transition makes the exit and enter calls of the scenes it stands between.
-  const bool runningIsTransition = dynamic_cast<GxTransitionScene*>(m_pRunningScene) != nullptr;
-  const bool nextIsTransition = dynamic_cast<GxTransitionScene*>(m_pNextScene) != nullptr;
-  if (m_pRunningScene && !nextIsTransition) {
-    m_pRunningScene->onExitTransitionStart();
-    m_pRunningScene->onExit();
-    if (m_bSendCleanupToScene) m_pRunningScene->cleanup();
+  const bool runningIsTransition = dynamic_cast<GxTransitionScene*>(m_runningScene) != nullptr;
+  const bool nextIsTransition = dynamic_cast<GxTransitionScene*>(m_nextScene) != nullptr;
+  if (m_runningScene && !nextIsTransition) {
+    m_runningScene->onExitTransitionStart();
+    m_runningScene->onExit();
+    if (m_sendCleanupToScene) m_runningScene->cleanup();
   }
-  if (m_pRunningScene) m_pRunningScene->release();
-  m_pRunningScene = m_pNextScene;
-  m_pNextScene->retain();
-  m_pNextScene = nullptr;
-  if (!runningIsTransition && m_pRunningScene) {
-    m_pRunningScene->onEnter();
-    m_pRunningScene->onEnterTransitionFinish();
+  if (m_runningScene) m_runningScene->release();
+  m_runningScene = m_nextScene;
+  m_nextScene->retain();
+  m_nextScene = nullptr;
+  if (!runningIsTransition && m_runningScene) {
+    m_runningScene->onEnter();
+    m_runningScene->onEnterTransitionFinish();
   }
 }
 
 void GxDirector::purgeDirector() {
-  m_pScheduler->unscheduleAll();
-  if (m_pTouchDispatcher) m_pTouchDispatcher->removeAllDelegates();
-  if (m_pRunningScene) {
-    m_pRunningScene->onExitTransitionStart();
-    m_pRunningScene->onExit();
-    m_pRunningScene->cleanup();
-    m_pRunningScene->release();
+  m_scheduler->unscheduleAll();
+  if (m_touchDispatcher) m_touchDispatcher->removeAllDelegates();
+  if (m_runningScene) {
+    m_runningScene->onExitTransitionStart();
+    m_runningScene->onExit();
+    m_runningScene->cleanup();
+    m_runningScene->release();
   }
-  m_pRunningScene = nullptr;
-  m_pNextScene = nullptr;
-  m_pScenesStack->removeAllObjects();
+  m_runningScene = nullptr;
+  m_nextScene = nullptr;
+  m_scenesStack->removeAllObjects();
   stopAnimation();
   releaseStatsLabels();
   purgeSharedState();
@@ -285,28 +285,28 @@ void GxDirector::purgeDirector() {
 }
 
 void GxDisplayLinkDirector::setAnimationInterval(double seconds) {
-  m_dAnimationInterval = seconds;
-  if (!m_bInvalid) {
+  m_animationInterval = seconds;
+  if (!m_invalid) {
     stopAnimation();
     startAnimation();
   }
 }
 
-void GxDisplayLinkDirector::stopAnimation() { m_bInvalid = true; }
+void GxDisplayLinkDirector::stopAnimation() { m_invalid = true; }
 
 void GxDisplayLinkDirector::startAnimation() {
   m_lastUpdate = now();
-  m_bInvalid = false;
-  GxDirectorCaller::sharedDirectorCaller()->setAnimationInterval(m_dAnimationInterval);
+  m_invalid = false;
+  GxDirectorCaller::sharedDirectorCaller()->setAnimationInterval(m_animationInterval);
 }
 
 void GxDisplayLinkDirector::mainLoop() {
-  if (m_bPurgeDirectorInNextLoop) {
-    m_bPurgeDirectorInNextLoop = false;
+  if (m_purgeDirectorInNextLoop) {
+    m_purgeDirectorInNextLoop = false;
     purgeDirector();
     return;
   }
-  if (m_bInvalid) return;
+  if (m_invalid) return;
   drawScene();
   GxAutoreleasePoolStack::sharedStack()->pop();
 }

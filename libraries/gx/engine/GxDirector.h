@@ -99,49 +99,49 @@ class GxDirector : public GxObject {
   void pause();
   void resume();
 
-  GxScene* getRunningScene() { return m_pRunningScene; }
-  double getAnimationInterval() const { return m_dAnimationInterval; }
-  bool isPaused() const { return m_bPaused; }
-  unsigned int getTotalFrames() const { return m_uTotalFrames; }
-  bool isSendCleanupToScene() const { return m_bSendCleanupToScene; }
+  GxScene* getRunningScene() { return m_runningScene; }
+  double getAnimationInterval() const { return m_animationInterval; }
+  bool isPaused() const { return m_paused; }
+  unsigned int getTotalFrames() const { return m_totalFrames; }
+  bool isSendCleanupToScene() const { return m_sendCleanupToScene; }
   /// Drawn after the running scene every frame; retained.
-  GxNode* getNotificationNode() { return m_pNotificationNode; }
+  GxNode* getNotificationNode() { return m_notificationNode; }
   void setNotificationNode(GxNode* node);
-  float getContentScaleFactor() const { return m_fContentScaleFactor; }
+  float getContentScaleFactor() const { return m_contentScaleFactor; }
   void setContentScaleFactor(float scaleFactor);
   /// Window size in points: the view's design resolution.
-  const GxSize& getWinSize() const { return m_obWinSizeInPoints; }
+  const GxSize& getWinSize() const { return m_winSizeInPoints; }
   GxSize getWinSizeInPixels() const;
   /// Stands in for the view's design resolution until a view is set.
-  void setWinSizeInPoints(const GxSize& size) { m_obWinSizeInPoints = size; }
+  void setWinSizeInPoints(const GxSize& size) { m_winSizeInPoints = size; }
 
   /// Gathers the GPU's capabilities, takes the view's design size, applies the GL defaults and
   /// makes the touch dispatcher the view's touch delegate.
   void setOpenGLView(GxEGLView* view);
-  GxEGLView* getOpenGLView() { return m_pobOpenGLView; }
+  GxEGLView* getOpenGLView() { return m_openGLView; }
   /// Alpha blending on, depth test off, the current projection, black clear colour.
   void setGLDefaultValues();
   void setAlphaBlending(bool on);
   void setDepthTest(bool on);
   void setProjection(GxDirectorProjection projection);
-  GxDirectorProjection getProjection() const { return m_eProjection; }
+  GxDirectorProjection getProjection() const { return m_projection; }
   /// Not owned; asked to set up kGxDirectorProjectionCustom.
-  void setProjectionDelegate(GxDirectorDelegate* delegate) { m_pProjectionDelegate = delegate; }
-  GxDirectorDelegate* getProjectionDelegate() { return m_pProjectionDelegate; }
+  void setProjectionDelegate(GxDirectorDelegate* delegate) { m_projectionDelegate = delegate; }
+  GxDirectorDelegate* getProjectionDelegate() { return m_projectionDelegate; }
   /// The view's viewport over the whole window.
   void setViewport();
   /// Zero without a view.
   GxSize getVisibleSize() const;
   GxPoint getVisibleOrigin() const;
   float getZEye() const;
-  bool isDisplayStats() const { return m_bDisplayStats; }
+  bool isDisplayStats() const { return m_displayStats; }
   /// Creates the statistics labels the first time they are shown.
   void setDisplayStats(bool displayStats);
   /// (Re)builds the frames-per-second, seconds-per-frame and draw-count labels.
   void createStatsLabel();
-  GxLabelAtlas* getFPSLabel() { return m_pFPSLabel; }
-  GxLabelAtlas* getSPFLabel() { return m_pSPFLabel; }
-  GxLabelAtlas* getDrawsLabel() { return m_pDrawsLabel; }
+  GxLabelAtlas* getFPSLabel() { return m_fpsLabel; }
+  GxLabelAtlas* getSPFLabel() { return m_spfLabel; }
+  GxLabelAtlas* getDrawsLabel() { return m_drawsLabel; }
   /// View points (origin top left) to world points (origin bottom left), and back.
   GxPoint convertToGL(const GxPoint& uiPoint);
   GxPoint convertToUI(const GxPoint& glPoint);
@@ -177,43 +177,43 @@ class GxDirector : public GxObject {
   void showStats();
   void releaseStatsLabels();
 
-  GxScheduler* m_pScheduler = nullptr;                ///< retained
-  GxActionManager* m_pActionManager = nullptr;        ///< retained
-  GxTouchDispatcher* m_pTouchDispatcher = nullptr;    ///< retained
-  GxKeypadDispatcher* m_pKeypadDispatcher = nullptr;  ///< retained
-  GxAccelerometer* m_pAccelerometer = nullptr;        ///< owned
-  float m_fDeltaTime = 0;
-  bool m_bPurgeDirectorInNextLoop = false;
-  double m_dAnimationInterval = 0;
-  double m_dOldAnimationInterval = 0;
-  bool m_bPaused = false;
-  unsigned int m_uTotalFrames = 0;
-  GxScene* m_pRunningScene = nullptr;  ///< retained
-  GxScene* m_pNextScene = nullptr;     ///< borrowed; the stack holds it
-  bool m_bSendCleanupToScene = false;
-  GxArray* m_pScenesStack = nullptr;  ///< retained
+  GxScheduler* m_scheduler = nullptr;                ///< retained
+  GxActionManager* m_actionManager = nullptr;        ///< retained
+  GxTouchDispatcher* m_touchDispatcher = nullptr;    ///< retained
+  GxKeypadDispatcher* m_keypadDispatcher = nullptr;  ///< retained
+  GxAccelerometer* m_accelerometer = nullptr;        ///< owned
+  float m_deltaTime = 0;
+  bool m_purgeDirectorInNextLoop = false;
+  double m_animationInterval = 0;
+  double m_oldAnimationInterval = 0;
+  bool m_paused = false;
+  unsigned int m_totalFrames = 0;
+  GxScene* m_runningScene = nullptr;  ///< retained
+  GxScene* m_nextScene = nullptr;     ///< borrowed; the stack holds it
+  bool m_sendCleanupToScene = false;
+  GxArray* m_scenesStack = nullptr;  ///< retained
   GxTimeValue m_lastUpdate = {0, 0};
-  GxSize m_obWinSizeInPoints;
-  float m_fContentScaleFactor = 1.0f;
-  GxNode* m_pNotificationNode = nullptr;  ///< retained
-  GxEGLView* m_pobOpenGLView = nullptr;   ///< the process's view; not deleted
-  GxDirectorProjection m_eProjection = kGxDirectorProjectionDefault;
-  GxDirectorDelegate* m_pProjectionDelegate = nullptr;
-  bool m_bDisplayStats = false;
-  GxLabelAtlas* m_pFPSLabel = nullptr;    ///< retained
-  GxLabelAtlas* m_pSPFLabel = nullptr;    ///< retained
-  GxLabelAtlas* m_pDrawsLabel = nullptr;  ///< retained
-  unsigned int m_uFrames = 0;
-  float m_fAccumDt = 0;
-  float m_fFrameRate = 0;
-  float m_fSecondsPerFrame = 0;
+  GxSize m_winSizeInPoints;
+  float m_contentScaleFactor = 1.0f;
+  GxNode* m_notificationNode = nullptr;  ///< retained
+  GxEGLView* m_openGLView = nullptr;   ///< the process's view; not deleted
+  GxDirectorProjection m_projection = kGxDirectorProjectionDefault;
+  GxDirectorDelegate* m_projectionDelegate = nullptr;
+  bool m_displayStats = false;
+  GxLabelAtlas* m_fpsLabel = nullptr;    ///< retained
+  GxLabelAtlas* m_spfLabel = nullptr;    ///< retained
+  GxLabelAtlas* m_drawsLabel = nullptr;  ///< retained
+  unsigned int m_frames = 0;
+  float m_accumDt = 0;
+  float m_frameRate = 0;
+  float m_secondsPerFrame = 0;
   GxClock m_clock;
 
   std::mutex m_queueMutex;
   std::vector<std::function<void()>> m_queueA;
   std::vector<std::function<void()>> m_queueB;
-  std::vector<std::function<void()>>* m_pFrontQueue = &m_queueA;
-  std::vector<std::function<void()>>* m_pBackQueue = &m_queueB;
+  std::vector<std::function<void()>>* m_frontQueue = &m_queueA;
+  std::vector<std::function<void()>>* m_backQueue = &m_queueB;
 };
 
 /// The director the display link drives; while invalid the link fires but nothing is drawn.
@@ -225,10 +225,10 @@ class GxDisplayLinkDirector : public GxDirector {
   void stopAnimation() override;
   void startAnimation() override;
   void mainLoop() override;
-  bool isInvalid() const { return m_bInvalid; }
+  bool isInvalid() const { return m_invalid; }
 
  private:
-  bool m_bInvalid = false;
+  bool m_invalid = false;
 };
 
 }  // namespace gx

@@ -44,15 +44,15 @@ double animationSeconds() {
 void GxDirector::setDefaultValues() {
   GxConfiguration* conf = GxConfiguration::sharedConfiguration();
   const double fps = conf->getNumber("gx.fps", 60.0);
-  m_dOldAnimationInterval = m_dAnimationInterval = 1.0 / fps;
-  m_bDisplayStats = conf->getBool("gx.display_fps", false);
+  m_oldAnimationInterval = m_animationInterval = 1.0 / fps;
+  m_displayStats = conf->getBool("gx.display_fps", false);
   const char* projection = conf->getCString("gx.gl.projection", "3d");
   if (std::strcmp(projection, "3d") == 0)
-    m_eProjection = kGxDirectorProjection3D;
+    m_projection = kGxDirectorProjection3D;
   else if (std::strcmp(projection, "2d") == 0)
-    m_eProjection = kGxDirectorProjection2D;
+    m_projection = kGxDirectorProjection2D;
   else if (std::strcmp(projection, "custom") == 0)
-    m_eProjection = kGxDirectorProjectionCustom;
+    m_projection = kGxDirectorProjectionCustom;
   else
     GX_ASSERT(false, "Invalid projection value");
 
@@ -68,38 +68,38 @@ void GxDirector::setDefaultValues() {
 
 void GxDirector::initGL() {
   gxSetProgramClock(animationSeconds);
-  m_pTouchDispatcher = new GxTouchDispatcher();
-  m_pTouchDispatcher->init();
-  m_pKeypadDispatcher = new GxKeypadDispatcher();
-  m_pAccelerometer = new GxAccelerometer();
+  m_touchDispatcher = new GxTouchDispatcher();
+  m_touchDispatcher->init();
+  m_keypadDispatcher = new GxKeypadDispatcher();
+  m_accelerometer = new GxAccelerometer();
 }
 
 void GxDirector::releaseGL() {
-  GX_SAFE_RELEASE_NULL(m_pTouchDispatcher);
-  GX_SAFE_RELEASE_NULL(m_pKeypadDispatcher);
-  GX_SAFE_DELETE(m_pAccelerometer);
+  GX_SAFE_RELEASE_NULL(m_touchDispatcher);
+  GX_SAFE_RELEASE_NULL(m_keypadDispatcher);
+  GX_SAFE_DELETE(m_accelerometer);
   gxSetProgramClock(nullptr);
 }
 
 void GxDirector::setOpenGLView(GxEGLView* view) {
   GX_ASSERT(view, "opengl view should not be null");
-  if (!view || view == m_pobOpenGLView) return;
+  if (!view || view == m_openGLView) return;
   GxConfiguration* conf = GxConfiguration::sharedConfiguration();
   conf->gatherGPUInfo();
   conf->dumpInfo();
-  m_pobOpenGLView = view;
-  m_obWinSizeInPoints = view->getDesignResolutionSize();
+  m_openGLView = view;
+  m_winSizeInPoints = view->getDesignResolutionSize();
   setGLDefaultValues();
   gxCheckGLError(kSourceFile, "setOpenGLView", 409);
-  view->setTouchDelegate(m_pTouchDispatcher);
-  if (m_pTouchDispatcher) m_pTouchDispatcher->setDispatchEvents(true);
+  view->setTouchDelegate(m_touchDispatcher);
+  if (m_touchDispatcher) m_touchDispatcher->setDispatchEvents(true);
 }
 
 void GxDirector::setGLDefaultValues() {
-  GX_ASSERT(m_pobOpenGLView, "opengl view should not be null");
+  GX_ASSERT(m_openGLView, "opengl view should not be null");
   setAlphaBlending(true);
   setDepthTest(false);
-  setProjection(m_eProjection);
+  setProjection(m_projection);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
@@ -123,7 +123,7 @@ void GxDirector::setDepthTest(bool on) {
 }
 
 void GxDirector::setProjection(GxDirectorProjection projection) {
-  const GxSize size = m_obWinSizeInPoints;
+  const GxSize size = m_winSizeInPoints;
   setViewport();
   switch (projection) {
     case kGxDirectorProjection2D: {
@@ -155,26 +155,26 @@ void GxDirector::setProjection(GxDirectorProjection projection) {
       break;
     }
     case kGxDirectorProjectionCustom:
-      if (m_pProjectionDelegate) m_pProjectionDelegate->updateProjection();
+      if (m_projectionDelegate) m_projectionDelegate->updateProjection();
       break;
     default:
       engineLog("gx: Director: unrecognized projection");
       break;
   }
-  m_eProjection = projection;
+  m_projection = projection;
 }
 
 void GxDirector::setViewport() {
-  if (m_pobOpenGLView)
-    m_pobOpenGLView->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
+  if (m_openGLView)
+    m_openGLView->setViewPortInPoints(0, 0, m_winSizeInPoints.width, m_winSizeInPoints.height);
 }
 
-float GxDirector::getZEye() const { return m_obWinSizeInPoints.height / 1.1566f; }
+float GxDirector::getZEye() const { return m_winSizeInPoints.height / 1.1566f; }
 
-GxSize GxDirector::getVisibleSize() const { return m_pobOpenGLView ? m_pobOpenGLView->getVisibleSize() : GxSize(0, 0); }
+GxSize GxDirector::getVisibleSize() const { return m_openGLView ? m_openGLView->getVisibleSize() : GxSize(0, 0); }
 
 GxPoint GxDirector::getVisibleOrigin() const {
-  return m_pobOpenGLView ? m_pobOpenGLView->getVisibleOrigin() : GxPoint(0, 0);
+  return m_openGLView ? m_openGLView->getVisibleOrigin() : GxPoint(0, 0);
 }
 
 GxPoint GxDirector::convertToGL(const GxPoint& uiPoint) {
@@ -184,7 +184,7 @@ GxPoint GxDirector::convertToGL(const GxPoint& uiPoint) {
   mxMat4Multiply(&transform, &projection, &modelView);
   if (!mxMat4Inverse(&inverse, &transform)) return uiPoint;
   const float zClip = transform.mat[14] / transform.mat[15];
-  const GxSize glSize = m_obWinSizeInPoints;
+  const GxSize glSize = m_winSizeInPoints;
   mxVec3 clip, glCoord;
   mxVec3Fill(&clip, 2.0f * uiPoint.x / glSize.width - 1.0f, 1.0f - 2.0f * uiPoint.y / glSize.height, zClip);
   mxVec3TransformCoord(&glCoord, &clip, &inverse);
@@ -199,35 +199,35 @@ GxPoint GxDirector::convertToUI(const GxPoint& glPoint) {
   mxVec3 position, clip;
   mxVec3Fill(&position, glPoint.x, glPoint.y, 0.0f);
   mxVec3TransformCoord(&clip, &position, &transform);
-  const GxSize glSize = m_obWinSizeInPoints;
+  const GxSize glSize = m_winSizeInPoints;
   return GxPoint(glSize.width * (clip.x * 0.5f + 0.5f), glSize.height * (0.5f - clip.y * 0.5f));
 }
 
 void GxDirector::setTouchDispatcher(GxTouchDispatcher* touchDispatcher) {
-  if (touchDispatcher == m_pTouchDispatcher) return;
+  if (touchDispatcher == m_touchDispatcher) return;
   GX_SAFE_RETAIN(touchDispatcher);
-  GX_SAFE_RELEASE(m_pTouchDispatcher);
-  m_pTouchDispatcher = touchDispatcher;
+  GX_SAFE_RELEASE(m_touchDispatcher);
+  m_touchDispatcher = touchDispatcher;
 }
 
 void GxDirector::setKeypadDispatcher(GxKeypadDispatcher* keypadDispatcher) {
   GX_SAFE_RETAIN(keypadDispatcher);
-  GX_SAFE_RELEASE(m_pKeypadDispatcher);
-  m_pKeypadDispatcher = keypadDispatcher;
+  GX_SAFE_RELEASE(m_keypadDispatcher);
+  m_keypadDispatcher = keypadDispatcher;
 }
 
-GxAccelerometer* GxDirector::getAccelerometer() { return m_pAccelerometer; }
+GxAccelerometer* GxDirector::getAccelerometer() { return m_accelerometer; }
 
 void GxDirector::setAccelerometer(GxAccelerometer* accelerometer) {
-  if (accelerometer == m_pAccelerometer) return;
-  delete m_pAccelerometer;
-  m_pAccelerometer = accelerometer;
+  if (accelerometer == m_accelerometer) return;
+  delete m_accelerometer;
+  m_accelerometer = accelerometer;
 }
 
 void GxDirector::clearFrame() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 
 void GxDirector::presentFrame() {
-  if (m_pobOpenGLView) m_pobOpenGLView->swapBuffers();
+  if (m_openGLView) m_openGLView->swapBuffers();
 }
 
 void GxDirector::purgeSharedState() {
@@ -243,13 +243,13 @@ void GxDirector::purgeSharedState() {
   GxNotificationCenter::purgeNotificationCenter();
   glStateInvalidateCache();
   gxCheckGLError(kSourceFile, "purgeDirector", 789);
-  if (m_pobOpenGLView) m_pobOpenGLView->end();
-  m_pobOpenGLView = nullptr;
+  if (m_openGLView) m_openGLView->end();
+  m_openGLView = nullptr;
 }
 
 void GxDirector::purgeCachedData() {
   GxLabelBMFont::purgeCachedData();
-  if (m_pobOpenGLView) {
+  if (m_openGLView) {
     GxSpriteFrameCache::purgeSharedSpriteFrameCache();
     GxTextureCache::sharedTextureCache()->removeUnusedTextures();
     GxTextureCache::sharedTextureCache()->dumpCachedTextureInfo();

@@ -18,19 +18,19 @@ constexpr const char* kStatsTextureKey = "gx_fps_images";
 }  // namespace
 
 void GxDirector::setDisplayStats(bool displayStats) {
-  m_bDisplayStats = displayStats;
-  if (displayStats && (!m_pFPSLabel || !m_pSPFLabel)) createStatsLabel();
+  m_displayStats = displayStats;
+  if (displayStats && (!m_fpsLabel || !m_spfLabel)) createStatsLabel();
 }
 
 void GxDirector::releaseStatsLabels() {
-  GX_SAFE_RELEASE_NULL(m_pFPSLabel);
-  GX_SAFE_RELEASE_NULL(m_pSPFLabel);
-  GX_SAFE_RELEASE_NULL(m_pDrawsLabel);
+  GX_SAFE_RELEASE_NULL(m_fpsLabel);
+  GX_SAFE_RELEASE_NULL(m_spfLabel);
+  GX_SAFE_RELEASE_NULL(m_drawsLabel);
 }
 
 void GxDirector::createStatsLabel() {
   GxTextureCache* textures = GxTextureCache::sharedTextureCache();
-  if (m_pFPSLabel && m_pSPFLabel) {
+  if (m_fpsLabel && m_spfLabel) {
     releaseStatsLabels();
     textures->removeTextureForKey(kStatsTextureKey);
     GxFileUtils::sharedFileUtils()->purgeCachedEntries();
@@ -52,7 +52,7 @@ void GxDirector::createStatsLabel() {
     return;
   }
 
-  const float scale = m_pobOpenGLView ? m_pobOpenGLView->getDesignResolutionSize().height / 320.0f : 1.0f;
+  const float scale = m_openGLView ? m_openGLView->getDesignResolutionSize().height / 320.0f : 1.0f;
   const auto make = [&](const char* text) {
     auto* label = new GxLabelAtlas();
     label->initWithString(text, texture, 12, 32, '.');
@@ -61,38 +61,38 @@ void GxDirector::createStatsLabel() {
     label->setScale(scale);
     return label;
   };
-  m_pFPSLabel = make("00.0");
-  m_pSPFLabel = make("0.000");
-  m_pDrawsLabel = make("000");
+  m_fpsLabel = make("00.0");
+  m_spfLabel = make("0.000");
+  m_drawsLabel = make("000");
   GxTexture2D::setDefaultAlphaPixelFormat(remembered);
 
   const GxPoint origin = getVisibleOrigin();
-  m_pDrawsLabel->setPosition(GxPoint(origin.x, origin.y + 34 * scale));
-  m_pSPFLabel->setPosition(GxPoint(origin.x, origin.y + 17 * scale));
-  m_pFPSLabel->setPosition(origin);
+  m_drawsLabel->setPosition(GxPoint(origin.x, origin.y + 34 * scale));
+  m_spfLabel->setPosition(GxPoint(origin.x, origin.y + 17 * scale));
+  m_fpsLabel->setPosition(origin);
 }
 
 void GxDirector::showStats() {
-  ++m_uFrames;
-  m_fAccumDt += m_fDeltaTime;
-  if (m_bDisplayStats && m_pFPSLabel && m_pSPFLabel && m_pDrawsLabel) {
-    if (m_fAccumDt > 0.5f) {
+  ++m_frames;
+  m_accumDt += m_deltaTime;
+  if (m_displayStats && m_fpsLabel && m_spfLabel && m_drawsLabel) {
+    if (m_accumDt > 0.5f) {
       char text[32];  // room for any float or count the formats can print
-      std::snprintf(text, sizeof(text), "%.3f", m_fSecondsPerFrame);
-      m_pSPFLabel->setString(text);
-      m_fFrameRate = static_cast<float>(m_uFrames) / m_fAccumDt;
-      m_uFrames = 0;
-      m_fAccumDt = 0;
-      std::snprintf(text, sizeof(text), "%.1f", m_fFrameRate);
-      m_pFPSLabel->setString(text);
-      std::snprintf(text, sizeof(text), "%4lu", static_cast<unsigned long>(g_uNumberOfDraws));
-      m_pDrawsLabel->setString(text);
+      std::snprintf(text, sizeof(text), "%.3f", m_secondsPerFrame);
+      m_spfLabel->setString(text);
+      m_frameRate = static_cast<float>(m_frames) / m_accumDt;
+      m_frames = 0;
+      m_accumDt = 0;
+      std::snprintf(text, sizeof(text), "%.1f", m_frameRate);
+      m_fpsLabel->setString(text);
+      std::snprintf(text, sizeof(text), "%4lu", static_cast<unsigned long>(g_numberOfDraws));
+      m_drawsLabel->setString(text);
     }
-    m_pDrawsLabel->visit();
-    m_pFPSLabel->visit();
-    m_pSPFLabel->visit();
+    m_drawsLabel->visit();
+    m_fpsLabel->visit();
+    m_spfLabel->visit();
   }
-  g_uNumberOfDraws = 0;
+  g_numberOfDraws = 0;
 }
 
 }  // namespace gx

@@ -77,8 +77,8 @@ GxPoint touchPoint(GxTouch* touch) { return GxDirector::sharedDirector()->conver
 GxLuaEngine* GxLuaEngine::sharedEngine() {
   if (!s_sharedEngine) {
     s_sharedEngine = new GxLuaEngine();
-    s_sharedEngine->m_pStack = GxLuaStack::create();
-    s_sharedEngine->m_pStack->retain();
+    s_sharedEngine->m_stack = GxLuaStack::create();
+    s_sharedEngine->m_stack->retain();
     s_sharedEngine->autorelease();
   }
   return s_sharedEngine;
@@ -88,7 +88,7 @@ GxLuaEngine::~GxLuaEngine() {
   lua_State* L = getLuaState();
   for (const auto& entry : m_waitingThreads) luaL_unref(L, LUA_REGISTRYINDEX, entry.first);
   m_waitingThreads.clear();
-  GX_SAFE_RELEASE(m_pStack);
+  GX_SAFE_RELEASE(m_stack);
   if (s_sharedEngine == this) s_sharedEngine = nullptr;
 }
 
@@ -102,7 +102,7 @@ void GxLuaEngine::update(float dt) {
       resume = m_blockedEventIds.count(eventId) == 0;
     } else {
       wait -= dt;
-      resume = wait < 0 || m_bResumeAllTimedWaits;
+      resume = wait < 0 || m_resumeAllTimedWaits;
     }
     if (resume) resumeThread(it);
     it = next;
@@ -141,36 +141,36 @@ int GxLuaEngine::addWaitingThread(double wait) {
 }
 
 void GxLuaEngine::removeScriptObjectByGxObject(GxObject* object) {
-  m_pStack->removeScriptObjectByGxObject(object);
-  m_pStack->clean();
+  m_stack->removeScriptObjectByGxObject(object);
+  m_stack->clean();
 }
 
 void GxLuaEngine::removeScriptHandler(int handler) {
-  m_pStack->removeScriptHandler(handler);
-  m_pStack->clean();
+  m_stack->removeScriptHandler(handler);
+  m_stack->clean();
 }
 
 int GxLuaEngine::reallocateScriptHandler(int handler) {
-  const int result = m_pStack->reallocateScriptHandler(handler);
-  m_pStack->clean();
+  const int result = m_stack->reallocateScriptHandler(handler);
+  m_stack->clean();
   return result;
 }
 
 int GxLuaEngine::executeString(const char* codes) {
-  const int result = m_pStack->executeString(codes);
-  m_pStack->clean();
+  const int result = m_stack->executeString(codes);
+  m_stack->clean();
   return result;
 }
 
 int GxLuaEngine::executeScriptFile(const char* filename) {
-  const int result = m_pStack->executeScriptFile(filename);
-  m_pStack->clean();
+  const int result = m_stack->executeScriptFile(filename);
+  m_stack->clean();
   return result;
 }
 
 int GxLuaEngine::executeGlobalFunction(const char* functionName) {
-  const int result = m_pStack->executeGlobalFunction(functionName);
-  m_pStack->clean();
+  const int result = m_stack->executeGlobalFunction(functionName);
+  m_stack->clean();
   return result;
 }
 
@@ -178,37 +178,37 @@ int GxLuaEngine::executeNodeEvent(GxNode* node, int action) {
   const char* name = nodeEventName(action);
   const int handler = node ? node->getScriptHandler() : 0;
   if (handler == 0 || !name) return 0;
-  m_pStack->pushString(name);
-  const int result = m_pStack->executeFunctionByHandler(handler, 1);
-  m_pStack->clean();
+  m_stack->pushString(name);
+  const int result = m_stack->executeFunctionByHandler(handler, 1);
+  m_stack->clean();
   return result;
 }
 
 int GxLuaEngine::executeNotificationEvent(GxNotificationCenter* center, const char* name) {
   const int handler = center ? center->getObserverHandlerByName(name) : 0;
   if (handler == 0) return 0;
-  m_pStack->pushString(name);
-  const int result = m_pStack->executeFunctionByHandler(handler, 1);
-  m_pStack->clean();
+  m_stack->pushString(name);
+  const int result = m_stack->executeFunctionByHandler(handler, 1);
+  m_stack->clean();
   return result;
 }
 
 int GxLuaEngine::executeCallFuncActionEvent(GxCallFunc* action, GxObject* target) {
   const int handler = action ? action->getScriptHandler() : 0;
   if (handler == 0) return 0;
-  if (target) m_pStack->pushGxObject(target, "GxNode");
-  const int result = m_pStack->executeFunctionByHandler(handler, target ? 1 : 0);
-  m_pStack->clean();
+  if (target) m_stack->pushGxObject(target, "GxNode");
+  const int result = m_stack->executeFunctionByHandler(handler, target ? 1 : 0);
+  m_stack->clean();
   return result;
 }
 
 int GxLuaEngine::executeMenuItemEvent(GxMenuItem* menuItem) {
   const int handler = menuItem ? menuItem->getScriptTapHandler() : 0;
   if (handler == 0) return 0;
-  m_pStack->pushInt(menuItem->getTag());
-  m_pStack->pushGxObject(menuItem, "GxMenuItem");
-  const int result = m_pStack->executeFunctionByHandler(handler, 2);
-  m_pStack->clean();
+  m_stack->pushInt(menuItem->getTag());
+  m_stack->pushGxObject(menuItem, "GxMenuItem");
+  const int result = m_stack->executeFunctionByHandler(handler, 2);
+  m_stack->clean();
   return result;
 }
 
@@ -216,7 +216,7 @@ int GxLuaEngine::executeLayerTouchesEvent(GxLayer* layer, int eventType, GxSet* 
   const int handler = layerTouchHandler(layer);
   const char* phase = touchPhaseName(eventType);
   if (handler == 0 || !phase || !touches) return 0;
-  m_pStack->pushString(phase);
+  m_stack->pushString(phase);
   // x, y and id of each touch at consecutive indexes.
   lua_State* L = getLuaState();
   lua_newtable(L);
@@ -232,8 +232,8 @@ int GxLuaEngine::executeLayerTouchesEvent(GxLayer* layer, int eventType, GxSet* 
     lua_pushinteger(L, touch->getID());
     lua_rawseti(L, -2, index++);
   }
-  const int result = m_pStack->executeFunctionByHandler(handler, 2);
-  m_pStack->clean();
+  const int result = m_stack->executeFunctionByHandler(handler, 2);
+  m_stack->clean();
   return result;
 }
 
@@ -242,11 +242,11 @@ int GxLuaEngine::executeLayerTouchEvent(GxLayer* layer, int eventType, GxTouch* 
   const char* phase = touchPhaseName(eventType);
   if (handler == 0 || !phase || !touch) return 0;
   const GxPoint point = touchPoint(touch);
-  m_pStack->pushString(phase);
-  m_pStack->pushFloat(point.x);
-  m_pStack->pushFloat(point.y);
-  const int result = m_pStack->executeFunctionByHandler(handler, 3);
-  m_pStack->clean();
+  m_stack->pushString(phase);
+  m_stack->pushFloat(point.x);
+  m_stack->pushFloat(point.y);
+  const int result = m_stack->executeFunctionByHandler(handler, 3);
+  m_stack->clean();
   return result;
 }
 
@@ -255,9 +255,9 @@ int GxLuaEngine::executeLayerKeypadEvent(GxLayer* layer, int eventType) {
   const int handler = entry ? entry->getHandler() : 0;
   const char* name = keypadEventName(eventType);
   if (handler == 0 || !name) return 0;
-  m_pStack->pushString(name);
-  const int result = m_pStack->executeFunctionByHandler(handler, 1);
-  m_pStack->clean();
+  m_stack->pushString(name);
+  const int result = m_stack->executeFunctionByHandler(handler, 1);
+  m_stack->clean();
   return result;
 }
 
@@ -265,29 +265,29 @@ int GxLuaEngine::executeAccelerometerEvent(GxLayer* layer, GxAcceleration* accel
   const GxScriptHandlerEntry* entry = layer ? layer->getScriptAccelerateHandlerEntry() : nullptr;
   const int handler = entry ? entry->getHandler() : 0;
   if (handler == 0 || !acceleration) return 0;
-  m_pStack->pushFloat(static_cast<float>(acceleration->x));
-  m_pStack->pushFloat(static_cast<float>(acceleration->y));
-  m_pStack->pushFloat(static_cast<float>(acceleration->z));
-  m_pStack->pushFloat(static_cast<float>(acceleration->timestamp));
-  const int result = m_pStack->executeFunctionByHandler(handler, 4);
-  m_pStack->clean();
+  m_stack->pushFloat(static_cast<float>(acceleration->x));
+  m_stack->pushFloat(static_cast<float>(acceleration->y));
+  m_stack->pushFloat(static_cast<float>(acceleration->z));
+  m_stack->pushFloat(static_cast<float>(acceleration->timestamp));
+  const int result = m_stack->executeFunctionByHandler(handler, 4);
+  m_stack->clean();
   return result;
 }
 
 int GxLuaEngine::executeSchedule(int handler, float dt, GxNode*) {
   if (handler == 0) return 0;
-  m_pStack->pushFloat(dt);
-  const int result = m_pStack->executeFunctionByHandler(handler, 1);
-  m_pStack->clean();
+  m_stack->pushFloat(dt);
+  const int result = m_stack->executeFunctionByHandler(handler, 1);
+  m_stack->clean();
   return result;
 }
 
 int GxLuaEngine::executeEvent(int handler, const char* eventName, GxObject* object, const char* typeName) {
   if (handler == 0) return 0;
-  m_pStack->pushString(eventName);
-  if (object) m_pStack->pushGxObject(object, typeName ? typeName : "GxObject");
-  const int result = m_pStack->executeFunctionByHandler(handler, object ? 2 : 1);
-  m_pStack->clean();
+  m_stack->pushString(eventName);
+  if (object) m_stack->pushGxObject(object, typeName ? typeName : "GxObject");
+  const int result = m_stack->executeFunctionByHandler(handler, object ? 2 : 1);
+  m_stack->clean();
   return result;
 }
 
@@ -298,25 +298,25 @@ int GxLuaEngine::executeEventWithArgs(int handler, GxArray* args) {
   GX_ARRAY_FOREACH(args, object) {
     if (!object) continue;
     if (auto* i = dynamic_cast<GxInteger*>(object)) {
-      m_pStack->pushInt(i->getValue());
+      m_stack->pushInt(i->getValue());
     } else if (auto* s = dynamic_cast<GxString*>(object)) {
-      m_pStack->pushString(s->getCString(), static_cast<int>(s->length()));
+      m_stack->pushString(s->getCString(), static_cast<int>(s->length()));
     } else if (auto* d = dynamic_cast<GxDouble*>(object)) {
-      m_pStack->pushFloat(static_cast<float>(d->getValue()));
+      m_stack->pushFloat(static_cast<float>(d->getValue()));
     } else if (auto* f = dynamic_cast<GxFloat*>(object)) {
-      m_pStack->pushFloat(f->getValue());
+      m_stack->pushFloat(f->getValue());
     } else if (auto* b = dynamic_cast<GxBool*>(object)) {
-      m_pStack->pushBoolean(b->getValue());
+      m_stack->pushBoolean(b->getValue());
     } else {
-      m_pStack->pushGxObject(object, "GxObject");
+      m_stack->pushGxObject(object, "GxObject");
     }
     ++count;
   }
-  return m_pStack->executeFunctionByHandler(handler, count);
+  return m_stack->executeFunctionByHandler(handler, count);
 }
 
 // Runs in the middle of a Lua call, so the stack is left alone.
-bool GxLuaEngine::handleAssert(const char* message) { return m_pStack->handleAssert(message); }
+bool GxLuaEngine::handleAssert(const char* message) { return m_stack->handleAssert(message); }
 
 bool GxLuaEngine::parseConfig(int type, const std::string& text) {
   lua_State* L = getLuaState();
@@ -326,13 +326,13 @@ bool GxLuaEngine::parseConfig(int type, const std::string& text) {
     lua_pop(L, 1);
     return false;
   }
-  m_pStack->pushInt(type);
-  m_pStack->pushString(text.c_str(), static_cast<int>(text.size()));
-  return m_pStack->executeFunction(2) != 0;
+  m_stack->pushInt(type);
+  m_stack->pushString(text.c_str(), static_cast<int>(text.size()));
+  return m_stack->executeFunction(2) != 0;
 }
 
-void GxLuaEngine::addSearchPath(const char* path) { m_pStack->addSearchPath(path); }
+void GxLuaEngine::addSearchPath(const char* path) { m_stack->addSearchPath(path); }
 
-void GxLuaEngine::addLuaLoader(lua_CFunction loader) { m_pStack->addLuaLoader(loader); }
+void GxLuaEngine::addLuaLoader(lua_CFunction loader) { m_stack->addLuaLoader(loader); }
 
 }  // namespace gx

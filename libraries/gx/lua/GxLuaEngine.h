@@ -18,8 +18,8 @@ class GxLuaEngine : public GxScriptEngineProtocol {
   static GxLuaEngine* sharedEngine();
   ~GxLuaEngine() override;
 
-  GxLuaStack* getLuaStack() const { return m_pStack; }
-  lua_State* getLuaState() const { return m_pStack->getLuaState(); }
+  GxLuaStack* getLuaStack() const { return m_stack; }
+  lua_State* getLuaState() const { return m_stack->getLuaState(); }
 
   /// Resumes the waiting coroutines whose time ran out or whose event id is no longer blocked.
   void update(float dt) override;
@@ -58,7 +58,7 @@ class GxLuaEngine : public GxScriptEngineProtocol {
   void blockEventId(int eventId) { m_blockedEventIds.insert(eventId); }
   void unblockEventId(int eventId) { m_blockedEventIds.erase(eventId); }
   /// While set, every coroutine with a time wait resumes on the next update.
-  void setResumeAllTimedWaits(bool resume) { m_bResumeAllTimedWaits = resume; }
+  void setResumeAllTimedWaits(bool resume) { m_resumeAllTimedWaits = resume; }
   size_t getWaitingThreadCount() const { return m_waitingThreads.size(); }
 
  private:
@@ -66,10 +66,10 @@ class GxLuaEngine : public GxScriptEngineProtocol {
   /// Resumes one coroutine: a yield stores its new wait, an end or an error drops it.
   void resumeThread(std::map<int, double>::iterator entry);
 
-  GxLuaStack* m_pStack = nullptr;
+  GxLuaStack* m_stack = nullptr;
   std::map<int, double> m_waitingThreads;  ///< registry reference -> wait
   std::set<int> m_blockedEventIds;
-  bool m_bResumeAllTimedWaits = false;
+  bool m_resumeAllTimedWaits = false;
 };
 
 }  // namespace gx

@@ -70,12 +70,12 @@ GxLuaStack* GxLuaStack::create() {
 }
 
 GxLuaStack::~GxLuaStack() {
-  if (m_pState) lua_close(m_pState);
+  if (m_state) lua_close(m_state);
 }
 
 bool GxLuaStack::init() {
-  m_pState = luaL_newstate();
-  lua_State* L = m_pState;
+  m_state = luaL_newstate();
+  lua_State* L = m_state;
   luaL_openlibs(L);
   lua_pushlightuserdata(L, const_cast<char*>(&kOwnerKey));
   lua_pushlightuserdata(L, this);
@@ -102,7 +102,7 @@ GxLuaStack* GxLuaStack::stackForState(lua_State* L) {
 }
 
 void GxLuaStack::addSearchPath(const char* path) {
-  lua_State* L = m_pState;
+  lua_State* L = m_state;
   lua_getglobal(L, "package");
   lua_getfield(L, -1, "path");
   const char* current = lua_tostring(L, -1);
@@ -113,7 +113,7 @@ void GxLuaStack::addSearchPath(const char* path) {
 
 void GxLuaStack::addLuaLoader(lua_CFunction loader) {
   if (!loader) return;
-  lua_State* L = m_pState;
+  lua_State* L = m_state;
   lua_getglobal(L, "package");
   lua_getfield(L, -1, "loaders");
   const int count = static_cast<int>(lua_objlen(L, -1));
@@ -127,25 +127,25 @@ void GxLuaStack::addLuaLoader(lua_CFunction loader) {
 }
 
 void GxLuaStack::removeScriptObjectByGxObject(GxObject* object) {
-  if (object) gxLuaRemoveObjectByRefId(m_pState, object->m_nLuaID);
+  if (object) gxLuaRemoveObjectByRefId(m_state, object->m_luaId);
 }
 
-void GxLuaStack::removeScriptHandler(int handler) { gxLuaRemoveFunctionByHandler(m_pState, handler); }
+void GxLuaStack::removeScriptHandler(int handler) { gxLuaRemoveFunctionByHandler(m_state, handler); }
 
 int GxLuaStack::reallocateScriptHandler(int handler) {
   if (!pushFunctionByHandler(handler)) return -1;
-  const int newHandler = gxLuaRefFunction(m_pState, -1);
-  lua_pop(m_pState, 1);
+  const int newHandler = gxLuaRefFunction(m_state, -1);
+  lua_pop(m_state, 1);
   return newHandler;
 }
 
 int GxLuaStack::executeString(const char* codes) {
-  luaL_loadstring(m_pState, codes ? codes : "");
+  luaL_loadstring(m_state, codes ? codes : "");
   return executeFunction(0);
 }
 
 int GxLuaStack::executeScriptFile(const char* filename) {
-  lua_State* L = m_pState;
+  lua_State* L = m_state;
   const std::string path = GxFileUtils::sharedFileUtils()->fullPathForFilename(filename ? filename : "");
   int status = luaL_loadfile(L, path.c_str());
   if (status != 0) {
@@ -161,31 +161,31 @@ int GxLuaStack::executeScriptFile(const char* filename) {
 }
 
 int GxLuaStack::executeGlobalFunction(const char* functionName) {
-  lua_getglobal(m_pState, functionName);
-  if (!lua_isfunction(m_pState, -1)) {
+  lua_getglobal(m_state, functionName);
+  if (!lua_isfunction(m_state, -1)) {
     engineLog("[LUA ERROR] name '%s' does not represent a Lua function", functionName);
-    lua_pop(m_pState, 1);
+    lua_pop(m_state, 1);
     return 0;
   }
   return executeFunction(0);
 }
 
-void GxLuaStack::clean() { lua_settop(m_pState, 0); }
+void GxLuaStack::clean() { lua_settop(m_state, 0); }
 
-void GxLuaStack::pushInt(int value) { lua_pushinteger(m_pState, value); }
+void GxLuaStack::pushInt(int value) { lua_pushinteger(m_state, value); }
 
-void GxLuaStack::pushFloat(float value) { lua_pushnumber(m_pState, value); }
+void GxLuaStack::pushFloat(float value) { lua_pushnumber(m_state, value); }
 
-void GxLuaStack::pushBoolean(bool value) { lua_pushboolean(m_pState, value); }
+void GxLuaStack::pushBoolean(bool value) { lua_pushboolean(m_state, value); }
 
-void GxLuaStack::pushString(const char* text) { lua_pushstring(m_pState, text); }
+void GxLuaStack::pushString(const char* text) { lua_pushstring(m_state, text); }
 
-void GxLuaStack::pushString(const char* text, int length) { lua_pushlstring(m_pState, text, length); }
+void GxLuaStack::pushString(const char* text, int length) { lua_pushlstring(m_state, text, length); }
 
-void GxLuaStack::pushNil() { lua_pushnil(m_pState); }
+void GxLuaStack::pushNil() { lua_pushnil(m_state); }
 
 void GxLuaStack::pushGxObject(GxObject* object, const char* typeName) {
-  lua_State* L = m_pState;
+  lua_State* L = m_state;
   if (!object) {
     lua_pushnil(L);
     return;
@@ -194,9 +194,9 @@ void GxLuaStack::pushGxObject(GxObject* object, const char* typeName) {
   luaL_getmetatable(L, typeName);
   if (!lua_istable(L, -1)) typeName = "GxObject";
   lua_pop(L, 1);
-  if (object->m_nLuaID == 0) {
-    object->m_nLuaID = static_cast<int>(object->m_uID);
-    gxLuaRecordObject(L, object->m_nLuaID, object, typeName);
+  if (object->m_luaId == 0) {
+    object->m_luaId = static_cast<int>(object->m_id);
+    gxLuaRecordObject(L, object->m_luaId, object, typeName);
   }
   tolua_pushusertype(L, object, typeName);
 }
@@ -228,33 +228,33 @@ void GxLuaStack::pushLuaValue(const GxLuaTaggedValue& value) {
 }
 
 void GxLuaStack::pushLuaValueDict(const GxLuaTaggedValue::Dict& dict) {
-  lua_newtable(m_pState);
+  lua_newtable(m_state);
   for (const auto& entry : dict) {
-    lua_pushlstring(m_pState, entry.first.data(), entry.first.size());
+    lua_pushlstring(m_state, entry.first.data(), entry.first.size());
     pushLuaValue(entry.second);
-    lua_rawset(m_pState, -3);
+    lua_rawset(m_state, -3);
   }
 }
 
 void GxLuaStack::pushLuaValueArray(const GxLuaTaggedValue::Array& array) {
-  lua_newtable(m_pState);
+  lua_newtable(m_state);
   int index = 1;
   for (const auto& value : array) {
     pushLuaValue(value);
-    lua_rawseti(m_pState, -2, index++);
+    lua_rawseti(m_state, -2, index++);
   }
 }
 
 bool GxLuaStack::pushFunctionByHandler(int handler) {
-  gxLuaPushFunctionByHandler(m_pState, handler);
-  if (lua_isfunction(m_pState, -1)) return true;
+  gxLuaPushFunctionByHandler(m_state, handler);
+  if (lua_isfunction(m_state, -1)) return true;
   engineLog("[LUA ERROR] function refid '%d' does not reference a Lua function", handler);
-  lua_pop(m_pState, 1);
+  lua_pop(m_state, 1);
   return false;
 }
 
 int GxLuaStack::executeFunction(int numArgs) {
-  lua_State* L = m_pState;
+  lua_State* L = m_state;
   const int functionIndex = -(numArgs + 1);
   if (!lua_isfunction(L, functionIndex)) {
     engineLog("value at stack [%d] is not function", functionIndex);
@@ -279,15 +279,15 @@ int GxLuaStack::executeFunction(int numArgs) {
 int GxLuaStack::executeFunctionByHandler(int handler, int numArgs) {
   int result = 0;
   if (pushFunctionByHandler(handler)) {
-    if (numArgs > 0) lua_insert(m_pState, -(numArgs + 1));
+    if (numArgs > 0) lua_insert(m_state, -(numArgs + 1));
     result = executeFunction(numArgs);
   }
-  lua_settop(m_pState, 0);
+  lua_settop(m_state, 0);
   return result;
 }
 
 bool GxLuaStack::executeFunctionReturnArray(int handler, int numArgs, int numResults, GxArray* resultArray) {
-  lua_State* L = m_pState;
+  lua_State* L = m_state;
   if (!resultArray || !pushFunctionByHandler(handler)) {
     lua_settop(L, 0);
     return false;
@@ -323,39 +323,39 @@ bool GxLuaStack::executeFunctionReturnArray(int handler, int numArgs, int numRes
 }
 
 bool GxLuaStack::handleAssert(const char* message) {
-  if (m_nCallDepth <= 0) return false;
-  if (m_sPendingAssert.empty()) {
-    m_sPendingAssert = std::string("ASSERT FAILED ON LUA EXECUTE: ") + (message ? message : "unknown");
-    m_savedHook = lua_gethook(m_pState);
-    m_nSavedHookMask = lua_gethookmask(m_pState);
-    m_nSavedHookCount = lua_gethookcount(m_pState);
+  if (m_callDepth <= 0) return false;
+  if (m_pendingAssert.empty()) {
+    m_pendingAssert = std::string("ASSERT FAILED ON LUA EXECUTE: ") + (message ? message : "unknown");
+    m_savedHook = lua_gethook(m_state);
+    m_savedHookMask = lua_gethookmask(m_state);
+    m_savedHookCount = lua_gethookcount(m_state);
     // Raised once the asserting call has returned (or at the next Lua instruction): a long jump
     // from here would skip the destructors of the engine frames in between.
-    lua_sethook(m_pState, assertHook, LUA_MASKCOUNT | LUA_MASKRET, 1);
+    lua_sethook(m_state, assertHook, LUA_MASKCOUNT | LUA_MASKRET, 1);
   }
   return true;
 }
 
 void GxLuaStack::disarmAssert() {
-  m_sPendingAssert.clear();
-  lua_sethook(m_pState, m_savedHook, m_nSavedHookMask, m_nSavedHookCount);
+  m_pendingAssert.clear();
+  lua_sethook(m_state, m_savedHook, m_savedHookMask, m_savedHookCount);
 }
 
 void GxLuaStack::assertHook(lua_State* L, lua_Debug*) {
   GxLuaStack* stack = stackForState(L);
-  if (!stack || stack->m_sPendingAssert.empty()) return;
-  lua_pushlstring(L, stack->m_sPendingAssert.data(), stack->m_sPendingAssert.size());
+  if (!stack || stack->m_pendingAssert.empty()) return;
+  lua_pushlstring(L, stack->m_pendingAssert.data(), stack->m_pendingAssert.size());
   stack->disarmAssert();
   lua_error(L);
 }
 
 int GxLuaStack::protectedCall(int numArgs, int numResults, int errorHandler) {
-  lua_State* L = m_pState;
+  lua_State* L = m_state;
   const int base = lua_gettop(L) - numArgs - 1;
-  ++m_nCallDepth;
+  ++m_callDepth;
   int status = lua_pcall(L, numArgs, numResults, errorHandler);
-  --m_nCallDepth;
-  if (m_sPendingAssert.empty()) return status;
+  --m_callDepth;
+  if (m_pendingAssert.empty()) return status;
   if (status != 0) {
     disarmAssert();
     return status;
@@ -363,35 +363,35 @@ int GxLuaStack::protectedCall(int numArgs, int numResults, int errorHandler) {
   // The call ended before any more Lua ran: its assertion becomes its error here.
   lua_settop(L, base);
   if (errorHandler != 0) lua_pushvalue(L, errorHandler);
-  lua_pushlstring(L, m_sPendingAssert.data(), m_sPendingAssert.size());
+  lua_pushlstring(L, m_pendingAssert.data(), m_pendingAssert.size());
   disarmAssert();
   if (errorHandler != 0) {
-    ++m_nCallDepth;
+    ++m_callDepth;
     lua_pcall(L, 1, 1, 0);
-    --m_nCallDepth;
+    --m_callDepth;
   }
   return LUA_ERRRUN;
 }
 
 void GxLuaStack::setXXTEAKeyAndSign(const std::string& key, const std::string& sign) {
-  m_sXXTEAKey = key;
-  m_sXXTEASign = sign;
-  m_bXXTEAEnabled = !key.empty() && !sign.empty();
+  m_xxteaKey = key;
+  m_xxteaSign = sign;
+  m_xxteaEnabled = !key.empty() && !sign.empty();
 }
 
 void GxLuaStack::cleanupXXTEAKeyAndSign() {
-  m_sXXTEAKey.clear();
-  m_sXXTEASign.clear();
-  m_bXXTEAEnabled = false;
+  m_xxteaKey.clear();
+  m_xxteaSign.clear();
+  m_xxteaEnabled = false;
 }
 
 int GxLuaStack::loadBuffer(lua_State* L, const char* chunk, size_t size, const char* chunkName) {
   int status;
-  const size_t signLength = m_sXXTEASign.size();
-  if (m_bXXTEAEnabled && size >= signLength && m_sXXTEASign.compare(0, signLength, chunk, signLength) == 0) {
+  const size_t signLength = m_xxteaSign.size();
+  if (m_xxteaEnabled && size >= signLength && m_xxteaSign.compare(0, signLength, chunk, signLength) == 0) {
     std::string plain;
     // A chunk that does not decrypt loads as an empty one.
-    gxXxteaDecrypt(reinterpret_cast<const unsigned char*>(chunk) + signLength, size - signLength, m_sXXTEAKey, plain);
+    gxXxteaDecrypt(reinterpret_cast<const unsigned char*>(chunk) + signLength, size - signLength, m_xxteaKey, plain);
     status = luaL_loadbuffer(L, plain.data(), plain.size(), chunkName);
   } else {
     status = luaL_loadbuffer(L, chunk, size, chunkName);

@@ -21,7 +21,7 @@ class GxLuaStack : public GxObject {
 
   /// Opens the libraries and bindings, replaces print and installs the module loader.
   virtual bool init();
-  lua_State* getLuaState() const { return m_pState; }
+  lua_State* getLuaState() const { return m_state; }
 
   /// Appends "<path>/?.lua" to package.path.
   virtual void addSearchPath(const char* path);
@@ -71,7 +71,7 @@ class GxLuaStack : public GxObject {
 
   /// The stack that owns the state of `L` (any of its threads), or null.
   static GxLuaStack* stackForState(lua_State* L);
-  int getCallDepth() const { return m_nCallDepth; }
+  int getCallDepth() const { return m_callDepth; }
 
  protected:
   GxLuaStack() = default;
@@ -83,15 +83,15 @@ class GxLuaStack : public GxObject {
   void disarmAssert();
   static void assertHook(lua_State* L, lua_Debug* ar);
 
-  lua_State* m_pState = nullptr;
-  int m_nCallDepth = 0;
-  bool m_bXXTEAEnabled = false;
-  std::string m_sXXTEAKey;
-  std::string m_sXXTEASign;
-  std::string m_sPendingAssert;  ///< an assertion waiting to surface as a Lua error
+  lua_State* m_state = nullptr;
+  int m_callDepth = 0;
+  bool m_xxteaEnabled = false;
+  std::string m_xxteaKey;
+  std::string m_xxteaSign;
+  std::string m_pendingAssert;  ///< an assertion waiting to surface as a Lua error
   lua_Hook m_savedHook = nullptr;
-  int m_nSavedHookMask = 0;
-  int m_nSavedHookCount = 0;
+  int m_savedHookMask = 0;
+  int m_savedHookCount = 0;
 };
 
 }  // namespace gx

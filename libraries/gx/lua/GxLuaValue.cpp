@@ -4,51 +4,51 @@ namespace gx {
 
 GxLuaTaggedValue GxLuaTaggedValue::intValue(int value) {
   GxLuaTaggedValue v;
-  v.m_eKind = kInteger;
-  v.m_nInt = value;
+  v.m_kind = kInteger;
+  v.m_int = value;
   return v;
 }
 
 GxLuaTaggedValue GxLuaTaggedValue::floatValue(float value) {
   GxLuaTaggedValue v;
-  v.m_eKind = kFloat;
-  v.m_fFloat = value;
+  v.m_kind = kFloat;
+  v.m_float = value;
   return v;
 }
 
 GxLuaTaggedValue GxLuaTaggedValue::booleanValue(bool value) {
   GxLuaTaggedValue v;
-  v.m_eKind = kBoolean;
-  v.m_bBoolean = value;
+  v.m_kind = kBoolean;
+  v.m_boolean = value;
   return v;
 }
 
 GxLuaTaggedValue GxLuaTaggedValue::stringValue(const std::string& value) {
   GxLuaTaggedValue v;
-  v.m_eKind = kString;
-  v.m_sString = value;
+  v.m_kind = kString;
+  v.m_string = value;
   return v;
 }
 
 GxLuaTaggedValue GxLuaTaggedValue::dictValue(const Dict& value) {
   GxLuaTaggedValue v;
-  v.m_eKind = kDictionary;
+  v.m_kind = kDictionary;
   v.m_dict = value;
   return v;
 }
 
 GxLuaTaggedValue GxLuaTaggedValue::arrayValue(const Array& value) {
   GxLuaTaggedValue v;
-  v.m_eKind = kArray;
+  v.m_kind = kArray;
   v.m_array = value;
   return v;
 }
 
 GxLuaTaggedValue GxLuaTaggedValue::objectValue(GxObject* object, const std::string& typeName) {
   GxLuaTaggedValue v;
-  v.m_eKind = kObject;
-  v.m_pObject = object;
-  v.m_sString = typeName;
+  v.m_kind = kObject;
+  v.m_object = object;
+  v.m_string = typeName;
   return v;
 }
 

@@ -25,26 +25,26 @@ class GxLuaTaggedValue {
   /// The object is not retained; `typeName` is its script type.
   static GxLuaTaggedValue objectValue(GxObject* object, const std::string& typeName);
 
-  Kind getKind() const { return m_eKind; }
-  int getInt() const { return m_nInt; }
-  float getFloat() const { return m_fFloat; }
-  bool getBoolean() const { return m_bBoolean; }
-  const std::string& getString() const { return m_sString; }
+  Kind getKind() const { return m_kind; }
+  int getInt() const { return m_int; }
+  float getFloat() const { return m_float; }
+  bool getBoolean() const { return m_boolean; }
+  const std::string& getString() const { return m_string; }
   const Dict& getDict() const { return m_dict; }
   const Array& getArray() const { return m_array; }
-  GxObject* getObject() const { return m_pObject; }
+  GxObject* getObject() const { return m_object; }
   /// The script type of an object value.
-  const std::string& getObjectTypeName() const { return m_sString; }
+  const std::string& getObjectTypeName() const { return m_string; }
 
  private:
-  Kind m_eKind = kInteger;
-  int m_nInt = 0;
-  float m_fFloat = 0.f;
-  bool m_bBoolean = false;
-  std::string m_sString;  ///< string payload, or the type name of an object
+  Kind m_kind = kInteger;
+  int m_int = 0;
+  float m_float = 0.f;
+  bool m_boolean = false;
+  std::string m_string;  ///< string payload, or the type name of an object
   Dict m_dict;
   Array m_array;
-  GxObject* m_pObject = nullptr;
+  GxObject* m_object = nullptr;
 };
 
 }  // namespace gx

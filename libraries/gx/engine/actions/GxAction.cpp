@@ -9,7 +9,7 @@ GxAction* GxAction::create() { return gxAutorelease(new GxAction()); }
 GxObject* GxAction::copyWithZone(GxZone* zone) {
   // A subclass hands its own copy in the zone so the shared part is filled here.
   GxAction* copy = zone ? static_cast<GxAction*>(static_cast<GxObject*>(zone)) : new GxAction();
-  copy->m_nTag = m_nTag;
+  copy->m_tag = m_tag;
   return copy;
 }
 
@@ -18,11 +18,11 @@ void GxAction::update(float) { engineLog("[Action update]. override me"); }
 bool GxAction::isDone() { return true; }
 
 void GxAction::startWithTarget(GxNode* target) {
-  m_pOriginalTarget = target;
-  m_pTarget = target;
+  m_originalTarget = target;
+  m_target = target;
 }
 
-void GxAction::stop() { m_pTarget = nullptr; }
+void GxAction::stop() { m_target = nullptr; }
 
 void GxAction::step(float) { engineLog("[Action step]. override me"); }
 

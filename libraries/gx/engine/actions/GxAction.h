@@ -29,32 +29,32 @@ class GxAction : public GxObject {
   /// Called once a frame with the frame's delta time.
   virtual void step(float dt);
 
-  GxNode* getTarget() const { return m_pTarget; }
-  void setTarget(GxNode* target) { m_pTarget = target; }
+  GxNode* getTarget() const { return m_target; }
+  void setTarget(GxNode* target) { m_target = target; }
   /// The node the manager files this action under; survives stop.
-  GxNode* getOriginalTarget() const { return m_pOriginalTarget; }
-  void setOriginalTarget(GxNode* target) { m_pOriginalTarget = target; }
-  int getTag() const { return m_nTag; }
-  void setTag(int tag) { m_nTag = tag; }
+  GxNode* getOriginalTarget() const { return m_originalTarget; }
+  void setOriginalTarget(GxNode* target) { m_originalTarget = target; }
+  int getTag() const { return m_tag; }
+  void setTag(int tag) { m_tag = tag; }
 
  protected:
-  GxNode* m_pOriginalTarget = nullptr;  ///< not retained
-  GxNode* m_pTarget = nullptr;          ///< not retained; null once stopped
-  int m_nTag = kGxActionTagInvalid;
+  GxNode* m_originalTarget = nullptr;  ///< not retained
+  GxNode* m_target = nullptr;          ///< not retained; null once stopped
+  int m_tag = kGxActionTagInvalid;
 };
 
 /// An action with a duration (0 for instant actions) that can be played backwards.
 class GxFiniteTimeAction : public GxAction {
  public:
-  float getDuration() const { return m_fDuration; }
-  void setDuration(float duration) { m_fDuration = duration; }
+  float getDuration() const { return m_duration; }
+  void setDuration(float duration) { m_duration = duration; }
   /// New autoreleased action playing this one backwards.
   virtual GxFiniteTimeAction* reverse() = 0;
 
  protected:
   GxFiniteTimeAction() = default;
 
-  float m_fDuration = 0;
+  float m_duration = 0;
 };
 
 }  // namespace gx

@@ -24,36 +24,36 @@ GxBlink* GxBlink::create(float duration, int blinks) {
 
 bool GxBlink::initWithDuration(float duration, int blinks) {
   GxActionInterval::initWithDuration(duration);
-  m_nTimes = blinks;
+  m_times = blinks;
   return true;
 }
 
 GxObject* GxBlink::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxBlink>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration, m_nTimes);
+  copy->initWithDuration(m_duration, m_times);
   return copy;
 }
 
 void GxBlink::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  m_bOriginalState = target->isVisible();
+  m_originalState = target->isVisible();
 }
 
 void GxBlink::update(float t) {
   // The final update comes when the action is done already, so stop restores the state.
-  if (!m_pTarget || isDone()) return;
-  const float slice = 1.0f / m_nTimes;
+  if (!m_target || isDone()) return;
+  const float slice = 1.0f / m_times;
   const float m = fmodf(t, slice);
-  m_pTarget->setVisible(m > slice / 2);
+  m_target->setVisible(m > slice / 2);
 }
 
 void GxBlink::stop() {
-  if (m_pTarget) m_pTarget->setVisible(m_bOriginalState);
+  if (m_target) m_target->setVisible(m_originalState);
   GxActionInterval::stop();
 }
 
-GxActionInterval* GxBlink::reverse() { return create(m_fDuration, m_nTimes); }
+GxActionInterval* GxBlink::reverse() { return create(m_duration, m_times); }
 
 GxFadeIn* GxFadeIn::create(float duration) {
   auto* action = new GxFadeIn();
@@ -68,19 +68,19 @@ GxObject* GxFadeIn::copyWithZone(GxZone* zone) {
 
 void GxFadeIn::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  m_pTargetRGBA = colourOf(target);
+  m_targetRGBA = colourOf(target);
 }
 
 void GxFadeIn::stop() {
-  m_pTargetRGBA = nullptr;
+  m_targetRGBA = nullptr;
   GxActionInterval::stop();
 }
 
 void GxFadeIn::update(float t) {
-  if (GxRGBAProtocol* rgba = m_pTargetRGBA) rgba->setOpacity(byteOf(255 * t));
+  if (GxRGBAProtocol* rgba = m_targetRGBA) rgba->setOpacity(byteOf(255 * t));
 }
 
-GxActionInterval* GxFadeIn::reverse() { return GxFadeOut::create(m_fDuration); }
+GxActionInterval* GxFadeIn::reverse() { return GxFadeOut::create(m_duration); }
 
 GxFadeOut* GxFadeOut::create(float duration) {
   auto* action = new GxFadeOut();
@@ -95,19 +95,19 @@ GxObject* GxFadeOut::copyWithZone(GxZone* zone) {
 
 void GxFadeOut::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  m_pTargetRGBA = colourOf(target);
+  m_targetRGBA = colourOf(target);
 }
 
 void GxFadeOut::stop() {
-  m_pTargetRGBA = nullptr;
+  m_targetRGBA = nullptr;
   GxActionInterval::stop();
 }
 
 void GxFadeOut::update(float t) {
-  if (GxRGBAProtocol* rgba = m_pTargetRGBA) rgba->setOpacity(byteOf(255 * (1 - t)));
+  if (GxRGBAProtocol* rgba = m_targetRGBA) rgba->setOpacity(byteOf(255 * (1 - t)));
 }
 
-GxActionInterval* GxFadeOut::reverse() { return GxFadeIn::create(m_fDuration); }
+GxActionInterval* GxFadeOut::reverse() { return GxFadeIn::create(m_duration); }
 
 GxFadeTo* GxFadeTo::create(float duration, uint8_t opacity) {
   auto* action = new GxFadeTo();
@@ -123,23 +123,23 @@ bool GxFadeTo::initWithDuration(float duration, uint8_t opacity) {
 GxObject* GxFadeTo::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxFadeTo>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration, m_toOpacity);
+  copy->initWithDuration(m_duration, m_toOpacity);
   return copy;
 }
 
 void GxFadeTo::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  m_pTargetRGBA = colourOf(target);
-  if (GxRGBAProtocol* rgba = m_pTargetRGBA) m_fromOpacity = rgba->getOpacity();
+  m_targetRGBA = colourOf(target);
+  if (GxRGBAProtocol* rgba = m_targetRGBA) m_fromOpacity = rgba->getOpacity();
 }
 
 void GxFadeTo::stop() {
-  m_pTargetRGBA = nullptr;
+  m_targetRGBA = nullptr;
   GxActionInterval::stop();
 }
 
 void GxFadeTo::update(float t) {
-  if (GxRGBAProtocol* rgba = m_pTargetRGBA) {
+  if (GxRGBAProtocol* rgba = m_targetRGBA) {
     rgba->setOpacity(byteOf(m_fromOpacity + (m_toOpacity - m_fromOpacity) * t));
   }
 }
@@ -158,23 +158,23 @@ bool GxTintTo::initWithDuration(float duration, uint8_t red, uint8_t green, uint
 GxObject* GxTintTo::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxTintTo>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration, m_to.r, m_to.g, m_to.b);
+  copy->initWithDuration(m_duration, m_to.r, m_to.g, m_to.b);
   return copy;
 }
 
 void GxTintTo::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  m_pTargetRGBA = colourOf(target);
-  if (GxRGBAProtocol* rgba = m_pTargetRGBA) m_from = rgba->getColor();
+  m_targetRGBA = colourOf(target);
+  if (GxRGBAProtocol* rgba = m_targetRGBA) m_from = rgba->getColor();
 }
 
 void GxTintTo::stop() {
-  m_pTargetRGBA = nullptr;
+  m_targetRGBA = nullptr;
   GxActionInterval::stop();
 }
 
 void GxTintTo::update(float t) {
-  if (GxRGBAProtocol* rgba = m_pTargetRGBA) {
+  if (GxRGBAProtocol* rgba = m_targetRGBA) {
     rgba->setColor(gxColor3B{byteOf(m_from.r + (m_to.r - m_from.r) * t), byteOf(m_from.g + (m_to.g - m_from.g) * t),
                              byteOf(m_from.b + (m_to.b - m_from.b) * t)});
   }
@@ -196,14 +196,14 @@ bool GxTintBy::initWithDuration(float duration, int16_t deltaRed, int16_t deltaG
 GxObject* GxTintBy::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxTintBy>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration, m_deltaR, m_deltaG, m_deltaB);
+  copy->initWithDuration(m_duration, m_deltaR, m_deltaG, m_deltaB);
   return copy;
 }
 
 void GxTintBy::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  m_pTargetRGBA = colourOf(target);
-  if (GxRGBAProtocol* rgba = m_pTargetRGBA) {
+  m_targetRGBA = colourOf(target);
+  if (GxRGBAProtocol* rgba = m_targetRGBA) {
     const gxColor3B color = rgba->getColor();
     m_fromR = color.r;
     m_fromG = color.g;
@@ -212,19 +212,19 @@ void GxTintBy::startWithTarget(GxNode* target) {
 }
 
 void GxTintBy::stop() {
-  m_pTargetRGBA = nullptr;
+  m_targetRGBA = nullptr;
   GxActionInterval::stop();
 }
 
 void GxTintBy::update(float t) {
-  if (GxRGBAProtocol* rgba = m_pTargetRGBA) {
+  if (GxRGBAProtocol* rgba = m_targetRGBA) {
     rgba->setColor(
         gxColor3B{byteOf(m_fromR + m_deltaR * t), byteOf(m_fromG + m_deltaG * t), byteOf(m_fromB + m_deltaB * t)});
   }
 }
 
 GxActionInterval* GxTintBy::reverse() {
-  return create(m_fDuration, static_cast<int16_t>(-m_deltaR), static_cast<int16_t>(-m_deltaG),
+  return create(m_duration, static_cast<int16_t>(-m_deltaR), static_cast<int16_t>(-m_deltaG),
                 static_cast<int16_t>(-m_deltaB));
 }
 

@@ -24,8 +24,8 @@ class GxBlink : public GxActionInterval {
   GxActionInterval* reverse() override;
 
  protected:
-  int m_nTimes = 0;
-  bool m_bOriginalState = false;
+  int m_times = 0;
+  bool m_originalState = false;
 };
 
 // The fades and tints reach the node through its GxRGBAProtocol interface and do nothing to
@@ -42,7 +42,7 @@ class GxFadeIn : public GxActionInterval {
   GxActionInterval* reverse() override;
 
  private:
-  GxRGBAProtocol* m_pTargetRGBA = nullptr;  ///< the running target's colour interface
+  GxRGBAProtocol* m_targetRGBA = nullptr;  ///< the running target's colour interface
 };
 
 /// Opacity from 255 to 0.
@@ -56,7 +56,7 @@ class GxFadeOut : public GxActionInterval {
   GxActionInterval* reverse() override;
 
  private:
-  GxRGBAProtocol* m_pTargetRGBA = nullptr;  ///< the running target's colour interface
+  GxRGBAProtocol* m_targetRGBA = nullptr;  ///< the running target's colour interface
 };
 
 /// Opacity from the node's current value to the given one.
@@ -73,7 +73,7 @@ class GxFadeTo : public GxActionInterval {
  protected:
   uint8_t m_toOpacity = 0;
   uint8_t m_fromOpacity = 0;
-  GxRGBAProtocol* m_pTargetRGBA = nullptr;  ///< the running target's colour interface
+  GxRGBAProtocol* m_targetRGBA = nullptr;  ///< the running target's colour interface
 };
 
 /// Colour from the node's current colour to the given one.
@@ -90,7 +90,7 @@ class GxTintTo : public GxActionInterval {
  protected:
   gxColor3B m_to = {0, 0, 0};
   gxColor3B m_from = {0, 0, 0};
-  GxRGBAProtocol* m_pTargetRGBA = nullptr;  ///< the running target's colour interface
+  GxRGBAProtocol* m_targetRGBA = nullptr;  ///< the running target's colour interface
 };
 
 /// Adds signed deltas to the node's colour; results outside 0-255 wrap around.
@@ -108,7 +108,7 @@ class GxTintBy : public GxActionInterval {
  protected:
   int16_t m_deltaR = 0, m_deltaG = 0, m_deltaB = 0;
   int16_t m_fromR = 0, m_fromG = 0, m_fromB = 0;
-  GxRGBAProtocol* m_pTargetRGBA = nullptr;  ///< the running target's colour interface
+  GxRGBAProtocol* m_targetRGBA = nullptr;  ///< the running target's colour interface
 };
 
 }  // namespace gx

@@ -31,27 +31,27 @@ GxOrbitCamera* GxOrbitCamera::create(float duration, float radius, float deltaRa
 bool GxOrbitCamera::initWithDuration(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
                                      float angleX, float deltaAngleX) {
   GxActionInterval::initWithDuration(duration);
-  m_fRadius = radius;
-  m_fDeltaRadius = deltaRadius;
-  m_fAngleZ = angleZ;
-  m_fDeltaAngleZ = deltaAngleZ;
-  m_fAngleX = angleX;
-  m_fDeltaAngleX = deltaAngleX;
-  m_fRadDeltaZ = deltaAngleZ * kDegreesToRadians;
-  m_fRadDeltaX = deltaAngleX * kDegreesToRadians;
+  m_radius = radius;
+  m_deltaRadius = deltaRadius;
+  m_angleZ = angleZ;
+  m_deltaAngleZ = deltaAngleZ;
+  m_angleX = angleX;
+  m_deltaAngleX = deltaAngleX;
+  m_radDeltaZ = deltaAngleZ * kDegreesToRadians;
+  m_radDeltaX = deltaAngleX * kDegreesToRadians;
   return true;
 }
 
 GxObject* GxOrbitCamera::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxOrbitCamera>(zone);
   GxActionCamera::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration, m_fRadius, m_fDeltaRadius, m_fAngleZ, m_fDeltaAngleZ, m_fAngleX, m_fDeltaAngleX);
+  copy->initWithDuration(m_duration, m_radius, m_deltaRadius, m_angleZ, m_deltaAngleZ, m_angleX, m_deltaAngleX);
   return copy;
 }
 
 void GxOrbitCamera::sphericalRadius(float* radius, float* zenith, float* azimuth) {
   float eyeX, eyeY, eyeZ, centerX, centerY, centerZ;
-  GxCamera* camera = m_pTarget->getCamera();
+  GxCamera* camera = m_target->getCamera();
   camera->getEyeXYZ(&eyeX, &eyeY, &eyeZ);
   camera->getCenterXYZ(&centerX, &centerY, &centerZ);
   const float x = eyeX - centerX;
@@ -70,19 +70,19 @@ void GxOrbitCamera::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
   float radius, zenith, azimuth;
   sphericalRadius(&radius, &zenith, &azimuth);
-  if (std::isnan(m_fRadius)) m_fRadius = radius;
-  if (std::isnan(m_fAngleZ)) m_fAngleZ = zenith * kRadiansToDegrees;
-  if (std::isnan(m_fAngleX)) m_fAngleX = azimuth * kRadiansToDegrees;
-  m_fRadZ = m_fAngleZ * kDegreesToRadians;
-  m_fRadX = m_fAngleX * kDegreesToRadians;
+  if (std::isnan(m_radius)) m_radius = radius;
+  if (std::isnan(m_angleZ)) m_angleZ = zenith * kRadiansToDegrees;
+  if (std::isnan(m_angleX)) m_angleX = azimuth * kRadiansToDegrees;
+  m_radZ = m_angleZ * kDegreesToRadians;
+  m_radX = m_angleX * kDegreesToRadians;
 }
 
 void GxOrbitCamera::update(float t) {
-  if (!m_pTarget) return;
-  const float r = (m_fRadius + m_fDeltaRadius * t) * GxCamera::getZEye();
-  const float za = m_fRadZ + m_fRadDeltaZ * t;
-  const float xa = m_fRadX + m_fRadDeltaX * t;
-  m_pTarget->getCamera()->setEyeXYZ(sinf(za) * cosf(xa) * r, sinf(za) * sinf(xa) * r, cosf(za) * r);
+  if (!m_target) return;
+  const float r = (m_radius + m_deltaRadius * t) * GxCamera::getZEye();
+  const float za = m_radZ + m_radDeltaZ * t;
+  const float xa = m_radX + m_radDeltaX * t;
+  m_target->getCamera()->setEyeXYZ(sinf(za) * cosf(xa) * r, sinf(za) * sinf(xa) * r, cosf(za) * r);
 }
 
 GxActionInterval* GxOrbitCamera::reverse() { return GxReverseTime::create(this); }

@@ -31,11 +31,11 @@ class GxOrbitCamera : public GxActionCamera {
   GxActionInterval* reverse() override;
 
  protected:
-  float m_fRadius = 0, m_fDeltaRadius = 0;
-  float m_fAngleZ = 0, m_fDeltaAngleZ = 0;
-  float m_fAngleX = 0, m_fDeltaAngleX = 0;
-  float m_fRadZ = 0, m_fRadDeltaZ = 0;
-  float m_fRadX = 0, m_fRadDeltaX = 0;
+  float m_radius = 0, m_deltaRadius = 0;
+  float m_angleZ = 0, m_deltaAngleZ = 0;
+  float m_angleX = 0, m_deltaAngleX = 0;
+  float m_radZ = 0, m_radDeltaZ = 0;
+  float m_radX = 0, m_radDeltaX = 0;
 };
 
 }  // namespace gx

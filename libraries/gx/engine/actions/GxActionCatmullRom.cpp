@@ -10,10 +10,10 @@ namespace gx {
 GxPointArray::~GxPointArray() { freePoints(); }
 
 void GxPointArray::freePoints() {
-  if (!m_pControlPoints) return;
-  for (GxPoint* point : *m_pControlPoints) delete point;
-  delete m_pControlPoints;
-  m_pControlPoints = nullptr;
+  if (!m_controlPoints) return;
+  for (GxPoint* point : *m_controlPoints) delete point;
+  delete m_controlPoints;
+  m_controlPoints = nullptr;
 }
 
 GxPointArray* GxPointArray::create(unsigned int capacity) {
@@ -24,47 +24,47 @@ GxPointArray* GxPointArray::create(unsigned int capacity) {
 
 bool GxPointArray::initWithCapacity(unsigned int) {
   freePoints();
-  m_pControlPoints = new std::vector<GxPoint*>();
+  m_controlPoints = new std::vector<GxPoint*>();
   return true;
 }
 
 void GxPointArray::setControlPoints(std::vector<GxPoint*>* controlPoints) {
   GX_ASSERT(controlPoints != nullptr, "control points should not be NULL");
-  if (!controlPoints || controlPoints == m_pControlPoints) return;
+  if (!controlPoints || controlPoints == m_controlPoints) return;
   freePoints();
-  m_pControlPoints = controlPoints;
+  m_controlPoints = controlPoints;
 }
 
-void GxPointArray::addControlPoint(const GxPoint& point) { m_pControlPoints->push_back(new GxPoint(point)); }
+void GxPointArray::addControlPoint(const GxPoint& point) { m_controlPoints->push_back(new GxPoint(point)); }
 
 void GxPointArray::insertControlPoint(const GxPoint& point, unsigned int index) {
-  if (index > m_pControlPoints->size()) return;
-  m_pControlPoints->insert(m_pControlPoints->begin() + index, new GxPoint(point));
+  if (index > m_controlPoints->size()) return;
+  m_controlPoints->insert(m_controlPoints->begin() + index, new GxPoint(point));
 }
 
 GxPoint GxPointArray::getControlPointAtIndex(unsigned int index) {
-  if (m_pControlPoints->empty()) return GxPointZero;
-  index = std::min(static_cast<unsigned int>(m_pControlPoints->size()) - 1, index);
-  return *(*m_pControlPoints)[index];
+  if (m_controlPoints->empty()) return GxPointZero;
+  index = std::min(static_cast<unsigned int>(m_controlPoints->size()) - 1, index);
+  return *(*m_controlPoints)[index];
 }
 
 void GxPointArray::replaceControlPoint(const GxPoint& point, unsigned int index) {
-  if (index >= m_pControlPoints->size()) return;
-  *(*m_pControlPoints)[index] = point;
+  if (index >= m_controlPoints->size()) return;
+  *(*m_controlPoints)[index] = point;
 }
 
 void GxPointArray::removeControlPointAtIndex(unsigned int index) {
-  if (index >= m_pControlPoints->size()) return;
-  delete (*m_pControlPoints)[index];
-  m_pControlPoints->erase(m_pControlPoints->begin() + index);
+  if (index >= m_controlPoints->size()) return;
+  delete (*m_controlPoints)[index];
+  m_controlPoints->erase(m_controlPoints->begin() + index);
 }
 
-unsigned int GxPointArray::count() { return static_cast<unsigned int>(m_pControlPoints->size()); }
+unsigned int GxPointArray::count() { return static_cast<unsigned int>(m_controlPoints->size()); }
 
 GxPointArray* GxPointArray::reverse() {
   auto* reversed = new std::vector<GxPoint*>();
-  reversed->reserve(m_pControlPoints->size());
-  for (auto it = m_pControlPoints->rbegin(); it != m_pControlPoints->rend(); ++it) {
+  reversed->reserve(m_controlPoints->size());
+  for (auto it = m_controlPoints->rbegin(); it != m_controlPoints->rend(); ++it) {
     reversed->push_back(new GxPoint(**it));
   }
   GxPointArray* array = create(0);
@@ -72,12 +72,12 @@ GxPointArray* GxPointArray::reverse() {
   return array;
 }
 
-void GxPointArray::reverseInline() { std::reverse(m_pControlPoints->begin(), m_pControlPoints->end()); }
+void GxPointArray::reverseInline() { std::reverse(m_controlPoints->begin(), m_controlPoints->end()); }
 
 GxObject* GxPointArray::copyWithZone(GxZone*) {
   auto* points = new std::vector<GxPoint*>();
-  points->reserve(m_pControlPoints->size());
-  for (GxPoint* point : *m_pControlPoints) points->push_back(new GxPoint(*point));
+  points->reserve(m_controlPoints->size());
+  for (GxPoint* point : *m_controlPoints) points->push_back(new GxPoint(*point));
   auto* copy = new GxPointArray();
   copy->initWithCapacity(0);
   copy->setControlPoints(points);
@@ -96,7 +96,7 @@ GxPoint gxCardinalSplinePoint(const GxPoint& p0, const GxPoint& p1, const GxPoin
   return GxPoint(p0.x * b1 + p1.x * b2 + p2.x * b3 + p3.x * b4, p0.y * b1 + p1.y * b2 + p2.y * b3 + p3.y * b4);
 }
 
-GxCardinalSplineTo::~GxCardinalSplineTo() { GX_SAFE_RELEASE(m_pPoints); }
+GxCardinalSplineTo::~GxCardinalSplineTo() { GX_SAFE_RELEASE(m_points); }
 
 GxCardinalSplineTo* GxCardinalSplineTo::create(float duration, GxPointArray* points, float tension) {
   auto* action = new GxCardinalSplineTo();
@@ -108,38 +108,38 @@ bool GxCardinalSplineTo::initWithDuration(float duration, GxPointArray* points, 
   GX_ASSERT(points && points->count() > 0, "Invalid configuration. It must at least have one control point");
   GxActionInterval::initWithDuration(duration);
   setPoints(points);
-  m_fTension = tension;
+  m_tension = tension;
   return true;
 }
 
 void GxCardinalSplineTo::setPoints(GxPointArray* points) {
-  if (m_pPoints == points) return;
+  if (m_points == points) return;
   GX_SAFE_RETAIN(points);
-  GX_SAFE_RELEASE(m_pPoints);
-  m_pPoints = points;
+  GX_SAFE_RELEASE(m_points);
+  m_points = points;
 }
 
 GxObject* GxCardinalSplineTo::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxCardinalSplineTo>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration, m_pPoints, m_fTension);
+  copy->initWithDuration(m_duration, m_points, m_tension);
   return copy;
 }
 
 void GxCardinalSplineTo::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  const unsigned int count = m_pPoints->count();
+  const unsigned int count = m_points->count();
   // A single point has no segments; update keeps the node on it.
-  m_fDeltaT = count > 1 ? 1.0f / (count - 1) : 1.0f;
+  m_deltaT = count > 1 ? 1.0f / (count - 1) : 1.0f;
   m_previousPosition = target->getPosition();
   m_accumulatedDiff = GxPointZero;
 }
 
 void GxCardinalSplineTo::update(float t) {
-  const unsigned int count = m_pPoints->count();
+  const unsigned int count = m_points->count();
   GxPoint newPosition;
   if (count < 2) {
-    newPosition = m_pPoints->getControlPointAtIndex(0);
+    newPosition = m_points->getControlPointAtIndex(0);
   } else {
     unsigned int p;
     float lt;
@@ -148,28 +148,28 @@ void GxCardinalSplineTo::update(float t) {
       lt = 1;
     } else {
       // Through int, so an eased progress slightly below 0 truncates to segment 0.
-      p = static_cast<unsigned int>(static_cast<int>(t / m_fDeltaT));
-      lt = (t - m_fDeltaT * p) / m_fDeltaT;
+      p = static_cast<unsigned int>(static_cast<int>(t / m_deltaT));
+      lt = (t - m_deltaT * p) / m_deltaT;
     }
     // Unsigned on purpose: for p = 0 the point before wraps to the last point.
-    newPosition = gxCardinalSplinePoint(m_pPoints->getControlPointAtIndex(p - 1), m_pPoints->getControlPointAtIndex(p),
-                                        m_pPoints->getControlPointAtIndex(p + 1),
-                                        m_pPoints->getControlPointAtIndex(p + 2), m_fTension, lt);
+    newPosition = gxCardinalSplinePoint(m_points->getControlPointAtIndex(p - 1), m_points->getControlPointAtIndex(p),
+                                        m_points->getControlPointAtIndex(p + 1),
+                                        m_points->getControlPointAtIndex(p + 2), m_tension, lt);
   }
-  if (m_pTarget) {
-    const GxPoint diff = m_pTarget->getPosition() - m_previousPosition;
+  if (m_target) {
+    const GxPoint diff = m_target->getPosition() - m_previousPosition;
     if (diff.x != 0 || diff.y != 0) m_accumulatedDiff = m_accumulatedDiff + diff;
   }
   applyPosition(newPosition + m_accumulatedDiff);
 }
 
 void GxCardinalSplineTo::applyPosition(const GxPoint& newPosition) {
-  if (m_pTarget) m_pTarget->setPosition(newPosition);
+  if (m_target) m_target->setPosition(newPosition);
   m_previousPosition = newPosition;
 }
 
 GxActionInterval* GxCardinalSplineTo::reverse() {
-  return GxCardinalSplineTo::create(m_fDuration, m_pPoints->reverse(), m_fTension);
+  return GxCardinalSplineTo::create(m_duration, m_points->reverse(), m_tension);
 }
 
 GxCardinalSplineBy* GxCardinalSplineBy::create(float duration, GxPointArray* points, float tension) {
@@ -189,16 +189,16 @@ void GxCardinalSplineBy::startWithTarget(GxNode* target) {
 
 void GxCardinalSplineBy::applyPosition(const GxPoint& newPosition) {
   const GxPoint position = newPosition + m_startPosition;
-  if (m_pTarget) m_pTarget->setPosition(position);
+  if (m_target) m_target->setPosition(position);
   m_previousPosition = position;
 }
 
 GxActionInterval* GxCardinalSplineBy::reverse() {
-  auto* copy = static_cast<GxPointArray*>(m_pPoints->copy());
+  auto* copy = static_cast<GxPointArray*>(m_points->copy());
   const unsigned int count = copy->count();
   if (count == 0) {
     copy->release();
-    return GxCardinalSplineBy::create(m_fDuration, GxPointArray::create(0), m_fTension);
+    return GxCardinalSplineBy::create(m_duration, GxPointArray::create(0), m_tension);
   }
   // Turn the absolute offsets into steps between neighbours.
   GxPoint previous = copy->getControlPointAtIndex(0);
@@ -223,7 +223,7 @@ GxActionInterval* GxCardinalSplineBy::reverse() {
     reversed->replaceControlPoint(absolute, i);
     previous = absolute;
   }
-  return GxCardinalSplineBy::create(m_fDuration, reversed, m_fTension);
+  return GxCardinalSplineBy::create(m_duration, reversed, m_tension);
 }
 
 GxCatmullRomTo* GxCatmullRomTo::create(float duration, GxPointArray* points) {

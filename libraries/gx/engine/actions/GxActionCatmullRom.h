@@ -19,7 +19,7 @@ class GxPointArray : public GxObject {
 
   /// Takes ownership of the list and frees the old one; a null list is refused.
   void setControlPoints(std::vector<GxPoint*>* controlPoints);
-  std::vector<GxPoint*>* getControlPoints() { return m_pControlPoints; }
+  std::vector<GxPoint*>* getControlPoints() { return m_controlPoints; }
   void addControlPoint(const GxPoint& point);
   /// Inserts before `index`; an index past the end changes nothing (as for replace and remove).
   void insertControlPoint(const GxPoint& point, unsigned int index);
@@ -37,7 +37,7 @@ class GxPointArray : public GxObject {
  private:
   void freePoints();
 
-  std::vector<GxPoint*>* m_pControlPoints = nullptr;
+  std::vector<GxPoint*>* m_controlPoints = nullptr;
 };
 
 /// Cardinal spline through p1 (u = 0) and p2 (u = 1), shaped by p0 and p3.
@@ -54,7 +54,7 @@ class GxCardinalSplineTo : public GxActionInterval {
   static GxCardinalSplineTo* create(float duration, GxPointArray* points, float tension);
   bool initWithDuration(float duration, GxPointArray* points, float tension);
 
-  GxPointArray* getPoints() { return m_pPoints; }
+  GxPointArray* getPoints() { return m_points; }
   void setPoints(GxPointArray* points);
 
   GxObject* copyWithZone(GxZone* zone) override;
@@ -65,9 +65,9 @@ class GxCardinalSplineTo : public GxActionInterval {
   virtual void applyPosition(const GxPoint& newPosition);
 
  protected:
-  GxPointArray* m_pPoints = nullptr;
-  float m_fDeltaT = 0;
-  float m_fTension = 0;
+  GxPointArray* m_points = nullptr;
+  float m_deltaT = 0;
+  float m_tension = 0;
   GxPoint m_previousPosition;
   GxPoint m_accumulatedDiff;
 };

@@ -45,8 +45,8 @@ T* autoreleasedCopy(T* action) {
 }  // namespace
 
 GxSequence::~GxSequence() {
-  GX_SAFE_RELEASE(m_pActions[0]);
-  GX_SAFE_RELEASE(m_pActions[1]);
+  GX_SAFE_RELEASE(m_actions[0]);
+  GX_SAFE_RELEASE(m_actions[1]);
 }
 
 GxSequence* GxSequence::createWithTwoActions(GxFiniteTimeAction* one, GxFiniteTimeAction* two) {
@@ -71,28 +71,28 @@ bool GxSequence::initWithTwoActions(GxFiniteTimeAction* one, GxFiniteTimeAction*
   initWithDuration(one->getDuration() + two->getDuration());
   one->retain();
   two->retain();
-  GX_SAFE_RELEASE(m_pActions[0]);
-  GX_SAFE_RELEASE(m_pActions[1]);
-  m_pActions[0] = one;
-  m_pActions[1] = two;
+  GX_SAFE_RELEASE(m_actions[0]);
+  GX_SAFE_RELEASE(m_actions[1]);
+  m_actions[0] = one;
+  m_actions[1] = two;
   return true;
 }
 
 GxObject* GxSequence::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxSequence>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithTwoActions(autoreleasedCopy(m_pActions[0]), autoreleasedCopy(m_pActions[1]));
+  copy->initWithTwoActions(autoreleasedCopy(m_actions[0]), autoreleasedCopy(m_actions[1]));
   return copy;
 }
 
 void GxSequence::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  m_split = m_pActions[0]->getDuration() / m_fDuration;
+  m_split = m_actions[0]->getDuration() / m_duration;
   m_last = -1;
 }
 
 void GxSequence::stop() {
-  if (m_last != -1) m_pActions[m_last]->stop();
+  if (m_last != -1) m_actions[m_last]->stop();
   GxActionInterval::stop();
 }
 
@@ -104,32 +104,32 @@ void GxSequence::update(float t) {
     localT = m_split != 0 ? t / m_split : 1;
     if (m_last == 1) {
       // Time went back over the boundary: rewind and stop the second part.
-      m_pActions[1]->update(0);
-      m_pActions[1]->stop();
+      m_actions[1]->update(0);
+      m_actions[1]->stop();
     }
   } else {
     found = 1;
     localT = m_split == 1 ? 1 : (t - m_split) / (1 - m_split);
     if (m_last == -1) {
       // The first part never ran: the first update already lies beyond it.
-      m_pActions[0]->startWithTarget(m_pTarget);
-      m_pActions[0]->update(1);
-      m_pActions[0]->stop();
+      m_actions[0]->startWithTarget(m_target);
+      m_actions[0]->update(1);
+      m_actions[0]->stop();
     } else if (m_last == 0) {
-      m_pActions[0]->update(1);
-      m_pActions[0]->stop();
+      m_actions[0]->update(1);
+      m_actions[0]->stop();
     }
   }
-  GxFiniteTimeAction* part = m_pActions[found];
+  GxFiniteTimeAction* part = m_actions[found];
   if (found == m_last && part->isDone()) return;
-  if (found != m_last) part->startWithTarget(m_pTarget);
+  if (found != m_last) part->startWithTarget(m_target);
   part->update(localT);
   m_last = found;
 }
 
-GxSequence* GxSequence::reverse() { return createWithTwoActions(m_pActions[1]->reverse(), m_pActions[0]->reverse()); }
+GxSequence* GxSequence::reverse() { return createWithTwoActions(m_actions[1]->reverse(), m_actions[0]->reverse()); }
 
-GxRepeat::~GxRepeat() { GX_SAFE_RELEASE(m_pInnerAction); }
+GxRepeat::~GxRepeat() { GX_SAFE_RELEASE(m_innerAction); }
 
 GxRepeat* GxRepeat::create(GxFiniteTimeAction* action, unsigned int times) {
   auto* repeat = new GxRepeat();
@@ -140,70 +140,70 @@ bool GxRepeat::initWithAction(GxFiniteTimeAction* action, unsigned int times) {
   GX_ASSERT(action != nullptr, "");
   if (!action) return false;
   initWithDuration(action->getDuration() * times);
-  m_uTimes = times;
+  m_times = times;
   setInnerAction(action);
-  m_bActionInstant = dynamic_cast<GxActionInstant*>(action) != nullptr;
+  m_actionInstant = dynamic_cast<GxActionInstant*>(action) != nullptr;
   // An instant action runs once fewer; a count of 0 stays 0 instead of wrapping around.
-  if (m_bActionInstant && m_uTimes > 0) m_uTimes -= 1;
-  m_uTotal = 0;
+  if (m_actionInstant && m_times > 0) m_times -= 1;
+  m_total = 0;
   return true;
 }
 
 void GxRepeat::setInnerAction(GxFiniteTimeAction* action) {
-  if (m_pInnerAction == action) return;
+  if (m_innerAction == action) return;
   GX_SAFE_RETAIN(action);
-  GX_SAFE_RELEASE(m_pInnerAction);
-  m_pInnerAction = action;
+  GX_SAFE_RELEASE(m_innerAction);
+  m_innerAction = action;
 }
 
 GxObject* GxRepeat::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxRepeat>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithAction(autoreleasedCopy(m_pInnerAction), m_uTimes);
+  copy->initWithAction(autoreleasedCopy(m_innerAction), m_times);
   return copy;
 }
 
 void GxRepeat::startWithTarget(GxNode* target) {
-  m_uTotal = 0;
-  m_fNextDt = m_pInnerAction->getDuration() / m_fDuration;
+  m_total = 0;
+  m_nextDt = m_innerAction->getDuration() / m_duration;
   GxActionInterval::startWithTarget(target);
-  m_pInnerAction->startWithTarget(target);
+  m_innerAction->startWithTarget(target);
 }
 
 void GxRepeat::stop() {
-  m_pInnerAction->stop();
+  m_innerAction->stop();
   GxActionInterval::stop();
 }
 
 void GxRepeat::update(float t) {
-  const float share = m_pInnerAction->getDuration() / m_fDuration;
-  if (t >= m_fNextDt || t >= 1) {
-    while (t > m_fNextDt && m_uTotal < m_uTimes) {
-      m_pInnerAction->update(1);
-      m_uTotal++;
-      m_pInnerAction->stop();
-      m_pInnerAction->startWithTarget(m_pTarget);
-      m_fNextDt += share;
+  const float share = m_innerAction->getDuration() / m_duration;
+  if (t >= m_nextDt || t >= 1) {
+    while (t > m_nextDt && m_total < m_times) {
+      m_innerAction->update(1);
+      m_total++;
+      m_innerAction->stop();
+      m_innerAction->startWithTarget(m_target);
+      m_nextDt += share;
     }
     // The end always finishes, even when the summed shares came out slightly above 1.
-    if (t >= 1 && m_uTotal < m_uTimes) m_uTotal++;
-    if (m_bActionInstant) return;
-    if (m_uTotal == m_uTimes) {
-      m_pInnerAction->update(1);
-      m_pInnerAction->stop();
+    if (t >= 1 && m_total < m_times) m_total++;
+    if (m_actionInstant) return;
+    if (m_total == m_times) {
+      m_innerAction->update(1);
+      m_innerAction->stop();
     } else {
-      m_pInnerAction->update((t - (m_fNextDt - share)) * m_fDuration / m_pInnerAction->getDuration());
+      m_innerAction->update((t - (m_nextDt - share)) * m_duration / m_innerAction->getDuration());
     }
   } else {
-    m_pInnerAction->update(fmodf(t * m_uTimes, 1.0f));
+    m_innerAction->update(fmodf(t * m_times, 1.0f));
   }
 }
 
-bool GxRepeat::isDone() { return m_uTotal == m_uTimes; }
+bool GxRepeat::isDone() { return m_total == m_times; }
 
-GxRepeat* GxRepeat::reverse() { return create(m_pInnerAction->reverse(), m_uTimes); }
+GxRepeat* GxRepeat::reverse() { return create(m_innerAction->reverse(), m_times); }
 
-GxRepeatForever::~GxRepeatForever() { GX_SAFE_RELEASE(m_pInnerAction); }
+GxRepeatForever::~GxRepeatForever() { GX_SAFE_RELEASE(m_innerAction); }
 
 GxRepeatForever* GxRepeatForever::create(GxActionInterval* action) {
   auto* repeat = new GxRepeatForever();
@@ -218,40 +218,40 @@ bool GxRepeatForever::initWithAction(GxActionInterval* action) {
 }
 
 void GxRepeatForever::setInnerAction(GxActionInterval* action) {
-  if (m_pInnerAction == action) return;
+  if (m_innerAction == action) return;
   GX_SAFE_RETAIN(action);
-  GX_SAFE_RELEASE(m_pInnerAction);
-  m_pInnerAction = action;
+  GX_SAFE_RELEASE(m_innerAction);
+  m_innerAction = action;
 }
 
 GxObject* GxRepeatForever::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxRepeatForever>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->m_fDuration = 0;
-  copy->initWithAction(autoreleasedCopy(m_pInnerAction));
+  copy->m_duration = 0;
+  copy->initWithAction(autoreleasedCopy(m_innerAction));
   return copy;
 }
 
 void GxRepeatForever::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  m_pInnerAction->startWithTarget(target);
+  m_innerAction->startWithTarget(target);
 }
 
 void GxRepeatForever::step(float dt) {
-  m_pInnerAction->step(dt);
-  if (m_pInnerAction->isDone()) {
-    float diff = m_pInnerAction->getElapsed() - m_pInnerAction->getDuration();
-    m_pInnerAction->startWithTarget(m_pTarget);
-    m_pInnerAction->step(0);
-    m_pInnerAction->step(diff);
+  m_innerAction->step(dt);
+  if (m_innerAction->isDone()) {
+    float diff = m_innerAction->getElapsed() - m_innerAction->getDuration();
+    m_innerAction->startWithTarget(m_target);
+    m_innerAction->step(0);
+    m_innerAction->step(diff);
   }
 }
 
-GxRepeatForever* GxRepeatForever::reverse() { return create(m_pInnerAction->reverse()); }
+GxRepeatForever* GxRepeatForever::reverse() { return create(m_innerAction->reverse()); }
 
 GxSpawn::~GxSpawn() {
-  GX_SAFE_RELEASE(m_pOne);
-  GX_SAFE_RELEASE(m_pTwo);
+  GX_SAFE_RELEASE(m_one);
+  GX_SAFE_RELEASE(m_two);
 }
 
 GxSpawn* GxSpawn::createWithTwoActions(GxFiniteTimeAction* one, GxFiniteTimeAction* two) {
@@ -283,40 +283,40 @@ bool GxSpawn::initWithTwoActions(GxFiniteTimeAction* one, GxFiniteTimeAction* tw
   }
   one->retain();
   two->retain();
-  GX_SAFE_RELEASE(m_pOne);
-  GX_SAFE_RELEASE(m_pTwo);
-  m_pOne = one;
-  m_pTwo = two;
+  GX_SAFE_RELEASE(m_one);
+  GX_SAFE_RELEASE(m_two);
+  m_one = one;
+  m_two = two;
   return true;
 }
 
 GxObject* GxSpawn::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxSpawn>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithTwoActions(autoreleasedCopy(m_pOne), autoreleasedCopy(m_pTwo));
+  copy->initWithTwoActions(autoreleasedCopy(m_one), autoreleasedCopy(m_two));
   return copy;
 }
 
 void GxSpawn::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  m_pOne->startWithTarget(target);
-  m_pTwo->startWithTarget(target);
+  m_one->startWithTarget(target);
+  m_two->startWithTarget(target);
 }
 
 void GxSpawn::stop() {
-  m_pOne->stop();
-  m_pTwo->stop();
+  m_one->stop();
+  m_two->stop();
   GxActionInterval::stop();
 }
 
 void GxSpawn::update(float t) {
-  if (m_pOne) m_pOne->update(t);
-  if (m_pTwo) m_pTwo->update(t);
+  if (m_one) m_one->update(t);
+  if (m_two) m_two->update(t);
 }
 
-GxSpawn* GxSpawn::reverse() { return createWithTwoActions(m_pOne->reverse(), m_pTwo->reverse()); }
+GxSpawn* GxSpawn::reverse() { return createWithTwoActions(m_one->reverse(), m_two->reverse()); }
 
-GxReverseTime::~GxReverseTime() { GX_SAFE_RELEASE(m_pOther); }
+GxReverseTime::~GxReverseTime() { GX_SAFE_RELEASE(m_other); }
 
 GxReverseTime* GxReverseTime::create(GxActionInterval* action) {
   auto* reverse = new GxReverseTime();
@@ -325,41 +325,41 @@ GxReverseTime* GxReverseTime::create(GxActionInterval* action) {
 
 bool GxReverseTime::initWithAction(GxActionInterval* action) {
   GX_ASSERT(action != nullptr, "");
-  GX_ASSERT(action != m_pOther, "");
-  if (!action || action == m_pOther) return false;
+  GX_ASSERT(action != m_other, "");
+  if (!action || action == m_other) return false;
   initWithDuration(action->getDuration());
   action->retain();
-  GX_SAFE_RELEASE(m_pOther);
-  m_pOther = action;
+  GX_SAFE_RELEASE(m_other);
+  m_other = action;
   return true;
 }
 
 GxObject* GxReverseTime::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxReverseTime>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithAction(autoreleasedCopy(m_pOther));
+  copy->initWithAction(autoreleasedCopy(m_other));
   return copy;
 }
 
 void GxReverseTime::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  m_pOther->startWithTarget(target);
+  m_other->startWithTarget(target);
 }
 
 void GxReverseTime::stop() {
-  m_pOther->stop();
+  m_other->stop();
   GxActionInterval::stop();
 }
 
 void GxReverseTime::update(float t) {
-  if (m_pOther) m_pOther->update(1 - t);
+  if (m_other) m_other->update(1 - t);
 }
 
-GxActionInterval* GxReverseTime::reverse() { return autoreleasedCopy(m_pOther); }
+GxActionInterval* GxReverseTime::reverse() { return autoreleasedCopy(m_other); }
 
 GxTargetedAction::~GxTargetedAction() {
-  GX_SAFE_RELEASE(m_pForcedTarget);
-  GX_SAFE_RELEASE(m_pAction);
+  GX_SAFE_RELEASE(m_forcedTarget);
+  GX_SAFE_RELEASE(m_action);
 }
 
 GxTargetedAction* GxTargetedAction::create(GxNode* target, GxFiniteTimeAction* action) {
@@ -373,32 +373,32 @@ bool GxTargetedAction::initWithTarget(GxNode* target, GxFiniteTimeAction* action
   initWithDuration(action->getDuration());
   setForcedTarget(target);
   action->retain();
-  GX_SAFE_RELEASE(m_pAction);
-  m_pAction = action;
+  GX_SAFE_RELEASE(m_action);
+  m_action = action;
   return true;
 }
 
 void GxTargetedAction::setForcedTarget(GxNode* target) {
-  if (m_pForcedTarget == target) return;
+  if (m_forcedTarget == target) return;
   GX_SAFE_RETAIN(target);
-  GX_SAFE_RELEASE(m_pForcedTarget);
-  m_pForcedTarget = target;
+  GX_SAFE_RELEASE(m_forcedTarget);
+  m_forcedTarget = target;
 }
 
 GxObject* GxTargetedAction::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxTargetedAction>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithTarget(m_pForcedTarget, autoreleasedCopy(m_pAction));
+  copy->initWithTarget(m_forcedTarget, autoreleasedCopy(m_action));
   return copy;
 }
 
 void GxTargetedAction::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  m_pAction->startWithTarget(m_pForcedTarget);
+  m_action->startWithTarget(m_forcedTarget);
 }
 
-void GxTargetedAction::stop() { m_pAction->stop(); }
+void GxTargetedAction::stop() { m_action->stop(); }
 
-void GxTargetedAction::update(float t) { m_pAction->update(t); }
+void GxTargetedAction::update(float t) { m_action->update(t); }
 
 }  // namespace gx

@@ -27,7 +27,7 @@ class GxSequence : public GxActionInterval {
   GxSequence* reverse() override;
 
  private:
-  GxFiniteTimeAction* m_pActions[2] = {nullptr, nullptr};
+  GxFiniteTimeAction* m_actions[2] = {nullptr, nullptr};
   float m_split = 0;
   int m_last = -1;  ///< the part that ran last: -1 none, 0 first, 1 second
 };
@@ -41,7 +41,7 @@ class GxRepeat : public GxActionInterval {
   static GxRepeat* create(GxFiniteTimeAction* action, unsigned int times);
   bool initWithAction(GxFiniteTimeAction* action, unsigned int times);
 
-  GxFiniteTimeAction* getInnerAction() const { return m_pInnerAction; }
+  GxFiniteTimeAction* getInnerAction() const { return m_innerAction; }
   void setInnerAction(GxFiniteTimeAction* action);
 
   GxObject* copyWithZone(GxZone* zone) override;
@@ -52,11 +52,11 @@ class GxRepeat : public GxActionInterval {
   GxRepeat* reverse() override;
 
  private:
-  unsigned int m_uTimes = 0;
-  unsigned int m_uTotal = 0;
-  float m_fNextDt = 0;  ///< progress at which the current repetition ends
-  bool m_bActionInstant = false;
-  GxFiniteTimeAction* m_pInnerAction = nullptr;
+  unsigned int m_times = 0;
+  unsigned int m_total = 0;
+  float m_nextDt = 0;  ///< progress at which the current repetition ends
+  bool m_actionInstant = false;
+  GxFiniteTimeAction* m_innerAction = nullptr;
 };
 
 /// Runs an interval action again and again, carrying each run's overshoot into the next.
@@ -67,7 +67,7 @@ class GxRepeatForever : public GxActionInterval {
   static GxRepeatForever* create(GxActionInterval* action);
   bool initWithAction(GxActionInterval* action);
 
-  GxActionInterval* getInnerAction() const { return m_pInnerAction; }
+  GxActionInterval* getInnerAction() const { return m_innerAction; }
   void setInnerAction(GxActionInterval* action);
 
   GxObject* copyWithZone(GxZone* zone) override;
@@ -77,7 +77,7 @@ class GxRepeatForever : public GxActionInterval {
   GxRepeatForever* reverse() override;
 
  private:
-  GxActionInterval* m_pInnerAction = nullptr;
+  GxActionInterval* m_innerAction = nullptr;
 };
 
 /// Two actions side by side; the shorter one is padded with a delay.
@@ -99,8 +99,8 @@ class GxSpawn : public GxActionInterval {
   GxSpawn* reverse() override;
 
  private:
-  GxFiniteTimeAction* m_pOne = nullptr;
-  GxFiniteTimeAction* m_pTwo = nullptr;
+  GxFiniteTimeAction* m_one = nullptr;
+  GxFiniteTimeAction* m_two = nullptr;
 };
 
 /// Plays an interval action backwards.
@@ -120,7 +120,7 @@ class GxReverseTime : public GxActionInterval {
   GxActionInterval* reverse() override;
 
  private:
-  GxActionInterval* m_pOther = nullptr;
+  GxActionInterval* m_other = nullptr;
 };
 
 /// Runs an action on a forced target instead of the node that runs it.
@@ -133,7 +133,7 @@ class GxTargetedAction : public GxActionInterval {
   static GxTargetedAction* create(GxNode* target, GxFiniteTimeAction* action);
   bool initWithTarget(GxNode* target, GxFiniteTimeAction* action);
 
-  virtual GxNode* getForcedTarget() { return m_pForcedTarget; }
+  virtual GxNode* getForcedTarget() { return m_forcedTarget; }
   virtual void setForcedTarget(GxNode* target);
 
   GxObject* copyWithZone(GxZone* zone) override;
@@ -143,8 +143,8 @@ class GxTargetedAction : public GxActionInterval {
   void update(float t) override;
 
  private:
-  GxNode* m_pForcedTarget = nullptr;
-  GxFiniteTimeAction* m_pAction = nullptr;
+  GxNode* m_forcedTarget = nullptr;
+  GxFiniteTimeAction* m_action = nullptr;
 };
 
 }  // namespace gx

@@ -15,7 +15,7 @@ T* makeEase(GxActionInterval* action, Args... args) {
 
 }  // namespace
 
-GxActionEase::~GxActionEase() { GX_SAFE_RELEASE(m_pInner); }
+GxActionEase::~GxActionEase() { GX_SAFE_RELEASE(m_inner); }
 
 GxActionEase* GxActionEase::create(GxActionInterval* action) { return makeEase<GxActionEase>(action); }
 
@@ -24,31 +24,31 @@ bool GxActionEase::initWithAction(GxActionInterval* action) {
   if (!action) return false;
   initWithDuration(action->getDuration());
   action->retain();
-  GX_SAFE_RELEASE(m_pInner);
-  m_pInner = action;
+  GX_SAFE_RELEASE(m_inner);
+  m_inner = action;
   return true;
 }
 
 GxObject* GxActionEase::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxActionEase>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithAction(gxAutorelease(static_cast<GxActionInterval*>(m_pInner->copy())));
+  copy->initWithAction(gxAutorelease(static_cast<GxActionInterval*>(m_inner->copy())));
   return copy;
 }
 
 void GxActionEase::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  m_pInner->startWithTarget(target);
+  m_inner->startWithTarget(target);
 }
 
 void GxActionEase::stop() {
-  m_pInner->stop();
+  m_inner->stop();
   GxActionInterval::stop();
 }
 
-void GxActionEase::update(float t) { m_pInner->update(t); }
+void GxActionEase::update(float t) { m_inner->update(t); }
 
-GxActionInterval* GxActionEase::reverse() { return create(m_pInner->reverse()); }
+GxActionInterval* GxActionEase::reverse() { return create(m_inner->reverse()); }
 
 GxEaseRateAction* GxEaseRateAction::create(GxActionInterval* action, float rate) {
   return makeEase<GxEaseRateAction>(action, rate);
@@ -56,18 +56,18 @@ GxEaseRateAction* GxEaseRateAction::create(GxActionInterval* action, float rate)
 
 bool GxEaseRateAction::initWithAction(GxActionInterval* action, float rate) {
   if (!GxActionEase::initWithAction(action)) return false;
-  m_fRate = rate;
+  m_rate = rate;
   return true;
 }
 
 GxObject* GxEaseRateAction::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxEaseRateAction>(zone);
   GxActionEase::copyWithZone(static_cast<GxObject*>(copy));
-  copy->m_fRate = m_fRate;
+  copy->m_rate = m_rate;
   return copy;
 }
 
-GxActionInterval* GxEaseRateAction::reverse() { return create(m_pInner->reverse(), 1 / m_fRate); }
+GxActionInterval* GxEaseRateAction::reverse() { return create(m_inner->reverse(), 1 / m_rate); }
 
 GxEaseIn* GxEaseIn::create(GxActionInterval* action, float rate) { return makeEase<GxEaseIn>(action, rate); }
 
@@ -75,9 +75,9 @@ GxObject* GxEaseIn::copyWithZone(GxZone* zone) {
   return GxEaseRateAction::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseIn>(zone)));
 }
 
-void GxEaseIn::update(float t) { m_pInner->update(gxEaseIn(t, m_fRate)); }
+void GxEaseIn::update(float t) { m_inner->update(gxEaseIn(t, m_rate)); }
 
-GxActionInterval* GxEaseIn::reverse() { return create(m_pInner->reverse(), 1 / m_fRate); }
+GxActionInterval* GxEaseIn::reverse() { return create(m_inner->reverse(), 1 / m_rate); }
 
 GxEaseOut* GxEaseOut::create(GxActionInterval* action, float rate) { return makeEase<GxEaseOut>(action, rate); }
 
@@ -85,9 +85,9 @@ GxObject* GxEaseOut::copyWithZone(GxZone* zone) {
   return GxEaseRateAction::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseOut>(zone)));
 }
 
-void GxEaseOut::update(float t) { m_pInner->update(gxEaseOut(t, m_fRate)); }
+void GxEaseOut::update(float t) { m_inner->update(gxEaseOut(t, m_rate)); }
 
-GxActionInterval* GxEaseOut::reverse() { return create(m_pInner->reverse(), 1 / m_fRate); }
+GxActionInterval* GxEaseOut::reverse() { return create(m_inner->reverse(), 1 / m_rate); }
 
 GxEaseInOut* GxEaseInOut::create(GxActionInterval* action, float rate) { return makeEase<GxEaseInOut>(action, rate); }
 
@@ -95,9 +95,9 @@ GxObject* GxEaseInOut::copyWithZone(GxZone* zone) {
   return GxEaseRateAction::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseInOut>(zone)));
 }
 
-void GxEaseInOut::update(float t) { m_pInner->update(gxEaseInOut(t, m_fRate)); }
+void GxEaseInOut::update(float t) { m_inner->update(gxEaseInOut(t, m_rate)); }
 
-GxActionInterval* GxEaseInOut::reverse() { return create(m_pInner->reverse(), m_fRate); }
+GxActionInterval* GxEaseInOut::reverse() { return create(m_inner->reverse(), m_rate); }
 
 GxEaseElastic* GxEaseElastic::create(GxActionInterval* action, float period) {
   return makeEase<GxEaseElastic>(action, period);
@@ -105,14 +105,14 @@ GxEaseElastic* GxEaseElastic::create(GxActionInterval* action, float period) {
 
 bool GxEaseElastic::initWithAction(GxActionInterval* action, float period) {
   if (!GxActionEase::initWithAction(action)) return false;
-  m_fPeriod = period;
+  m_period = period;
   return true;
 }
 
 GxObject* GxEaseElastic::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxEaseElastic>(zone);
   GxActionEase::copyWithZone(static_cast<GxObject*>(copy));
-  copy->m_fPeriod = m_fPeriod;
+  copy->m_period = m_period;
   return copy;
 }
 
@@ -129,9 +129,9 @@ GxObject* GxEaseElasticIn::copyWithZone(GxZone* zone) {
   return GxEaseElastic::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseElasticIn>(zone)));
 }
 
-void GxEaseElasticIn::update(float t) { m_pInner->update(gxEaseElasticIn(t, m_fPeriod)); }
+void GxEaseElasticIn::update(float t) { m_inner->update(gxEaseElasticIn(t, m_period)); }
 
-GxActionInterval* GxEaseElasticIn::reverse() { return GxEaseElasticOut::create(m_pInner->reverse(), m_fPeriod); }
+GxActionInterval* GxEaseElasticIn::reverse() { return GxEaseElasticOut::create(m_inner->reverse(), m_period); }
 
 GxEaseElasticOut* GxEaseElasticOut::create(GxActionInterval* action, float period) {
   return makeEase<GxEaseElasticOut>(action, period);
@@ -141,9 +141,9 @@ GxObject* GxEaseElasticOut::copyWithZone(GxZone* zone) {
   return GxEaseElastic::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseElasticOut>(zone)));
 }
 
-void GxEaseElasticOut::update(float t) { m_pInner->update(gxEaseElasticOut(t, m_fPeriod)); }
+void GxEaseElasticOut::update(float t) { m_inner->update(gxEaseElasticOut(t, m_period)); }
 
-GxActionInterval* GxEaseElasticOut::reverse() { return GxEaseElasticIn::create(m_pInner->reverse(), m_fPeriod); }
+GxActionInterval* GxEaseElasticOut::reverse() { return GxEaseElasticIn::create(m_inner->reverse(), m_period); }
 
 GxEaseElasticInOut* GxEaseElasticInOut::create(GxActionInterval* action, float period) {
   return makeEase<GxEaseElasticInOut>(action, period);
@@ -155,11 +155,11 @@ GxObject* GxEaseElasticInOut::copyWithZone(GxZone* zone) {
 
 void GxEaseElasticInOut::update(float t) {
   // A zero period is corrected once, off the ends, and the correction stays.
-  if (t != 0 && t != 1 && m_fPeriod == 0) m_fPeriod = 0.3f * 1.5f;
-  m_pInner->update(gxEaseElasticInOut(t, m_fPeriod));
+  if (t != 0 && t != 1 && m_period == 0) m_period = 0.3f * 1.5f;
+  m_inner->update(gxEaseElasticInOut(t, m_period));
 }
 
-GxActionInterval* GxEaseElasticInOut::reverse() { return GxEaseElasticInOut::create(m_pInner->reverse(), m_fPeriod); }
+GxActionInterval* GxEaseElasticInOut::reverse() { return GxEaseElasticInOut::create(m_inner->reverse(), m_period); }
 
 GxEaseBounce* GxEaseBounce::create(GxActionInterval* action) { return makeEase<GxEaseBounce>(action); }
 
@@ -169,7 +169,7 @@ GxObject* GxEaseBounce::copyWithZone(GxZone* zone) {
   return GxActionEase::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseBounce>(zone)));
 }
 
-GxActionInterval* GxEaseBounce::reverse() { return create(m_pInner->reverse()); }
+GxActionInterval* GxEaseBounce::reverse() { return create(m_inner->reverse()); }
 
 GxEaseExponentialIn* GxEaseExponentialIn::create(GxActionInterval* action) {
   return makeEase<GxEaseExponentialIn>(action);
@@ -179,9 +179,9 @@ GxObject* GxEaseExponentialIn::copyWithZone(GxZone* zone) {
   return GxActionEase::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseExponentialIn>(zone)));
 }
 
-void GxEaseExponentialIn::update(float t) { m_pInner->update(gxEaseExponentialIn(t)); }
+void GxEaseExponentialIn::update(float t) { m_inner->update(gxEaseExponentialIn(t)); }
 
-GxActionInterval* GxEaseExponentialIn::reverse() { return GxEaseExponentialOut::create(m_pInner->reverse()); }
+GxActionInterval* GxEaseExponentialIn::reverse() { return GxEaseExponentialOut::create(m_inner->reverse()); }
 
 GxEaseExponentialOut* GxEaseExponentialOut::create(GxActionInterval* action) {
   return makeEase<GxEaseExponentialOut>(action);
@@ -191,9 +191,9 @@ GxObject* GxEaseExponentialOut::copyWithZone(GxZone* zone) {
   return GxActionEase::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseExponentialOut>(zone)));
 }
 
-void GxEaseExponentialOut::update(float t) { m_pInner->update(gxEaseExponentialOut(t)); }
+void GxEaseExponentialOut::update(float t) { m_inner->update(gxEaseExponentialOut(t)); }
 
-GxActionInterval* GxEaseExponentialOut::reverse() { return GxEaseExponentialIn::create(m_pInner->reverse()); }
+GxActionInterval* GxEaseExponentialOut::reverse() { return GxEaseExponentialIn::create(m_inner->reverse()); }
 
 GxEaseExponentialInOut* GxEaseExponentialInOut::create(GxActionInterval* action) {
   return makeEase<GxEaseExponentialInOut>(action);
@@ -203,9 +203,9 @@ GxObject* GxEaseExponentialInOut::copyWithZone(GxZone* zone) {
   return GxActionEase::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseExponentialInOut>(zone)));
 }
 
-void GxEaseExponentialInOut::update(float t) { m_pInner->update(gxEaseExponentialInOut(t)); }
+void GxEaseExponentialInOut::update(float t) { m_inner->update(gxEaseExponentialInOut(t)); }
 
-GxActionInterval* GxEaseExponentialInOut::reverse() { return GxEaseExponentialInOut::create(m_pInner->reverse()); }
+GxActionInterval* GxEaseExponentialInOut::reverse() { return GxEaseExponentialInOut::create(m_inner->reverse()); }
 
 GxEaseSineIn* GxEaseSineIn::create(GxActionInterval* action) { return makeEase<GxEaseSineIn>(action); }
 
@@ -213,9 +213,9 @@ GxObject* GxEaseSineIn::copyWithZone(GxZone* zone) {
   return GxActionEase::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseSineIn>(zone)));
 }
 
-void GxEaseSineIn::update(float t) { m_pInner->update(gxEaseSineIn(t)); }
+void GxEaseSineIn::update(float t) { m_inner->update(gxEaseSineIn(t)); }
 
-GxActionInterval* GxEaseSineIn::reverse() { return GxEaseSineOut::create(m_pInner->reverse()); }
+GxActionInterval* GxEaseSineIn::reverse() { return GxEaseSineOut::create(m_inner->reverse()); }
 
 GxEaseSineOut* GxEaseSineOut::create(GxActionInterval* action) { return makeEase<GxEaseSineOut>(action); }
 
@@ -223,9 +223,9 @@ GxObject* GxEaseSineOut::copyWithZone(GxZone* zone) {
   return GxActionEase::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseSineOut>(zone)));
 }
 
-void GxEaseSineOut::update(float t) { m_pInner->update(gxEaseSineOut(t)); }
+void GxEaseSineOut::update(float t) { m_inner->update(gxEaseSineOut(t)); }
 
-GxActionInterval* GxEaseSineOut::reverse() { return GxEaseSineIn::create(m_pInner->reverse()); }
+GxActionInterval* GxEaseSineOut::reverse() { return GxEaseSineIn::create(m_inner->reverse()); }
 
 GxEaseSineInOut* GxEaseSineInOut::create(GxActionInterval* action) { return makeEase<GxEaseSineInOut>(action); }
 
@@ -233,9 +233,9 @@ GxObject* GxEaseSineInOut::copyWithZone(GxZone* zone) {
   return GxActionEase::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseSineInOut>(zone)));
 }
 
-void GxEaseSineInOut::update(float t) { m_pInner->update(gxEaseSineInOut(t)); }
+void GxEaseSineInOut::update(float t) { m_inner->update(gxEaseSineInOut(t)); }
 
-GxActionInterval* GxEaseSineInOut::reverse() { return GxEaseSineInOut::create(m_pInner->reverse()); }
+GxActionInterval* GxEaseSineInOut::reverse() { return GxEaseSineInOut::create(m_inner->reverse()); }
 
 GxEaseBounceIn* GxEaseBounceIn::create(GxActionInterval* action) { return makeEase<GxEaseBounceIn>(action); }
 
@@ -243,9 +243,9 @@ GxObject* GxEaseBounceIn::copyWithZone(GxZone* zone) {
   return GxActionEase::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseBounceIn>(zone)));
 }
 
-void GxEaseBounceIn::update(float t) { m_pInner->update(gxEaseBounceIn(t)); }
+void GxEaseBounceIn::update(float t) { m_inner->update(gxEaseBounceIn(t)); }
 
-GxActionInterval* GxEaseBounceIn::reverse() { return GxEaseBounceOut::create(m_pInner->reverse()); }
+GxActionInterval* GxEaseBounceIn::reverse() { return GxEaseBounceOut::create(m_inner->reverse()); }
 
 GxEaseBounceOut* GxEaseBounceOut::create(GxActionInterval* action) { return makeEase<GxEaseBounceOut>(action); }
 
@@ -253,9 +253,9 @@ GxObject* GxEaseBounceOut::copyWithZone(GxZone* zone) {
   return GxActionEase::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseBounceOut>(zone)));
 }
 
-void GxEaseBounceOut::update(float t) { m_pInner->update(gxEaseBounceOut(t)); }
+void GxEaseBounceOut::update(float t) { m_inner->update(gxEaseBounceOut(t)); }
 
-GxActionInterval* GxEaseBounceOut::reverse() { return GxEaseBounceIn::create(m_pInner->reverse()); }
+GxActionInterval* GxEaseBounceOut::reverse() { return GxEaseBounceIn::create(m_inner->reverse()); }
 
 GxEaseBounceInOut* GxEaseBounceInOut::create(GxActionInterval* action) { return makeEase<GxEaseBounceInOut>(action); }
 
@@ -263,9 +263,9 @@ GxObject* GxEaseBounceInOut::copyWithZone(GxZone* zone) {
   return GxActionEase::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseBounceInOut>(zone)));
 }
 
-void GxEaseBounceInOut::update(float t) { m_pInner->update(gxEaseBounceInOut(t)); }
+void GxEaseBounceInOut::update(float t) { m_inner->update(gxEaseBounceInOut(t)); }
 
-GxActionInterval* GxEaseBounceInOut::reverse() { return GxEaseBounceInOut::create(m_pInner->reverse()); }
+GxActionInterval* GxEaseBounceInOut::reverse() { return GxEaseBounceInOut::create(m_inner->reverse()); }
 
 GxEaseBackIn* GxEaseBackIn::create(GxActionInterval* action) { return makeEase<GxEaseBackIn>(action); }
 
@@ -273,9 +273,9 @@ GxObject* GxEaseBackIn::copyWithZone(GxZone* zone) {
   return GxActionEase::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseBackIn>(zone)));
 }
 
-void GxEaseBackIn::update(float t) { m_pInner->update(gxEaseBackIn(t)); }
+void GxEaseBackIn::update(float t) { m_inner->update(gxEaseBackIn(t)); }
 
-GxActionInterval* GxEaseBackIn::reverse() { return GxEaseBackOut::create(m_pInner->reverse()); }
+GxActionInterval* GxEaseBackIn::reverse() { return GxEaseBackOut::create(m_inner->reverse()); }
 
 GxEaseBackOut* GxEaseBackOut::create(GxActionInterval* action) { return makeEase<GxEaseBackOut>(action); }
 
@@ -283,9 +283,9 @@ GxObject* GxEaseBackOut::copyWithZone(GxZone* zone) {
   return GxActionEase::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseBackOut>(zone)));
 }
 
-void GxEaseBackOut::update(float t) { m_pInner->update(gxEaseBackOut(t)); }
+void GxEaseBackOut::update(float t) { m_inner->update(gxEaseBackOut(t)); }
 
-GxActionInterval* GxEaseBackOut::reverse() { return GxEaseBackIn::create(m_pInner->reverse()); }
+GxActionInterval* GxEaseBackOut::reverse() { return GxEaseBackIn::create(m_inner->reverse()); }
 
 GxEaseBackInOut* GxEaseBackInOut::create(GxActionInterval* action) { return makeEase<GxEaseBackInOut>(action); }
 
@@ -293,8 +293,8 @@ GxObject* GxEaseBackInOut::copyWithZone(GxZone* zone) {
   return GxActionEase::copyWithZone(static_cast<GxObject*>(gxZoneCopy<GxEaseBackInOut>(zone)));
 }
 
-void GxEaseBackInOut::update(float t) { m_pInner->update(gxEaseBackInOut(t)); }
+void GxEaseBackInOut::update(float t) { m_inner->update(gxEaseBackInOut(t)); }
 
-GxActionInterval* GxEaseBackInOut::reverse() { return GxEaseBackInOut::create(m_pInner->reverse()); }
+GxActionInterval* GxEaseBackInOut::reverse() { return GxEaseBackInOut::create(m_inner->reverse()); }
 
 }  // namespace gx

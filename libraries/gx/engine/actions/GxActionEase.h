@@ -16,7 +16,7 @@ class GxActionEase : public GxActionInterval {
   /// Takes the inner action's duration and retains it; false for a null action.
   bool initWithAction(GxActionInterval* action);
 
-  virtual GxActionInterval* getInnerAction() { return m_pInner; }
+  virtual GxActionInterval* getInnerAction() { return m_inner; }
 
   GxObject* copyWithZone(GxZone* zone) override;
   void startWithTarget(GxNode* target) override;
@@ -25,7 +25,7 @@ class GxActionEase : public GxActionInterval {
   GxActionInterval* reverse() override;
 
  protected:
-  GxActionInterval* m_pInner = nullptr;
+  GxActionInterval* m_inner = nullptr;
 };
 
 /// An easing with a rate; the base passes t through.
@@ -34,15 +34,15 @@ class GxEaseRateAction : public GxActionEase {
   static GxEaseRateAction* create(GxActionInterval* action, float rate);
   bool initWithAction(GxActionInterval* action, float rate);
 
-  float getRate() const { return m_fRate; }
-  void setRate(float rate) { m_fRate = rate; }
+  float getRate() const { return m_rate; }
+  void setRate(float rate) { m_rate = rate; }
 
   GxObject* copyWithZone(GxZone* zone) override;
   /// The same class with rate 1/rate.
   GxActionInterval* reverse() override;
 
  protected:
-  float m_fRate = 0;
+  float m_rate = 0;
 };
 
 /// t^rate.
@@ -78,15 +78,15 @@ class GxEaseElastic : public GxActionEase {
   static GxEaseElastic* create(GxActionInterval* action, float period = 0.3f);
   bool initWithAction(GxActionInterval* action, float period = 0.3f);
 
-  float getPeriod() const { return m_fPeriod; }
-  void setPeriod(float period) { m_fPeriod = period; }
+  float getPeriod() const { return m_period; }
+  void setPeriod(float period) { m_period = period; }
 
   GxObject* copyWithZone(GxZone* zone) override;
   /// Asserts "Override me" and returns null.
   GxActionInterval* reverse() override;
 
  protected:
-  float m_fPeriod = 0.3f;
+  float m_period = 0.3f;
 };
 
 /// Elastic swing at the start.

@@ -12,22 +12,22 @@ GxFlipX* GxFlipX::create(bool flipX) {
 }
 
 bool GxFlipX::initWithFlipX(bool flipX) {
-  m_bFlipX = flipX;
+  m_flipX = flipX;
   return true;
 }
 
 GxObject* GxFlipX::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxFlipX>(zone);
   GxActionInstant::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithFlipX(m_bFlipX);
+  copy->initWithFlipX(m_flipX);
   return copy;
 }
 
 void GxFlipX::update(float) {
-  if (auto* sprite = dynamic_cast<GxSprite*>(m_pTarget)) sprite->setFlipX(m_bFlipX);
+  if (auto* sprite = dynamic_cast<GxSprite*>(m_target)) sprite->setFlipX(m_flipX);
 }
 
-GxFiniteTimeAction* GxFlipX::reverse() { return create(!m_bFlipX); }
+GxFiniteTimeAction* GxFlipX::reverse() { return create(!m_flipX); }
 
 GxFlipY* GxFlipY::create(bool flipY) {
   auto* action = new GxFlipY();
@@ -36,21 +36,21 @@ GxFlipY* GxFlipY::create(bool flipY) {
 }
 
 bool GxFlipY::initWithFlipY(bool flipY) {
-  m_bFlipY = flipY;
+  m_flipY = flipY;
   return true;
 }
 
 GxObject* GxFlipY::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxFlipY>(zone);
   GxActionInstant::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithFlipY(m_bFlipY);
+  copy->initWithFlipY(m_flipY);
   return copy;
 }
 
 void GxFlipY::update(float) {
-  if (auto* sprite = dynamic_cast<GxSprite*>(m_pTarget)) sprite->setFlipY(m_bFlipY);
+  if (auto* sprite = dynamic_cast<GxSprite*>(m_target)) sprite->setFlipY(m_flipY);
 }
 
-GxFiniteTimeAction* GxFlipY::reverse() { return create(!m_bFlipY); }
+GxFiniteTimeAction* GxFlipY::reverse() { return create(!m_flipY); }
 
 }  // namespace gx

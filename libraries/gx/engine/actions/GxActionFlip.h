@@ -15,7 +15,7 @@ class GxFlipX : public GxActionInstant {
   GxFiniteTimeAction* reverse() override;
 
  private:
-  bool m_bFlipX = false;
+  bool m_flipX = false;
 };
 
 /// Sets the target sprite's vertical flip; reverses to the opposite flag.
@@ -28,7 +28,7 @@ class GxFlipY : public GxActionInstant {
   GxFiniteTimeAction* reverse() override;
 
  private:
-  bool m_bFlipY = false;
+  bool m_flipY = false;
 };
 
 }  // namespace gx

@@ -14,7 +14,7 @@ GxGridAction* GxGridAction::create(float duration, const GxSize& gridSize) {
 
 bool GxGridAction::initWithDuration(float duration, const GxSize& gridSize) {
   GxActionInterval::initWithDuration(duration);
-  m_sGridSize = gridSize;
+  m_gridSize = gridSize;
   return true;
 }
 
@@ -25,7 +25,7 @@ GxGridBase* GxGridAction::getGrid() {
 
 GxObject* GxGridAction::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxGridAction>(zone, this);
-  copy->GxGridAction::initWithDuration(m_fDuration, m_sGridSize);
+  copy->GxGridAction::initWithDuration(m_duration, m_gridSize);
   return copy;
 }
 
@@ -34,7 +34,7 @@ void GxGridAction::startWithTarget(GxNode* target) {
   GxGridBase* targetGrid = target->getGrid();
   if (targetGrid && targetGrid->getReuseGrid() > 0) {
     const GxSize& size = targetGrid->getGridSize();
-    const bool fits = targetGrid->isActive() && size.width == m_sGridSize.width && size.height == m_sGridSize.height;
+    const bool fits = targetGrid->isActive() && size.width == m_gridSize.width && size.height == m_gridSize.height;
     GX_ASSERT(fits, "");
     if (fits) targetGrid->reuse();
     return;
@@ -48,9 +48,9 @@ void GxGridAction::startWithTarget(GxNode* target) {
 
 GxActionInterval* GxGridAction::reverse() { return GxReverseTime::create(this); }
 
-GxGridBase* GxGrid3DAction::getGrid() { return GxGrid3D::create(m_sGridSize); }
+GxGridBase* GxGrid3DAction::getGrid() { return GxGrid3D::create(m_gridSize); }
 
-GxGrid3D* GxGrid3DAction::targetGrid() { return m_pTarget ? dynamic_cast<GxGrid3D*>(m_pTarget->getGrid()) : nullptr; }
+GxGrid3D* GxGrid3DAction::targetGrid() { return m_target ? dynamic_cast<GxGrid3D*>(m_target->getGrid()) : nullptr; }
 
 gxVertex3F GxGrid3DAction::vertex(const GxPoint& pos) {
   GxGrid3D* grid = targetGrid();
@@ -66,10 +66,10 @@ void GxGrid3DAction::setVertex(const GxPoint& pos, const gxVertex3F& vertex) {
   if (GxGrid3D* grid = targetGrid()) grid->setVertex(pos, vertex);
 }
 
-GxGridBase* GxTiledGrid3DAction::getGrid() { return GxTiledGrid3D::create(m_sGridSize); }
+GxGridBase* GxTiledGrid3DAction::getGrid() { return GxTiledGrid3D::create(m_gridSize); }
 
 GxTiledGrid3D* GxTiledGrid3DAction::targetGrid() {
-  return m_pTarget ? dynamic_cast<GxTiledGrid3D*>(m_pTarget->getGrid()) : nullptr;
+  return m_target ? dynamic_cast<GxTiledGrid3D*>(m_target->getGrid()) : nullptr;
 }
 
 gxQuad3 GxTiledGrid3DAction::tile(const GxPoint& pos) {
@@ -86,33 +86,33 @@ void GxTiledGrid3DAction::setTile(const GxPoint& pos, const gxQuad3& quad) {
   if (GxTiledGrid3D* grid = targetGrid()) grid->setTile(pos, quad);
 }
 
-GxAmplitudeAction::~GxAmplitudeAction() { GX_SAFE_RELEASE(m_pOther); }
+GxAmplitudeAction::~GxAmplitudeAction() { GX_SAFE_RELEASE(m_other); }
 
 bool GxAmplitudeAction::initWithAction(GxActionInterval* action, float duration) {
   if (!action) return false;
   GxActionInterval::initWithDuration(duration);
-  m_fRate = 1;
+  m_rate = 1;
   action->retain();
-  GX_SAFE_RELEASE(m_pOther);
-  m_pOther = action;
+  GX_SAFE_RELEASE(m_other);
+  m_other = action;
   return true;
 }
 
 GxObject* GxAmplitudeAction::fillCopy(GxAmplitudeAction* copy) {
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithAction(gxAutorelease(static_cast<GxActionInterval*>(m_pOther->copy())), m_fDuration);
-  copy->m_fRate = m_fRate;
+  copy->initWithAction(gxAutorelease(static_cast<GxActionInterval*>(m_other->copy())), m_duration);
+  copy->m_rate = m_rate;
   return copy;
 }
 
 void GxAmplitudeAction::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  m_pOther->startWithTarget(target);
+  m_other->startWithTarget(target);
 }
 
 void GxAmplitudeAction::update(float t) {
-  m_pOther->setAmplitudeRate(amplitudeAt(t));
-  m_pOther->update(t);
+  m_other->setAmplitudeRate(amplitudeAt(t));
+  m_other->update(t);
 }
 
 namespace {
@@ -133,12 +133,12 @@ GxObject* GxAccelDeccelAmplitude::copyWithZone(GxZone* zone) {
   return fillCopy(gxZoneCopy<GxAccelDeccelAmplitude>(zone));
 }
 
-GxActionInterval* GxAccelDeccelAmplitude::reverse() { return create(m_pOther->reverse(), m_fDuration); }
+GxActionInterval* GxAccelDeccelAmplitude::reverse() { return create(m_other->reverse(), m_duration); }
 
 float GxAccelDeccelAmplitude::amplitudeAt(float t) const {
   float f = t * 2;
   if (f > 1) f = 2 - t * 2;
-  return std::pow(f, m_fRate);
+  return std::pow(f, m_rate);
 }
 
 GxAccelAmplitude* GxAccelAmplitude::create(GxActionInterval* action, float duration) {
@@ -147,9 +147,9 @@ GxAccelAmplitude* GxAccelAmplitude::create(GxActionInterval* action, float durat
 
 GxObject* GxAccelAmplitude::copyWithZone(GxZone* zone) { return fillCopy(gxZoneCopy<GxAccelAmplitude>(zone)); }
 
-GxActionInterval* GxAccelAmplitude::reverse() { return create(m_pOther->reverse(), m_fDuration); }
+GxActionInterval* GxAccelAmplitude::reverse() { return create(m_other->reverse(), m_duration); }
 
-float GxAccelAmplitude::amplitudeAt(float t) const { return std::pow(t, m_fRate); }
+float GxAccelAmplitude::amplitudeAt(float t) const { return std::pow(t, m_rate); }
 
 GxDeccelAmplitude* GxDeccelAmplitude::create(GxActionInterval* action, float duration) {
   return createdWrapper<GxDeccelAmplitude>(action, duration);
@@ -157,9 +157,9 @@ GxDeccelAmplitude* GxDeccelAmplitude::create(GxActionInterval* action, float dur
 
 GxObject* GxDeccelAmplitude::copyWithZone(GxZone* zone) { return fillCopy(gxZoneCopy<GxDeccelAmplitude>(zone)); }
 
-GxActionInterval* GxDeccelAmplitude::reverse() { return create(m_pOther->reverse(), m_fDuration); }
+GxActionInterval* GxDeccelAmplitude::reverse() { return create(m_other->reverse(), m_duration); }
 
-float GxDeccelAmplitude::amplitudeAt(float t) const { return std::pow(1 - t, m_fRate); }
+float GxDeccelAmplitude::amplitudeAt(float t) const { return std::pow(1 - t, m_rate); }
 
 GxStopGrid* GxStopGrid::create() { return gxAutorelease(new GxStopGrid()); }
 
@@ -182,21 +182,21 @@ GxReuseGrid* GxReuseGrid::create(int times) {
 }
 
 bool GxReuseGrid::initWithTimes(int times) {
-  m_nTimes = times;
+  m_times = times;
   return true;
 }
 
 GxObject* GxReuseGrid::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxReuseGrid>(zone);
   GxActionInstant::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithTimes(m_nTimes);
+  copy->initWithTimes(m_times);
   return copy;
 }
 
 void GxReuseGrid::startWithTarget(GxNode* target) {
   GxActionInstant::startWithTarget(target);
   GxGridBase* grid = target->getGrid();
-  if (grid && grid->isActive()) grid->setReuseGrid(grid->getReuseGrid() + m_nTimes);
+  if (grid && grid->isActive()) grid->setReuseGrid(grid->getReuseGrid() + m_times);
 }
 
 }  // namespace gx

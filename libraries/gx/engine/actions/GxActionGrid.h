@@ -20,10 +20,10 @@ class GxGridAction : public GxActionInterval {
   void startWithTarget(GxNode* target) override;
   /// The same action played backwards.
   GxActionInterval* reverse() override;
-  const GxSize& getGridSize() const { return m_sGridSize; }
+  const GxSize& getGridSize() const { return m_gridSize; }
 
  protected:
-  GxSize m_sGridSize;
+  GxSize m_gridSize;
 };
 
 /// Effects on one continuous mesh.
@@ -59,14 +59,14 @@ class GxTiledGrid3DAction : public GxGridAction {
 template <class Base>
 class GxAmplitudeGridAction : public Base {
  public:
-  float getAmplitude() const { return m_fAmplitude; }
-  void setAmplitude(float amplitude) { m_fAmplitude = amplitude; }
-  float getAmplitudeRate() override { return m_fAmplitudeRate; }
-  void setAmplitudeRate(float rate) override { m_fAmplitudeRate = rate; }
+  float getAmplitude() const { return m_amplitude; }
+  void setAmplitude(float amplitude) { m_amplitude = amplitude; }
+  float getAmplitudeRate() override { return m_amplitudeRate; }
+  void setAmplitudeRate(float rate) override { m_amplitudeRate = rate; }
 
  protected:
-  float m_fAmplitude = 0;
-  float m_fAmplitudeRate = 1;
+  float m_amplitude = 0;
+  float m_amplitudeRate = 1;
 };
 
 /// Drives another effect's amplitude over time; subclasses choose the curve.
@@ -74,8 +74,8 @@ class GxAmplitudeAction : public GxActionInterval {
  public:
   ~GxAmplitudeAction() override;
   bool initWithAction(GxActionInterval* action, float duration);
-  float getRate() const { return m_fRate; }
-  void setRate(float rate) { m_fRate = rate; }
+  float getRate() const { return m_rate; }
+  void setRate(float rate) { m_rate = rate; }
   void startWithTarget(GxNode* target) override;
   void update(float t) override;
 
@@ -83,8 +83,8 @@ class GxAmplitudeAction : public GxActionInterval {
   virtual float amplitudeAt(float t) const = 0;
   /// Fills a copy of the subclass with a copy of the wrapped action.
   GxObject* fillCopy(GxAmplitudeAction* copy);
-  float m_fRate = 1;
-  GxActionInterval* m_pOther = nullptr;  ///< retained
+  float m_rate = 1;
+  GxActionInterval* m_other = nullptr;  ///< retained
 };
 
 /// Amplitude rising to full at the midpoint and falling back.
@@ -137,7 +137,7 @@ class GxReuseGrid : public GxActionInstant {
   void startWithTarget(GxNode* target) override;
 
  private:
-  int m_nTimes = 0;
+  int m_times = 0;
 };
 
 /// Calls f(pos, i, j) for every grid point (i, j) with from <= i <= width - inset and

@@ -25,24 +25,24 @@ GxWaves3D* GxWaves3D::create(float duration, const GxSize& gridSize, unsigned in
 
 bool GxWaves3D::initWithDuration(float duration, const GxSize& gridSize, unsigned int waves, float amplitude) {
   GxGridAction::initWithDuration(duration, gridSize);
-  m_nWaves = waves;
-  m_fAmplitude = amplitude;
-  m_fAmplitudeRate = 1;
+  m_waves = waves;
+  m_amplitude = amplitude;
+  m_amplitudeRate = 1;
   return true;
 }
 
 GxObject* GxWaves3D::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxWaves3D>(zone, this);
-  copy->initWithDuration(m_fDuration, m_sGridSize, m_nWaves, m_fAmplitude);
+  copy->initWithDuration(m_duration, m_gridSize, m_waves, m_amplitude);
   return copy;
 }
 
 void GxWaves3D::update(float t) {
   GxGrid3D* grid = targetGrid();
   if (!grid) return;
-  gxForEachGridPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
+  gxForEachGridPoint(m_gridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
     gxVertex3F v = grid->originalVertex(pos);
-    v.z += std::sin(kPi * t * m_nWaves * 2 + (v.y + v.x) * 0.01f) * m_fAmplitude * m_fAmplitudeRate;
+    v.z += std::sin(kPi * t * m_waves * 2 + (v.y + v.x) * 0.01f) * m_amplitude * m_amplitudeRate;
     grid->setVertex(pos, v);
   });
 }
@@ -60,7 +60,7 @@ bool GxFlipX3D::initWithSize(const GxSize& gridSize, float duration) {
 
 GxObject* GxFlipX3D::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxFlipX3D>(zone, this);
-  copy->initWithSize(m_sGridSize, m_fDuration);
+  copy->initWithSize(m_gridSize, m_duration);
   return copy;
 }
 
@@ -101,7 +101,7 @@ GxFlipY3D* GxFlipY3D::create(float duration) { return gxCreateGridAction<GxFlipY
 
 GxObject* GxFlipY3D::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxFlipY3D>(zone, this);
-  copy->initWithSize(m_sGridSize, m_fDuration);
+  copy->initWithSize(m_gridSize, m_duration);
   return copy;
 }
 
@@ -146,40 +146,40 @@ bool GxLens3D::initWithDuration(float duration, const GxSize& gridSize, const Gx
   GxGridAction::initWithDuration(duration, gridSize);
   m_position = GxPoint(-1, -1);
   setPosition(position);
-  m_fRadius = radius;
-  m_fLensEffect = 0.7f;
+  m_radius = radius;
+  m_lensEffect = 0.7f;
   return true;
 }
 
 void GxLens3D::setPosition(const GxPoint& position) {
   if (position.x == m_position.x && position.y == m_position.y) return;
   m_position = position;
-  m_bDirty = true;
+  m_dirty = true;
 }
 
 GxObject* GxLens3D::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxLens3D>(zone, this);
-  copy->initWithDuration(m_fDuration, m_sGridSize, m_position, m_fRadius);
+  copy->initWithDuration(m_duration, m_gridSize, m_position, m_radius);
   return copy;
 }
 
 void GxLens3D::update(float) {
-  if (!m_bDirty) return;
+  if (!m_dirty) return;
   GxGrid3D* grid = targetGrid();
   if (!grid) return;
-  gxForEachGridPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
+  gxForEachGridPoint(m_gridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
     gxVertex3F v = grid->originalVertex(pos);
     const float dx = m_position.x - v.x, dy = m_position.y - v.y;
     const float r = std::sqrt(dx * dx + dy * dy);
-    if (r < m_fRadius) {
-      float preLog = (m_fRadius - r) / m_fRadius;
+    if (r < m_radius) {
+      float preLog = (m_radius - r) / m_radius;
       if (preLog == 0) preLog = 0.001f;
-      const float newR = std::exp(std::log(preLog) * m_fLensEffect) * m_fRadius;
-      if (r > 0) v.z += newR * m_fLensEffect;
+      const float newR = std::exp(std::log(preLog) * m_lensEffect) * m_radius;
+      if (r > 0) v.z += newR * m_lensEffect;
     }
     grid->setVertex(pos, v);
   });
-  m_bDirty = false;
+  m_dirty = false;
 }
 
 GxRipple3D* GxRipple3D::create(float duration, const GxSize& gridSize, const GxPoint& position, float radius,
@@ -191,30 +191,30 @@ bool GxRipple3D::initWithDuration(float duration, const GxSize& gridSize, const 
                                   unsigned int waves, float amplitude) {
   GxGridAction::initWithDuration(duration, gridSize);
   m_position = position;
-  m_fRadius = radius;
-  m_nWaves = waves;
-  m_fAmplitude = amplitude;
-  m_fAmplitudeRate = 1;
+  m_radius = radius;
+  m_waves = waves;
+  m_amplitude = amplitude;
+  m_amplitudeRate = 1;
   return true;
 }
 
 GxObject* GxRipple3D::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxRipple3D>(zone, this);
-  copy->initWithDuration(m_fDuration, m_sGridSize, m_position, m_fRadius, m_nWaves, m_fAmplitude);
+  copy->initWithDuration(m_duration, m_gridSize, m_position, m_radius, m_waves, m_amplitude);
   return copy;
 }
 
 void GxRipple3D::update(float t) {
   GxGrid3D* grid = targetGrid();
   if (!grid) return;
-  gxForEachGridPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
+  gxForEachGridPoint(m_gridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
     gxVertex3F v = grid->originalVertex(pos);
     const float dx = m_position.x - v.x, dy = m_position.y - v.y;
     const float r = std::sqrt(dx * dx + dy * dy);
-    if (r < m_fRadius) {
-      const float rr = m_fRadius - r;
-      const float rate = (rr / m_fRadius) * (rr / m_fRadius);
-      v.z += std::sin(t * kPi * m_nWaves * 2 + rr * 0.1f) * m_fAmplitude * m_fAmplitudeRate * rate;
+    if (r < m_radius) {
+      const float rr = m_radius - r;
+      const float rate = (rr / m_radius) * (rr / m_radius);
+      v.z += std::sin(t * kPi * m_waves * 2 + rr * 0.1f) * m_amplitude * m_amplitudeRate * rate;
     }
     grid->setVertex(pos, v);
   });
@@ -226,25 +226,25 @@ GxShaky3D* GxShaky3D::create(float duration, const GxSize& gridSize, int range, 
 
 bool GxShaky3D::initWithDuration(float duration, const GxSize& gridSize, int range, bool shakeZ) {
   GxGridAction::initWithDuration(duration, gridSize);
-  m_nRandrange = range;
-  m_bShakeZ = shakeZ;
+  m_randrange = range;
+  m_shakeZ = shakeZ;
   return true;
 }
 
 GxObject* GxShaky3D::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxShaky3D>(zone, this);
-  copy->initWithDuration(m_fDuration, m_sGridSize, m_nRandrange, m_bShakeZ);
+  copy->initWithDuration(m_duration, m_gridSize, m_randrange, m_shakeZ);
   return copy;
 }
 
 void GxShaky3D::update(float) {
   GxGrid3D* grid = targetGrid();
   if (!grid) return;
-  gxForEachGridPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
+  gxForEachGridPoint(m_gridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
     gxVertex3F v = grid->originalVertex(pos);
-    v.x += gxGridRandom(m_nRandrange);
-    v.y += gxGridRandom(m_nRandrange);
-    if (m_bShakeZ) v.z += gxGridRandom(m_nRandrange);
+    v.x += gxGridRandom(m_randrange);
+    v.y += gxGridRandom(m_randrange);
+    if (m_shakeZ) v.z += gxGridRandom(m_randrange);
     grid->setVertex(pos, v);
   });
 }
@@ -255,25 +255,25 @@ GxLiquid* GxLiquid::create(float duration, const GxSize& gridSize, unsigned int 
 
 bool GxLiquid::initWithDuration(float duration, const GxSize& gridSize, unsigned int waves, float amplitude) {
   GxGridAction::initWithDuration(duration, gridSize);
-  m_nWaves = waves;
-  m_fAmplitude = amplitude;
-  m_fAmplitudeRate = 1;
+  m_waves = waves;
+  m_amplitude = amplitude;
+  m_amplitudeRate = 1;
   return true;
 }
 
 GxObject* GxLiquid::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxLiquid>(zone, this);
-  copy->initWithDuration(m_fDuration, m_sGridSize, m_nWaves, m_fAmplitude);
+  copy->initWithDuration(m_duration, m_gridSize, m_waves, m_amplitude);
   return copy;
 }
 
 void GxLiquid::update(float t) {
   GxGrid3D* grid = targetGrid();
   if (!grid) return;
-  gxForEachGridPoint(m_sGridSize, 1, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
+  gxForEachGridPoint(m_gridSize, 1, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
     gxVertex3F v = grid->originalVertex(pos);
-    v.x += std::sin(t * kPi * m_nWaves * 2 + v.x * 0.01f) * m_fAmplitude * m_fAmplitudeRate;
-    v.y += std::sin(t * kPi * m_nWaves * 2 + v.y * 0.01f) * m_fAmplitude * m_fAmplitudeRate;
+    v.x += std::sin(t * kPi * m_waves * 2 + v.x * 0.01f) * m_amplitude * m_amplitudeRate;
+    v.y += std::sin(t * kPi * m_waves * 2 + v.y * 0.01f) * m_amplitude * m_amplitudeRate;
     grid->setVertex(pos, v);
   });
 }
@@ -286,27 +286,27 @@ GxWaves* GxWaves::create(float duration, const GxSize& gridSize, unsigned int wa
 bool GxWaves::initWithDuration(float duration, const GxSize& gridSize, unsigned int waves, float amplitude,
                                bool horizontal, bool vertical) {
   GxGridAction::initWithDuration(duration, gridSize);
-  m_nWaves = waves;
-  m_fAmplitude = amplitude;
-  m_fAmplitudeRate = 1;
-  m_bHorizontal = horizontal;
-  m_bVertical = vertical;
+  m_waves = waves;
+  m_amplitude = amplitude;
+  m_amplitudeRate = 1;
+  m_horizontal = horizontal;
+  m_vertical = vertical;
   return true;
 }
 
 GxObject* GxWaves::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxWaves>(zone, this);
-  copy->initWithDuration(m_fDuration, m_sGridSize, m_nWaves, m_fAmplitude, m_bHorizontal, m_bVertical);
+  copy->initWithDuration(m_duration, m_gridSize, m_waves, m_amplitude, m_horizontal, m_vertical);
   return copy;
 }
 
 void GxWaves::update(float t) {
   GxGrid3D* grid = targetGrid();
   if (!grid) return;
-  gxForEachGridPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
+  gxForEachGridPoint(m_gridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
     gxVertex3F v = grid->originalVertex(pos);
-    if (m_bVertical) v.x += std::sin(t * kPi * m_nWaves * 2 + v.y * 0.01f) * m_fAmplitude * m_fAmplitudeRate;
-    if (m_bHorizontal) v.y += std::sin(t * kPi * m_nWaves * 2 + v.x * 0.01f) * m_fAmplitude * m_fAmplitudeRate;
+    if (m_vertical) v.x += std::sin(t * kPi * m_waves * 2 + v.y * 0.01f) * m_amplitude * m_amplitudeRate;
+    if (m_horizontal) v.y += std::sin(t * kPi * m_waves * 2 + v.x * 0.01f) * m_amplitude * m_amplitudeRate;
     grid->setVertex(pos, v);
   });
 }
@@ -320,15 +320,15 @@ bool GxTwirl::initWithDuration(float duration, const GxSize& gridSize, const GxP
                                float amplitude) {
   GxGridAction::initWithDuration(duration, gridSize);
   m_position = position;
-  m_nTwirls = twirls;
-  m_fAmplitude = amplitude;
-  m_fAmplitudeRate = 1;
+  m_twirls = twirls;
+  m_amplitude = amplitude;
+  m_amplitudeRate = 1;
   return true;
 }
 
 GxObject* GxTwirl::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxTwirl>(zone, this);
-  copy->initWithDuration(m_fDuration, m_sGridSize, m_position, m_nTwirls, m_fAmplitude);
+  copy->initWithDuration(m_duration, m_gridSize, m_position, m_twirls, m_amplitude);
   return copy;
 }
 
@@ -336,11 +336,11 @@ void GxTwirl::update(float t) {
   GxGrid3D* grid = targetGrid();
   if (!grid) return;
   const GxPoint c = m_position;
-  gxForEachGridPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int i, unsigned int j) {
+  gxForEachGridPoint(m_gridSize, 0, 0, [&](const GxPoint& pos, unsigned int i, unsigned int j) {
     const gxVertex3F v = grid->originalVertex(pos);
-    const float ax = i - m_sGridSize.width / 2.0f, ay = j - m_sGridSize.height / 2.0f;
+    const float ax = i - m_gridSize.width / 2.0f, ay = j - m_gridSize.height / 2.0f;
     const float r = std::sqrt(ax * ax + ay * ay);
-    const float a = r * std::cos(kPi / 2.0f + t * kPi * m_nTwirls * 2.0f) * (0.1f * m_fAmplitude * m_fAmplitudeRate);
+    const float a = r * std::cos(kPi / 2.0f + t * kPi * m_twirls * 2.0f) * (0.1f * m_amplitude * m_amplitudeRate);
     gxVertex3F out = v;
     out.x = c.x + std::sin(a) * (v.y - c.y) + std::cos(a) * (v.x - c.x);
     out.y = c.y + std::cos(a) * (v.y - c.y) - std::sin(a) * (v.x - c.x);

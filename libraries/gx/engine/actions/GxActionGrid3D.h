@@ -15,7 +15,7 @@ class GxWaves3D : public GxAmplitudeGridAction<GxGrid3DAction> {
   void update(float t) override;
 
  private:
-  unsigned int m_nWaves = 0;
+  unsigned int m_waves = 0;
 };
 
 /// Turns a 1 × 1 mesh over about its vertical axis.
@@ -44,8 +44,8 @@ class GxLens3D : public GxGrid3DAction {
   static GxLens3D* create(float duration, const GxSize& gridSize, const GxPoint& position, float radius);
   bool initWithDuration(float duration, const GxSize& gridSize, const GxPoint& position, float radius);
   using GxGridAction::initWithDuration;
-  float getLensEffect() const { return m_fLensEffect; }
-  void setLensEffect(float lensEffect) { m_fLensEffect = lensEffect; }
+  float getLensEffect() const { return m_lensEffect; }
+  void setLensEffect(float lensEffect) { m_lensEffect = lensEffect; }
   const GxPoint& getPosition() const { return m_position; }
   void setPosition(const GxPoint& position);
   GxObject* copyWithZone(GxZone* zone) override;
@@ -53,9 +53,9 @@ class GxLens3D : public GxGrid3DAction {
 
  private:
   GxPoint m_position;
-  float m_fRadius = 0;
-  float m_fLensEffect = 0.7f;
-  bool m_bDirty = false;
+  float m_radius = 0;
+  float m_lensEffect = 0.7f;
+  bool m_dirty = false;
 };
 
 /// Ripples spreading from a position within a radius.
@@ -73,8 +73,8 @@ class GxRipple3D : public GxAmplitudeGridAction<GxGrid3DAction> {
 
  private:
   GxPoint m_position;
-  float m_fRadius = 0;
-  unsigned int m_nWaves = 0;
+  float m_radius = 0;
+  unsigned int m_waves = 0;
 };
 
 /// Random jitter of every mesh point.
@@ -87,8 +87,8 @@ class GxShaky3D : public GxGrid3DAction {
   void update(float t) override;
 
  private:
-  int m_nRandrange = 0;
-  bool m_bShakeZ = false;
+  int m_randrange = 0;
+  bool m_shakeZ = false;
 };
 
 /// Liquid-like sway of the interior points; the border stays.
@@ -101,7 +101,7 @@ class GxLiquid : public GxAmplitudeGridAction<GxGrid3DAction> {
   void update(float t) override;
 
  private:
-  unsigned int m_nWaves = 0;
+  unsigned int m_waves = 0;
 };
 
 /// Flat sine waves across the interior, horizontally and/or vertically.
@@ -116,9 +116,9 @@ class GxWaves : public GxAmplitudeGridAction<GxGrid3DAction> {
   void update(float t) override;
 
  private:
-  unsigned int m_nWaves = 0;
-  bool m_bVertical = false;
-  bool m_bHorizontal = false;
+  unsigned int m_waves = 0;
+  bool m_vertical = false;
+  bool m_horizontal = false;
 };
 
 /// A twirl about a position.
@@ -136,7 +136,7 @@ class GxTwirl : public GxAmplitudeGridAction<GxGrid3DAction> {
 
  private:
   GxPoint m_position;
-  unsigned int m_nTwirls = 0;
+  unsigned int m_twirls = 0;
 };
 
 /// rand() % (2·range) − range; a range of 0 gives no displacement.

@@ -22,7 +22,7 @@ GxObject* GxShow::copyWithZone(GxZone* zone) {
 }
 
 void GxShow::update(float) {
-  if (m_pTarget) m_pTarget->setVisible(true);
+  if (m_target) m_target->setVisible(true);
 }
 
 GxFiniteTimeAction* GxShow::reverse() { return GxHide::create(); }
@@ -34,7 +34,7 @@ GxObject* GxHide::copyWithZone(GxZone* zone) {
 }
 
 void GxHide::update(float) {
-  if (m_pTarget) m_pTarget->setVisible(false);
+  if (m_target) m_target->setVisible(false);
 }
 
 GxFiniteTimeAction* GxHide::reverse() { return GxShow::create(); }
@@ -46,7 +46,7 @@ GxObject* GxToggleVisibility::copyWithZone(GxZone* zone) {
 }
 
 void GxToggleVisibility::update(float) {
-  if (m_pTarget) m_pTarget->setVisible(!m_pTarget->isVisible());
+  if (m_target) m_target->setVisible(!m_target->isVisible());
 }
 
 GxPlace* GxPlace::create(const GxPoint& position) {
@@ -68,7 +68,7 @@ GxObject* GxPlace::copyWithZone(GxZone* zone) {
 }
 
 void GxPlace::update(float) {
-  if (m_pTarget) m_pTarget->setPosition(m_position);
+  if (m_target) m_target->setPosition(m_position);
 }
 
 }  // namespace gx

@@ -16,36 +16,36 @@ GxActionInterval* GxActionInterval::create(float duration) {
 }
 
 bool GxActionInterval::initWithDuration(float duration) {
-  m_fDuration = gxIntervalDuration(duration);
-  m_fElapsed = 0;
-  m_bFirstTick = true;
+  m_duration = gxIntervalDuration(duration);
+  m_elapsed = 0;
+  m_firstTick = true;
   return true;
 }
 
 GxObject* GxActionInterval::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxActionInterval>(zone);
   GxAction::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration);
+  copy->initWithDuration(m_duration);
   return copy;
 }
 
-bool GxActionInterval::isDone() { return m_fElapsed >= m_fDuration; }
+bool GxActionInterval::isDone() { return m_elapsed >= m_duration; }
 
 void GxActionInterval::startWithTarget(GxNode* target) {
   GxFiniteTimeAction::startWithTarget(target);
-  m_fElapsed = 0;
-  m_bFirstTick = true;
+  m_elapsed = 0;
+  m_firstTick = true;
 }
 
 void GxActionInterval::step(float dt) {
-  if (m_bFirstTick) {
+  if (m_firstTick) {
     // The first frame's delta belongs to the time before the start.
-    m_bFirstTick = false;
-    m_fElapsed = 0;
+    m_firstTick = false;
+    m_elapsed = 0;
   } else {
-    m_fElapsed += dt;
+    m_elapsed += dt;
   }
-  update(std::max(0.0f, std::min(1.0f, m_fElapsed / std::max(m_fDuration, FLT_EPSILON))));
+  update(std::max(0.0f, std::min(1.0f, m_elapsed / std::max(m_duration, FLT_EPSILON))));
 }
 
 GxActionInterval* GxActionInterval::reverse() {
@@ -78,6 +78,6 @@ GxObject* GxDelayTime::copyWithZone(GxZone* zone) {
   return copy;
 }
 
-GxDelayTime* GxDelayTime::reverse() { return create(m_fDuration); }
+GxDelayTime* GxDelayTime::reverse() { return create(m_duration); }
 
 }  // namespace gx

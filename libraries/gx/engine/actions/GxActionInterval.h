@@ -14,7 +14,7 @@ class GxActionInterval : public GxFiniteTimeAction {
   static GxActionInterval* create(float duration);
   bool initWithDuration(float duration);
 
-  float getElapsed() const { return m_fElapsed; }
+  float getElapsed() const { return m_elapsed; }
 
   GxObject* copyWithZone(GxZone* zone) override;
   bool isDone() override;
@@ -28,8 +28,8 @@ class GxActionInterval : public GxFiniteTimeAction {
   virtual float getAmplitudeRate();
 
  protected:
-  float m_fElapsed = 0;
-  bool m_bFirstTick = true;
+  float m_elapsed = 0;
+  bool m_firstTick = true;
 };
 
 /// The zero rule of interval durations: exactly 0 becomes FLT_EPSILON, anything else stays.

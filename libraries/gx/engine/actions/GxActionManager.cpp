@@ -27,7 +27,7 @@ GxActionManager::~GxActionManager() { removeAllActions(); }
 void GxActionManager::deleteHashElement(gxActionManagerEntry* entry) {
   gxArrayFree(entry->actions);
   GxObject* target = entry->target;
-  HASH_DEL(m_pTargets, entry);
+  HASH_DEL(m_targets, entry);
   free(entry);
   target->release();
 }
@@ -39,13 +39,13 @@ void GxActionManager::addAction(GxAction* action, GxNode* node, bool paused) {
 
   GxObject* target = node;
   gxActionManagerEntry* entry = nullptr;
-  HASH_FIND_PTR(m_pTargets, &target, entry);
+  HASH_FIND_PTR(m_targets, &target, entry);
   if (!entry) {
     entry = static_cast<gxActionManagerEntry*>(calloc(1, sizeof(gxActionManagerEntry)));
     entry->paused = paused;
     target->retain();
     entry->target = target;
-    HASH_ADD_PTR(m_pTargets, target, entry);
+    HASH_ADD_PTR(m_targets, target, entry);
   }
   if (!entry->actions) {
     entry->actions = gxArrayNew(4);
@@ -58,7 +58,7 @@ void GxActionManager::addAction(GxAction* action, GxNode* node, bool paused) {
 }
 
 void GxActionManager::removeAllActions() {
-  for (gxActionManagerEntry* entry = m_pTargets; entry;) {
+  for (gxActionManagerEntry* entry = m_targets; entry;) {
     auto* next = static_cast<gxActionManagerEntry*>(entry->hh.next);
     removeAllActionsFromTarget(entry->target);
     entry = next;
@@ -68,15 +68,15 @@ void GxActionManager::removeAllActions() {
 void GxActionManager::removeAllActionsFromTarget(GxObject* target) {
   if (!target) return;
   gxActionManagerEntry* entry = nullptr;
-  HASH_FIND_PTR(m_pTargets, &target, entry);
+  HASH_FIND_PTR(m_targets, &target, entry);
   if (!entry) return;
   if (gxArrayContainsObject(entry->actions, entry->currentAction) && !entry->currentActionSalvaged) {
     entry->currentAction->retain();
     entry->currentActionSalvaged = true;
   }
   gxArrayRemoveAllObjects(entry->actions);
-  if (m_pCurrentTarget == entry) {
-    m_bCurrentTargetSalvaged = true;
+  if (m_currentTarget == entry) {
+    m_currentTargetSalvaged = true;
   } else {
     deleteHashElement(entry);
   }
@@ -92,8 +92,8 @@ void GxActionManager::removeActionAtIndex(unsigned int index, gxActionManagerEnt
   // May wrap below zero; the pass's increment brings it back.
   if (entry->actionIndex >= index) --entry->actionIndex;
   if (entry->actions->num == 0) {
-    if (m_pCurrentTarget == entry) {
-      m_bCurrentTargetSalvaged = true;
+    if (m_currentTarget == entry) {
+      m_currentTargetSalvaged = true;
     } else {
       deleteHashElement(entry);
     }
@@ -104,7 +104,7 @@ void GxActionManager::removeAction(GxAction* action) {
   if (!action) return;
   GxObject* target = action->getOriginalTarget();
   gxActionManagerEntry* entry = nullptr;
-  HASH_FIND_PTR(m_pTargets, &target, entry);
+  HASH_FIND_PTR(m_targets, &target, entry);
   if (!entry) {
     engineLog("gx: removeAction: Target not found");
     return;
@@ -118,7 +118,7 @@ void GxActionManager::removeActionByTag(int tag, GxObject* target) {
   GX_ASSERT(target, "");
   if (!target) return;
   gxActionManagerEntry* entry = nullptr;
-  HASH_FIND_PTR(m_pTargets, &target, entry);
+  HASH_FIND_PTR(m_targets, &target, entry);
   if (!entry) return;
   for (unsigned int i = 0; i < entry->actions->num; ++i) {
     auto* action = static_cast<GxAction*>(entry->actions->arr[i]);
@@ -132,7 +132,7 @@ void GxActionManager::removeActionByTag(int tag, GxObject* target) {
 GxAction* GxActionManager::getActionByTag(int tag, GxObject* target) {
   GX_ASSERT(tag != kGxActionTagInvalid, "");
   gxActionManagerEntry* entry = nullptr;
-  HASH_FIND_PTR(m_pTargets, &target, entry);
+  HASH_FIND_PTR(m_targets, &target, entry);
   if (!entry || !entry->actions) return nullptr;
   for (unsigned int i = 0; i < entry->actions->num; ++i) {
     auto* action = static_cast<GxAction*>(entry->actions->arr[i]);
@@ -143,25 +143,25 @@ GxAction* GxActionManager::getActionByTag(int tag, GxObject* target) {
 
 unsigned int GxActionManager::numberOfRunningActionsInTarget(GxObject* target) {
   gxActionManagerEntry* entry = nullptr;
-  HASH_FIND_PTR(m_pTargets, &target, entry);
+  HASH_FIND_PTR(m_targets, &target, entry);
   return entry && entry->actions ? entry->actions->num : 0;
 }
 
 void GxActionManager::pauseTarget(GxObject* target) {
   gxActionManagerEntry* entry = nullptr;
-  HASH_FIND_PTR(m_pTargets, &target, entry);
+  HASH_FIND_PTR(m_targets, &target, entry);
   if (entry) entry->paused = true;
 }
 
 void GxActionManager::resumeTarget(GxObject* target) {
   gxActionManagerEntry* entry = nullptr;
-  HASH_FIND_PTR(m_pTargets, &target, entry);
+  HASH_FIND_PTR(m_targets, &target, entry);
   if (entry) entry->paused = false;
 }
 
 GxSet* GxActionManager::pauseAllRunningActions() {
   GxSet* paused = gxAutorelease(new GxSet());
-  for (gxActionManagerEntry* entry = m_pTargets; entry; entry = static_cast<gxActionManagerEntry*>(entry->hh.next)) {
+  for (gxActionManagerEntry* entry = m_targets; entry; entry = static_cast<gxActionManagerEntry*>(entry->hh.next)) {
     if (entry->paused) continue;
     entry->paused = true;
     paused->addObject(entry->target);
@@ -175,9 +175,9 @@ void GxActionManager::resumeTargets(GxSet* targets) {
 }
 
 void GxActionManager::update(float dt) {
-  for (gxActionManagerEntry* entry = m_pTargets; entry;) {
-    m_pCurrentTarget = entry;
-    m_bCurrentTargetSalvaged = false;
+  for (gxActionManagerEntry* entry = m_targets; entry;) {
+    m_currentTarget = entry;
+    m_currentTargetSalvaged = false;
     if (!entry->paused && entry->actions) {
       // The count is read again each round: steps may add or remove actions.
       for (entry->actionIndex = 0; entry->actionIndex < entry->actions->num; ++entry->actionIndex) {
@@ -198,10 +198,10 @@ void GxActionManager::update(float dt) {
       }
     }
     auto* next = static_cast<gxActionManagerEntry*>(entry->hh.next);
-    if (m_bCurrentTargetSalvaged && entry->actions->num == 0) deleteHashElement(entry);
+    if (m_currentTargetSalvaged && entry->actions->num == 0) deleteHashElement(entry);
     entry = next;
   }
-  m_pCurrentTarget = nullptr;
+  m_currentTarget = nullptr;
 }
 
 }  // namespace gx

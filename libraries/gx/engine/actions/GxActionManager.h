@@ -41,9 +41,9 @@ class GxActionManager : public GxObject {
   void removeActionAtIndex(unsigned int index, gxActionManagerEntry* entry);
   void deleteHashElement(gxActionManagerEntry* entry);
 
-  gxActionManagerEntry* m_pTargets = nullptr;
-  gxActionManagerEntry* m_pCurrentTarget = nullptr;
-  bool m_bCurrentTargetSalvaged = false;
+  gxActionManagerEntry* m_targets = nullptr;
+  gxActionManagerEntry* m_currentTarget = nullptr;
+  bool m_currentTargetSalvaged = false;
 };
 
 }  // namespace gx

@@ -16,7 +16,7 @@ GxPageTurn3D* GxPageTurn3D::create(float duration, const GxSize& gridSize) {
 
 GxObject* GxPageTurn3D::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxPageTurn3D>(zone, this);
-  copy->initWithDuration(m_fDuration, m_sGridSize);
+  copy->initWithDuration(m_duration, m_gridSize);
   return copy;
 }
 
@@ -29,7 +29,7 @@ void GxPageTurn3D::update(float t) {
   const float theta = kHalfPi - kHalfPi * std::sqrt(t);
   const float sinTheta = std::sin(theta);
   const float cosTheta = std::cos(theta);
-  gxForEachGridPoint(m_sGridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
+  gxForEachGridPoint(m_gridSize, 0, 0, [&](const GxPoint& pos, unsigned int, unsigned int) {
     gxVertex3F p = grid->originalVertex(pos);
     const float R = std::sqrt(p.x * p.x + (p.y - ay) * (p.y - ay));
     const float r = R * sinTheta;

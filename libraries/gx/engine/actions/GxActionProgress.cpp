@@ -17,32 +17,32 @@ GxProgressTo* GxProgressTo::create(float duration, float percent) {
 
 bool GxProgressTo::initWithDuration(float duration, float percent) {
   GxActionInterval::initWithDuration(duration);
-  m_fTo = percent;
+  m_to = percent;
   return true;
 }
 
 GxObject* GxProgressTo::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxProgressTo>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration, m_fTo);
+  copy->initWithDuration(m_duration, m_to);
   return copy;
 }
 
 void GxProgressTo::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  m_pTimer = timerOf(target);
-  m_fFrom = m_pTimer ? m_pTimer->getPercentage() : 0;
+  m_timer = timerOf(target);
+  m_from = m_timer ? m_timer->getPercentage() : 0;
   // A full bar animates from empty.
-  if (m_fFrom == 100) m_fFrom = 0;
+  if (m_from == 100) m_from = 0;
 }
 
 void GxProgressTo::stop() {
-  m_pTimer = nullptr;
+  m_timer = nullptr;
   GxActionInterval::stop();
 }
 
 void GxProgressTo::update(float t) {
-  if (m_pTimer) m_pTimer->setPercentage(m_fFrom + (m_fTo - m_fFrom) * t);
+  if (m_timer) m_timer->setPercentage(m_from + (m_to - m_from) * t);
 }
 
 GxProgressFromTo* GxProgressFromTo::create(float duration, float fromPercentage, float toPercentage) {
@@ -53,32 +53,32 @@ GxProgressFromTo* GxProgressFromTo::create(float duration, float fromPercentage,
 
 bool GxProgressFromTo::initWithDuration(float duration, float fromPercentage, float toPercentage) {
   GxActionInterval::initWithDuration(duration);
-  m_fFrom = fromPercentage;
-  m_fTo = toPercentage;
+  m_from = fromPercentage;
+  m_to = toPercentage;
   return true;
 }
 
 GxObject* GxProgressFromTo::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxProgressFromTo>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration, m_fFrom, m_fTo);
+  copy->initWithDuration(m_duration, m_from, m_to);
   return copy;
 }
 
 void GxProgressFromTo::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  m_pTimer = timerOf(target);
+  m_timer = timerOf(target);
 }
 
 void GxProgressFromTo::stop() {
-  m_pTimer = nullptr;
+  m_timer = nullptr;
   GxActionInterval::stop();
 }
 
 void GxProgressFromTo::update(float t) {
-  if (m_pTimer) m_pTimer->setPercentage(m_fFrom + (m_fTo - m_fFrom) * t);
+  if (m_timer) m_timer->setPercentage(m_from + (m_to - m_from) * t);
 }
 
-GxActionInterval* GxProgressFromTo::reverse() { return create(m_fDuration, m_fTo, m_fFrom); }
+GxActionInterval* GxProgressFromTo::reverse() { return create(m_duration, m_to, m_from); }
 
 }  // namespace gx

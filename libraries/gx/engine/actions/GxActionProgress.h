@@ -18,9 +18,9 @@ class GxProgressTo : public GxActionInterval {
   void update(float t) override;
 
  protected:
-  float m_fTo = 0;
-  float m_fFrom = 0;
-  GxProgressTimer* m_pTimer = nullptr;  ///< the running target as a progress timer
+  float m_to = 0;
+  float m_from = 0;
+  GxProgressTimer* m_timer = nullptr;  ///< the running target as a progress timer
 };
 
 /// A progress timer's percentage from one value to another; reverses by swapping them.
@@ -35,9 +35,9 @@ class GxProgressFromTo : public GxActionInterval {
   GxActionInterval* reverse() override;
 
  protected:
-  float m_fTo = 0;
-  float m_fFrom = 0;
-  GxProgressTimer* m_pTimer = nullptr;  ///< the running target as a progress timer
+  float m_to = 0;
+  float m_from = 0;
+  GxProgressTimer* m_timer = nullptr;  ///< the running target as a progress timer
 };
 
 }  // namespace gx

@@ -39,23 +39,23 @@ GxShakyTiles3D* GxShakyTiles3D::create(float duration, const GxSize& gridSize, i
 
 bool GxShakyTiles3D::initWithDuration(float duration, const GxSize& gridSize, int range, bool shakeZ) {
   GxGridAction::initWithDuration(duration, gridSize);
-  m_nRandrange = range;
-  m_bShakeZ = shakeZ;
+  m_randrange = range;
+  m_shakeZ = shakeZ;
   return true;
 }
 
 GxObject* GxShakyTiles3D::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxShakyTiles3D>(zone, this);
-  copy->initWithDuration(m_fDuration, m_sGridSize, m_nRandrange, m_bShakeZ);
+  copy->initWithDuration(m_duration, m_gridSize, m_randrange, m_shakeZ);
   return copy;
 }
 
 void GxShakyTiles3D::update(float) {
   GxTiledGrid3D* grid = targetGrid();
   if (!grid) return;
-  gxForEachGridPoint(m_sGridSize, 0, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
+  gxForEachGridPoint(m_gridSize, 0, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
     gxQuad3 q = grid->originalTile(pos);
-    shakeQuad(q, m_nRandrange, m_bShakeZ);
+    shakeQuad(q, m_randrange, m_shakeZ);
     grid->setTile(pos, q);
   });
 }
@@ -66,28 +66,28 @@ GxShatteredTiles3D* GxShatteredTiles3D::create(float duration, const GxSize& gri
 
 bool GxShatteredTiles3D::initWithDuration(float duration, const GxSize& gridSize, int range, bool shatterZ) {
   GxGridAction::initWithDuration(duration, gridSize);
-  m_bOnce = false;
-  m_nRandrange = range;
-  m_bShatterZ = shatterZ;
+  m_once = false;
+  m_randrange = range;
+  m_shatterZ = shatterZ;
   return true;
 }
 
 GxObject* GxShatteredTiles3D::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxShatteredTiles3D>(zone, this);
-  copy->initWithDuration(m_fDuration, m_sGridSize, m_nRandrange, m_bShatterZ);
+  copy->initWithDuration(m_duration, m_gridSize, m_randrange, m_shatterZ);
   return copy;
 }
 
 void GxShatteredTiles3D::update(float) {
-  if (m_bOnce) return;
+  if (m_once) return;
   GxTiledGrid3D* grid = targetGrid();
   if (!grid) return;
-  gxForEachGridPoint(m_sGridSize, 0, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
+  gxForEachGridPoint(m_gridSize, 0, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
     gxQuad3 q = grid->originalTile(pos);
-    shakeQuad(q, m_nRandrange, m_bShatterZ);
+    shakeQuad(q, m_randrange, m_shatterZ);
     grid->setTile(pos, q);
   });
-  m_bOnce = true;
+  m_once = true;
 }
 
 GxShuffleTiles* GxShuffleTiles::create(float duration, const GxSize& gridSize, unsigned int seed) {
@@ -96,7 +96,7 @@ GxShuffleTiles* GxShuffleTiles::create(float duration, const GxSize& gridSize, u
 
 bool GxShuffleTiles::initWithDuration(float duration, const GxSize& gridSize, unsigned int seed) {
   GxGridAction::initWithDuration(duration, gridSize);
-  m_nSeed = seed;
+  m_seed = seed;
   m_tilesOrder.clear();
   m_tiles.clear();
   return true;
@@ -104,7 +104,7 @@ bool GxShuffleTiles::initWithDuration(float duration, const GxSize& gridSize, un
 
 GxObject* GxShuffleTiles::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxShuffleTiles>(zone, this);
-  copy->initWithDuration(m_fDuration, m_sGridSize, m_nSeed);
+  copy->initWithDuration(m_duration, m_gridSize, m_seed);
   return copy;
 }
 
@@ -118,7 +118,7 @@ void GxShuffleTiles::shuffle(unsigned int* array, unsigned int count) {
 }
 
 GxSize GxShuffleTiles::getDelta(const GxSize& pos) const {
-  const auto h = static_cast<unsigned int>(m_sGridSize.height);
+  const auto h = static_cast<unsigned int>(m_gridSize.height);
   const auto idx = static_cast<unsigned int>(pos.width * h + pos.height);
   const unsigned int target = m_tilesOrder[idx];
   const unsigned int column = target / h, row = target % h;
@@ -144,11 +144,11 @@ void GxShuffleTiles::placeTile(GxTiledGrid3D& grid, const GxPoint& pos, const Gx
 
 void GxShuffleTiles::startWithTarget(GxNode* target) {
   GxTiledGrid3DAction::startWithTarget(target);
-  m_nTilesCount = static_cast<unsigned int>(m_sGridSize.width * m_sGridSize.height);
-  m_tilesOrder = shuffledOrder(m_nSeed, m_nTilesCount);
+  m_tilesCount = static_cast<unsigned int>(m_gridSize.width * m_gridSize.height);
+  m_tilesOrder = shuffledOrder(m_seed, m_tilesCount);
   m_tiles.clear();
-  m_tiles.reserve(m_nTilesCount);
-  gxForEachGridPoint(m_sGridSize, 0, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
+  m_tiles.reserve(m_tilesCount);
+  gxForEachGridPoint(m_gridSize, 0, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
     m_tiles.push_back(GxShuffledTile{pos, pos, getDelta(GxSize(pos.x, pos.y))});
   });
 }
@@ -157,7 +157,7 @@ void GxShuffleTiles::update(float t) {
   GxTiledGrid3D* grid = targetGrid();
   if (!grid) return;
   size_t n = 0;
-  gxForEachGridPoint(m_sGridSize, 0, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
+  gxForEachGridPoint(m_gridSize, 0, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
     if (n >= m_tiles.size()) return;
     GxShuffledTile& tile = m_tiles[n++];
     tile.position = GxPoint(tile.delta.width * t, tile.delta.height * t);
@@ -171,12 +171,12 @@ GxFadeOutTRTiles* GxFadeOutTRTiles::create(float duration, const GxSize& gridSiz
 
 GxObject* GxFadeOutTRTiles::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxFadeOutTRTiles>(zone, this);
-  copy->initWithDuration(m_fDuration, m_sGridSize);
+  copy->initWithDuration(m_duration, m_gridSize);
   return copy;
 }
 
 float GxFadeOutTRTiles::fadeRatio(const GxSize& pos, float time) {
-  const float nx = m_sGridSize.width * time, ny = m_sGridSize.height * time;
+  const float nx = m_gridSize.width * time, ny = m_gridSize.height * time;
   if (nx + ny == 0.0f) return 1.0f;
   return std::pow((pos.width + pos.height) / (nx + ny), 6);
 }
@@ -205,7 +205,7 @@ void GxFadeOutTRTiles::transformTile(const GxPoint& pos, float distance) {
 void GxFadeOutTRTiles::update(float t) {
   GxTiledGrid3D* grid = targetGrid();
   if (!grid) return;
-  gxForEachGridPoint(m_sGridSize, 0, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
+  gxForEachGridPoint(m_gridSize, 0, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
     const float d = fadeRatio(GxSize(pos.x, pos.y), t);
     if (d == 0) {
       grid->setTile(pos, gxQuad3{});
@@ -223,12 +223,12 @@ GxFadeOutBLTiles* GxFadeOutBLTiles::create(float duration, const GxSize& gridSiz
 
 GxObject* GxFadeOutBLTiles::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxFadeOutBLTiles>(zone, this);
-  copy->initWithDuration(m_fDuration, m_sGridSize);
+  copy->initWithDuration(m_duration, m_gridSize);
   return copy;
 }
 
 float GxFadeOutBLTiles::fadeRatio(const GxSize& pos, float time) {
-  const float nx = m_sGridSize.width * (1.0f - time), ny = m_sGridSize.height * (1.0f - time);
+  const float nx = m_gridSize.width * (1.0f - time), ny = m_gridSize.height * (1.0f - time);
   if (pos.width + pos.height == 0) return 1.0f;
   return std::pow((nx + ny) / (pos.width + pos.height), 6);
 }
@@ -239,12 +239,12 @@ GxFadeOutUpTiles* GxFadeOutUpTiles::create(float duration, const GxSize& gridSiz
 
 GxObject* GxFadeOutUpTiles::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxFadeOutUpTiles>(zone, this);
-  copy->initWithDuration(m_fDuration, m_sGridSize);
+  copy->initWithDuration(m_duration, m_gridSize);
   return copy;
 }
 
 float GxFadeOutUpTiles::fadeRatio(const GxSize& pos, float time) {
-  const float ny = m_sGridSize.height * time;
+  const float ny = m_gridSize.height * time;
   if (ny == 0.0f) return 1.0f;
   return std::pow(pos.height / ny, 6);
 }
@@ -267,12 +267,12 @@ GxFadeOutDownTiles* GxFadeOutDownTiles::create(float duration, const GxSize& gri
 
 GxObject* GxFadeOutDownTiles::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxFadeOutDownTiles>(zone, this);
-  copy->initWithDuration(m_fDuration, m_sGridSize);
+  copy->initWithDuration(m_duration, m_gridSize);
   return copy;
 }
 
 float GxFadeOutDownTiles::fadeRatio(const GxSize& pos, float time) {
-  const float ny = m_sGridSize.height * (1.0f - time);
+  const float ny = m_gridSize.height * (1.0f - time);
   if (pos.height == 0) return 1.0f;
   return std::pow(ny / pos.height, 6);
 }
@@ -287,14 +287,14 @@ GxTurnOffTiles* GxTurnOffTiles::create(float duration, const GxSize& gridSize, u
 
 bool GxTurnOffTiles::initWithDuration(float duration, const GxSize& gridSize, unsigned int seed) {
   GxGridAction::initWithDuration(duration, gridSize);
-  m_nSeed = seed;
+  m_seed = seed;
   m_tilesOrder.clear();
   return true;
 }
 
 GxObject* GxTurnOffTiles::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxTurnOffTiles>(zone, this);
-  copy->initWithDuration(m_fDuration, m_sGridSize, m_nSeed);
+  copy->initWithDuration(m_duration, m_gridSize, m_seed);
   return copy;
 }
 
@@ -304,15 +304,15 @@ void GxTurnOffTiles::turnOffTile(const GxPoint& pos) { setTile(pos, gxQuad3{}); 
 
 void GxTurnOffTiles::startWithTarget(GxNode* target) {
   GxTiledGrid3DAction::startWithTarget(target);
-  m_nTilesCount = static_cast<unsigned int>(m_sGridSize.width * m_sGridSize.height);
-  m_tilesOrder = shuffledOrder(m_nSeed, m_nTilesCount);
+  m_tilesCount = static_cast<unsigned int>(m_gridSize.width * m_gridSize.height);
+  m_tilesOrder = shuffledOrder(m_seed, m_tilesCount);
 }
 
 void GxTurnOffTiles::update(float t) {
   GxTiledGrid3D* grid = targetGrid();
   if (!grid) return;
-  const auto l = static_cast<unsigned int>(t * static_cast<float>(m_nTilesCount));
-  const auto h = static_cast<unsigned int>(m_sGridSize.height);
+  const auto l = static_cast<unsigned int>(t * static_cast<float>(m_tilesCount));
+  const auto h = static_cast<unsigned int>(m_gridSize.height);
   for (unsigned int k = 0; k < m_tilesOrder.size(); ++k) {
     const unsigned int n = m_tilesOrder[k];
     const GxPoint tile(static_cast<float>(n / h), static_cast<float>(n % h));
@@ -326,24 +326,24 @@ GxWavesTiles3D* GxWavesTiles3D::create(float duration, const GxSize& gridSize, u
 
 bool GxWavesTiles3D::initWithDuration(float duration, const GxSize& gridSize, unsigned int waves, float amplitude) {
   GxGridAction::initWithDuration(duration, gridSize);
-  m_nWaves = waves;
-  m_fAmplitude = amplitude;
-  m_fAmplitudeRate = 1;
+  m_waves = waves;
+  m_amplitude = amplitude;
+  m_amplitudeRate = 1;
   return true;
 }
 
 GxObject* GxWavesTiles3D::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxWavesTiles3D>(zone, this);
-  copy->initWithDuration(m_fDuration, m_sGridSize, m_nWaves, m_fAmplitude);
+  copy->initWithDuration(m_duration, m_gridSize, m_waves, m_amplitude);
   return copy;
 }
 
 void GxWavesTiles3D::update(float t) {
   GxTiledGrid3D* grid = targetGrid();
   if (!grid) return;
-  gxForEachGridPoint(m_sGridSize, 0, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
+  gxForEachGridPoint(m_gridSize, 0, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
     gxQuad3 q = grid->originalTile(pos);
-    const float z = std::sin(t * kPi * m_nWaves * 2 + (q.bl.y + q.bl.x) * 0.01f) * m_fAmplitude * m_fAmplitudeRate;
+    const float z = std::sin(t * kPi * m_waves * 2 + (q.bl.y + q.bl.x) * 0.01f) * m_amplitude * m_amplitudeRate;
     q.bl.z = q.br.z = q.tl.z = q.tr.z = z;
     grid->setTile(pos, q);
   });
@@ -355,24 +355,24 @@ GxJumpTiles3D* GxJumpTiles3D::create(float duration, const GxSize& gridSize, uns
 
 bool GxJumpTiles3D::initWithDuration(float duration, const GxSize& gridSize, unsigned int jumps, float amplitude) {
   GxGridAction::initWithDuration(duration, gridSize);
-  m_nJumps = jumps;
-  m_fAmplitude = amplitude;
-  m_fAmplitudeRate = 1;
+  m_jumps = jumps;
+  m_amplitude = amplitude;
+  m_amplitudeRate = 1;
   return true;
 }
 
 GxObject* GxJumpTiles3D::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxJumpTiles3D>(zone, this);
-  copy->initWithDuration(m_fDuration, m_sGridSize, m_nJumps, m_fAmplitude);
+  copy->initWithDuration(m_duration, m_gridSize, m_jumps, m_amplitude);
   return copy;
 }
 
 void GxJumpTiles3D::update(float t) {
   GxTiledGrid3D* grid = targetGrid();
   if (!grid) return;
-  const float sinz = std::sin(kPi * t * m_nJumps * 2) * m_fAmplitude * m_fAmplitudeRate;
-  const float sinz2 = std::sin(kPi * (t * m_nJumps * 2 + 1)) * m_fAmplitude * m_fAmplitudeRate;
-  gxForEachGridPoint(m_sGridSize, 0, 1, [&](const GxPoint& pos, unsigned int i, unsigned int j) {
+  const float sinz = std::sin(kPi * t * m_jumps * 2) * m_amplitude * m_amplitudeRate;
+  const float sinz2 = std::sin(kPi * (t * m_jumps * 2 + 1)) * m_amplitude * m_amplitudeRate;
+  gxForEachGridPoint(m_gridSize, 0, 1, [&](const GxPoint& pos, unsigned int i, unsigned int j) {
     gxQuad3 q = grid->originalTile(pos);
     const float dz = (i + j) % 2 == 0 ? sinz : sinz2;
     q.bl.z += dz;
@@ -388,13 +388,13 @@ GxSplitRows* GxSplitRows::create(float duration, unsigned int rows) {
 }
 
 bool GxSplitRows::initWithDuration(float duration, unsigned int rows) {
-  m_nRows = rows;
+  m_rows = rows;
   return GxGridAction::initWithDuration(duration, GxSize(1, static_cast<float>(rows)));
 }
 
 GxObject* GxSplitRows::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxSplitRows>(zone, this);
-  copy->initWithDuration(m_fDuration, m_nRows);
+  copy->initWithDuration(m_duration, m_rows);
   return copy;
 }
 
@@ -406,7 +406,7 @@ void GxSplitRows::startWithTarget(GxNode* target) {
 void GxSplitRows::update(float t) {
   GxTiledGrid3D* grid = targetGrid();
   if (!grid) return;
-  for (unsigned int j = 0; j < m_nRows; ++j) {
+  for (unsigned int j = 0; j < m_rows; ++j) {
     const GxPoint pos(0, static_cast<float>(j));
     gxQuad3 q = grid->originalTile(pos);
     const float direction = (j % 2 == 0) ? -1.0f : 1.0f;
@@ -420,13 +420,13 @@ GxSplitCols* GxSplitCols::create(float duration, unsigned int cols) {
 }
 
 bool GxSplitCols::initWithDuration(float duration, unsigned int cols) {
-  m_nCols = cols;
+  m_cols = cols;
   return GxGridAction::initWithDuration(duration, GxSize(static_cast<float>(cols), 1));
 }
 
 GxObject* GxSplitCols::copyWithZone(GxZone* zone) {
   auto* copy = gxGridActionCopy<GxSplitCols>(zone, this);
-  copy->initWithDuration(m_fDuration, m_nCols);
+  copy->initWithDuration(m_duration, m_cols);
   return copy;
 }
 
@@ -438,7 +438,7 @@ void GxSplitCols::startWithTarget(GxNode* target) {
 void GxSplitCols::update(float t) {
   GxTiledGrid3D* grid = targetGrid();
   if (!grid) return;
-  for (unsigned int i = 0; i < m_nCols; ++i) {
+  for (unsigned int i = 0; i < m_cols; ++i) {
     const GxPoint pos(static_cast<float>(i), 0);
     gxQuad3 q = grid->originalTile(pos);
     const float direction = (i % 2 == 0) ? -1.0f : 1.0f;

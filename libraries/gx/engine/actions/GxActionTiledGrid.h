@@ -17,8 +17,8 @@ class GxShakyTiles3D : public GxTiledGrid3DAction {
   void update(float t) override;
 
  private:
-  int m_nRandrange = 0;
-  bool m_bShakeZ = false;
+  int m_randrange = 0;
+  bool m_shakeZ = false;
 };
 
 /// The tiles are scattered once, in the first update, and stay so.
@@ -31,9 +31,9 @@ class GxShatteredTiles3D : public GxTiledGrid3DAction {
   void update(float t) override;
 
  private:
-  int m_nRandrange = 0;
-  bool m_bOnce = false;
-  bool m_bShatterZ = false;
+  int m_randrange = 0;
+  bool m_once = false;
+  bool m_shatterZ = false;
 };
 
 /// Where a shuffled tile is going.
@@ -60,8 +60,8 @@ class GxShuffleTiles : public GxTiledGrid3DAction {
  private:
   void placeTile(GxTiledGrid3D& grid, const GxPoint& pos, const GxShuffledTile& tile);
 
-  unsigned int m_nSeed = 0;
-  unsigned int m_nTilesCount = 0;
+  unsigned int m_seed = 0;
+  unsigned int m_tilesCount = 0;
   std::vector<unsigned int> m_tilesOrder;
   std::vector<GxShuffledTile> m_tiles;
 };
@@ -119,8 +119,8 @@ class GxTurnOffTiles : public GxTiledGrid3DAction {
   void turnOffTile(const GxPoint& pos);
 
  private:
-  unsigned int m_nSeed = 0;
-  unsigned int m_nTilesCount = 0;
+  unsigned int m_seed = 0;
+  unsigned int m_tilesCount = 0;
   std::vector<unsigned int> m_tilesOrder;
 };
 
@@ -134,7 +134,7 @@ class GxWavesTiles3D : public GxAmplitudeGridAction<GxTiledGrid3DAction> {
   void update(float t) override;
 
  private:
-  unsigned int m_nWaves = 0;
+  unsigned int m_waves = 0;
 };
 
 /// Tiles jump in depth, neighbours in opposite phase.
@@ -147,7 +147,7 @@ class GxJumpTiles3D : public GxAmplitudeGridAction<GxTiledGrid3DAction> {
   void update(float t) override;
 
  private:
-  unsigned int m_nJumps = 0;
+  unsigned int m_jumps = 0;
 };
 
 /// Rows slide out sideways, alternating directions.
@@ -161,7 +161,7 @@ class GxSplitRows : public GxTiledGrid3DAction {
   void update(float t) override;
 
  private:
-  unsigned int m_nRows = 0;
+  unsigned int m_rows = 0;
   GxSize m_winSize;
 };
 
@@ -176,7 +176,7 @@ class GxSplitCols : public GxTiledGrid3DAction {
   void update(float t) override;
 
  private:
-  unsigned int m_nCols = 0;
+  unsigned int m_cols = 0;
   GxSize m_winSize;
 };
 

@@ -34,30 +34,30 @@ GxRotateTo* GxRotateTo::create(float duration, float angleX, float angleY) {
 
 bool GxRotateTo::initWithDuration(float duration, float angleX, float angleY) {
   GxActionInterval::initWithDuration(duration);
-  m_fDstAngleX = angleX;
-  m_fDstAngleY = angleY;
+  m_dstAngleX = angleX;
+  m_dstAngleY = angleY;
   return true;
 }
 
 GxObject* GxRotateTo::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxRotateTo>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration, m_fDstAngleX, m_fDstAngleY);
+  copy->initWithDuration(m_duration, m_dstAngleX, m_dstAngleY);
   return copy;
 }
 
 void GxRotateTo::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  m_fStartAngleX = reduceAngle(target->getRotationX(), 360);
-  m_fDiffAngleX = shorterWay(m_fDstAngleX - m_fStartAngleX);
-  m_fStartAngleY = reduceAngle(target->getRotationY(), 360);
-  m_fDiffAngleY = shorterWay(m_fDstAngleY - m_fStartAngleY);
+  m_startAngleX = reduceAngle(target->getRotationX(), 360);
+  m_diffAngleX = shorterWay(m_dstAngleX - m_startAngleX);
+  m_startAngleY = reduceAngle(target->getRotationY(), 360);
+  m_diffAngleY = shorterWay(m_dstAngleY - m_startAngleY);
 }
 
 void GxRotateTo::update(float t) {
-  if (!m_pTarget) return;
-  m_pTarget->setRotationX(m_fStartAngleX + m_fDiffAngleX * t);
-  m_pTarget->setRotationY(m_fStartAngleY + m_fDiffAngleY * t);
+  if (!m_target) return;
+  m_target->setRotationX(m_startAngleX + m_diffAngleX * t);
+  m_target->setRotationY(m_startAngleY + m_diffAngleY * t);
 }
 
 GxRotateBy* GxRotateBy::create(float duration, float angle) { return create(duration, angle, angle); }
@@ -69,31 +69,31 @@ GxRotateBy* GxRotateBy::create(float duration, float angleX, float angleY) {
 
 bool GxRotateBy::initWithDuration(float duration, float angleX, float angleY) {
   GxActionInterval::initWithDuration(duration);
-  m_fAngleX = angleX;
-  m_fAngleY = angleY;
+  m_angleX = angleX;
+  m_angleY = angleY;
   return true;
 }
 
 GxObject* GxRotateBy::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxRotateBy>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration, m_fAngleX, m_fAngleY);
+  copy->initWithDuration(m_duration, m_angleX, m_angleY);
   return copy;
 }
 
 void GxRotateBy::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  m_fStartAngleX = target->getRotationX();
-  m_fStartAngleY = target->getRotationY();
+  m_startAngleX = target->getRotationX();
+  m_startAngleY = target->getRotationY();
 }
 
 void GxRotateBy::update(float t) {
-  if (!m_pTarget) return;
-  m_pTarget->setRotationX(m_fStartAngleX + m_fAngleX * t);
-  m_pTarget->setRotationY(m_fStartAngleY + m_fAngleY * t);
+  if (!m_target) return;
+  m_target->setRotationX(m_startAngleX + m_angleX * t);
+  m_target->setRotationY(m_startAngleY + m_angleY * t);
 }
 
-GxActionInterval* GxRotateBy::reverse() { return create(m_fDuration, -m_fAngleX, -m_fAngleY); }
+GxActionInterval* GxRotateBy::reverse() { return create(m_duration, -m_angleX, -m_angleY); }
 
 GxMoveBy* GxMoveBy::create(float duration, const GxPoint& delta) {
   auto* action = new GxMoveBy();
@@ -109,7 +109,7 @@ bool GxMoveBy::initWithDuration(float duration, const GxPoint& delta) {
 GxObject* GxMoveBy::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxMoveBy>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration, m_positionDelta);
+  copy->initWithDuration(m_duration, m_positionDelta);
   return copy;
 }
 
@@ -119,15 +119,15 @@ void GxMoveBy::startWithTarget(GxNode* target) {
 }
 
 void GxMoveBy::update(float t) {
-  if (!m_pTarget) return;
-  const GxPoint current = m_pTarget->getPosition();
+  if (!m_target) return;
+  const GxPoint current = m_target->getPosition();
   m_startPosition = m_startPosition + (current - m_previousPosition);
   const GxPoint next = m_startPosition + m_positionDelta * t;
-  m_pTarget->setPosition(next);
+  m_target->setPosition(next);
   m_previousPosition = next;
 }
 
-GxActionInterval* GxMoveBy::reverse() { return GxMoveBy::create(m_fDuration, -m_positionDelta); }
+GxActionInterval* GxMoveBy::reverse() { return GxMoveBy::create(m_duration, -m_positionDelta); }
 
 GxMoveTo* GxMoveTo::create(float duration, const GxPoint& position) {
   auto* action = new GxMoveTo();
@@ -143,7 +143,7 @@ bool GxMoveTo::initWithDuration(float duration, const GxPoint& position) {
 GxObject* GxMoveTo::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxMoveTo>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration, m_endPosition);
+  copy->initWithDuration(m_duration, m_endPosition);
   return copy;
 }
 
@@ -159,31 +159,31 @@ GxSkewTo* GxSkewTo::create(float duration, float skewX, float skewY) {
 
 bool GxSkewTo::initWithDuration(float duration, float skewX, float skewY) {
   GxActionInterval::initWithDuration(duration);
-  m_fEndSkewX = skewX;
-  m_fEndSkewY = skewY;
+  m_endSkewX = skewX;
+  m_endSkewY = skewY;
   return true;
 }
 
 GxObject* GxSkewTo::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxSkewTo>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration, m_fEndSkewX, m_fEndSkewY);
+  copy->initWithDuration(m_duration, m_endSkewX, m_endSkewY);
   return copy;
 }
 
 void GxSkewTo::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
   // X is reduced by 180, Y by 360.
-  m_fStartSkewX = reduceAngle(target->getSkewX(), 180);
-  m_fDeltaX = shorterWay(m_fEndSkewX - m_fStartSkewX);
-  m_fStartSkewY = reduceAngle(target->getSkewY(), 360);
-  m_fDeltaY = shorterWay(m_fEndSkewY - m_fStartSkewY);
+  m_startSkewX = reduceAngle(target->getSkewX(), 180);
+  m_deltaX = shorterWay(m_endSkewX - m_startSkewX);
+  m_startSkewY = reduceAngle(target->getSkewY(), 360);
+  m_deltaY = shorterWay(m_endSkewY - m_startSkewY);
 }
 
 void GxSkewTo::update(float t) {
-  if (!m_pTarget) return;
-  m_pTarget->setSkewX(m_fStartSkewX + m_fDeltaX * t);
-  m_pTarget->setSkewY(m_fStartSkewY + m_fDeltaY * t);
+  if (!m_target) return;
+  m_target->setSkewX(m_startSkewX + m_deltaX * t);
+  m_target->setSkewY(m_startSkewY + m_deltaY * t);
 }
 
 GxSkewBy* GxSkewBy::create(float duration, float deltaSkewX, float deltaSkewY) {
@@ -193,27 +193,27 @@ GxSkewBy* GxSkewBy::create(float duration, float deltaSkewX, float deltaSkewY) {
 
 bool GxSkewBy::initWithDuration(float duration, float deltaSkewX, float deltaSkewY) {
   GxSkewTo::initWithDuration(duration, deltaSkewX, deltaSkewY);
-  m_fSkewX = deltaSkewX;
-  m_fSkewY = deltaSkewY;
+  m_skewX = deltaSkewX;
+  m_skewY = deltaSkewY;
   return true;
 }
 
 GxObject* GxSkewBy::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxSkewBy>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration, m_fSkewX, m_fSkewY);
+  copy->initWithDuration(m_duration, m_skewX, m_skewY);
   return copy;
 }
 
 void GxSkewBy::startWithTarget(GxNode* target) {
   GxSkewTo::startWithTarget(target);
-  m_fDeltaX = m_fSkewX;
-  m_fDeltaY = m_fSkewY;
-  m_fEndSkewX = m_fStartSkewX + m_fDeltaX;
-  m_fEndSkewY = m_fStartSkewY + m_fDeltaY;
+  m_deltaX = m_skewX;
+  m_deltaY = m_skewY;
+  m_endSkewX = m_startSkewX + m_deltaX;
+  m_endSkewY = m_startSkewY + m_deltaY;
 }
 
-GxActionInterval* GxSkewBy::reverse() { return create(m_fDuration, -m_fSkewX, -m_fSkewY); }
+GxActionInterval* GxSkewBy::reverse() { return create(m_duration, -m_skewX, -m_skewY); }
 
 GxJumpBy* GxJumpBy::create(float duration, const GxPoint& delta, float height, int jumps) {
   auto* action = new GxJumpBy();
@@ -223,15 +223,15 @@ GxJumpBy* GxJumpBy::create(float duration, const GxPoint& delta, float height, i
 bool GxJumpBy::initWithDuration(float duration, const GxPoint& delta, float height, int jumps) {
   GxActionInterval::initWithDuration(duration);
   m_delta = delta;
-  m_fHeight = height;
-  m_nJumps = jumps;
+  m_height = height;
+  m_jumps = jumps;
   return true;
 }
 
 GxObject* GxJumpBy::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxJumpBy>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration, m_delta, m_fHeight, m_nJumps);
+  copy->initWithDuration(m_duration, m_delta, m_height, m_jumps);
   return copy;
 }
 
@@ -241,18 +241,18 @@ void GxJumpBy::startWithTarget(GxNode* target) {
 }
 
 void GxJumpBy::update(float t) {
-  if (!m_pTarget) return;
-  const float frac = fmodf(t * m_nJumps, 1.0f);
-  const float y = m_fHeight * 4 * frac * (1 - frac) + m_delta.y * t;
+  if (!m_target) return;
+  const float frac = fmodf(t * m_jumps, 1.0f);
+  const float y = m_height * 4 * frac * (1 - frac) + m_delta.y * t;
   const float x = m_delta.x * t;
-  const GxPoint current = m_pTarget->getPosition();
+  const GxPoint current = m_target->getPosition();
   m_startPosition = m_startPosition + (current - m_previousPosition);
   const GxPoint next = m_startPosition + GxPoint(x, y);
-  m_pTarget->setPosition(next);
+  m_target->setPosition(next);
   m_previousPosition = next;
 }
 
-GxActionInterval* GxJumpBy::reverse() { return GxJumpBy::create(m_fDuration, -m_delta, m_fHeight, m_nJumps); }
+GxActionInterval* GxJumpBy::reverse() { return GxJumpBy::create(m_duration, -m_delta, m_height, m_jumps); }
 
 GxJumpTo* GxJumpTo::create(float duration, const GxPoint& position, float height, int jumps) {
   auto* action = new GxJumpTo();
@@ -264,7 +264,7 @@ GxJumpTo* GxJumpTo::create(float duration, const GxPoint& position, float height
 GxObject* GxJumpTo::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxJumpTo>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration, m_destination, m_fHeight, m_nJumps);
+  copy->initWithDuration(m_duration, m_destination, m_height, m_jumps);
   copy->m_destination = m_destination;
   return copy;
 }
@@ -281,14 +281,14 @@ GxBezierBy* GxBezierBy::create(float duration, const gxBezierConfig& config) {
 
 bool GxBezierBy::initWithDuration(float duration, const gxBezierConfig& config) {
   GxActionInterval::initWithDuration(duration);
-  m_sConfig = config;
+  m_config = config;
   return true;
 }
 
 GxObject* GxBezierBy::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxBezierBy>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration, m_sConfig);
+  copy->initWithDuration(m_duration, m_config);
   return copy;
 }
 
@@ -298,43 +298,43 @@ void GxBezierBy::startWithTarget(GxNode* target) {
 }
 
 void GxBezierBy::update(float t) {
-  if (!m_pTarget) return;
-  const float x = bezierAt(m_sConfig.controlPoint_1.x, m_sConfig.controlPoint_2.x, m_sConfig.endPosition.x, t);
-  const float y = bezierAt(m_sConfig.controlPoint_1.y, m_sConfig.controlPoint_2.y, m_sConfig.endPosition.y, t);
-  const GxPoint current = m_pTarget->getPosition();
+  if (!m_target) return;
+  const float x = bezierAt(m_config.controlPoint_1.x, m_config.controlPoint_2.x, m_config.endPosition.x, t);
+  const float y = bezierAt(m_config.controlPoint_1.y, m_config.controlPoint_2.y, m_config.endPosition.y, t);
+  const GxPoint current = m_target->getPosition();
   m_startPosition = m_startPosition + (current - m_previousPosition);
   const GxPoint next = m_startPosition + GxPoint(x, y);
-  m_pTarget->setPosition(next);
+  m_target->setPosition(next);
   m_previousPosition = next;
 }
 
 GxActionInterval* GxBezierBy::reverse() {
   gxBezierConfig reversed;
-  reversed.endPosition = -m_sConfig.endPosition;
-  reversed.controlPoint_1 = m_sConfig.controlPoint_2 - m_sConfig.endPosition;
-  reversed.controlPoint_2 = m_sConfig.controlPoint_1 - m_sConfig.endPosition;
-  return GxBezierBy::create(m_fDuration, reversed);
+  reversed.endPosition = -m_config.endPosition;
+  reversed.controlPoint_1 = m_config.controlPoint_2 - m_config.endPosition;
+  reversed.controlPoint_2 = m_config.controlPoint_1 - m_config.endPosition;
+  return GxBezierBy::create(m_duration, reversed);
 }
 
 GxBezierTo* GxBezierTo::create(float duration, const gxBezierConfig& config) {
   auto* action = new GxBezierTo();
   action->GxActionInterval::initWithDuration(duration);
-  action->m_sToConfig = config;
+  action->m_toConfig = config;
   return gxAutorelease(action);
 }
 
 GxObject* GxBezierTo::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxBezierTo>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->m_sToConfig = m_sToConfig;
+  copy->m_toConfig = m_toConfig;
   return copy;
 }
 
 void GxBezierTo::startWithTarget(GxNode* target) {
   GxBezierBy::startWithTarget(target);
-  m_sConfig.controlPoint_1 = m_sToConfig.controlPoint_1 - m_startPosition;
-  m_sConfig.controlPoint_2 = m_sToConfig.controlPoint_2 - m_startPosition;
-  m_sConfig.endPosition = m_sToConfig.endPosition - m_startPosition;
+  m_config.controlPoint_1 = m_toConfig.controlPoint_1 - m_startPosition;
+  m_config.controlPoint_2 = m_toConfig.controlPoint_2 - m_startPosition;
+  m_config.endPosition = m_toConfig.endPosition - m_startPosition;
 }
 
 GxScaleTo* GxScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
@@ -346,30 +346,30 @@ GxScaleTo* GxScaleTo::create(float duration, float scaleX, float scaleY) {
 
 bool GxScaleTo::initWithDuration(float duration, float scaleX, float scaleY) {
   GxActionInterval::initWithDuration(duration);
-  m_fEndScaleX = scaleX;
-  m_fEndScaleY = scaleY;
+  m_endScaleX = scaleX;
+  m_endScaleY = scaleY;
   return true;
 }
 
 GxObject* GxScaleTo::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxScaleTo>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration, m_fEndScaleX, m_fEndScaleY);
+  copy->initWithDuration(m_duration, m_endScaleX, m_endScaleY);
   return copy;
 }
 
 void GxScaleTo::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
-  m_fStartScaleX = target->getScaleX();
-  m_fStartScaleY = target->getScaleY();
-  m_fDeltaX = m_fEndScaleX - m_fStartScaleX;
-  m_fDeltaY = m_fEndScaleY - m_fStartScaleY;
+  m_startScaleX = target->getScaleX();
+  m_startScaleY = target->getScaleY();
+  m_deltaX = m_endScaleX - m_startScaleX;
+  m_deltaY = m_endScaleY - m_startScaleY;
 }
 
 void GxScaleTo::update(float t) {
-  if (!m_pTarget) return;
-  m_pTarget->setScaleX(m_fStartScaleX + m_fDeltaX * t);
-  m_pTarget->setScaleY(m_fStartScaleY + m_fDeltaY * t);
+  if (!m_target) return;
+  m_target->setScaleX(m_startScaleX + m_deltaX * t);
+  m_target->setScaleY(m_startScaleY + m_deltaY * t);
 }
 
 GxScaleBy* GxScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
@@ -382,16 +382,16 @@ GxScaleBy* GxScaleBy::create(float duration, float scaleX, float scaleY) {
 GxObject* GxScaleBy::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxScaleBy>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithDuration(m_fDuration, m_fEndScaleX, m_fEndScaleY);
+  copy->initWithDuration(m_duration, m_endScaleX, m_endScaleY);
   return copy;
 }
 
 void GxScaleBy::startWithTarget(GxNode* target) {
   GxScaleTo::startWithTarget(target);
-  m_fDeltaX = m_fStartScaleX * m_fEndScaleX - m_fStartScaleX;
-  m_fDeltaY = m_fStartScaleY * m_fEndScaleY - m_fStartScaleY;
+  m_deltaX = m_startScaleX * m_endScaleX - m_startScaleX;
+  m_deltaY = m_startScaleY * m_endScaleY - m_startScaleY;
 }
 
-GxActionInterval* GxScaleBy::reverse() { return create(m_fDuration, 1 / m_fEndScaleX, 1 / m_fEndScaleY); }
+GxActionInterval* GxScaleBy::reverse() { return create(m_duration, 1 / m_endScaleX, 1 / m_endScaleY); }
 
 }  // namespace gx

@@ -18,8 +18,8 @@ class GxRotateTo : public GxActionInterval {
   void update(float t) override;
 
  protected:
-  float m_fDstAngleX = 0, m_fStartAngleX = 0, m_fDiffAngleX = 0;
-  float m_fDstAngleY = 0, m_fStartAngleY = 0, m_fDiffAngleY = 0;
+  float m_dstAngleX = 0, m_startAngleX = 0, m_diffAngleX = 0;
+  float m_dstAngleY = 0, m_startAngleY = 0, m_diffAngleY = 0;
 };
 
 /// Turns the node by a relative angle (degrees, per axis).
@@ -35,8 +35,8 @@ class GxRotateBy : public GxActionInterval {
   GxActionInterval* reverse() override;
 
  protected:
-  float m_fAngleX = 0, m_fStartAngleX = 0;
-  float m_fAngleY = 0, m_fStartAngleY = 0;
+  float m_angleX = 0, m_startAngleX = 0;
+  float m_angleY = 0, m_startAngleY = 0;
 };
 
 /// Moves the node by a delta. Position actions stack: movement made by others while it runs
@@ -81,10 +81,10 @@ class GxSkewTo : public GxActionInterval {
   void update(float t) override;
 
  protected:
-  float m_fSkewX = 0, m_fSkewY = 0;  ///< the deltas of a skew-by
-  float m_fStartSkewX = 0, m_fStartSkewY = 0;
-  float m_fEndSkewX = 0, m_fEndSkewY = 0;
-  float m_fDeltaX = 0, m_fDeltaY = 0;
+  float m_skewX = 0, m_skewY = 0;  ///< the deltas of a skew-by
+  float m_startSkewX = 0, m_startSkewY = 0;
+  float m_endSkewX = 0, m_endSkewY = 0;
+  float m_deltaX = 0, m_deltaY = 0;
 };
 
 /// Skews the node by relative angles.
@@ -112,8 +112,8 @@ class GxJumpBy : public GxActionInterval {
  protected:
   GxPoint m_startPosition;
   GxPoint m_delta;
-  float m_fHeight = 0;
-  int m_nJumps = 0;
+  float m_height = 0;
+  int m_jumps = 0;
   GxPoint m_previousPosition;
 };
 
@@ -148,7 +148,7 @@ class GxBezierBy : public GxActionInterval {
   GxActionInterval* reverse() override;
 
  protected:
-  gxBezierConfig m_sConfig;
+  gxBezierConfig m_config;
   GxPoint m_startPosition;
   GxPoint m_previousPosition;
 };
@@ -162,7 +162,7 @@ class GxBezierTo : public GxBezierBy {
   void startWithTarget(GxNode* target) override;
 
  protected:
-  gxBezierConfig m_sToConfig;
+  gxBezierConfig m_toConfig;
 };
 
 /// Scales the node to absolute factors.
@@ -177,9 +177,9 @@ class GxScaleTo : public GxActionInterval {
   void update(float t) override;
 
  protected:
-  float m_fStartScaleX = 0, m_fStartScaleY = 0;
-  float m_fEndScaleX = 0, m_fEndScaleY = 0;
-  float m_fDeltaX = 0, m_fDeltaY = 0;
+  float m_startScaleX = 0, m_startScaleY = 0;
+  float m_endScaleX = 0, m_endScaleY = 0;
+  float m_deltaX = 0, m_deltaY = 0;
 };
 
 /// Multiplies the node's scale by factors.

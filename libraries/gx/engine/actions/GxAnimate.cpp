@@ -18,7 +18,7 @@ GxSpriteProtocol* spriteOf(GxNode* node) { return dynamic_cast<GxSpriteProtocol*
 }  // namespace
 
 GxAnimate::~GxAnimate() {
-  GX_SAFE_RELEASE(m_pAnimation);
+  GX_SAFE_RELEASE(m_animation);
   setOrigFrame(nullptr);
 }
 
@@ -32,10 +32,10 @@ bool GxAnimate::initWithAnimation(GxAnimation* animation) {
   if (!animation) return false;
   const float singleDuration = animation->getDuration();
   initWithDuration(singleDuration * animation->getLoops());
-  m_uNextFrame = 0;
+  m_nextFrame = 0;
   setAnimation(animation);
   setOrigFrame(nullptr);
-  m_uExecutedLoops = 0;
+  m_executedLoops = 0;
 
   m_splitTimes.clear();
   const float unit = singleDuration / animation->getTotalDelayUnits();
@@ -53,22 +53,22 @@ bool GxAnimate::initWithAnimation(GxAnimation* animation) {
 }
 
 void GxAnimate::setAnimation(GxAnimation* animation) {
-  if (m_pAnimation == animation) return;
+  if (m_animation == animation) return;
   GX_SAFE_RETAIN(animation);
-  GX_SAFE_RELEASE(m_pAnimation);
-  m_pAnimation = animation;
+  GX_SAFE_RELEASE(m_animation);
+  m_animation = animation;
 }
 
 void GxAnimate::setOrigFrame(GxSpriteFrame* frame) {
   if (frame) frame->retain();
-  if (m_pOrigFrame) m_pOrigFrame->release();
-  m_pOrigFrame = frame;
+  if (m_origFrame) m_origFrame->release();
+  m_origFrame = frame;
 }
 
 GxObject* GxAnimate::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxAnimate>(zone);
   GxActionInterval::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithAnimation(gxAutorelease(static_cast<GxAnimation*>(m_pAnimation->copy())));
+  copy->initWithAnimation(gxAutorelease(static_cast<GxAnimation*>(m_animation->copy())));
   return copy;
 }
 
@@ -76,43 +76,43 @@ void GxAnimate::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
   setOrigFrame(nullptr);
   GxSpriteProtocol* sprite = spriteOf(target);
-  if (m_pAnimation->getRestoreOriginalFrame() && sprite) setOrigFrame(sprite->displayFrame());
-  m_uNextFrame = 0;
-  m_uExecutedLoops = 0;
+  if (m_animation->getRestoreOriginalFrame() && sprite) setOrigFrame(sprite->displayFrame());
+  m_nextFrame = 0;
+  m_executedLoops = 0;
 }
 
 void GxAnimate::stop() {
-  GxSpriteProtocol* sprite = spriteOf(m_pTarget);
-  if (m_pAnimation->getRestoreOriginalFrame() && sprite) sprite->setDisplayFrame(m_pOrigFrame);
+  GxSpriteProtocol* sprite = spriteOf(m_target);
+  if (m_animation->getRestoreOriginalFrame() && sprite) sprite->setDisplayFrame(m_origFrame);
   GxActionInterval::stop();
 }
 
 void GxAnimate::update(float t) {
   if (t < 1) {
-    t *= m_pAnimation->getLoops();
+    t *= m_animation->getLoops();
     const unsigned int loopNumber = t > 0 ? static_cast<unsigned int>(t) : 0;
-    if (loopNumber > m_uExecutedLoops) {
+    if (loopNumber > m_executedLoops) {
       // By one however many loops the frame skipped.
-      m_uNextFrame = 0;
-      m_uExecutedLoops++;
+      m_nextFrame = 0;
+      m_executedLoops++;
     }
     t = fmodf(t, 1.0f);
   }
-  GxSpriteProtocol* sprite = spriteOf(m_pTarget);
-  GxArray* frames = m_pAnimation->getFrames();
+  GxSpriteProtocol* sprite = spriteOf(m_target);
+  GxArray* frames = m_animation->getFrames();
   if (!sprite || !frames) return;
   const unsigned int count = std::min(frames->count(), static_cast<unsigned int>(m_splitTimes.size()));
-  for (unsigned int i = m_uNextFrame; i < count; ++i) {
+  for (unsigned int i = m_nextFrame; i < count; ++i) {
     if (m_splitTimes[i] > t) break;
     if (auto* frame = dynamic_cast<GxAnimationFrame*>(frames->objectAtIndex(i))) {
       sprite->setDisplayFrame(frame->getSpriteFrame());
     }
-    m_uNextFrame = i + 1;
+    m_nextFrame = i + 1;
   }
 }
 
 GxActionInterval* GxAnimate::reverse() {
-  GxArray* frames = m_pAnimation->getFrames();
+  GxArray* frames = m_animation->getFrames();
   GxArray* reversed = GxArray::createWithCapacity(frames ? frames->count() : 0);
   GxObject* object = nullptr;
   GX_ARRAY_FOREACH_REVERSE(frames, object) {
@@ -121,8 +121,8 @@ GxActionInterval* GxAnimate::reverse() {
     GX_ASSERT(frame != nullptr, "element type is wrong!");
     if (frame) reversed->addObject(gxAutorelease(frame->copy()));
   }
-  GxAnimation* animation = GxAnimation::create(reversed, m_pAnimation->getDelayPerUnit(), m_pAnimation->getLoops());
-  animation->setRestoreOriginalFrame(m_pAnimation->getRestoreOriginalFrame());
+  GxAnimation* animation = GxAnimation::create(reversed, m_animation->getDelayPerUnit(), m_animation->getLoops());
+  animation->setRestoreOriginalFrame(m_animation->getRestoreOriginalFrame());
   return create(animation);
 }
 

@@ -28,17 +28,17 @@ class GxAnimate : public GxActionInterval {
   /// Plays a reversed copy of the frames.
   GxActionInterval* reverse() override;
 
-  virtual GxAnimation* getAnimation() { return m_pAnimation; }
+  virtual GxAnimation* getAnimation() { return m_animation; }
   virtual void setAnimation(GxAnimation* animation);
 
  private:
   void setOrigFrame(GxSpriteFrame* frame);
 
-  GxAnimation* m_pAnimation = nullptr;
+  GxAnimation* m_animation = nullptr;
   std::vector<float> m_splitTimes;  ///< normalised time at which each frame starts
-  unsigned int m_uNextFrame = 0;
-  GxSpriteFrame* m_pOrigFrame = nullptr;
-  unsigned int m_uExecutedLoops = 0;
+  unsigned int m_nextFrame = 0;
+  GxSpriteFrame* m_origFrame = nullptr;
+  unsigned int m_executedLoops = 0;
 };
 
 }  // namespace gx

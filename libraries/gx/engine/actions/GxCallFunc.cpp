@@ -27,74 +27,74 @@ uint32_t callFuncTypeId() {
 }  // namespace
 
 GxCallFunc::~GxCallFunc() {
-  if (m_nScriptHandler != 0) {
-    if (GxScriptEngineProtocol* engine = scriptEngine()) engine->removeScriptHandler(m_nScriptHandler);
+  if (m_scriptHandler != 0) {
+    if (GxScriptEngineProtocol* engine = scriptEngine()) engine->removeScriptHandler(m_scriptHandler);
   }
-  GX_SAFE_RELEASE(m_pSelectorTarget);
+  GX_SAFE_RELEASE(m_selectorTarget);
 }
 
 GxCallFunc* GxCallFunc::create(GxObject* selectorTarget, SEL_CallFunc selector) {
   auto* action = new GxCallFunc();
   action->initWithTarget(selectorTarget);
-  action->m_pCallFunc = selector;
+  action->m_callFunc = selector;
   return gxAutorelease(action);
 }
 
 GxCallFunc* GxCallFunc::create(int scriptHandler) {
   auto* action = new GxCallFunc();
-  action->m_nScriptHandler = scriptHandler;
+  action->m_scriptHandler = scriptHandler;
   return gxAutorelease(action);
 }
 
 bool GxCallFunc::initWithTarget(GxObject* selectorTarget) {
   GX_SAFE_RETAIN(selectorTarget);
-  GX_SAFE_RELEASE(m_pSelectorTarget);
-  m_pSelectorTarget = selectorTarget;
+  GX_SAFE_RELEASE(m_selectorTarget);
+  m_selectorTarget = selectorTarget;
   return true;
 }
 
 void GxCallFunc::execute() {
-  if (m_pCallFunc) {
+  if (m_callFunc) {
     // Called through a local: GCC's vptr sanitizer misreads a member-pointer call on a field.
-    GxObject* receiver = m_pSelectorTarget;
-    (receiver->*m_pCallFunc)();
+    GxObject* receiver = m_selectorTarget;
+    (receiver->*m_callFunc)();
   }
-  if (m_nScriptHandler == 0) return;
+  if (m_scriptHandler == 0) return;
   if (GxScriptEngineProtocol* engine = scriptEngine()) engine->executeCallFuncActionEvent(this, nullptr);
 }
 
 GxObject* GxCallFunc::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxCallFunc>(zone);
   GxActionInstant::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithTarget(m_pSelectorTarget);
-  copy->m_pCallFunc = m_pCallFunc;
+  copy->initWithTarget(m_selectorTarget);
+  copy->m_callFunc = m_callFunc;
   GxScriptEngineProtocol* engine = scriptEngine();
-  if (m_nScriptHandler > 0 && engine) {
+  if (m_scriptHandler > 0 && engine) {
     // Its own id for the same function, so the two actions can die independently.
-    copy->m_nScriptHandler = engine->reallocateScriptHandler(m_nScriptHandler);
+    copy->m_scriptHandler = engine->reallocateScriptHandler(m_scriptHandler);
   }
   return copy;
 }
 
 GxCallFuncN* GxCallFuncN::create(int scriptHandler) {
   auto* action = new GxCallFuncN();
-  action->m_nScriptHandler = scriptHandler;
+  action->m_scriptHandler = scriptHandler;
   return gxAutorelease(action);
 }
 
 bool GxCallFuncN::initWithTarget(GxObject* selectorTarget, SEL_CallFuncN selector) {
   GxCallFunc::initWithTarget(selectorTarget);
-  m_pCallFuncN = selector;
+  m_callFuncN = selector;
   return true;
 }
 
 void GxCallFuncN::execute() {
-  if (m_pCallFuncN) {
-    GxObject* receiver = m_pSelectorTarget;
-    (receiver->*m_pCallFuncN)(m_pTarget);
+  if (m_callFuncN) {
+    GxObject* receiver = m_selectorTarget;
+    (receiver->*m_callFuncN)(m_target);
   }
-  if (m_nScriptHandler == 0) return;
-  if (GxScriptEngineProtocol* engine = scriptEngine()) engine->executeCallFuncActionEvent(this, m_pTarget);
+  if (m_scriptHandler == 0) return;
+  if (GxScriptEngineProtocol* engine = scriptEngine()) engine->executeCallFuncActionEvent(this, m_target);
 }
 
 uint32_t GxCallFuncN::getClassTypeId() { return callFuncTypeId(); }
@@ -102,11 +102,11 @@ uint32_t GxCallFuncN::getClassTypeId() { return callFuncTypeId(); }
 GxObject* GxCallFuncN::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxCallFuncN>(zone);
   GxCallFunc::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithTarget(m_pSelectorTarget, m_pCallFuncN);
+  copy->initWithTarget(m_selectorTarget, m_callFuncN);
   return copy;
 }
 
-GxCallFuncO::~GxCallFuncO() { GX_SAFE_RELEASE(m_pObject); }
+GxCallFuncO::~GxCallFuncO() { GX_SAFE_RELEASE(m_object); }
 
 GxCallFuncO* GxCallFuncO::create(GxObject* selectorTarget, SEL_CallFuncO selector, GxObject* object) {
   auto* action = new GxCallFuncO();
@@ -117,16 +117,16 @@ GxCallFuncO* GxCallFuncO::create(GxObject* selectorTarget, SEL_CallFuncO selecto
 bool GxCallFuncO::initWithTarget(GxObject* selectorTarget, SEL_CallFuncO selector, GxObject* object) {
   GxCallFunc::initWithTarget(selectorTarget);
   GX_SAFE_RETAIN(object);
-  GX_SAFE_RELEASE(m_pObject);
-  m_pObject = object;
-  m_pCallFuncO = selector;
+  GX_SAFE_RELEASE(m_object);
+  m_object = object;
+  m_callFuncO = selector;
   return true;
 }
 
 void GxCallFuncO::execute() {
-  if (m_pCallFuncO) {
-    GxObject* receiver = m_pSelectorTarget;
-    (receiver->*m_pCallFuncO)(m_pObject);
+  if (m_callFuncO) {
+    GxObject* receiver = m_selectorTarget;
+    (receiver->*m_callFuncO)(m_object);
   }
 }
 
@@ -135,7 +135,7 @@ uint32_t GxCallFuncO::getClassTypeId() { return callFuncTypeId(); }
 GxObject* GxCallFuncO::copyWithZone(GxZone* zone) {
   auto* copy = gxZoneCopy<GxCallFuncO>(zone);
   GxCallFunc::copyWithZone(static_cast<GxObject*>(copy));
-  copy->initWithTarget(m_pSelectorTarget, m_pCallFuncO, m_pObject);
+  copy->initWithTarget(m_selectorTarget, m_callFuncO, m_object);
   return copy;
 }
 

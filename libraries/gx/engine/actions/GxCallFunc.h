@@ -30,16 +30,16 @@ class GxCallFunc : public GxActionInstant {
   /// The selector first, then the script handler.
   virtual void execute();
 
-  GxObject* getTargetCallback() const { return m_pSelectorTarget; }
-  int getScriptHandler() const { return m_nScriptHandler; }
+  GxObject* getTargetCallback() const { return m_selectorTarget; }
+  int getScriptHandler() const { return m_scriptHandler; }
 
   GxObject* copyWithZone(GxZone* zone) override;
   void update(float t) override { execute(); }
 
  protected:
-  GxObject* m_pSelectorTarget = nullptr;
-  int m_nScriptHandler = 0;
-  SEL_CallFunc m_pCallFunc = nullptr;
+  GxObject* m_selectorTarget = nullptr;
+  int m_scriptHandler = 0;
+  SEL_CallFunc m_callFunc = nullptr;
 };
 
 /// Calls its selector with the action's target node; the script handler gets the node too.
@@ -55,7 +55,7 @@ class GxCallFuncN : public GxCallFunc {
   GxObject* copyWithZone(GxZone* zone) override;
 
  protected:
-  SEL_CallFuncN m_pCallFuncN = nullptr;
+  SEL_CallFuncN m_callFuncN = nullptr;
 };
 
 /// Calls its selector with an object it retains until destroyed; fires no script handler.
@@ -69,13 +69,13 @@ class GxCallFuncO : public GxCallFunc {
   /// The type id of GxCallFunc, not of this class.
   virtual uint32_t getClassTypeId();
 
-  GxObject* getObject() const { return m_pObject; }
+  GxObject* getObject() const { return m_object; }
 
   GxObject* copyWithZone(GxZone* zone) override;
 
  protected:
-  SEL_CallFuncO m_pCallFuncO = nullptr;
-  GxObject* m_pObject = nullptr;
+  SEL_CallFuncO m_callFuncO = nullptr;
+  GxObject* m_object = nullptr;
 };
 
 }  // namespace gx

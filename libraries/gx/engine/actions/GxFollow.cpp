@@ -7,7 +7,7 @@
 
 namespace gx {
 
-GxFollow::~GxFollow() { GX_SAFE_RELEASE(m_pFollowedNode); }
+GxFollow::~GxFollow() { GX_SAFE_RELEASE(m_followedNode); }
 
 GxFollow* GxFollow::create(GxNode* followedNode, const GxRect& rect) {
   auto* follow = new GxFollow();
@@ -18,26 +18,26 @@ GxFollow* GxFollow::create(GxNode* followedNode, const GxRect& rect) {
 bool GxFollow::initWithTarget(GxNode* followedNode, const GxRect& rect) {
   GX_ASSERT(followedNode, "");
   GX_SAFE_RETAIN(followedNode);
-  GX_SAFE_RELEASE(m_pFollowedNode);
-  m_pFollowedNode = followedNode;
-  m_bBoundarySet = !rect.equals(GxRectZero);
-  m_bBoundaryFullyCovered = false;
+  GX_SAFE_RELEASE(m_followedNode);
+  m_followedNode = followedNode;
+  m_boundarySet = !rect.equals(GxRectZero);
+  m_boundaryFullyCovered = false;
 
   const GxSize winSize = GxDirector::sharedDirector()->getWinSize();
-  m_obFullScreenSize = GxPoint(winSize.width, winSize.height);
-  m_obHalfScreenSize = m_obFullScreenSize * 0.5f;
+  m_fullScreenSize = GxPoint(winSize.width, winSize.height);
+  m_halfScreenSize = m_fullScreenSize * 0.5f;
 
-  if (m_bBoundarySet) {
-    m_fLeftBoundary = -((rect.origin.x + rect.size.width) - m_obFullScreenSize.x);
-    m_fRightBoundary = -rect.origin.x;
-    m_fTopBoundary = -rect.origin.y;
-    m_fBottomBoundary = -((rect.origin.y + rect.size.height) - m_obFullScreenSize.y);
+  if (m_boundarySet) {
+    m_leftBoundary = -((rect.origin.x + rect.size.width) - m_fullScreenSize.x);
+    m_rightBoundary = -rect.origin.x;
+    m_topBoundary = -rect.origin.y;
+    m_bottomBoundary = -((rect.origin.y + rect.size.height) - m_fullScreenSize.y);
     // A boundary narrower than the screen pins that axis to its middle.
-    if (m_fRightBoundary < m_fLeftBoundary)
-      m_fRightBoundary = m_fLeftBoundary = (m_fLeftBoundary + m_fRightBoundary) / 2;
-    if (m_fTopBoundary < m_fBottomBoundary)
-      m_fTopBoundary = m_fBottomBoundary = (m_fTopBoundary + m_fBottomBoundary) / 2;
-    if (m_fTopBoundary == m_fBottomBoundary && m_fLeftBoundary == m_fRightBoundary) m_bBoundaryFullyCovered = true;
+    if (m_rightBoundary < m_leftBoundary)
+      m_rightBoundary = m_leftBoundary = (m_leftBoundary + m_rightBoundary) / 2;
+    if (m_topBoundary < m_bottomBoundary)
+      m_topBoundary = m_bottomBoundary = (m_topBoundary + m_bottomBoundary) / 2;
+    if (m_topBoundary == m_bottomBoundary && m_leftBoundary == m_rightBoundary) m_boundaryFullyCovered = true;
   }
   return true;
 }
@@ -49,18 +49,18 @@ GxObject* GxFollow::copyWithZone(GxZone* zone) {
 }
 
 void GxFollow::step(float) {
-  if (!m_pTarget || !m_pFollowedNode) return;
-  const GxPoint wanted = m_obHalfScreenSize - m_pFollowedNode->getPosition();
-  if (!m_bBoundarySet) {
-    m_pTarget->setPosition(wanted);
+  if (!m_target || !m_followedNode) return;
+  const GxPoint wanted = m_halfScreenSize - m_followedNode->getPosition();
+  if (!m_boundarySet) {
+    m_target->setPosition(wanted);
     return;
   }
-  if (m_bBoundaryFullyCovered) return;
-  m_pTarget->setPosition(GxPoint(clampf(wanted.x, m_fLeftBoundary, m_fRightBoundary),
-                                 clampf(wanted.y, m_fBottomBoundary, m_fTopBoundary)));
+  if (m_boundaryFullyCovered) return;
+  m_target->setPosition(GxPoint(clampf(wanted.x, m_leftBoundary, m_rightBoundary),
+                                 clampf(wanted.y, m_bottomBoundary, m_topBoundary)));
 }
 
-bool GxFollow::isDone() { return !m_pFollowedNode || !m_pFollowedNode->isRunning(); }
+bool GxFollow::isDone() { return !m_followedNode || !m_followedNode->isRunning(); }
 
 void GxFollow::stop() { GxAction::stop(); }
 

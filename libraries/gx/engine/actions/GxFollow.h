@@ -17,8 +17,8 @@ class GxFollow : public GxAction {
   static GxFollow* create(GxNode* followedNode, const GxRect& rect = GxRectZero);
   bool initWithTarget(GxNode* followedNode, const GxRect& rect = GxRectZero);
 
-  bool isBoundarySet() const { return m_bBoundarySet; }
-  void setBoudarySet(bool value) { m_bBoundarySet = value; }
+  bool isBoundarySet() const { return m_boundarySet; }
+  void setBoudarySet(bool value) { m_boundarySet = value; }
 
   /// The copy carries the tag only.
   GxObject* copyWithZone(GxZone* zone) override;
@@ -27,15 +27,15 @@ class GxFollow : public GxAction {
   void stop() override;
 
  private:
-  GxNode* m_pFollowedNode = nullptr;  ///< retained
-  bool m_bBoundarySet = false;
-  bool m_bBoundaryFullyCovered = false;
-  GxPoint m_obHalfScreenSize;
-  GxPoint m_obFullScreenSize;
-  float m_fLeftBoundary = 0;
-  float m_fRightBoundary = 0;
-  float m_fTopBoundary = 0;
-  float m_fBottomBoundary = 0;
+  GxNode* m_followedNode = nullptr;  ///< retained
+  bool m_boundarySet = false;
+  bool m_boundaryFullyCovered = false;
+  GxPoint m_halfScreenSize;
+  GxPoint m_fullScreenSize;
+  float m_leftBoundary = 0;
+  float m_rightBoundary = 0;
+  float m_topBoundary = 0;
+  float m_bottomBoundary = 0;
 };
 
 }  // namespace gx

@@ -4,7 +4,7 @@
 
 namespace gx {
 
-GxSpeed::~GxSpeed() { GX_SAFE_RELEASE(m_pInnerAction); }
+GxSpeed::~GxSpeed() { GX_SAFE_RELEASE(m_innerAction); }
 
 GxSpeed* GxSpeed::create(GxFiniteTimeAction* action, float speed) {
   auto* result = new GxSpeed();
@@ -15,9 +15,9 @@ GxSpeed* GxSpeed::create(GxFiniteTimeAction* action, float speed) {
 bool GxSpeed::initWithAction(GxFiniteTimeAction* action, float speed) {
   GX_ASSERT(action, "");
   GX_SAFE_RETAIN(action);
-  GX_SAFE_RELEASE(m_pInnerAction);
-  m_pInnerAction = action;
-  m_fSpeed = speed;
+  GX_SAFE_RELEASE(m_innerAction);
+  m_innerAction = action;
+  m_speed = speed;
   return true;
 }
 
@@ -25,27 +25,27 @@ GxObject* GxSpeed::copyWithZone(GxZone* zone) {
   auto* copy = zone ? static_cast<GxSpeed*>(static_cast<GxObject*>(zone)) : new GxSpeed();
   GxAction::copyWithZone(static_cast<GxObject*>(copy));
   GxFiniteTimeAction* inner =
-      m_pInnerAction ? gxAutorelease(static_cast<GxFiniteTimeAction*>(m_pInnerAction->copy())) : nullptr;
-  copy->initWithAction(inner, m_fSpeed);
+      m_innerAction ? gxAutorelease(static_cast<GxFiniteTimeAction*>(m_innerAction->copy())) : nullptr;
+  copy->initWithAction(inner, m_speed);
   return copy;
 }
 
 void GxSpeed::startWithTarget(GxNode* target) {
   GxAction::startWithTarget(target);
-  if (m_pInnerAction) m_pInnerAction->startWithTarget(target);
+  if (m_innerAction) m_innerAction->startWithTarget(target);
 }
 
 void GxSpeed::stop() {
-  if (m_pInnerAction) m_pInnerAction->stop();
+  if (m_innerAction) m_innerAction->stop();
   GxAction::stop();
 }
 
 void GxSpeed::step(float dt) {
-  if (m_pInnerAction) m_pInnerAction->step(dt * m_fSpeed);
+  if (m_innerAction) m_innerAction->step(dt * m_speed);
 }
 
-bool GxSpeed::isDone() { return !m_pInnerAction || m_pInnerAction->isDone(); }
+bool GxSpeed::isDone() { return !m_innerAction || m_innerAction->isDone(); }
 
-GxSpeed* GxSpeed::reverse() { return m_pInnerAction ? GxSpeed::create(m_pInnerAction->reverse(), m_fSpeed) : nullptr; }
+GxSpeed* GxSpeed::reverse() { return m_innerAction ? GxSpeed::create(m_innerAction->reverse(), m_speed) : nullptr; }
 
 }  // namespace gx

@@ -15,9 +15,9 @@ class GxSpeed : public GxAction {
   static GxSpeed* create(GxFiniteTimeAction* action, float speed);
   bool initWithAction(GxFiniteTimeAction* action, float speed);
 
-  float getSpeed() const { return m_fSpeed; }
-  void setSpeed(float speed) { m_fSpeed = speed; }
-  GxFiniteTimeAction* getInnerAction() const { return m_pInnerAction; }
+  float getSpeed() const { return m_speed; }
+  void setSpeed(float speed) { m_speed = speed; }
+  GxFiniteTimeAction* getInnerAction() const { return m_innerAction; }
 
   GxObject* copyWithZone(GxZone* zone) override;
   void startWithTarget(GxNode* target) override;
@@ -28,8 +28,8 @@ class GxSpeed : public GxAction {
   virtual GxSpeed* reverse();
 
  private:
-  float m_fSpeed = 0;
-  GxFiniteTimeAction* m_pInnerAction = nullptr;  ///< retained
+  float m_speed = 0;
+  GxFiniteTimeAction* m_innerAction = nullptr;  ///< retained
 };
 
 }  // namespace gx

@@ -9,7 +9,7 @@
 
 namespace gx {
 
-GxAnimation::~GxAnimation() { GX_SAFE_RELEASE(m_pFrames); }
+GxAnimation::~GxAnimation() { GX_SAFE_RELEASE(m_frames); }
 
 GxAnimation* GxAnimation::create() {
   auto* animation = new GxAnimation();
@@ -30,9 +30,9 @@ GxAnimation* GxAnimation::createWithSpriteFrames(GxArray* spriteFrames, float de
 }
 
 bool GxAnimation::initWithSpriteFrames(GxArray* spriteFrames, float delay) {
-  m_uLoops = 1;
-  m_fDelayPerUnit = delay;
-  m_fTotalDelayUnits = 0;
+  m_loops = 1;
+  m_delayPerUnit = delay;
+  m_totalDelayUnits = 0;
   setFrames(GxArray::createWithCapacity(spriteFrames ? spriteFrames->count() : 0));
   GxObject* object = nullptr;
   GX_ARRAY_FOREACH(spriteFrames, object) {
@@ -45,12 +45,12 @@ bool GxAnimation::initWithSpriteFrames(GxArray* spriteFrames, float delay) {
 }
 
 void GxAnimation::addSpriteFrame(GxSpriteFrame* spriteFrame) {
-  if (!m_pFrames) setFrames(GxArray::create());
+  if (!m_frames) setFrames(GxArray::create());
   auto* frame = new GxAnimationFrame();
   frame->initWithSpriteFrame(spriteFrame, 1, nullptr);
-  m_pFrames->addObject(frame);
+  m_frames->addObject(frame);
   frame->release();
-  m_fTotalDelayUnits += 1;
+  m_totalDelayUnits += 1;
 }
 
 void GxAnimation::addSpriteFrameWithFileName(const char* fileName) {
@@ -66,9 +66,9 @@ void GxAnimation::addSpriteFrameWithTexture(GxTexture2D* texture, const GxRect& 
 }
 
 bool GxAnimation::initWithAnimationFrames(GxArray* animationFrames, float delayPerUnit, unsigned int loops) {
-  m_fDelayPerUnit = delayPerUnit;
-  m_uLoops = loops;
-  m_fTotalDelayUnits = 0;
+  m_delayPerUnit = delayPerUnit;
+  m_loops = loops;
+  m_totalDelayUnits = 0;
   GxArray* frames = GxArray::createWithCapacity(animationFrames ? animationFrames->count() : 0);
   GxObject* object = nullptr;
   GX_ARRAY_FOREACH(animationFrames, object) {
@@ -77,23 +77,23 @@ bool GxAnimation::initWithAnimationFrames(GxArray* animationFrames, float delayP
     GX_ASSERT(frame != nullptr, "element type is wrong!");
     if (!frame) continue;
     frames->addObject(frame);
-    m_fTotalDelayUnits += frame->getDelayUnits();
+    m_totalDelayUnits += frame->getDelayUnits();
   }
   setFrames(frames);
   return true;
 }
 
 void GxAnimation::setFrames(GxArray* frames) {
-  if (m_pFrames == frames) return;
+  if (m_frames == frames) return;
   GX_SAFE_RETAIN(frames);
-  GX_SAFE_RELEASE(m_pFrames);
-  m_pFrames = frames;
+  GX_SAFE_RELEASE(m_frames);
+  m_frames = frames;
 }
 
 GxObject* GxAnimation::copyWithZone(GxZone* zone) {
   auto* copy = zone ? static_cast<GxAnimation*>(static_cast<GxObject*>(zone)) : new GxAnimation();
-  copy->initWithAnimationFrames(m_pFrames, m_fDelayPerUnit, m_uLoops);
-  copy->setRestoreOriginalFrame(m_bRestoreOriginalFrame);
+  copy->initWithAnimationFrames(m_frames, m_delayPerUnit, m_loops);
+  copy->setRestoreOriginalFrame(m_restoreOriginalFrame);
   return copy;
 }
 

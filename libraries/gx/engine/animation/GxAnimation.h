@@ -32,27 +32,27 @@ class GxAnimation : public GxObject {
   void addSpriteFrameWithFileName(const char* fileName);
   void addSpriteFrameWithTexture(GxTexture2D* texture, const GxRect& rect);
 
-  virtual float getTotalDelayUnits() { return m_fTotalDelayUnits; }
-  virtual float getDelayPerUnit() { return m_fDelayPerUnit; }
-  virtual void setDelayPerUnit(float delayPerUnit) { m_fDelayPerUnit = delayPerUnit; }
+  virtual float getTotalDelayUnits() { return m_totalDelayUnits; }
+  virtual float getDelayPerUnit() { return m_delayPerUnit; }
+  virtual void setDelayPerUnit(float delayPerUnit) { m_delayPerUnit = delayPerUnit; }
   /// Seconds of one loop: total delay units times delay per unit.
-  virtual float getDuration() { return m_fTotalDelayUnits * m_fDelayPerUnit; }
-  virtual GxArray* getFrames() { return m_pFrames; }
+  virtual float getDuration() { return m_totalDelayUnits * m_delayPerUnit; }
+  virtual GxArray* getFrames() { return m_frames; }
   virtual void setFrames(GxArray* frames);
-  virtual bool getRestoreOriginalFrame() { return m_bRestoreOriginalFrame; }
-  virtual void setRestoreOriginalFrame(bool restore) { m_bRestoreOriginalFrame = restore; }
-  virtual unsigned int getLoops() { return m_uLoops; }
-  virtual void setLoops(unsigned int loops) { m_uLoops = loops; }
+  virtual bool getRestoreOriginalFrame() { return m_restoreOriginalFrame; }
+  virtual void setRestoreOriginalFrame(bool restore) { m_restoreOriginalFrame = restore; }
+  virtual unsigned int getLoops() { return m_loops; }
+  virtual void setLoops(unsigned int loops) { m_loops = loops; }
 
   /// Shares the frame objects; the total delay units are summed again.
   GxObject* copyWithZone(GxZone* zone) override;
 
  private:
-  float m_fTotalDelayUnits = 0;
-  float m_fDelayPerUnit = 0;
-  GxArray* m_pFrames = nullptr;
-  bool m_bRestoreOriginalFrame = false;
-  unsigned int m_uLoops = 0;
+  float m_totalDelayUnits = 0;
+  float m_delayPerUnit = 0;
+  GxArray* m_frames = nullptr;
+  bool m_restoreOriginalFrame = false;
+  unsigned int m_loops = 0;
 };
 
 }  // namespace gx

@@ -40,12 +40,12 @@ void logNoFrames(const char* animation) {
 
 }  // namespace
 
-GxAnimationCache::~GxAnimationCache() { GX_SAFE_RELEASE(m_pAnimations); }
+GxAnimationCache::~GxAnimationCache() { GX_SAFE_RELEASE(m_animations); }
 
 GxAnimationCache* GxAnimationCache::sharedAnimationCache() {
   if (!s_sharedAnimationCache) {
     s_sharedAnimationCache = new GxAnimationCache();
-    s_sharedAnimationCache->m_pAnimations = new GxDictionary();
+    s_sharedAnimationCache->m_animations = new GxDictionary();
   }
   return s_sharedAnimationCache;
 }
@@ -54,17 +54,17 @@ void GxAnimationCache::purgeSharedAnimationCache() { GX_SAFE_RELEASE_NULL(s_shar
 
 void GxAnimationCache::addAnimation(GxAnimation* animation, const char* name) {
   if (!animation || !name) return;
-  m_pAnimations->setObject(animation, name);
+  m_animations->setObject(animation, name);
 }
 
 void GxAnimationCache::removeAnimationByName(const char* name) {
   if (!name) return;
-  m_pAnimations->removeObjectForKey(name);
+  m_animations->removeObjectForKey(name);
 }
 
 GxAnimation* GxAnimationCache::animationByName(const char* name) {
   if (!name) return nullptr;
-  return static_cast<GxAnimation*>(m_pAnimations->objectForKey(name));
+  return static_cast<GxAnimation*>(m_animations->objectForKey(name));
 }
 
 void GxAnimationCache::parseVersion1(GxDictionary* animations) {

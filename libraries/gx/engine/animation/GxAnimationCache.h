@@ -29,7 +29,7 @@ class GxAnimationCache : public GxObject {
   void parseVersion1(GxDictionary* animations);
   void parseVersion2(GxDictionary* animations);
 
-  GxDictionary* m_pAnimations = nullptr;
+  GxDictionary* m_animations = nullptr;
 };
 
 }  // namespace gx

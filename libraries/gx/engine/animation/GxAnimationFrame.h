@@ -16,20 +16,20 @@ class GxAnimationFrame : public GxObject {
   /// Retains the sprite frame and the user info (which may be null).
   bool initWithSpriteFrame(GxSpriteFrame* spriteFrame, float delayUnits, GxDictionary* userInfo);
 
-  virtual GxSpriteFrame* getSpriteFrame() { return m_pSpriteFrame; }
+  virtual GxSpriteFrame* getSpriteFrame() { return m_spriteFrame; }
   virtual void setSpriteFrame(GxSpriteFrame* spriteFrame);
-  virtual float getDelayUnits() { return m_fDelayUnits; }
-  virtual void setDelayUnits(float delayUnits) { m_fDelayUnits = delayUnits; }
-  virtual GxDictionary* getUserInfo() { return m_pUserInfo; }
+  virtual float getDelayUnits() { return m_delayUnits; }
+  virtual void setDelayUnits(float delayUnits) { m_delayUnits = delayUnits; }
+  virtual GxDictionary* getUserInfo() { return m_userInfo; }
   virtual void setUserInfo(GxDictionary* userInfo);
 
   /// A new frame with a copy of the sprite frame and of the user info.
   GxObject* copyWithZone(GxZone* zone) override;
 
  private:
-  GxSpriteFrame* m_pSpriteFrame = nullptr;
-  float m_fDelayUnits = 0;
-  GxDictionary* m_pUserInfo = nullptr;
+  GxSpriteFrame* m_spriteFrame = nullptr;
+  float m_delayUnits = 0;
+  GxDictionary* m_userInfo = nullptr;
 };
 
 }  // namespace gx

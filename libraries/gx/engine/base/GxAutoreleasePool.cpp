@@ -9,34 +9,34 @@ namespace {
 GxAutoreleasePoolStack* g_sharedStack = nullptr;
 }
 
-GxAutoreleasePool::GxAutoreleasePool() : m_pManagedObjectArray(new GxArray()) {
-  m_pManagedObjectArray->init();
+GxAutoreleasePool::GxAutoreleasePool() : m_managedObjectArray(new GxArray()) {
+  m_managedObjectArray->init();
 }
 
-GxAutoreleasePool::~GxAutoreleasePool() { delete m_pManagedObjectArray; }
+GxAutoreleasePool::~GxAutoreleasePool() { delete m_managedObjectArray; }
 
 void GxAutoreleasePool::addObject(GxObject* object) {
-  m_pManagedObjectArray->addObject(object);
-  GX_ASSERT(object->m_uReference > 1, "reference count should be greater than 1");
-  ++object->m_uAutoReleaseCount;
+  m_managedObjectArray->addObject(object);
+  GX_ASSERT(object->m_reference > 1, "reference count should be greater than 1");
+  ++object->m_autoReleaseCount;
   object->release();
 }
 
 void GxAutoreleasePool::removeObject(GxObject* object) {
-  for (unsigned int i = 0; i < object->m_uAutoReleaseCount; ++i) {
-    m_pManagedObjectArray->removeObject(object, false);
+  for (unsigned int i = 0; i < object->m_autoReleaseCount; ++i) {
+    m_managedObjectArray->removeObject(object, false);
   }
 }
 
 void GxAutoreleasePool::clear() {
-  const unsigned int count = m_pManagedObjectArray->count();
+  const unsigned int count = m_managedObjectArray->count();
   if (count == 0) return;
   for (unsigned int i = count; i-- > 0;) {
-    GxObject* object = m_pManagedObjectArray->objectAtIndex(i);
+    GxObject* object = m_managedObjectArray->objectAtIndex(i);
     if (!object) break;
-    --object->m_uAutoReleaseCount;
+    --object->m_autoReleaseCount;
   }
-  m_pManagedObjectArray->removeAllObjects();
+  m_managedObjectArray->removeAllObjects();
 }
 
 GxAutoreleasePoolStack* GxAutoreleasePoolStack::sharedStack() {
@@ -49,19 +49,19 @@ void GxAutoreleasePoolStack::purgeSharedStack() {
   g_sharedStack = nullptr;
 }
 
-GxAutoreleasePoolStack::GxAutoreleasePoolStack() : m_pPoolArray(new GxArray()) { m_pPoolArray->init(); }
+GxAutoreleasePoolStack::GxAutoreleasePoolStack() : m_poolArray(new GxArray()) { m_poolArray->init(); }
 
 GxAutoreleasePoolStack::~GxAutoreleasePoolStack() {
   clearAll();
-  m_pCurrentPool = nullptr;
-  if (m_pPoolArray->count() > 0) m_pPoolArray->removeObjectAtIndex(0, true);
-  delete m_pPoolArray;
+  m_currentPool = nullptr;
+  if (m_poolArray->count() > 0) m_poolArray->removeObjectAtIndex(0, true);
+  delete m_poolArray;
 }
 
 void GxAutoreleasePoolStack::clearAll() {
-  const unsigned int count = m_pPoolArray->count();
+  const unsigned int count = m_poolArray->count();
   for (unsigned int i = 0; i < count; ++i) {
-    auto* pool = static_cast<GxAutoreleasePool*>(m_pPoolArray->objectAtIndex(i));
+    auto* pool = static_cast<GxAutoreleasePool*>(m_poolArray->objectAtIndex(i));
     if (!pool) break;
     pool->clear();
   }
@@ -69,33 +69,33 @@ void GxAutoreleasePoolStack::clearAll() {
 
 void GxAutoreleasePoolStack::push() {
   auto* pool = new GxAutoreleasePool();
-  m_pCurrentPool = pool;
-  m_pPoolArray->addObject(pool);
+  m_currentPool = pool;
+  m_poolArray->addObject(pool);
   pool->release();
 }
 
 void GxAutoreleasePoolStack::pop() {
-  if (!m_pCurrentPool) return;
-  const unsigned int count = m_pPoolArray->count();
-  m_pCurrentPool->clear();
+  if (!m_currentPool) return;
+  const unsigned int count = m_poolArray->count();
+  m_currentPool->clear();
   if (count < 2) return;
-  m_pPoolArray->removeObjectAtIndex(count - 1, true);
-  m_pCurrentPool = static_cast<GxAutoreleasePool*>(m_pPoolArray->objectAtIndex(count - 2));
+  m_poolArray->removeObjectAtIndex(count - 1, true);
+  m_currentPool = static_cast<GxAutoreleasePool*>(m_poolArray->objectAtIndex(count - 2));
 }
 
 void GxAutoreleasePoolStack::addObject(GxObject* object) { getCurrentPool()->addObject(object); }
 
 void GxAutoreleasePoolStack::removeObject(GxObject* object) {
-  GX_ASSERT(m_pCurrentPool, "current auto release pool should not be null");
-  if (m_pCurrentPool) m_pCurrentPool->removeObject(object);
+  GX_ASSERT(m_currentPool, "current auto release pool should not be null");
+  if (m_currentPool) m_currentPool->removeObject(object);
 }
 
 GxAutoreleasePool* GxAutoreleasePoolStack::getCurrentPool() {
-  if (!m_pCurrentPool) push();
-  GX_ASSERT(m_pCurrentPool, "current auto release pool should not be null");
-  return m_pCurrentPool;
+  if (!m_currentPool) push();
+  GX_ASSERT(m_currentPool, "current auto release pool should not be null");
+  return m_currentPool;
 }
 
-unsigned int GxAutoreleasePoolStack::poolCount() const { return m_pPoolArray->count(); }
+unsigned int GxAutoreleasePoolStack::poolCount() const { return m_poolArray->count(); }
 
 }  // namespace gx

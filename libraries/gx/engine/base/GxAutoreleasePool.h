@@ -20,10 +20,10 @@ class GxAutoreleasePool : public GxObject {
   /// Releases every held reference, last added first.
   void clear();
 
-  GxArray* getManagedObjects() const { return m_pManagedObjectArray; }
+  GxArray* getManagedObjects() const { return m_managedObjectArray; }
 
  private:
-  GxArray* m_pManagedObjectArray;
+  GxArray* m_managedObjectArray;
 };
 
 /// The process-wide stack of pools; the director pushes one and pops it every frame.
@@ -46,8 +46,8 @@ class GxAutoreleasePoolStack {
   unsigned int poolCount() const;
 
  private:
-  GxArray* m_pPoolArray;
-  GxAutoreleasePool* m_pCurrentPool = nullptr;
+  GxArray* m_poolArray;
+  GxAutoreleasePool* m_currentPool = nullptr;
 };
 
 /// Gives a worker thread its own platform pool; Linux has none, so the scope is empty.

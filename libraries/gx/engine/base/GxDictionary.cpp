@@ -8,25 +8,25 @@
 
 namespace gx {
 
-GxDictionaryEntry::GxDictionaryEntry(const std::string& key, GxObject* object) : m_sKey(key), m_pObject(object) {
+GxDictionaryEntry::GxDictionaryEntry(const std::string& key, GxObject* object) : m_stringKey(key), m_object(object) {
   GX_ASSERT(!key.empty(), "Invalid key value.");
-  m_pObject->retain();
+  m_object->retain();
 }
 
-GxDictionaryEntry::GxDictionaryEntry(intptr_t key, GxObject* object) : m_iKey(key), m_pObject(object) {
-  m_pObject->retain();
+GxDictionaryEntry::GxDictionaryEntry(intptr_t key, GxObject* object) : m_intKey(key), m_object(object) {
+  m_object->retain();
 }
 
-GxDictionaryEntry::~GxDictionaryEntry() { m_pObject->release(); }
+GxDictionaryEntry::~GxDictionaryEntry() { m_object->release(); }
 
 const char* GxDictionaryEntry::getStrKey() const {
-  GX_ASSERT(!m_sKey.empty(), "Should not call this function for integer dictionary");
-  return m_sKey.c_str();
+  GX_ASSERT(!m_stringKey.empty(), "Should not call this function for integer dictionary");
+  return m_stringKey.c_str();
 }
 
 intptr_t GxDictionaryEntry::getIntKey() const {
-  GX_ASSERT(m_sKey.empty(), "Should not call this function for string dictionary");
-  return m_iKey;
+  GX_ASSERT(m_stringKey.empty(), "Should not call this function for string dictionary");
+  return m_intKey;
 }
 
 GxDictionary::~GxDictionary() { removeAllObjects(); }
@@ -37,17 +37,17 @@ GxDictionary* GxDictionary::createWithDictionary(GxDictionary* other) {
   return gxAutorelease(static_cast<GxDictionary*>(other->copy()));
 }
 
-unsigned int GxDictionary::count() const { return HASH_COUNT(m_pElements); }
+unsigned int GxDictionary::count() const { return HASH_COUNT(m_elements); }
 
 GxArray* GxDictionary::allKeys() {
   const unsigned int size = count();
   if (size == 0) return nullptr;
   GxArray* keys = GxArray::createWithCapacity(size);
-  for (GxDictionaryEntry* element = m_pElements; element; element = element->next()) {
-    if (m_eKeyKind == KeyKind::String) {
-      keys->addObject(GxString::create(element->m_sKey));
+  for (GxDictionaryEntry* element = m_elements; element; element = element->next()) {
+    if (m_keyKind == KeyKind::String) {
+      keys->addObject(GxString::create(element->m_stringKey));
     } else {
-      keys->addObject(GxInteger::create(static_cast<int>(element->m_iKey)));
+      keys->addObject(GxInteger::create(static_cast<int>(element->m_intKey)));
     }
   }
   return keys;
@@ -56,33 +56,33 @@ GxArray* GxDictionary::allKeys() {
 GxArray* GxDictionary::allKeysForObject(GxObject* object) {
   if (count() == 0) return nullptr;
   GxArray* keys = GxArray::create();
-  for (GxDictionaryEntry* element = m_pElements; element; element = element->next()) {
-    if (element->m_pObject != object) continue;
-    if (m_eKeyKind == KeyKind::String) {
-      keys->addObject(GxString::create(element->m_sKey));
+  for (GxDictionaryEntry* element = m_elements; element; element = element->next()) {
+    if (element->m_object != object) continue;
+    if (m_keyKind == KeyKind::String) {
+      keys->addObject(GxString::create(element->m_stringKey));
     } else {
-      keys->addObject(GxInteger::create(static_cast<int>(element->m_iKey)));
+      keys->addObject(GxInteger::create(static_cast<int>(element->m_intKey)));
     }
   }
   return keys;
 }
 
 GxObject* GxDictionary::objectForKey(const std::string& key) {
-  if (m_eKeyKind == KeyKind::Unset) return nullptr;
-  GX_ASSERT(m_eKeyKind == KeyKind::String, "this dictionary does not use string as key.");
-  if (m_eKeyKind != KeyKind::String) return nullptr;
+  if (m_keyKind == KeyKind::Unset) return nullptr;
+  GX_ASSERT(m_keyKind == KeyKind::String, "this dictionary does not use string as key.");
+  if (m_keyKind != KeyKind::String) return nullptr;
   GxDictionaryEntry* element = nullptr;
-  HASH_FIND(hh, m_pElements, key.data(), static_cast<unsigned>(key.size()), element);
-  return element ? element->m_pObject : nullptr;
+  HASH_FIND(hh, m_elements, key.data(), static_cast<unsigned>(key.size()), element);
+  return element ? element->m_object : nullptr;
 }
 
 GxObject* GxDictionary::objectForKey(intptr_t key) {
-  if (m_eKeyKind == KeyKind::Unset) return nullptr;
-  GX_ASSERT(m_eKeyKind == KeyKind::Integer, "this dictionary does not use integer as key.");
-  if (m_eKeyKind != KeyKind::Integer) return nullptr;
+  if (m_keyKind == KeyKind::Unset) return nullptr;
+  GX_ASSERT(m_keyKind == KeyKind::Integer, "this dictionary does not use integer as key.");
+  if (m_keyKind != KeyKind::Integer) return nullptr;
   GxDictionaryEntry* element = nullptr;
-  HASH_FIND(hh, m_pElements, &key, sizeof(key), element);
-  return element ? element->m_pObject : nullptr;
+  HASH_FIND(hh, m_elements, &key, sizeof(key), element);
+  return element ? element->m_object : nullptr;
 }
 
 GxString* GxDictionary::valueForKey(const std::string& key) {
@@ -98,33 +98,33 @@ GxString* GxDictionary::valueForKey(intptr_t key) {
 void GxDictionary::setObject(GxObject* object, const std::string& key) {
   GX_ASSERT(object && !key.empty(), "Invalid Argument!");
   if (!object) return;
-  if (m_eKeyKind == KeyKind::Unset) m_eKeyKind = KeyKind::String;
-  GX_ASSERT(m_eKeyKind == KeyKind::String, "this dictionary doesn't use string as key.");
-  if (m_eKeyKind != KeyKind::String) return;
+  if (m_keyKind == KeyKind::Unset) m_keyKind = KeyKind::String;
+  GX_ASSERT(m_keyKind == KeyKind::String, "this dictionary doesn't use string as key.");
+  if (m_keyKind != KeyKind::String) return;
 
   GxDictionaryEntry* existing = nullptr;
-  HASH_FIND(hh, m_pElements, key.data(), static_cast<unsigned>(key.size()), existing);
-  if (existing && existing->m_pObject == object) return;
+  HASH_FIND(hh, m_elements, key.data(), static_cast<unsigned>(key.size()), existing);
+  if (existing && existing->m_object == object) return;
   replaceOrAppend(existing, new GxDictionaryEntry(key, object));
 }
 
 void GxDictionary::setObject(GxObject* object, intptr_t key) {
   GX_ASSERT(object, "Invalid Argument!");
   if (!object) return;
-  if (m_eKeyKind == KeyKind::Unset) m_eKeyKind = KeyKind::Integer;
-  GX_ASSERT(m_eKeyKind == KeyKind::Integer, "this dictionary doesn't use integer as key.");
-  if (m_eKeyKind != KeyKind::Integer) return;
+  if (m_keyKind == KeyKind::Unset) m_keyKind = KeyKind::Integer;
+  GX_ASSERT(m_keyKind == KeyKind::Integer, "this dictionary doesn't use integer as key.");
+  if (m_keyKind != KeyKind::Integer) return;
 
   GxDictionaryEntry* existing = nullptr;
-  HASH_FIND(hh, m_pElements, &key, sizeof(key), existing);
-  if (existing && existing->m_pObject == object) return;
+  HASH_FIND(hh, m_elements, &key, sizeof(key), existing);
+  if (existing && existing->m_object == object) return;
   replaceOrAppend(existing, new GxDictionaryEntry(key, object));
 }
 
 void GxDictionary::replaceOrAppend(GxDictionaryEntry* existing, GxDictionaryEntry* added) {
   // The old object may be the last thing keeping the new one alive (or be the new one's
   // owner), so it outlives the swap.
-  GxObject* old = existing ? existing->m_pObject : nullptr;
+  GxObject* old = existing ? existing->m_object : nullptr;
   GX_SAFE_RETAIN(old);
   removeElement(existing);
   appendElement(added);
@@ -132,29 +132,29 @@ void GxDictionary::replaceOrAppend(GxDictionaryEntry* existing, GxDictionaryEntr
 }
 
 void GxDictionary::appendElement(GxDictionaryEntry* element) {
-  if (m_eKeyKind == KeyKind::String) {
-    HASH_ADD_KEYPTR(hh, m_pElements, element->m_sKey.data(), static_cast<unsigned>(element->m_sKey.size()), element);
+  if (m_keyKind == KeyKind::String) {
+    HASH_ADD_KEYPTR(hh, m_elements, element->m_stringKey.data(), static_cast<unsigned>(element->m_stringKey.size()), element);
   } else {
-    HASH_ADD_KEYPTR(hh, m_pElements, &element->m_iKey, sizeof(element->m_iKey), element);
+    HASH_ADD_KEYPTR(hh, m_elements, &element->m_intKey, sizeof(element->m_intKey), element);
   }
 }
 
 void GxDictionary::removeObjectForKey(const std::string& key) {
-  if (m_eKeyKind == KeyKind::Unset) return;
-  GX_ASSERT(m_eKeyKind == KeyKind::String, "this dictionary doesn't use string as its key");
-  if (m_eKeyKind != KeyKind::String) return;
+  if (m_keyKind == KeyKind::Unset) return;
+  GX_ASSERT(m_keyKind == KeyKind::String, "this dictionary doesn't use string as its key");
+  if (m_keyKind != KeyKind::String) return;
   GX_ASSERT(!key.empty(), "Invalid Argument!");
   GxDictionaryEntry* element = nullptr;
-  HASH_FIND(hh, m_pElements, key.data(), static_cast<unsigned>(key.size()), element);
+  HASH_FIND(hh, m_elements, key.data(), static_cast<unsigned>(key.size()), element);
   removeElement(element);
 }
 
 void GxDictionary::removeObjectForKey(intptr_t key) {
-  if (m_eKeyKind == KeyKind::Unset) return;
-  GX_ASSERT(m_eKeyKind == KeyKind::Integer, "this dictionary doesn't use integer as its key");
-  if (m_eKeyKind != KeyKind::Integer) return;
+  if (m_keyKind == KeyKind::Unset) return;
+  GX_ASSERT(m_keyKind == KeyKind::Integer, "this dictionary doesn't use integer as its key");
+  if (m_keyKind != KeyKind::Integer) return;
   GxDictionaryEntry* element = nullptr;
-  HASH_FIND(hh, m_pElements, &key, sizeof(key), element);
+  HASH_FIND(hh, m_elements, &key, sizeof(key), element);
   removeElement(element);
 }
 
@@ -163,19 +163,19 @@ void GxDictionary::removeObjectsForKeys(GxArray* keys) {
   GX_ARRAY_FOREACH(keys, key) {
     if (!key) break;
     auto* text = dynamic_cast<GxString*>(key);
-    if (text) removeObjectForKey(text->m_sString);
+    if (text) removeObjectForKey(text->m_string);
   }
 }
 
 void GxDictionary::removeElement(GxDictionaryEntry* element) {
   if (!element) return;
-  HASH_DEL(m_pElements, element);
+  HASH_DEL(m_elements, element);
   delete element;
 }
 
 void GxDictionary::removeAllObjects() {
   // Always the current first element: a released object may remove others from this dictionary.
-  while (m_pElements) removeElement(m_pElements);
+  while (m_elements) removeElement(m_elements);
 }
 
 GxObject* GxDictionary::copyWithZone(GxZone* zone) {
@@ -184,9 +184,9 @@ GxObject* GxDictionary::copyWithZone(GxZone* zone) {
   GxDictionaryEntry* element = nullptr;
   GxDictionary* self = this;  // the loop macro tests its argument for null, which `this` never is
   GX_DICT_FOREACH(self, element) {
-    GxObject* item = element->m_pObject->copy();
+    GxObject* item = element->m_object->copy();
     if (!item) continue;
-    if (m_eKeyKind == KeyKind::String) {
+    if (m_keyKind == KeyKind::String) {
       copy->setObject(item, element->getStrKey());
     } else {
       copy->setObject(item, element->getIntKey());

@@ -25,7 +25,7 @@ class GxDictionaryEntry {
   const char* getStrKey() const;
   /// The integer key; asserts on an element of a string dictionary.
   intptr_t getIntKey() const;
-  GxObject* getObject() const { return m_pObject; }
+  GxObject* getObject() const { return m_object; }
   /// The next element in insertion order, or null.
   GxDictionaryEntry* next() const { return static_cast<GxDictionaryEntry*>(hh.next); }
 
@@ -37,9 +37,9 @@ class GxDictionaryEntry {
   GxDictionaryEntry(intptr_t key, GxObject* object);
   ~GxDictionaryEntry();
 
-  std::string m_sKey;  ///< the full key text, empty for integer keys
-  intptr_t m_iKey = 0;
-  GxObject* m_pObject;
+  std::string m_stringKey;  ///< the full key text, empty for integer keys
+  intptr_t m_intKey = 0;
+  GxObject* m_object;
 };
 
 /// Map from string keys or integer keys to retained objects, iterated in insertion order.
@@ -62,7 +62,7 @@ class GxDictionary : public GxObject {
   static GxDictionary* createWithData(const unsigned char* data, unsigned long length);
 
   unsigned int count() const;
-  KeyKind keyKind() const { return m_eKeyKind; }
+  KeyKind keyKind() const { return m_keyKind; }
   /// Keys in insertion order (GxString or GxInteger); null when empty.
   GxArray* allKeys();
   /// Keys holding that very object, in insertion order; null when empty.
@@ -90,13 +90,13 @@ class GxDictionary : public GxObject {
   void acceptVisitor(GxDataVisitor& visitor) override;
 
   /// First element in insertion order (null when empty).
-  GxDictionaryEntry* m_pElements = nullptr;
+  GxDictionaryEntry* m_elements = nullptr;
 
  private:
   void appendElement(GxDictionaryEntry* element);
   void replaceOrAppend(GxDictionaryEntry* existing, GxDictionaryEntry* added);
 
-  KeyKind m_eKeyKind = KeyKind::Unset;
+  KeyKind m_keyKind = KeyKind::Unset;
 };
 
 }  // namespace gx
@@ -105,7 +105,7 @@ class GxDictionary : public GxObject {
 /// The body may remove the current element.
 #define GX_DICT_FOREACH(dict, element)                                                                    \
   for (::gx::GxDictionaryEntry* gxDictNext_ =                                                             \
-           ((element) = (dict) ? (dict)->m_pElements : nullptr) != nullptr ? (element)->next() : nullptr; \
+           ((element) = (dict) ? (dict)->m_elements : nullptr) != nullptr ? (element)->next() : nullptr; \
        (element) != nullptr;                                                                              \
        (element) = gxDictNext_, gxDictNext_ = (element) != nullptr ? (element)->next() : nullptr)
 

@@ -16,14 +16,14 @@ GxObject* GxCopying::copyWithZone(GxZone*) {
   return nullptr;
 }
 
-GxObject::GxObject() : m_uID(++g_objectCount) {}
+GxObject::GxObject() : m_id(++g_objectCount) {}
 
 GxObject::~GxObject() {
   // An over-released object must not be released a second time by its pool.
-  if (m_uAutoReleaseCount > 0) GxAutoreleasePoolStack::sharedStack()->removeObject(this);
+  if (m_autoReleaseCount > 0) GxAutoreleasePoolStack::sharedStack()->removeObject(this);
 
   GxScriptEngineProtocol* engine = GxScriptEngineRegistry::sharedRegistry()->getScriptEngine();
-  if (engine && (m_nLuaID != 0 || engine->getScriptType() == kGxScriptTypeJavascript)) {
+  if (engine && (m_luaId != 0 || engine->getScriptType() == kGxScriptTypeJavascript)) {
     engine->removeScriptObjectByGxObject(this);
   }
 }
@@ -33,14 +33,14 @@ bool GxObject::isEqual(const GxObject* other) const { return this == other; }
 void GxObject::acceptVisitor(GxDataVisitor& visitor) { visitor.visitObject(this); }
 
 void GxObject::retain() {
-  GX_ASSERT(m_uReference > 0, "reference count should greater than 0");
-  ++m_uReference;
+  GX_ASSERT(m_reference > 0, "reference count should greater than 0");
+  ++m_reference;
 }
 
 void GxObject::release() {
-  GX_ASSERT(m_uReference > 0, "reference count should greater than 0");
-  --m_uReference;
-  if (m_uReference == 0) delete this;
+  GX_ASSERT(m_reference > 0, "reference count should greater than 0");
+  --m_reference;
+  if (m_reference == 0) delete this;
 }
 
 GxObject* GxObject::autorelease() {

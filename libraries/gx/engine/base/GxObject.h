@@ -38,13 +38,13 @@ class GxObject : public GxCopying {
   /// copyWithZone(nullptr): the caller owns the result.
   GxObject* copy();
 
-  bool isSingleReference() const { return m_uReference == 1; }
-  unsigned int retainCount() const { return m_uReference; }
+  bool isSingleReference() const { return m_reference == 1; }
+  unsigned int retainCount() const { return m_reference; }
 
-  unsigned int m_uID;            ///< process-wide, starts at 1, never reused
-  int m_nLuaID = 0;              ///< non-zero once scripts hold this object
-  unsigned int m_uReference = 1;
-  unsigned int m_uAutoReleaseCount = 0;  ///< entries this object has in autorelease pools
+  unsigned int m_id;            ///< process-wide, starts at 1, never reused
+  int m_luaId = 0;              ///< non-zero once scripts hold this object
+  unsigned int m_reference = 1;
+  unsigned int m_autoReleaseCount = 0;  ///< entries this object has in autorelease pools
 };
 
 /// Typed autorelease for the `create` factories.

@@ -14,8 +14,8 @@ class GxPrettyPrinter : public GxDataVisitor {
 
   /// Sets the level and rebuilds the indent text.
   void setIndentLevel(int indentLevel);
-  void clear() { m_sResult.clear(); }
-  std::string getResult() const { return m_sResult; }
+  void clear() { m_result.clear(); }
+  std::string getResult() const { return m_result; }
 
   void visitObject(const GxObject* object) override;
   void visit(const GxBool* value) override;
@@ -31,9 +31,9 @@ class GxPrettyPrinter : public GxDataVisitor {
   /// A fresh printer at the current level renders `object` into the result.
   void appendRendered(GxObject* object);
 
-  int m_nIndentLevel = 0;
-  std::string m_sIndentStr;
-  std::string m_sResult;
+  int m_indentLevel = 0;
+  std::string m_indentStr;
+  std::string m_result;
 };
 
 }  // namespace gx

@@ -15,14 +15,14 @@ namespace {
 constexpr size_t kFormatBufferSize = 100 * 1024;
 }
 
-GxString::GxString(const char* text) : m_sString(text ? text : "") {}
+GxString::GxString(const char* text) : m_string(text ? text : "") {}
 
-GxString::GxString(const std::string& text) : m_sString(text) {}
+GxString::GxString(const std::string& text) : m_string(text) {}
 
-GxString::GxString(const GxString& other) : GxObject(), m_sString(other.m_sString) {}
+GxString::GxString(const GxString& other) : GxObject(), m_string(other.m_string) {}
 
 GxString& GxString::operator=(const GxString& other) {
-  m_sString = other.m_sString;
+  m_string = other.m_string;
   return *this;
 }
 
@@ -49,37 +49,37 @@ bool GxString::initWithFormatArguments(const char* format, va_list args) {
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kFormatBufferSize]);
   if (!buffer) return false;
   std::vsnprintf(buffer.get(), kFormatBufferSize, format, args);
-  m_sString = buffer.get();
+  m_string = buffer.get();
   return true;
 }
 
-int GxString::intValue() const { return m_sString.empty() ? 0 : std::atoi(m_sString.c_str()); }
+int GxString::intValue() const { return m_string.empty() ? 0 : std::atoi(m_string.c_str()); }
 
 unsigned int GxString::uintValue() const {
-  return m_sString.empty() ? 0u : static_cast<unsigned int>(std::atoi(m_sString.c_str()));
+  return m_string.empty() ? 0u : static_cast<unsigned int>(std::atoi(m_string.c_str()));
 }
 
 float GxString::floatValue() const {
-  return m_sString.empty() ? 0.0f : static_cast<float>(std::atof(m_sString.c_str()));
+  return m_string.empty() ? 0.0f : static_cast<float>(std::atof(m_string.c_str()));
 }
 
-double GxString::doubleValue() const { return m_sString.empty() ? 0.0 : std::atof(m_sString.c_str()); }
+double GxString::doubleValue() const { return m_string.empty() ? 0.0 : std::atof(m_string.c_str()); }
 
-bool GxString::boolValue() const { return !(m_sString.empty() || m_sString == "0" || m_sString == "false"); }
+bool GxString::boolValue() const { return !(m_string.empty() || m_string == "0" || m_string == "false"); }
 
 int GxString::compare(const char* text) const {
-  const int result = std::strcmp(m_sString.c_str(), text ? text : "");
+  const int result = std::strcmp(m_string.c_str(), text ? text : "");
   return (result > 0) - (result < 0);
 }
 
 GxObject* GxString::copyWithZone(GxZone* zone) {
   GX_ASSERT(!zone, "GxString should not be inherited.");
-  return new GxString(m_sString);
+  return new GxString(m_string);
 }
 
 bool GxString::isEqual(const GxObject* other) const {
   if (!other || typeid(*other) != typeid(*this)) return false;
-  return static_cast<const GxString*>(other)->m_sString == m_sString;
+  return static_cast<const GxString*>(other)->m_string == m_string;
 }
 
 void GxString::acceptVisitor(GxDataVisitor& visitor) { visitor.visit(this); }

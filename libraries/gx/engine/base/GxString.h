@@ -29,9 +29,9 @@ class GxString : public GxObject {
   /// False (text unchanged) when the work buffer cannot be obtained.
   bool initWithFormatArguments(const char* format, va_list args);
 
-  const char* getCString() const { return m_sString.c_str(); }
+  const char* getCString() const { return m_string.c_str(); }
   /// In bytes.
-  unsigned int length() const { return static_cast<unsigned int>(m_sString.size()); }
+  unsigned int length() const { return static_cast<unsigned int>(m_string.size()); }
   int intValue() const;
   unsigned int uintValue() const;
   float floatValue() const;
@@ -46,7 +46,7 @@ class GxString : public GxObject {
   bool isEqual(const GxObject* other) const override;
   void acceptVisitor(GxDataVisitor& visitor) override;
 
-  std::string m_sString;
+  std::string m_string;
 };
 
 }  // namespace gx

@@ -18,34 +18,34 @@ namespace {
 
 const char* const kSourceFile = "libraries/gx/engine/draw_nodes/GxDrawingPrimitives";
 
-GxGLProgram* s_pShader = nullptr;
-GLint s_nColorLocation = -1;
-GLint s_nPointSizeLocation = -1;
-bool s_bInitialized = false;
-gxColor4F s_tColor = {1.0f, 1.0f, 1.0f, 1.0f};
-GLfloat s_fPointSize = 1.0f;
+GxGLProgram* s_shader = nullptr;
+GLint s_colorLocation = -1;
+GLint s_pointSizeLocation = -1;
+bool s_initialized = false;
+gxColor4F s_color = {1.0f, 1.0f, 1.0f, 1.0f};
+GLfloat s_pointSize = 1.0f;
 
 void lazy_init() {
-  if (s_bInitialized) return;
+  if (s_initialized) return;
   GxShaderCache* cache = GxShaderCache::sharedShaderCache();
-  s_pShader = cache ? cache->programForKey(kGxShader_Position_uColor) : nullptr;
-  if (!s_pShader) return;
-  s_pShader->retain();
-  s_nColorLocation = s_pShader->getUniformLocationForName("u_color");
+  s_shader = cache ? cache->programForKey(kGxShader_Position_uColor) : nullptr;
+  if (!s_shader) return;
+  s_shader->retain();
+  s_colorLocation = s_shader->getUniformLocationForName("u_color");
   gxCheckGLError(kSourceFile, "lazy_init", 101);
-  s_nPointSizeLocation = s_pShader->getUniformLocationForName("u_pointSize");
+  s_pointSizeLocation = s_shader->getUniformLocationForName("u_pointSize");
   gxCheckGLError(kSourceFile, "lazy_init", 103);
-  s_bInitialized = true;
+  s_initialized = true;
 }
 
 /// The common steps before a draw; false when there is no program to draw with.
 bool prepare(const gxColor4F& color, bool points) {
   lazy_init();
-  if (!s_bInitialized) return false;
-  s_pShader->use();
-  s_pShader->setUniformsForBuiltins();
-  s_pShader->setUniformLocationWith4fv(s_nColorLocation, &color.r, 1);
-  if (points) s_pShader->setUniformLocationWith1f(s_nPointSizeLocation, s_fPointSize);
+  if (!s_initialized) return false;
+  s_shader->use();
+  s_shader->setUniformsForBuiltins();
+  s_shader->setUniformLocationWith4fv(s_colorLocation, &color.r, 1);
+  if (points) s_shader->setUniformLocationWith1f(s_pointSizeLocation, s_pointSize);
   glStateEnableVertexAttribs(kGxVertexAttribFlag_Position);
   return true;
 }
@@ -67,19 +67,19 @@ gxVertex2F* scratchVertices(size_t count) {
 void drawVertices(GLenum mode, const void* vertices, GLsizei count) {
   glVertexAttribPointer(kGxVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, vertices);
   glDrawArrays(mode, 0, count);
-  ++g_uNumberOfDraws;
+  ++g_numberOfDraws;
 }
 
 }  // namespace
 
 void gxDrawPoint(const GxPoint& point) {
-  if (!prepare(s_tColor, true)) return;
+  if (!prepare(s_color, true)) return;
   gxVertex2F vertex = {point.x, point.y};
   drawVertices(GL_POINTS, &vertex, 1);
 }
 
 void gxDrawPoints(const GxPoint* points, unsigned int numberOfPoints) {
-  if (!points || numberOfPoints == 0 || !prepare(s_tColor, true)) return;
+  if (!points || numberOfPoints == 0 || !prepare(s_color, true)) return;
   gxVertex2F* vertices = scratchVertices(numberOfPoints);
   if (!vertices) return;
   for (unsigned int i = 0; i < numberOfPoints; ++i) vertices[i] = {points[i].x, points[i].y};
@@ -87,7 +87,7 @@ void gxDrawPoints(const GxPoint* points, unsigned int numberOfPoints) {
 }
 
 void gxDrawLine(const GxPoint& origin, const GxPoint& destination) {
-  if (!prepare(s_tColor, false)) return;
+  if (!prepare(s_color, false)) return;
   gxVertex2F vertices[2] = {{origin.x, origin.y}, {destination.x, destination.y}};
   drawVertices(GL_LINES, vertices, 2);
 }
@@ -105,7 +105,7 @@ void gxDrawSolidRect(GxPoint origin, GxPoint destination, gxColor4F color) {
 }
 
 void gxDrawPoly(const GxPoint* poli, unsigned int numberOfPoints, bool closePolygon) {
-  if (!poli || numberOfPoints == 0 || !prepare(s_tColor, false)) return;
+  if (!poli || numberOfPoints == 0 || !prepare(s_color, false)) return;
   gxVertex2F* vertices = scratchVertices(numberOfPoints);
   if (!vertices) return;
   for (unsigned int i = 0; i < numberOfPoints; ++i) vertices[i] = {poli[i].x, poli[i].y};
@@ -132,7 +132,7 @@ void gxDrawCircle(const GxPoint& center, float radius, float angle, unsigned int
     vertices[i].y = radius * std::sin(rads + angle) * scaleY + center.y;
   }
   vertices[segments + 1] = {center.x, center.y};
-  if (!prepare(s_tColor, false)) return;
+  if (!prepare(s_color, false)) return;
   drawVertices(GL_LINE_STRIP, vertices, static_cast<GLsizei>(segments + (drawLineToCenter ? 2 : 1)));
 }
 
@@ -148,7 +148,7 @@ void gxDrawQuadBezier(const GxPoint& origin, const GxPoint& control, const GxPoi
     t += 1.0f / segments;
   }
   vertices[segments] = {destination.x, destination.y};
-  if (!prepare(s_tColor, false)) return;
+  if (!prepare(s_color, false)) return;
   drawVertices(GL_LINE_STRIP, vertices, static_cast<GLsizei>(segments + 1));
 }
 
@@ -166,7 +166,7 @@ void gxDrawCubicBezier(const GxPoint& origin, const GxPoint& control1, const GxP
     t += 1.0f / segments;
   }
   vertices[segments] = {destination.x, destination.y};
-  if (!prepare(s_tColor, false)) return;
+  if (!prepare(s_color, false)) return;
   drawVertices(GL_LINE_STRIP, vertices, static_cast<GLsizei>(segments + 1));
 }
 
@@ -195,25 +195,25 @@ void gxDrawCardinalSpline(GxPointArray* config, float tension, unsigned int segm
         config->getControlPointAtIndex(p + 2), tension, lt);
     vertices[i] = {point.x, point.y};
   }
-  if (!prepare(s_tColor, false)) return;
+  if (!prepare(s_color, false)) return;
   drawVertices(GL_LINE_STRIP, vertices, static_cast<GLsizei>(segments + 1));
 }
 
 void gxDrawCatmullRom(GxPointArray* points, unsigned int segments) { gxDrawCardinalSpline(points, 0.5f, segments); }
 
 void gxDrawColor4B(GLubyte r, GLubyte g, GLubyte b, GLubyte a) {
-  s_tColor = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+  s_color = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
 }
 
-void gxDrawColor4F(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { s_tColor = {r, g, b, a}; }
+void gxDrawColor4F(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { s_color = {r, g, b, a}; }
 
 void gxPointSize(GLfloat pointSize) {
-  s_fPointSize = pointSize * GxDirector::sharedDirector()->getContentScaleFactor();
+  s_pointSize = pointSize * GxDirector::sharedDirector()->getContentScaleFactor();
 }
 
 void gxDrawFree() {
-  GX_SAFE_RELEASE_NULL(s_pShader);
-  s_bInitialized = false;
+  GX_SAFE_RELEASE_NULL(s_shader);
+  s_initialized = false;
 }
 
 }  // namespace gx

@@ -34,15 +34,15 @@ class GxGridBase : public GxObject {
   /// False for a grid with no cells or more than 16-bit indices can address.
   bool initWithSize(const GxSize& gridSize, GxTexture2D* texture, bool flipped);
 
-  bool isActive() const { return m_bActive; }
+  bool isActive() const { return m_active; }
   /// Inactive also makes the director apply its projection again.
   void setActive(bool active);
-  int getReuseGrid() const { return m_nReuseGrid; }
-  void setReuseGrid(int reuseGrid) { m_nReuseGrid = reuseGrid; }
-  const GxSize& getGridSize() const { return m_sGridSize; }
-  const GxPoint& getStep() const { return m_obStep; }
-  GxTexture2D* getTexture() const { return m_pTexture; }
-  bool isTextureFlipped() const { return m_bTextureFlipped; }
+  int getReuseGrid() const { return m_reuseGrid; }
+  void setReuseGrid(int reuseGrid) { m_reuseGrid = reuseGrid; }
+  const GxSize& getGridSize() const { return m_gridSize; }
+  const GxPoint& getStep() const { return m_step; }
+  GxTexture2D* getTexture() const { return m_texture; }
+  bool isTextureFlipped() const { return m_textureFlipped; }
 
   /// Redirects drawing into the texture under a pixel-sized 2D projection.
   void beforeDraw();
@@ -62,14 +62,14 @@ class GxGridBase : public GxObject {
   /// Binds and draws the mesh given the client-side arrays.
   void drawMesh(const float* vertices, const float* texCoordinates, const uint16_t* indices);
 
-  bool m_bActive = false;
-  int m_nReuseGrid = 0;
-  GxSize m_sGridSize;
-  GxTexture2D* m_pTexture = nullptr;
-  GxPoint m_obStep;
-  GxGrabber* m_pGrabber = nullptr;
-  bool m_bTextureFlipped = false;
-  GxGLProgram* m_pShaderProgram = nullptr;
+  bool m_active = false;
+  int m_reuseGrid = 0;
+  GxSize m_gridSize;
+  GxTexture2D* m_texture = nullptr;
+  GxPoint m_step;
+  GxGrabber* m_grabber = nullptr;
+  bool m_textureFlipped = false;
+  GxGLProgram* m_shaderProgram = nullptr;
   GxDirectorProjection m_directorProjection = kGxDirectorProjectionDefault;
 };
 
@@ -88,8 +88,8 @@ class GxGrid3D : public GxGridBase {
   void reuse() override;
   void buildVertexArrays() override;
 
-  const uint16_t* getIndices() const { return m_pIndices; }
-  const float* getTexCoordinates() const { return m_pTexCoordinates; }
+  const uint16_t* getIndices() const { return m_indices; }
+  const float* getTexCoordinates() const { return m_texCoordinates; }
 
  protected:
   unsigned long vertexCount(unsigned long columns, unsigned long rows) const override {
@@ -97,10 +97,10 @@ class GxGrid3D : public GxGridBase {
   }
 
  private:
-  float* m_pVertices = nullptr;
-  float* m_pOriginalVertices = nullptr;
-  float* m_pTexCoordinates = nullptr;
-  uint16_t* m_pIndices = nullptr;
+  float* m_vertices = nullptr;
+  float* m_originalVertices = nullptr;
+  float* m_texCoordinates = nullptr;
+  uint16_t* m_indices = nullptr;
 };
 
 /// W·H independent quads of four corners each, stored columns first.
@@ -118,17 +118,17 @@ class GxTiledGrid3D : public GxGridBase {
   void reuse() override;
   void buildVertexArrays() override;
 
-  const uint16_t* getIndices() const { return m_pIndices; }
-  const float* getTexCoordinates() const { return m_pTexCoordinates; }
+  const uint16_t* getIndices() const { return m_indices; }
+  const float* getTexCoordinates() const { return m_texCoordinates; }
 
  protected:
   unsigned long vertexCount(unsigned long columns, unsigned long rows) const override { return 4 * columns * rows; }
 
  private:
-  float* m_pVertices = nullptr;
-  float* m_pOriginalVertices = nullptr;
-  float* m_pTexCoordinates = nullptr;
-  uint16_t* m_pIndices = nullptr;
+  float* m_vertices = nullptr;
+  float* m_originalVertices = nullptr;
+  float* m_texCoordinates = nullptr;
+  uint16_t* m_indices = nullptr;
 };
 
 }  // namespace gx

@@ -24,22 +24,22 @@ class GxMotionStreak : public GxNodeRGBA, public GxTextureProtocol {
   /// Sets the colour and recolours the samples already laid.
   void tintWithColor(const gxColor3B& color);
   /// Drops every sample.
-  void reset() { m_uNuPoints = 0; }
+  void reset() { m_nuPoints = 0; }
 
-  GxTexture2D* getTexture() override { return m_pTexture; }
+  GxTexture2D* getTexture() override { return m_texture; }
   void setTexture(GxTexture2D* texture) override;
-  void setBlendFunc(gxBlendFunc blendFunc) override { m_tBlendFunc = blendFunc; }
-  gxBlendFunc getBlendFunc() override { return m_tBlendFunc; }
-  bool isFastMode() const { return m_bFastMode; }
-  void setFastMode(bool fastMode) { m_bFastMode = fastMode; }
-  bool isStartingPositionInitialized() const { return m_bStartingPositionInitialized; }
-  void setStartingPositionInitialized(bool value) { m_bStartingPositionInitialized = value; }
-  unsigned int getMaxPoints() const { return m_uMaxPoints; }
-  unsigned int getNuPoints() const { return m_uNuPoints; }
+  void setBlendFunc(gxBlendFunc blendFunc) override { m_blendFunc = blendFunc; }
+  gxBlendFunc getBlendFunc() override { return m_blendFunc; }
+  bool isFastMode() const { return m_fastMode; }
+  void setFastMode(bool fastMode) { m_fastMode = fastMode; }
+  bool isStartingPositionInitialized() const { return m_startingPositionInitialized; }
+  void setStartingPositionInitialized(bool value) { m_startingPositionInitialized = value; }
+  unsigned int getMaxPoints() const { return m_maxPoints; }
+  unsigned int getNuPoints() const { return m_nuPoints; }
   /// Squared minimum distance between samples.
-  float getMinSeg() const { return m_fMinSeg; }
-  const GxPoint* getPointVertexes() const { return m_pPointVertexes; }
-  const gxColor4B* getColors() const { return m_pColorPointer; }
+  float getMinSeg() const { return m_minSeg; }
+  const GxPoint* getPointVertexes() const { return m_pointVertexes; }
+  const gxColor4B* getColors() const { return m_colorPointer; }
 
   unsigned char getOpacity() override;
   void setOpacity(unsigned char opacity) override;
@@ -49,22 +49,22 @@ class GxMotionStreak : public GxNodeRGBA, public GxTextureProtocol {
   void draw() override;
 
  private:
-  bool m_bFastMode = false;
-  bool m_bStartingPositionInitialized = false;
-  GxTexture2D* m_pTexture = nullptr;
-  gxBlendFunc m_tBlendFunc = {0x302, 0x303};
-  GxPoint m_tPositionR;
-  float m_fStroke = 0;
-  float m_fFadeDelta = 0;
-  float m_fMinSeg = 0;
-  unsigned int m_uMaxPoints = 0;
-  unsigned int m_uNuPoints = 0;
-  unsigned int m_uPreviousNuPoints = 0;
-  GxPoint* m_pPointVertexes = nullptr;
-  float* m_pPointState = nullptr;
-  GxPoint* m_pVertices = nullptr;
-  gxColor4B* m_pColorPointer = nullptr;
-  gxTex2F* m_pTexCoords = nullptr;
+  bool m_fastMode = false;
+  bool m_startingPositionInitialized = false;
+  GxTexture2D* m_texture = nullptr;
+  gxBlendFunc m_blendFunc = {0x302, 0x303};
+  GxPoint m_positionR;
+  float m_stroke = 0;
+  float m_fadeDelta = 0;
+  float m_minSeg = 0;
+  unsigned int m_maxPoints = 0;
+  unsigned int m_nuPoints = 0;
+  unsigned int m_previousNuPoints = 0;
+  GxPoint* m_pointVertexes = nullptr;
+  float* m_pointState = nullptr;
+  GxPoint* m_vertices = nullptr;
+  gxColor4B* m_colorPointer = nullptr;
+  gxTex2F* m_texCoords = nullptr;
 };
 
 }  // namespace gx

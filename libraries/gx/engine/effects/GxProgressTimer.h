@@ -24,12 +24,12 @@ class GxProgressTimer : public GxNodeRGBA {
 
   /// Clamped to 0..100; rebuilds the vertices only when it changes.
   void setPercentage(float percentage);
-  float getPercentage() const { return m_fPercentage; }
-  int getType() const { return m_eType; }
+  float getPercentage() const { return m_percentage; }
+  int getType() const { return m_type; }
   void setType(int type);
-  GxSprite* getSprite() const { return m_pSprite; }
+  GxSprite* getSprite() const { return m_sprite; }
   void setSprite(GxSprite* sprite);
-  bool isReverseDirection() const { return m_bReverseDirection; }
+  bool isReverseDirection() const { return m_reverseDirection; }
   void setReverseDirection(bool reverse);
   void setReverseProgress(bool reverse) { setReverseDirection(reverse); }
 
@@ -38,10 +38,10 @@ class GxProgressTimer : public GxNodeRGBA {
   virtual unsigned char getSpriteOpacity();
   /// Radial: centre of the sweep; bar: where the bar grows from. Clamped to the unit square.
   virtual void setMidpoint(const GxPoint& midpoint);
-  virtual GxPoint getMidpoint() { return m_tMidpoint; }
+  virtual GxPoint getMidpoint() { return m_midpoint; }
   /// Bar: per-axis share of growth (0 keeps that axis full).
-  virtual void setBarChangeRate(const GxPoint& rate) { m_tBarChangeRate = rate; }
-  virtual GxPoint getBarChangeRate() { return m_tBarChangeRate; }
+  virtual void setBarChangeRate(const GxPoint& rate) { m_barChangeRate = rate; }
+  virtual GxPoint getBarChangeRate() { return m_barChangeRate; }
 
   void setColor(const gxColor3B& color) override;
   void setOpacity(unsigned char opacity) override;
@@ -49,8 +49,8 @@ class GxProgressTimer : public GxNodeRGBA {
   bool isOpacityModifyRGB() override { return false; }
   void draw() override;
 
-  int getVertexDataCount() const { return m_nVertexDataCount; }
-  const gxV2F_C4B_T2F* getVertexData() const { return m_pVertexData; }
+  int getVertexDataCount() const { return m_vertexDataCount; }
+  const gxV2F_C4B_T2F* getVertexData() const { return m_vertexData; }
 
  private:
   void discardVertexData();
@@ -63,14 +63,14 @@ class GxProgressTimer : public GxNodeRGBA {
   GxPoint boundaryTexCoord(int index) const;
   void setVertex(int index, const GxPoint& alpha);
 
-  int m_eType = kGxProgressTimerTypeRadial;
-  float m_fPercentage = 0;
-  GxSprite* m_pSprite = nullptr;
-  int m_nVertexDataCount = 0;
-  gxV2F_C4B_T2F* m_pVertexData = nullptr;
-  GxPoint m_tMidpoint;
-  GxPoint m_tBarChangeRate;
-  bool m_bReverseDirection = false;
+  int m_type = kGxProgressTimerTypeRadial;
+  float m_percentage = 0;
+  GxSprite* m_sprite = nullptr;
+  int m_vertexDataCount = 0;
+  gxV2F_C4B_T2F* m_vertexData = nullptr;
+  GxPoint m_midpoint;
+  GxPoint m_barChangeRate;
+  bool m_reverseDirection = false;
 };
 
 }  // namespace gx

@@ -39,7 +39,7 @@ unsigned int GxFileUtils::getClassTypeId() {
 }
 
 bool GxFileUtils::init() {
-  m_searchPathArray.push_back(m_strDefaultResRootPath);
+  m_searchPathArray.push_back(m_defaultResRootPath);
   m_searchResolutionsOrderArray.push_back("");
   return true;
 }
@@ -154,7 +154,7 @@ std::string GxFileUtils::fullPathForDirectoryAndFilename(const std::string& dire
 }
 
 std::string GxFileUtils::searchPathFor(const std::string& entry) {
-  std::string path = (isAbsolutePath(entry) ? "" : m_strDefaultResRootPath) + entry;
+  std::string path = (isAbsolutePath(entry) ? "" : m_defaultResRootPath) + entry;
   if (!path.empty() && !endsWithSlash(path)) path += "/";
   return path;
 }
@@ -165,10 +165,10 @@ void GxFileUtils::setSearchPaths(const std::vector<std::string>& paths) {
   bool hasDefaultRoot = false;
   for (const std::string& entry : paths) {
     std::string path = searchPathFor(entry);
-    if (path == m_strDefaultResRootPath) hasDefaultRoot = true;
+    if (path == m_defaultResRootPath) hasDefaultRoot = true;
     m_searchPathArray.push_back(std::move(path));
   }
-  if (!hasDefaultRoot) m_searchPathArray.push_back(m_strDefaultResRootPath);
+  if (!hasDefaultRoot) m_searchPathArray.push_back(m_defaultResRootPath);
 }
 
 void GxFileUtils::addSearchPath(const char* path) {

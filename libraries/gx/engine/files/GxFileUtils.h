@@ -77,10 +77,10 @@ class GxFileUtils : public TypeInfo {
   /// directory + file when it exists, else "".
   virtual std::string fullPathForDirectoryAndFilename(const std::string& directory, const std::string& fileName);
 
-  GxDictionary* m_pFilenameLookupDict = nullptr;
+  GxDictionary* m_filenameLookupDict = nullptr;
   std::vector<std::string> m_searchResolutionsOrderArray;
   std::vector<std::string> m_searchPathArray;
-  std::string m_strDefaultResRootPath;
+  std::string m_defaultResRootPath;
   std::map<std::string, std::string> m_fullPathCache;
 
   static GxFileUtils* s_sharedFileUtils;

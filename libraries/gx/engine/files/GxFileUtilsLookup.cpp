@@ -8,17 +8,17 @@
 namespace gx {
 
 std::string GxFileUtils::lookupFilename(const std::string& fileName) {
-  if (!m_pFilenameLookupDict) return fileName;
-  auto* replacement = dynamic_cast<GxString*>(m_pFilenameLookupDict->objectForKey(fileName));
-  if (replacement && replacement->length() > 0) return replacement->m_sString;
+  if (!m_filenameLookupDict) return fileName;
+  auto* replacement = dynamic_cast<GxString*>(m_filenameLookupDict->objectForKey(fileName));
+  if (replacement && replacement->length() > 0) return replacement->m_string;
   return fileName;
 }
 
 void GxFileUtils::setFilenameLookupDictionary(GxDictionary* dictionary) {
   m_fullPathCache.clear();
   GX_SAFE_RETAIN(dictionary);
-  GX_SAFE_RELEASE(m_pFilenameLookupDict);
-  m_pFilenameLookupDict = dictionary;
+  GX_SAFE_RELEASE(m_filenameLookupDict);
+  m_filenameLookupDict = dictionary;
 }
 
 void GxFileUtils::loadFilenameLookupDictionaryFromFile(const char* fileName) {

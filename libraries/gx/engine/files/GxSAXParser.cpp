@@ -46,13 +46,13 @@ class XmlSaxHander : public tinyxml2::XMLVisitor {
 
 bool GxXmlSaxParser::init(const char*) { return true; }
 
-void GxXmlSaxParser::setDelegator(GxSAXDelegator* delegator) { m_pDelegator = delegator; }
+void GxXmlSaxParser::setDelegator(GxSAXDelegator* delegator) { m_delegator = delegator; }
 
 bool GxXmlSaxParser::parse(const char* xmlData, unsigned int dataLength) {
   if (!xmlData) return false;
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
   document.Parse(xmlData, dataLength);
-  XmlSaxHander handler(m_pDelegator);
+  XmlSaxHander handler(m_delegator);
   return document.Accept(&handler);
 }
 

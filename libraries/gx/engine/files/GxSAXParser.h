@@ -29,7 +29,7 @@ class GxXmlSaxParser {
   bool parse(const char* xmlData, unsigned int dataLength);
 
  private:
-  GxSAXDelegator* m_pDelegator = nullptr;
+  GxSAXDelegator* m_delegator = nullptr;
 };
 
 }  // namespace gx

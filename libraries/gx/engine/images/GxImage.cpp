@@ -37,17 +37,17 @@ bool decodeByContent(const unsigned char* data, size_t length, GxDecodedImage& o
 void setImageLoadFlag(bool value) { s_imageLoadFlag = value; }
 bool getImageLoadFlag() { return s_imageLoadFlag; }
 
-GxImage::~GxImage() { delete[] m_pData; }
+GxImage::~GxImage() { delete[] m_data; }
 
 bool GxImage::adoptPixels(unsigned char* pixels, int width, int height, bool premultiplied, int channelHint) {
-  delete[] m_pData;
-  m_pData = pixels;
-  m_nWidth = static_cast<unsigned short>(width);
-  m_nHeight = static_cast<unsigned short>(height);
-  m_nBitsPerComponent = 8;
-  m_nChannelHint = channelHint;
-  m_bHasAlpha = true;
-  m_bPreMulti = premultiplied;
+  delete[] m_data;
+  m_data = pixels;
+  m_width = static_cast<unsigned short>(width);
+  m_height = static_cast<unsigned short>(height);
+  m_bitsPerComponent = 8;
+  m_channelHint = channelHint;
+  m_hasAlpha = true;
+  m_preMulti = premultiplied;
   return true;
 }
 
@@ -81,7 +81,7 @@ bool GxImage::initWithImageData(const void* data, long length, EImageFormat kind
     if (!pixels) return false;
     std::memcpy(pixels, bytes, size);
     adoptPixels(pixels, width, height, false, 0);
-    m_nBitsPerComponent = bitsPerComponent;
+    m_bitsPerComponent = bitsPerComponent;
     return true;
   }
   GxDecodedImage decoded;
@@ -109,16 +109,16 @@ bool GxImage::initWithString(const char* text, int width, int height, ETextAlign
 }
 
 bool GxImage::saveToFile(const char* path, bool toRGB) {
-  if (!path || !m_pData || m_nWidth == 0 || m_nHeight == 0) return false;
+  if (!path || !m_data || m_width == 0 || m_height == 0) return false;
   const bool png = std::strlen(path) >= 4 && std::strstr(path, ".png") != nullptr;
-  const size_t count = size_t(m_nWidth) * size_t(m_nHeight);
-  const bool keepAlpha = png && m_bHasAlpha && !toRGB;
+  const size_t count = size_t(m_width) * size_t(m_height);
+  const bool keepAlpha = png && m_hasAlpha && !toRGB;
   std::unique_ptr<unsigned char[]> converted(new (std::nothrow) unsigned char[count * (keepAlpha ? 4 : 3)]);
   if (!converted) return false;
   if (keepAlpha) {
     // Files hold straight alpha.
-    std::memcpy(converted.get(), m_pData, count * 4);
-    if (m_bPreMulti) {
+    std::memcpy(converted.get(), m_data, count * 4);
+    if (m_preMulti) {
       for (size_t i = 0; i < count; ++i) {
         unsigned char* p = converted.get() + i * 4;
         const unsigned a = p[3];
@@ -127,11 +127,11 @@ bool GxImage::saveToFile(const char* path, bool toRGB) {
       }
     }
   } else {
-    for (size_t i = 0; i < count; ++i) std::memcpy(converted.get() + i * 3, m_pData + i * 4, 3);
+    for (size_t i = 0; i < count; ++i) std::memcpy(converted.get() + i * 3, m_data + i * 4, 3);
   }
   std::vector<unsigned char> encoded;
-  const bool ok = png ? gxEncodePng(converted.get(), m_nWidth, m_nHeight, keepAlpha ? 4 : 3, encoded)
-                      : gxEncodeJpeg(converted.get(), m_nWidth, m_nHeight, 100, encoded);
+  const bool ok = png ? gxEncodePng(converted.get(), m_width, m_height, keepAlpha ? 4 : 3, encoded)
+                      : gxEncodeJpeg(converted.get(), m_width, m_height, 100, encoded);
   return ok && gxWriteFileAtomically(path, encoded.data(), encoded.size());
 }
 

@@ -37,20 +37,20 @@ class GxImage : public GxObject {
   GxImage() = default;
   ~GxImage() override;
 
-  virtual unsigned short getWidth() const { return m_nWidth; }
-  virtual unsigned short getHeight() const { return m_nHeight; }
-  virtual int getBitsPerComponent() const { return m_nBitsPerComponent; }
+  virtual unsigned short getWidth() const { return m_width; }
+  virtual unsigned short getHeight() const { return m_height; }
+  virtual int getBitsPerComponent() const { return m_bitsPerComponent; }
   /// 4 for images from the platform decoder, 1 for rendered text, 0 otherwise.
-  virtual int getChannelCount() const { return m_nChannelHint; }
+  virtual int getChannelCount() const { return m_channelHint; }
 
-  unsigned char* getData() { return m_pData; }
+  unsigned char* getData() { return m_data; }
   /// Pixel count (width × height), not a byte count.
-  int getDataLen() const { return int(m_nWidth) * int(m_nHeight); }
-  bool hasAlpha() const { return m_bHasAlpha; }
-  bool isPremultipliedAlpha() const { return m_bPreMulti; }
+  int getDataLen() const { return int(m_width) * int(m_height); }
+  bool hasAlpha() const { return m_hasAlpha; }
+  bool isPremultipliedAlpha() const { return m_preMulti; }
   /// Marks the pixels as premultiplied (e.g. read back from a render target), so saving
   /// restores straight alpha.
-  void setPremultipliedAlpha(bool premultiplied) { m_bPreMulti = premultiplied; }
+  void setPremultipliedAlpha(bool premultiplied) { m_preMulti = premultiplied; }
 
   /// Reads the whole file (looked up by the file utilities) and decodes it; false when it is
   /// missing, empty or not decodable.
@@ -74,13 +74,13 @@ class GxImage : public GxObject {
  private:
   bool adoptPixels(unsigned char* pixels, int width, int height, bool premultiplied, int channelHint);
 
-  unsigned short m_nWidth = 0;
-  unsigned short m_nHeight = 0;
-  int m_nBitsPerComponent = 0;
-  int m_nChannelHint = 0;
-  unsigned char* m_pData = nullptr;  ///< owned, array-allocated
-  bool m_bHasAlpha = false;
-  bool m_bPreMulti = false;
+  unsigned short m_width = 0;
+  unsigned short m_height = 0;
+  int m_bitsPerComponent = 0;
+  int m_channelHint = 0;
+  unsigned char* m_data = nullptr;  ///< owned, array-allocated
+  bool m_hasAlpha = false;
+  bool m_preMulti = false;
 };
 
 /// Process-wide flag that game code saves, clears and restores around its texture loading.

@@ -18,7 +18,7 @@ namespace gx {
 namespace {
 
 // Touch tracking is shared by every view of the process.
-GxTouch* s_pTouches[kGxMaxTouches] = {};
+GxTouch* s_touches[kGxMaxTouches] = {};
 unsigned int s_indexBitsUsed = 0;
 
 GxDictionary& touchIdMap() {
@@ -47,53 +47,53 @@ GxEGLViewProtocol::GxEGLViewProtocol() = default;
 
 GxEGLViewProtocol::~GxEGLViewProtocol() = default;
 
-const GxSize& GxEGLViewProtocol::getFrameSize() const { return m_obScreenSize; }
+const GxSize& GxEGLViewProtocol::getFrameSize() const { return m_screenSize; }
 
 void GxEGLViewProtocol::setFrameSize(float width, float height) {
-  m_obDesignResolutionSize = m_obScreenSize = GxSize(width, height);
+  m_designResolutionSize = m_screenSize = GxSize(width, height);
 }
 
 GxSize GxEGLViewProtocol::getVisibleSize() const {
-  if (m_eResolutionPolicy == kResolutionNoBorder)
-    return GxSize(m_obScreenSize.width / m_fScaleX, m_obScreenSize.height / m_fScaleY);
-  return m_obDesignResolutionSize;
+  if (m_resolutionPolicy == kResolutionNoBorder)
+    return GxSize(m_screenSize.width / m_scaleX, m_screenSize.height / m_scaleY);
+  return m_designResolutionSize;
 }
 
 GxPoint GxEGLViewProtocol::getVisibleOrigin() const {
-  if (m_eResolutionPolicy == kResolutionNoBorder)
-    return GxPoint((m_obDesignResolutionSize.width - m_obScreenSize.width / m_fScaleX) / 2,
-                   (m_obDesignResolutionSize.height - m_obScreenSize.height / m_fScaleY) / 2);
+  if (m_resolutionPolicy == kResolutionNoBorder)
+    return GxPoint((m_designResolutionSize.width - m_screenSize.width / m_scaleX) / 2,
+                   (m_designResolutionSize.height - m_screenSize.height / m_scaleY) / 2);
   return GxPoint(0, 0);
 }
 
 void GxEGLViewProtocol::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
   GX_ASSERT(policy != kResolutionUnKnown, "should set resolutionPolicy");
   if (width == 0.0f || height == 0.0f) return;
-  m_obDesignResolutionSize.setSize(width, height);
-  m_fScaleX = m_obScreenSize.width / m_obDesignResolutionSize.width;
-  m_fScaleY = m_obScreenSize.height / m_obDesignResolutionSize.height;
+  m_designResolutionSize.setSize(width, height);
+  m_scaleX = m_screenSize.width / m_designResolutionSize.width;
+  m_scaleY = m_screenSize.height / m_designResolutionSize.height;
 
   if (policy == kResolutionNoBorder) {
-    m_fScaleX = m_fScaleY = std::fmax(m_fScaleX, m_fScaleY);
+    m_scaleX = m_scaleY = std::fmax(m_scaleX, m_scaleY);
   } else if (policy == kResolutionShowAll) {
-    m_fScaleX = m_fScaleY = std::fmin(m_fScaleX, m_fScaleY);
+    m_scaleX = m_scaleY = std::fmin(m_scaleX, m_scaleY);
   } else if (policy == kResolutionFixedHeight) {
-    m_fScaleX = m_fScaleY;
-    m_obDesignResolutionSize.width = std::ceil(m_obScreenSize.width / m_fScaleX);
+    m_scaleX = m_scaleY;
+    m_designResolutionSize.width = std::ceil(m_screenSize.width / m_scaleX);
   } else if (policy == kResolutionFixedWidth) {
-    m_fScaleY = m_fScaleX;
-    m_obDesignResolutionSize.height = std::ceil(m_obScreenSize.height / m_fScaleY);
+    m_scaleY = m_scaleX;
+    m_designResolutionSize.height = std::ceil(m_screenSize.height / m_scaleY);
   }
 
-  float viewPortW = m_obDesignResolutionSize.width * m_fScaleX;
-  float viewPortH = m_obDesignResolutionSize.height * m_fScaleY;
+  float viewPortW = m_designResolutionSize.width * m_scaleX;
+  float viewPortH = m_designResolutionSize.height * m_scaleY;
   // The widened or heightened axis keeps exactly the frame's size.
-  if (policy == kResolutionFixedHeight) viewPortW = m_obScreenSize.width;
-  if (policy == kResolutionFixedWidth) viewPortH = m_obScreenSize.height;
+  if (policy == kResolutionFixedHeight) viewPortW = m_screenSize.width;
+  if (policy == kResolutionFixedWidth) viewPortH = m_screenSize.height;
 
-  m_obViewPortRect.setRect((m_obScreenSize.width - viewPortW) / 2, (m_obScreenSize.height - viewPortH) / 2, viewPortW,
+  m_viewPortRect.setRect((m_screenSize.width - viewPortW) / 2, (m_screenSize.height - viewPortH) / 2, viewPortW,
                            viewPortH);
-  m_eResolutionPolicy = policy;
+  m_resolutionPolicy = policy;
 
   // The running director takes the new window size and, once it draws into a view,
   // re-applies its GL defaults.
@@ -104,21 +104,21 @@ void GxEGLViewProtocol::setDesignResolutionSize(float width, float height, Resol
   }
 }
 
-const GxSize& GxEGLViewProtocol::getDesignResolutionSize() const { return m_obDesignResolutionSize; }
+const GxSize& GxEGLViewProtocol::getDesignResolutionSize() const { return m_designResolutionSize; }
 
-void GxEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* delegate) { m_pDelegate = delegate; }
+void GxEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* delegate) { m_delegate = delegate; }
 
 void GxEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h) {
-  glViewport(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
-             static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y), static_cast<GLsizei>(w * m_fScaleX),
-             static_cast<GLsizei>(h * m_fScaleY));
+  glViewport(static_cast<GLint>(x * m_scaleX + m_viewPortRect.origin.x),
+             static_cast<GLint>(y * m_scaleY + m_viewPortRect.origin.y), static_cast<GLsizei>(w * m_scaleX),
+             static_cast<GLsizei>(h * m_scaleY));
 }
 
 void GxEGLViewProtocol::setScissorInPoints(float x, float y, float w, float h) {
   const float c = GxDirector::sharedDirector()->getContentScaleFactor();
-  glScissor(static_cast<GLint>(x * m_fScaleX / c + m_obViewPortRect.origin.x),
-            static_cast<GLint>(y * m_fScaleY / c + m_obViewPortRect.origin.y), static_cast<GLsizei>(w * m_fScaleX / c),
-            static_cast<GLsizei>(h * m_fScaleY / c));
+  glScissor(static_cast<GLint>(x * m_scaleX / c + m_viewPortRect.origin.x),
+            static_cast<GLint>(y * m_scaleY / c + m_viewPortRect.origin.y), static_cast<GLsizei>(w * m_scaleX / c),
+            static_cast<GLsizei>(h * m_scaleY / c));
 }
 
 bool GxEGLViewProtocol::isScissorEnabled() { return glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE; }
@@ -126,19 +126,19 @@ bool GxEGLViewProtocol::isScissorEnabled() { return glIsEnabled(GL_SCISSOR_TEST)
 GxRect GxEGLViewProtocol::getScissorRect() {
   GLint box[4] = {};
   glGetIntegerv(GL_SCISSOR_BOX, box);
-  return GxRect((box[0] - m_obViewPortRect.origin.x) / m_fScaleX, (box[1] - m_obViewPortRect.origin.y) / m_fScaleY,
-                box[2] / m_fScaleX, box[3] / m_fScaleY);
+  return GxRect((box[0] - m_viewPortRect.origin.x) / m_scaleX, (box[1] - m_viewPortRect.origin.y) / m_scaleY,
+                box[2] / m_scaleX, box[3] / m_scaleY);
 }
 
 void GxEGLViewProtocol::setViewName(const char* viewName) {
   if (!viewName || !*viewName) return;
   // One byte stays for the terminator.
-  std::strncpy(m_szViewName, viewName, sizeof(m_szViewName) - 1);
-  m_szViewName[sizeof(m_szViewName) - 1] = '\0';
+  std::strncpy(m_viewName, viewName, sizeof(m_viewName) - 1);
+  m_viewName[sizeof(m_viewName) - 1] = '\0';
 }
 
 void GxEGLViewProtocol::setTouchPoint(GxTouch* touch, int id, float x, float y) const {
-  touch->setTouchInfo(id, (x - m_obViewPortRect.origin.x) / m_fScaleX, (y - m_obViewPortRect.origin.y) / m_fScaleY);
+  touch->setTouchInfo(id, (x - m_viewPortRect.origin.x) / m_scaleX, (y - m_viewPortRect.origin.y) / m_scaleY);
 }
 
 void GxEGLViewProtocol::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]) {
@@ -150,15 +150,15 @@ void GxEGLViewProtocol::handleTouchesBegin(int num, intptr_t ids[], float xs[], 
       engineLog("The touches is more than MAX_TOUCHES, nUnusedIndex = %d", unusedIndex);
       continue;
     }
-    GxTouch* touch = s_pTouches[unusedIndex] = new GxTouch();
+    GxTouch* touch = s_touches[unusedIndex] = new GxTouch();
     setTouchPoint(touch, unusedIndex, xs[i], ys[i]);
     touchIdMap().setObject(GxInteger::create(unusedIndex), ids[i]);
     set->addObject(touch);
   }
   if (set->count() == 0)
     engineLog("touchesBegan: count = 0");
-  else if (m_pDelegate)
-    m_pDelegate->touchesBegan(set, nullptr);
+  else if (m_delegate)
+    m_delegate->touchesBegan(set, nullptr);
   set->release();
 }
 
@@ -170,7 +170,7 @@ void GxEGLViewProtocol::handleTouchesMove(int num, intptr_t ids[], float xs[], f
       engineLog("if the index doesn't exist, it is an error");
       continue;
     }
-    GxTouch* touch = s_pTouches[index->getValue()];
+    GxTouch* touch = s_touches[index->getValue()];
     if (!touch) {
       engineLog("Moving touches with id: %p error", reinterpret_cast<void*>(ids[i]));
       set->release();
@@ -181,8 +181,8 @@ void GxEGLViewProtocol::handleTouchesMove(int num, intptr_t ids[], float xs[], f
   }
   if (set->count() == 0)
     engineLog("touchesMoved: count = 0");
-  else if (m_pDelegate)
-    m_pDelegate->touchesMoved(set, nullptr);
+  else if (m_delegate)
+    m_delegate->touchesMoved(set, nullptr);
   set->release();
 }
 
@@ -195,7 +195,7 @@ void GxEGLViewProtocol::getSetOfTouchesEndOrCancel(int num, intptr_t ids[], floa
       continue;
     }
     const int slot = index->getValue();
-    GxTouch* touch = s_pTouches[slot];
+    GxTouch* touch = s_touches[slot];
     if (!touch) {
       engineLog("Ending touches with id: %p error", reinterpret_cast<void*>(ids[i]));
       break;
@@ -203,16 +203,16 @@ void GxEGLViewProtocol::getSetOfTouchesEndOrCancel(int num, intptr_t ids[], floa
     setTouchPoint(touch, slot, xs[i], ys[i]);
     set->addObject(touch);
     touch->release();
-    s_pTouches[slot] = nullptr;
+    s_touches[slot] = nullptr;
     removeUsedIndexBit(slot);
     touchIdMap().removeObjectForKey(ids[i]);
   }
   if (set->count() == 0) engineLog("touchesEnded or touchesCancel: count = 0");
-  if (m_pDelegate) {
+  if (m_delegate) {
     if (cancelled)
-      m_pDelegate->touchesCancelled(set, nullptr);
+      m_delegate->touchesCancelled(set, nullptr);
     else
-      m_pDelegate->touchesEnded(set, nullptr);
+      m_delegate->touchesEnded(set, nullptr);
   }
   set->release();
 }

@@ -67,25 +67,25 @@ class GxEGLViewProtocol {
   virtual void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]);
   virtual void handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]);
 
-  const GxRect& getViewPortRect() const { return m_obViewPortRect; }
-  float getScaleX() const { return m_fScaleX; }
-  float getScaleY() const { return m_fScaleY; }
-  ResolutionPolicy getResolutionPolicy() const { return m_eResolutionPolicy; }
-  const char* getViewName() const { return m_szViewName; }
+  const GxRect& getViewPortRect() const { return m_viewPortRect; }
+  float getScaleX() const { return m_scaleX; }
+  float getScaleY() const { return m_scaleY; }
+  ResolutionPolicy getResolutionPolicy() const { return m_resolutionPolicy; }
+  const char* getViewName() const { return m_viewName; }
 
  protected:
   void getSetOfTouchesEndOrCancel(int num, intptr_t ids[], float xs[], float ys[], bool cancelled);
   /// Stores a position given in pixels as design units (viewport origin removed, scale undone).
   void setTouchPoint(GxTouch* touch, int id, float x, float y) const;
 
-  EGLTouchDelegate* m_pDelegate = nullptr;
-  GxSize m_obScreenSize;
-  GxSize m_obDesignResolutionSize;
-  GxRect m_obViewPortRect;
-  char m_szViewName[50] = {};
-  float m_fScaleX = 1.0f;
-  float m_fScaleY = 1.0f;
-  ResolutionPolicy m_eResolutionPolicy = kResolutionUnKnown;
+  EGLTouchDelegate* m_delegate = nullptr;
+  GxSize m_screenSize;
+  GxSize m_designResolutionSize;
+  GxRect m_viewPortRect;
+  char m_viewName[50] = {};
+  float m_scaleX = 1.0f;
+  float m_scaleY = 1.0f;
+  ResolutionPolicy m_resolutionPolicy = kResolutionUnKnown;
 };
 
 }  // namespace gx

@@ -25,10 +25,10 @@ class GxKeypadHandler : public GxObject {
   static GxKeypadHandler* handlerWithDelegate(GxKeypadDelegate* delegate);
   /// Asserts when the delegate is null and leaves the handler without one; always true.
   virtual bool initWithDelegate(GxKeypadDelegate* delegate);
-  GxKeypadDelegate* getDelegate() const { return m_pDelegate; }
+  GxKeypadDelegate* getDelegate() const { return m_delegate; }
 
  private:
-  GxKeypadDelegate* m_pDelegate = nullptr;
+  GxKeypadDelegate* m_delegate = nullptr;
 };
 
 }  // namespace gx

@@ -7,7 +7,7 @@
 namespace gx {
 
 GxKeypadHandler::~GxKeypadHandler() {
-  if (GxObject* object = dynamic_cast<GxObject*>(m_pDelegate)) object->release();
+  if (GxObject* object = dynamic_cast<GxObject*>(m_delegate)) object->release();
 }
 
 GxKeypadHandler* GxKeypadHandler::handlerWithDelegate(GxKeypadDelegate* delegate) {
@@ -21,58 +21,58 @@ GxKeypadHandler* GxKeypadHandler::handlerWithDelegate(GxKeypadDelegate* delegate
 
 bool GxKeypadHandler::initWithDelegate(GxKeypadDelegate* delegate) {
   GX_ASSERT(delegate != nullptr, "It's a wrong delegate!");
-  m_pDelegate = delegate;
+  m_delegate = delegate;
   if (GxObject* object = dynamic_cast<GxObject*>(delegate)) object->retain();
   return true;
 }
 
 GxKeypadDispatcher::GxKeypadDispatcher()
-    : m_pDelegates(GxArray::create()),
-      m_pHandlersToAdd(gxCArrayNew(8)),
-      m_pHandlersToRemove(gxCArrayNew(8)),
+    : m_delegates(GxArray::create()),
+      m_handlersToAdd(gxCArrayNew(8)),
+      m_handlersToRemove(gxCArrayNew(8)),
       m_inputStates(1, GxKeypadInputState{}) {
-  m_pDelegates->retain();
+  m_delegates->retain();
 }
 
 GxKeypadDispatcher::~GxKeypadDispatcher() {
-  GX_SAFE_RELEASE(m_pDelegates);
-  if (m_pHandlersToAdd) gxCArrayFree(m_pHandlersToAdd);
-  if (m_pHandlersToRemove) gxCArrayFree(m_pHandlersToRemove);
+  GX_SAFE_RELEASE(m_delegates);
+  if (m_handlersToAdd) gxCArrayFree(m_handlersToAdd);
+  if (m_handlersToRemove) gxCArrayFree(m_handlersToRemove);
 }
 
 void GxKeypadDispatcher::addDelegate(GxKeypadDelegate* delegate) {
   if (!delegate) return;
-  if (!m_bLocked) {
+  if (!m_locked) {
     forceAddDelegate(delegate);
   } else {
-    gxCArrayAppendValue(m_pHandlersToAdd, delegate);
-    m_bToAdd = true;
+    gxCArrayAppendValue(m_handlersToAdd, delegate);
+    m_toAdd = true;
   }
 }
 
 void GxKeypadDispatcher::removeDelegate(GxKeypadDelegate* delegate) {
   if (!delegate) return;
-  if (!m_bLocked) {
+  if (!m_locked) {
     forceRemoveDelegate(delegate);
   } else {
-    gxCArrayAppendValue(m_pHandlersToRemove, delegate);
-    m_bToRemove = true;
+    gxCArrayAppendValue(m_handlersToRemove, delegate);
+    m_toRemove = true;
   }
 }
 
 void GxKeypadDispatcher::forceAddDelegate(GxKeypadDelegate* delegate) {
   GxObject* object = nullptr;
-  GX_ARRAY_FOREACH(m_pDelegates, object) {
+  GX_ARRAY_FOREACH(m_delegates, object) {
     if (static_cast<GxKeypadHandler*>(object)->getDelegate() == delegate) return;
   }
-  if (GxKeypadHandler* handler = GxKeypadHandler::handlerWithDelegate(delegate)) m_pDelegates->addObject(handler);
+  if (GxKeypadHandler* handler = GxKeypadHandler::handlerWithDelegate(delegate)) m_delegates->addObject(handler);
 }
 
 void GxKeypadDispatcher::forceRemoveDelegate(GxKeypadDelegate* delegate) {
   GxObject* object = nullptr;
-  GX_ARRAY_FOREACH(m_pDelegates, object) {
+  GX_ARRAY_FOREACH(m_delegates, object) {
     if (static_cast<GxKeypadHandler*>(object)->getDelegate() == delegate) {
-      m_pDelegates->removeObject(object);
+      m_delegates->removeObject(object);
       return;
     }
   }

@@ -35,18 +35,18 @@ class GxKeypadDispatcher : public GxObject {
   void removeDelegate(GxKeypadDelegate* delegate);
   /// The first record; the records are contiguous.
   GxKeypadInputState* getInputStates() { return m_inputStates.data(); }
-  GxArray* getDelegates() const { return m_pDelegates; }
+  GxArray* getDelegates() const { return m_delegates; }
 
  private:
   void forceAddDelegate(GxKeypadDelegate* delegate);
   void forceRemoveDelegate(GxKeypadDelegate* delegate);
 
-  GxArray* m_pDelegates = nullptr;
-  bool m_bLocked = false;
-  bool m_bToAdd = false;
-  bool m_bToRemove = false;
-  gxCArray* m_pHandlersToAdd = nullptr;
-  gxCArray* m_pHandlersToRemove = nullptr;
+  GxArray* m_delegates = nullptr;
+  bool m_locked = false;
+  bool m_toAdd = false;
+  bool m_toRemove = false;
+  gxCArray* m_handlersToAdd = nullptr;
+  gxCArray* m_handlersToRemove = nullptr;
   std::vector<GxKeypadInputState> m_inputStates;
 };
 

@@ -14,7 +14,7 @@ class GxTouch : public GxObject {
 
   /// The current point becomes the previous one.
   void setTouchInfo(int id, float x, float y) {
-    m_nId = id;
+    m_touchId = id;
     m_prevPoint = m_point;
     m_point.x = x;
     m_point.y = y;
@@ -26,10 +26,10 @@ class GxTouch : public GxObject {
   GxPoint getPreviousLocation() const;
   /// getLocation() − getPreviousLocation()
   GxPoint getDelta() const;
-  int getID() const { return m_nId; }
+  int getID() const { return m_touchId; }
 
  private:
-  int m_nId = 0;
+  int m_touchId = 0;
   GxPoint m_point;
   GxPoint m_prevPoint;
 };

@@ -21,23 +21,23 @@ void sortByPriority(GxArray* array) { std::sort(array->data->arr, array->data->a
 }  // namespace
 
 GxTouchDispatcher::~GxTouchDispatcher() {
-  GX_SAFE_RELEASE(m_pTargetedHandlers);
-  GX_SAFE_RELEASE(m_pStandardHandlers);
-  GX_SAFE_RELEASE(m_pHandlersToAdd);
-  if (m_pHandlersToRemove) gxCArrayFree(m_pHandlersToRemove);
+  GX_SAFE_RELEASE(m_targetedHandlers);
+  GX_SAFE_RELEASE(m_standardHandlers);
+  GX_SAFE_RELEASE(m_handlersToAdd);
+  if (m_handlersToRemove) gxCArrayFree(m_handlersToRemove);
 }
 
 bool GxTouchDispatcher::init() {
-  m_bDispatchEvents = true;
-  m_pTargetedHandlers = new GxArray();
-  m_pTargetedHandlers->initWithCapacity(8);
-  m_pStandardHandlers = new GxArray();
-  m_pStandardHandlers->initWithCapacity(4);
-  m_pHandlersToAdd = new GxArray();
-  m_pHandlersToAdd->initWithCapacity(8);
-  m_pHandlersToRemove = gxCArrayNew(8);
-  m_bToRemove = m_bToAdd = m_bToQuit = m_bLocked = false;
-  m_bMultiTouch = true;
+  m_dispatchEvents = true;
+  m_targetedHandlers = new GxArray();
+  m_targetedHandlers->initWithCapacity(8);
+  m_standardHandlers = new GxArray();
+  m_standardHandlers->initWithCapacity(4);
+  m_handlersToAdd = new GxArray();
+  m_handlersToAdd->initWithCapacity(8);
+  m_handlersToRemove = gxCArrayNew(8);
+  m_toRemove = m_toAdd = m_toQuit = m_locked = false;
+  m_multiTouch = true;
   return true;
 }
 
@@ -57,18 +57,18 @@ void GxTouchDispatcher::forceAddHandler(GxTouchHandler* handler, GxArray* array)
 
 void GxTouchDispatcher::addHandler(GxTouchHandler* handler, bool targeted) {
   if (!handler->getDelegate()) return;
-  if (!m_bLocked) {
-    forceAddHandler(handler, targeted ? m_pTargetedHandlers : m_pStandardHandlers);
+  if (!m_locked) {
+    forceAddHandler(handler, targeted ? m_targetedHandlers : m_standardHandlers);
     return;
   }
   // A removal still waiting for this delegate is cancelled instead; its old handler stays.
   void* delegate = handler->getDelegate();
-  if (gxCArrayContainsValue(m_pHandlersToRemove, delegate)) {
-    gxCArrayRemoveValue(m_pHandlersToRemove, delegate);
+  if (gxCArrayContainsValue(m_handlersToRemove, delegate)) {
+    gxCArrayRemoveValue(m_handlersToRemove, delegate);
     return;
   }
-  m_pHandlersToAdd->addObject(handler);
-  m_bToAdd = true;
+  m_handlersToAdd->addObject(handler);
+  m_toAdd = true;
 }
 
 void GxTouchDispatcher::addStandardDelegate(GxTouchDelegate* delegate, int priority) {
@@ -81,15 +81,15 @@ void GxTouchDispatcher::addTargetedDelegate(GxTouchDelegate* delegate, int prior
 
 void GxTouchDispatcher::forceRemoveDelegate(GxTouchDelegate* delegate) {
   GxObject* object = nullptr;
-  GX_ARRAY_FOREACH(m_pStandardHandlers, object) {
+  GX_ARRAY_FOREACH(m_standardHandlers, object) {
     if (static_cast<GxTouchHandler*>(object)->getDelegate() == delegate) {
-      m_pStandardHandlers->removeObject(object);
+      m_standardHandlers->removeObject(object);
       break;
     }
   }
-  GX_ARRAY_FOREACH(m_pTargetedHandlers, object) {
+  GX_ARRAY_FOREACH(m_targetedHandlers, object) {
     if (static_cast<GxTouchHandler*>(object)->getDelegate() == delegate) {
-      m_pTargetedHandlers->removeObject(object);
+      m_targetedHandlers->removeObject(object);
       break;
     }
   }
@@ -97,28 +97,28 @@ void GxTouchDispatcher::forceRemoveDelegate(GxTouchDelegate* delegate) {
 
 void GxTouchDispatcher::removeDelegate(GxTouchDelegate* delegate) {
   if (!delegate) return;
-  if (!m_bLocked) {
+  if (!m_locked) {
     forceRemoveDelegate(delegate);
     return;
   }
   // An add still waiting for this delegate is cancelled instead.
-  GxTouchHandler* pending = findHandler(m_pHandlersToAdd, delegate);
+  GxTouchHandler* pending = findHandler(m_handlersToAdd, delegate);
   if (pending) {
-    m_pHandlersToAdd->removeObject(pending);
+    m_handlersToAdd->removeObject(pending);
     return;
   }
-  gxCArrayAppendValue(m_pHandlersToRemove, delegate);
-  m_bToRemove = true;
+  gxCArrayAppendValue(m_handlersToRemove, delegate);
+  m_toRemove = true;
 }
 
 void GxTouchDispatcher::forceRemoveAllDelegates() {
-  m_pStandardHandlers->removeAllObjects();
-  m_pTargetedHandlers->removeAllObjects();
+  m_standardHandlers->removeAllObjects();
+  m_targetedHandlers->removeAllObjects();
 }
 
 void GxTouchDispatcher::removeAllDelegates() {
-  if (m_bLocked)
-    m_bToQuit = true;
+  if (m_locked)
+    m_toQuit = true;
   else
     forceRemoveAllDelegates();
 }
@@ -133,8 +133,8 @@ GxTouchHandler* GxTouchDispatcher::findHandler(GxArray* array, GxTouchDelegate* 
 }
 
 GxTouchHandler* GxTouchDispatcher::findHandler(GxTouchDelegate* delegate) {
-  GxTouchHandler* handler = findHandler(m_pTargetedHandlers, delegate);
-  return handler ? handler : findHandler(m_pStandardHandlers, delegate);
+  GxTouchHandler* handler = findHandler(m_targetedHandlers, delegate);
+  return handler ? handler : findHandler(m_standardHandlers, delegate);
 }
 
 void GxTouchDispatcher::setPriority(int priority, GxTouchDelegate* delegate) {
@@ -142,23 +142,23 @@ void GxTouchDispatcher::setPriority(int priority, GxTouchDelegate* delegate) {
   GX_ASSERT(handler != nullptr, "");
   if (!handler || handler->getPriority() == priority) return;
   handler->setPriority(priority);
-  sortByPriority(m_pTargetedHandlers);
-  sortByPriority(m_pStandardHandlers);
+  sortByPriority(m_targetedHandlers);
+  sortByPriority(m_standardHandlers);
 }
 
-void GxTouchDispatcher::touches(GxSet* pTouches, GxEvent* event, unsigned int index) {
+void GxTouchDispatcher::touches(GxSet* touches, GxEvent* event, unsigned int index) {
   GX_ASSERT(index < kGxTouchMax, "");
-  if (index >= kGxTouchMax || !pTouches) return;
-  m_bLocked = true;
+  if (index >= kGxTouchMax || !touches) return;
+  m_locked = true;
 
-  const unsigned int targetedCount = m_pTargetedHandlers->count();
-  const unsigned int standardCount = m_pStandardHandlers->count();
+  const unsigned int targetedCount = m_targetedHandlers->count();
+  const unsigned int standardCount = m_standardHandlers->count();
   bool ownsSet = false;
-  GxSet* mutableTouches = pTouches;
-  if (!m_bMultiTouch) {
+  GxSet* mutableTouches = touches;
+  if (!m_multiTouch) {
     ownsSet = true;
     mutableTouches = new GxSet();
-    for (GxObject* object : *pTouches) {
+    for (GxObject* object : *touches) {
       if (static_cast<GxTouch*>(object)->getID() == 0) {
         mutableTouches->addObject(object);
         break;
@@ -166,15 +166,15 @@ void GxTouchDispatcher::touches(GxSet* pTouches, GxEvent* event, unsigned int in
     }
   } else if (targetedCount && standardCount) {
     ownsSet = true;
-    mutableTouches = pTouches->mutableCopy();
+    mutableTouches = touches->mutableCopy();
   }
 
   if (targetedCount > 0) {
-    for (GxObject* touchObject : *pTouches) {
+    for (GxObject* touchObject : *touches) {
       GxTouch* touch = static_cast<GxTouch*>(touchObject);
-      if (!m_bMultiTouch && touch->getID() != 0) continue;
+      if (!m_multiTouch && touch->getID() != 0) continue;
       GxObject* object = nullptr;
-      GX_ARRAY_FOREACH(m_pTargetedHandlers, object) {
+      GX_ARRAY_FOREACH(m_targetedHandlers, object) {
         GxTargetedTouchHandler* handler = static_cast<GxTargetedTouchHandler*>(object);
         GxTouchDelegate* delegate = handler->getDelegate();
         if (!delegate) continue;
@@ -208,7 +208,7 @@ void GxTouchDispatcher::touches(GxSet* pTouches, GxEvent* event, unsigned int in
 
   if (standardCount > 0 && mutableTouches->count() > 0) {
     GxObject* object = nullptr;
-    GX_ARRAY_FOREACH(m_pStandardHandlers, object) {
+    GX_ARRAY_FOREACH(m_standardHandlers, object) {
       GxTouchDelegate* delegate = static_cast<GxTouchHandler*>(object)->getDelegate();
       if (!delegate) continue;
       switch (index) {
@@ -229,44 +229,44 @@ void GxTouchDispatcher::touches(GxSet* pTouches, GxEvent* event, unsigned int in
   }
 
   if (ownsSet) mutableTouches->release();
-  m_bLocked = false;
+  m_locked = false;
 
-  if (m_bToRemove) {
-    m_bToRemove = false;
-    for (unsigned int i = 0; i < m_pHandlersToRemove->num; ++i)
-      forceRemoveDelegate(static_cast<GxTouchDelegate*>(m_pHandlersToRemove->arr[i]));
-    gxCArrayRemoveAllValues(m_pHandlersToRemove);
+  if (m_toRemove) {
+    m_toRemove = false;
+    for (unsigned int i = 0; i < m_handlersToRemove->num; ++i)
+      forceRemoveDelegate(static_cast<GxTouchDelegate*>(m_handlersToRemove->arr[i]));
+    gxCArrayRemoveAllValues(m_handlersToRemove);
   }
-  if (m_bToAdd) {
-    m_bToAdd = false;
+  if (m_toAdd) {
+    m_toAdd = false;
     GxObject* object = nullptr;
-    GX_ARRAY_FOREACH(m_pHandlersToAdd, object) {
+    GX_ARRAY_FOREACH(m_handlersToAdd, object) {
       GxTouchHandler* handler = static_cast<GxTouchHandler*>(object);
       forceAddHandler(handler,
-                      dynamic_cast<GxTargetedTouchHandler*>(handler) ? m_pTargetedHandlers : m_pStandardHandlers);
+                      dynamic_cast<GxTargetedTouchHandler*>(handler) ? m_targetedHandlers : m_standardHandlers);
     }
-    m_pHandlersToAdd->removeAllObjects();
+    m_handlersToAdd->removeAllObjects();
   }
-  if (m_bToQuit) {
-    m_bToQuit = false;
+  if (m_toQuit) {
+    m_toQuit = false;
     forceRemoveAllDelegates();
   }
 }
 
 void GxTouchDispatcher::touchesBegan(GxSet* touches, GxEvent* event) {
-  if (m_bDispatchEvents) this->touches(touches, event, kGxTouchBegan);
+  if (m_dispatchEvents) this->touches(touches, event, kGxTouchBegan);
 }
 
 void GxTouchDispatcher::touchesMoved(GxSet* touches, GxEvent* event) {
-  if (m_bDispatchEvents) this->touches(touches, event, kGxTouchMoved);
+  if (m_dispatchEvents) this->touches(touches, event, kGxTouchMoved);
 }
 
 void GxTouchDispatcher::touchesEnded(GxSet* touches, GxEvent* event) {
-  if (m_bDispatchEvents) this->touches(touches, event, kGxTouchEnded);
+  if (m_dispatchEvents) this->touches(touches, event, kGxTouchEnded);
 }
 
 void GxTouchDispatcher::touchesCancelled(GxSet* touches, GxEvent* event) {
-  if (m_bDispatchEvents) this->touches(touches, event, kGxTouchCancelled);
+  if (m_dispatchEvents) this->touches(touches, event, kGxTouchCancelled);
 }
 
 }  // namespace gx

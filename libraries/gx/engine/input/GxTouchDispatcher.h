@@ -23,12 +23,12 @@ class GxTouchDispatcher : public GxObject, public EGLTouchDelegate {
   ~GxTouchDispatcher() override;
   bool init();
 
-  bool isDispatchEvents() const { return m_bDispatchEvents; }
+  bool isDispatchEvents() const { return m_dispatchEvents; }
   /// While off, no touch reaches any delegate.
-  void setDispatchEvents(bool dispatchEvents) { m_bDispatchEvents = dispatchEvents; }
+  void setDispatchEvents(bool dispatchEvents) { m_dispatchEvents = dispatchEvents; }
   /// While off, only the touch with id 0 reaches any delegate.
-  void setMultiTouchEnabled(bool enabled) { m_bMultiTouch = enabled; }
-  bool isMultiTouchEnabled() const { return m_bMultiTouch; }
+  void setMultiTouchEnabled(bool enabled) { m_multiTouch = enabled; }
+  bool isMultiTouchEnabled() const { return m_multiTouch; }
 
   /// The delegate must also be a GxObject; its handler retains it.
   void addStandardDelegate(GxTouchDelegate* delegate, int priority);
@@ -46,8 +46,8 @@ class GxTouchDispatcher : public GxObject, public EGLTouchDelegate {
   void touchesEnded(GxSet* touches, GxEvent* event) override;
   void touchesCancelled(GxSet* touches, GxEvent* event) override;
 
-  GxArray* getTargetedHandlers() const { return m_pTargetedHandlers; }
-  GxArray* getStandardHandlers() const { return m_pStandardHandlers; }
+  GxArray* getTargetedHandlers() const { return m_targetedHandlers; }
+  GxArray* getStandardHandlers() const { return m_standardHandlers; }
 
  private:
   void forceAddHandler(GxTouchHandler* handler, GxArray* array);
@@ -56,16 +56,16 @@ class GxTouchDispatcher : public GxObject, public EGLTouchDelegate {
   void addHandler(GxTouchHandler* handler, bool targeted);
   GxTouchHandler* findHandler(GxArray* array, GxTouchDelegate* delegate);
 
-  GxArray* m_pTargetedHandlers = nullptr;
-  GxArray* m_pStandardHandlers = nullptr;
-  bool m_bLocked = false;
-  bool m_bToAdd = false;
-  bool m_bToRemove = false;
-  GxArray* m_pHandlersToAdd = nullptr;
-  gxCArray* m_pHandlersToRemove = nullptr;
-  bool m_bToQuit = false;
-  bool m_bDispatchEvents = false;
-  bool m_bMultiTouch = true;
+  GxArray* m_targetedHandlers = nullptr;
+  GxArray* m_standardHandlers = nullptr;
+  bool m_locked = false;
+  bool m_toAdd = false;
+  bool m_toRemove = false;
+  GxArray* m_handlersToAdd = nullptr;
+  gxCArray* m_handlersToRemove = nullptr;
+  bool m_toQuit = false;
+  bool m_dispatchEvents = false;
+  bool m_multiTouch = true;
 };
 
 }  // namespace gx

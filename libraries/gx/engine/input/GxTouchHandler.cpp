@@ -11,15 +11,15 @@ GxObject* asObject(GxTouchDelegate* delegate) { return dynamic_cast<GxObject*>(d
 }  // namespace
 
 GxTouchHandler::~GxTouchHandler() {
-  if (GxObject* object = asObject(m_pDelegate)) object->release();
+  if (GxObject* object = asObject(m_delegate)) object->release();
 }
 
 bool GxTouchHandler::initWithDelegate(GxTouchDelegate* delegate, int priority) {
   GX_ASSERT(delegate != nullptr, "touch delegate should not be null");
-  m_pDelegate = delegate;
+  m_delegate = delegate;
   if (GxObject* object = asObject(delegate)) object->retain();
-  m_nPriority = priority;
-  m_nEnabledSelectors = 0;
+  m_priority = priority;
+  m_enabledSelectors = 0;
   return true;
 }
 
@@ -29,7 +29,7 @@ GxStandardTouchHandler* GxStandardTouchHandler::handlerWithDelegate(GxTouchDeleg
   return gxAutorelease(handler);
 }
 
-GxTargetedTouchHandler::~GxTargetedTouchHandler() { GX_SAFE_RELEASE(m_pClaimedTouches); }
+GxTargetedTouchHandler::~GxTargetedTouchHandler() { GX_SAFE_RELEASE(m_claimedTouches); }
 
 GxTargetedTouchHandler* GxTargetedTouchHandler::handlerWithDelegate(GxTouchDelegate* delegate, int priority,
                                                                     bool swallow) {
@@ -40,8 +40,8 @@ GxTargetedTouchHandler* GxTargetedTouchHandler::handlerWithDelegate(GxTouchDeleg
 
 bool GxTargetedTouchHandler::initWithDelegate(GxTouchDelegate* delegate, int priority, bool swallow) {
   GxTouchHandler::initWithDelegate(delegate, priority);
-  m_pClaimedTouches = new GxSet();
-  m_bSwallowsTouches = swallow;
+  m_claimedTouches = new GxSet();
+  m_swallowsTouches = swallow;
   return true;
 }
 

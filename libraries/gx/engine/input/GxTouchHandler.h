@@ -15,14 +15,14 @@ class GxTouchHandler : public GxObject {
   /// Asserts when the delegate is null and leaves the handler without one; always true.
   virtual bool initWithDelegate(GxTouchDelegate* delegate, int priority);
 
-  GxTouchDelegate* getDelegate() const { return m_pDelegate; }
-  int getPriority() const { return m_nPriority; }
-  void setPriority(int priority) { m_nPriority = priority; }
+  GxTouchDelegate* getDelegate() const { return m_delegate; }
+  int getPriority() const { return m_priority; }
+  void setPriority(int priority) { m_priority = priority; }
 
  protected:
-  GxTouchDelegate* m_pDelegate = nullptr;
-  int m_nPriority = 0;
-  int m_nEnabledSelectors = 0;
+  GxTouchDelegate* m_delegate = nullptr;
+  int m_priority = 0;
+  int m_enabledSelectors = 0;
 };
 
 /// Registration of a standard delegate.
@@ -38,14 +38,14 @@ class GxTargetedTouchHandler : public GxTouchHandler {
   static GxTargetedTouchHandler* handlerWithDelegate(GxTouchDelegate* delegate, int priority, bool swallow);
   bool initWithDelegate(GxTouchDelegate* delegate, int priority, bool swallow);
 
-  bool isSwallowsTouches() const { return m_bSwallowsTouches; }
-  void setSwallowsTouches(bool swallows) { m_bSwallowsTouches = swallows; }
-  GxSet* getClaimedTouches() const { return m_pClaimedTouches; }
+  bool isSwallowsTouches() const { return m_swallowsTouches; }
+  void setSwallowsTouches(bool swallows) { m_swallowsTouches = swallows; }
+  GxSet* getClaimedTouches() const { return m_claimedTouches; }
 
  private:
   using GxTouchHandler::initWithDelegate;
-  bool m_bSwallowsTouches = false;
-  GxSet* m_pClaimedTouches = nullptr;
+  bool m_swallowsTouches = false;
+  GxSet* m_claimedTouches = nullptr;
 };
 
 }  // namespace gx

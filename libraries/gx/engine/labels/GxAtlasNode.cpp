@@ -12,7 +12,7 @@
 
 namespace gx {
 
-GxAtlasNode::~GxAtlasNode() { GX_SAFE_RELEASE(m_pTextureAtlas); }
+GxAtlasNode::~GxAtlasNode() { GX_SAFE_RELEASE(m_textureAtlas); }
 
 GxAtlasNode* GxAtlasNode::create(const char* tile, unsigned int tileWidth, unsigned int tileHeight,
                                  unsigned int itemsToRender) {
@@ -29,11 +29,11 @@ bool GxAtlasNode::initWithTileFile(const char* tile, unsigned int tileWidth, uns
 
 bool GxAtlasNode::initWithTexture(GxTexture2D* texture, unsigned int tileWidth, unsigned int tileHeight,
                                   unsigned int itemsToRender) {
-  m_uItemWidth = tileWidth;
-  m_uItemHeight = tileHeight;
-  m_tColorUnmodified = {255, 255, 255};
-  m_bIsOpacityModifyRGB = true;
-  m_tBlendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+  m_itemWidth = tileWidth;
+  m_itemHeight = tileHeight;
+  m_colorUnmodified = {255, 255, 255};
+  m_isOpacityModifyRGB = true;
+  m_blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
 
   auto* atlas = new GxTextureAtlas();
   if (!texture || !atlas->initWithTexture(texture, itemsToRender)) {
@@ -41,76 +41,76 @@ bool GxAtlasNode::initWithTexture(GxTexture2D* texture, unsigned int tileWidth, 
     engineLog("gx: Could not initialize GxAtlasNode. Invalid Texture.");
     return false;
   }
-  GX_SAFE_RELEASE(m_pTextureAtlas);
-  m_pTextureAtlas = atlas;
+  GX_SAFE_RELEASE(m_textureAtlas);
+  m_textureAtlas = atlas;
 
-  if (!texture->hasPremultipliedAlpha()) m_tBlendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
-  m_bIsOpacityModifyRGB = texture->hasPremultipliedAlpha();
+  if (!texture->hasPremultipliedAlpha()) m_blendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+  m_isOpacityModifyRGB = texture->hasPremultipliedAlpha();
 
-  const GxSize size = m_bIgnoreContentScaleFactor ? texture->getContentSizeInPixels() : texture->getContentSize();
-  m_uItemsPerRow = m_uItemWidth ? static_cast<unsigned int>(size.width / static_cast<float>(m_uItemWidth)) : 0;
-  m_uItemsPerColumn = m_uItemHeight ? static_cast<unsigned int>(size.height / static_cast<float>(m_uItemHeight)) : 0;
-  m_uQuadsToDraw = itemsToRender;
+  const GxSize size = m_ignoreContentScaleFactor ? texture->getContentSizeInPixels() : texture->getContentSize();
+  m_itemsPerRow = m_itemWidth ? static_cast<unsigned int>(size.width / static_cast<float>(m_itemWidth)) : 0;
+  m_itemsPerColumn = m_itemHeight ? static_cast<unsigned int>(size.height / static_cast<float>(m_itemHeight)) : 0;
+  m_quadsToDraw = itemsToRender;
 
   setShaderProgram(GxShaderCache::sharedShaderCache()->programForKey(kGxShader_PositionTexture_uColor));
-  m_nUniformColor = glGetUniformLocation(getShaderProgram()->getProgram(), "u_color");
+  m_uniformColor = glGetUniformLocation(getShaderProgram()->getProgram(), "u_color");
   return true;
 }
 
 void GxAtlasNode::setTextureAtlas(GxTextureAtlas* atlas) {
-  if (atlas == m_pTextureAtlas) return;
+  if (atlas == m_textureAtlas) return;
   GX_SAFE_RETAIN(atlas);
-  GX_SAFE_RELEASE(m_pTextureAtlas);
-  m_pTextureAtlas = atlas;
+  GX_SAFE_RELEASE(m_textureAtlas);
+  m_textureAtlas = atlas;
 }
 
 void GxAtlasNode::updateAtlasValues() { GX_ASSERT(false, "GxAtlasNode:Abstract updateAtlasValue not overridden"); }
 
-GxTexture2D* GxAtlasNode::getTexture() { return m_pTextureAtlas ? m_pTextureAtlas->getTexture() : nullptr; }
+GxTexture2D* GxAtlasNode::getTexture() { return m_textureAtlas ? m_textureAtlas->getTexture() : nullptr; }
 
 void GxAtlasNode::setTexture(GxTexture2D* texture) {
-  if (!m_pTextureAtlas) return;
-  m_pTextureAtlas->setTexture(texture);
+  if (!m_textureAtlas) return;
+  m_textureAtlas->setTexture(texture);
   const bool premultiplied = texture && texture->hasPremultipliedAlpha();
-  if (!premultiplied) m_tBlendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
-  m_bIsOpacityModifyRGB = premultiplied;
+  if (!premultiplied) m_blendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+  m_isOpacityModifyRGB = premultiplied;
 }
 
 void GxAtlasNode::setColor(const gxColor3B& color) {
-  m_tColorUnmodified = color;
+  m_colorUnmodified = color;
   gxColor3B shown = color;
-  if (m_bIsOpacityModifyRGB) {
-    shown.r = static_cast<uint8_t>(shown.r * m_cDisplayedOpacity / 255);
-    shown.g = static_cast<uint8_t>(shown.g * m_cDisplayedOpacity / 255);
-    shown.b = static_cast<uint8_t>(shown.b * m_cDisplayedOpacity / 255);
+  if (m_isOpacityModifyRGB) {
+    shown.r = static_cast<uint8_t>(shown.r * m_displayedOpacity / 255);
+    shown.g = static_cast<uint8_t>(shown.g * m_displayedOpacity / 255);
+    shown.b = static_cast<uint8_t>(shown.b * m_displayedOpacity / 255);
   }
   GxNodeRGBA::setColor(shown);
 }
 
-const gxColor3B& GxAtlasNode::getColor() { return m_bIsOpacityModifyRGB ? m_tColorUnmodified : GxNodeRGBA::getColor(); }
+const gxColor3B& GxAtlasNode::getColor() { return m_isOpacityModifyRGB ? m_colorUnmodified : GxNodeRGBA::getColor(); }
 
 void GxAtlasNode::setOpacity(unsigned char opacity) {
   GxNodeRGBA::setOpacity(opacity);
-  if (m_bIsOpacityModifyRGB) setColor(m_tColorUnmodified);
+  if (m_isOpacityModifyRGB) setColor(m_colorUnmodified);
 }
 
 void GxAtlasNode::setOpacityModifyRGB(bool modify) {
   const gxColor3B old = getColor();
-  m_bIsOpacityModifyRGB = modify;
+  m_isOpacityModifyRGB = modify;
   setColor(old);
 }
 
 void GxAtlasNode::draw() {
-  glStateEnable(m_eGLServerState);
-  GX_ASSERT(m_pShaderProgram, "No shader program set for this node");
-  if (!m_pShaderProgram || !m_pTextureAtlas) return;
-  m_pShaderProgram->use();
-  m_pShaderProgram->setUniformsForBuiltins();
-  glStateBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
-  const GLfloat colors[4] = {m_tDisplayedColor.r / 255.0f, m_tDisplayedColor.g / 255.0f, m_tDisplayedColor.b / 255.0f,
-                             m_cDisplayedOpacity / 255.0f};
-  m_pShaderProgram->setUniformLocationWith4fv(m_nUniformColor, colors, 1);
-  m_pTextureAtlas->drawNumberOfQuads(m_uQuadsToDraw, 0);
+  glStateEnable(m_glServerState);
+  GX_ASSERT(m_shaderProgram, "No shader program set for this node");
+  if (!m_shaderProgram || !m_textureAtlas) return;
+  m_shaderProgram->use();
+  m_shaderProgram->setUniformsForBuiltins();
+  glStateBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+  const GLfloat colors[4] = {m_displayedColor.r / 255.0f, m_displayedColor.g / 255.0f, m_displayedColor.b / 255.0f,
+                             m_displayedOpacity / 255.0f};
+  m_shaderProgram->setUniformLocationWith4fv(m_uniformColor, colors, 1);
+  m_textureAtlas->drawNumberOfQuads(m_quadsToDraw, 0);
 }
 
 }  // namespace gx

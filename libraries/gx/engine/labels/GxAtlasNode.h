@@ -22,40 +22,40 @@ class GxAtlasNode : public GxNodeRGBA, public GxTextureProtocol {
   bool initWithTexture(GxTexture2D* texture, unsigned int tileWidth, unsigned int tileHeight,
                        unsigned int itemsToRender);
 
-  virtual GxTextureAtlas* getTextureAtlas() { return m_pTextureAtlas; }
+  virtual GxTextureAtlas* getTextureAtlas() { return m_textureAtlas; }
   virtual void setTextureAtlas(GxTextureAtlas* atlas);
-  gxBlendFunc getBlendFunc() override { return m_tBlendFunc; }
-  void setBlendFunc(gxBlendFunc blendFunc) override { m_tBlendFunc = blendFunc; }
-  virtual unsigned int getQuadsToDraw() { return m_uQuadsToDraw; }
-  virtual void setQuadsToDraw(unsigned int quads) { m_uQuadsToDraw = quads; }
+  gxBlendFunc getBlendFunc() override { return m_blendFunc; }
+  void setBlendFunc(gxBlendFunc blendFunc) override { m_blendFunc = blendFunc; }
+  virtual unsigned int getQuadsToDraw() { return m_quadsToDraw; }
+  virtual void setQuadsToDraw(unsigned int quads) { m_quadsToDraw = quads; }
   virtual void updateAtlasValues();
   GxTexture2D* getTexture() override;
   void setTexture(GxTexture2D* texture) override;
   /// Item sizes are taken as pixels (the statistics labels).
-  void setIgnoreContentScaleFactor(bool ignore) { m_bIgnoreContentScaleFactor = ignore; }
+  void setIgnoreContentScaleFactor(bool ignore) { m_ignoreContentScaleFactor = ignore; }
 
   void setOpacity(unsigned char opacity) override;
   const gxColor3B& getColor() override;
   void setColor(const gxColor3B& color) override;
   void setOpacityModifyRGB(bool modify) override;
-  bool isOpacityModifyRGB() override { return m_bIsOpacityModifyRGB; }
+  bool isOpacityModifyRGB() override { return m_isOpacityModifyRGB; }
   void draw() override;
 
-  unsigned int getItemsPerRow() const { return m_uItemsPerRow; }
-  unsigned int getItemsPerColumn() const { return m_uItemsPerColumn; }
+  unsigned int getItemsPerRow() const { return m_itemsPerRow; }
+  unsigned int getItemsPerColumn() const { return m_itemsPerColumn; }
 
  protected:
-  unsigned int m_uItemsPerRow = 0;
-  unsigned int m_uItemsPerColumn = 0;
-  unsigned int m_uItemWidth = 0;
-  unsigned int m_uItemHeight = 0;
-  gxColor3B m_tColorUnmodified = {255, 255, 255};
-  GxTextureAtlas* m_pTextureAtlas = nullptr;
-  bool m_bIsOpacityModifyRGB = false;
-  gxBlendFunc m_tBlendFunc = {1, 0x303};
-  unsigned int m_uQuadsToDraw = 0;
-  int m_nUniformColor = 0;
-  bool m_bIgnoreContentScaleFactor = false;
+  unsigned int m_itemsPerRow = 0;
+  unsigned int m_itemsPerColumn = 0;
+  unsigned int m_itemWidth = 0;
+  unsigned int m_itemHeight = 0;
+  gxColor3B m_colorUnmodified = {255, 255, 255};
+  GxTextureAtlas* m_textureAtlas = nullptr;
+  bool m_isOpacityModifyRGB = false;
+  gxBlendFunc m_blendFunc = {1, 0x303};
+  unsigned int m_quadsToDraw = 0;
+  int m_uniformColor = 0;
+  bool m_ignoreContentScaleFactor = false;
 };
 
 }  // namespace gx

@@ -17,7 +17,7 @@ namespace gx {
 
 namespace {
 
-GxDictionary* s_pConfigurations = nullptr;
+GxDictionary* s_configurations = nullptr;
 
 // The GPU's texture limit; 0 while it is not known (no GL view yet), and then not checked.
 long long maxTextureSizeForFonts() { return GxConfiguration::sharedConfiguration()->getMaxTextureSize(); }
@@ -62,8 +62,8 @@ struct Refusal {
 
 GxBMFontConfiguration::~GxBMFontConfiguration() {
   purgeTables();
-  m_sAtlasName.clear();
-  delete m_pCharacterSet;
+  m_atlasName.clear();
+  delete m_characterSet;
 }
 
 GxBMFontConfiguration* GxBMFontConfiguration::create(const char* fontFile) {
@@ -72,10 +72,10 @@ GxBMFontConfiguration* GxBMFontConfiguration::create(const char* fontFile) {
 }
 
 bool GxBMFontConfiguration::initWithFNTfile(const char* fontFile) {
-  m_pKernings = nullptr;
-  m_pGlyphs = nullptr;
-  m_pCharacterSet = parseConfigFile(fontFile);
-  return m_pCharacterSet != nullptr;
+  m_kernings = nullptr;
+  m_glyphs = nullptr;
+  m_characterSet = parseConfigFile(fontFile);
+  return m_characterSet != nullptr;
 }
 
 std::set<unsigned int>* GxBMFontConfiguration::parseConfigFile(const char* fontFile) {
@@ -93,7 +93,7 @@ std::set<unsigned int>* GxBMFontConfiguration::parseConfigFile(const char* fontF
     engineLog("gx: Error parsing FNTfile %s", name);
     return nullptr;
   }
-  return parseConfigString(contents->m_sString, name);
+  return parseConfigString(contents->m_string, name);
 }
 
 std::set<unsigned int>* GxBMFontConfiguration::parseConfigString(const std::string& text, const char* fontFile) {
@@ -160,11 +160,11 @@ bool GxBMFontConfiguration::parseInfoLine(const std::string& line) {
     from = comma == std::string::npos ? value.size() + 1 : comma + 1;
   }
   // The file lists top, right, bottom, left.
-  m_nPaddingTop = static_cast<int>(sides[0]);
-  m_nPaddingRight = static_cast<int>(sides[1]);
-  m_nPaddingBottom = static_cast<int>(sides[2]);
-  m_nPaddingLeft = static_cast<int>(sides[3]);
-  engineLog("gx: padding: %d,%d,%d,%d", m_nPaddingLeft, m_nPaddingTop, m_nPaddingRight, m_nPaddingBottom);
+  m_paddingTop = static_cast<int>(sides[0]);
+  m_paddingRight = static_cast<int>(sides[1]);
+  m_paddingBottom = static_cast<int>(sides[2]);
+  m_paddingLeft = static_cast<int>(sides[3]);
+  engineLog("gx: padding: %d,%d,%d,%d", m_paddingLeft, m_paddingTop, m_paddingRight, m_paddingBottom);
   return true;
 }
 
@@ -173,7 +173,7 @@ bool GxBMFontConfiguration::parseCommonLine(const std::string& line) {
   long long number = 0;
   if (valueAfter(line, "lineHeight=", &value)) {
     if (!readInteger(value, 0, static_cast<long long>(kMaxGlyphExtent), &number)) return false;
-    m_nCommonHeight = static_cast<int>(number);
+    m_commonHeight = static_cast<int>(number);
   }
   const long long maxTextureSize = maxTextureSizeForFonts();
   for (const char* key : {"scaleW=", "scaleH="}) {
@@ -199,7 +199,7 @@ bool GxBMFontConfiguration::parsePageLine(const std::string& line, const char* f
   const size_t close = line.find('"', open + 1);
   if (close == std::string::npos) return true;
   const std::string atlas = line.substr(open + 1, close - open - 1);
-  m_sAtlasName = GxFileUtils::sharedFileUtils()->fullPathFromRelativeFile(atlas.c_str(), fontFile);
+  m_atlasName = GxFileUtils::sharedFileUtils()->fullPathFromRelativeFile(atlas.c_str(), fontFile);
   return true;
 }
 
@@ -226,7 +226,7 @@ bool GxBMFontConfiguration::parseCharLine(const std::string& line, std::set<unsi
   glyph->xOffset = static_cast<short>(offsetX);
   glyph->yOffset = static_cast<short>(offsetY);
   glyph->xAdvance = static_cast<short>(advance);
-  HASH_ADD_INT(m_pGlyphs, charID, glyph);
+  HASH_ADD_INT(m_glyphs, charID, glyph);
   characterSet->insert(glyph->charID);
   return true;
 }
@@ -246,55 +246,55 @@ bool GxBMFontConfiguration::parseKerningLine(const std::string& line) {
   auto* kerning = new GxBMFontKerning();
   kerning->key = (static_cast<unsigned int>(firstCode) << 16) | static_cast<unsigned int>(secondCode);
   kerning->amount = static_cast<int>(pixels);
-  HASH_ADD_INT(m_pKernings, key, kerning);
+  HASH_ADD_INT(m_kernings, key, kerning);
   return true;
 }
 
 const GxBMFontGlyph* GxBMFontConfiguration::glyphForChar(unsigned int code) const {
   GxBMFontGlyph* glyph = nullptr;
-  HASH_FIND_INT(m_pGlyphs, &code, glyph);
+  HASH_FIND_INT(m_glyphs, &code, glyph);
   return glyph;
 }
 
 int GxBMFontConfiguration::kerningAmountForPair(unsigned int first, unsigned int second) const {
-  if (!m_pKernings) return 0;
+  if (!m_kernings) return 0;
   const unsigned int key = (first << 16) | (second & 0xFFFF);
   GxBMFontKerning* kerning = nullptr;
-  HASH_FIND_INT(m_pKernings, &key, kerning);
+  HASH_FIND_INT(m_kernings, &key, kerning);
   return kerning ? kerning->amount : 0;
 }
 
-int GxBMFontConfiguration::getGlyphCount() const { return static_cast<int>(HASH_COUNT(m_pGlyphs)); }
+int GxBMFontConfiguration::getGlyphCount() const { return static_cast<int>(HASH_COUNT(m_glyphs)); }
 
-int GxBMFontConfiguration::getKerningCount() const { return static_cast<int>(HASH_COUNT(m_pKernings)); }
+int GxBMFontConfiguration::getKerningCount() const { return static_cast<int>(HASH_COUNT(m_kernings)); }
 
 void GxBMFontConfiguration::purgeTables() {
   GxBMFontGlyph *glyph, *nextGlyph;
-  HASH_ITER(hh, m_pGlyphs, glyph, nextGlyph) {
-    HASH_DEL(m_pGlyphs, glyph);
+  HASH_ITER(hh, m_glyphs, glyph, nextGlyph) {
+    HASH_DEL(m_glyphs, glyph);
     delete glyph;
   }
   GxBMFontKerning *kerning, *nextKerning;
-  HASH_ITER(hh, m_pKernings, kerning, nextKerning) {
-    HASH_DEL(m_pKernings, kerning);
+  HASH_ITER(hh, m_kernings, kerning, nextKerning) {
+    HASH_DEL(m_kernings, kerning);
     delete kerning;
   }
 }
 
 GxBMFontConfiguration* loadFontConfiguration(const char* fontFile) {
   const std::string key = fontFile ? fontFile : "";
-  if (!s_pConfigurations) s_pConfigurations = new GxDictionary();
-  auto* configuration = static_cast<GxBMFontConfiguration*>(s_pConfigurations->objectForKey(key));
+  if (!s_configurations) s_configurations = new GxDictionary();
+  auto* configuration = static_cast<GxBMFontConfiguration*>(s_configurations->objectForKey(key));
   if (configuration) return configuration;
   configuration = GxBMFontConfiguration::create(fontFile);
-  if (configuration) s_pConfigurations->setObject(configuration, key);
+  if (configuration) s_configurations->setObject(configuration, key);
   return configuration;
 }
 
 void removeFontConfigurationCache() {
-  if (!s_pConfigurations) return;
-  s_pConfigurations->removeAllObjects();
-  GX_SAFE_RELEASE_NULL(s_pConfigurations);
+  if (!s_configurations) return;
+  s_configurations->removeAllObjects();
+  GX_SAFE_RELEASE_NULL(s_configurations);
 }
 
 }  // namespace gx

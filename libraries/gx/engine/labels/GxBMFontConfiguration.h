@@ -57,16 +57,16 @@ class GxBMFontConfiguration : public GxObject {
   /// Kerning between two codes; 0 when there is none.
   int kerningAmountForPair(unsigned int first, unsigned int second) const;
 
-  int getCommonHeight() const { return m_nCommonHeight; }
-  const std::string& getAtlasName() const { return m_sAtlasName; }
+  int getCommonHeight() const { return m_commonHeight; }
+  const std::string& getAtlasName() const { return m_atlasName; }
   /// Every code that has a glyph; owned by the configuration.
-  const std::set<unsigned int>* getCharacterSet() const { return m_pCharacterSet; }
+  const std::set<unsigned int>* getCharacterSet() const { return m_characterSet; }
   int getGlyphCount() const;
   int getKerningCount() const;
-  int getPaddingLeft() const { return m_nPaddingLeft; }
-  int getPaddingTop() const { return m_nPaddingTop; }
-  int getPaddingRight() const { return m_nPaddingRight; }
-  int getPaddingBottom() const { return m_nPaddingBottom; }
+  int getPaddingLeft() const { return m_paddingLeft; }
+  int getPaddingTop() const { return m_paddingTop; }
+  int getPaddingRight() const { return m_paddingRight; }
+  int getPaddingBottom() const { return m_paddingBottom; }
 
  private:
   bool parseInfoLine(const std::string& line);
@@ -76,15 +76,15 @@ class GxBMFontConfiguration : public GxObject {
   bool parseKerningLine(const std::string& line);
   void purgeTables();
 
-  GxBMFontGlyph* m_pGlyphs = nullptr;
-  int m_nCommonHeight = 0;
-  int m_nPaddingLeft = 0;
-  int m_nPaddingTop = 0;
-  int m_nPaddingRight = 0;
-  int m_nPaddingBottom = 0;
-  std::string m_sAtlasName;
-  GxBMFontKerning* m_pKernings = nullptr;
-  std::set<unsigned int>* m_pCharacterSet = nullptr;
+  GxBMFontGlyph* m_glyphs = nullptr;
+  int m_commonHeight = 0;
+  int m_paddingLeft = 0;
+  int m_paddingTop = 0;
+  int m_paddingRight = 0;
+  int m_paddingBottom = 0;
+  std::string m_atlasName;
+  GxBMFontKerning* m_kernings = nullptr;
+  std::set<unsigned int>* m_characterSet = nullptr;
 };
 
 /// The shared configuration of a font file, keyed by the name exactly as given; parsed and

@@ -30,7 +30,7 @@ bool GxLabelAtlas::initWithString(const char* string, GxTexture2D* texture, unsi
                                   unsigned int itemHeight, unsigned int startCharMap) {
   const unsigned int length = string ? static_cast<unsigned int>(std::strlen(string)) : 0;
   if (!GxAtlasNode::initWithTexture(texture, itemWidth, itemHeight, length)) return false;
-  m_cMapStartChar = static_cast<unsigned char>(startCharMap);
+  m_mapStartChar = static_cast<unsigned char>(startCharMap);
   setString(string);
   return true;
 }
@@ -57,26 +57,26 @@ bool GxLabelAtlas::initWithString(const char* string, const char* fntFile) {
 }
 
 void GxLabelAtlas::updateAtlasValues() {
-  if (!m_pTextureAtlas || !m_pTextureAtlas->getTexture()) return;
-  const auto n = static_cast<unsigned int>(m_sString.size());
-  GxTexture2D* texture = m_pTextureAtlas->getTexture();
+  if (!m_textureAtlas || !m_textureAtlas->getTexture()) return;
+  const auto n = static_cast<unsigned int>(m_string.size());
+  GxTexture2D* texture = m_textureAtlas->getTexture();
   const auto textureWide = static_cast<float>(texture->getPixelsWide());
   const auto textureHigh = static_cast<float>(texture->getPixelsHigh());
-  const float scale = m_bIgnoreContentScaleFactor ? 1.0f : GxDirector::sharedDirector()->getContentScaleFactor();
-  const float itemWidthInPixels = static_cast<float>(m_uItemWidth) * scale;
-  const float itemHeightInPixels = static_cast<float>(m_uItemHeight) * scale;
+  const float scale = m_ignoreContentScaleFactor ? 1.0f : GxDirector::sharedDirector()->getContentScaleFactor();
+  const float itemWidthInPixels = static_cast<float>(m_itemWidth) * scale;
+  const float itemHeightInPixels = static_cast<float>(m_itemHeight) * scale;
 
-  GX_ASSERT(n <= m_pTextureAtlas->getCapacity(), "updateAtlasValues: Invalid String length");
-  const unsigned int count = n <= m_pTextureAtlas->getCapacity() ? n : m_pTextureAtlas->getCapacity();
-  if (m_uItemsPerRow == 0) return;                          // an item wider than the map has no cells
-  gxV3F_C4B_T2F_Quad* quads = m_pTextureAtlas->getQuads();  // marks them for upload
-  const gxColor4B color = {m_tDisplayedColor.r, m_tDisplayedColor.g, m_tDisplayedColor.b, m_cDisplayedOpacity};
-  const auto w = static_cast<float>(m_uItemWidth);
-  const auto h = static_cast<float>(m_uItemHeight);
+  GX_ASSERT(n <= m_textureAtlas->getCapacity(), "updateAtlasValues: Invalid String length");
+  const unsigned int count = n <= m_textureAtlas->getCapacity() ? n : m_textureAtlas->getCapacity();
+  if (m_itemsPerRow == 0) return;                          // an item wider than the map has no cells
+  gxV3F_C4B_T2F_Quad* quads = m_textureAtlas->getQuads();  // marks them for upload
+  const gxColor4B color = {m_displayedColor.r, m_displayedColor.g, m_displayedColor.b, m_displayedOpacity};
+  const auto w = static_cast<float>(m_itemWidth);
+  const auto h = static_cast<float>(m_itemHeight);
   for (unsigned int i = 0; i < count; ++i) {
-    const auto a = static_cast<unsigned char>(static_cast<unsigned char>(m_sString[i]) - m_cMapStartChar);
-    const float row = static_cast<float>(a / m_uItemsPerRow);
-    const float column = static_cast<float>(a % m_uItemsPerRow);
+    const auto a = static_cast<unsigned char>(static_cast<unsigned char>(m_string[i]) - m_mapStartChar);
+    const float row = static_cast<float>(a / m_itemsPerRow);
+    const float column = static_cast<float>(a % m_itemsPerRow);
     const float left = column * itemWidthInPixels / textureWide;
     const float top = row * itemHeightInPixels / textureHigh;
     const float right = left + itemWidthInPixels / textureWide;
@@ -94,19 +94,19 @@ void GxLabelAtlas::updateAtlasValues() {
     quad.tl.colors = quad.bl.colors = quad.tr.colors = quad.br.colors = color;
   }
   if (count > 0) {
-    const unsigned int total = m_pTextureAtlas->getTotalQuads();
-    if (count > total) m_pTextureAtlas->increaseTotalQuadsWith(count - total);
+    const unsigned int total = m_textureAtlas->getTotalQuads();
+    if (count > total) m_textureAtlas->increaseTotalQuadsWith(count - total);
   }
 }
 
 void GxLabelAtlas::setString(const char* label) {
   const std::string text = label ? label : "";
   const auto n = static_cast<unsigned int>(text.size());
-  if (m_pTextureAtlas && n > m_pTextureAtlas->getTotalQuads()) m_pTextureAtlas->resizeCapacity(n);
-  m_sString = text;
+  if (m_textureAtlas && n > m_textureAtlas->getTotalQuads()) m_textureAtlas->resizeCapacity(n);
+  m_string = text;
   updateAtlasValues();
-  setContentSize(GxSize(static_cast<float>(n * m_uItemWidth), static_cast<float>(m_uItemHeight)));
-  m_uQuadsToDraw = n;
+  setContentSize(GxSize(static_cast<float>(n * m_itemWidth), static_cast<float>(m_itemHeight)));
+  m_quadsToDraw = n;
 }
 
 }  // namespace gx

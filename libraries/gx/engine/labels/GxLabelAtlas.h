@@ -23,11 +23,11 @@ class GxLabelAtlas : public GxAtlasNode, public GxLabelProtocol {
 
   void updateAtlasValues() override;
   void setString(const char* label) override;
-  const char* getString() override { return m_sString.c_str(); }
+  const char* getString() override { return m_string.c_str(); }
 
  protected:
-  std::string m_sString;
-  unsigned char m_cMapStartChar = 0;
+  std::string m_string;
+  unsigned char m_mapStartChar = 0;
 };
 
 }  // namespace gx

@@ -26,7 +26,7 @@ std::vector<unsigned short> unitsOf(const char* text) {
 
 }  // namespace
 
-GxLabelBMFont::~GxLabelBMFont() { GX_SAFE_RELEASE(m_pConfiguration); }
+GxLabelBMFont::~GxLabelBMFont() { GX_SAFE_RELEASE(m_configuration); }
 
 void GxLabelBMFont::purgeCachedData() { removeFontConfigurationCache(); }
 
@@ -51,7 +51,7 @@ bool GxLabelBMFont::init() {
 
 bool GxLabelBMFont::initWithString(const char* text, const char* fntFile, float width, int alignment,
                                    const GxPoint& imageOffset) {
-  GX_ASSERT(!m_pConfiguration, "re-init is no longer supported");
+  GX_ASSERT(!m_configuration, "re-init is no longer supported");
   GX_ASSERT((text && fntFile) || (!text && !fntFile), "Invalid params for GxLabelBMFont");
 
   GxTexture2D* texture = nullptr;
@@ -62,9 +62,9 @@ bool GxLabelBMFont::initWithString(const char* text, const char* fntFile, float 
       return false;
     }
     configuration->retain();
-    GX_SAFE_RELEASE(m_pConfiguration);
-    m_pConfiguration = configuration;
-    m_sFntFile = fntFile;
+    GX_SAFE_RELEASE(m_configuration);
+    m_configuration = configuration;
+    m_fntFile = fntFile;
     texture = GxTextureCache::sharedTextureCache()->addImage(configuration->getAtlasName().c_str());
   } else {
     texture = gxAutorelease(new GxTexture2D());
@@ -73,16 +73,16 @@ bool GxLabelBMFont::initWithString(const char* text, const char* fntFile, float 
   const unsigned int capacity = text ? static_cast<unsigned int>(std::strlen(text)) : 0;
   if (!texture || !GxSpriteBatchNode::initWithTexture(texture, capacity)) return false;
 
-  m_fWidth = width;
-  m_eAlignment = alignment;
-  m_cDisplayedOpacity = m_cRealOpacity = 255;
-  m_tDisplayedColor = m_tRealColor = gxColor3B{255, 255, 255};
-  m_bCascadeOpacityEnabled = true;
-  m_bCascadeColorEnabled = true;
-  m_obContentSize = GxSizeZero;
-  m_bIsOpacityModifyRGB = texture->hasPremultipliedAlpha();
+  m_width = width;
+  m_alignment = alignment;
+  m_displayedOpacity = m_realOpacity = 255;
+  m_displayedColor = m_realColor = gxColor3B{255, 255, 255};
+  m_cascadeOpacityEnabled = true;
+  m_cascadeColorEnabled = true;
+  m_contentSize = GxSizeZero;
+  m_isOpacityModifyRGB = texture->hasPremultipliedAlpha();
   GxNode::setAnchorPoint(GxPoint(0.5f, 0.5f));
-  m_tImageOffset = imageOffset;
+  m_imageOffset = imageOffset;
   setString(text, true);
   return true;
 }
@@ -93,7 +93,7 @@ void GxLabelBMFont::setCString(const char* text) { setString(text, true); }
 
 void GxLabelBMFont::setString(const char* text, bool rebuild) {
   if (!text) text = "";
-  if (rebuild) m_sInitialStringUTF8 = text;
+  if (rebuild) m_initialStringUTF8 = text;
   const std::vector<unsigned short> units = unitsOf(text);
   std::vector<unsigned short> terminated = units;
   terminated.push_back(0);
@@ -103,9 +103,9 @@ void GxLabelBMFont::setString(const char* text, bool rebuild) {
 void GxLabelBMFont::setStringUnits(const unsigned short* units, bool rebuild) {
   std::vector<unsigned short> copy = gx_utf16_vec_from_utf16_str(units);
   if (rebuild) {
-    m_sInitialString = std::move(copy);
+    m_initialString = std::move(copy);
   } else {
-    m_sString = std::move(copy);
+    m_string = std::move(copy);
   }
   hideGlyphs();
   // A rebuild lays the glyphs out from the initial string in wrapAndAlign.
@@ -120,22 +120,22 @@ GxSprite* GxLabelBMFont::glyphSprite(int tag) { return dynamic_cast<GxSprite*>(g
 
 void GxLabelBMFont::hideGlyphs() {
   GxObject* child = nullptr;
-  GX_ARRAY_FOREACH(m_pChildren, child) { static_cast<GxNode*>(child)->setVisible(false); }
+  GX_ARRAY_FOREACH(m_children, child) { static_cast<GxNode*>(child)->setVisible(false); }
 }
 
 void GxLabelBMFont::createFontChars() {
-  const int length = static_cast<int>(m_sString.size());
-  if (length == 0 || !m_pConfiguration) {
+  const int length = static_cast<int>(m_string.size());
+  if (length == 0 || !m_configuration) {
     setContentSize(GxSizeZero);
     return;
   }
   const float scale = GxDirector::sharedDirector()->getContentScaleFactor();
-  const int commonHeight = m_pConfiguration->getCommonHeight();
-  const std::set<unsigned int>* characterSet = m_pConfiguration->getCharacterSet();
+  const int commonHeight = m_configuration->getCommonHeight();
+  const std::set<unsigned int>* characterSet = m_configuration->getCharacterSet();
 
   int lines = 1;
   for (int i = 0; i + 1 < length; ++i) {
-    if (m_sString[i] == '\n') ++lines;
+    if (m_string[i] == '\n') ++lines;
   }
   const int totalHeight = lines * commonHeight;
   int nextX = 0;
@@ -145,7 +145,7 @@ void GxLabelBMFont::createFontChars() {
   const GxBMFontGlyph* lastGlyph = nullptr;
 
   for (int i = 0; i < length; ++i) {
-    const unsigned int c = m_sString[i];
+    const unsigned int c = m_string[i];
     if (c == '\n') {
       nextX = 0;
       nextY -= commonHeight;
@@ -157,8 +157,8 @@ void GxLabelBMFont::createFontChars() {
           ("gx::GxLabelBMFont: Attempted to use character not defined in this bitmap: " + std::to_string(c)).c_str());
       continue;
     }
-    const int kerning = m_pConfiguration->kerningAmountForPair(previous, c);
-    const GxBMFontGlyph* glyph = m_pConfiguration->glyphForChar(c);
+    const int kerning = m_configuration->kerningAmountForPair(previous, c);
+    const GxBMFontGlyph* glyph = m_configuration->glyphForChar(c);
     if (!glyph) {
       engineLog("%s : %s", "createFontChars", ("gx::GxLabelBMFont: characer not found " + std::to_string(c)).c_str());
       continue;
@@ -166,8 +166,8 @@ void GxLabelBMFont::createFontChars() {
 
     GxRect rect(glyph->rect.origin.x / scale, glyph->rect.origin.y / scale, glyph->rect.size.width / scale,
                 glyph->rect.size.height / scale);
-    rect.origin.x += m_tImageOffset.x;
-    rect.origin.y += m_tImageOffset.y;
+    rect.origin.x += m_imageOffset.x;
+    rect.origin.y += m_imageOffset.y;
 
     GxSprite* sprite = glyphSprite(i);
     if (!sprite) {
@@ -175,9 +175,9 @@ void GxLabelBMFont::createFontChars() {
       sprite->initWithTexture(getTexture(), rect);
       addChild(sprite, i, i);
       sprite->release();
-      sprite->setOpacityModifyRGB(m_bIsOpacityModifyRGB);
-      sprite->updateDisplayedColor(m_tDisplayedColor);
-      sprite->updateDisplayedOpacity(m_cDisplayedOpacity);
+      sprite->setOpacityModifyRGB(m_isOpacityModifyRGB);
+      sprite->updateDisplayedColor(m_displayedColor);
+      sprite->updateDisplayedOpacity(m_displayedOpacity);
     } else {
       sprite->setVisible(true);
     }
@@ -201,17 +201,17 @@ void GxLabelBMFont::createFontChars() {
 }
 
 void GxLabelBMFont::wrapAndAlign() {
-  std::vector<unsigned short> initial = m_sInitialString;
+  std::vector<unsigned short> initial = m_initialString;
   initial.push_back(0);
   setStringUnits(initial.data(), false);
-  if (m_fWidth > 0) wrap();
-  if (m_eAlignment != kGxTextAlignmentLeft) align();
+  if (m_width > 0) wrap();
+  if (m_alignment != kGxTextAlignmentLeft) align();
 }
 
 // Walks the displayed string by index: glyph i is the child tagged i. Line feeds and
 // characters missing from the font have no glyph.
 void GxLabelBMFont::wrap() {
-  const std::vector<unsigned short> text = m_sString;
+  const std::vector<unsigned short> text = m_string;
   const size_t length = text.size();
   const float scaleX = getScaleX();
   std::vector<unsigned short> output;
@@ -269,8 +269,8 @@ void GxLabelBMFont::wrap() {
       retried = false;
       continue;
     }
-    if (right - lineStart > m_fWidth) {
-      if (!m_bLineBreakWithoutSpaces) {
+    if (right - lineStart > m_width) {
+      if (!m_lineBreakWithoutSpaces) {
         word.push_back(c);
         if (gx_utf8_find_last_not_char(output, ' ') == -1) {
           output.clear();
@@ -302,11 +302,11 @@ void GxLabelBMFont::wrap() {
 }
 
 void GxLabelBMFont::align() {
-  const float labelWidth = m_obContentSize.width;
-  const int length = static_cast<int>(m_sString.size());
+  const float labelWidth = m_contentSize.width;
+  const int length = static_cast<int>(m_string.size());
   int lineBegin = 0;
   for (int i = 0; i <= length; ++i) {
-    if (i < length && m_sString[i] != '\n') continue;
+    if (i < length && m_string[i] != '\n') continue;
     // The line's width ends at its last glyph; characters without one are skipped.
     GxSprite* last = nullptr;
     for (int j = i - 1; j >= lineBegin && !last; --j) {
@@ -316,7 +316,7 @@ void GxLabelBMFont::align() {
     if (last) {
       const float lineWidth = last->getPosition().x + last->getContentSize().width / 2;
       const float shift =
-          m_eAlignment == kGxTextAlignmentRight ? labelWidth - lineWidth : labelWidth / 2 - lineWidth / 2;
+          m_alignment == kGxTextAlignmentRight ? labelWidth - lineWidth : labelWidth / 2 - lineWidth / 2;
       if (shift != 0) {
         for (int j = lineBegin; j < i; ++j) {
           GxSprite* glyph = glyphSprite(j);
@@ -329,20 +329,20 @@ void GxLabelBMFont::align() {
 }
 
 void GxLabelBMFont::setAlignment(int alignment) {
-  if (alignment == m_eAlignment) return;
-  m_eAlignment = alignment;
+  if (alignment == m_alignment) return;
+  m_alignment = alignment;
   wrapAndAlign();
 }
 
 void GxLabelBMFont::setWidth(float width) {
-  if (width == m_fWidth) return;
-  m_fWidth = width;
+  if (width == m_width) return;
+  m_width = width;
   wrapAndAlign();
 }
 
 void GxLabelBMFont::setLineBreakWithoutSpace(bool breakWithoutSpace) {
-  if (breakWithoutSpace == m_bLineBreakWithoutSpaces) return;
-  m_bLineBreakWithoutSpaces = breakWithoutSpace;
+  if (breakWithoutSpace == m_lineBreakWithoutSpaces) return;
+  m_lineBreakWithoutSpaces = breakWithoutSpace;
   wrapAndAlign();
 }
 
@@ -368,13 +368,13 @@ void GxLabelBMFont::setAnchorPoint(const GxPoint& point) {
 }
 
 void GxLabelBMFont::setFntFile(const char* fntFile) {
-  if (!fntFile || m_sFntFile == fntFile) return;
+  if (!fntFile || m_fntFile == fntFile) return;
   GxBMFontConfiguration* configuration = loadFontConfiguration(fntFile);
   GX_ASSERT(configuration != nullptr, "GxLabelBMFont: Impossible to create font. Please check file");
-  m_sFntFile = fntFile;
+  m_fntFile = fntFile;
   GX_SAFE_RETAIN(configuration);
-  GX_SAFE_RELEASE(m_pConfiguration);
-  m_pConfiguration = configuration;
+  GX_SAFE_RELEASE(m_configuration);
+  m_configuration = configuration;
   if (configuration) {
     setTexture(GxTextureCache::sharedTextureCache()->addImage(configuration->getAtlasName().c_str()));
   }
@@ -383,31 +383,31 @@ void GxLabelBMFont::setFntFile(const char* fntFile) {
 }
 
 void GxLabelBMFont::setOpacityModifyRGB(bool modify) {
-  m_bIsOpacityModifyRGB = modify;
+  m_isOpacityModifyRGB = modify;
   GxObject* object = nullptr;
-  GX_ARRAY_FOREACH(m_pChildren, object) {
+  GX_ARRAY_FOREACH(m_children, object) {
     if (auto* rgba = dynamic_cast<GxRGBAProtocol*>(object)) rgba->setOpacityModifyRGB(modify);
   }
 }
 
 void GxLabelBMFont::setOpacity(unsigned char opacity) {
-  m_cDisplayedOpacity = m_cRealOpacity = opacity;
-  if (m_bCascadeOpacityEnabled) updateDisplayedOpacity(gxCascadedOpacityFrom(m_pParent));
+  m_displayedOpacity = m_realOpacity = opacity;
+  if (m_cascadeOpacityEnabled) updateDisplayedOpacity(gxCascadedOpacityFrom(m_parent));
 }
 
 void GxLabelBMFont::updateDisplayedOpacity(unsigned char parentOpacity) {
-  m_cDisplayedOpacity = gxScaledChannel(m_cRealOpacity, parentOpacity);
-  gxCascadeOpacityToChildren(m_pChildren, m_cDisplayedOpacity);
+  m_displayedOpacity = gxScaledChannel(m_realOpacity, parentOpacity);
+  gxCascadeOpacityToChildren(m_children, m_displayedOpacity);
 }
 
 void GxLabelBMFont::setColor(const gxColor3B& color) {
-  m_tDisplayedColor = m_tRealColor = color;
-  if (m_bCascadeColorEnabled) updateDisplayedColor(gxCascadedColorFrom(m_pParent));
+  m_displayedColor = m_realColor = color;
+  if (m_cascadeColorEnabled) updateDisplayedColor(gxCascadedColorFrom(m_parent));
 }
 
 void GxLabelBMFont::updateDisplayedColor(const gxColor3B& parentColor) {
-  m_tDisplayedColor = gxScaledColor(m_tRealColor, parentColor);
-  gxCascadeColorToChildren(m_pChildren, m_tDisplayedColor);
+  m_displayedColor = gxScaledColor(m_realColor, parentColor);
+  gxCascadeColorToChildren(m_children, m_displayedColor);
 }
 
 }  // namespace gx

@@ -37,7 +37,7 @@ class GxLabelBMFont : public GxSpriteBatchNode, public GxLabelProtocol, public G
   void setString(const char* text) override;
   /// With `rebuild` the text becomes the initial string and the layout runs again.
   virtual void setString(const char* text, bool rebuild);
-  const char* getString() override { return m_sInitialStringUTF8.c_str(); }
+  const char* getString() override { return m_initialStringUTF8.c_str(); }
   virtual void setCString(const char* text);
   /// Null counts as empty; see setString(text, rebuild).
   virtual void setStringUnits(const unsigned short* units, bool rebuild);
@@ -45,18 +45,18 @@ class GxLabelBMFont : public GxSpriteBatchNode, public GxLabelProtocol, public G
   virtual void wrapAndAlign();
 
   virtual void setAlignment(int alignment);
-  int getAlignment() const { return m_eAlignment; }
+  int getAlignment() const { return m_alignment; }
   /// Points of the scaled label; <= 0 turns wrapping off.
   virtual void setWidth(float width);
-  float getWidth() const { return m_fWidth; }
+  float getWidth() const { return m_width; }
   /// Wrap inside words instead of at spaces.
   virtual void setLineBreakWithoutSpace(bool breakWithoutSpace);
   /// Loads and switches to another font; an unloadable file leaves the label without glyphs.
   void setFntFile(const char* fntFile);
-  const char* getFntFile() const { return m_sFntFile.c_str(); }
-  GxBMFontConfiguration* getConfiguration() const { return m_pConfiguration; }
+  const char* getFntFile() const { return m_fntFile.c_str(); }
+  GxBMFontConfiguration* getConfiguration() const { return m_configuration; }
   /// The displayed units (the initial string plus the line feeds wrapping inserted).
-  const std::vector<unsigned short>& getDisplayedUnits() const { return m_sString; }
+  const std::vector<unsigned short>& getDisplayedUnits() const { return m_string; }
 
   void setScale(float scale) override;
   using GxNode::setScale;
@@ -64,21 +64,21 @@ class GxLabelBMFont : public GxSpriteBatchNode, public GxLabelProtocol, public G
   void setScaleY(float scaleY) override;
   void setAnchorPoint(const GxPoint& point) override;
 
-  bool isOpacityModifyRGB() override { return m_bIsOpacityModifyRGB; }
+  bool isOpacityModifyRGB() override { return m_isOpacityModifyRGB; }
   void setOpacityModifyRGB(bool modify) override;
-  unsigned char getOpacity() override { return m_cRealOpacity; }
-  unsigned char getDisplayedOpacity() override { return m_cDisplayedOpacity; }
+  unsigned char getOpacity() override { return m_realOpacity; }
+  unsigned char getDisplayedOpacity() override { return m_displayedOpacity; }
   void setOpacity(unsigned char opacity) override;
   void updateDisplayedOpacity(unsigned char parentOpacity) override;
   /// Always false, so glyphs never take the label's colour through the cascade query.
   bool isCascadeOpacityEnabled() override { return false; }
-  void setCascadeOpacityEnabled(bool enabled) override { m_bCascadeOpacityEnabled = enabled; }
-  const gxColor3B& getColor() override { return m_tRealColor; }
-  const gxColor3B& getDisplayedColor() override { return m_tDisplayedColor; }
+  void setCascadeOpacityEnabled(bool enabled) override { m_cascadeOpacityEnabled = enabled; }
+  const gxColor3B& getColor() override { return m_realColor; }
+  const gxColor3B& getDisplayedColor() override { return m_displayedColor; }
   void setColor(const gxColor3B& color) override;
   void updateDisplayedColor(const gxColor3B& parentColor) override;
   bool isCascadeColorEnabled() override { return false; }
-  void setCascadeColorEnabled(bool enabled) override { m_bCascadeColorEnabled = enabled; }
+  void setCascadeColorEnabled(bool enabled) override { m_cascadeColorEnabled = enabled; }
 
  protected:
   /// Lays the glyph sprites out from the displayed units.
@@ -89,22 +89,22 @@ class GxLabelBMFont : public GxSpriteBatchNode, public GxLabelProtocol, public G
   void wrap();
   void align();
 
-  std::vector<unsigned short> m_sString;
-  std::string m_sFntFile;
-  std::vector<unsigned short> m_sInitialString;
-  std::string m_sInitialStringUTF8;
-  int m_eAlignment = kGxTextAlignmentCenter;
-  float m_fWidth = kGxLabelAutomaticWidth;
-  GxBMFontConfiguration* m_pConfiguration = nullptr;  ///< retained
-  bool m_bLineBreakWithoutSpaces = false;
-  GxPoint m_tImageOffset;
-  unsigned char m_cDisplayedOpacity = 255;
-  unsigned char m_cRealOpacity = 255;
-  gxColor3B m_tDisplayedColor = {255, 255, 255};
-  gxColor3B m_tRealColor = {255, 255, 255};
-  bool m_bCascadeColorEnabled = true;
-  bool m_bCascadeOpacityEnabled = true;
-  bool m_bIsOpacityModifyRGB = false;
+  std::vector<unsigned short> m_string;
+  std::string m_fntFile;
+  std::vector<unsigned short> m_initialString;
+  std::string m_initialStringUTF8;
+  int m_alignment = kGxTextAlignmentCenter;
+  float m_width = kGxLabelAutomaticWidth;
+  GxBMFontConfiguration* m_configuration = nullptr;  ///< retained
+  bool m_lineBreakWithoutSpaces = false;
+  GxPoint m_imageOffset;
+  unsigned char m_displayedOpacity = 255;
+  unsigned char m_realOpacity = 255;
+  gxColor3B m_displayedColor = {255, 255, 255};
+  gxColor3B m_realColor = {255, 255, 255};
+  bool m_cascadeColorEnabled = true;
+  bool m_cascadeOpacityEnabled = true;
+  bool m_isOpacityModifyRGB = false;
 };
 
 }  // namespace gx

@@ -53,11 +53,11 @@ bool GxLabelTTF::initWithString(const char* text, const char* fontName, float fo
                                 int hAlignment, int vAlignment) {
   if (!GxSprite::init()) return false;
   setShaderProgram(GxShaderCache::sharedShaderCache()->programForKey(kGxShader_PositionTextureA8Color));
-  m_tDimensions = dimensions;
-  m_hAlignment = hAlignment;
-  m_vAlignment = vAlignment;
+  m_dimensions = dimensions;
+  m_horizontalAlignment = hAlignment;
+  m_verticalAlignment = vAlignment;
   m_fontName = fontName ? fontName : "";
-  m_fFontSize = fontSize;
+  m_fontSize = fontSize;
   setString(text);
   return true;
 }
@@ -75,26 +75,26 @@ void GxLabelTTF::setTexture(GxTexture2D* texture) {
 }
 
 void GxLabelTTF::setHorizontalAlignment(int alignment) {
-  if (alignment == m_hAlignment) return;
-  m_hAlignment = alignment;
+  if (alignment == m_horizontalAlignment) return;
+  m_horizontalAlignment = alignment;
   if (!m_string.empty()) updateTexture();
 }
 
 void GxLabelTTF::setVerticalAlignment(int alignment) {
-  if (alignment == m_vAlignment) return;
-  m_vAlignment = alignment;
+  if (alignment == m_verticalAlignment) return;
+  m_verticalAlignment = alignment;
   if (!m_string.empty()) updateTexture();
 }
 
 void GxLabelTTF::setDimensions(const GxSize& dimensions) {
-  if (dimensions.width == m_tDimensions.width && dimensions.height == m_tDimensions.height) return;
-  m_tDimensions = dimensions;
+  if (dimensions.width == m_dimensions.width && dimensions.height == m_dimensions.height) return;
+  m_dimensions = dimensions;
   if (!m_string.empty()) updateTexture();
 }
 
 void GxLabelTTF::setFontSize(float fontSize) {
-  if (fontSize == m_fFontSize) return;
-  m_fFontSize = fontSize;
+  if (fontSize == m_fontSize) return;
+  m_fontSize = fontSize;
   if (!m_string.empty()) updateTexture();
 }
 
@@ -108,11 +108,11 @@ void GxLabelTTF::setFontName(const char* fontName) {
 gxTextDefinition GxLabelTTF::textDefinition() const {
   const float scale = GxDirector::sharedDirector()->getContentScaleFactor();
   gxTextDefinition definition;
-  definition.fontSize = static_cast<int>(m_fFontSize * scale);
+  definition.fontSize = static_cast<int>(m_fontSize * scale);
   definition.fontName = m_fontName;
-  definition.alignment = m_hAlignment;
-  definition.vertAlignment = m_vAlignment;
-  definition.dimensions = GxSize(m_tDimensions.width * scale, m_tDimensions.height * scale);
+  definition.alignment = m_horizontalAlignment;
+  definition.vertAlignment = m_verticalAlignment;
+  definition.dimensions = GxSize(m_dimensions.width * scale, m_dimensions.height * scale);
   definition.fontFillColor = m_textFillColor;
   if (m_strokeEnabled) {
     definition.strokeEnabled = true;
@@ -131,7 +131,7 @@ gxTextDefinition GxLabelTTF::textDefinition() const {
 void GxLabelTTF::updateTexture() {
   auto* texture = new GxTexture2D();
   texture->initWithString(m_string.c_str(), textDefinition());
-  ++m_nRenderCount;
+  ++m_renderCount;
   setTexture(texture);
   GxRect rect;
   rect.size = texture->getContentSize();

@@ -38,13 +38,13 @@ class GxLabelTTF : public GxSprite, public GxLabelProtocol {
   void setTexture(GxTexture2D* texture) override;
 
   // Each setter renders again when the value changes and the text is not empty.
-  int getHorizontalAlignment() const { return m_hAlignment; }
+  int getHorizontalAlignment() const { return m_horizontalAlignment; }
   void setHorizontalAlignment(int alignment);
-  int getVerticalAlignment() const { return m_vAlignment; }
+  int getVerticalAlignment() const { return m_verticalAlignment; }
   void setVerticalAlignment(int alignment);
-  const GxSize& getDimensions() const { return m_tDimensions; }
+  const GxSize& getDimensions() const { return m_dimensions; }
   void setDimensions(const GxSize& dimensions);
-  float getFontSize() const { return m_fFontSize; }
+  float getFontSize() const { return m_fontSize; }
   void setFontSize(float fontSize);
   const char* getFontName() const { return m_fontName.c_str(); }
   void setFontName(const char* fontName);
@@ -52,16 +52,16 @@ class GxLabelTTF : public GxSprite, public GxLabelProtocol {
   /// The definition a render hands to the texture, scaled to pixels.
   gxTextDefinition textDefinition() const;
   /// How many times the text texture was rendered (test and statistics aid).
-  int getRenderCount() const { return m_nRenderCount; }
+  int getRenderCount() const { return m_renderCount; }
 
  protected:
   void updateTexture();
 
-  GxSize m_tDimensions;
-  int m_hAlignment = kGxTextAlignmentCenter;
-  int m_vAlignment = kGxVerticalTextAlignmentTop;
+  GxSize m_dimensions;
+  int m_horizontalAlignment = kGxTextAlignmentCenter;
+  int m_verticalAlignment = kGxVerticalTextAlignmentTop;
   std::string m_fontName;
-  float m_fFontSize = 0;
+  float m_fontSize = 0;
   std::string m_string;
   bool m_shadowEnabled = false;
   GxSize m_shadowOffset;
@@ -71,7 +71,7 @@ class GxLabelTTF : public GxSprite, public GxLabelProtocol {
   gxColor3B m_strokeColor = {0, 0, 0};
   float m_strokeSize = 0;
   gxColor3B m_textFillColor = {255, 255, 255};
-  int m_nRenderCount = 0;
+  int m_renderCount = 0;
 };
 
 }  // namespace gx

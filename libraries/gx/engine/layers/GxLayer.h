@@ -51,40 +51,40 @@ class GxLayer : public GxNode, public GxTouchDelegate, public GxAccelerometerDel
   void registerScriptAccelerateHandler(int handler);
   void unregisterScriptAccelerateHandler();
 
-  virtual bool isTouchEnabled() const { return m_bTouchEnabled; }
+  virtual bool isTouchEnabled() const { return m_touchEnabled; }
   virtual void setTouchEnabled(bool enabled);
   virtual void setTouchMode(int mode);
-  virtual int getTouchMode() const { return m_eTouchMode; }
+  virtual int getTouchMode() const { return m_touchMode; }
   /// Used in one-by-one mode only.
   virtual void setTouchPriority(int priority);
-  virtual int getTouchPriority() const { return m_nTouchPriority; }
-  virtual bool isAccelerometerEnabled() const { return m_bAccelerometerEnabled; }
+  virtual int getTouchPriority() const { return m_touchPriority; }
+  virtual bool isAccelerometerEnabled() const { return m_accelerometerEnabled; }
   virtual void setAccelerometerEnabled(bool enabled);
   /// Only while the accelerometer is enabled and the layer running.
   virtual void setAccelerometerInterval(double interval);
-  virtual bool isKeypadEnabled() const { return m_bKeypadEnabled; }
+  virtual bool isKeypadEnabled() const { return m_keypadEnabled; }
   virtual void setKeypadEnabled(bool enabled);
   void keyBackClicked() override;
   void keyMenuClicked() override;
 
-  GxTouchScriptHandlerEntry* getScriptTouchHandlerEntry() const { return m_pScriptTouchHandlerEntry; }
-  GxScriptHandlerEntry* getScriptKeypadHandlerEntry() const { return m_pScriptKeypadHandlerEntry; }
-  GxScriptHandlerEntry* getScriptAccelerateHandlerEntry() const { return m_pScriptAccelerateHandlerEntry; }
+  GxTouchScriptHandlerEntry* getScriptTouchHandlerEntry() const { return m_scriptTouchHandlerEntry; }
+  GxScriptHandlerEntry* getScriptKeypadHandlerEntry() const { return m_scriptKeypadHandlerEntry; }
+  GxScriptHandlerEntry* getScriptAccelerateHandlerEntry() const { return m_scriptAccelerateHandlerEntry; }
 
  protected:
-  bool m_bTouchEnabled = false;
-  bool m_bAccelerometerEnabled = false;
-  bool m_bKeypadEnabled = false;
+  bool m_touchEnabled = false;
+  bool m_accelerometerEnabled = false;
+  bool m_keypadEnabled = false;
 
  private:
   int executeScriptTouchHandler(int eventType, GxTouch* touch);
   int executeScriptTouchesHandler(int eventType, GxSet* touches);
 
-  GxTouchScriptHandlerEntry* m_pScriptTouchHandlerEntry = nullptr;
-  GxScriptHandlerEntry* m_pScriptKeypadHandlerEntry = nullptr;
-  GxScriptHandlerEntry* m_pScriptAccelerateHandlerEntry = nullptr;
-  int m_nTouchPriority = 0;
-  int m_eTouchMode = kGxTouchesAllAtOnce;
+  GxTouchScriptHandlerEntry* m_scriptTouchHandlerEntry = nullptr;
+  GxScriptHandlerEntry* m_scriptKeypadHandlerEntry = nullptr;
+  GxScriptHandlerEntry* m_scriptAccelerateHandlerEntry = nullptr;
+  int m_touchPriority = 0;
+  int m_touchMode = kGxTouchesAllAtOnce;
 };
 
 }  // namespace gx

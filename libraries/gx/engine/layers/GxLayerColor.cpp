@@ -9,7 +9,7 @@
 
 namespace gx {
 
-GxLayerColor::GxLayerColor() : m_tBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA} {}
+GxLayerColor::GxLayerColor() : m_blendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA} {}
 
 GxLayerColor* GxLayerColor::create() {
   auto* layer = new GxLayerColor();
@@ -38,34 +38,34 @@ bool GxLayerColor::initWithColor(const gxColor4B& color) {
 
 bool GxLayerColor::initWithColor(const gxColor4B& color, float width, float height) {
   if (!GxLayer::init()) return false;
-  m_tBlendFunc = gxBlendFunc{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
-  m_tDisplayedColor = m_tRealColor = gxColor3B{color.r, color.g, color.b};
-  m_cDisplayedOpacity = m_cRealOpacity = color.a;
-  for (gxVertex2F& vertex : m_pSquareVertices) vertex = gxVertex2F{0, 0};
+  m_blendFunc = gxBlendFunc{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+  m_displayedColor = m_realColor = gxColor3B{color.r, color.g, color.b};
+  m_displayedOpacity = m_realOpacity = color.a;
+  for (gxVertex2F& vertex : m_squareVertices) vertex = gxVertex2F{0, 0};
   updateColor();
   setContentSize(GxSize(width, height));
   setShaderProgram(GxShaderCache::sharedShaderCache()->programForKey(kGxShader_PositionColor));
   return true;
 }
 
-void GxLayerColor::changeWidth(float width) { setContentSize(GxSize(width, m_obContentSize.height)); }
+void GxLayerColor::changeWidth(float width) { setContentSize(GxSize(width, m_contentSize.height)); }
 
-void GxLayerColor::changeHeight(float height) { setContentSize(GxSize(m_obContentSize.width, height)); }
+void GxLayerColor::changeHeight(float height) { setContentSize(GxSize(m_contentSize.width, height)); }
 
 void GxLayerColor::changeWidthAndHeight(float width, float height) { setContentSize(GxSize(width, height)); }
 
 void GxLayerColor::setContentSize(const GxSize& size) {
-  m_pSquareVertices[1].x = size.width;
-  m_pSquareVertices[3].x = size.width;
-  m_pSquareVertices[2].y = size.height;
-  m_pSquareVertices[3].y = size.height;
+  m_squareVertices[1].x = size.width;
+  m_squareVertices[3].x = size.width;
+  m_squareVertices[2].y = size.height;
+  m_squareVertices[3].y = size.height;
   GxLayerRGBA::setContentSize(size);
 }
 
 void GxLayerColor::updateColor() {
-  for (gxColor4F& corner : m_pSquareColors) {
-    corner = gxColor4F{m_tDisplayedColor.r / 255.0f, m_tDisplayedColor.g / 255.0f, m_tDisplayedColor.b / 255.0f,
-                       m_cDisplayedOpacity / 255.0f};
+  for (gxColor4F& corner : m_squareColors) {
+    corner = gxColor4F{m_displayedColor.r / 255.0f, m_displayedColor.g / 255.0f, m_displayedColor.b / 255.0f,
+                       m_displayedOpacity / 255.0f};
   }
 }
 
@@ -80,16 +80,16 @@ void GxLayerColor::setOpacity(unsigned char opacity) {
 }
 
 void GxLayerColor::draw() {
-  GX_ASSERT(m_pShaderProgram, "No shader program set for this node");
-  if (!m_pShaderProgram) return;
-  m_pShaderProgram->use();
-  m_pShaderProgram->setUniformsForBuiltins();
+  GX_ASSERT(m_shaderProgram, "No shader program set for this node");
+  if (!m_shaderProgram) return;
+  m_shaderProgram->use();
+  m_shaderProgram->setUniformsForBuiltins();
   glStateEnableVertexAttribs(kGxVertexAttribFlag_Position | kGxVertexAttribFlag_Color);
-  glVertexAttribPointer(kGxVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, m_pSquareVertices);
-  glVertexAttribPointer(kGxVertexAttrib_Color, 4, GL_FLOAT, GL_FALSE, 0, m_pSquareColors);
-  glStateBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
+  glVertexAttribPointer(kGxVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, m_squareVertices);
+  glVertexAttribPointer(kGxVertexAttrib_Color, 4, GL_FLOAT, GL_FALSE, 0, m_squareColors);
+  glStateBlendFunc(m_blendFunc.src, m_blendFunc.dst);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  ++g_uNumberOfDraws;
+  ++g_numberOfDraws;
 }
 
 }  // namespace gx

@@ -29,20 +29,20 @@ class GxLayerColor : public GxLayerRGBA, public GxBlendProtocol {
   void draw() override;
   void setColor(const gxColor3B& color) override;
   void setOpacity(unsigned char opacity) override;
-  gxBlendFunc getBlendFunc() override { return m_tBlendFunc; }
-  void setBlendFunc(gxBlendFunc blendFunc) override { m_tBlendFunc = blendFunc; }
+  gxBlendFunc getBlendFunc() override { return m_blendFunc; }
+  void setBlendFunc(gxBlendFunc blendFunc) override { m_blendFunc = blendFunc; }
 
   /// Corners in the order (0,0), (w,0), (0,h), (w,h).
-  const gxVertex2F* getSquareVertices() const { return m_pSquareVertices; }
-  const gxColor4F* getSquareColors() const { return m_pSquareColors; }
+  const gxVertex2F* getSquareVertices() const { return m_squareVertices; }
+  const gxColor4F* getSquareColors() const { return m_squareColors; }
 
  protected:
   /// Every corner takes the displayed colour and opacity.
   virtual void updateColor();
 
-  gxVertex2F m_pSquareVertices[4] = {};
-  gxColor4F m_pSquareColors[4] = {};
-  gxBlendFunc m_tBlendFunc;
+  gxVertex2F m_squareVertices[4] = {};
+  gxColor4F m_squareColors[4] = {};
+  gxBlendFunc m_blendFunc;
 };
 
 }  // namespace gx

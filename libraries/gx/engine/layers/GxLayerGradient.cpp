@@ -39,10 +39,10 @@ bool GxLayerGradient::initWithColor(const gxColor4B& start, const gxColor4B& end
 
 bool GxLayerGradient::initWithColor(const gxColor4B& start, const gxColor4B& end, const GxPoint& vector) {
   m_endColor = gxColor3B{end.r, end.g, end.b};
-  m_cEndOpacity = end.a;
-  m_cStartOpacity = start.a;
+  m_endOpacity = end.a;
+  m_startOpacity = start.a;
   m_alongVector = vector;
-  m_bCompressedInterpolation = true;
+  m_compressedInterpolation = true;
   const GxSize size = GxDirector::sharedDirector()->getWinSize();
   return GxLayerColor::initWithColor(gxColor4B{start.r, start.g, start.b, 255}, size.width, size.height);
 }
@@ -52,21 +52,21 @@ void GxLayerGradient::updateColor() {
   const float h = std::sqrt(m_alongVector.x * m_alongVector.x + m_alongVector.y * m_alongVector.y);
   if (h == 0) return;
   GxPoint u(m_alongVector.x / h, m_alongVector.y / h);
-  if (m_bCompressedInterpolation) {
+  if (m_compressedInterpolation) {
     const float factor = kSqrt2 / (std::fabs(u.x) + std::fabs(u.y));
     u = GxPoint(u.x * factor, u.y * factor);
   }
-  const float opacity = m_cDisplayedOpacity / 255.0f;
-  const gxColor4F start{m_tDisplayedColor.r / 255.0f, m_tDisplayedColor.g / 255.0f, m_tDisplayedColor.b / 255.0f,
-                        opacity * m_cStartOpacity / 255.0f};
+  const float opacity = m_displayedOpacity / 255.0f;
+  const gxColor4F start{m_displayedColor.r / 255.0f, m_displayedColor.g / 255.0f, m_displayedColor.b / 255.0f,
+                        opacity * m_startOpacity / 255.0f};
   const gxColor4F end{m_endColor.r / 255.0f, m_endColor.g / 255.0f, m_endColor.b / 255.0f,
-                      opacity * m_cEndOpacity / 255.0f};
+                      opacity * m_endOpacity / 255.0f};
   // Left edge: corners 0 and 2; bottom edge: corners 0 and 1.
   const float sx[4] = {1, -1, 1, -1};
   const float sy[4] = {1, 1, -1, -1};
   for (int i = 0; i < 4; ++i) {
     const float t = (kSqrt2 + sx[i] * u.x + sy[i] * u.y) / kTwoSqrt2;
-    m_pSquareColors[i] = gxColor4F{end.r + (start.r - end.r) * t, end.g + (start.g - end.g) * t,
+    m_squareColors[i] = gxColor4F{end.r + (start.r - end.r) * t, end.g + (start.g - end.g) * t,
                                    end.b + (start.b - end.b) * t, end.a + (start.a - end.a) * t};
   }
 }
@@ -77,12 +77,12 @@ void GxLayerGradient::setEndColor(const gxColor3B& color) {
 }
 
 void GxLayerGradient::setStartOpacity(unsigned char opacity) {
-  m_cStartOpacity = opacity;
+  m_startOpacity = opacity;
   updateColor();
 }
 
 void GxLayerGradient::setEndOpacity(unsigned char opacity) {
-  m_cEndOpacity = opacity;
+  m_endOpacity = opacity;
   updateColor();
 }
 
@@ -92,7 +92,7 @@ void GxLayerGradient::setVector(const GxPoint& vector) {
 }
 
 void GxLayerGradient::setCompressedInterpolation(bool compressed) {
-  m_bCompressedInterpolation = compressed;
+  m_compressedInterpolation = compressed;
   updateColor();
 }
 

@@ -7,7 +7,7 @@
 
 namespace gx {
 
-GxLayerMultiplex::~GxLayerMultiplex() { GX_SAFE_RELEASE(m_pLayers); }
+GxLayerMultiplex::~GxLayerMultiplex() { GX_SAFE_RELEASE(m_layers); }
 
 GxLayerMultiplex* GxLayerMultiplex::create() {
   auto* multiplex = new GxLayerMultiplex();
@@ -32,56 +32,56 @@ GxLayerMultiplex* GxLayerMultiplex::createWithArray(GxArray* layers) {
 
 bool GxLayerMultiplex::initWithLayers(GxLayer* layer, va_list params) {
   if (!GxLayer::init()) return false;
-  m_pLayers = GxArray::createWithCapacity(5);
-  m_pLayers->retain();
-  for (GxLayer* next = layer; next; next = va_arg(params, GxLayer*)) m_pLayers->addObject(next);
-  m_nEnabledLayer = 0;
+  m_layers = GxArray::createWithCapacity(5);
+  m_layers->retain();
+  for (GxLayer* next = layer; next; next = va_arg(params, GxLayer*)) m_layers->addObject(next);
+  m_enabledLayer = 0;
   if (GxNode* first = layerAt(0)) addChild(first);
   return true;
 }
 
 bool GxLayerMultiplex::initWithArray(GxArray* layers) {
   if (!GxLayer::init()) return false;
-  m_pLayers = GxArray::createWithCapacity(layers ? layers->count() : 0);
-  m_pLayers->retain();
-  if (layers) m_pLayers->addObjectsFromArray(layers);
-  m_nEnabledLayer = 0;
+  m_layers = GxArray::createWithCapacity(layers ? layers->count() : 0);
+  m_layers->retain();
+  if (layers) m_layers->addObjectsFromArray(layers);
+  m_enabledLayer = 0;
   if (GxNode* first = layerAt(0)) addChild(first);
   return true;
 }
 
 void GxLayerMultiplex::addLayer(GxLayer* layer) {
-  GX_ASSERT(m_pLayers, "");
-  if (m_pLayers) m_pLayers->addObject(layer);
+  GX_ASSERT(m_layers, "");
+  if (m_layers) m_layers->addObject(layer);
 }
 
 bool GxLayerMultiplex::checkIndex(unsigned int n) const {
-  const bool inside = m_pLayers && n < m_pLayers->count();
+  const bool inside = m_layers && n < m_layers->count();
   GX_ASSERT(inside, "Invalid index in MultiplexLayer switchTo message");
   return inside;
 }
 
 // A released entry is empty.
 GxNode* GxLayerMultiplex::layerAt(unsigned int n) const {
-  if (!m_pLayers || n >= m_pLayers->count()) return nullptr;
-  return static_cast<GxNode*>(m_pLayers->data->arr[n]);
+  if (!m_layers || n >= m_layers->count()) return nullptr;
+  return static_cast<GxNode*>(m_layers->data->arr[n]);
 }
 
 void GxLayerMultiplex::switchTo(unsigned int n) {
   if (!checkIndex(n)) return;
-  if (GxNode* current = layerAt(m_nEnabledLayer)) removeChild(current, true);
-  m_nEnabledLayer = n;
+  if (GxNode* current = layerAt(m_enabledLayer)) removeChild(current, true);
+  m_enabledLayer = n;
   if (GxNode* next = layerAt(n)) addChild(next);
 }
 
 void GxLayerMultiplex::switchToAndReleaseMe(unsigned int n) {
   if (!checkIndex(n)) return;
-  if (GxNode* current = layerAt(m_nEnabledLayer)) {
+  if (GxNode* current = layerAt(m_enabledLayer)) {
     removeChild(current, true);
-    m_pLayers->data->arr[m_nEnabledLayer] = nullptr;
+    m_layers->data->arr[m_enabledLayer] = nullptr;
     current->release();
   }
-  m_nEnabledLayer = n;
+  m_enabledLayer = n;
   if (GxNode* next = layerAt(n)) addChild(next);
 }
 

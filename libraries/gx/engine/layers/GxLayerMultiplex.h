@@ -29,12 +29,12 @@ class GxLayerMultiplex : public GxLayer {
   /// As switchTo, and the list lets go of the layer being left.
   void switchToAndReleaseMe(unsigned int n);
 
-  unsigned int getEnabledLayer() const { return m_nEnabledLayer; }
-  GxArray* getLayers() const { return m_pLayers; }
+  unsigned int getEnabledLayer() const { return m_enabledLayer; }
+  GxArray* getLayers() const { return m_layers; }
 
  protected:
-  unsigned int m_nEnabledLayer = 0;
-  GxArray* m_pLayers = nullptr;
+  unsigned int m_enabledLayer = 0;
+  GxArray* m_layers = nullptr;
 
  private:
   bool checkIndex(unsigned int n) const;

@@ -18,33 +18,33 @@ GxLayerRGBA* GxLayerRGBA::create() {
 
 bool GxLayerRGBA::init() {
   if (!GxLayer::init()) return false;
-  m_cDisplayedOpacity = m_cRealOpacity = 255;
-  m_tDisplayedColor = m_tRealColor = kWhite;
+  m_displayedOpacity = m_realOpacity = 255;
+  m_displayedColor = m_realColor = kWhite;
   setCascadeOpacityEnabled(false);
   setCascadeColorEnabled(false);
   return true;
 }
 
 void GxLayerRGBA::setOpacity(unsigned char opacity) {
-  m_cDisplayedOpacity = m_cRealOpacity = opacity;
-  if (m_bCascadeOpacityEnabled) updateDisplayedOpacity(gxCascadedOpacityFrom(m_pParent));
+  m_displayedOpacity = m_realOpacity = opacity;
+  if (m_cascadeOpacityEnabled) updateDisplayedOpacity(gxCascadedOpacityFrom(m_parent));
 }
 
 void GxLayerRGBA::updateDisplayedOpacity(unsigned char parentOpacity) {
-  m_cDisplayedOpacity = gxScaledChannel(m_cRealOpacity, parentOpacity);
-  if (!m_bCascadeOpacityEnabled) return;
-  gxCascadeOpacityToChildren(m_pChildren, m_cDisplayedOpacity);
+  m_displayedOpacity = gxScaledChannel(m_realOpacity, parentOpacity);
+  if (!m_cascadeOpacityEnabled) return;
+  gxCascadeOpacityToChildren(m_children, m_displayedOpacity);
 }
 
 void GxLayerRGBA::setColor(const gxColor3B& color) {
-  m_tDisplayedColor = m_tRealColor = color;
-  if (m_bCascadeColorEnabled) updateDisplayedColor(gxCascadedColorFrom(m_pParent));
+  m_displayedColor = m_realColor = color;
+  if (m_cascadeColorEnabled) updateDisplayedColor(gxCascadedColorFrom(m_parent));
 }
 
 void GxLayerRGBA::updateDisplayedColor(const gxColor3B& parentColor) {
-  m_tDisplayedColor = gxScaledColor(m_tRealColor, parentColor);
-  if (!m_bCascadeColorEnabled) return;
-  gxCascadeColorToChildren(m_pChildren, m_tDisplayedColor);
+  m_displayedColor = gxScaledColor(m_realColor, parentColor);
+  if (!m_cascadeColorEnabled) return;
+  gxCascadeColorToChildren(m_children, m_displayedColor);
 }
 
 }  // namespace gx

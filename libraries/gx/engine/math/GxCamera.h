@@ -31,17 +31,17 @@ class GxCamera : public GxObject {
   void getCenterXYZ(float* centerX, float* centerY, float* centerZ) const;
   void getUpXYZ(float* upX, float* upY, float* upZ) const;
 
-  bool isDirty() const { return m_bDirty; }
-  void setDirty(bool dirty) { m_bDirty = dirty; }
+  bool isDirty() const { return m_dirty; }
+  void setDirty(bool dirty) { m_dirty = dirty; }
 
   /// "<GxCamera | center = (x,y,z)>" with two decimals.
   std::string description() const;
 
  private:
-  float m_fEyeX, m_fEyeY, m_fEyeZ;
-  float m_fCenterX, m_fCenterY, m_fCenterZ;
-  float m_fUpX, m_fUpY, m_fUpZ;
-  bool m_bDirty;
+  float m_eyeX, m_eyeY, m_eyeZ;
+  float m_centerX, m_centerY, m_centerZ;
+  float m_upX, m_upY, m_upZ;
+  bool m_dirty;
   mxMat4 m_lookupMatrix;
 };
 

@@ -39,7 +39,7 @@ bool GxMenu::initWithArray(GxArray* items) {
   setTouchPriority(kGxMenuHandlerPriority);
   setTouchMode(kGxTouchesOneByOne);
   setTouchEnabled(true);
-  m_bEnabled = true;
+  m_enabled = true;
 
   const GxSize size = GxDirector::sharedDirector()->getWinSize();
   ignoreAnchorPointForPosition(true);
@@ -51,8 +51,8 @@ bool GxMenu::initWithArray(GxArray* items) {
     int z = 0;
     for (GxObject* object : *items) addChild(static_cast<GxNode*>(object), z++);
   }
-  m_pSelectedItem = nullptr;
-  m_eState = kGxMenuStateWaiting;
+  m_selectedItem = nullptr;
+  m_state = kGxMenuStateWaiting;
   setCascadeColorEnabled(true);
   setCascadeOpacityEnabled(true);
   return true;
@@ -69,17 +69,17 @@ void GxMenu::addChild(GxNode* child, int zOrder, int tag) {
 
 void GxMenu::removeChild(GxNode* child, bool cleanup) {
   GX_ASSERT(dynamic_cast<GxMenuItem*>(child) != nullptr, "Menu only supports MenuItem objects as children");
-  if (child && child == m_pSelectedItem) m_pSelectedItem = nullptr;
+  if (child && child == m_selectedItem) m_selectedItem = nullptr;
   GxLayer::removeChild(child, cleanup);
 }
 
 void GxMenu::onExit() {
-  if (m_eState == kGxMenuStateTrackingTouch) {
-    if (m_pSelectedItem) {
-      m_pSelectedItem->unselected();
-      m_pSelectedItem = nullptr;
+  if (m_state == kGxMenuStateTrackingTouch) {
+    if (m_selectedItem) {
+      m_selectedItem->unselected();
+      m_selectedItem = nullptr;
     }
-    m_eState = kGxMenuStateWaiting;
+    m_state = kGxMenuStateWaiting;
   }
   GxLayer::onExit();
 }
@@ -97,49 +97,49 @@ void GxMenu::setHandlerPriority(int priority) {
 }
 
 bool GxMenu::gxTouchBegan(GxTouch* touch, GxEvent* event) {
-  if (m_eState != kGxMenuStateWaiting || !m_bVisible || !m_bEnabled) return false;
-  for (GxNode* ancestor = m_pParent; ancestor; ancestor = ancestor->getParent()) {
+  if (m_state != kGxMenuStateWaiting || !m_visible || !m_enabled) return false;
+  for (GxNode* ancestor = m_parent; ancestor; ancestor = ancestor->getParent()) {
     if (!ancestor->isVisible()) return false;
   }
-  m_pSelectedItem = itemForTouch(touch);
-  if (!m_pSelectedItem) return false;
-  m_eState = kGxMenuStateTrackingTouch;
-  m_pSelectedItem->selected();
+  m_selectedItem = itemForTouch(touch);
+  if (!m_selectedItem) return false;
+  m_state = kGxMenuStateTrackingTouch;
+  m_selectedItem->selected();
   return true;
 }
 
 void GxMenu::gxTouchMoved(GxTouch* touch, GxEvent* event) {
-  GX_ASSERT(m_eState == kGxMenuStateTrackingTouch, "[Menu gxTouchMoved] -- invalid state");
+  GX_ASSERT(m_state == kGxMenuStateTrackingTouch, "[Menu gxTouchMoved] -- invalid state");
   GxMenuItem* current = itemForTouch(touch);
-  if (current == m_pSelectedItem) return;
-  if (m_pSelectedItem) m_pSelectedItem->unselected();
-  m_pSelectedItem = current;
-  if (m_pSelectedItem) m_pSelectedItem->selected();
+  if (current == m_selectedItem) return;
+  if (m_selectedItem) m_selectedItem->unselected();
+  m_selectedItem = current;
+  if (m_selectedItem) m_selectedItem->selected();
 }
 
 void GxMenu::gxTouchEnded(GxTouch* touch, GxEvent* event) {
-  GX_ASSERT(m_eState == kGxMenuStateTrackingTouch, "[Menu gxTouchEnded] -- invalid state");
-  if (m_pSelectedItem) {
+  GX_ASSERT(m_state == kGxMenuStateTrackingTouch, "[Menu gxTouchEnded] -- invalid state");
+  if (m_selectedItem) {
     // Activation may remove the item from the menu, or the menu from the scene.
-    GxMenuItem* item = m_pSelectedItem;
+    GxMenuItem* item = m_selectedItem;
     item->retain();
     item->unselected();
     item->activate();
     item->release();
   }
-  m_eState = kGxMenuStateWaiting;
+  m_state = kGxMenuStateWaiting;
 }
 
 void GxMenu::gxTouchCancelled(GxTouch* touch, GxEvent* event) {
-  GX_ASSERT(m_eState == kGxMenuStateTrackingTouch, "[Menu gxTouchCancelled] -- invalid state");
-  if (m_pSelectedItem) m_pSelectedItem->unselected();
-  m_eState = kGxMenuStateWaiting;
+  GX_ASSERT(m_state == kGxMenuStateTrackingTouch, "[Menu gxTouchCancelled] -- invalid state");
+  if (m_selectedItem) m_selectedItem->unselected();
+  m_state = kGxMenuStateWaiting;
 }
 
 GxMenuItem* GxMenu::itemForTouch(GxTouch* touch) {
   const GxPoint location = touch->getLocation();
-  if (!m_pChildren) return nullptr;
-  for (GxObject* object : *m_pChildren) {
+  if (!m_children) return nullptr;
+  for (GxObject* object : *m_children) {
     auto* item = dynamic_cast<GxMenuItem*>(object);
     if (!item || !item->isVisible() || !item->isEnabled()) continue;
     const GxPoint local = item->convertToNodeSpace(location);

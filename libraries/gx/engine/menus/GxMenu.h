@@ -46,8 +46,8 @@ class GxMenu : public GxLayerRGBA {
   /// Changes the registered handler's priority only; the stored touch priority stays.
   void setHandlerPriority(int priority);
 
-  virtual bool isEnabled() const { return m_bEnabled; }
-  virtual void setEnabled(bool enabled) { m_bEnabled = enabled; }
+  virtual bool isEnabled() const { return m_enabled; }
+  virtual void setEnabled(bool enabled) { m_enabled = enabled; }
   /// The first enabled, visible item under the touch, in child order; null when none.
   virtual GxMenuItem* itemForTouch(GxTouch* touch);
 
@@ -60,13 +60,13 @@ class GxMenu : public GxLayerRGBA {
   /// Columns left to right; each number is one column's item count.
   void alignItemsInRowsWithArray(GxArray* columns);
 
-  int getState() const { return m_eState; }
-  GxMenuItem* getSelectedItem() const { return m_pSelectedItem; }
+  int getState() const { return m_state; }
+  GxMenuItem* getSelectedItem() const { return m_selectedItem; }
 
  protected:
-  bool m_bEnabled = false;
-  int m_eState = kGxMenuStateWaiting;
-  GxMenuItem* m_pSelectedItem = nullptr;  ///< not retained
+  bool m_enabled = false;
+  int m_state = kGxMenuStateWaiting;
+  GxMenuItem* m_selectedItem = nullptr;  ///< not retained
 };
 
 }  // namespace gx

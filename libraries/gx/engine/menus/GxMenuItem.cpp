@@ -21,42 +21,42 @@ GxMenuItem* GxMenuItem::create(GxObject* target, SEL_MenuHandler selector) {
 
 bool GxMenuItem::initWithTarget(GxObject* target, SEL_MenuHandler selector) {
   setAnchorPoint(GxPoint(0.5f, 0.5f));
-  m_pListener = target;
-  m_pfnSelector = selector;
-  m_bEnabled = true;
-  m_bSelected = false;
+  m_listener = target;
+  m_selector = selector;
+  m_enabled = true;
+  m_selected = false;
   return true;
 }
 
 void GxMenuItem::activate() {
-  if (!m_bEnabled) return;
-  if (m_pListener && m_pfnSelector) (m_pListener->*m_pfnSelector)(this);
-  if (m_eScriptType != kGxScriptTypeNone) {
+  if (!m_enabled) return;
+  if (m_listener && m_selector) (m_listener->*m_selector)(this);
+  if (m_scriptType != kGxScriptTypeNone) {
     if (GxScriptEngineProtocol* engine = scriptEngine()) engine->executeMenuItemEvent(this);
   }
 }
 
-void GxMenuItem::selected() { m_bSelected = true; }
+void GxMenuItem::selected() { m_selected = true; }
 
-void GxMenuItem::unselected() { m_bSelected = false; }
+void GxMenuItem::unselected() { m_selected = false; }
 
 void GxMenuItem::registerScriptTapHandler(int handler) {
   unregisterScriptTapHandler();
-  m_nScriptTapHandler = handler;
+  m_scriptTapHandler = handler;
 }
 
 void GxMenuItem::unregisterScriptTapHandler() {
-  if (!m_nScriptTapHandler) return;
-  if (GxScriptEngineProtocol* engine = scriptEngine()) engine->removeScriptHandler(m_nScriptTapHandler);
-  m_nScriptTapHandler = 0;
+  if (!m_scriptTapHandler) return;
+  if (GxScriptEngineProtocol* engine = scriptEngine()) engine->removeScriptHandler(m_scriptTapHandler);
+  m_scriptTapHandler = 0;
 }
 
-void GxMenuItem::setEnabled(bool enabled) { m_bEnabled = enabled; }
+void GxMenuItem::setEnabled(bool enabled) { m_enabled = enabled; }
 
 GxRect GxMenuItem::rect() {
-  return GxRect(m_obPosition.x - m_obContentSize.width * m_obAnchorPoint.x,
-                m_obPosition.y - m_obContentSize.height * m_obAnchorPoint.y, m_obContentSize.width,
-                m_obContentSize.height);
+  return GxRect(m_position.x - m_contentSize.width * m_anchorPoint.x,
+                m_position.y - m_contentSize.height * m_anchorPoint.y, m_contentSize.width,
+                m_contentSize.height);
 }
 
 }  // namespace gx

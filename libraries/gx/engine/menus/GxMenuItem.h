@@ -29,20 +29,20 @@ class GxMenuItem : public GxNodeRGBA {
   virtual void unselected();
   virtual void registerScriptTapHandler(int handler);
   virtual void unregisterScriptTapHandler();
-  virtual bool isEnabled() const { return m_bEnabled; }
+  virtual bool isEnabled() const { return m_enabled; }
   virtual void setEnabled(bool enabled);
-  virtual bool isSelected() const { return m_bSelected; }
+  virtual bool isSelected() const { return m_selected; }
 
   /// The item's rectangle in its parent's space.
   GxRect rect();
-  int getScriptTapHandler() const { return m_nScriptTapHandler; }
+  int getScriptTapHandler() const { return m_scriptTapHandler; }
 
  protected:
-  bool m_bSelected = false;
-  bool m_bEnabled = false;
-  GxObject* m_pListener = nullptr;
-  SEL_MenuHandler m_pfnSelector = nullptr;
-  int m_nScriptTapHandler = 0;
+  bool m_selected = false;
+  bool m_enabled = false;
+  GxObject* m_listener = nullptr;
+  SEL_MenuHandler m_selector = nullptr;
+  int m_scriptTapHandler = 0;
 };
 
 }  // namespace gx

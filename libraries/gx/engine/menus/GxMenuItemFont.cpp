@@ -34,30 +34,30 @@ bool GxMenuItemFont::initWithString(const char* value, GxObject* target, SEL_Men
   const bool hasValue = value && value[0] != '\0';
   GX_ASSERT(hasValue, "Value length must be greater than 0");
   if (!hasValue) return false;
-  m_strFontName = defaultFontName();
-  m_uFontSize = s_fontSize;
-  GxLabelTTF* label = GxLabelTTF::create(value, m_strFontName.c_str(), static_cast<float>(m_uFontSize));
+  m_fontName = defaultFontName();
+  m_fontSize = s_fontSize;
+  GxLabelTTF* label = GxLabelTTF::create(value, m_fontName.c_str(), static_cast<float>(m_fontSize));
   if (!label) return false;
   return initWithLabel(label, target, selector);
 }
 
 void GxMenuItemFont::setFontSizeObj(unsigned int size) {
-  if (size == m_uFontSize) return;
-  m_uFontSize = size;
+  if (size == m_fontSize) return;
+  m_fontSize = size;
   recreateLabel();
 }
 
 void GxMenuItemFont::setFontNameObj(const char* name) {
   const char* newName = name ? name : "";
-  if (m_strFontName == newName) return;
-  m_strFontName = newName;
+  if (m_fontName == newName) return;
+  m_fontName = newName;
   recreateLabel();
 }
 
 void GxMenuItemFont::recreateLabel() {
-  auto* current = dynamic_cast<GxLabelTTF*>(m_pLabel);
+  auto* current = dynamic_cast<GxLabelTTF*>(m_label);
   const char* text = current ? current->getString() : "";
-  GxLabelTTF* label = GxLabelTTF::create(text, m_strFontName.c_str(), static_cast<float>(m_uFontSize));
+  GxLabelTTF* label = GxLabelTTF::create(text, m_fontName.c_str(), static_cast<float>(m_fontSize));
   if (label) setLabel(label);
 }
 

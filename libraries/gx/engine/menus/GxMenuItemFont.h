@@ -23,15 +23,15 @@ class GxMenuItemFont : public GxMenuItemLabel {
 
   /// The item's own size and name; each rebuilds the label.
   void setFontSizeObj(unsigned int size);
-  unsigned int fontSizeObj() const { return m_uFontSize; }
+  unsigned int fontSizeObj() const { return m_fontSize; }
   void setFontNameObj(const char* name);
-  const char* fontNameObj() const { return m_strFontName.c_str(); }
+  const char* fontNameObj() const { return m_fontName.c_str(); }
 
  protected:
   void recreateLabel();
 
-  unsigned int m_uFontSize = 0;
-  std::string m_strFontName;
+  unsigned int m_fontSize = 0;
+  std::string m_fontName;
 };
 
 }  // namespace gx

@@ -14,8 +14,8 @@ GxMenuItemLabel* GxMenuItemLabel::create(GxNode* label) { return create(label, n
 
 bool GxMenuItemLabel::initWithLabel(GxNode* label, GxObject* target, SEL_MenuHandler selector) {
   initWithTarget(target, selector);
-  m_fOriginalScale = 1.0f;
-  m_tColorBackup = gxColor3B{255, 255, 255};
+  m_originalScale = 1.0f;
+  m_colorBackup = gxColor3B{255, 255, 255};
   setDisabledColor(gxColor3B{126, 126, 126});
   setLabel(label);
   setCascadeColorEnabled(true);
@@ -24,60 +24,60 @@ bool GxMenuItemLabel::initWithLabel(GxNode* label, GxObject* target, SEL_MenuHan
 }
 
 void GxMenuItemLabel::setLabel(GxNode* label) {
-  if (label == m_pLabel) return;
+  if (label == m_label) return;
   if (label) {
     addChild(label);
     label->setAnchorPoint(GxPoint(0, 0));
     setContentSize(label->getContentSize());
   }
-  if (m_pLabel) removeChild(m_pLabel, true);
-  m_pLabel = label;
+  if (m_label) removeChild(m_label, true);
+  m_label = label;
 }
 
 void GxMenuItemLabel::setString(const char* text) {
-  auto* label = dynamic_cast<GxLabelProtocol*>(m_pLabel);
+  auto* label = dynamic_cast<GxLabelProtocol*>(m_label);
   if (!label) return;
   label->setString(text);
-  setContentSize(m_pLabel->getContentSize());
+  setContentSize(m_label->getContentSize());
 }
 
 void GxMenuItemLabel::activate() {
-  if (!m_bEnabled) return;
+  if (!m_enabled) return;
   stopAllActions();
-  setScale(m_fOriginalScale);
+  setScale(m_originalScale);
   GxMenuItem::activate();
 }
 
 void GxMenuItemLabel::selected() {
-  if (!m_bEnabled) return;
+  if (!m_enabled) return;
   GxMenuItem::selected();
   if (getActionByTag(kGxZoomActionTag)) {
     stopActionByTag(kGxZoomActionTag);
   } else {
-    m_fOriginalScale = getScale();
+    m_originalScale = getScale();
   }
-  GxAction* zoom = GxScaleTo::create(0.1f, m_fOriginalScale * 1.2f);
+  GxAction* zoom = GxScaleTo::create(0.1f, m_originalScale * 1.2f);
   zoom->setTag(kGxZoomActionTag);
   runAction(zoom);
 }
 
 void GxMenuItemLabel::unselected() {
-  if (!m_bEnabled) return;
+  if (!m_enabled) return;
   GxMenuItem::unselected();
   stopActionByTag(kGxZoomActionTag);
-  GxAction* zoom = GxScaleTo::create(0.1f, m_fOriginalScale);
+  GxAction* zoom = GxScaleTo::create(0.1f, m_originalScale);
   zoom->setTag(kGxZoomActionTag);
   runAction(zoom);
 }
 
 void GxMenuItemLabel::setEnabled(bool enabled) {
-  if (m_bEnabled != enabled) {
-    if (auto* label = dynamic_cast<GxRGBAProtocol*>(m_pLabel)) {
+  if (m_enabled != enabled) {
+    if (auto* label = dynamic_cast<GxRGBAProtocol*>(m_label)) {
       if (enabled) {
-        label->setColor(m_tColorBackup);
+        label->setColor(m_colorBackup);
       } else {
-        m_tColorBackup = label->getColor();
-        label->setColor(m_tDisabledColor);
+        m_colorBackup = label->getColor();
+        label->setColor(m_disabledColor);
       }
     }
   }

@@ -22,17 +22,17 @@ class GxMenuItemLabel : public GxMenuItem {
   void unselected() override;
   void setEnabled(bool enabled) override;
 
-  const gxColor3B& getDisabledColor() const { return m_tDisabledColor; }
-  void setDisabledColor(const gxColor3B& color) { m_tDisabledColor = color; }
-  GxNode* getLabel() const { return m_pLabel; }
+  const gxColor3B& getDisabledColor() const { return m_disabledColor; }
+  void setDisabledColor(const gxColor3B& color) { m_disabledColor = color; }
+  GxNode* getLabel() const { return m_label; }
   /// Replaces the shown label (the old one is removed with cleanup).
   void setLabel(GxNode* label);
 
  protected:
-  gxColor3B m_tDisabledColor = {126, 126, 126};
-  GxNode* m_pLabel = nullptr;
-  gxColor3B m_tColorBackup = {255, 255, 255};
-  float m_fOriginalScale = 1.0f;
+  gxColor3B m_disabledColor = {126, 126, 126};
+  GxNode* m_label = nullptr;
+  gxColor3B m_colorBackup = {255, 255, 255};
+  float m_originalScale = 1.0f;
 };
 
 }  // namespace gx

@@ -23,7 +23,7 @@ bool GxMenuItemSprite::initWithNormalSprite(GxNode* normal, GxNode* selected, Gx
   setNormalImage(normal);
   setSelectedImage(selected);
   setDisabledImage(disabled);
-  if (m_pNormalImage) setContentSize(m_pNormalImage->getContentSize());
+  if (m_normalImage) setContentSize(m_normalImage->getContentSize());
   setCascadeColorEnabled(true);
   setCascadeOpacityEnabled(true);
   return true;
@@ -39,60 +39,60 @@ void GxMenuItemSprite::replaceImage(GxNode** slot, GxNode* image, int tag) {
 }
 
 void GxMenuItemSprite::setNormalImage(GxNode* image) {
-  if (image == m_pNormalImage) return;
-  replaceImage(&m_pNormalImage, image, kGxNormalTag);
-  if (m_pNormalImage) setContentSize(m_pNormalImage->getContentSize());
+  if (image == m_normalImage) return;
+  replaceImage(&m_normalImage, image, kGxNormalTag);
+  if (m_normalImage) setContentSize(m_normalImage->getContentSize());
   updateImagesVisibility();
 }
 
 void GxMenuItemSprite::setSelectedImage(GxNode* image) {
   // The normal image is never also the selected one; the current one stays.
-  if (image == m_pNormalImage || image == m_pSelectedImage) return;
-  replaceImage(&m_pSelectedImage, image, kGxSelectedTag);
+  if (image == m_normalImage || image == m_selectedImage) return;
+  replaceImage(&m_selectedImage, image, kGxSelectedTag);
   updateImagesVisibility();
 }
 
 void GxMenuItemSprite::setDisabledImage(GxNode* image) {
-  if (image == m_pNormalImage || image == m_pDisabledImage) return;
-  replaceImage(&m_pDisabledImage, image, kGxDisableTag);
+  if (image == m_normalImage || image == m_disabledImage) return;
+  replaceImage(&m_disabledImage, image, kGxDisableTag);
   updateImagesVisibility();
 }
 
 void GxMenuItemSprite::selected() {
   GxMenuItem::selected();
-  if (!m_pNormalImage) return;
-  if (m_pDisabledImage) m_pDisabledImage->setVisible(false);
-  if (m_pSelectedImage) {
-    m_pNormalImage->setVisible(false);
-    m_pSelectedImage->setVisible(true);
+  if (!m_normalImage) return;
+  if (m_disabledImage) m_disabledImage->setVisible(false);
+  if (m_selectedImage) {
+    m_normalImage->setVisible(false);
+    m_selectedImage->setVisible(true);
   } else {
-    m_pNormalImage->setVisible(true);
+    m_normalImage->setVisible(true);
   }
 }
 
 void GxMenuItemSprite::unselected() {
   GxMenuItem::unselected();
-  if (!m_pNormalImage) return;
-  m_pNormalImage->setVisible(true);
-  if (m_pSelectedImage) m_pSelectedImage->setVisible(false);
-  if (m_pDisabledImage) m_pDisabledImage->setVisible(false);
+  if (!m_normalImage) return;
+  m_normalImage->setVisible(true);
+  if (m_selectedImage) m_selectedImage->setVisible(false);
+  if (m_disabledImage) m_disabledImage->setVisible(false);
 }
 
 void GxMenuItemSprite::setEnabled(bool enabled) {
-  if (m_bEnabled == enabled) return;
+  if (m_enabled == enabled) return;
   GxMenuItem::setEnabled(enabled);
   updateImagesVisibility();
 }
 
 void GxMenuItemSprite::updateImagesVisibility() {
-  if (m_bEnabled || !m_pDisabledImage) {
-    if (m_pNormalImage) m_pNormalImage->setVisible(true);
-    if (m_pSelectedImage) m_pSelectedImage->setVisible(false);
-    if (m_pDisabledImage) m_pDisabledImage->setVisible(false);
+  if (m_enabled || !m_disabledImage) {
+    if (m_normalImage) m_normalImage->setVisible(true);
+    if (m_selectedImage) m_selectedImage->setVisible(false);
+    if (m_disabledImage) m_disabledImage->setVisible(false);
   } else {
-    if (m_pNormalImage) m_pNormalImage->setVisible(false);
-    if (m_pSelectedImage) m_pSelectedImage->setVisible(false);
-    m_pDisabledImage->setVisible(true);
+    if (m_normalImage) m_normalImage->setVisible(false);
+    if (m_selectedImage) m_selectedImage->setVisible(false);
+    m_disabledImage->setVisible(true);
   }
 }
 

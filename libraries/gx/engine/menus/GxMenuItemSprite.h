@@ -18,12 +18,12 @@ class GxMenuItemSprite : public GxMenuItem {
   bool initWithNormalSprite(GxNode* normal, GxNode* selected, GxNode* disabled, GxObject* target,
                             SEL_MenuHandler selector);
 
-  GxNode* getNormalImage() const { return m_pNormalImage; }
+  GxNode* getNormalImage() const { return m_normalImage; }
   /// The item takes the normal image's size.
   void setNormalImage(GxNode* image);
-  GxNode* getSelectedImage() const { return m_pSelectedImage; }
+  GxNode* getSelectedImage() const { return m_selectedImage; }
   void setSelectedImage(GxNode* image);
-  GxNode* getDisabledImage() const { return m_pDisabledImage; }
+  GxNode* getDisabledImage() const { return m_disabledImage; }
   void setDisabledImage(GxNode* image);
 
   void selected() override;
@@ -34,9 +34,9 @@ class GxMenuItemSprite : public GxMenuItem {
   /// Shows the image that matches the enabled state.
   virtual void updateImagesVisibility();
 
-  GxNode* m_pNormalImage = nullptr;
-  GxNode* m_pSelectedImage = nullptr;
-  GxNode* m_pDisabledImage = nullptr;
+  GxNode* m_normalImage = nullptr;
+  GxNode* m_selectedImage = nullptr;
+  GxNode* m_disabledImage = nullptr;
 
  private:
   void replaceImage(GxNode** slot, GxNode* image, int tag);

@@ -6,7 +6,7 @@
 
 namespace gx {
 
-GxMenuItemToggle::~GxMenuItemToggle() { GX_SAFE_RELEASE(m_pSubItems); }
+GxMenuItemToggle::~GxMenuItemToggle() { GX_SAFE_RELEASE(m_subItems); }
 
 GxMenuItemToggle* GxMenuItemToggle::create(GxMenuItem* item) {
   auto* toggle = new GxMenuItemToggle();
@@ -16,26 +16,26 @@ GxMenuItemToggle* GxMenuItemToggle::create(GxMenuItem* item) {
 bool GxMenuItemToggle::initWithItem(GxMenuItem* item) {
   initWithTarget(nullptr, nullptr);
   setSubItems(GxArray::create());
-  if (item) m_pSubItems->addObject(item);
-  m_uSelectedIndex = UINT32_MAX;
+  if (item) m_subItems->addObject(item);
+  m_selectedIndex = UINT32_MAX;
   setSelectedIndex(0);
   setCascadeColorEnabled(true);
   setCascadeOpacityEnabled(true);
   return true;
 }
 
-void GxMenuItemToggle::addSubItem(GxMenuItem* item) { m_pSubItems->addObject(item); }
+void GxMenuItemToggle::addSubItem(GxMenuItem* item) { m_subItems->addObject(item); }
 
 GxMenuItem* GxMenuItemToggle::selectedItem() {
-  if (!m_pSubItems || m_uSelectedIndex >= m_pSubItems->count()) return nullptr;
-  return static_cast<GxMenuItem*>(m_pSubItems->objectAtIndex(m_uSelectedIndex));
+  if (!m_subItems || m_selectedIndex >= m_subItems->count()) return nullptr;
+  return static_cast<GxMenuItem*>(m_subItems->objectAtIndex(m_selectedIndex));
 }
 
 void GxMenuItemToggle::setSelectedIndex(unsigned int index) {
-  if (index == m_uSelectedIndex || !m_pSubItems || m_pSubItems->count() == 0) return;
+  if (index == m_selectedIndex || !m_subItems || m_subItems->count() == 0) return;
   // Past the list there is nothing to show.
-  if (index >= m_pSubItems->count()) return;
-  m_uSelectedIndex = index;
+  if (index >= m_subItems->count()) return;
+  m_selectedIndex = index;
   if (GxNode* current = getChildByTag(kGxCurrentItemTag)) current->removeFromParentAndCleanup(false);
   GxMenuItem* item = selectedItem();
   addChild(item, 0, kGxCurrentItemTag);
@@ -45,16 +45,16 @@ void GxMenuItemToggle::setSelectedIndex(unsigned int index) {
 }
 
 void GxMenuItemToggle::setSubItems(GxArray* items) {
-  if (items == m_pSubItems) return;
+  if (items == m_subItems) return;
   GX_SAFE_RETAIN(items);
-  GX_SAFE_RELEASE(m_pSubItems);
-  m_pSubItems = items;
+  GX_SAFE_RELEASE(m_subItems);
+  m_subItems = items;
 }
 
 void GxMenuItemToggle::activate() {
-  if (!m_bEnabled) return;
-  const unsigned int count = m_pSubItems ? m_pSubItems->count() : 0;
-  if (count > 0) setSelectedIndex((m_uSelectedIndex + 1) % count);
+  if (!m_enabled) return;
+  const unsigned int count = m_subItems ? m_subItems->count() : 0;
+  if (count > 0) setSelectedIndex((m_selectedIndex + 1) % count);
   GxMenuItem::activate();
 }
 
@@ -69,10 +69,10 @@ void GxMenuItemToggle::unselected() {
 }
 
 void GxMenuItemToggle::setEnabled(bool enabled) {
-  if (m_bEnabled == enabled) return;
+  if (m_enabled == enabled) return;
   GxMenuItem::setEnabled(enabled);
-  if (!m_pSubItems) return;
-  for (GxObject* object : *m_pSubItems) static_cast<GxMenuItem*>(object)->setEnabled(enabled);
+  if (!m_subItems) return;
+  for (GxObject* object : *m_subItems) static_cast<GxMenuItem*>(object)->setEnabled(enabled);
 }
 
 }  // namespace gx

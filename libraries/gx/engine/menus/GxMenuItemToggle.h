@@ -23,10 +23,10 @@ class GxMenuItemToggle : public GxMenuItem {
   void addSubItem(GxMenuItem* item);
   GxMenuItem* selectedItem();
 
-  unsigned int getSelectedIndex() const { return m_uSelectedIndex; }
+  unsigned int getSelectedIndex() const { return m_selectedIndex; }
   /// Shows sub-item i; nothing without sub-items or when i is the current index.
   void setSelectedIndex(unsigned int index);
-  GxArray* getSubItems() const { return m_pSubItems; }
+  GxArray* getSubItems() const { return m_subItems; }
   /// Retains the new list and releases the old one.
   void setSubItems(GxArray* items);
 
@@ -37,8 +37,8 @@ class GxMenuItemToggle : public GxMenuItem {
   void setEnabled(bool enabled) override;
 
  protected:
-  unsigned int m_uSelectedIndex = 0;
-  GxArray* m_pSubItems = nullptr;
+  unsigned int m_selectedIndex = 0;
+  GxArray* m_subItems = nullptr;
 };
 
 }  // namespace gx

@@ -45,14 +45,14 @@ std::vector<unsigned int> countsOf(GxArray* numbers) {
 void GxMenu::alignItemsVertically() { alignItemsVerticallyWithPadding(kGxDefaultPadding); }
 
 void GxMenu::alignItemsVerticallyWithPadding(float padding) {
-  if (!m_pChildren) return;
+  if (!m_children) return;
   float height = -padding;
-  for (GxObject* object : *m_pChildren) {
+  for (GxObject* object : *m_children) {
     auto* child = static_cast<GxNode*>(object);
     height += child->getContentSize().height * child->getScaleY() + padding;
   }
   float y = height / 2.0f;
-  for (GxObject* object : *m_pChildren) {
+  for (GxObject* object : *m_children) {
     auto* child = static_cast<GxNode*>(object);
     const float h = child->getContentSize().height * child->getScaleY();
     child->setPosition(GxPoint(0, y - h / 2.0f));
@@ -63,14 +63,14 @@ void GxMenu::alignItemsVerticallyWithPadding(float padding) {
 void GxMenu::alignItemsHorizontally() { alignItemsHorizontallyWithPadding(kGxDefaultPadding); }
 
 void GxMenu::alignItemsHorizontallyWithPadding(float padding) {
-  if (!m_pChildren) return;
+  if (!m_children) return;
   float width = -padding;
-  for (GxObject* object : *m_pChildren) {
+  for (GxObject* object : *m_children) {
     auto* child = static_cast<GxNode*>(object);
     width += child->getContentSize().width * child->getScaleX() + padding;
   }
   float x = -width / 2.0f;
-  for (GxObject* object : *m_pChildren) {
+  for (GxObject* object : *m_children) {
     auto* child = static_cast<GxNode*>(object);
     const float w = child->getContentSize().width * child->getScaleX();
     child->setPosition(GxPoint(x + w / 2.0f, 0));
@@ -80,12 +80,12 @@ void GxMenu::alignItemsHorizontallyWithPadding(float padding) {
 
 void GxMenu::alignItemsInColumnsWithArray(GxArray* rows) {
   const std::vector<unsigned int> counts = countsOf(rows);
-  if (!m_pChildren) return;
+  if (!m_children) return;
   int height = -kGridRowGap;
   unsigned int row = 0;
   unsigned int rowHeight = 0;
   unsigned int columnsOccupied = 0;
-  for (GxObject* object : *m_pChildren) {
+  for (GxObject* object : *m_children) {
     const bool inside = row < counts.size() && counts[row] > 0;
     GX_ASSERT(inside, "");
     if (row >= counts.size()) break;
@@ -107,7 +107,7 @@ void GxMenu::alignItemsInColumnsWithArray(GxArray* rows) {
   float w = 0;
   float x = 0;
   float y = static_cast<float>(height / 2);
-  for (GxObject* object : *m_pChildren) {
+  for (GxObject* object : *m_children) {
     auto* child = static_cast<GxNode*>(object);
     if (rowColumns == 0) {
       if (row >= counts.size()) break;
@@ -131,7 +131,7 @@ void GxMenu::alignItemsInColumnsWithArray(GxArray* rows) {
 
 void GxMenu::alignItemsInRowsWithArray(GxArray* columns) {
   const std::vector<unsigned int> counts = countsOf(columns);
-  if (!m_pChildren) return;
+  if (!m_children) return;
   std::vector<unsigned int> columnWidths;
   std::vector<int> columnHeights;
   int width = -kGridColumnGap;
@@ -139,7 +139,7 @@ void GxMenu::alignItemsInRowsWithArray(GxArray* columns) {
   unsigned int column = 0;
   unsigned int columnWidth = 0;
   unsigned int rowsOccupied = 0;
-  for (GxObject* object : *m_pChildren) {
+  for (GxObject* object : *m_children) {
     auto* child = static_cast<GxNode*>(object);
     const bool inside = column < counts.size() && counts[column] > 0;
     GX_ASSERT(inside, "");
@@ -165,7 +165,7 @@ void GxMenu::alignItemsInRowsWithArray(GxArray* columns) {
   unsigned int columnRows = 0;
   float x = static_cast<float>(width / -2);
   float y = 0;
-  for (GxObject* object : *m_pChildren) {
+  for (GxObject* object : *m_children) {
     auto* child = static_cast<GxNode*>(object);
     if (columnRows == 0) {
       if (column >= columnWidths.size()) break;

@@ -27,10 +27,10 @@ bool hasQcomExtension() { return GxConfiguration::sharedConfiguration()->checkFo
 }  // namespace
 
 GxRenderTexture::~GxRenderTexture() {
-  GX_SAFE_RELEASE(m_pSprite);
-  GX_SAFE_RELEASE(m_pTextureCopy);
-  if (m_uFBO) glDeleteFramebuffers(1, &m_uFBO);
-  if (m_uDepthRenderBuffer) glDeleteRenderbuffers(1, &m_uDepthRenderBuffer);
+  GX_SAFE_RELEASE(m_sprite);
+  GX_SAFE_RELEASE(m_textureCopy);
+  if (m_fbo) glDeleteFramebuffers(1, &m_fbo);
+  if (m_depthRenderBuffer) glDeleteRenderbuffers(1, &m_depthRenderBuffer);
 }
 
 GxRenderTexture* GxRenderTexture::create(int width, int height, GxTexture2DPixelFormat format,
@@ -54,7 +54,7 @@ bool GxRenderTexture::initWithSize(int width, int height, GxTexture2DPixelFormat
   const float scale = GxDirector::sharedDirector()->getContentScaleFactor();
   const int pixelsWide = int(float(width) * scale);
   const int pixelsHigh = int(float(height) * scale);
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_nOldFBO);
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_oldFBO);
 
   unsigned int textureWide = unsigned(pixelsWide);
   unsigned int textureHigh = unsigned(pixelsHigh);
@@ -77,56 +77,56 @@ bool GxRenderTexture::initWithSize(int width, int height, GxTexture2DPixelFormat
     return false;
   }
 
-  m_ePixelFormat = format;
+  m_pixelFormat = format;
   const GxSize contentSize{float(pixelsWide), float(pixelsHigh)};
-  m_pTexture = new GxTexture2D();
-  m_pTexture->initWithData(zeros, format, textureWide, textureHigh, contentSize);
+  m_texture = new GxTexture2D();
+  m_texture->initWithData(zeros, format, textureWide, textureHigh, contentSize);
   GLint oldRenderBuffer = 0;
   glGetIntegerv(GL_RENDERBUFFER_BINDING, &oldRenderBuffer);
   if (hasQcomExtension()) {
-    m_pTextureCopy = new GxTexture2D();
-    m_pTextureCopy->initWithData(zeros, format, textureWide, textureHigh, contentSize);
+    m_textureCopy = new GxTexture2D();
+    m_textureCopy->initWithData(zeros, format, textureWide, textureHigh, contentSize);
   }
 
-  glGenFramebuffers(1, &m_uFBO);
-  glBindFramebuffer(GL_FRAMEBUFFER, m_uFBO);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pTexture->getName(), 0);
+  glGenFramebuffers(1, &m_fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture->getName(), 0);
   if (depthStencilFormat != 0) {
-    glGenRenderbuffers(1, &m_uDepthRenderBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_uDepthRenderBuffer);
+    glGenRenderbuffers(1, &m_depthRenderBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_depthRenderBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, depthStencilFormat, GLsizei(textureWide), GLsizei(textureHigh));
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_uDepthRenderBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthRenderBuffer);
     if (depthStencilFormat == kGxDepth24Stencil8) {
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_uDepthRenderBuffer);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthRenderBuffer);
     }
   }
 
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  GxSprite* sprite = ok ? GxSprite::createWithTexture(m_pTexture) : nullptr;
+  GxSprite* sprite = ok ? GxSprite::createWithTexture(m_texture) : nullptr;
   if (sprite) {
-    m_pTexture->setAliasTexParameters();
+    m_texture->setAliasTexParameters();
     setSprite(sprite);
-    m_pTexture->release();  // the sprite holds it
-    m_pSprite->setScaleY(-1);
-    m_pSprite->setBlendFunc(gxBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
-    addChild(m_pSprite);
+    m_texture->release();  // the sprite holds it
+    m_sprite->setScaleY(-1);
+    m_sprite->setBlendFunc(gxBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
+    addChild(m_sprite);
   } else {
     GX_ASSERT(ok, "Render Texture : Could not attach texture to framebuffer");
-    GX_SAFE_RELEASE_NULL(m_pTexture);
+    GX_SAFE_RELEASE_NULL(m_texture);
     ok = false;
   }
   // Restored on failure too, so a refused render texture leaves no framebuffer bound.
   glBindRenderbuffer(GL_RENDERBUFFER, GLuint(oldRenderBuffer));
-  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(m_nOldFBO));
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(m_oldFBO));
   std::free(zeros);
   return ok;
 }
 
 void GxRenderTexture::setSprite(GxSprite* sprite) {
-  if (sprite == m_pSprite) return;
+  if (sprite == m_sprite) return;
   GX_SAFE_RETAIN(sprite);
-  GX_SAFE_RELEASE(m_pSprite);
-  m_pSprite = sprite;
+  GX_SAFE_RELEASE(m_sprite);
+  m_sprite = sprite;
 }
 
 void GxRenderTexture::begin() {
@@ -137,7 +137,7 @@ void GxRenderTexture::begin() {
   GxDirector* director = GxDirector::sharedDirector();
   director->setProjection(director->getProjection());
 
-  const GxSize textureSize = m_pTexture->getContentSizeInPixels();
+  const GxSize textureSize = m_texture->getContentSizeInPixels();
   glViewport(0, 0, GLsizei(textureSize.width), GLsizei(textureSize.height));
 
   // World coordinates keep the screen's scale on the texture.
@@ -151,15 +151,15 @@ void GxRenderTexture::begin() {
   mxGLMultMatrix(&ortho);
   mxGLMatrixMode(GX_MODELVIEW);
 
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_nOldFBO);
-  glBindFramebuffer(GL_FRAMEBUFFER, m_uFBO);
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_oldFBO);
+  glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
 
   // Those GPUs keep stale tiles unless a cleared attachment is switched in first.
-  if (m_pTextureCopy) {
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pTextureCopy->getName(), 0);
+  if (m_textureCopy) {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_textureCopy->getName(), 0);
     gxCheckGLError(__FILE__, "begin", __LINE__);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pTexture->getName(), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture->getName(), 0);
   }
 }
 
@@ -201,7 +201,7 @@ void GxRenderTexture::beginWithClear(float r, float g, float b, float a, float d
 }
 
 void GxRenderTexture::end() {
-  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(m_nOldFBO));
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(m_oldFBO));
   GxDirector::sharedDirector()->setViewport();
   mxGLMatrixMode(GX_PROJECTION);
   mxGLPopMatrix();
@@ -233,14 +233,14 @@ void GxRenderTexture::clearStencil(int stencilValue) {
 }
 
 void GxRenderTexture::visit() {
-  if (!m_bVisible) return;
+  if (!m_visible) return;
   mxGLPushMatrix();
-  const bool gridActive = m_pGrid && m_pGrid->isActive();
-  if (gridActive) m_pGrid->beforeDraw();
+  const bool gridActive = m_grid && m_grid->isActive();
+  if (gridActive) m_grid->beforeDraw();
   transform();
-  if (m_pSprite) m_pSprite->visit();
+  if (m_sprite) m_sprite->visit();
   draw();
-  if (gridActive) m_pGrid->afterDraw(this);
+  if (gridActive) m_grid->afterDraw(this);
   mxGLPopMatrix();
   setOrderOfArrival(0);
 }
@@ -248,9 +248,9 @@ void GxRenderTexture::visit() {
 void GxRenderTexture::draw() {}
 
 GxImage* GxRenderTexture::newGxImage(bool flipImage) {
-  GX_ASSERT(m_ePixelFormat == kGxTexture2DPixelFormat_RGBA8888, "only RGBA8888 can be saved as image");
-  if (!m_pTexture) return nullptr;
-  const GxSize size = m_pTexture->getContentSizeInPixels();
+  GX_ASSERT(m_pixelFormat == kGxTexture2DPixelFormat_RGBA8888, "only RGBA8888 can be saved as image");
+  if (!m_texture) return nullptr;
+  const GxSize size = m_texture->getContentSizeInPixels();
   const int width = int(size.width);
   const int height = int(size.height);
   if (width <= 0 || height <= 0) return nullptr;

@@ -39,7 +39,7 @@ class GxRenderTexture : public GxNode {
   /// GPU, the zero buffer cannot be had or the framebuffer is incomplete.
   bool initWithSize(int width, int height, GxTexture2DPixelFormat format, GLuint depthStencilFormat = 0);
 
-  virtual GxSprite* getSprite() { return m_pSprite; }
+  virtual GxSprite* getSprite() { return m_sprite; }
   /// Retains the new sprite, releases the old one; children are left as they are.
   virtual void setSprite(GxSprite* sprite);
 
@@ -68,22 +68,22 @@ class GxRenderTexture : public GxNode {
   /// In the writable folder; the encoding follows the file name, not the format.
   bool saveToFile(const char* fileName, GxImageFormat format);
 
-  GxTexture2D* getTexture() const { return m_pTexture; }
-  GxTexture2DPixelFormat getPixelFormat() const { return m_ePixelFormat; }
-  GLuint getFramebuffer() const { return m_uFBO; }
-  GLuint getDepthStencilBuffer() const { return m_uDepthRenderBuffer; }
+  GxTexture2D* getTexture() const { return m_texture; }
+  GxTexture2DPixelFormat getPixelFormat() const { return m_pixelFormat; }
+  GLuint getFramebuffer() const { return m_fbo; }
+  GLuint getDepthStencilBuffer() const { return m_depthRenderBuffer; }
 
  private:
   void beginWithClear(float r, float g, float b, float a, float depthValue, int stencilValue, GLbitfield flags);
   bool saveImage(const char* path);
 
-  GxSprite* m_pSprite = nullptr;  ///< retained, also a child
-  GLuint m_uFBO = 0;
-  GLuint m_uDepthRenderBuffer = 0;
-  GLint m_nOldFBO = 0;
-  GxTexture2D* m_pTexture = nullptr;      ///< held by the sprite
-  GxTexture2D* m_pTextureCopy = nullptr;  ///< retained; only on GL_QCOM GPUs
-  GxTexture2DPixelFormat m_ePixelFormat = kGxTexture2DPixelFormat_RGBA8888;
+  GxSprite* m_sprite = nullptr;  ///< retained, also a child
+  GLuint m_fbo = 0;
+  GLuint m_depthRenderBuffer = 0;
+  GLint m_oldFBO = 0;
+  GxTexture2D* m_texture = nullptr;      ///< held by the sprite
+  GxTexture2D* m_textureCopy = nullptr;  ///< retained; only on GL_QCOM GPUs
+  GxTexture2DPixelFormat m_pixelFormat = kGxTexture2DPixelFormat_RGBA8888;
 };
 
 }  // namespace gx

@@ -13,7 +13,7 @@ class GxNode;
 class GxComponent : public GxObject {
  public:
   GxComponent() = default;
-  explicit GxComponent(std::string name) : m_strName(std::move(name)) {}
+  explicit GxComponent(std::string name) : m_name(std::move(name)) {}
 
   /// Called once the component has been added to a node.
   virtual void onEnter() {}
@@ -21,14 +21,14 @@ class GxComponent : public GxObject {
   virtual void onExit() {}
 
   /// The node holding this component; not retained.
-  GxNode* getOwner() const { return m_pOwner; }
-  void setOwner(GxNode* owner) { m_pOwner = owner; }
-  const char* getName() const { return m_strName.c_str(); }
-  void setName(const char* name) { m_strName = name ? name : ""; }
+  GxNode* getOwner() const { return m_owner; }
+  void setOwner(GxNode* owner) { m_owner = owner; }
+  const char* getName() const { return m_name.c_str(); }
+  void setName(const char* name) { m_name = name ? name : ""; }
 
  protected:
-  GxNode* m_pOwner = nullptr;
-  std::string m_strName;
+  GxNode* m_owner = nullptr;
+  std::string m_name;
 };
 
 }  // namespace gx

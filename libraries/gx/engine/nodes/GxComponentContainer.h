@@ -30,8 +30,8 @@ class GxComponentContainer {
  private:
   void detach(GxComponent* component);
 
-  GxDictionary* m_pComponents = nullptr;  ///< retained, created by the first add
-  GxNode* m_pOwner;
+  GxDictionary* m_components = nullptr;  ///< retained, created by the first add
+  GxNode* m_owner;
 };
 
 }  // namespace gx

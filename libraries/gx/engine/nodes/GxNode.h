@@ -134,7 +134,7 @@ class GxNode : public GxObject {
   virtual void setShaderProgram(GxGLProgram* program);
   /// Created on first use; owned by the node.
   virtual GxCamera* getCamera();
-  GxGridBase* getGrid() { return m_pGrid; }
+  GxGridBase* getGrid() { return m_grid; }
   /// Retains the new grid and releases the old one.
   void setGrid(GxGridBase* grid);
   virtual bool isRunning() const;
@@ -142,7 +142,7 @@ class GxNode : public GxObject {
   /// Script handler that receives this node's life-cycle events.
   virtual void registerScriptHandler(int handler);
   virtual void unregisterScriptHandler();
-  int getScriptHandler() const { return m_nScriptHandler; }
+  int getScriptHandler() const { return m_scriptHandler; }
 
   virtual void onEnter();
   virtual void onEnterTransitionFinish();
@@ -215,44 +215,44 @@ class GxNode : public GxObject {
   void updateAnchorPointInPoints();
   void sendScriptEvent(int event);
 
-  float m_fRotationX = 0;
-  float m_fRotationY = 0;
-  float m_fScaleX = 1;
-  float m_fScaleY = 1;
-  float m_fVertexZ = 0;
-  GxPoint m_obPosition;
-  float m_fSkewX = 0;
-  float m_fSkewY = 0;
-  GxPoint m_obAnchorPointInPoints;
-  GxPoint m_obAnchorPoint;
-  GxSize m_obContentSize;
-  GxAffineTransform m_sAdditionalTransform;
-  GxAffineTransform m_sTransform;
-  GxAffineTransform m_sInverse;
-  GxCamera* m_pCamera = nullptr;
-  GxGridBase* m_pGrid = nullptr;
-  int m_nZOrder = 0;
-  GxArray* m_pChildren = nullptr;
-  GxNode* m_pParent = nullptr;
-  int m_nTag = kGxNodeTagInvalid;
-  void* m_pUserData = nullptr;
-  GxObject* m_pUserObject = nullptr;
-  GxGLProgram* m_pShaderProgram = nullptr;
-  int m_eGLServerState = 0;
-  unsigned int m_uOrderOfArrival = 0;
-  GxScheduler* m_pScheduler = nullptr;
-  GxActionManager* m_pActionManager = nullptr;
-  bool m_bRunning = false;
-  bool m_bTransformDirty = true;
-  bool m_bInverseDirty = true;
-  bool m_bAdditionalTransformDirty = false;
-  bool m_bVisible = true;
-  bool m_bIgnoreAnchorPointForPosition = false;
-  bool m_bReorderChildDirty = false;
-  int m_nScriptHandler = 0;
-  int m_nUpdateScriptHandler = 0;
-  int m_eScriptType = 0;
-  GxComponentContainer* m_pComponentContainer = nullptr;
+  float m_rotationX = 0;
+  float m_rotationY = 0;
+  float m_scaleX = 1;
+  float m_scaleY = 1;
+  float m_vertexZ = 0;
+  GxPoint m_position;
+  float m_skewX = 0;
+  float m_skewY = 0;
+  GxPoint m_anchorPointInPoints;
+  GxPoint m_anchorPoint;
+  GxSize m_contentSize;
+  GxAffineTransform m_additionalTransform;
+  GxAffineTransform m_transform;
+  GxAffineTransform m_inverse;
+  GxCamera* m_camera = nullptr;
+  GxGridBase* m_grid = nullptr;
+  int m_zOrder = 0;
+  GxArray* m_children = nullptr;
+  GxNode* m_parent = nullptr;
+  int m_tag = kGxNodeTagInvalid;
+  void* m_userData = nullptr;
+  GxObject* m_userObject = nullptr;
+  GxGLProgram* m_shaderProgram = nullptr;
+  int m_glServerState = 0;
+  unsigned int m_orderOfArrival = 0;
+  GxScheduler* m_scheduler = nullptr;
+  GxActionManager* m_actionManager = nullptr;
+  bool m_running = false;
+  bool m_transformDirty = true;
+  bool m_inverseDirty = true;
+  bool m_additionalTransformDirty = false;
+  bool m_visible = true;
+  bool m_ignoreAnchorPointForPosition = false;
+  bool m_reorderChildDirty = false;
+  int m_scriptHandler = 0;
+  int m_updateScriptHandler = 0;
+  int m_scriptType = 0;
+  GxComponentContainer* m_componentContainer = nullptr;
 };
 
 }  // namespace gx

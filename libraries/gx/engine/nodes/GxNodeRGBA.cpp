@@ -52,43 +52,43 @@ GxNodeRGBA* GxNodeRGBA::create() {
 }
 
 bool GxNodeRGBA::init() {
-  m_cDisplayedOpacity = m_cRealOpacity = 255;
-  m_tDisplayedColor = m_tRealColor = kWhite;
-  m_bCascadeOpacityEnabled = m_bCascadeColorEnabled = false;
+  m_displayedOpacity = m_realOpacity = 255;
+  m_displayedColor = m_realColor = kWhite;
+  m_cascadeOpacityEnabled = m_cascadeColorEnabled = false;
   return true;
 }
 
-unsigned char GxNodeRGBA::getOpacity() { return m_cRealOpacity; }
-unsigned char GxNodeRGBA::getDisplayedOpacity() { return m_cDisplayedOpacity; }
+unsigned char GxNodeRGBA::getOpacity() { return m_realOpacity; }
+unsigned char GxNodeRGBA::getDisplayedOpacity() { return m_displayedOpacity; }
 
 void GxNodeRGBA::setOpacity(unsigned char opacity) {
-  m_cDisplayedOpacity = m_cRealOpacity = opacity;
-  if (m_bCascadeOpacityEnabled) updateDisplayedOpacity(gxCascadedOpacityFrom(m_pParent));
+  m_displayedOpacity = m_realOpacity = opacity;
+  if (m_cascadeOpacityEnabled) updateDisplayedOpacity(gxCascadedOpacityFrom(m_parent));
 }
 
 void GxNodeRGBA::updateDisplayedOpacity(unsigned char parentOpacity) {
-  m_cDisplayedOpacity = gxScaledChannel(m_cRealOpacity, parentOpacity);
-  if (!m_bCascadeOpacityEnabled) return;
-  gxCascadeOpacityToChildren(m_pChildren, m_cDisplayedOpacity);
+  m_displayedOpacity = gxScaledChannel(m_realOpacity, parentOpacity);
+  if (!m_cascadeOpacityEnabled) return;
+  gxCascadeOpacityToChildren(m_children, m_displayedOpacity);
 }
 
-bool GxNodeRGBA::isCascadeOpacityEnabled() { return m_bCascadeOpacityEnabled; }
-void GxNodeRGBA::setCascadeOpacityEnabled(bool enabled) { m_bCascadeOpacityEnabled = enabled; }
-const gxColor3B& GxNodeRGBA::getColor() { return m_tRealColor; }
-const gxColor3B& GxNodeRGBA::getDisplayedColor() { return m_tDisplayedColor; }
+bool GxNodeRGBA::isCascadeOpacityEnabled() { return m_cascadeOpacityEnabled; }
+void GxNodeRGBA::setCascadeOpacityEnabled(bool enabled) { m_cascadeOpacityEnabled = enabled; }
+const gxColor3B& GxNodeRGBA::getColor() { return m_realColor; }
+const gxColor3B& GxNodeRGBA::getDisplayedColor() { return m_displayedColor; }
 
 void GxNodeRGBA::setColor(const gxColor3B& color) {
-  m_tDisplayedColor = m_tRealColor = color;
-  if (m_bCascadeColorEnabled) updateDisplayedColor(gxCascadedColorFrom(m_pParent));
+  m_displayedColor = m_realColor = color;
+  if (m_cascadeColorEnabled) updateDisplayedColor(gxCascadedColorFrom(m_parent));
 }
 
 void GxNodeRGBA::updateDisplayedColor(const gxColor3B& parentColor) {
-  m_tDisplayedColor = gxScaledColor(m_tRealColor, parentColor);
-  if (!m_bCascadeColorEnabled) return;
-  gxCascadeColorToChildren(m_pChildren, m_tDisplayedColor);
+  m_displayedColor = gxScaledColor(m_realColor, parentColor);
+  if (!m_cascadeColorEnabled) return;
+  gxCascadeColorToChildren(m_children, m_displayedColor);
 }
 
-bool GxNodeRGBA::isCascadeColorEnabled() { return m_bCascadeColorEnabled; }
-void GxNodeRGBA::setCascadeColorEnabled(bool enabled) { m_bCascadeColorEnabled = enabled; }
+bool GxNodeRGBA::isCascadeColorEnabled() { return m_cascadeColorEnabled; }
+void GxNodeRGBA::setCascadeColorEnabled(bool enabled) { m_cascadeColorEnabled = enabled; }
 
 }  // namespace gx

@@ -46,12 +46,12 @@ class GxNodeRGBA : public GxNode, public GxRGBAProtocol {
   bool isOpacityModifyRGB() override { return false; }
 
  protected:
-  unsigned char m_cDisplayedOpacity = 255;
-  unsigned char m_cRealOpacity = 255;
-  gxColor3B m_tDisplayedColor = {255, 255, 255};
-  gxColor3B m_tRealColor = {255, 255, 255};
-  bool m_bCascadeColorEnabled = false;
-  bool m_bCascadeOpacityEnabled = false;
+  unsigned char m_displayedOpacity = 255;
+  unsigned char m_realOpacity = 255;
+  gxColor3B m_displayedColor = {255, 255, 255};
+  gxColor3B m_realColor = {255, 255, 255};
+  bool m_cascadeColorEnabled = false;
+  bool m_cascadeOpacityEnabled = false;
 };
 
 }  // namespace gx

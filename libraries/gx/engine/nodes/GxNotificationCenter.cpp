@@ -13,11 +13,11 @@ GxNotificationCenter* g_sharedNotificationCenter = nullptr;
 
 GxNotificationObserver::GxNotificationObserver(GxObject* target, SEL_CallFuncO selector, const char* name,
                                                GxObject* object)
-    : m_pTarget(target), m_pSelector(selector), m_strName(name ? name : ""), m_pObject(object) {}
+    : m_target(target), m_selector(selector), m_name(name ? name : ""), m_object(object) {}
 
 void GxNotificationObserver::performSelector(GxObject* object) {
-  if (!m_pTarget || !m_pSelector) return;
-  (m_pTarget->*m_pSelector)(object ? object : m_pObject);
+  if (!m_target || !m_selector) return;
+  (m_target->*m_selector)(object ? object : m_object);
 }
 
 GxNotificationCenter::GxNotificationCenter() : m_observers(GxArray::createWithCapacity(3)) { m_observers->retain(); }

@@ -19,21 +19,21 @@ class GxNotificationObserver : public GxObject {
   /// `object` is the sender listened to, null for any; neither it nor `target` is retained.
   GxNotificationObserver(GxObject* target, SEL_CallFuncO selector, const char* name, GxObject* object);
 
-  virtual GxObject* getTarget() const { return m_pTarget; }
-  virtual SEL_CallFuncO getSelector() const { return m_pSelector; }
-  virtual const char* getName() const { return m_strName.c_str(); }
-  virtual GxObject* getObject() const { return m_pObject; }
-  virtual int getHandler() const { return m_nHandler; }
-  virtual void setHandler(int handler) { m_nHandler = handler; }
+  virtual GxObject* getTarget() const { return m_target; }
+  virtual SEL_CallFuncO getSelector() const { return m_selector; }
+  virtual const char* getName() const { return m_name.c_str(); }
+  virtual GxObject* getObject() const { return m_object; }
+  virtual int getHandler() const { return m_handler; }
+  virtual void setHandler(int handler) { m_handler = handler; }
   /// Calls the selector with `object`, or with the observer's own object when that is null.
   void performSelector(GxObject* object);
 
  private:
-  GxObject* m_pTarget;
-  SEL_CallFuncO m_pSelector;
-  std::string m_strName;
-  GxObject* m_pObject;
-  int m_nHandler = 0;
+  GxObject* m_target;
+  SEL_CallFuncO m_selector;
+  std::string m_name;
+  GxObject* m_object;
+  int m_handler = 0;
 };
 
 /// Process-wide broadcast by name; script observers are reached through the script engine.

@@ -5,7 +5,7 @@
 namespace gx {
 
 GxScene::GxScene() {
-  m_bIgnoreAnchorPointForPosition = true;
+  m_ignoreAnchorPointForPosition = true;
   setAnchorPoint(GxPoint(0.5f, 0.5f));
 }
 

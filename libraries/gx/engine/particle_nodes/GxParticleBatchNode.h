@@ -24,9 +24,9 @@ class GxParticleBatchNode : public GxNode, public GxTextureProtocol {
   GxTexture2D* getTexture() override;
   /// A texture without premultiplied alpha turns the default blend function into source alpha.
   void setTexture(GxTexture2D* texture) override;
-  void setBlendFunc(gxBlendFunc blendFunc) override { m_tBlendFunc = blendFunc; }
-  gxBlendFunc getBlendFunc() override { return m_tBlendFunc; }
-  virtual GxTextureAtlas* getTextureAtlas() const { return m_pTextureAtlas; }
+  void setBlendFunc(gxBlendFunc blendFunc) override { m_blendFunc = blendFunc; }
+  gxBlendFunc getBlendFunc() override { return m_blendFunc; }
+  virtual GxTextureAtlas* getTextureAtlas() const { return m_textureAtlas; }
   virtual void setTextureAtlas(GxTextureAtlas* atlas);
 
   using GxNode::addChild;
@@ -53,8 +53,8 @@ class GxParticleBatchNode : public GxNode, public GxTextureProtocol {
   void increaseAtlasCapacityTo(unsigned int quantity);
   void renumberAtlasIndexes();
 
-  GxTextureAtlas* m_pTextureAtlas = nullptr;
-  gxBlendFunc m_tBlendFunc = {1, 0x303};
+  GxTextureAtlas* m_textureAtlas = nullptr;
+  gxBlendFunc m_blendFunc = {1, 0x303};
 };
 
 }  // namespace gx

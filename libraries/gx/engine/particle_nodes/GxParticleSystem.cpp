@@ -34,7 +34,7 @@ float real(GxDictionary* dictionary, const char* key) { return dictionary->value
 
 // Integers of the file, without atoi's overflow.
 long long integer(GxDictionary* dictionary, const char* key) {
-  const std::string& text = dictionary->valueForKey(key)->m_sString;
+  const std::string& text = dictionary->valueForKey(key)->m_string;
   return std::strtoll(text.c_str(), nullptr, 10);
 }
 
@@ -48,8 +48,8 @@ unsigned int blendFactor(GxDictionary* dictionary, const char* key) {
 GxParticleSystem::GxParticleSystem() = default;
 
 GxParticleSystem::~GxParticleSystem() {
-  delete[] m_pParticles;
-  GX_SAFE_RELEASE(m_pTexture);
+  delete[] m_particles;
+  GX_SAFE_RELEASE(m_texture);
 }
 
 GxParticleSystem* GxParticleSystem::create(const char* plistFile) {
@@ -70,8 +70,8 @@ bool GxParticleSystem::init() { return initWithTotalParticles(kGxParticleDefault
 
 bool GxParticleSystem::initWithFile(const char* plistFile) {
   if (!plistFile) plistFile = "";
-  m_sPlistPath = GxFileUtils::sharedFileUtils()->fullPathForFilename(plistFile);
-  GxDictionary* dictionary = GxDictionary::createWithContentsOfFileRetained(m_sPlistPath.c_str());
+  m_plistPath = GxFileUtils::sharedFileUtils()->fullPathForFilename(plistFile);
+  GxDictionary* dictionary = GxDictionary::createWithContentsOfFileRetained(m_plistPath.c_str());
   GX_ASSERT(dictionary != nullptr, "Particles: file not found");
   if (!dictionary) return false;
   const std::string name = plistFile;
@@ -90,63 +90,63 @@ bool GxParticleSystem::initWithDictionary(GxDictionary* dictionary, const char* 
                                                                   : unsigned(maxParticles);
   if (!initWithTotalParticles(total)) return false;
 
-  m_fAngle = real(dictionary, "angle");
-  m_fAngleVar = real(dictionary, "angleVariance");
-  m_fDuration = real(dictionary, "duration");
-  m_tBlendFunc.src = blendFactor(dictionary, "blendFuncSource");
-  m_tBlendFunc.dst = blendFactor(dictionary, "blendFuncDestination");
+  m_angle = real(dictionary, "angle");
+  m_angleVar = real(dictionary, "angleVariance");
+  m_duration = real(dictionary, "duration");
+  m_blendFunc.src = blendFactor(dictionary, "blendFuncSource");
+  m_blendFunc.dst = blendFactor(dictionary, "blendFuncDestination");
 
-  m_tStartColor = gxc4f(real(dictionary, "startColorRed"), real(dictionary, "startColorGreen"),
+  m_startColor = gxc4f(real(dictionary, "startColorRed"), real(dictionary, "startColorGreen"),
                         real(dictionary, "startColorBlue"), real(dictionary, "startColorAlpha"));
-  m_tStartColorVar = gxc4f(real(dictionary, "startColorVarianceRed"), real(dictionary, "startColorVarianceGreen"),
+  m_startColorVar = gxc4f(real(dictionary, "startColorVarianceRed"), real(dictionary, "startColorVarianceGreen"),
                            real(dictionary, "startColorVarianceBlue"), real(dictionary, "startColorVarianceAlpha"));
-  m_tEndColor = gxc4f(real(dictionary, "finishColorRed"), real(dictionary, "finishColorGreen"),
+  m_endColor = gxc4f(real(dictionary, "finishColorRed"), real(dictionary, "finishColorGreen"),
                       real(dictionary, "finishColorBlue"), real(dictionary, "finishColorAlpha"));
-  m_tEndColorVar = gxc4f(real(dictionary, "finishColorVarianceRed"), real(dictionary, "finishColorVarianceGreen"),
+  m_endColorVar = gxc4f(real(dictionary, "finishColorVarianceRed"), real(dictionary, "finishColorVarianceGreen"),
                          real(dictionary, "finishColorVarianceBlue"), real(dictionary, "finishColorVarianceAlpha"));
 
-  m_fStartSize = real(dictionary, "startParticleSize");
-  m_fStartSizeVar = real(dictionary, "startParticleSizeVariance");
-  m_fEndSize = real(dictionary, "finishParticleSize");
-  m_fEndSizeVar = real(dictionary, "finishParticleSizeVariance");
+  m_startSize = real(dictionary, "startParticleSize");
+  m_startSizeVar = real(dictionary, "startParticleSizeVariance");
+  m_endSize = real(dictionary, "finishParticleSize");
+  m_endSizeVar = real(dictionary, "finishParticleSizeVariance");
 
   setPosition(real(dictionary, "sourcePositionx"), real(dictionary, "sourcePositiony"));
-  m_tPosVar = GxPoint(real(dictionary, "sourcePositionVariancex"), real(dictionary, "sourcePositionVariancey"));
+  m_posVar = GxPoint(real(dictionary, "sourcePositionVariancex"), real(dictionary, "sourcePositionVariancey"));
 
-  m_fStartSpin = real(dictionary, "rotationStart");
-  m_fStartSpinVar = real(dictionary, "rotationStartVariance");
-  m_fEndSpin = real(dictionary, "rotationEnd");
-  m_fEndSpinVar = real(dictionary, "rotationEndVariance");
+  m_startSpin = real(dictionary, "rotationStart");
+  m_startSpinVar = real(dictionary, "rotationStartVariance");
+  m_endSpin = real(dictionary, "rotationEnd");
+  m_endSpinVar = real(dictionary, "rotationEndVariance");
 
   const long long emitterType = integer(dictionary, "emitterType");
   if (emitterType == kGxParticleModeGravity) {
-    m_nEmitterMode = kGxParticleModeGravity;
-    m_tGravityMode.gravity = GxPoint(real(dictionary, "gravityx"), real(dictionary, "gravityy"));
-    m_tGravityMode.speed = real(dictionary, "speed");
-    m_tGravityMode.speedVar = real(dictionary, "speedVariance");
-    m_tGravityMode.radialAccel = real(dictionary, "radialAcceleration");
-    m_tGravityMode.radialAccelVar = real(dictionary, "radialAccelVariance");
-    m_tGravityMode.tangentialAccel = real(dictionary, "tangentialAcceleration");
-    m_tGravityMode.tangentialAccelVar = real(dictionary, "tangentialAccelVariance");
-    m_tGravityMode.rotationIsDir = dictionary->valueForKey("rotationIsDir")->boolValue();
+    m_emitterMode = kGxParticleModeGravity;
+    m_gravityMode.gravity = GxPoint(real(dictionary, "gravityx"), real(dictionary, "gravityy"));
+    m_gravityMode.speed = real(dictionary, "speed");
+    m_gravityMode.speedVar = real(dictionary, "speedVariance");
+    m_gravityMode.radialAccel = real(dictionary, "radialAcceleration");
+    m_gravityMode.radialAccelVar = real(dictionary, "radialAccelVariance");
+    m_gravityMode.tangentialAccel = real(dictionary, "tangentialAcceleration");
+    m_gravityMode.tangentialAccelVar = real(dictionary, "tangentialAccelVariance");
+    m_gravityMode.rotationIsDir = dictionary->valueForKey("rotationIsDir")->boolValue();
   } else if (emitterType == kGxParticleModeRadius) {
-    m_nEmitterMode = kGxParticleModeRadius;
-    m_tRadiusMode.startRadius = real(dictionary, "maxRadius");
-    m_tRadiusMode.startRadiusVar = real(dictionary, "maxRadiusVariance");
-    m_tRadiusMode.endRadius = real(dictionary, "minRadius");
-    m_tRadiusMode.endRadiusVar = 0;
-    m_tRadiusMode.rotatePerSecond = real(dictionary, "rotatePerSecond");
-    m_tRadiusMode.rotatePerSecondVar = real(dictionary, "rotatePerSecondVariance");
+    m_emitterMode = kGxParticleModeRadius;
+    m_radiusMode.startRadius = real(dictionary, "maxRadius");
+    m_radiusMode.startRadiusVar = real(dictionary, "maxRadiusVariance");
+    m_radiusMode.endRadius = real(dictionary, "minRadius");
+    m_radiusMode.endRadiusVar = 0;
+    m_radiusMode.rotatePerSecond = real(dictionary, "rotatePerSecond");
+    m_radiusMode.rotatePerSecondVar = real(dictionary, "rotatePerSecondVariance");
   } else {
     GX_ASSERT(false, "Invalid emitterType in config file");
     return false;
   }
 
-  m_fLife = real(dictionary, "particleLifespan");
-  m_fLifeVar = real(dictionary, "particleLifespanVariance");
-  m_fEmissionRate = static_cast<float>(m_uTotalParticles) / m_fLife;
+  m_life = real(dictionary, "particleLifespan");
+  m_lifeVar = real(dictionary, "particleLifespanVariance");
+  m_emissionRate = static_cast<float>(m_totalParticles) / m_life;
 
-  m_bOpacityModifyRGB = false;
+  m_opacityModifyRGB = false;
   return loadTexture(dictionary, directory ? directory : "");
 }
 
@@ -176,7 +176,7 @@ bool GxParticleSystem::decodeTextureImageData(const std::string& text, std::vect
 }
 
 bool GxParticleSystem::loadTexture(GxDictionary* dictionary, const std::string& directory) {
-  const std::string name = textureFileName(dictionary->valueForKey("textureFileName")->m_sString, directory);
+  const std::string name = textureFileName(dictionary->valueForKey("textureFileName")->m_string, directory);
   if (!name.empty()) {
     GxFileUtils* files = GxFileUtils::sharedFileUtils();
     const bool notify = files->isPopupNotify();
@@ -185,8 +185,8 @@ bool GxParticleSystem::loadTexture(GxDictionary* dictionary, const std::string& 
     files->setPopupNotify(notify);
     if (texture) setTexture(texture);
   }
-  if (!m_pTexture) {
-    const std::string& embedded = dictionary->valueForKey("textureImageData")->m_sString;
+  if (!m_texture) {
+    const std::string& embedded = dictionary->valueForKey("textureImageData")->m_string;
     if (!embedded.empty()) {
       std::vector<unsigned char> imageBytes;
       if (!decodeTextureImageData(embedded, &imageBytes)) return false;
@@ -201,7 +201,7 @@ bool GxParticleSystem::loadTexture(GxDictionary* dictionary, const std::string& 
       image->release();
     }
   }
-  GX_ASSERT(m_pTexture != nullptr, "GxParticleSystem: error loading the texture");
+  GX_ASSERT(m_texture != nullptr, "GxParticleSystem: error loading the texture");
   return true;
 }
 
@@ -210,147 +210,147 @@ bool GxParticleSystem::initWithTotalParticles(unsigned int n) {
     engineLog("gx: Particle system: %u particles asked for, limited to %u", n, kGxParticleMaxCount);
     n = kGxParticleMaxCount;
   }
-  m_uTotalParticles = n;
-  delete[] m_pParticles;
-  m_pParticles = new (std::nothrow) gxParticle[n]();
-  if (!m_pParticles) {
+  m_totalParticles = n;
+  delete[] m_particles;
+  m_particles = new (std::nothrow) gxParticle[n]();
+  if (!m_particles) {
     engineLog("Particle system: not enough memory");
-    m_uTotalParticles = 0;
-    m_uAllocatedCount = 0;
+    m_totalParticles = 0;
+    m_allocatedCount = 0;
     return false;
   }
-  m_uAllocatedCount = n;
-  if (m_pBatchNode) {
-    for (unsigned int i = 0; i < n; ++i) m_pParticles[i].atlasIndex = i;
+  m_allocatedCount = n;
+  if (m_batchNode) {
+    for (unsigned int i = 0; i < n; ++i) m_particles[i].atlasIndex = i;
   }
-  m_uParticleCount = 0;
-  m_bIsActive = true;
-  m_tBlendFunc = kGxBlendFuncDefault;
-  m_ePositionType = kGxPositionTypeFree;
-  m_nEmitterMode = kGxParticleModeGravity;
-  m_bAutoRemoveOnFinish = false;
+  m_particleCount = 0;
+  m_isActive = true;
+  m_blendFunc = kGxBlendFuncDefault;
+  m_positionType = kGxPositionTypeFree;
+  m_emitterMode = kGxParticleModeGravity;
+  m_autoRemoveOnFinish = false;
   scheduleUpdateWithPriority(1);
   return true;
 }
 
 bool GxParticleSystem::addParticle() {
   if (isFull()) return false;
-  initParticle(&m_pParticles[m_uParticleCount]);
-  ++m_uParticleCount;
+  initParticle(&m_particles[m_particleCount]);
+  ++m_particleCount;
   return true;
 }
 
 void GxParticleSystem::initParticle(gxParticle* particle) {
-  particle->lifeLeft = m_fLife + m_fLifeVar * randomMinus1To1();
+  particle->lifeLeft = m_life + m_lifeVar * randomMinus1To1();
   if (particle->lifeLeft < 0) particle->lifeLeft = 0;
 
-  particle->position.x = m_tSourcePosition.x + m_tPosVar.x * randomMinus1To1();
-  particle->position.y = m_tSourcePosition.y + m_tPosVar.y * randomMinus1To1();
+  particle->position.x = m_sourcePosition.x + m_posVar.x * randomMinus1To1();
+  particle->position.y = m_sourcePosition.y + m_posVar.y * randomMinus1To1();
 
   gxColor4F start;
-  start.r = clamp01(m_tStartColor.r + m_tStartColorVar.r * randomMinus1To1());
-  start.g = clamp01(m_tStartColor.g + m_tStartColorVar.g * randomMinus1To1());
-  start.b = clamp01(m_tStartColor.b + m_tStartColorVar.b * randomMinus1To1());
-  start.a = clamp01(m_tStartColor.a + m_tStartColorVar.a * randomMinus1To1());
+  start.r = clamp01(m_startColor.r + m_startColorVar.r * randomMinus1To1());
+  start.g = clamp01(m_startColor.g + m_startColorVar.g * randomMinus1To1());
+  start.b = clamp01(m_startColor.b + m_startColorVar.b * randomMinus1To1());
+  start.a = clamp01(m_startColor.a + m_startColorVar.a * randomMinus1To1());
   gxColor4F end;
-  end.r = clamp01(m_tEndColor.r + m_tEndColorVar.r * randomMinus1To1());
-  end.g = clamp01(m_tEndColor.g + m_tEndColorVar.g * randomMinus1To1());
-  end.b = clamp01(m_tEndColor.b + m_tEndColorVar.b * randomMinus1To1());
-  end.a = clamp01(m_tEndColor.a + m_tEndColorVar.a * randomMinus1To1());
+  end.r = clamp01(m_endColor.r + m_endColorVar.r * randomMinus1To1());
+  end.g = clamp01(m_endColor.g + m_endColorVar.g * randomMinus1To1());
+  end.b = clamp01(m_endColor.b + m_endColorVar.b * randomMinus1To1());
+  end.a = clamp01(m_endColor.a + m_endColorVar.a * randomMinus1To1());
   const float life = particle->lifeLeft;
   particle->color = start;
   particle->colorDelta =
       gxc4f((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life, (end.a - start.a) / life);
 
-  float startSize = m_fStartSize + m_fStartSizeVar * randomMinus1To1();
+  float startSize = m_startSize + m_startSizeVar * randomMinus1To1();
   if (startSize < 0) startSize = 0;
   particle->size = startSize;
-  if (m_fEndSize == kGxParticleStartSizeEqualToEndSize) {
+  if (m_endSize == kGxParticleStartSizeEqualToEndSize) {
     particle->sizeDelta = 0;
   } else {
-    float endSize = m_fEndSize + m_fEndSizeVar * randomMinus1To1();
+    float endSize = m_endSize + m_endSizeVar * randomMinus1To1();
     if (endSize < 0) endSize = 0;
     particle->sizeDelta = (endSize - startSize) / life;
   }
 
-  const float startSpin = m_fStartSpin + m_fStartSpinVar * randomMinus1To1();
-  const float endSpin = m_fEndSpin + m_fEndSpinVar * randomMinus1To1();
+  const float startSpin = m_startSpin + m_startSpinVar * randomMinus1To1();
+  const float endSpin = m_endSpin + m_endSpinVar * randomMinus1To1();
   particle->spin = startSpin;
   particle->spinDelta = (endSpin - startSpin) / life;
 
-  if (m_ePositionType == kGxPositionTypeFree) {
+  if (m_positionType == kGxPositionTypeFree) {
     particle->emitterPosition = convertToWorldSpace(GxPoint(0, 0));
-  } else if (m_ePositionType == kGxPositionTypeRelative) {
-    particle->emitterPosition = m_obPosition;
+  } else if (m_positionType == kGxPositionTypeRelative) {
+    particle->emitterPosition = m_position;
   }
 
-  const float angle = (m_fAngle + m_fAngleVar * randomMinus1To1()) * kDegreesToRadians;
+  const float angle = (m_angle + m_angleVar * randomMinus1To1()) * kDegreesToRadians;
 
-  if (m_nEmitterMode == kGxParticleModeGravity) {
-    const float speed = m_tGravityMode.speed + m_tGravityMode.speedVar * randomMinus1To1();
+  if (m_emitterMode == kGxParticleModeGravity) {
+    const float speed = m_gravityMode.speed + m_gravityMode.speedVar * randomMinus1To1();
     particle->velocity = GxPoint(std::cos(angle) * speed, std::sin(angle) * speed);
-    particle->radialAccel = m_tGravityMode.radialAccel + m_tGravityMode.radialAccelVar * randomMinus1To1();
-    particle->tangentialAccel = m_tGravityMode.tangentialAccel + m_tGravityMode.tangentialAccelVar * randomMinus1To1();
-    if (m_tGravityMode.rotationIsDir) {
+    particle->radialAccel = m_gravityMode.radialAccel + m_gravityMode.radialAccelVar * randomMinus1To1();
+    particle->tangentialAccel = m_gravityMode.tangentialAccel + m_gravityMode.tangentialAccelVar * randomMinus1To1();
+    if (m_gravityMode.rotationIsDir) {
       particle->spin = -std::atan2(particle->velocity.y, particle->velocity.x) * kRadiansToDegrees;
     }
   } else {
-    const float startRadius = m_tRadiusMode.startRadius + m_tRadiusMode.startRadiusVar * randomMinus1To1();
-    const float endRadius = m_tRadiusMode.endRadius + m_tRadiusMode.endRadiusVar * randomMinus1To1();
+    const float startRadius = m_radiusMode.startRadius + m_radiusMode.startRadiusVar * randomMinus1To1();
+    const float endRadius = m_radiusMode.endRadius + m_radiusMode.endRadiusVar * randomMinus1To1();
     particle->radius = startRadius;
     particle->radiusDelta =
-        m_tRadiusMode.endRadius == kGxParticleStartRadiusEqualToEndRadius ? 0 : (endRadius - startRadius) / life;
+        m_radiusMode.endRadius == kGxParticleStartRadiusEqualToEndRadius ? 0 : (endRadius - startRadius) / life;
     particle->angle = angle;
     particle->angularSpeed =
-        (m_tRadiusMode.rotatePerSecond + m_tRadiusMode.rotatePerSecondVar * randomMinus1To1()) * kDegreesToRadians;
+        (m_radiusMode.rotatePerSecond + m_radiusMode.rotatePerSecondVar * randomMinus1To1()) * kDegreesToRadians;
   }
 }
 
 void GxParticleSystem::stopSystem() {
-  m_bIsActive = false;
-  m_fElapsedTime = m_fDuration;
-  m_fEmissionBacklog = 0;
+  m_isActive = false;
+  m_elapsedTime = m_duration;
+  m_emissionBacklog = 0;
 }
 
 void GxParticleSystem::resetSystem() {
-  m_bIsActive = true;
-  m_fElapsedTime = 0;
-  for (m_uDrawIndex = 0; m_uDrawIndex < m_uParticleCount; ++m_uDrawIndex) m_pParticles[m_uDrawIndex].lifeLeft = 0;
+  m_isActive = true;
+  m_elapsedTime = 0;
+  for (m_drawIndex = 0; m_drawIndex < m_particleCount; ++m_drawIndex) m_particles[m_drawIndex].lifeLeft = 0;
 }
 
 void GxParticleSystem::update(float dt) {
-  if (m_bIsActive && m_fEmissionRate != 0) {
-    const float rate = 1.0f / m_fEmissionRate;
-    if (m_uParticleCount < m_uTotalParticles) {
-      m_fEmissionBacklog += dt;
-      while (m_uParticleCount < m_uTotalParticles && m_fEmissionBacklog > rate) {
+  if (m_isActive && m_emissionRate != 0) {
+    const float rate = 1.0f / m_emissionRate;
+    if (m_particleCount < m_totalParticles) {
+      m_emissionBacklog += dt;
+      while (m_particleCount < m_totalParticles && m_emissionBacklog > rate) {
         addParticle();
-        m_fEmissionBacklog -= rate;
+        m_emissionBacklog -= rate;
       }
     }
-    m_fElapsedTime += dt;
-    if (m_fDuration != kGxParticleDurationInfinity && m_fDuration < m_fElapsedTime) stopSystem();
+    m_elapsedTime += dt;
+    if (m_duration != kGxParticleDurationInfinity && m_duration < m_elapsedTime) stopSystem();
   }
 
-  m_uDrawIndex = 0;
+  m_drawIndex = 0;
   GxPoint currentPosition;
-  if (m_ePositionType == kGxPositionTypeFree) {
+  if (m_positionType == kGxPositionTypeFree) {
     currentPosition = convertToWorldSpace(GxPoint(0, 0));
-  } else if (m_ePositionType == kGxPositionTypeRelative) {
-    currentPosition = m_obPosition;
+  } else if (m_positionType == kGxPositionTypeRelative) {
+    currentPosition = m_position;
   }
 
-  if (m_bVisible) {
-    while (m_uDrawIndex < m_uParticleCount) {
-      gxParticle* p = &m_pParticles[m_uDrawIndex];
+  if (m_visible) {
+    while (m_drawIndex < m_particleCount) {
+      gxParticle* p = &m_particles[m_drawIndex];
       p->lifeLeft -= dt;
       if (p->lifeLeft > 0) {
-        if (m_nEmitterMode == kGxParticleModeGravity) {
+        if (m_emitterMode == kGxParticleModeGravity) {
           GxPoint radial;
           if (p->position.x != 0 || p->position.y != 0) radial = gxpNormalize(p->position);
           GxPoint tangential(-radial.y * p->tangentialAccel, radial.x * p->tangentialAccel);
           radial = GxPoint(radial.x * p->radialAccel, radial.y * p->radialAccel);
-          const GxPoint& gravity = m_tGravityMode.gravity;
+          const GxPoint& gravity = m_gravityMode.gravity;
           p->velocity.x += (radial.x + tangential.x + gravity.x) * dt;
           p->velocity.y += (radial.y + tangential.y + gravity.y) * dt;
           p->position.x += p->velocity.x * dt;
@@ -369,205 +369,205 @@ void GxParticleSystem::update(float dt) {
         p->spin += p->spinDelta * dt;
 
         GxPoint drawAt = p->position;
-        if (m_ePositionType == kGxPositionTypeFree || m_ePositionType == kGxPositionTypeRelative) {
+        if (m_positionType == kGxPositionTypeFree || m_positionType == kGxPositionTypeRelative) {
           drawAt = GxPoint(p->position.x - (currentPosition.x - p->emitterPosition.x),
                            p->position.y - (currentPosition.y - p->emitterPosition.y));
         }
         // The batch node draws in its own space.
-        if (m_pBatchNode) drawAt = GxPoint(drawAt.x + m_obPosition.x, drawAt.y + m_obPosition.y);
+        if (m_batchNode) drawAt = GxPoint(drawAt.x + m_position.x, drawAt.y + m_position.y);
         updateQuadWithParticle(p, drawAt);
-        ++m_uDrawIndex;
+        ++m_drawIndex;
       } else {
         // The last live particle takes the dead one's place; the same index is examined again.
-        const unsigned int last = m_uParticleCount - 1;
+        const unsigned int last = m_particleCount - 1;
         const unsigned int keptAtlasIndex = p->atlasIndex;
-        if (m_uDrawIndex != last) m_pParticles[m_uDrawIndex] = m_pParticles[last];
-        if (m_pBatchNode) {
-          m_pBatchNode->disableParticle(m_uAtlasIndex + keptAtlasIndex);
-          m_pParticles[last].atlasIndex = keptAtlasIndex;
+        if (m_drawIndex != last) m_particles[m_drawIndex] = m_particles[last];
+        if (m_batchNode) {
+          m_batchNode->disableParticle(m_atlasIndex + keptAtlasIndex);
+          m_particles[last].atlasIndex = keptAtlasIndex;
         }
-        --m_uParticleCount;
-        if (m_uParticleCount == 0 && m_bAutoRemoveOnFinish) {
+        --m_particleCount;
+        if (m_particleCount == 0 && m_autoRemoveOnFinish) {
           unscheduleUpdate();
           // The parent may hold the last reference: nothing of this node is touched after it.
-          if (m_pParent) m_pParent->removeChild(this, true);
+          if (m_parent) m_parent->removeChild(this, true);
           return;
         }
       }
     }
   }
-  if (!m_pBatchNode) postStep();
+  if (!m_batchNode) postStep();
 }
 
 void GxParticleSystem::setBatchNode(GxParticleBatchNode* batchNode) {
-  if (batchNode == m_pBatchNode) return;
-  m_pBatchNode = batchNode;
+  if (batchNode == m_batchNode) return;
+  m_batchNode = batchNode;
   if (!batchNode) return;
-  for (unsigned int i = 0; i < m_uTotalParticles && i < m_uAllocatedCount; ++i) m_pParticles[i].atlasIndex = i;
+  for (unsigned int i = 0; i < m_totalParticles && i < m_allocatedCount; ++i) m_particles[i].atlasIndex = i;
 }
 
 void GxParticleSystem::setTotalParticles(unsigned int total) {
-  GX_ASSERT(total <= m_uAllocatedCount, "Particle: resizing particle array only supported for quads");
-  if (total > m_uAllocatedCount) return;
-  m_uTotalParticles = total;
+  GX_ASSERT(total <= m_allocatedCount, "Particle: resizing particle array only supported for quads");
+  if (total > m_allocatedCount) return;
+  m_totalParticles = total;
 }
 
 bool GxParticleSystem::isBlendAdditive() const {
-  return m_tBlendFunc.src == kGxBlendFuncAdditive.src && m_tBlendFunc.dst == kGxBlendFuncAdditive.dst;
+  return m_blendFunc.src == kGxBlendFuncAdditive.src && m_blendFunc.dst == kGxBlendFuncAdditive.dst;
 }
 
 void GxParticleSystem::setBlendAdditive(bool additive) {
   if (additive) {
-    m_tBlendFunc = kGxBlendFuncAdditive;
-  } else if (m_pTexture && !m_pTexture->hasPremultipliedAlpha()) {
-    m_tBlendFunc = {kGxBlendSrcAlpha, kGxBlendOneMinusSrcAlpha};
+    m_blendFunc = kGxBlendFuncAdditive;
+  } else if (m_texture && !m_texture->hasPremultipliedAlpha()) {
+    m_blendFunc = {kGxBlendSrcAlpha, kGxBlendOneMinusSrcAlpha};
   } else {
-    m_tBlendFunc = kGxBlendFuncDefault;
+    m_blendFunc = kGxBlendFuncDefault;
   }
 }
 
 void GxParticleSystem::setBlendFunc(const gxBlendFunc& blendFunc) {
-  if (m_tBlendFunc.src == blendFunc.src && m_tBlendFunc.dst == blendFunc.dst) return;
-  m_tBlendFunc = blendFunc;
+  if (m_blendFunc.src == blendFunc.src && m_blendFunc.dst == blendFunc.dst) return;
+  m_blendFunc = blendFunc;
   adjustBlendFuncForTexture();
 }
 
 void GxParticleSystem::setTexture(GxTexture2D* texture) {
-  if (texture == m_pTexture) return;
+  if (texture == m_texture) return;
   GX_SAFE_RETAIN(texture);
-  GX_SAFE_RELEASE(m_pTexture);
-  m_pTexture = texture;
+  GX_SAFE_RELEASE(m_texture);
+  m_texture = texture;
   adjustBlendFuncForTexture();
 }
 
 void GxParticleSystem::adjustBlendFuncForTexture() {
-  GX_ASSERT(m_pBatchNode == nullptr, "Can't change blending functions when the particle is being batched");
-  if (!m_pTexture) return;
-  m_bOpacityModifyRGB = false;
-  if (m_tBlendFunc.src == kGxBlendFuncDefault.src && m_tBlendFunc.dst == kGxBlendFuncDefault.dst) {
-    if (m_pTexture->hasPremultipliedAlpha()) {
-      m_bOpacityModifyRGB = true;
+  GX_ASSERT(m_batchNode == nullptr, "Can't change blending functions when the particle is being batched");
+  if (!m_texture) return;
+  m_opacityModifyRGB = false;
+  if (m_blendFunc.src == kGxBlendFuncDefault.src && m_blendFunc.dst == kGxBlendFuncDefault.dst) {
+    if (m_texture->hasPremultipliedAlpha()) {
+      m_opacityModifyRGB = true;
     } else {
-      m_tBlendFunc = {kGxBlendSrcAlpha, kGxBlendOneMinusSrcAlpha};
+      m_blendFunc = {kGxBlendSrcAlpha, kGxBlendOneMinusSrcAlpha};
     }
   }
 }
 
-#define GX_GRAVITY_MODE_ASSERT() GX_ASSERT(m_nEmitterMode == kGxParticleModeGravity, "Particle Mode should be Gravity")
-#define GX_RADIUS_MODE_ASSERT() GX_ASSERT(m_nEmitterMode == kGxParticleModeRadius, "Particle Mode should be Radius")
+#define GX_GRAVITY_MODE_ASSERT() GX_ASSERT(m_emitterMode == kGxParticleModeGravity, "Particle Mode should be Gravity")
+#define GX_RADIUS_MODE_ASSERT() GX_ASSERT(m_emitterMode == kGxParticleModeRadius, "Particle Mode should be Radius")
 
 const GxPoint& GxParticleSystem::getGravity() {
   GX_GRAVITY_MODE_ASSERT();
-  return m_tGravityMode.gravity;
+  return m_gravityMode.gravity;
 }
 void GxParticleSystem::setGravity(const GxPoint& gravity) {
   GX_GRAVITY_MODE_ASSERT();
-  m_tGravityMode.gravity = gravity;
+  m_gravityMode.gravity = gravity;
 }
 float GxParticleSystem::getSpeed() {
   GX_GRAVITY_MODE_ASSERT();
-  return m_tGravityMode.speed;
+  return m_gravityMode.speed;
 }
 void GxParticleSystem::setSpeed(float speed) {
   GX_GRAVITY_MODE_ASSERT();
-  m_tGravityMode.speed = speed;
+  m_gravityMode.speed = speed;
 }
 float GxParticleSystem::getSpeedVar() {
   GX_GRAVITY_MODE_ASSERT();
-  return m_tGravityMode.speedVar;
+  return m_gravityMode.speedVar;
 }
 void GxParticleSystem::setSpeedVar(float speedVar) {
   GX_GRAVITY_MODE_ASSERT();
-  m_tGravityMode.speedVar = speedVar;
+  m_gravityMode.speedVar = speedVar;
 }
 float GxParticleSystem::getTangentialAccel() {
   GX_GRAVITY_MODE_ASSERT();
-  return m_tGravityMode.tangentialAccel;
+  return m_gravityMode.tangentialAccel;
 }
 void GxParticleSystem::setTangentialAccel(float accel) {
   GX_GRAVITY_MODE_ASSERT();
-  m_tGravityMode.tangentialAccel = accel;
+  m_gravityMode.tangentialAccel = accel;
 }
 float GxParticleSystem::getTangentialAccelVar() {
   GX_GRAVITY_MODE_ASSERT();
-  return m_tGravityMode.tangentialAccelVar;
+  return m_gravityMode.tangentialAccelVar;
 }
 void GxParticleSystem::setTangentialAccelVar(float accelVar) {
   GX_GRAVITY_MODE_ASSERT();
-  m_tGravityMode.tangentialAccelVar = accelVar;
+  m_gravityMode.tangentialAccelVar = accelVar;
 }
 float GxParticleSystem::getRadialAccel() {
   GX_GRAVITY_MODE_ASSERT();
-  return m_tGravityMode.radialAccel;
+  return m_gravityMode.radialAccel;
 }
 void GxParticleSystem::setRadialAccel(float accel) {
   GX_GRAVITY_MODE_ASSERT();
-  m_tGravityMode.radialAccel = accel;
+  m_gravityMode.radialAccel = accel;
 }
 float GxParticleSystem::getRadialAccelVar() {
   GX_GRAVITY_MODE_ASSERT();
-  return m_tGravityMode.radialAccelVar;
+  return m_gravityMode.radialAccelVar;
 }
 void GxParticleSystem::setRadialAccelVar(float accelVar) {
   GX_GRAVITY_MODE_ASSERT();
-  m_tGravityMode.radialAccelVar = accelVar;
+  m_gravityMode.radialAccelVar = accelVar;
 }
 bool GxParticleSystem::getRotationIsDir() {
   GX_GRAVITY_MODE_ASSERT();
-  return m_tGravityMode.rotationIsDir;
+  return m_gravityMode.rotationIsDir;
 }
 void GxParticleSystem::setRotationIsDir(bool rotationIsDir) {
   GX_GRAVITY_MODE_ASSERT();
-  m_tGravityMode.rotationIsDir = rotationIsDir;
+  m_gravityMode.rotationIsDir = rotationIsDir;
 }
 
 float GxParticleSystem::getStartRadius() {
   GX_RADIUS_MODE_ASSERT();
-  return m_tRadiusMode.startRadius;
+  return m_radiusMode.startRadius;
 }
 void GxParticleSystem::setStartRadius(float radius) {
   GX_RADIUS_MODE_ASSERT();
-  m_tRadiusMode.startRadius = radius;
+  m_radiusMode.startRadius = radius;
 }
 float GxParticleSystem::getStartRadiusVar() {
   GX_RADIUS_MODE_ASSERT();
-  return m_tRadiusMode.startRadiusVar;
+  return m_radiusMode.startRadiusVar;
 }
 void GxParticleSystem::setStartRadiusVar(float radiusVar) {
   GX_RADIUS_MODE_ASSERT();
-  m_tRadiusMode.startRadiusVar = radiusVar;
+  m_radiusMode.startRadiusVar = radiusVar;
 }
 float GxParticleSystem::getEndRadius() {
   GX_RADIUS_MODE_ASSERT();
-  return m_tRadiusMode.endRadius;
+  return m_radiusMode.endRadius;
 }
 void GxParticleSystem::setEndRadius(float radius) {
   GX_RADIUS_MODE_ASSERT();
-  m_tRadiusMode.endRadius = radius;
+  m_radiusMode.endRadius = radius;
 }
 float GxParticleSystem::getEndRadiusVar() {
   GX_RADIUS_MODE_ASSERT();
-  return m_tRadiusMode.endRadiusVar;
+  return m_radiusMode.endRadiusVar;
 }
 void GxParticleSystem::setEndRadiusVar(float radiusVar) {
   GX_RADIUS_MODE_ASSERT();
-  m_tRadiusMode.endRadiusVar = radiusVar;
+  m_radiusMode.endRadiusVar = radiusVar;
 }
 float GxParticleSystem::getRotatePerSecond() {
   GX_RADIUS_MODE_ASSERT();
-  return m_tRadiusMode.rotatePerSecond;
+  return m_radiusMode.rotatePerSecond;
 }
 void GxParticleSystem::setRotatePerSecond(float degrees) {
   GX_RADIUS_MODE_ASSERT();
-  m_tRadiusMode.rotatePerSecond = degrees;
+  m_radiusMode.rotatePerSecond = degrees;
 }
 float GxParticleSystem::getRotatePerSecondVar() {
   GX_RADIUS_MODE_ASSERT();
-  return m_tRadiusMode.rotatePerSecondVar;
+  return m_radiusMode.rotatePerSecondVar;
 }
 void GxParticleSystem::setRotatePerSecondVar(float degrees) {
   GX_RADIUS_MODE_ASSERT();
-  m_tRadiusMode.rotatePerSecondVar = degrees;
+  m_radiusMode.rotatePerSecondVar = degrees;
 }
 
 }  // namespace gx

@@ -82,12 +82,12 @@ class GxParticleSystem : public GxNode {
   virtual bool initWithTotalParticles(unsigned int n);
 
   /// The batch node that draws this system, or null when it draws itself (not retained).
-  virtual GxParticleBatchNode* getBatchNode() const { return m_pBatchNode; }
+  virtual GxParticleBatchNode* getBatchNode() const { return m_batchNode; }
   /// Gives every particle record its own index as its quad within the system's block.
   virtual void setBatchNode(GxParticleBatchNode* batchNode);
   /// First quad of this system in the batch node's atlas.
-  virtual unsigned int getAtlasIndex() const { return m_uAtlasIndex; }
-  virtual void setAtlasIndex(unsigned int index) { m_uAtlasIndex = index; }
+  virtual unsigned int getAtlasIndex() const { return m_atlasIndex; }
+  virtual void setAtlasIndex(unsigned int index) { m_atlasIndex = index; }
 
   /// False when full.
   bool addParticle();
@@ -96,7 +96,7 @@ class GxParticleSystem : public GxNode {
   void stopSystem();
   /// Restarts emission and kills every live particle at the next update.
   void resetSystem();
-  bool isFull() const { return m_uParticleCount == m_uTotalParticles; }
+  bool isFull() const { return m_particleCount == m_totalParticles; }
   void update(float dt) override;
   virtual void updateImmediately() { update(0); }
   /// Writes one live particle at its drawing position; empty here.
@@ -110,23 +110,23 @@ class GxParticleSystem : public GxNode {
   /// the engine assertion of the failing step.
   static bool decodeTextureImageData(const std::string& text, std::vector<unsigned char>* imageBytes);
 
-  const gxParticle* getParticles() const { return m_pParticles; }
-  const std::string& getPlistPath() const { return m_sPlistPath; }
-  virtual unsigned int getParticleCount() const { return m_uParticleCount; }
-  virtual float getDuration() const { return m_fDuration; }
-  virtual void setDuration(float duration) { m_fDuration = duration; }
-  virtual const GxPoint& getSourcePosition() const { return m_tSourcePosition; }
-  virtual void setSourcePosition(const GxPoint& position) { m_tSourcePosition = position; }
-  virtual const GxPoint& getPosVar() const { return m_tPosVar; }
-  virtual void setPosVar(const GxPoint& posVar) { m_tPosVar = posVar; }
-  virtual float getLife() const { return m_fLife; }
-  virtual void setLife(float life) { m_fLife = life; }
-  virtual float getLifeVar() const { return m_fLifeVar; }
-  virtual void setLifeVar(float lifeVar) { m_fLifeVar = lifeVar; }
-  virtual float getAngle() const { return m_fAngle; }
-  virtual void setAngle(float angle) { m_fAngle = angle; }
-  virtual float getAngleVar() const { return m_fAngleVar; }
-  virtual void setAngleVar(float angleVar) { m_fAngleVar = angleVar; }
+  const gxParticle* getParticles() const { return m_particles; }
+  const std::string& getPlistPath() const { return m_plistPath; }
+  virtual unsigned int getParticleCount() const { return m_particleCount; }
+  virtual float getDuration() const { return m_duration; }
+  virtual void setDuration(float duration) { m_duration = duration; }
+  virtual const GxPoint& getSourcePosition() const { return m_sourcePosition; }
+  virtual void setSourcePosition(const GxPoint& position) { m_sourcePosition = position; }
+  virtual const GxPoint& getPosVar() const { return m_posVar; }
+  virtual void setPosVar(const GxPoint& posVar) { m_posVar = posVar; }
+  virtual float getLife() const { return m_life; }
+  virtual void setLife(float life) { m_life = life; }
+  virtual float getLifeVar() const { return m_lifeVar; }
+  virtual void setLifeVar(float lifeVar) { m_lifeVar = lifeVar; }
+  virtual float getAngle() const { return m_angle; }
+  virtual void setAngle(float angle) { m_angle = angle; }
+  virtual float getAngleVar() const { return m_angleVar; }
+  virtual void setAngleVar(float angleVar) { m_angleVar = angleVar; }
 
   // Gravity mode only: asserts in radius mode, then reads or writes all the same.
   virtual const GxPoint& getGravity();
@@ -161,64 +161,64 @@ class GxParticleSystem : public GxNode {
   virtual float getRotatePerSecondVar();
   virtual void setRotatePerSecondVar(float degrees);
 
-  virtual bool isActive() const { return m_bIsActive; }
+  virtual bool isActive() const { return m_isActive; }
   /// True exactly when the blend function is the additive one.
   virtual bool isBlendAdditive() const;
   virtual void setBlendAdditive(bool additive);
-  virtual float getStartSize() const { return m_fStartSize; }
-  virtual void setStartSize(float size) { m_fStartSize = size; }
-  virtual float getStartSizeVar() const { return m_fStartSizeVar; }
-  virtual void setStartSizeVar(float sizeVar) { m_fStartSizeVar = sizeVar; }
-  virtual float getEndSize() const { return m_fEndSize; }
-  virtual void setEndSize(float size) { m_fEndSize = size; }
-  virtual float getEndSizeVar() const { return m_fEndSizeVar; }
-  virtual void setEndSizeVar(float sizeVar) { m_fEndSizeVar = sizeVar; }
-  virtual const gxColor4F& getStartColor() const { return m_tStartColor; }
-  virtual void setStartColor(const gxColor4F& color) { m_tStartColor = color; }
-  virtual const gxColor4F& getStartColorVar() const { return m_tStartColorVar; }
-  virtual void setStartColorVar(const gxColor4F& color) { m_tStartColorVar = color; }
-  virtual const gxColor4F& getEndColor() const { return m_tEndColor; }
-  virtual void setEndColor(const gxColor4F& color) { m_tEndColor = color; }
-  virtual const gxColor4F& getEndColorVar() const { return m_tEndColorVar; }
-  virtual void setEndColorVar(const gxColor4F& color) { m_tEndColorVar = color; }
-  virtual float getStartSpin() const { return m_fStartSpin; }
-  virtual void setStartSpin(float spin) { m_fStartSpin = spin; }
-  virtual float getStartSpinVar() const { return m_fStartSpinVar; }
-  virtual void setStartSpinVar(float spinVar) { m_fStartSpinVar = spinVar; }
-  virtual float getEndSpin() const { return m_fEndSpin; }
-  virtual void setEndSpin(float spin) { m_fEndSpin = spin; }
-  virtual float getEndSpinVar() const { return m_fEndSpinVar; }
-  virtual void setEndSpinVar(float spinVar) { m_fEndSpinVar = spinVar; }
+  virtual float getStartSize() const { return m_startSize; }
+  virtual void setStartSize(float size) { m_startSize = size; }
+  virtual float getStartSizeVar() const { return m_startSizeVar; }
+  virtual void setStartSizeVar(float sizeVar) { m_startSizeVar = sizeVar; }
+  virtual float getEndSize() const { return m_endSize; }
+  virtual void setEndSize(float size) { m_endSize = size; }
+  virtual float getEndSizeVar() const { return m_endSizeVar; }
+  virtual void setEndSizeVar(float sizeVar) { m_endSizeVar = sizeVar; }
+  virtual const gxColor4F& getStartColor() const { return m_startColor; }
+  virtual void setStartColor(const gxColor4F& color) { m_startColor = color; }
+  virtual const gxColor4F& getStartColorVar() const { return m_startColorVar; }
+  virtual void setStartColorVar(const gxColor4F& color) { m_startColorVar = color; }
+  virtual const gxColor4F& getEndColor() const { return m_endColor; }
+  virtual void setEndColor(const gxColor4F& color) { m_endColor = color; }
+  virtual const gxColor4F& getEndColorVar() const { return m_endColorVar; }
+  virtual void setEndColorVar(const gxColor4F& color) { m_endColorVar = color; }
+  virtual float getStartSpin() const { return m_startSpin; }
+  virtual void setStartSpin(float spin) { m_startSpin = spin; }
+  virtual float getStartSpinVar() const { return m_startSpinVar; }
+  virtual void setStartSpinVar(float spinVar) { m_startSpinVar = spinVar; }
+  virtual float getEndSpin() const { return m_endSpin; }
+  virtual void setEndSpin(float spin) { m_endSpin = spin; }
+  virtual float getEndSpinVar() const { return m_endSpinVar; }
+  virtual void setEndSpinVar(float spinVar) { m_endSpinVar = spinVar; }
   /// Particles per second.
-  virtual float getEmissionRate() const { return m_fEmissionRate; }
-  virtual void setEmissionRate(float rate) { m_fEmissionRate = rate; }
-  virtual unsigned int getTotalParticles() const { return m_uTotalParticles; }
+  virtual float getEmissionRate() const { return m_emissionRate; }
+  virtual void setEmissionRate(float rate) { m_emissionRate = rate; }
+  virtual unsigned int getTotalParticles() const { return m_totalParticles; }
   /// Only shrinks here (growing needs the quads of a drawing subclass).
   virtual void setTotalParticles(unsigned int total);
-  virtual GxTexture2D* getTexture() const { return m_pTexture; }
+  virtual GxTexture2D* getTexture() const { return m_texture; }
   /// Retains the texture and fits the blend function to its alpha.
   virtual void setTexture(GxTexture2D* texture);
-  virtual gxBlendFunc getBlendFunc() const { return m_tBlendFunc; }
+  virtual gxBlendFunc getBlendFunc() const { return m_blendFunc; }
   virtual void setBlendFunc(const gxBlendFunc& blendFunc);
-  virtual bool isOpacityModifyRGB() const { return m_bOpacityModifyRGB; }
-  virtual void setOpacityModifyRGB(bool modify) { m_bOpacityModifyRGB = modify; }
-  virtual int getPositionType() const { return m_ePositionType; }
-  virtual void setPositionType(int type) { m_ePositionType = type; }
-  virtual bool isAutoRemoveOnFinish() const { return m_bAutoRemoveOnFinish; }
-  virtual void setAutoRemoveOnFinish(bool autoRemove) { m_bAutoRemoveOnFinish = autoRemove; }
-  virtual int getEmitterMode() const { return m_nEmitterMode; }
-  virtual void setEmitterMode(int mode) { m_nEmitterMode = mode; }
+  virtual bool isOpacityModifyRGB() const { return m_opacityModifyRGB; }
+  virtual void setOpacityModifyRGB(bool modify) { m_opacityModifyRGB = modify; }
+  virtual int getPositionType() const { return m_positionType; }
+  virtual void setPositionType(int type) { m_positionType = type; }
+  virtual bool isAutoRemoveOnFinish() const { return m_autoRemoveOnFinish; }
+  virtual void setAutoRemoveOnFinish(bool autoRemove) { m_autoRemoveOnFinish = autoRemove; }
+  virtual int getEmitterMode() const { return m_emitterMode; }
+  virtual void setEmitterMode(int mode) { m_emitterMode = mode; }
 
  protected:
-  GxParticleBatchNode* m_pBatchNode = nullptr;
-  unsigned int m_uAtlasIndex = 0;
+  GxParticleBatchNode* m_batchNode = nullptr;
+  unsigned int m_atlasIndex = 0;
   /// Keeps opacityModifyRGB and the blend function in step with the texture's alpha.
   virtual void adjustBlendFuncForTexture();
   /// A texture from the property list, by file name or embedded data; false on a decoding fault.
   bool loadTexture(GxDictionary* dictionary, const std::string& directory);
 
-  std::string m_sPlistPath;
-  float m_fElapsedTime = 0;
+  std::string m_plistPath;
+  float m_elapsedTime = 0;
   struct {
     GxPoint gravity;
     float speed = 0;
@@ -228,7 +228,7 @@ class GxParticleSystem : public GxNode {
     float radialAccel = 0;
     float radialAccelVar = 0;
     bool rotationIsDir = false;
-  } m_tGravityMode;
+  } m_gravityMode;
   struct {
     float startRadius = 0;
     float startRadiusVar = 0;
@@ -236,40 +236,40 @@ class GxParticleSystem : public GxNode {
     float endRadiusVar = 0;
     float rotatePerSecond = 0;
     float rotatePerSecondVar = 0;
-  } m_tRadiusMode;
-  gxParticle* m_pParticles = nullptr;
-  float m_fEmissionBacklog = 0;  ///< seconds of emission not yet turned into particles
-  unsigned int m_uDrawIndex = 0;
-  unsigned int m_uAllocatedCount = 0;
-  bool m_bIsActive = true;
-  unsigned int m_uParticleCount = 0;
-  float m_fDuration = 0;
-  GxPoint m_tSourcePosition;
-  GxPoint m_tPosVar;
-  float m_fLife = 0;
-  float m_fLifeVar = 0;
-  float m_fAngle = 0;
-  float m_fAngleVar = 0;
-  float m_fStartSize = 0;
-  float m_fStartSizeVar = 0;
-  float m_fEndSize = 0;
-  float m_fEndSizeVar = 0;
-  gxColor4F m_tStartColor = {0, 0, 0, 0};
-  gxColor4F m_tStartColorVar = {0, 0, 0, 0};
-  gxColor4F m_tEndColor = {0, 0, 0, 0};
-  gxColor4F m_tEndColorVar = {0, 0, 0, 0};
-  float m_fStartSpin = 0;
-  float m_fStartSpinVar = 0;
-  float m_fEndSpin = 0;
-  float m_fEndSpinVar = 0;
-  float m_fEmissionRate = 0;
-  unsigned int m_uTotalParticles = 0;
-  GxTexture2D* m_pTexture = nullptr;
-  gxBlendFunc m_tBlendFunc = kGxBlendFuncDefault;
-  bool m_bOpacityModifyRGB = false;
-  int m_ePositionType = kGxPositionTypeFree;
-  bool m_bAutoRemoveOnFinish = false;
-  int m_nEmitterMode = kGxParticleModeGravity;
+  } m_radiusMode;
+  gxParticle* m_particles = nullptr;
+  float m_emissionBacklog = 0;  ///< seconds of emission not yet turned into particles
+  unsigned int m_drawIndex = 0;
+  unsigned int m_allocatedCount = 0;
+  bool m_isActive = true;
+  unsigned int m_particleCount = 0;
+  float m_duration = 0;
+  GxPoint m_sourcePosition;
+  GxPoint m_posVar;
+  float m_life = 0;
+  float m_lifeVar = 0;
+  float m_angle = 0;
+  float m_angleVar = 0;
+  float m_startSize = 0;
+  float m_startSizeVar = 0;
+  float m_endSize = 0;
+  float m_endSizeVar = 0;
+  gxColor4F m_startColor = {0, 0, 0, 0};
+  gxColor4F m_startColorVar = {0, 0, 0, 0};
+  gxColor4F m_endColor = {0, 0, 0, 0};
+  gxColor4F m_endColorVar = {0, 0, 0, 0};
+  float m_startSpin = 0;
+  float m_startSpinVar = 0;
+  float m_endSpin = 0;
+  float m_endSpinVar = 0;
+  float m_emissionRate = 0;
+  unsigned int m_totalParticles = 0;
+  GxTexture2D* m_texture = nullptr;
+  gxBlendFunc m_blendFunc = kGxBlendFuncDefault;
+  bool m_opacityModifyRGB = false;
+  int m_positionType = kGxPositionTypeFree;
+  bool m_autoRemoveOnFinish = false;
+  int m_emitterMode = kGxParticleModeGravity;
 };
 
 }  // namespace gx

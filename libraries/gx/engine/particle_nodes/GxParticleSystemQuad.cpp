@@ -22,8 +22,8 @@
 namespace gx {
 
 GxParticleSystemQuad::~GxParticleSystemQuad() {
-  std::free(m_pQuads);
-  std::free(m_pIndices);
+  std::free(m_quads);
+  std::free(m_indices);
   deleteBuffers();
 }
 
@@ -43,11 +43,11 @@ GxParticleSystemQuad* GxParticleSystemQuad::create() {
 
 bool GxParticleSystemQuad::initWithTotalParticles(unsigned int n) {
   if (!GxParticleSystem::initWithTotalParticles(n)) return false;
-  std::free(m_pQuads);
-  std::free(m_pIndices);
-  m_pQuads = nullptr;
-  m_pIndices = nullptr;
-  if (!m_pBatchNode) {
+  std::free(m_quads);
+  std::free(m_indices);
+  m_quads = nullptr;
+  m_indices = nullptr;
+  if (!m_batchNode) {
     if (!allocateQuadStorage()) return false;
     fillQuadIndices();
     setupVBO();
@@ -58,24 +58,24 @@ bool GxParticleSystemQuad::initWithTotalParticles(unsigned int n) {
 
 bool GxParticleSystemQuad::allocateQuadStorage() {
   // At least one element each, so that an empty system still has storage to point at.
-  const size_t count = m_uTotalParticles ? m_uTotalParticles : 1;
-  m_pQuads = static_cast<gxV3F_C4B_T2F_Quad*>(std::calloc(count, sizeof(gxV3F_C4B_T2F_Quad)));
-  m_pIndices = static_cast<uint16_t*>(std::calloc(count * 6, sizeof(uint16_t)));
-  if (!m_pQuads || !m_pIndices) {
+  const size_t count = m_totalParticles ? m_totalParticles : 1;
+  m_quads = static_cast<gxV3F_C4B_T2F_Quad*>(std::calloc(count, sizeof(gxV3F_C4B_T2F_Quad)));
+  m_indices = static_cast<uint16_t*>(std::calloc(count * 6, sizeof(uint16_t)));
+  if (!m_quads || !m_indices) {
     engineLog("gx: Particle system: not enough memory");
-    std::free(m_pQuads);
-    std::free(m_pIndices);
-    m_pQuads = nullptr;
-    m_pIndices = nullptr;
+    std::free(m_quads);
+    std::free(m_indices);
+    m_quads = nullptr;
+    m_indices = nullptr;
     return false;
   }
   return true;
 }
 
 void GxParticleSystemQuad::fillQuadIndices() {
-  for (unsigned int i = 0; i < m_uTotalParticles; ++i) {
+  for (unsigned int i = 0; i < m_totalParticles; ++i) {
     const uint16_t first = static_cast<uint16_t>(i * 4);
-    uint16_t* index = m_pIndices + i * 6;
+    uint16_t* index = m_indices + i * 6;
     index[0] = first;
     index[1] = first + 1;
     index[2] = first + 2;
@@ -86,18 +86,18 @@ void GxParticleSystemQuad::fillQuadIndices() {
 }
 
 void GxParticleSystemQuad::deleteBuffers() {
-  if (m_pBuffersVBO[0] || m_pBuffersVBO[1]) glDeleteBuffers(2, m_pBuffersVBO);
-  m_pBuffersVBO[0] = m_pBuffersVBO[1] = 0;
+  if (m_buffersVBO[0] || m_buffersVBO[1]) glDeleteBuffers(2, m_buffersVBO);
+  m_buffersVBO[0] = m_buffersVBO[1] = 0;
 }
 
 void GxParticleSystemQuad::setupVBO() {
   deleteBuffers();
-  glGenBuffers(2, m_pBuffersVBO);
-  glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-  glBufferData(GL_ARRAY_BUFFER, sizeof(m_pQuads[0]) * m_uTotalParticles, m_pQuads, GL_DYNAMIC_DRAW);
+  glGenBuffers(2, m_buffersVBO);
+  glBindBuffer(GL_ARRAY_BUFFER, m_buffersVBO[0]);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(m_quads[0]) * m_totalParticles, m_quads, GL_DYNAMIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(m_pIndices[0]) * m_uTotalParticles * 6, m_pIndices, GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffersVBO[1]);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(m_indices[0]) * m_totalParticles * 6, m_indices, GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   gxCheckGLError(__FILE__, "setupVBO", __LINE__);
 }
@@ -107,11 +107,11 @@ void GxParticleSystemQuad::setTotalParticles(unsigned int total) {
     engineLog("gx: Particle system: %u particles asked for, limited to %u", total, kGxParticleMaxCount);
     total = kGxParticleMaxCount;
   }
-  if (m_pBatchNode) {
+  if (m_batchNode) {
     setBatchedTotalParticles(total);
     return;
   }
-  if (total > m_uAllocatedCount) {
+  if (total > m_allocatedCount) {
     auto* records = new (std::nothrow) gxParticle[total]();
     auto* quads = static_cast<gxV3F_C4B_T2F_Quad*>(std::calloc(total, sizeof(gxV3F_C4B_T2F_Quad)));
     auto* indices = static_cast<uint16_t*>(std::calloc(size_t(total) * 6, sizeof(uint16_t)));
@@ -123,43 +123,43 @@ void GxParticleSystemQuad::setTotalParticles(unsigned int total) {
       std::free(indices);
       return;
     }
-    delete[] m_pParticles;
-    m_pParticles = records;
-    std::free(m_pQuads);
-    std::free(m_pIndices);
-    m_pQuads = quads;
-    m_pIndices = indices;
-    m_uAllocatedCount = m_uTotalParticles = total;
+    delete[] m_particles;
+    m_particles = records;
+    std::free(m_quads);
+    std::free(m_indices);
+    m_quads = quads;
+    m_indices = indices;
+    m_allocatedCount = m_totalParticles = total;
     fillQuadIndices();
     setupVBO();
   } else {
-    m_uTotalParticles = total;
+    m_totalParticles = total;
   }
   resetSystem();
 }
 
 void GxParticleSystemQuad::setBatchedTotalParticles(unsigned int total) {
-  if (total > m_uAllocatedCount) {
+  if (total > m_allocatedCount) {
     auto* records = new (std::nothrow) gxParticle[total]();
     if (!records) {
       engineLog("Particle system: out of memory");
       return;
     }
-    delete[] m_pParticles;
-    m_pParticles = records;
-    m_uAllocatedCount = total;
+    delete[] m_particles;
+    m_particles = records;
+    m_allocatedCount = total;
   }
-  const unsigned int previous = m_uTotalParticles;
-  m_uTotalParticles = total;
+  const unsigned int previous = m_totalParticles;
+  m_totalParticles = total;
   // The batch moves the later systems' quads so that this block holds exactly `total` quads.
-  if (!m_pBatchNode->resizeChildBlock(this, previous)) {
-    m_uTotalParticles = previous;
+  if (!m_batchNode->resizeChildBlock(this, previous)) {
+    m_totalParticles = previous;
     return;
   }
   // Every record starts again on its own quad; the block's old particles are hidden.
-  m_uParticleCount = 0;
-  for (unsigned int i = 0; i < m_uAllocatedCount; ++i) m_pParticles[i].atlasIndex = i;
-  for (unsigned int i = 0; i < m_uTotalParticles; ++i) m_pBatchNode->disableParticle(m_uAtlasIndex + i);
+  m_particleCount = 0;
+  for (unsigned int i = 0; i < m_allocatedCount; ++i) m_particles[i].atlasIndex = i;
+  for (unsigned int i = 0; i < m_totalParticles; ++i) m_batchNode->disableParticle(m_atlasIndex + i);
   resetSystem();
 }
 
@@ -170,7 +170,7 @@ void GxParticleSystemQuad::setTexture(GxTexture2D* texture) {
 }
 
 void GxParticleSystemQuad::setTextureWithRect(GxTexture2D* texture, const GxRect& rect) {
-  if (!m_pTexture || !texture || texture->getName() != m_pTexture->getName()) GxParticleSystem::setTexture(texture);
+  if (!m_texture || !texture || texture->getName() != m_texture->getName()) GxParticleSystem::setTexture(texture);
   setQuadTexCoordsFromRect(rect);
 }
 
@@ -180,24 +180,24 @@ void GxParticleSystemQuad::setQuadTexCoordsFromRect(const GxRect& pointRect) {
                     pointRect.size.height * scale);
   float wide = pointRect.size.width;
   float high = pointRect.size.height;
-  if (m_pTexture) {
-    wide = static_cast<float>(m_pTexture->getPixelsWide());
-    high = static_cast<float>(m_pTexture->getPixelsHigh());
+  if (m_texture) {
+    wide = static_cast<float>(m_texture->getPixelsWide());
+    high = static_cast<float>(m_texture->getPixelsHigh());
   }
   const float left = rect.origin.x / wide;
   const float right = left + rect.size.width / wide;
   // Texture rows run top to bottom: the top vertices take the rectangle's first row.
   const float vTop = rect.origin.y / high;
   const float vBottom = (rect.origin.y + rect.size.height) / high;
-  gxV3F_C4B_T2F_Quad* quads = m_pQuads;
+  gxV3F_C4B_T2F_Quad* quads = m_quads;
   unsigned int start = 0;
-  if (m_pBatchNode) {
-    GxTextureAtlas* atlas = m_pBatchNode->getTextureAtlas();
+  if (m_batchNode) {
+    GxTextureAtlas* atlas = m_batchNode->getTextureAtlas();
     quads = atlas->getQuads();
-    start = m_uAtlasIndex;
-    if (start + m_uTotalParticles > atlas->getCapacity()) return;
+    start = m_atlasIndex;
+    if (start + m_totalParticles > atlas->getCapacity()) return;
   }
-  for (unsigned int i = 0; quads && i < m_uTotalParticles; ++i) {
+  for (unsigned int i = 0; quads && i < m_totalParticles; ++i) {
     gxV3F_C4B_T2F_Quad& quad = quads[start + i];
     quad.bl.texCoords = {left, vBottom};
     quad.br.texCoords = {right, vBottom};
@@ -208,18 +208,18 @@ void GxParticleSystemQuad::setQuadTexCoordsFromRect(const GxRect& pointRect) {
 
 void GxParticleSystemQuad::updateQuadWithParticle(gxParticle* particle, const GxPoint& newPosition) {
   gxV3F_C4B_T2F_Quad* target = nullptr;
-  if (m_pBatchNode) {
-    GxTextureAtlas* atlas = m_pBatchNode->getTextureAtlas();
-    const unsigned int index = m_uAtlasIndex + particle->atlasIndex;
+  if (m_batchNode) {
+    GxTextureAtlas* atlas = m_batchNode->getTextureAtlas();
+    const unsigned int index = m_atlasIndex + particle->atlasIndex;
     if (index >= atlas->getCapacity()) return;
     target = &atlas->getQuads()[index];
   } else {
-    if (!m_pQuads) return;
-    target = &m_pQuads[m_uDrawIndex];
+    if (!m_quads) return;
+    target = &m_quads[m_drawIndex];
   }
   gxV3F_C4B_T2F_Quad& quad = *target;
   const gxColor4F& c = particle->color;
-  const float alpha = m_bOpacityModifyRGB ? c.a : 1.0f;
+  const float alpha = m_opacityModifyRGB ? c.a : 1.0f;
   // Truncated to an integer, low 8 bits kept.
   auto channel = [](float value) { return static_cast<GLubyte>(static_cast<long long>(value * 255) & 0xFF); };
   const gxColor4B color = {channel(c.r * alpha), channel(c.g * alpha), channel(c.b * alpha), channel(c.a)};
@@ -250,62 +250,62 @@ void GxParticleSystemQuad::setDisplayFrame(GxSpriteFrame* frame) {
   const GxPoint& offset = frame->getOffsetInPixels();
   GX_ASSERT(offset.x == 0 && offset.y == 0, "QuadParticle only supports SpriteFrames with no offsets");
   GxTexture2D* texture = frame->getTexture();
-  if (!m_pTexture || (texture && texture->getName() != m_pTexture->getName())) setTexture(texture);
+  if (!m_texture || (texture && texture->getName() != m_texture->getName())) setTexture(texture);
 }
 
 void GxParticleSystemQuad::setBatchNode(GxParticleBatchNode* batchNode) {
-  if (batchNode == m_pBatchNode) return;
-  GxParticleBatchNode* former = m_pBatchNode;
+  if (batchNode == m_batchNode) return;
+  GxParticleBatchNode* former = m_batchNode;
   GxParticleSystem::setBatchNode(batchNode);
   if (!batchNode) {
     // Leaving the batch: draw from own storage again, with the batch's texture.
-    if (!m_pQuads && !allocateQuadStorage()) return;
+    if (!m_quads && !allocateQuadStorage()) return;
     fillQuadIndices();
     if (former) setTexture(former->getTexture());
     setupVBO();
   } else if (!former) {
     GxTextureAtlas* atlas = batchNode->getTextureAtlas();
-    if (m_pQuads && m_uAtlasIndex + m_uTotalParticles <= atlas->getCapacity()) {
-      std::memcpy(atlas->getQuads() + m_uAtlasIndex, m_pQuads, sizeof(m_pQuads[0]) * m_uTotalParticles);
+    if (m_quads && m_atlasIndex + m_totalParticles <= atlas->getCapacity()) {
+      std::memcpy(atlas->getQuads() + m_atlasIndex, m_quads, sizeof(m_quads[0]) * m_totalParticles);
     }
-    std::free(m_pQuads);
-    std::free(m_pIndices);
-    m_pQuads = nullptr;
-    m_pIndices = nullptr;
+    std::free(m_quads);
+    std::free(m_indices);
+    m_quads = nullptr;
+    m_indices = nullptr;
     deleteBuffers();
   }
 }
 
 void GxParticleSystemQuad::postStep() {
-  glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(m_pQuads[0]) * m_uTotalParticles, m_pQuads);
+  glBindBuffer(GL_ARRAY_BUFFER, m_buffersVBO[0]);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(m_quads[0]) * m_totalParticles, m_quads);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   gxCheckGLError(__FILE__, "postStep", __LINE__);
 }
 
 void GxParticleSystemQuad::draw() {
-  if (!m_pTexture) return;
-  GX_ASSERT(m_pBatchNode == nullptr, "draw should not be called when added to a particleBatchNode");
-  if (m_pBatchNode) return;
-  GX_ASSERT(m_pShaderProgram != nullptr, "No shader program set for this node");
-  if (!m_pShaderProgram) return;
-  m_pShaderProgram->use();
-  m_pShaderProgram->setUniformsForBuiltins();
-  glStateBindTexture2D(m_pTexture->getName());
-  glStateBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
-  GX_ASSERT(m_uDrawIndex == m_uParticleCount, "Abnormal error in particle quad");
+  if (!m_texture) return;
+  GX_ASSERT(m_batchNode == nullptr, "draw should not be called when added to a particleBatchNode");
+  if (m_batchNode) return;
+  GX_ASSERT(m_shaderProgram != nullptr, "No shader program set for this node");
+  if (!m_shaderProgram) return;
+  m_shaderProgram->use();
+  m_shaderProgram->setUniformsForBuiltins();
+  glStateBindTexture2D(m_texture->getName());
+  glStateBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+  GX_ASSERT(m_drawIndex == m_particleCount, "Abnormal error in particle quad");
 
   glStateEnableVertexAttribs(kGxVertexAttribFlag_PosColorTex);
-  glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+  glBindBuffer(GL_ARRAY_BUFFER, m_buffersVBO[0]);
   constexpr GLsizei stride = sizeof(gxV3F_C4B_T2F);
   glVertexAttribPointer(kGxVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<GLvoid*>(0));
   glVertexAttribPointer(kGxVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<GLvoid*>(12));
   glVertexAttribPointer(kGxVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<GLvoid*>(16));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_uDrawIndex * 6), GL_UNSIGNED_SHORT, nullptr);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffersVBO[1]);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_drawIndex * 6), GL_UNSIGNED_SHORT, nullptr);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  ++g_uNumberOfDraws;
+  ++g_numberOfDraws;
   gxCheckGLError(__FILE__, "draw", __LINE__);
 }
 

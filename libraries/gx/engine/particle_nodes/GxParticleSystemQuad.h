@@ -40,7 +40,7 @@ class GxParticleSystemQuad : public GxParticleSystem {
   /// Nothing without a texture.
   void draw() override;
 
-  const gxV3F_C4B_T2F_Quad* getQuads() const { return m_pQuads; }
+  const gxV3F_C4B_T2F_Quad* getQuads() const { return m_quads; }
 
  private:
   /// While batched only the records grow; the batch node resizes this system's block of quads.
@@ -51,9 +51,9 @@ class GxParticleSystemQuad : public GxParticleSystem {
   void setupVBO();
   void deleteBuffers();
 
-  gxV3F_C4B_T2F_Quad* m_pQuads = nullptr;
-  uint16_t* m_pIndices = nullptr;
-  unsigned int m_pBuffersVBO[2] = {0, 0};  ///< vertex buffer, index buffer
+  gxV3F_C4B_T2F_Quad* m_quads = nullptr;
+  uint16_t* m_indices = nullptr;
+  unsigned int m_buffersVBO[2] = {0, 0};  ///< vertex buffer, index buffer
 };
 
 }  // namespace gx

@@ -47,64 +47,64 @@ GxTimer* GxTimer::timerWithScriptHandler(int handler, float seconds) {
 }
 
 bool GxTimer::initWithScriptHandler(int handler, float seconds) {
-  m_nScriptHandler = handler;
-  m_fElapsed = -1;
-  m_fInterval = seconds;
+  m_scriptHandler = handler;
+  m_elapsed = -1;
+  m_interval = seconds;
   return true;
 }
 
 bool GxTimer::initWithTarget(GxScheduler* scheduler, GxObject* target, SEL_SCHEDULE selector, float seconds,
                              unsigned int repeat, float delay) {
-  m_pScheduler = scheduler;
-  m_pTarget = target;
-  m_pfnSelector = selector;
-  m_fElapsed = -1;
-  m_fInterval = seconds;
-  m_fDelay = delay;
-  m_bUseDelay = delay > 0.0f;
-  m_uRepeat = repeat;
-  m_bRunForever = repeat == kGxSchedulerRepeatForever;
+  m_scheduler = scheduler;
+  m_target = target;
+  m_selector = selector;
+  m_elapsed = -1;
+  m_interval = seconds;
+  m_delay = delay;
+  m_useDelay = delay > 0.0f;
+  m_repeat = repeat;
+  m_runForever = repeat == kGxSchedulerRepeatForever;
   return true;
 }
 
 void GxTimer::fire() {
-  if (m_pTarget && m_pfnSelector) (m_pTarget->*m_pfnSelector)(m_fElapsed);
-  if (m_nScriptHandler != 0) {
+  if (m_target && m_selector) (m_target->*m_selector)(m_elapsed);
+  if (m_scriptHandler != 0) {
     if (GxScriptEngineProtocol* engine = GxScriptEngineRegistry::sharedRegistry()->getScriptEngine()) {
-      engine->executeSchedule(m_nScriptHandler, m_fElapsed);
+      engine->executeSchedule(m_scriptHandler, m_elapsed);
     }
   }
 }
 
 void GxTimer::update(float dt) {
-  if (m_fElapsed == -1) {
-    m_fElapsed = 0;
-    m_uTimesExecuted = 0;
+  if (m_elapsed == -1) {
+    m_elapsed = 0;
+    m_timesExecuted = 0;
     return;
   }
-  m_fElapsed += dt;
-  if (m_bRunForever && !m_bUseDelay) {
-    if (m_fElapsed >= m_fInterval) {
+  m_elapsed += dt;
+  if (m_runForever && !m_useDelay) {
+    if (m_elapsed >= m_interval) {
       fire();
-      m_fElapsed = 0;
+      m_elapsed = 0;
     }
     return;
   }
-  if (m_bUseDelay) {
-    if (m_fElapsed >= m_fDelay) {
+  if (m_useDelay) {
+    if (m_elapsed >= m_delay) {
       fire();
-      m_fElapsed -= m_fDelay;
-      ++m_uTimesExecuted;
-      m_bUseDelay = false;
+      m_elapsed -= m_delay;
+      ++m_timesExecuted;
+      m_useDelay = false;
     }
-  } else if (m_fElapsed >= m_fInterval) {
+  } else if (m_elapsed >= m_interval) {
     fire();
-    m_fElapsed = 0;
-    ++m_uTimesExecuted;
+    m_elapsed = 0;
+    ++m_timesExecuted;
   }
   // Script timers have no target; the scheduler drops them through their entry instead.
-  if (!m_bRunForever && m_uTimesExecuted > m_uRepeat && m_pScheduler) {
-    m_pScheduler->unscheduleSelector(m_pfnSelector, m_pTarget);
+  if (!m_runForever && m_timesExecuted > m_repeat && m_scheduler) {
+    m_scheduler->unscheduleSelector(m_selector, m_target);
   }
 }
 
@@ -112,7 +112,7 @@ void GxTimer::update(float dt) {
 
 GxScheduler::~GxScheduler() {
   unscheduleAllWithMinPriority(kGxSchedulerPrioritySystem);
-  GX_SAFE_RELEASE(m_pScriptHandlerEntries);
+  GX_SAFE_RELEASE(m_scriptHandlerEntries);
 }
 
 void GxScheduler::scheduleSelector(SEL_SCHEDULE selector, GxObject* target, float interval, bool paused) {
@@ -126,12 +126,12 @@ void GxScheduler::scheduleSelector(SEL_SCHEDULE selector, GxObject* target, floa
   if (!selector || !target) return;
 
   gxTimerElement* element = nullptr;
-  HASH_FIND_PTR(m_pHashForTimers, &target, element);
+  HASH_FIND_PTR(m_hashForTimers, &target, element);
   if (!element) {
     element = static_cast<gxTimerElement*>(calloc(1, sizeof(gxTimerElement)));
     element->target = target;
     target->retain();
-    HASH_ADD_PTR(m_pHashForTimers, target, element);
+    HASH_ADD_PTR(m_hashForTimers, target, element);
     element->paused = paused;
   } else {
     GX_ASSERT(element->paused == paused, "");
@@ -163,7 +163,7 @@ void GxScheduler::scheduleSelector(SEL_SCHEDULE selector, GxObject* target, floa
 void GxScheduler::removeTimerElement(gxTimerElement* element) {
   gxArrayFree(element->timers);
   GxObject* target = element->target;
-  HASH_DEL(m_pHashForTimers, element);
+  HASH_DEL(m_hashForTimers, element);
   free(element);
   target->release();
 }
@@ -171,7 +171,7 @@ void GxScheduler::removeTimerElement(gxTimerElement* element) {
 void GxScheduler::unscheduleSelector(SEL_SCHEDULE selector, GxObject* target) {
   if (!target || !selector) return;
   gxTimerElement* element = nullptr;
-  HASH_FIND_PTR(m_pHashForTimers, &target, element);
+  HASH_FIND_PTR(m_hashForTimers, &target, element);
   if (!element || !element->timers) return;
 
   for (unsigned int i = 0; i < element->timers->num; ++i) {
@@ -185,8 +185,8 @@ void GxScheduler::unscheduleSelector(SEL_SCHEDULE selector, GxObject* target) {
     // Keeps the running loop from skipping the timer that moved into slot i.
     if (element->timerIndex >= i) --element->timerIndex;
     if (element->timers->num == 0) {
-      if (m_pCurrentTarget == element) {
-        m_bCurrentTargetSalvaged = true;
+      if (m_currentTarget == element) {
+        m_currentTargetSalvaged = true;
       } else {
         removeTimerElement(element);
       }
@@ -222,31 +222,31 @@ void GxScheduler::insertUpdateIn(gxUpdateEntry** list, GxObject* target, int pri
   target->retain();
   element->list = list;
   element->entry = entry;
-  HASH_ADD_PTR(m_pHashForUpdates, target, element);
+  HASH_ADD_PTR(m_hashForUpdates, target, element);
 }
 
 void GxScheduler::scheduleUpdateForTarget(GxObject* target, int priority, bool paused) {
   if (!target) return;
   gxUpdateElement* element = nullptr;
-  HASH_FIND_PTR(m_pHashForUpdates, &target, element);
+  HASH_FIND_PTR(m_hashForUpdates, &target, element);
   if (element) {
     GX_ASSERT(element->entry->markedForDeletion, "");
     element->entry->paused = paused;
     element->entry->markedForDeletion = false;
     return;
   }
-  gxUpdateEntry** list = priority == 0 ? &m_pUpdates0List : priority < 0 ? &m_pUpdatesNegList : &m_pUpdatesPosList;
+  gxUpdateEntry** list = priority == 0 ? &m_updates0List : priority < 0 ? &m_updatesNegList : &m_updatesPosList;
   insertUpdateIn(list, target, priority, paused);
 }
 
 void GxScheduler::removeUpdateFromHash(gxUpdateEntry* entry) {
   gxUpdateElement* element = nullptr;
-  HASH_FIND_PTR(m_pHashForUpdates, &entry->target, element);
+  HASH_FIND_PTR(m_hashForUpdates, &entry->target, element);
   if (!element) return;
   DL_DELETE(*element->list, element->entry);
   free(element->entry);
   GxObject* target = element->target;
-  HASH_DEL(m_pHashForUpdates, element);
+  HASH_DEL(m_hashForUpdates, element);
   free(element);
   target->release();
 }
@@ -254,9 +254,9 @@ void GxScheduler::removeUpdateFromHash(gxUpdateEntry* entry) {
 void GxScheduler::unscheduleUpdateForTarget(GxObject* target) {
   if (!target) return;
   gxUpdateElement* element = nullptr;
-  HASH_FIND_PTR(m_pHashForUpdates, &target, element);
+  HASH_FIND_PTR(m_hashForUpdates, &target, element);
   if (!element) return;
-  if (m_bUpdateHashLocked) {
+  if (m_updateHashLocked) {
     element->entry->markedForDeletion = true;
   } else {
     removeUpdateFromHash(element->entry);
@@ -266,7 +266,7 @@ void GxScheduler::unscheduleUpdateForTarget(GxObject* target) {
 void GxScheduler::unscheduleAllForTarget(GxObject* target) {
   if (!target) return;
   gxTimerElement* element = nullptr;
-  HASH_FIND_PTR(m_pHashForTimers, &target, element);
+  HASH_FIND_PTR(m_hashForTimers, &target, element);
   if (element) {
     if (element->currentTimer && gxArrayContainsObject(element->timers, element->currentTimer) &&
         !element->currentTimerSalvaged) {
@@ -274,8 +274,8 @@ void GxScheduler::unscheduleAllForTarget(GxObject* target) {
       element->currentTimerSalvaged = true;
     }
     gxArrayRemoveAllObjects(element->timers);
-    if (m_pCurrentTarget == element) {
-      m_bCurrentTargetSalvaged = true;
+    if (m_currentTarget == element) {
+      m_currentTargetSalvaged = true;
     } else {
       removeTimerElement(element);
     }
@@ -294,16 +294,16 @@ void GxScheduler::unscheduleUpdatesOf(gxUpdateEntry* list, int minimum) {
 }
 
 void GxScheduler::unscheduleAllWithMinPriority(int minimum) {
-  gxTimerElement* element = m_pHashForTimers;
+  gxTimerElement* element = m_hashForTimers;
   while (element) {
     gxTimerElement* next = static_cast<gxTimerElement*>(element->hh.next);
     unscheduleAllForTarget(element->target);
     element = next;
   }
-  if (minimum < 0) unscheduleUpdatesOf(m_pUpdatesNegList, minimum);
-  if (minimum <= 0) unscheduleUpdatesOf(m_pUpdates0List, minimum);
-  unscheduleUpdatesOf(m_pUpdatesPosList, minimum);
-  if (m_pScriptHandlerEntries) m_pScriptHandlerEntries->removeAllObjects();
+  if (minimum < 0) unscheduleUpdatesOf(m_updatesNegList, minimum);
+  if (minimum <= 0) unscheduleUpdatesOf(m_updates0List, minimum);
+  unscheduleUpdatesOf(m_updatesPosList, minimum);
+  if (m_scriptHandlerEntries) m_scriptHandlerEntries->removeAllObjects();
 }
 
 void GxScheduler::pauseTarget(GxObject* target) { setTargetPaused(target, true); }
@@ -314,10 +314,10 @@ void GxScheduler::setTargetPaused(GxObject* target, bool paused) {
   GX_ASSERT(target, "");
   if (!target) return;
   gxTimerElement* timers = nullptr;
-  HASH_FIND_PTR(m_pHashForTimers, &target, timers);
+  HASH_FIND_PTR(m_hashForTimers, &target, timers);
   if (timers) timers->paused = paused;
   gxUpdateElement* update = nullptr;
-  HASH_FIND_PTR(m_pHashForUpdates, &target, update);
+  HASH_FIND_PTR(m_hashForUpdates, &target, update);
   if (update) update->entry->paused = paused;
 }
 
@@ -325,7 +325,7 @@ GxSet* GxScheduler::pauseAllTargets() { return pauseAllTargetsWithMinPriority(kG
 
 GxSet* GxScheduler::pauseAllTargetsWithMinPriority(int minimum) {
   GxSet* paused = gxAutorelease(new GxSet());
-  for (gxTimerElement* element = m_pHashForTimers; element; element = static_cast<gxTimerElement*>(element->hh.next)) {
+  for (gxTimerElement* element = m_hashForTimers; element; element = static_cast<gxTimerElement*>(element->hh.next)) {
     element->paused = true;
     paused->addObject(element->target);
   }
@@ -336,9 +336,9 @@ GxSet* GxScheduler::pauseAllTargetsWithMinPriority(int minimum) {
       paused->addObject(entry->target);
     }
   };
-  if (minimum < 0) pauseList(m_pUpdatesNegList);
-  if (minimum <= 0) pauseList(m_pUpdates0List);
-  pauseList(m_pUpdatesPosList);
+  if (minimum < 0) pauseList(m_updatesNegList);
+  if (minimum <= 0) pauseList(m_updates0List);
+  pauseList(m_updatesPosList);
   return paused;
 }
 
@@ -349,18 +349,18 @@ void GxScheduler::resumeTargets(GxSet* targets) {
 
 int GxScheduler::scheduleScriptFunc(int handler, float interval, bool paused) {
   GxSchedulerScriptHandlerEntry* entry = GxSchedulerScriptHandlerEntry::create(handler, interval, paused);
-  if (!m_pScriptHandlerEntries) {
-    m_pScriptHandlerEntries = GxArray::createWithCapacity(20);
-    m_pScriptHandlerEntries->retain();
+  if (!m_scriptHandlerEntries) {
+    m_scriptHandlerEntries = GxArray::createWithCapacity(20);
+    m_scriptHandlerEntries->retain();
   }
-  m_pScriptHandlerEntries->addObject(entry);
+  m_scriptHandlerEntries->addObject(entry);
   return entry->getEntryId();
 }
 
 void GxScheduler::unscheduleScriptEntry(int entryId) {
-  if (!m_pScriptHandlerEntries) return;
-  for (int i = static_cast<int>(m_pScriptHandlerEntries->count()) - 1; i >= 0; --i) {
-    auto* entry = static_cast<GxSchedulerScriptHandlerEntry*>(m_pScriptHandlerEntries->objectAtIndex(i));
+  if (!m_scriptHandlerEntries) return;
+  for (int i = static_cast<int>(m_scriptHandlerEntries->count()) - 1; i >= 0; --i) {
+    auto* entry = static_cast<GxSchedulerScriptHandlerEntry*>(m_scriptHandlerEntries->objectAtIndex(i));
     if (entry->getEntryId() == entryId) {
       entry->markedForDeletion();
       return;
@@ -369,21 +369,21 @@ void GxScheduler::unscheduleScriptEntry(int entryId) {
 }
 
 void GxScheduler::update(float dt) {
-  m_bUpdateHashLocked = true;
-  if (m_fTimeScale != 1.0f) dt *= m_fTimeScale;
+  m_updateHashLocked = true;
+  if (m_timeScale != 1.0f) dt *= m_timeScale;
 
   gxUpdateEntry* entry = nullptr;
   gxUpdateEntry* next = nullptr;
   // Each head is read when its list starts: earlier callbacks may have added to it.
-  for (gxUpdateEntry** list : {&m_pUpdatesNegList, &m_pUpdates0List, &m_pUpdatesPosList}) {
+  for (gxUpdateEntry** list : {&m_updatesNegList, &m_updates0List, &m_updatesPosList}) {
     DL_FOREACH_SAFE(*list, entry, next) {
       if (!entry->paused && !entry->markedForDeletion) entry->target->update(dt);
     }
   }
 
-  for (gxTimerElement* element = m_pHashForTimers; element;) {
-    m_pCurrentTarget = element;
-    m_bCurrentTargetSalvaged = false;
+  for (gxTimerElement* element = m_hashForTimers; element;) {
+    m_currentTarget = element;
+    m_currentTargetSalvaged = false;
     if (!element->paused) {
       for (element->timerIndex = 0; element->timerIndex < element->timers->num; ++element->timerIndex) {
         element->currentTimer = static_cast<GxTimer*>(element->timers->arr[element->timerIndex]);
@@ -394,18 +394,18 @@ void GxScheduler::update(float dt) {
       }
     }
     gxTimerElement* following = static_cast<gxTimerElement*>(element->hh.next);
-    if (m_bCurrentTargetSalvaged && element->timers->num == 0) removeTimerElement(element);
+    if (m_currentTargetSalvaged && element->timers->num == 0) removeTimerElement(element);
     element = following;
   }
-  m_pCurrentTarget = nullptr;
+  m_currentTarget = nullptr;
 
-  if (m_pScriptHandlerEntries) {
-    for (int i = static_cast<int>(m_pScriptHandlerEntries->count()) - 1; i >= 0; --i) {
+  if (m_scriptHandlerEntries) {
+    for (int i = static_cast<int>(m_scriptHandlerEntries->count()) - 1; i >= 0; --i) {
       // A callback may empty the array (unscheduleAll), so the index is checked each round.
-      if (i >= static_cast<int>(m_pScriptHandlerEntries->count())) continue;
-      auto* script = static_cast<GxSchedulerScriptHandlerEntry*>(m_pScriptHandlerEntries->objectAtIndex(i));
+      if (i >= static_cast<int>(m_scriptHandlerEntries->count())) continue;
+      auto* script = static_cast<GxSchedulerScriptHandlerEntry*>(m_scriptHandlerEntries->objectAtIndex(i));
       if (script->isMarkedForDeletion()) {
-        m_pScriptHandlerEntries->removeObjectAtIndex(i);
+        m_scriptHandlerEntries->removeObjectAtIndex(i);
       } else if (!script->isPaused()) {
         script->retain();  // the callback may unschedule everything, this entry included
         script->getTimer()->update(dt);
@@ -414,13 +414,13 @@ void GxScheduler::update(float dt) {
     }
   }
 
-  for (gxUpdateEntry** list : {&m_pUpdatesNegList, &m_pUpdates0List, &m_pUpdatesPosList}) {
+  for (gxUpdateEntry** list : {&m_updatesNegList, &m_updates0List, &m_updatesPosList}) {
     DL_FOREACH_SAFE(*list, entry, next) {
       if (entry->markedForDeletion) removeUpdateFromHash(entry);
     }
   }
 
-  m_bUpdateHashLocked = false;
+  m_updateHashLocked = false;
 }
 
 }  // namespace gx

@@ -35,27 +35,27 @@ class GxTimer : public GxObject {
   bool initWithTarget(GxScheduler* scheduler, GxObject* target, SEL_SCHEDULE selector, float seconds,
                       unsigned int repeat, float delay);
 
-  float getInterval() const { return m_fInterval; }
-  void setInterval(float interval) { m_fInterval = interval; }
-  SEL_SCHEDULE getSelector() const { return m_pfnSelector; }
-  int getScriptHandler() const { return m_nScriptHandler; }
+  float getInterval() const { return m_interval; }
+  void setInterval(float interval) { m_interval = interval; }
+  SEL_SCHEDULE getSelector() const { return m_selector; }
+  int getScriptHandler() const { return m_scriptHandler; }
 
   void update(float dt) override;
 
  private:
   void fire();
 
-  GxObject* m_pTarget = nullptr;  ///< borrowed; the scheduler retains it
-  float m_fElapsed = -1;
-  bool m_bRunForever = false;
-  bool m_bUseDelay = false;
-  unsigned int m_uTimesExecuted = 0;
-  unsigned int m_uRepeat = 0;
-  float m_fDelay = 0;
-  float m_fInterval = 0;
-  SEL_SCHEDULE m_pfnSelector = nullptr;
-  int m_nScriptHandler = 0;
-  GxScheduler* m_pScheduler = nullptr;  ///< borrowed; the scheduler that runs this timer
+  GxObject* m_target = nullptr;  ///< borrowed; the scheduler retains it
+  float m_elapsed = -1;
+  bool m_runForever = false;
+  bool m_useDelay = false;
+  unsigned int m_timesExecuted = 0;
+  unsigned int m_repeat = 0;
+  float m_delay = 0;
+  float m_interval = 0;
+  SEL_SCHEDULE m_selector = nullptr;
+  int m_scriptHandler = 0;
+  GxScheduler* m_scheduler = nullptr;  ///< borrowed; the scheduler that runs this timer
 };
 
 /// Runs per-frame updates by priority, selector timers and script timers; callbacks may change
@@ -65,9 +65,9 @@ class GxScheduler : public GxObject {
   GxScheduler() = default;
   ~GxScheduler() override;
 
-  float getTimeScale() const { return m_fTimeScale; }
+  float getTimeScale() const { return m_timeScale; }
   /// Multiplies every delta time; 1 is real time.
-  void setTimeScale(float timeScale) { m_fTimeScale = timeScale; }
+  void setTimeScale(float timeScale) { m_timeScale = timeScale; }
 
   /// Retains the target while it has a timer; re-scheduling a selector only changes its interval.
   void scheduleSelector(SEL_SCHEDULE selector, GxObject* target, float interval, unsigned int repeat, float delay,
@@ -106,16 +106,16 @@ class GxScheduler : public GxObject {
   void insertUpdateIn(gxUpdateEntry** list, GxObject* target, int priority, bool paused);
   void unscheduleUpdatesOf(gxUpdateEntry* list, int minimum);
 
-  float m_fTimeScale = 1.0f;
-  gxUpdateEntry* m_pUpdatesNegList = nullptr;
-  gxUpdateEntry* m_pUpdates0List = nullptr;
-  gxUpdateEntry* m_pUpdatesPosList = nullptr;
-  gxUpdateElement* m_pHashForUpdates = nullptr;
-  gxTimerElement* m_pHashForTimers = nullptr;
-  gxTimerElement* m_pCurrentTarget = nullptr;
-  bool m_bCurrentTargetSalvaged = false;
-  bool m_bUpdateHashLocked = false;
-  GxArray* m_pScriptHandlerEntries = nullptr;  ///< retained, created on first use
+  float m_timeScale = 1.0f;
+  gxUpdateEntry* m_updatesNegList = nullptr;
+  gxUpdateEntry* m_updates0List = nullptr;
+  gxUpdateEntry* m_updatesPosList = nullptr;
+  gxUpdateElement* m_hashForUpdates = nullptr;
+  gxTimerElement* m_hashForTimers = nullptr;
+  gxTimerElement* m_currentTarget = nullptr;
+  bool m_currentTargetSalvaged = false;
+  bool m_updateHashLocked = false;
+  GxArray* m_scriptHandlerEntries = nullptr;  ///< retained, created on first use
 };
 
 }  // namespace gx

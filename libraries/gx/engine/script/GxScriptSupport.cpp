@@ -18,9 +18,9 @@ void removeHandlerFromEngine(int& handler) {
 }
 }  // namespace
 
-GxScriptHandlerEntry::GxScriptHandlerEntry(int handler) : m_nHandler(handler), m_nEntryId(++g_lastEntryId) {}
+GxScriptHandlerEntry::GxScriptHandlerEntry(int handler) : m_handler(handler), m_entryId(++g_lastEntryId) {}
 
-GxScriptHandlerEntry::~GxScriptHandlerEntry() { removeHandlerFromEngine(m_nHandler); }
+GxScriptHandlerEntry::~GxScriptHandlerEntry() { removeHandlerFromEngine(m_handler); }
 
 GxScriptHandlerEntry* GxScriptHandlerEntry::create(int handler) {
   return gxAutorelease(new GxScriptHandlerEntry(handler));
@@ -32,22 +32,22 @@ GxSchedulerScriptHandlerEntry* GxSchedulerScriptHandlerEntry::create(int handler
   return gxAutorelease(entry);
 }
 
-GxSchedulerScriptHandlerEntry::~GxSchedulerScriptHandlerEntry() { GX_SAFE_RELEASE(m_pTimer); }
+GxSchedulerScriptHandlerEntry::~GxSchedulerScriptHandlerEntry() { GX_SAFE_RELEASE(m_timer); }
 
 bool GxSchedulerScriptHandlerEntry::init(float interval, bool paused) {
-  GX_SAFE_RELEASE(m_pTimer);
-  m_pTimer = new GxTimer();
-  m_pTimer->initWithScriptHandler(m_nHandler, interval);
-  m_bPaused = paused;
+  GX_SAFE_RELEASE(m_timer);
+  m_timer = new GxTimer();
+  m_timer->initWithScriptHandler(m_handler, interval);
+  m_paused = paused;
   return true;
 }
 
 GxTouchScriptHandlerEntry* GxTouchScriptHandlerEntry::create(int handler, bool isMultiTouches, int priority,
                                                              bool swallowsTouches) {
   auto* entry = new GxTouchScriptHandlerEntry(handler);
-  entry->m_bIsMultiTouches = isMultiTouches;
-  entry->m_nPriority = priority;
-  entry->m_bSwallowsTouches = swallowsTouches;
+  entry->m_isMultiTouches = isMultiTouches;
+  entry->m_priority = priority;
+  entry->m_swallowsTouches = swallowsTouches;
   return gxAutorelease(entry);
 }
 
@@ -58,20 +58,20 @@ GxScriptEngineRegistry* GxScriptEngineRegistry::sharedRegistry() {
 
 void GxScriptEngineRegistry::setScriptEngine(GxScriptEngineProtocol* engine) {
   GX_ASSERT(engine, "script engine must not be null");
-  if (!engine || engine == m_pScriptEngine) return;
+  if (!engine || engine == m_scriptEngine) return;
   removeScriptEngine();
-  m_pScriptEngine = engine;
+  m_scriptEngine = engine;
   engine->retain();
   GxDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(engine, 0, false);
 }
 
 void GxScriptEngineRegistry::removeScriptEngine() {
-  if (!m_pScriptEngine) return;
-  GxScriptEngineProtocol* engine = m_pScriptEngine;
+  if (!m_scriptEngine) return;
+  GxScriptEngineProtocol* engine = m_scriptEngine;
   if (GxDirector::sharedDirectorHasScheduler()) {
     GxDirector::sharedDirector()->getScheduler()->unscheduleUpdateForTarget(engine);
   }
-  m_pScriptEngine = nullptr;
+  m_scriptEngine = nullptr;
   engine->release();
 }
 

@@ -65,14 +65,14 @@ class GxScriptHandlerEntry : public GxObject {
   static GxScriptHandlerEntry* create(int handler);
   ~GxScriptHandlerEntry() override;
 
-  int getHandler() const { return m_nHandler; }
-  int getEntryId() const { return m_nEntryId; }
+  int getHandler() const { return m_handler; }
+  int getEntryId() const { return m_entryId; }
 
  protected:
   explicit GxScriptHandlerEntry(int handler);
 
-  int m_nHandler;
-  int m_nEntryId;
+  int m_handler;
+  int m_entryId;
 };
 
 /// A script function the scheduler calls at an interval.
@@ -83,18 +83,18 @@ class GxSchedulerScriptHandlerEntry : public GxScriptHandlerEntry {
   bool init(float interval, bool paused);
 
   /// The timer this entry owns.
-  GxTimer* getTimer() const { return m_pTimer; }
-  bool isPaused() const { return m_bPaused; }
+  GxTimer* getTimer() const { return m_timer; }
+  bool isPaused() const { return m_paused; }
   /// The scheduler drops a marked entry on its next update.
-  void markedForDeletion() { m_bMarkedForDeletion = true; }
-  bool isMarkedForDeletion() const { return m_bMarkedForDeletion; }
+  void markedForDeletion() { m_markedForDeletion = true; }
+  bool isMarkedForDeletion() const { return m_markedForDeletion; }
 
  private:
   explicit GxSchedulerScriptHandlerEntry(int handler) : GxScriptHandlerEntry(handler) {}
 
-  GxTimer* m_pTimer = nullptr;
-  bool m_bPaused = false;
-  bool m_bMarkedForDeletion = false;
+  GxTimer* m_timer = nullptr;
+  bool m_paused = false;
+  bool m_markedForDeletion = false;
 };
 
 /// A layer's touch handler and how it registers with the touch dispatcher.
@@ -102,16 +102,16 @@ class GxTouchScriptHandlerEntry : public GxScriptHandlerEntry {
  public:
   static GxTouchScriptHandlerEntry* create(int handler, bool isMultiTouches, int priority, bool swallowsTouches);
 
-  bool isMultiTouches() const { return m_bIsMultiTouches; }
-  int getPriority() const { return m_nPriority; }
-  bool getSwallowsTouches() const { return m_bSwallowsTouches; }
+  bool isMultiTouches() const { return m_isMultiTouches; }
+  int getPriority() const { return m_priority; }
+  bool getSwallowsTouches() const { return m_swallowsTouches; }
 
  private:
   explicit GxTouchScriptHandlerEntry(int handler) : GxScriptHandlerEntry(handler) {}
 
-  bool m_bIsMultiTouches = false;
-  int m_nPriority = 0;
-  bool m_bSwallowsTouches = false;
+  bool m_isMultiTouches = false;
+  int m_priority = 0;
+  bool m_swallowsTouches = false;
 };
 
 /// The process-wide cell holding the current script engine (retained while installed).
@@ -119,7 +119,7 @@ class GxScriptEngineRegistry {
  public:
   static GxScriptEngineRegistry* sharedRegistry();
 
-  GxScriptEngineProtocol* getScriptEngine() const { return m_pScriptEngine; }
+  GxScriptEngineProtocol* getScriptEngine() const { return m_scriptEngine; }
   /// Replaces the current engine and schedules its update at priority 0 on the director's
   /// scheduler; `engine` must not be null.
   void setScriptEngine(GxScriptEngineProtocol* engine);
@@ -127,7 +127,7 @@ class GxScriptEngineRegistry {
   void removeScriptEngine();
 
  private:
-  GxScriptEngineProtocol* m_pScriptEngine = nullptr;
+  GxScriptEngineProtocol* m_scriptEngine = nullptr;
 };
 
 /// True when a script engine is installed and handled the assertion.

@@ -2,6 +2,6 @@
 
 namespace gx {
 
-unsigned int g_uNumberOfDraws = 0;
+unsigned int g_numberOfDraws = 0;
 
 }  // namespace gx

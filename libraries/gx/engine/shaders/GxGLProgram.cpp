@@ -60,33 +60,33 @@ std::string programLog(GLuint program) {
 }  // namespace
 
 GxGLProgram::~GxGLProgram() {
-  GX_ASSERT(m_uVertShader == 0, "Vertex Shaders should have been already deleted");
-  GX_ASSERT(m_uFragShader == 0, "Fragment Shaders should have been already deleted");
-  if (m_uVertShader) glDeleteShader(m_uVertShader);
-  if (m_uFragShader) glDeleteShader(m_uFragShader);
-  if (m_uProgram) glStateDeleteProgram(m_uProgram);
+  GX_ASSERT(m_vertShader == 0, "Vertex Shaders should have been already deleted");
+  GX_ASSERT(m_fragShader == 0, "Fragment Shaders should have been already deleted");
+  if (m_vertShader) glDeleteShader(m_vertShader);
+  if (m_fragShader) glDeleteShader(m_fragShader);
+  if (m_program) glStateDeleteProgram(m_program);
 }
 
 bool GxGLProgram::initWithVertexShaderByteArray(const GLchar* vShaderByteArray, const GLchar* fShaderByteArray) {
-  m_uProgram = glCreateProgram();
+  m_program = glCreateProgram();
   gxCheckGLError(kSourceFile, "initWithVertexShaderByteArray", __LINE__);
-  m_uVertShader = m_uFragShader = 0;
+  m_vertShader = m_fragShader = 0;
   bool compiled = true;
-  if (vShaderByteArray) compiled = compileShader(&m_uVertShader, GL_VERTEX_SHADER, vShaderByteArray);
-  if (compiled && fShaderByteArray) compiled = compileShader(&m_uFragShader, GL_FRAGMENT_SHADER, fShaderByteArray);
+  if (vShaderByteArray) compiled = compileShader(&m_vertShader, GL_VERTEX_SHADER, vShaderByteArray);
+  if (compiled && fShaderByteArray) compiled = compileShader(&m_fragShader, GL_FRAGMENT_SHADER, fShaderByteArray);
   if (!compiled) {
     // A program that does not compile is refused; the process goes on without it.
-    if (m_uVertShader) glDeleteShader(m_uVertShader);
-    if (m_uFragShader) glDeleteShader(m_uFragShader);
-    m_uVertShader = m_uFragShader = 0;
-    glStateDeleteProgram(m_uProgram);
-    m_uProgram = 0;
+    if (m_vertShader) glDeleteShader(m_vertShader);
+    if (m_fragShader) glDeleteShader(m_fragShader);
+    m_vertShader = m_fragShader = 0;
+    glStateDeleteProgram(m_program);
+    m_program = 0;
     engineLog("gx: shader program refused: a stage failed to compile");
     return false;
   }
-  if (m_uVertShader) glAttachShader(m_uProgram, m_uVertShader);
+  if (m_vertShader) glAttachShader(m_program, m_vertShader);
   gxCheckGLError(kSourceFile, "initWithVertexShaderByteArray", __LINE__);
-  if (m_uFragShader) glAttachShader(m_uProgram, m_uFragShader);
+  if (m_fragShader) glAttachShader(m_program, m_fragShader);
   m_uniformCache.clear();
   gxCheckGLError(kSourceFile, "initWithVertexShaderByteArray", __LINE__);
   return true;
@@ -113,48 +113,48 @@ bool GxGLProgram::compileShader(GLuint* shader, GLenum type, const GLchar* sourc
 }
 
 void GxGLProgram::addAttribute(const char* attributeName, GLuint index) {
-  if (!m_uProgram || !attributeName) return;
-  glBindAttribLocation(m_uProgram, index, attributeName);
+  if (!m_program || !attributeName) return;
+  glBindAttribLocation(m_program, index, attributeName);
 }
 
 bool GxGLProgram::link() {
-  GX_ASSERT(m_uProgram != 0, "Cannot link invalid program");
-  if (!m_uProgram) return false;
-  glLinkProgram(m_uProgram);
-  if (m_uVertShader) glDeleteShader(m_uVertShader);
-  if (m_uFragShader) glDeleteShader(m_uFragShader);
-  m_uVertShader = m_uFragShader = 0;
+  GX_ASSERT(m_program != 0, "Cannot link invalid program");
+  if (!m_program) return false;
+  glLinkProgram(m_program);
+  if (m_vertShader) glDeleteShader(m_vertShader);
+  if (m_fragShader) glDeleteShader(m_fragShader);
+  m_vertShader = m_fragShader = 0;
   GLint status = GL_TRUE;
-  glGetProgramiv(m_uProgram, GL_LINK_STATUS, &status);
+  glGetProgramiv(m_program, GL_LINK_STATUS, &status);
   if (status == GL_FALSE) {
-    engineLog("gx: ERROR: Failed to link program: %i\n%s", m_uProgram, programLog(m_uProgram).c_str());
-    glStateDeleteProgram(m_uProgram);
-    m_uProgram = 0;
+    engineLog("gx: ERROR: Failed to link program: %i\n%s", m_program, programLog(m_program).c_str());
+    glStateDeleteProgram(m_program);
+    m_program = 0;
     return false;
   }
   return true;
 }
 
 void GxGLProgram::updateUniforms() {
-  if (!m_uProgram) return;
+  if (!m_program) return;
   static const char* const names[kGxUniform_MAX] = {
       kGxUniformPMatrix_s, kGxUniformMVMatrix_s, kGxUniformMVPMatrix_s, kGxUniformTime_s,
       kGxUniformSinTime_s, kGxUniformCosTime_s,  kGxUniformRandom01_s,  kGxUniformSampler_s,
   };
-  for (int i = 0; i < kGxUniform_MAX; ++i) m_uUniforms[i] = glGetUniformLocation(m_uProgram, names[i]);
-  m_bUsesTime =
-      m_uUniforms[kGxUniformTime] != -1 || m_uUniforms[kGxUniformSinTime] != -1 || m_uUniforms[kGxUniformCosTime] != -1;
+  for (int i = 0; i < kGxUniform_MAX; ++i) m_uniforms[i] = glGetUniformLocation(m_program, names[i]);
+  m_usesTime =
+      m_uniforms[kGxUniformTime] != -1 || m_uniforms[kGxUniformSinTime] != -1 || m_uniforms[kGxUniformCosTime] != -1;
   use();
-  setUniformLocationWith1i(m_uUniforms[kGxUniformSampler], 0);
+  setUniformLocationWith1i(m_uniforms[kGxUniformSampler], 0);
 }
 
-void GxGLProgram::use() { glStateUseProgram(m_uProgram); }
+void GxGLProgram::use() { glStateUseProgram(m_program); }
 
 GLint GxGLProgram::getUniformLocationForName(const char* name) const {
   GX_ASSERT(name != nullptr, "Invalid uniform name");
-  GX_ASSERT(m_uProgram != 0, "Invalid operation. Cannot get uniform location when program is not initialized");
-  if (!name || !m_uProgram) return -1;
-  return glGetUniformLocation(m_uProgram, name);
+  GX_ASSERT(m_program != 0, "Invalid operation. Cannot get uniform location when program is not initialized");
+  if (!name || !m_program) return -1;
+  return glGetUniformLocation(m_program, name);
 }
 
 bool GxGLProgram::updateUniformLocation(GLint location, const void* data, size_t bytes) {
@@ -206,18 +206,18 @@ void GxGLProgram::setUniformsForBuiltins() {
   mxGLGetMatrix(GX_PROJECTION, &projection);
   mxGLGetMatrix(GX_MODELVIEW, &modelView);
   mxMat4Multiply(&mvp, &projection, &modelView);
-  setUniformLocationWithMatrix4fv(m_uUniforms[kGxUniformPMatrix], projection.mat, 1);
-  setUniformLocationWithMatrix4fv(m_uUniforms[kGxUniformMVMatrix], modelView.mat, 1);
-  setUniformLocationWithMatrix4fv(m_uUniforms[kGxUniformMVPMatrix], mvp.mat, 1);
-  if (m_bUsesTime) {
+  setUniformLocationWithMatrix4fv(m_uniforms[kGxUniformPMatrix], projection.mat, 1);
+  setUniformLocationWithMatrix4fv(m_uniforms[kGxUniformMVMatrix], modelView.mat, 1);
+  setUniformLocationWithMatrix4fv(m_uniforms[kGxUniformMVPMatrix], mvp.mat, 1);
+  if (m_usesTime) {
     const float t = static_cast<float>(gxProgramClockSeconds());
-    setUniformLocationWith4f(m_uUniforms[kGxUniformTime], t / 10.0f, t, t * 2.0f, t * 4.0f);
-    setUniformLocationWith4f(m_uUniforms[kGxUniformSinTime], t / 8.0f, t / 4.0f, t / 2.0f, std::sin(t));
-    setUniformLocationWith4f(m_uUniforms[kGxUniformCosTime], t / 8.0f, t / 4.0f, t / 2.0f, std::cos(t));
+    setUniformLocationWith4f(m_uniforms[kGxUniformTime], t / 10.0f, t, t * 2.0f, t * 4.0f);
+    setUniformLocationWith4f(m_uniforms[kGxUniformSinTime], t / 8.0f, t / 4.0f, t / 2.0f, std::sin(t));
+    setUniformLocationWith4f(m_uniforms[kGxUniformCosTime], t / 8.0f, t / 4.0f, t / 2.0f, std::cos(t));
   }
-  if (m_uUniforms[kGxUniformRandom01] != -1) {
+  if (m_uniforms[kGxUniformRandom01] != -1) {
     const float scale = 1.0f / 2147483648.0f;
-    setUniformLocationWith4f(m_uUniforms[kGxUniformRandom01], std::rand() * scale, std::rand() * scale,
+    setUniformLocationWith4f(m_uniforms[kGxUniformRandom01], std::rand() * scale, std::rand() * scale,
                              std::rand() * scale, std::rand() * scale);
   }
 }

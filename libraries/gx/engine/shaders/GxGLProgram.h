@@ -67,23 +67,23 @@ class GxGLProgram : public GxObject {
   void setUniformLocationWith4fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays);
   void setUniformLocationWithMatrix4fv(GLint location, const GLfloat* matrixArray, unsigned int numberOfMatrices);
 
-  GLuint getProgram() const { return m_uProgram; }
-  GLuint getVertexShader() const { return m_uVertShader; }
-  GLuint getFragmentShader() const { return m_uFragShader; }
-  GLint getUniformLocation(int which) const { return m_uUniforms[which]; }
-  bool usesTime() const { return m_bUsesTime; }
+  GLuint getProgram() const { return m_program; }
+  GLuint getVertexShader() const { return m_vertShader; }
+  GLuint getFragmentShader() const { return m_fragShader; }
+  GLint getUniformLocation(int which) const { return m_uniforms[which]; }
+  bool usesTime() const { return m_usesTime; }
 
  private:
   bool compileShader(GLuint* shader, GLenum type, const GLchar* source);
   /// True when the value differs from the cached one (and caches it).
   bool updateUniformLocation(GLint location, const void* data, size_t bytes);
 
-  GLuint m_uProgram = 0;
-  GLuint m_uVertShader = 0;
-  GLuint m_uFragShader = 0;
-  GLint m_uUniforms[kGxUniform_MAX] = {};
+  GLuint m_program = 0;
+  GLuint m_vertShader = 0;
+  GLuint m_fragShader = 0;
+  GLint m_uniforms[kGxUniform_MAX] = {};
   std::unordered_map<GLint, std::vector<unsigned char>> m_uniformCache;
-  bool m_bUsesTime = false;
+  bool m_usesTime = false;
 };
 
 }  // namespace gx

@@ -33,10 +33,10 @@ void GxShaderCache::purgeSharedShaderCache() { GX_SAFE_RELEASE_NULL(g_sharedShad
 
 GxShaderCache::GxShaderCache() = default;
 
-GxShaderCache::~GxShaderCache() { GX_SAFE_RELEASE(m_pPrograms); }
+GxShaderCache::~GxShaderCache() { GX_SAFE_RELEASE(m_programs); }
 
 bool GxShaderCache::init() {
-  m_pPrograms = new GxDictionary();
+  m_programs = new GxDictionary();
   loadDefaultShaders();
   return true;
 }
@@ -45,7 +45,7 @@ void GxShaderCache::loadDefaultShaders() {
   for (int type = 0; type < kGxShaderType_MAX; ++type) {
     GxGLProgram* program = new GxGLProgram();
     loadDefaultShader(program, type);
-    m_pPrograms->setObject(program, kNames[type]);
+    m_programs->setObject(program, kNames[type]);
     program->release();
   }
 }
@@ -89,7 +89,7 @@ void GxShaderCache::loadDefaultShader(GxGLProgram* program, int type) {
 }
 
 GxGLProgram* GxShaderCache::programForKey(const std::string& key) {
-  return static_cast<GxGLProgram*>(m_pPrograms->objectForKey(key));
+  return static_cast<GxGLProgram*>(m_programs->objectForKey(key));
 }
 
 }  // namespace gx

@@ -40,7 +40,7 @@ class GxShaderCache : public GxObject {
   GxGLProgram* programForKey(const std::string& key);
 
  private:
-  GxDictionary* m_pPrograms = nullptr;
+  GxDictionary* m_programs = nullptr;
 };
 
 }  // namespace gx

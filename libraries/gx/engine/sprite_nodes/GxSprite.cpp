@@ -56,8 +56,8 @@ GxTexture2D* whiteTexture() {
 }  // namespace
 
 GxSprite::~GxSprite() {
-  GX_SAFE_RELEASE(m_pTexture);
-  GX_SAFE_RELEASE(m_pDisplayFrame);
+  GX_SAFE_RELEASE(m_texture);
+  GX_SAFE_RELEASE(m_displayFrame);
 }
 
 GxSprite* GxSprite::create() {
@@ -108,18 +108,18 @@ bool GxSprite::initWithTexture(GxTexture2D* texture, const GxRect& rect) {
 
 bool GxSprite::initWithTexture(GxTexture2D* texture, const GxRect& rect, bool rotated) {
   if (!GxNodeRGBA::init()) return false;
-  m_pBatchNode = nullptr;
-  m_bRecursiveDirty = false;
+  m_batchNode = nullptr;
+  m_recursiveDirty = false;
   setDirty(false);
-  m_bOpacityModifyRGB = true;
-  m_sBlendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
-  m_bFlipX = m_bFlipY = false;
+  m_opacityModifyRGB = true;
+  m_blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+  m_flipX = m_flipY = false;
   setAnchorPoint(GxPoint(0.5f, 0.5f));
-  m_obOffsetPosition = GxPointZero;
-  m_bHasChildren = false;
-  m_sQuad = gxV3F_C4B_T2F_Quad{};
+  m_offsetPosition = GxPointZero;
+  m_hasChildren = false;
+  m_quad = gxV3F_C4B_T2F_Quad{};
   const gxColor4B white = {255, 255, 255, 255};
-  m_sQuad.bl.colors = m_sQuad.br.colors = m_sQuad.tl.colors = m_sQuad.tr.colors = white;
+  m_quad.bl.colors = m_quad.br.colors = m_quad.tl.colors = m_quad.tr.colors = white;
   setShaderProgram(GxShaderCache::sharedShaderCache()->programForKey(kGxShader_PositionTextureColor));
   setTexture(texture);
   setTextureRect(rect, rotated, rect.size);
@@ -158,51 +158,51 @@ bool GxSprite::initWithFile(const char* fileName, const GxRect& rect) {
 }
 
 void GxSprite::setTexture(GxTexture2D* texture) {
-  if (m_pBatchNode) {
-    GxTexture2D* batchTexture = m_pBatchNode->getTexture();
+  if (m_batchNode) {
+    GxTexture2D* batchTexture = m_batchNode->getTexture();
     const bool same = texture && batchTexture && texture->getName() == batchTexture->getName();
     GX_ASSERT(same, "GxSprite: Batched sprites should use the same texture as the batchnode");
     return;
   }
   if (!texture) texture = whiteTexture();
-  if (texture == m_pTexture) return;
+  if (texture == m_texture) return;
   GX_SAFE_RETAIN(texture);
-  GX_SAFE_RELEASE(m_pTexture);
-  m_pTexture = texture;
+  GX_SAFE_RELEASE(m_texture);
+  m_texture = texture;
   updateBlendFunc();
 }
 
 void GxSprite::updateBlendFunc() {
-  GX_ASSERT(!m_pBatchNode,
+  GX_ASSERT(!m_batchNode,
             "GxSprite: updateBlendFunc doesn't work when the sprite is rendered using a GxSpriteBatchNode");
-  if (m_pTexture && m_pTexture->hasPremultipliedAlpha()) {
-    m_sBlendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+  if (m_texture && m_texture->hasPremultipliedAlpha()) {
+    m_blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
     setOpacityModifyRGB(true);
   } else {
-    m_sBlendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+    m_blendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
     setOpacityModifyRGB(false);
   }
 }
 
 void GxSprite::setSpriteType(int type) {
-  if (type != m_nSpriteType) m_nSpriteType = type;
+  if (type != m_spriteType) m_spriteType = type;
 }
 
 void GxSprite::setTextureRect(const GxRect& rect) { setTextureRect(rect, false, rect.size); }
 
 void GxSprite::setTextureRect(const GxRect& rect, bool rotated, const GxSize& untrimmedSize) {
-  m_bRectRotated = rotated;
+  m_rectRotated = rotated;
   setContentSize(untrimmedSize);
   setVertexRect(rect);
   setTextureCoords(rect);
 
-  GxPoint relative = m_obUnflippedOffsetPositionFromCenter;
-  if (m_bFlipX) relative.x = -relative.x;
-  if (m_bFlipY) relative.y = -relative.y;
-  m_obOffsetPosition.x = relative.x + (m_obContentSize.width - m_obRect.size.width) / 2;
-  m_obOffsetPosition.y = relative.y + (m_obContentSize.height - m_obRect.size.height) / 2;
+  GxPoint relative = m_unflippedOffsetPositionFromCenter;
+  if (m_flipX) relative.x = -relative.x;
+  if (m_flipY) relative.y = -relative.y;
+  m_offsetPosition.x = relative.x + (m_contentSize.width - m_rect.size.width) / 2;
+  m_offsetPosition.y = relative.y + (m_contentSize.height - m_rect.size.height) / 2;
 
-  if (m_pBatchNode) {
+  if (m_batchNode) {
     setDirty(true);
     return;
   }
@@ -210,14 +210,14 @@ void GxSprite::setTextureRect(const GxRect& rect, bool rotated, const GxSize& un
 }
 
 void GxSprite::setStandaloneVertices() {
-  const float x1 = m_obOffsetPosition.x;
-  const float y1 = m_obOffsetPosition.y;
-  const float x2 = x1 + m_obRect.size.width;
-  const float y2 = y1 + m_obRect.size.height;
-  m_sQuad.bl.vertices = {x1, y1, 0};
-  m_sQuad.br.vertices = {x2, y1, 0};
-  m_sQuad.tl.vertices = {x1, y2, 0};
-  m_sQuad.tr.vertices = {x2, y2, 0};
+  const float x1 = m_offsetPosition.x;
+  const float y1 = m_offsetPosition.y;
+  const float x2 = x1 + m_rect.size.width;
+  const float y2 = y1 + m_rect.size.height;
+  m_quad.bl.vertices = {x1, y1, 0};
+  m_quad.br.vertices = {x2, y1, 0};
+  m_quad.tl.vertices = {x1, y2, 0};
+  m_quad.tr.vertices = {x2, y2, 0};
 }
 
 void GxSprite::setTextureCoords(GxRect rect) {
@@ -225,68 +225,68 @@ void GxSprite::setTextureCoords(GxRect rect) {
   updatePolygonVertices();
   const float s = GxDirector::sharedDirector()->getContentScaleFactor();
   rect = GxRect(rect.origin.x * s, rect.origin.y * s, rect.size.width * s, rect.size.height * s);
-  GxTexture2D* texture = m_pBatchNode ? (m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr) : m_pTexture;
+  GxTexture2D* texture = m_batchNode ? (m_textureAtlas ? m_textureAtlas->getTexture() : nullptr) : m_texture;
   if (!texture) return;
   const auto w = static_cast<float>(texture->getPixelsWide());
   const auto h = static_cast<float>(texture->getPixelsHigh());
   float left, right, top, bottom;
-  if (m_bRectRotated) {
+  if (m_rectRotated) {
     left = rect.origin.x / w;
     right = (rect.origin.x + rect.size.height) / w;
     top = rect.origin.y / h;
     bottom = (rect.origin.y + rect.size.width) / h;
-    if (m_bFlipX) std::swap(top, bottom);
-    if (m_bFlipY) std::swap(left, right);
-    m_sQuad.bl.texCoords = {left, top};
-    m_sQuad.br.texCoords = {left, bottom};
-    m_sQuad.tl.texCoords = {right, top};
-    m_sQuad.tr.texCoords = {right, bottom};
+    if (m_flipX) std::swap(top, bottom);
+    if (m_flipY) std::swap(left, right);
+    m_quad.bl.texCoords = {left, top};
+    m_quad.br.texCoords = {left, bottom};
+    m_quad.tl.texCoords = {right, top};
+    m_quad.tr.texCoords = {right, bottom};
   } else {
     left = rect.origin.x / w;
     right = (rect.origin.x + rect.size.width) / w;
     top = rect.origin.y / h;
     bottom = (rect.origin.y + rect.size.height) / h;
-    if (m_bFlipX) std::swap(left, right);
-    if (m_bFlipY) std::swap(top, bottom);
-    m_sQuad.bl.texCoords = {left, bottom};
-    m_sQuad.br.texCoords = {right, bottom};
-    m_sQuad.tl.texCoords = {left, top};
-    m_sQuad.tr.texCoords = {right, top};
+    if (m_flipX) std::swap(left, right);
+    if (m_flipY) std::swap(top, bottom);
+    m_quad.bl.texCoords = {left, bottom};
+    m_quad.br.texCoords = {right, bottom};
+    m_quad.tl.texCoords = {left, top};
+    m_quad.tr.texCoords = {right, top};
   }
 }
 
 void GxSprite::updatePolygonVertices() {
-  GxSpriteFramePolygon* polygon = m_pDisplayFrame ? m_pDisplayFrame->getPolygon() : nullptr;
+  GxSpriteFramePolygon* polygon = m_displayFrame ? m_displayFrame->getPolygon() : nullptr;
   if (!polygon) return;
   const size_t n = std::min(polygon->vertices.size(), m_polygonVertices.size());
   for (size_t i = 0; i < n; ++i) {
     const GxSpriteFramePolygon::Vertex& source = polygon->vertices[i];
     gxV3F_C4B_T2F& out = m_polygonVertices[i];
-    out.vertices.x = m_bFlipX ? m_obContentSize.width - source.x : source.x;
-    out.vertices.y = m_bFlipY ? m_obContentSize.height - source.y : source.y;
-    out.vertices.z = m_fVertexZ;
+    out.vertices.x = m_flipX ? m_contentSize.width - source.x : source.x;
+    out.vertices.y = m_flipY ? m_contentSize.height - source.y : source.y;
+    out.vertices.z = m_vertexZ;
     out.texCoords = {source.u, source.v};
   }
 }
 
 void GxSprite::setDisplayFrame(GxSpriteFrame* frame) {
   GX_SAFE_RETAIN(frame);
-  GX_SAFE_RELEASE(m_pDisplayFrame);
-  m_pDisplayFrame = frame;
+  GX_SAFE_RELEASE(m_displayFrame);
+  m_displayFrame = frame;
   if (!frame) return;
 
   setSpriteType(frame->getPolygon() ? 1 : 0);
-  if (m_nSpriteType == 1) {
-    GX_ASSERT(!m_pBatchNode, "PolygonSpriteFrames are not allowed in combination with a GxBatchNode");
+  if (m_spriteType == 1) {
+    GX_ASSERT(!m_batchNode, "PolygonSpriteFrames are not allowed in combination with a GxBatchNode");
     // Positions and coordinates follow in setTextureRect below.
     m_polygonVertices.resize(frame->getPolygon()->vertices.size(), gxV3F_C4B_T2F{});
     updateColor();
   }
-  m_obUnflippedOffsetPositionFromCenter = frame->getOffset();
+  m_unflippedOffsetPositionFromCenter = frame->getOffset();
   GxTexture2D* texture = frame->getTexture();
-  if (texture != m_pTexture) setTexture(texture);
-  m_bRectRotated = frame->isRotated();
-  setTextureRect(frame->getRect(), m_bRectRotated, frame->getOriginalSize());
+  if (texture != m_texture) setTexture(texture);
+  m_rectRotated = frame->isRotated();
+  setTextureRect(frame->getRect(), m_rectRotated, frame->getOriginalSize());
 }
 
 void GxSprite::setDisplayFrameWithAnimationName(const char* animationName, int frameIndex) {
@@ -306,30 +306,30 @@ void GxSprite::setDisplayFrameWithAnimationName(const char* animationName, int f
 }
 
 void GxSprite::setBatchNode(GxSpriteBatchNode* batchNode) {
-  m_pBatchNode = batchNode;
+  m_batchNode = batchNode;
   if (batchNode) {
     GX_ASSERT(getSpriteType() == 0, "Using sprites within a Batch Node is only allowed with Quad-Sprites");
     m_transformToBatch = GxAffineTransformIdentity;
     setTextureAtlas(batchNode->getTextureAtlas());
     return;
   }
-  m_uAtlasIndex = kGxSpriteIndexNotInitialized;
+  m_atlasIndex = kGxSpriteIndexNotInitialized;
   setTextureAtlas(nullptr);
-  m_bRecursiveDirty = false;
+  m_recursiveDirty = false;
   setDirty(false);
   setStandaloneVertices();
 }
 
 void GxSprite::updateTransform() {
-  GX_ASSERT(m_pBatchNode, "updateTransform is only valid when GxSprite is being rendered using an GxSpriteBatchNode");
-  if (m_pBatchNode && isDirty()) {
-    auto* parentSprite = m_pParent != m_pBatchNode ? dynamic_cast<GxSprite*>(m_pParent) : nullptr;
-    if (!m_bVisible || (parentSprite && parentSprite->m_bShouldBeHidden)) {
-      m_sQuad.br.vertices = m_sQuad.tl.vertices = m_sQuad.tr.vertices = m_sQuad.bl.vertices = {0, 0, 0};
-      m_bShouldBeHidden = true;
+  GX_ASSERT(m_batchNode, "updateTransform is only valid when GxSprite is being rendered using an GxSpriteBatchNode");
+  if (m_batchNode && isDirty()) {
+    auto* parentSprite = m_parent != m_batchNode ? dynamic_cast<GxSprite*>(m_parent) : nullptr;
+    if (!m_visible || (parentSprite && parentSprite->m_shouldBeHidden)) {
+      m_quad.br.vertices = m_quad.tl.vertices = m_quad.tr.vertices = m_quad.bl.vertices = {0, 0, 0};
+      m_shouldBeHidden = true;
     } else {
-      m_bShouldBeHidden = false;
-      if (!m_pParent || m_pParent == m_pBatchNode) {
+      m_shouldBeHidden = false;
+      if (!m_parent || m_parent == m_batchNode) {
         m_transformToBatch = nodeToParentTransform();
       } else {
         GX_ASSERT(parentSprite, "Logic error in GxSprite. Parent must be a GxSprite");
@@ -338,48 +338,48 @@ void GxSprite::updateTransform() {
                                  : nodeToParentTransform();
       }
       const GxAffineTransform& t = m_transformToBatch;
-      const float x1 = m_obOffsetPosition.x;
-      const float y1 = m_obOffsetPosition.y;
-      const float x2 = x1 + m_obRect.size.width;
-      const float y2 = y1 + m_obRect.size.height;
-      const float z = m_fVertexZ;
+      const float x1 = m_offsetPosition.x;
+      const float y1 = m_offsetPosition.y;
+      const float x2 = x1 + m_rect.size.width;
+      const float y2 = y1 + m_rect.size.height;
+      const float z = m_vertexZ;
       const auto map = [&](float x, float y) {
         return gxVertex3F{t.a * x + t.c * y + t.tx, t.b * x + t.d * y + t.ty, z};
       };
-      m_sQuad.bl.vertices = map(x1, y1);
-      m_sQuad.br.vertices = map(x2, y1);
-      m_sQuad.tl.vertices = map(x1, y2);
-      m_sQuad.tr.vertices = map(x2, y2);
+      m_quad.bl.vertices = map(x1, y1);
+      m_quad.br.vertices = map(x2, y1);
+      m_quad.tl.vertices = map(x1, y2);
+      m_quad.tr.vertices = map(x2, y2);
     }
-    if (m_pobTextureAtlas) m_pobTextureAtlas->updateQuad(&m_sQuad, m_uAtlasIndex);
-    m_bRecursiveDirty = false;
+    if (m_textureAtlas) m_textureAtlas->updateQuad(&m_quad, m_atlasIndex);
+    m_recursiveDirty = false;
     setDirty(false);
   }
   GxNode::updateTransform();
 }
 
 void GxSprite::markTransformChange() {
-  if (!m_pBatchNode || m_bRecursiveDirty) return;
-  m_bRecursiveDirty = true;
+  if (!m_batchNode || m_recursiveDirty) return;
+  m_recursiveDirty = true;
   setDirty(true);
-  if (m_bHasChildren) setDirtyRecursively(true);
+  if (m_hasChildren) setDirtyRecursively(true);
 }
 
 void GxSprite::setDirtyRecursively(bool value) {
-  m_bRecursiveDirty = value;
+  m_recursiveDirty = value;
   setDirty(value);
-  if (!m_bHasChildren || !m_pChildren) return;
-  for (unsigned int i = 0; i < m_pChildren->data->num; ++i) {
-    GxObject* child = m_pChildren->data->arr[i];
+  if (!m_hasChildren || !m_children) return;
+  for (unsigned int i = 0; i < m_children->data->num; ++i) {
+    GxObject* child = m_children->data->arr[i];
     if (!child) break;
     if (auto* sprite = dynamic_cast<GxSprite*>(child)) sprite->setDirtyRecursively(true);
   }
 }
 
 void GxSprite::setReorderChildDirtyRecursively() {
-  if (m_bReorderChildDirty) return;
-  m_bReorderChildDirty = true;
-  for (GxNode* node = m_pParent; node && node != m_pBatchNode; node = node->getParent()) {
+  if (m_reorderChildDirty) return;
+  m_reorderChildDirty = true;
+  for (GxNode* node = m_parent; node && node != m_batchNode; node = node->getParent()) {
     if (auto* sprite = dynamic_cast<GxSprite*>(node)) {
       sprite->setReorderChildDirtyRecursively();
       break;  // the ancestor's own call walks on up
@@ -412,82 +412,82 @@ void GxSprite::setScale(float scaleX, float scaleY) {
 }
 
 void GxSprite::ignoreAnchorPointForPosition(bool ignore) {
-  GX_ASSERT(!m_pBatchNode, "ignoreAnchorPointForPosition is invalid in GxSprite");
+  GX_ASSERT(!m_batchNode, "ignoreAnchorPointForPosition is invalid in GxSprite");
   GxNode::ignoreAnchorPointForPosition(ignore);
 }
 
 void GxSprite::addChild(GxNode* child, int zOrder, int tag) {
   GX_ASSERT(child != nullptr, "Argument must be non-NULL");
   if (!child) return;
-  if (m_pBatchNode) {
+  if (m_batchNode) {
     auto* sprite = dynamic_cast<GxSprite*>(child);
     GX_ASSERT(sprite != nullptr, "GxSprite only supports GxSprites as children when using GxSpriteBatchNode");
     if (!sprite) return;
-    GxTexture2D* atlasTexture = m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr;
+    GxTexture2D* atlasTexture = m_textureAtlas ? m_textureAtlas->getTexture() : nullptr;
     GX_ASSERT(sprite->getTexture() && atlasTexture && sprite->getTexture()->getName() == atlasTexture->getName(), "");
-    m_pBatchNode->appendChild(sprite);
-    if (!m_bReorderChildDirty) setReorderChildDirtyRecursively();
+    m_batchNode->appendChild(sprite);
+    if (!m_reorderChildDirty) setReorderChildDirtyRecursively();
   }
   GxNode::addChild(child, zOrder, tag);
-  m_bHasChildren = true;
+  m_hasChildren = true;
 }
 
 void GxSprite::reorderChild(GxNode* child, int zOrder) {
   if (!child || zOrder == child->getZOrder()) return;
-  if (m_pBatchNode && !m_bReorderChildDirty) {
+  if (m_batchNode && !m_reorderChildDirty) {
     setReorderChildDirtyRecursively();
-    m_pBatchNode->reorderBatch(true);
+    m_batchNode->reorderBatch(true);
   }
   GxNode::reorderChild(child, zOrder);
 }
 
 void GxSprite::removeChild(GxNode* child, bool cleanup) {
-  if (m_pBatchNode) {
-    if (auto* sprite = dynamic_cast<GxSprite*>(child)) m_pBatchNode->removeSpriteFromAtlas(sprite);
+  if (m_batchNode) {
+    if (auto* sprite = dynamic_cast<GxSprite*>(child)) m_batchNode->removeSpriteFromAtlas(sprite);
   }
   GxNode::removeChild(child, cleanup);
 }
 
 void GxSprite::removeAllChildrenWithCleanup(bool cleanup) {
-  if (m_pBatchNode && m_pChildren) {
-    for (unsigned int i = 0; i < m_pChildren->data->num; ++i) {
-      GxObject* child = m_pChildren->data->arr[i];
+  if (m_batchNode && m_children) {
+    for (unsigned int i = 0; i < m_children->data->num; ++i) {
+      GxObject* child = m_children->data->arr[i];
       if (!child) break;
-      if (auto* sprite = dynamic_cast<GxSprite*>(child)) m_pBatchNode->removeSpriteFromAtlas(sprite);
+      if (auto* sprite = dynamic_cast<GxSprite*>(child)) m_batchNode->removeSpriteFromAtlas(sprite);
     }
   }
   GxNode::removeAllChildrenWithCleanup(cleanup);
-  m_bHasChildren = false;
+  m_hasChildren = false;
 }
 
 void GxSprite::sortAllChildren() {
-  if (!m_bReorderChildDirty) return;
-  if (m_pChildren) {
-    GxObject** items = m_pChildren->data->arr;
-    const unsigned int count = m_pChildren->data->num;
-    sortByZOrder(m_pChildren);
-    if (m_pBatchNode) {
+  if (!m_reorderChildDirty) return;
+  if (m_children) {
+    GxObject** items = m_children->data->arr;
+    const unsigned int count = m_children->data->num;
+    sortByZOrder(m_children);
+    if (m_batchNode) {
       for (unsigned int i = 0; i < count; ++i) static_cast<GxNode*>(items[i])->sortAllChildren();
     }
   }
-  m_bReorderChildDirty = false;
+  m_reorderChildDirty = false;
 }
 
 void GxSprite::updateColor() {
-  gxColor4B color = {m_tDisplayedColor.r, m_tDisplayedColor.g, m_tDisplayedColor.b, m_cDisplayedOpacity};
-  if (m_bOpacityModifyRGB) {
-    const float factor = m_cDisplayedOpacity / 255.0f;
+  gxColor4B color = {m_displayedColor.r, m_displayedColor.g, m_displayedColor.b, m_displayedOpacity};
+  if (m_opacityModifyRGB) {
+    const float factor = m_displayedOpacity / 255.0f;
     color.r = static_cast<GLubyte>(color.r * factor);
     color.g = static_cast<GLubyte>(color.g * factor);
     color.b = static_cast<GLubyte>(color.b * factor);
   }
-  m_sQuad.bl.colors = m_sQuad.br.colors = m_sQuad.tl.colors = m_sQuad.tr.colors = color;
+  m_quad.bl.colors = m_quad.br.colors = m_quad.tl.colors = m_quad.tr.colors = color;
   for (gxV3F_C4B_T2F& vertex : m_polygonVertices) vertex.colors = color;
-  if (m_pBatchNode) {
-    if (m_uAtlasIndex == kGxSpriteIndexNotInitialized) {
+  if (m_batchNode) {
+    if (m_atlasIndex == kGxSpriteIndexNotInitialized) {
       setDirty(true);
-    } else if (m_pobTextureAtlas) {
-      m_pobTextureAtlas->updateQuad(&m_sQuad, m_uAtlasIndex);
+    } else if (m_textureAtlas) {
+      m_textureAtlas->updateQuad(&m_quad, m_atlasIndex);
     }
   }
 }
@@ -509,41 +509,41 @@ void GxSprite::updateDisplayedColor(const gxColor3B& parentColor) {
   updateColor();
 }
 void GxSprite::setOpacityModifyRGB(bool modify) {
-  if (m_bOpacityModifyRGB == modify) return;
-  m_bOpacityModifyRGB = modify;
+  if (m_opacityModifyRGB == modify) return;
+  m_opacityModifyRGB = modify;
   updateColor();
 }
 
 void GxSprite::setFlipX(bool flipX) {
-  if (m_bFlipX == flipX) return;
-  m_bFlipX = flipX;
-  setTextureRect(m_obRect, m_bRectRotated, m_obContentSize);
+  if (m_flipX == flipX) return;
+  m_flipX = flipX;
+  setTextureRect(m_rect, m_rectRotated, m_contentSize);
 }
 
 void GxSprite::setFlipY(bool flipY) {
-  if (m_bFlipY == flipY) return;
-  m_bFlipY = flipY;
-  setTextureRect(m_obRect, m_bRectRotated, m_obContentSize);
+  if (m_flipY == flipY) return;
+  m_flipY = flipY;
+  setTextureRect(m_rect, m_rectRotated, m_contentSize);
 }
 
 void GxSprite::draw() {
-  GX_ASSERT(!m_pBatchNode, "If GxSprite is being rendered by GxSpriteBatchNode, GxSprite#draw SHOULD NOT be called");
-  if (m_nSpriteType != 0 && m_nSpriteType != 1) {
-    ++g_uNumberOfDraws;
+  GX_ASSERT(!m_batchNode, "If GxSprite is being rendered by GxSpriteBatchNode, GxSprite#draw SHOULD NOT be called");
+  if (m_spriteType != 0 && m_spriteType != 1) {
+    ++g_numberOfDraws;
     return;
   }
-  glStateEnable(m_eGLServerState);
-  GX_ASSERT(m_pShaderProgram, "No shader program set for this node");
-  if (!m_pShaderProgram) return;
-  m_pShaderProgram->use();
-  m_pShaderProgram->setUniformsForBuiltins();
-  glStateBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
-  glStateBindTexture2D(m_pTexture ? m_pTexture->getName() : 0);
+  glStateEnable(m_glServerState);
+  GX_ASSERT(m_shaderProgram, "No shader program set for this node");
+  if (!m_shaderProgram) return;
+  m_shaderProgram->use();
+  m_shaderProgram->setUniformsForBuiltins();
+  glStateBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+  glStateBindTexture2D(m_texture ? m_texture->getName() : 0);
   glStateEnableVertexAttribs(kGxVertexAttribFlag_PosColorTex);
 
   const auto stride = static_cast<GLsizei>(sizeof(gxV3F_C4B_T2F));
-  const bool polygon = m_nSpriteType == 1 && m_pDisplayFrame && m_pDisplayFrame->getPolygon();
-  const auto* base = reinterpret_cast<const char*>(polygon ? m_polygonVertices.data() : &m_sQuad.tl);
+  const bool polygon = m_spriteType == 1 && m_displayFrame && m_displayFrame->getPolygon();
+  const auto* base = reinterpret_cast<const char*>(polygon ? m_polygonVertices.data() : &m_quad.tl);
   glVertexAttribPointer(kGxVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
                         base + offsetof(gxV3F_C4B_T2F, vertices));
   glVertexAttribPointer(kGxVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
@@ -551,13 +551,13 @@ void GxSprite::draw() {
   glVertexAttribPointer(kGxVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         base + offsetof(gxV3F_C4B_T2F, colors));
   if (polygon) {
-    const std::vector<uint16_t>& indices = m_pDisplayFrame->getPolygon()->indices;
+    const std::vector<uint16_t>& indices = m_displayFrame->getPolygon()->indices;
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, indices.data());
-  } else if (m_nSpriteType == 0) {
+  } else if (m_spriteType == 0) {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   }
   gxCheckGLError(__FILE__, "draw", __LINE__);
-  ++g_uNumberOfDraws;
+  ++g_numberOfDraws;
 }
 
 }  // namespace gx

@@ -40,23 +40,23 @@ class GxSprite : public GxNodeRGBA, public GxTextureProtocol, public GxSpritePro
 
   /// Standalone: null means the shared 2 x 2 white texture. Batched: must be the atlas texture.
   void setTexture(GxTexture2D* texture) override;
-  GxTexture2D* getTexture() override { return m_pTexture; }
-  void setBlendFunc(gxBlendFunc blendFunc) override { m_sBlendFunc = blendFunc; }
-  gxBlendFunc getBlendFunc() override { return m_sBlendFunc; }
-  virtual GxSpriteBatchNode* getBatchNode() { return m_pBatchNode; }
+  GxTexture2D* getTexture() override { return m_texture; }
+  void setBlendFunc(gxBlendFunc blendFunc) override { m_blendFunc = blendFunc; }
+  gxBlendFunc getBlendFunc() override { return m_blendFunc; }
+  virtual GxSpriteBatchNode* getBatchNode() { return m_batchNode; }
   virtual void setBatchNode(GxSpriteBatchNode* batchNode);
   virtual void setTextureRect(const GxRect& rect);
   virtual void setTextureRect(const GxRect& rect, bool rotated, const GxSize& untrimmedSize);
-  virtual void setVertexRect(const GxRect& rect) { m_obRect = rect; }
+  virtual void setVertexRect(const GxRect& rect) { m_rect = rect; }
   void setDisplayFrame(GxSpriteFrame* frame) override;
-  bool isFrameDisplayed(GxSpriteFrame* frame) override { return frame == m_pDisplayFrame; }
-  GxSpriteFrame* displayFrame() override { return m_pDisplayFrame; }
+  bool isFrameDisplayed(GxSpriteFrame* frame) override { return frame == m_displayFrame; }
+  GxSpriteFrame* displayFrame() override { return m_displayFrame; }
   virtual void setDisplayFrameWithAnimationName(const char* animationName, int frameIndex);
-  virtual bool isDirty() { return m_bDirty; }
-  virtual void setDirty(bool dirty) { m_bDirty = dirty; }
+  virtual bool isDirty() { return m_dirty; }
+  virtual void setDirty(bool dirty) { m_dirty = dirty; }
   /// 0 quad, 1 polygon; anything else is not drawn.
   virtual void setSpriteType(int type);
-  virtual int getSpriteType() { return m_nSpriteType; }
+  virtual int getSpriteType() { return m_spriteType; }
   virtual void setTextureCoords(GxRect rect);
   virtual void updateBlendFunc();
   virtual void setReorderChildDirtyRecursively();
@@ -93,22 +93,22 @@ class GxSprite : public GxNodeRGBA, public GxTextureProtocol, public GxSpritePro
   void setColor(const gxColor3B& color) override;
   void updateDisplayedColor(const gxColor3B& parentColor) override;
   void setOpacityModifyRGB(bool modify) override;
-  bool isOpacityModifyRGB() override { return m_bOpacityModifyRGB; }
+  bool isOpacityModifyRGB() override { return m_opacityModifyRGB; }
 
   void setFlipX(bool flipX);
-  bool isFlipX() const { return m_bFlipX; }
+  bool isFlipX() const { return m_flipX; }
   void setFlipY(bool flipY);
-  bool isFlipY() const { return m_bFlipY; }
-  gxV3F_C4B_T2F_Quad getQuad() const { return m_sQuad; }
-  const gxV3F_C4B_T2F_Quad& quadRef() const { return m_sQuad; }
-  const GxRect& getTextureRect() const { return m_obRect; }
-  bool isTextureRectRotated() const { return m_bRectRotated; }
-  void setAtlasIndex(unsigned int index) { m_uAtlasIndex = index; }
-  unsigned int getAtlasIndex() const { return m_uAtlasIndex; }
+  bool isFlipY() const { return m_flipY; }
+  gxV3F_C4B_T2F_Quad getQuad() const { return m_quad; }
+  const gxV3F_C4B_T2F_Quad& quadRef() const { return m_quad; }
+  const GxRect& getTextureRect() const { return m_rect; }
+  bool isTextureRectRotated() const { return m_rectRotated; }
+  void setAtlasIndex(unsigned int index) { m_atlasIndex = index; }
+  unsigned int getAtlasIndex() const { return m_atlasIndex; }
   /// Plain pointer store: the batch node owns the atlas.
-  void setTextureAtlas(GxTextureAtlas* atlas) { m_pobTextureAtlas = atlas; }
-  GxTextureAtlas* getTextureAtlas() const { return m_pobTextureAtlas; }
-  const GxPoint& getOffsetPosition() const { return m_obOffsetPosition; }
+  void setTextureAtlas(GxTextureAtlas* atlas) { m_textureAtlas = atlas; }
+  GxTextureAtlas* getTextureAtlas() const { return m_textureAtlas; }
+  const GxPoint& getOffsetPosition() const { return m_offsetPosition; }
   /// Polygon sprites: one vertex per polygon vertex of the display frame.
   const std::vector<gxV3F_C4B_T2F>& getPolygonVertices() const { return m_polygonVertices; }
 
@@ -118,26 +118,26 @@ class GxSprite : public GxNodeRGBA, public GxTextureProtocol, public GxSpritePro
   void setStandaloneVertices();
   void markTransformChange();
 
-  GxTextureAtlas* m_pobTextureAtlas = nullptr;
-  unsigned int m_uAtlasIndex = kGxSpriteIndexNotInitialized;
-  GxSpriteBatchNode* m_pBatchNode = nullptr;
-  bool m_bDirty = false;
-  bool m_bRecursiveDirty = false;
-  bool m_bHasChildren = false;
-  bool m_bShouldBeHidden = false;
+  GxTextureAtlas* m_textureAtlas = nullptr;
+  unsigned int m_atlasIndex = kGxSpriteIndexNotInitialized;
+  GxSpriteBatchNode* m_batchNode = nullptr;
+  bool m_dirty = false;
+  bool m_recursiveDirty = false;
+  bool m_hasChildren = false;
+  bool m_shouldBeHidden = false;
   GxAffineTransform m_transformToBatch = GxAffineTransformIdentity;
-  gxBlendFunc m_sBlendFunc = {1, 0x303};
-  GxTexture2D* m_pTexture = nullptr;
-  GxRect m_obRect;
-  bool m_bRectRotated = false;
-  GxPoint m_obOffsetPosition;
-  GxPoint m_obUnflippedOffsetPositionFromCenter;
-  gxV3F_C4B_T2F_Quad m_sQuad{};
-  bool m_bOpacityModifyRGB = false;
-  bool m_bFlipX = false;
-  bool m_bFlipY = false;
-  int m_nSpriteType = 0;
-  GxSpriteFrame* m_pDisplayFrame = nullptr;
+  gxBlendFunc m_blendFunc = {1, 0x303};
+  GxTexture2D* m_texture = nullptr;
+  GxRect m_rect;
+  bool m_rectRotated = false;
+  GxPoint m_offsetPosition;
+  GxPoint m_unflippedOffsetPositionFromCenter;
+  gxV3F_C4B_T2F_Quad m_quad{};
+  bool m_opacityModifyRGB = false;
+  bool m_flipX = false;
+  bool m_flipY = false;
+  int m_spriteType = 0;
+  GxSpriteFrame* m_displayFrame = nullptr;
   std::vector<gxV3F_C4B_T2F> m_polygonVertices;
 };
 

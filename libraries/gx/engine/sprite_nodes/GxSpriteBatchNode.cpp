@@ -24,8 +24,8 @@ GxSprite* spriteAt(GxArray* array, unsigned int i) { return static_cast<GxSprite
 }  // namespace
 
 GxSpriteBatchNode::~GxSpriteBatchNode() {
-  GX_SAFE_RELEASE(m_pobTextureAtlas);
-  GX_SAFE_RELEASE(m_pobDescendants);
+  GX_SAFE_RELEASE(m_textureAtlas);
+  GX_SAFE_RELEASE(m_descendants);
 }
 
 GxSpriteBatchNode* GxSpriteBatchNode::createWithTexture(GxTexture2D* texture, unsigned int capacity) {
@@ -65,33 +65,33 @@ bool GxSpriteBatchNode::initWithTexture(GxTexture2D* texture, unsigned int capac
     atlas->release();
     return false;
   }
-  GX_SAFE_RELEASE(m_pobTextureAtlas);
-  m_pobTextureAtlas = atlas;
+  GX_SAFE_RELEASE(m_textureAtlas);
+  m_textureAtlas = atlas;
   if (texture && !texture->hasPremultipliedAlpha()) m_blendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
-  if (!m_pChildren) {
-    m_pChildren = GxArray::createWithCapacity(capacity);
-    m_pChildren->retain();
+  if (!m_children) {
+    m_children = GxArray::createWithCapacity(capacity);
+    m_children->retain();
   }
-  GX_SAFE_RELEASE(m_pobDescendants);
-  m_pobDescendants = GxArray::createWithCapacity(capacity);
-  m_pobDescendants->retain();
+  GX_SAFE_RELEASE(m_descendants);
+  m_descendants = GxArray::createWithCapacity(capacity);
+  m_descendants->retain();
   setShaderProgram(GxShaderCache::sharedShaderCache()->programForKey(kGxShader_PositionTextureColor));
   return true;
 }
 
-GxTexture2D* GxSpriteBatchNode::getTexture() { return m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr; }
+GxTexture2D* GxSpriteBatchNode::getTexture() { return m_textureAtlas ? m_textureAtlas->getTexture() : nullptr; }
 
 void GxSpriteBatchNode::setTexture(GxTexture2D* texture) {
-  if (!m_pobTextureAtlas) return;
-  m_pobTextureAtlas->setTexture(texture);
+  if (!m_textureAtlas) return;
+  m_textureAtlas->setTexture(texture);
   if (texture && !texture->hasPremultipliedAlpha()) m_blendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
 }
 
 void GxSpriteBatchNode::setTextureAtlas(GxTextureAtlas* atlas) {
-  if (atlas == m_pobTextureAtlas) return;
+  if (atlas == m_textureAtlas) return;
   GX_SAFE_RETAIN(atlas);
-  GX_SAFE_RELEASE(m_pobTextureAtlas);
-  m_pobTextureAtlas = atlas;
+  GX_SAFE_RELEASE(m_textureAtlas);
+  m_textureAtlas = atlas;
 }
 
 void GxSpriteBatchNode::addChild(GxNode* child, int zOrder, int tag) {
@@ -110,51 +110,51 @@ void GxSpriteBatchNode::addChild(GxNode* child, int zOrder, int tag) {
 void GxSpriteBatchNode::removeChild(GxNode* child, bool cleanup) {
   if (!child) return;
   auto* sprite = dynamic_cast<GxSprite*>(child);
-  const bool contained = m_pChildren && m_pChildren->containsObject(child);
+  const bool contained = m_children && m_children->containsObject(child);
   GX_ASSERT(contained, "sprite batch node should contain the child");
   if (sprite && contained) removeSpriteFromAtlas(sprite);
   GxNode::removeChild(child, cleanup);
 }
 
 void GxSpriteBatchNode::removeChildAtIndex(unsigned int index, bool cleanup) {
-  if (!m_pChildren || index >= m_pChildren->count()) return;
-  removeChild(static_cast<GxNode*>(m_pChildren->objectAtIndex(index)), cleanup);
+  if (!m_children || index >= m_children->count()) return;
+  removeChild(static_cast<GxNode*>(m_children->objectAtIndex(index)), cleanup);
 }
 
 void GxSpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
-  if (m_pobDescendants) {
-    for (unsigned int i = 0; i < m_pobDescendants->count(); ++i) spriteAt(m_pobDescendants, i)->setBatchNode(nullptr);
+  if (m_descendants) {
+    for (unsigned int i = 0; i < m_descendants->count(); ++i) spriteAt(m_descendants, i)->setBatchNode(nullptr);
   }
   GxNode::removeAllChildrenWithCleanup(cleanup);
-  if (m_pobDescendants) m_pobDescendants->removeAllObjects();
-  if (m_pobTextureAtlas) m_pobTextureAtlas->removeAllQuads();
+  if (m_descendants) m_descendants->removeAllObjects();
+  if (m_textureAtlas) m_textureAtlas->removeAllQuads();
 }
 
 void GxSpriteBatchNode::reorderChild(GxNode* child, int zOrder) {
   GX_ASSERT(child != nullptr, "the child should not be null");
   if (!child) return;
-  const bool mine = m_pChildren && m_pChildren->containsObject(child);
+  const bool mine = m_children && m_children->containsObject(child);
   GX_ASSERT(mine, "Child doesn't belong to Sprite");
   if (!mine || zOrder == child->getZOrder()) return;
   GxNode::reorderChild(child, zOrder);
 }
 
 void GxSpriteBatchNode::sortAllChildren() {
-  if (!m_bReorderChildDirty) return;
-  const unsigned int count = m_pChildren ? m_pChildren->count() : 0;
+  if (!m_reorderChildDirty) return;
+  const unsigned int count = m_children ? m_children->count() : 0;
   if (count > 0) {
-    GxObject** items = m_pChildren->data->arr;
-    sortByZOrder(m_pChildren);
+    GxObject** items = m_children->data->arr;
+    sortByZOrder(m_children);
     for (unsigned int i = 0; i < count; ++i) static_cast<GxNode*>(items[i])->sortAllChildren();
     int index = 0;
     for (unsigned int i = 0; i < count; ++i) updateAtlasIndex(static_cast<GxSprite*>(items[i]), &index);
   }
-  m_bReorderChildDirty = false;
+  m_reorderChildDirty = false;
 }
 
 void GxSpriteBatchNode::swap(int oldIndex, int newIndex) {
-  GxObject** items = m_pobDescendants->data->arr;
-  gxV3F_C4B_T2F_Quad* quads = m_pobTextureAtlas->getQuads();
+  GxObject** items = m_descendants->data->arr;
+  gxV3F_C4B_T2F_Quad* quads = m_textureAtlas->getQuads();
   std::swap(items[oldIndex], items[newIndex]);
   std::swap(quads[oldIndex], quads[newIndex]);
   // The sprite that moved into the old slot takes that index.
@@ -192,54 +192,54 @@ void GxSpriteBatchNode::updateAtlasIndex(GxSprite* sprite, int* index) {
 }
 
 void GxSpriteBatchNode::draw() {
-  if (!m_pobTextureAtlas || m_pobTextureAtlas->getTotalQuads() == 0) return;
-  glStateEnable(m_eGLServerState);
-  GX_ASSERT(m_pShaderProgram, "No shader program set for this node");
-  if (!m_pShaderProgram) return;
-  m_pShaderProgram->use();
-  m_pShaderProgram->setUniformsForBuiltins();
-  if (m_pChildren) {
-    for (unsigned int i = 0; i < m_pChildren->data->num; ++i) {
-      static_cast<GxNode*>(m_pChildren->data->arr[i])->updateTransform();
+  if (!m_textureAtlas || m_textureAtlas->getTotalQuads() == 0) return;
+  glStateEnable(m_glServerState);
+  GX_ASSERT(m_shaderProgram, "No shader program set for this node");
+  if (!m_shaderProgram) return;
+  m_shaderProgram->use();
+  m_shaderProgram->setUniformsForBuiltins();
+  if (m_children) {
+    for (unsigned int i = 0; i < m_children->data->num; ++i) {
+      static_cast<GxNode*>(m_children->data->arr[i])->updateTransform();
     }
   }
   glStateBlendFunc(m_blendFunc.src, m_blendFunc.dst);
-  m_pobTextureAtlas->drawQuads();
+  m_textureAtlas->drawQuads();
 }
 
 void GxSpriteBatchNode::visit() {
-  if (!m_bVisible) return;
+  if (!m_visible) return;
   mxGLPushMatrix();
-  const bool gridActive = m_pGrid && m_pGrid->isActive();
-  if (gridActive) m_pGrid->beforeDraw();
+  const bool gridActive = m_grid && m_grid->isActive();
+  if (gridActive) m_grid->beforeDraw();
   sortAllChildren();
   transform();
   draw();
-  if (gridActive) m_pGrid->afterDraw(this);
+  if (gridActive) m_grid->afterDraw(this);
   mxGLPopMatrix();
   setOrderOfArrival(0);
 }
 
 void GxSpriteBatchNode::increaseAtlasCapacity() {
-  const unsigned int capacity = m_pobTextureAtlas->getCapacity();
+  const unsigned int capacity = m_textureAtlas->getCapacity();
   const unsigned int quantity = (capacity + 1) * 4 / 3;
   engineLog("gx: GxSpriteBatchNode: resizing TextureAtlas capacity from [%lu] to [%lu].",
             static_cast<unsigned long>(capacity), static_cast<unsigned long>(quantity));
-  if (!m_pobTextureAtlas->resizeCapacity(quantity)) {
+  if (!m_textureAtlas->resizeCapacity(quantity)) {
     engineLog("%s : %s", "increaseAtlasCapacity", "gx: WARNING: Not enough memory to resize the atlas");
     GX_ASSERT(false, "Not enough memory to resize the atlas");
   }
 }
 
 void GxSpriteBatchNode::appendChild(GxSprite* sprite) {
-  m_bReorderChildDirty = true;
+  m_reorderChildDirty = true;
   sprite->setBatchNode(this);
   sprite->setDirty(true);
-  if (m_pobTextureAtlas->getTotalQuads() == m_pobTextureAtlas->getCapacity()) increaseAtlasCapacity();
-  m_pobDescendants->addObject(sprite);
-  const unsigned int index = m_pobDescendants->count() - 1;
+  if (m_textureAtlas->getTotalQuads() == m_textureAtlas->getCapacity()) increaseAtlasCapacity();
+  m_descendants->addObject(sprite);
+  const unsigned int index = m_descendants->count() - 1;
   sprite->setAtlasIndex(index);
-  m_pobTextureAtlas->insertQuad(&sprite->quadRef(), index);
+  m_textureAtlas->insertQuad(&sprite->quadRef(), index);
   GxArray* children = sprite->getChildren();
   if (!children) return;
   for (unsigned int i = 0; i < children->data->num; ++i) {
@@ -253,12 +253,12 @@ void GxSpriteBatchNode::insertChild(GxSprite* sprite, unsigned int index) {
   sprite->setBatchNode(this);
   sprite->setAtlasIndex(index);
   sprite->setDirty(true);
-  if (m_pobTextureAtlas->getTotalQuads() == m_pobTextureAtlas->getCapacity()) increaseAtlasCapacity();
-  m_pobTextureAtlas->insertQuad(&sprite->quadRef(), index);
-  if (index > m_pobDescendants->count()) index = m_pobDescendants->count();
-  m_pobDescendants->insertObject(sprite, index);
-  for (unsigned int i = index + 1; i < m_pobDescendants->count(); ++i) {
-    GxSprite* later = spriteAt(m_pobDescendants, i);
+  if (m_textureAtlas->getTotalQuads() == m_textureAtlas->getCapacity()) increaseAtlasCapacity();
+  m_textureAtlas->insertQuad(&sprite->quadRef(), index);
+  if (index > m_descendants->count()) index = m_descendants->count();
+  m_descendants->insertObject(sprite, index);
+  for (unsigned int i = index + 1; i < m_descendants->count(); ++i) {
+    GxSprite* later = spriteAt(m_descendants, i);
     later->setAtlasIndex(later->getAtlasIndex() + 1);
   }
   GxArray* children = sprite->getChildren();
@@ -271,13 +271,13 @@ void GxSpriteBatchNode::insertChild(GxSprite* sprite, unsigned int index) {
 }
 
 void GxSpriteBatchNode::removeSpriteFromAtlas(GxSprite* sprite) {
-  m_pobTextureAtlas->removeQuadAtIndex(sprite->getAtlasIndex());
+  m_textureAtlas->removeQuadAtIndex(sprite->getAtlasIndex());
   sprite->setBatchNode(nullptr);
-  const unsigned int i = m_pobDescendants->indexOfObject(sprite);
+  const unsigned int i = m_descendants->indexOfObject(sprite);
   if (i != kGxArrayNotFound) {
-    m_pobDescendants->removeObjectAtIndex(i);
-    for (unsigned int j = i; j < m_pobDescendants->count(); ++j) {
-      GxSprite* later = spriteAt(m_pobDescendants, j);
+    m_descendants->removeObjectAtIndex(i);
+    for (unsigned int j = i; j < m_descendants->count(); ++j) {
+      GxSprite* later = spriteAt(m_descendants, j);
       later->setAtlasIndex(later->getAtlasIndex() - 1);
     }
   }
@@ -340,15 +340,15 @@ void GxSpriteBatchNode::insertQuadFromSprite(GxSprite* sprite, unsigned int inde
   GX_ASSERT(sprite != nullptr, "Argument must be non-NULL");
   GX_ASSERT(sprite != nullptr, "GxSpriteBatchNode only supports GxSprites as children");
   if (!sprite) return;
-  while (index >= m_pobTextureAtlas->getCapacity() ||
-         m_pobTextureAtlas->getCapacity() == m_pobTextureAtlas->getTotalQuads()) {
-    const unsigned int before = m_pobTextureAtlas->getCapacity();
+  while (index >= m_textureAtlas->getCapacity() ||
+         m_textureAtlas->getCapacity() == m_textureAtlas->getTotalQuads()) {
+    const unsigned int before = m_textureAtlas->getCapacity();
     increaseAtlasCapacity();
-    if (m_pobTextureAtlas->getCapacity() <= before) return;
+    if (m_textureAtlas->getCapacity() <= before) return;
   }
   sprite->setBatchNode(this);
   sprite->setAtlasIndex(index);
-  m_pobTextureAtlas->insertQuad(&sprite->quadRef(), index);
+  m_textureAtlas->insertQuad(&sprite->quadRef(), index);
   sprite->setDirty(true);
   sprite->updateTransform();
 }
@@ -359,13 +359,13 @@ void GxSpriteBatchNode::updateQuadFromSprite(GxSprite* sprite, unsigned int inde
   if (!sprite) return;
   sprite->setAtlasIndex(index);
   unsigned int position = 0;
-  for (; position < m_pobDescendants->data->num; ++position) {
-    GxSprite* d = spriteAt(m_pobDescendants, position);
+  for (; position < m_descendants->data->num; ++position) {
+    GxSprite* d = spriteAt(m_descendants, position);
     if (!d || d->getAtlasIndex() >= index) break;
   }
-  m_pobDescendants->insertObject(sprite, position);
+  m_descendants->insertObject(sprite, position);
   GxNode::addChild(sprite, static_cast<int>(index), tag);
-  m_bReorderChildDirty = false;
+  m_reorderChildDirty = false;
 }
 
 }  // namespace gx

@@ -29,10 +29,10 @@ class GxSpriteBatchNode : public GxNode, public GxTextureProtocol {
   void setTexture(GxTexture2D* texture) override;
   void setBlendFunc(gxBlendFunc blendFunc) override { m_blendFunc = blendFunc; }
   gxBlendFunc getBlendFunc() override { return m_blendFunc; }
-  GxTextureAtlas* getTextureAtlas() { return m_pobTextureAtlas; }
+  GxTextureAtlas* getTextureAtlas() { return m_textureAtlas; }
   void setTextureAtlas(GxTextureAtlas* atlas);
   /// Every sprite below the node, in atlas-index order.
-  GxArray* getDescendants() { return m_pobDescendants; }
+  GxArray* getDescendants() { return m_descendants; }
 
   using GxNode::addChild;
   void addChild(GxNode* child, int zOrder, int tag) override;
@@ -50,7 +50,7 @@ class GxSpriteBatchNode : public GxNode, public GxTextureProtocol {
   void appendChild(GxSprite* sprite);
   void insertChild(GxSprite* sprite, unsigned int index);
   void removeSpriteFromAtlas(GxSprite* sprite);
-  void reorderBatch(bool reorder) { m_bReorderChildDirty = reorder; }
+  void reorderBatch(bool reorder) { m_reorderChildDirty = reorder; }
   void increaseAtlasCapacity();
   unsigned int rebuildIndexInOrder(GxSprite* parent, unsigned int index);
   unsigned int highestAtlasIndexInChild(GxSprite* sprite);
@@ -65,9 +65,9 @@ class GxSpriteBatchNode : public GxNode, public GxTextureProtocol {
   void updateAtlasIndex(GxSprite* sprite, int* index);
   void swap(int oldIndex, int newIndex);
 
-  GxTextureAtlas* m_pobTextureAtlas = nullptr;
+  GxTextureAtlas* m_textureAtlas = nullptr;
   gxBlendFunc m_blendFunc = {1, 0x303};
-  GxArray* m_pobDescendants = nullptr;
+  GxArray* m_descendants = nullptr;
 };
 
 }  // namespace gx

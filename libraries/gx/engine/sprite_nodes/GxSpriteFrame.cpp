@@ -16,7 +16,7 @@ GxRect scaled(const GxRect& r, float s) {
 
 }  // namespace
 
-GxSpriteFrame::~GxSpriteFrame() { GX_SAFE_RELEASE(m_pTexture); }
+GxSpriteFrame::~GxSpriteFrame() { GX_SAFE_RELEASE(m_texture); }
 
 GxSpriteFrame* GxSpriteFrame::create(const char* filename, const GxRect& rect) {
   auto* frame = new GxSpriteFrame();
@@ -64,7 +64,7 @@ bool GxSpriteFrame::initWithTexture(GxTexture2D* texture, const GxRect& rect, bo
 bool GxSpriteFrame::initWithTextureFile(const char* filename, const GxRect& rect, bool rotated, const GxPoint& offset,
                                         const GxSize& originalSize) {
   setTexture(nullptr);
-  m_strTextureFilename = filename ? filename : "";
+  m_textureFilename = filename ? filename : "";
   setGeometryInPixels(rect, rotated, offset, originalSize);
   return true;
 }
@@ -72,68 +72,68 @@ bool GxSpriteFrame::initWithTextureFile(const char* filename, const GxRect& rect
 void GxSpriteFrame::setGeometryInPixels(const GxRect& rect, bool rotated, const GxPoint& offset,
                                        const GxSize& originalSize) {
   const float s = scaleFactor();
-  m_obRectInPixels = rect;
-  m_obRect = scaled(rect, 1.0f / s);
-  m_obOffsetInPixels = offset;
-  m_obOffset = GxPoint(offset.x / s, offset.y / s);
-  m_obOriginalSizeInPixels = originalSize;
-  m_obOriginalSize = GxSize(originalSize.width / s, originalSize.height / s);
-  m_bRotated = rotated;
+  m_rectInPixels = rect;
+  m_rect = scaled(rect, 1.0f / s);
+  m_offsetInPixels = offset;
+  m_offset = GxPoint(offset.x / s, offset.y / s);
+  m_originalSizeInPixels = originalSize;
+  m_originalSize = GxSize(originalSize.width / s, originalSize.height / s);
+  m_rotated = rotated;
 }
 
 void GxSpriteFrame::setRect(const GxRect& rect) {
-  m_obRect = rect;
-  m_obRectInPixels = scaled(rect, scaleFactor());
+  m_rect = rect;
+  m_rectInPixels = scaled(rect, scaleFactor());
 }
 
 void GxSpriteFrame::setRectInPixels(const GxRect& rectInPixels) {
-  m_obRectInPixels = rectInPixels;
-  m_obRect = scaled(rectInPixels, 1.0f / scaleFactor());
+  m_rectInPixels = rectInPixels;
+  m_rect = scaled(rectInPixels, 1.0f / scaleFactor());
 }
 
 void GxSpriteFrame::setOffset(const GxPoint& offset) {
-  m_obOffset = offset;
+  m_offset = offset;
   const float s = scaleFactor();
-  m_obOffsetInPixels = GxPoint(offset.x * s, offset.y * s);
+  m_offsetInPixels = GxPoint(offset.x * s, offset.y * s);
 }
 
 void GxSpriteFrame::setOffsetInPixels(const GxPoint& offsetInPixels) {
-  m_obOffsetInPixels = offsetInPixels;
+  m_offsetInPixels = offsetInPixels;
   const float s = scaleFactor();
-  m_obOffset = GxPoint(offsetInPixels.x / s, offsetInPixels.y / s);
+  m_offset = GxPoint(offsetInPixels.x / s, offsetInPixels.y / s);
 }
 
 GxTexture2D* GxSpriteFrame::getTexture() {
-  if (m_pTexture) return m_pTexture;
-  if (!m_strTextureFilename.empty()) {
-    return GxTextureCache::sharedTextureCache()->addImage(m_strTextureFilename.c_str());
+  if (m_texture) return m_texture;
+  if (!m_textureFilename.empty()) {
+    return GxTextureCache::sharedTextureCache()->addImage(m_textureFilename.c_str());
   }
   return nullptr;
 }
 
 void GxSpriteFrame::setTexture(GxTexture2D* texture) {
-  if (m_pTexture == texture) return;
+  if (m_texture == texture) return;
   GX_SAFE_RETAIN(texture);
-  GX_SAFE_RELEASE(m_pTexture);
-  m_pTexture = texture;
+  GX_SAFE_RELEASE(m_texture);
+  m_texture = texture;
 }
 
 void GxSpriteFrame::setPolygon(std::vector<GxSpriteFramePolygon::Vertex>& vertices, std::vector<uint16_t>& indices) {
-  if (!m_pPolygon) m_pPolygon = std::make_unique<GxSpriteFramePolygon>();
-  m_pPolygon->vertices = std::move(vertices);
-  m_pPolygon->indices = std::move(indices);
+  if (!m_polygon) m_polygon = std::make_unique<GxSpriteFramePolygon>();
+  m_polygon->vertices = std::move(vertices);
+  m_polygon->indices = std::move(indices);
   vertices.clear();
   indices.clear();
 }
 
 GxObject* GxSpriteFrame::copyWithZone(GxZone*) {
   auto* copy = new GxSpriteFrame();
-  copy->initWithTextureFile(m_strTextureFilename.c_str(), m_obRectInPixels, m_bRotated, m_obOffsetInPixels,
-                            m_obOriginalSizeInPixels);
-  copy->setTexture(m_pTexture);
-  if (m_pPolygon) {
-    auto vertices = m_pPolygon->vertices;
-    auto indices = m_pPolygon->indices;
+  copy->initWithTextureFile(m_textureFilename.c_str(), m_rectInPixels, m_rotated, m_offsetInPixels,
+                            m_originalSizeInPixels);
+  copy->setTexture(m_texture);
+  if (m_polygon) {
+    auto vertices = m_polygon->vertices;
+    auto indices = m_polygon->indices;
     copy->setPolygon(vertices, indices);
   }
   return copy;

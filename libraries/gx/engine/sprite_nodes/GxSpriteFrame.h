@@ -44,27 +44,27 @@ class GxSpriteFrame : public GxObject {
   bool initWithTextureFile(const char* filename, const GxRect& rect, bool rotated, const GxPoint& offset,
                            const GxSize& originalSize);
 
-  const GxRect& getRect() const { return m_obRect; }
+  const GxRect& getRect() const { return m_rect; }
   void setRect(const GxRect& rect);
-  const GxRect& getRectInPixels() const { return m_obRectInPixels; }
+  const GxRect& getRectInPixels() const { return m_rectInPixels; }
   void setRectInPixels(const GxRect& rectInPixels);
-  bool isRotated() const { return m_bRotated; }
-  void setRotated(bool rotated) { m_bRotated = rotated; }
-  const GxPoint& getOffset() const { return m_obOffset; }
+  bool isRotated() const { return m_rotated; }
+  void setRotated(bool rotated) { m_rotated = rotated; }
+  const GxPoint& getOffset() const { return m_offset; }
   void setOffset(const GxPoint& offset);
-  const GxPoint& getOffsetInPixels() const { return m_obOffsetInPixels; }
+  const GxPoint& getOffsetInPixels() const { return m_offsetInPixels; }
   void setOffsetInPixels(const GxPoint& offsetInPixels);
-  const GxSize& getOriginalSize() const { return m_obOriginalSize; }
-  void setOriginalSize(const GxSize& size) { m_obOriginalSize = size; }
-  const GxSize& getOriginalSizeInPixels() const { return m_obOriginalSizeInPixels; }
-  void setOriginalSizeInPixels(const GxSize& size) { m_obOriginalSizeInPixels = size; }
-  const std::string& getTextureFileName() const { return m_strTextureFilename; }
+  const GxSize& getOriginalSize() const { return m_originalSize; }
+  void setOriginalSize(const GxSize& size) { m_originalSize = size; }
+  const GxSize& getOriginalSizeInPixels() const { return m_originalSizeInPixels; }
+  void setOriginalSizeInPixels(const GxSize& size) { m_originalSizeInPixels = size; }
+  const std::string& getTextureFileName() const { return m_textureFilename; }
 
   /// The texture, else the one the texture cache loads for the file name (not stored), else null.
   GxTexture2D* getTexture();
   void setTexture(GxTexture2D* texture);
 
-  GxSpriteFramePolygon* getPolygon() const { return m_pPolygon.get(); }
+  GxSpriteFramePolygon* getPolygon() const { return m_polygon.get(); }
   /// Moves both vectors into the polygon record (created on first use); the caller's end empty.
   void setPolygon(std::vector<GxSpriteFramePolygon::Vertex>& vertices, std::vector<uint16_t>& indices);
 
@@ -74,16 +74,16 @@ class GxSpriteFrame : public GxObject {
   /// Stores the geometry in pixels and in points.
   void setGeometryInPixels(const GxRect& rect, bool rotated, const GxPoint& offset, const GxSize& originalSize);
 
-  GxPoint m_obOffset;
-  GxSize m_obOriginalSize;
-  GxRect m_obRectInPixels;
-  bool m_bRotated = false;
-  GxRect m_obRect;
-  GxPoint m_obOffsetInPixels;
-  GxSize m_obOriginalSizeInPixels;
-  GxTexture2D* m_pTexture = nullptr;
-  std::string m_strTextureFilename;
-  std::unique_ptr<GxSpriteFramePolygon> m_pPolygon;
+  GxPoint m_offset;
+  GxSize m_originalSize;
+  GxRect m_rectInPixels;
+  bool m_rotated = false;
+  GxRect m_rect;
+  GxPoint m_offsetInPixels;
+  GxSize m_originalSizeInPixels;
+  GxTexture2D* m_texture = nullptr;
+  std::string m_textureFilename;
+  std::unique_ptr<GxSpriteFramePolygon> m_polygon;
 };
 
 }  // namespace gx

@@ -23,8 +23,8 @@ GxSpriteFrameCache* s_sharedSpriteFrameCache = nullptr;
 }  // namespace
 
 GxSpriteFrameCache::~GxSpriteFrameCache() {
-  GX_SAFE_RELEASE(m_pSpriteFrames);
-  GX_SAFE_RELEASE(m_pSpriteFramesAliases);
+  GX_SAFE_RELEASE(m_spriteFrames);
+  GX_SAFE_RELEASE(m_spriteFramesAliases);
 }
 
 GxSpriteFrameCache* GxSpriteFrameCache::sharedSpriteFrameCache() {
@@ -38,8 +38,8 @@ GxSpriteFrameCache* GxSpriteFrameCache::sharedSpriteFrameCache() {
 void GxSpriteFrameCache::purgeSharedSpriteFrameCache() { GX_SAFE_RELEASE_NULL(s_sharedSpriteFrameCache); }
 
 bool GxSpriteFrameCache::init() {
-  m_pSpriteFrames = new GxDictionary();
-  m_pSpriteFramesAliases = new GxDictionary();
+  m_spriteFrames = new GxDictionary();
+  m_spriteFramesAliases = new GxDictionary();
   m_loadedFileNames.clear();
   return true;
 }
@@ -62,7 +62,7 @@ void GxSpriteFrameCache::addSpriteFramesWithDictionary(GxDictionary* dictionary,
   GX_DICT_FOREACH(frames, element) {
     auto* frameDict = dynamic_cast<GxDictionary*>(element->getObject());
     const std::string name = element->getStrKey();
-    if (!frameDict || m_pSpriteFrames->objectForKey(name)) continue;
+    if (!frameDict || m_spriteFrames->objectForKey(name)) continue;
 
     auto* frame = new GxSpriteFrame();
     if (format == 0) {
@@ -99,18 +99,18 @@ void GxSpriteFrameCache::addSpriteFramesWithDictionary(GxDictionary* dictionary,
           auto* alias = dynamic_cast<GxString*>(aliases->objectAtIndex(i));
           if (!alias) break;
           const std::string aliasName = alias->getCString();
-          if (m_pSpriteFramesAliases->objectForKey(aliasName)) {
+          if (m_spriteFramesAliases->objectForKey(aliasName)) {
             engineLog("%s : gx: WARNING: an alias with name %s already exists", "addSpriteFramesWithDictionary",
                       aliasName.c_str());
           }
-          m_pSpriteFramesAliases->setObject(GxString::create(name), aliasName);
+          m_spriteFramesAliases->setObject(GxString::create(name), aliasName);
         }
       }
       frame->initWithTexture(texture,
                              GxRect(textureRect.origin.x, textureRect.origin.y, spriteSize.width, spriteSize.height),
                              rotated, offset, sourceSize);
     }
-    m_pSpriteFrames->setObject(frame, name);
+    m_spriteFrames->setObject(frame, name);
     frame->release();
   }
 }
@@ -168,22 +168,22 @@ void GxSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
 
 void GxSpriteFrameCache::addSpriteFrame(GxSpriteFrame* frame, const char* frameName) {
   if (!frame || !frameName) return;
-  m_pSpriteFrames->setObject(frame, frameName);
+  m_spriteFrames->setObject(frame, frameName);
 }
 
 void GxSpriteFrameCache::removeSpriteFrames() {
-  m_pSpriteFrames->removeAllObjects();
-  m_pSpriteFramesAliases->removeAllObjects();
+  m_spriteFrames->removeAllObjects();
+  m_spriteFramesAliases->removeAllObjects();
   m_loadedFileNames.clear();
 }
 
 void GxSpriteFrameCache::removeUnusedSpriteFrames() {
   bool removed = false;
   GxDictionaryEntry* element = nullptr;
-  GX_DICT_FOREACH(m_pSpriteFrames, element) {
+  GX_DICT_FOREACH(m_spriteFrames, element) {
     if (element->getObject()->isSingleReference()) {
       engineLog("gx: GxSpriteFrameCache: removing unused frame: %s", element->getStrKey());
-      m_pSpriteFrames->removeObjectForKey(std::string(element->getStrKey()));
+      m_spriteFrames->removeObjectForKey(std::string(element->getStrKey()));
       removed = true;
     }
   }
@@ -192,11 +192,11 @@ void GxSpriteFrameCache::removeUnusedSpriteFrames() {
 
 void GxSpriteFrameCache::removeSpriteFrameByName(const char* name) {
   if (!name) return;
-  if (auto* key = dynamic_cast<GxString*>(m_pSpriteFramesAliases->objectForKey(name))) {
-    m_pSpriteFrames->removeObjectForKey(std::string(key->getCString()));
-    m_pSpriteFramesAliases->removeObjectForKey(name);
+  if (auto* key = dynamic_cast<GxString*>(m_spriteFramesAliases->objectForKey(name))) {
+    m_spriteFrames->removeObjectForKey(std::string(key->getCString()));
+    m_spriteFramesAliases->removeObjectForKey(name);
   } else {
-    m_pSpriteFrames->removeObjectForKey(name);
+    m_spriteFrames->removeObjectForKey(name);
   }
   m_loadedFileNames.clear();
 }
@@ -218,27 +218,27 @@ void GxSpriteFrameCache::removeSpriteFramesFromDictionary(GxDictionary* dictiona
   GxArray* keys = GxArray::create();
   GxDictionaryEntry* element = nullptr;
   GX_DICT_FOREACH(frames, element) {
-    if (m_pSpriteFrames->objectForKey(element->getStrKey())) keys->addObject(GxString::create(element->getStrKey()));
+    if (m_spriteFrames->objectForKey(element->getStrKey())) keys->addObject(GxString::create(element->getStrKey()));
   }
-  m_pSpriteFrames->removeObjectsForKeys(keys);
+  m_spriteFrames->removeObjectsForKeys(keys);
 }
 
 void GxSpriteFrameCache::removeSpriteFramesFromTexture(GxTexture2D* texture) {
   GxArray* keys = GxArray::create();
   GxDictionaryEntry* element = nullptr;
-  GX_DICT_FOREACH(m_pSpriteFrames, element) {
+  GX_DICT_FOREACH(m_spriteFrames, element) {
     auto* frame = static_cast<GxSpriteFrame*>(element->getObject());
     if (frame->getTexture() == texture) keys->addObject(GxString::create(element->getStrKey()));
   }
-  m_pSpriteFrames->removeObjectsForKeys(keys);
+  m_spriteFrames->removeObjectsForKeys(keys);
 }
 
 GxSpriteFrame* GxSpriteFrameCache::spriteFrameByName(const char* name) {
   if (!name) return nullptr;
-  if (auto* frame = static_cast<GxSpriteFrame*>(m_pSpriteFrames->objectForKey(name))) return frame;
-  auto* key = dynamic_cast<GxString*>(m_pSpriteFramesAliases->objectForKey(name));
+  if (auto* frame = static_cast<GxSpriteFrame*>(m_spriteFrames->objectForKey(name))) return frame;
+  auto* key = dynamic_cast<GxString*>(m_spriteFramesAliases->objectForKey(name));
   if (!key) return nullptr;
-  auto* frame = static_cast<GxSpriteFrame*>(m_pSpriteFrames->objectForKey(std::string(key->getCString())));
+  auto* frame = static_cast<GxSpriteFrame*>(m_spriteFrames->objectForKey(std::string(key->getCString())));
   if (!frame) engineLog("gx: GxSpriteFrameCache: Frame '%s' not found", name);
   return frame;
 }

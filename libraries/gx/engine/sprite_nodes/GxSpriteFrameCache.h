@@ -43,8 +43,8 @@ class GxSpriteFrameCache : public GxObject {
   GxSpriteFrameCache() = default;
   bool init();
 
-  GxDictionary* m_pSpriteFrames = nullptr;
-  GxDictionary* m_pSpriteFramesAliases = nullptr;
+  GxDictionary* m_spriteFrames = nullptr;
+  GxDictionary* m_spriteFramesAliases = nullptr;
   std::set<std::string> m_loadedFileNames;
 };
 

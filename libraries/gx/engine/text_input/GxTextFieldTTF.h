@@ -46,36 +46,36 @@ class GxTextFieldTTF : public GxLabelTTF, public GxIMEDelegate {
   void insertText(const char* text, int length) override;
   /// Removes the last UTF-8 character.
   void deleteBackward() override;
-  const char* getContentText() override { return m_pInputText.c_str(); }
+  const char* getContentText() override { return m_inputText.c_str(); }
 
   /// The input text; the label shows it (as bullets when secure) or the placeholder.
   void setString(const char* text) override;
-  const char* getString() override { return m_pInputText.c_str(); }
+  const char* getString() override { return m_inputText.c_str(); }
   void draw() override;
 
-  GxTextFieldDelegate* getDelegate() const { return m_pDelegate; }
+  GxTextFieldDelegate* getDelegate() const { return m_delegate; }
   /// Not retained.
-  void setDelegate(GxTextFieldDelegate* delegate) { m_pDelegate = delegate; }
-  int getCharCount() const { return m_nCharCount; }
-  const gxColor3B& getColorSpaceHolder() const { return m_ColorSpaceHolder; }
-  void setColorSpaceHolder(const gxColor3B& color) { m_ColorSpaceHolder = color; }
+  void setDelegate(GxTextFieldDelegate* delegate) { m_delegate = delegate; }
+  int getCharCount() const { return m_charCount; }
+  const gxColor3B& getColorSpaceHolder() const { return m_colorSpaceHolder; }
+  void setColorSpaceHolder(const gxColor3B& color) { m_colorSpaceHolder = color; }
   void setPlaceHolder(const char* text);
-  const char* getPlaceHolder() const { return m_pPlaceHolder.c_str(); }
+  const char* getPlaceHolder() const { return m_placeHolder.c_str(); }
   void setSecureTextEntry(bool secure);
-  bool isSecureTextEntry() const { return m_bSecureTextEntry; }
-  int getMaxLength() const { return m_nMaxLength; }
+  bool isSecureTextEntry() const { return m_secureTextEntry; }
+  int getMaxLength() const { return m_maxLength; }
 
   /// UTF-8 characters in `length` bytes: every byte that is not a continuation byte.
   static int countCharacters(const char* text, size_t length);
 
  protected:
-  GxTextFieldDelegate* m_pDelegate = nullptr;
-  int m_nCharCount = 0;
-  std::string m_pInputText;
-  std::string m_pPlaceHolder;
-  gxColor3B m_ColorSpaceHolder = {127, 127, 127};
-  int m_nMaxLength = 30;
-  bool m_bSecureTextEntry = false;
+  GxTextFieldDelegate* m_delegate = nullptr;
+  int m_charCount = 0;
+  std::string m_inputText;
+  std::string m_placeHolder;
+  gxColor3B m_colorSpaceHolder = {127, 127, 127};
+  int m_maxLength = 30;
+  bool m_secureTextEntry = false;
 };
 
 }  // namespace gx

@@ -40,39 +40,39 @@ void GxTextInputDispatcher::addDelegate(GxIMEDelegate* delegate) {
 void GxTextInputDispatcher::removeDelegate(GxIMEDelegate* delegate) {
   auto found = std::find(m_delegates.begin(), m_delegates.end(), delegate);
   if (found == m_delegates.end()) return;
-  if (m_pAttached == delegate) m_pAttached = nullptr;
+  if (m_attached == delegate) m_attached = nullptr;
   m_delegates.erase(found);
 }
 
 bool GxTextInputDispatcher::attachDelegateWithIME(GxIMEDelegate* delegate) {
   if (!delegate || !isListed(delegate)) return false;
-  if (m_pAttached) {
-    if (!m_pAttached->canDetachWithIME() || !delegate->canAttachWithIME()) return false;
-    GxIMEDelegate* old = m_pAttached;
-    m_pAttached = nullptr;
+  if (m_attached) {
+    if (!m_attached->canDetachWithIME() || !delegate->canAttachWithIME()) return false;
+    GxIMEDelegate* old = m_attached;
+    m_attached = nullptr;
     old->didDetachWithIME();
   } else if (!delegate->canAttachWithIME()) {
     return false;
   }
-  m_pAttached = delegate;
+  m_attached = delegate;
   delegate->didAttachWithIME();
   return true;
 }
 
 bool GxTextInputDispatcher::detachDelegateWithIME(GxIMEDelegate* delegate) {
-  if (!delegate || delegate != m_pAttached || !delegate->canDetachWithIME()) return false;
-  m_pAttached = nullptr;
+  if (!delegate || delegate != m_attached || !delegate->canDetachWithIME()) return false;
+  m_attached = nullptr;
   delegate->didDetachWithIME();
   return true;
 }
 
 void GxTextInputDispatcher::dispatchInsertText(const char* text, int length) {
-  if (length <= 0 || !text || !m_pAttached) return;
-  m_pAttached->insertText(text, length);
+  if (length <= 0 || !text || !m_attached) return;
+  m_attached->insertText(text, length);
 }
 
 void GxTextInputDispatcher::dispatchDeleteBackward() {
-  if (m_pAttached) m_pAttached->deleteBackward();
+  if (m_attached) m_attached->deleteBackward();
 }
 
 template <typename Notify>

@@ -29,7 +29,7 @@ class GxTextInputDispatcher {
   void dispatchKeyboardWillHide(GxKeyboardNotificationInfo& info);
   void dispatchKeyboardDidHide(GxKeyboardNotificationInfo& info);
 
-  GxIMEDelegate* getAttachedDelegate() const { return m_pAttached; }
+  GxIMEDelegate* getAttachedDelegate() const { return m_attached; }
   const std::vector<GxIMEDelegate*>& getDelegates() const { return m_delegates; }
 
   ~GxTextInputDispatcher();
@@ -41,7 +41,7 @@ class GxTextInputDispatcher {
   void notifyAll(Notify notify);
 
   std::vector<GxIMEDelegate*> m_delegates;
-  GxIMEDelegate* m_pAttached = nullptr;
+  GxIMEDelegate* m_attached = nullptr;
 };
 
 }  // namespace gx

@@ -17,10 +17,10 @@ constexpr size_t kIndicesPerQuad = 6;
 GxAtlasQuads::~GxAtlasQuads() { freeArrays(); }
 
 void GxAtlasQuads::freeArrays() {
-  std::free(m_pQuads);
-  std::free(m_pIndices);
-  m_pQuads = nullptr;
-  m_pIndices = nullptr;
+  std::free(m_quads);
+  std::free(m_indices);
+  m_quads = nullptr;
+  m_indices = nullptr;
 }
 
 bool GxAtlasQuads::capacityFits(unsigned int capacity) {
@@ -30,26 +30,26 @@ bool GxAtlasQuads::capacityFits(unsigned int capacity) {
 }
 
 bool GxAtlasQuads::initWithCapacity(unsigned int capacity) {
-  GX_ASSERT(!m_pQuads && !m_pIndices, "");
+  GX_ASSERT(!m_quads && !m_indices, "");
   if (!capacityFits(capacity)) return false;
   freeArrays();
-  m_uTotalQuads = 0;
-  m_uCapacity = capacity;
-  m_pQuads = static_cast<gxV3F_C4B_T2F_Quad*>(std::calloc(capacity, kQuadSize));
-  m_pIndices = static_cast<uint16_t*>(std::calloc(size_t(capacity) * kIndicesPerQuad, sizeof(uint16_t)));
-  if (capacity && (!m_pQuads || !m_pIndices)) {
+  m_totalQuads = 0;
+  m_capacity = capacity;
+  m_quads = static_cast<gxV3F_C4B_T2F_Quad*>(std::calloc(capacity, kQuadSize));
+  m_indices = static_cast<uint16_t*>(std::calloc(size_t(capacity) * kIndicesPerQuad, sizeof(uint16_t)));
+  if (capacity && (!m_quads || !m_indices)) {
     freeArrays();
-    m_uCapacity = 0;
+    m_capacity = 0;
     return false;
   }
   fillIndices();
-  m_bDirty = true;
+  m_dirty = true;
   return true;
 }
 
 void GxAtlasQuads::fillIndices() {
-  for (unsigned int i = 0; i < m_uCapacity; ++i) {
-    uint16_t* out = m_pIndices + size_t(i) * kIndicesPerQuad;
+  for (unsigned int i = 0; i < m_capacity; ++i) {
+    uint16_t* out = m_indices + size_t(i) * kIndicesPerQuad;
     const auto first = static_cast<uint16_t>(i * 4);
     out[0] = first;
     out[1] = static_cast<uint16_t>(first + 1);
@@ -61,134 +61,134 @@ void GxAtlasQuads::fillIndices() {
 }
 
 void GxAtlasQuads::updateQuad(const gxV3F_C4B_T2F_Quad& quad, unsigned int index) {
-  if (index >= m_uCapacity) {
+  if (index >= m_capacity) {
     GX_ASSERT(false, "updateQuadWithTexture: Invalid index");
     return;
   }
-  if (index + 1 > m_uTotalQuads) m_uTotalQuads = index + 1;
-  m_pQuads[index] = quad;
-  m_bDirty = true;
+  if (index + 1 > m_totalQuads) m_totalQuads = index + 1;
+  m_quads[index] = quad;
+  m_dirty = true;
 }
 
 void GxAtlasQuads::insertQuad(const gxV3F_C4B_T2F_Quad& quad, unsigned int index) {
-  if (index >= m_uCapacity) {
+  if (index >= m_capacity) {
     GX_ASSERT(false, "insertQuadWithTexture: Invalid index");
     return;
   }
-  if (m_uTotalQuads + 1 > m_uCapacity) {
+  if (m_totalQuads + 1 > m_capacity) {
     GX_ASSERT(false, "invalid totalQuads");
     return;
   }
-  ++m_uTotalQuads;
+  ++m_totalQuads;
   // Everything from the index up moves one place, unless the index is the new last place.
-  if (index + 1 < m_uTotalQuads) {
-    std::memmove(m_pQuads + index + 1, m_pQuads + index, (m_uTotalQuads - 1 - index) * kQuadSize);
+  if (index + 1 < m_totalQuads) {
+    std::memmove(m_quads + index + 1, m_quads + index, (m_totalQuads - 1 - index) * kQuadSize);
   }
-  m_pQuads[index] = quad;
-  m_bDirty = true;
+  m_quads[index] = quad;
+  m_dirty = true;
 }
 
 void GxAtlasQuads::insertQuadFromIndex(unsigned int oldIndex, unsigned int newIndex) {
-  if (oldIndex >= m_uTotalQuads || newIndex >= m_uTotalQuads) {
+  if (oldIndex >= m_totalQuads || newIndex >= m_totalQuads) {
     GX_ASSERT(false, "insertQuadFromIndex:atIndex: Invalid index");
     return;
   }
   if (oldIndex == newIndex) return;
-  const gxV3F_C4B_T2F_Quad saved = m_pQuads[oldIndex];
+  const gxV3F_C4B_T2F_Quad saved = m_quads[oldIndex];
   if (newIndex < oldIndex) {
-    std::memmove(m_pQuads + newIndex + 1, m_pQuads + newIndex, (oldIndex - newIndex) * kQuadSize);
+    std::memmove(m_quads + newIndex + 1, m_quads + newIndex, (oldIndex - newIndex) * kQuadSize);
   } else {
-    std::memmove(m_pQuads + oldIndex, m_pQuads + oldIndex + 1, (newIndex - oldIndex) * kQuadSize);
+    std::memmove(m_quads + oldIndex, m_quads + oldIndex + 1, (newIndex - oldIndex) * kQuadSize);
   }
-  m_pQuads[newIndex] = saved;
-  m_bDirty = true;
+  m_quads[newIndex] = saved;
+  m_dirty = true;
 }
 
 void GxAtlasQuads::removeQuadAtIndex(unsigned int index) {
-  if (index >= m_uTotalQuads) {
+  if (index >= m_totalQuads) {
     GX_ASSERT(false, "removeQuadAtIndex: Invalid index");
     return;
   }
-  const unsigned int remaining = m_uTotalQuads - 1 - index;
-  if (remaining) std::memmove(m_pQuads + index, m_pQuads + index + 1, remaining * kQuadSize);
-  --m_uTotalQuads;
-  m_bDirty = true;
+  const unsigned int remaining = m_totalQuads - 1 - index;
+  if (remaining) std::memmove(m_quads + index, m_quads + index + 1, remaining * kQuadSize);
+  --m_totalQuads;
+  m_dirty = true;
 }
 
 void GxAtlasQuads::removeQuadsAtIndex(unsigned int index, unsigned int amount) {
-  if (size_t(index) + amount > m_uTotalQuads) {
+  if (size_t(index) + amount > m_totalQuads) {
     GX_ASSERT(false, "removeQuadAtIndex: index + amount out of bounds");
     return;
   }
-  const unsigned int remaining = m_uTotalQuads - (index + amount);
-  m_uTotalQuads -= amount;
-  if (remaining) std::memmove(m_pQuads + index, m_pQuads + index + amount, remaining * kQuadSize);
-  m_bDirty = true;
+  const unsigned int remaining = m_totalQuads - (index + amount);
+  m_totalQuads -= amount;
+  if (remaining) std::memmove(m_quads + index, m_quads + index + amount, remaining * kQuadSize);
+  m_dirty = true;
 }
 
 bool GxAtlasQuads::resizeCapacity(unsigned int capacity) {
-  if (capacity == m_uCapacity) return true;
+  if (capacity == m_capacity) return true;
   if (!capacityFits(capacity)) return false;
-  const unsigned int oldCapacity = m_uCapacity;
-  if (m_uTotalQuads > capacity) m_uTotalQuads = capacity;
-  m_uCapacity = capacity;
+  const unsigned int oldCapacity = m_capacity;
+  if (m_totalQuads > capacity) m_totalQuads = capacity;
+  m_capacity = capacity;
   if (capacity == 0) {
     freeArrays();
-    m_bDirty = true;
+    m_dirty = true;
     return true;
   }
-  auto* quads = static_cast<gxV3F_C4B_T2F_Quad*>(std::realloc(m_pQuads, size_t(capacity) * kQuadSize));
-  if (quads) m_pQuads = quads;
-  auto* indices = static_cast<uint16_t*>(std::realloc(m_pIndices, size_t(capacity) * kIndicesPerQuad * 2));
-  if (indices) m_pIndices = indices;
+  auto* quads = static_cast<gxV3F_C4B_T2F_Quad*>(std::realloc(m_quads, size_t(capacity) * kQuadSize));
+  if (quads) m_quads = quads;
+  auto* indices = static_cast<uint16_t*>(std::realloc(m_indices, size_t(capacity) * kIndicesPerQuad * 2));
+  if (indices) m_indices = indices;
   if (!quads || !indices) {
     engineLog("gx: GxTextureAtlas: not enough memory");
     freeArrays();
-    m_uTotalQuads = 0;
-    m_uCapacity = 0;
+    m_totalQuads = 0;
+    m_capacity = 0;
     return false;
   }
-  if (capacity > oldCapacity) std::memset(m_pQuads + oldCapacity, 0, (capacity - oldCapacity) * kQuadSize);
+  if (capacity > oldCapacity) std::memset(m_quads + oldCapacity, 0, (capacity - oldCapacity) * kQuadSize);
   fillIndices();
-  m_bDirty = true;
+  m_dirty = true;
   return true;
 }
 
 void GxAtlasQuads::moveQuadsFromIndex(unsigned int oldIndex, unsigned int amount, unsigned int newIndex) {
-  if (size_t(newIndex) + amount > m_uTotalQuads || size_t(oldIndex) + amount > m_uTotalQuads ||
-      oldIndex >= m_uTotalQuads) {
+  if (size_t(newIndex) + amount > m_totalQuads || size_t(oldIndex) + amount > m_totalQuads ||
+      oldIndex >= m_totalQuads) {
     GX_ASSERT(false, "insertQuadFromIndex:atIndex: Invalid index");
     return;
   }
   if (oldIndex == newIndex || amount == 0) return;
   auto* saved = static_cast<gxV3F_C4B_T2F_Quad*>(std::malloc(amount * kQuadSize));
   if (!saved) return;
-  std::memcpy(saved, m_pQuads + oldIndex, amount * kQuadSize);
+  std::memcpy(saved, m_quads + oldIndex, amount * kQuadSize);
   if (newIndex < oldIndex) {
-    std::memmove(m_pQuads + newIndex + amount, m_pQuads + newIndex, (oldIndex - newIndex) * kQuadSize);
+    std::memmove(m_quads + newIndex + amount, m_quads + newIndex, (oldIndex - newIndex) * kQuadSize);
   } else {
-    std::memmove(m_pQuads + oldIndex, m_pQuads + oldIndex + amount, (newIndex - oldIndex) * kQuadSize);
+    std::memmove(m_quads + oldIndex, m_quads + oldIndex + amount, (newIndex - oldIndex) * kQuadSize);
   }
-  std::memcpy(m_pQuads + newIndex, saved, amount * kQuadSize);
+  std::memcpy(m_quads + newIndex, saved, amount * kQuadSize);
   std::free(saved);
-  m_bDirty = true;
+  m_dirty = true;
 }
 
 void GxAtlasQuads::moveQuadsFromIndex(unsigned int index, unsigned int newIndex) {
-  if (index > m_uTotalQuads || size_t(newIndex) + (m_uTotalQuads - index) > m_uCapacity) {
+  if (index > m_totalQuads || size_t(newIndex) + (m_totalQuads - index) > m_capacity) {
     GX_ASSERT(false, "moveQuadsFromIndex move is out of bounds");
     return;
   }
-  if (index == m_uTotalQuads) return;
-  std::memmove(m_pQuads + newIndex, m_pQuads + index, (m_uTotalQuads - index) * kQuadSize);
+  if (index == m_totalQuads) return;
+  std::memmove(m_quads + newIndex, m_quads + index, (m_totalQuads - index) * kQuadSize);
 }
 
 void GxAtlasQuads::fillWithEmptyQuadsFromIndex(unsigned int index, unsigned int amount) {
-  if (size_t(index) + amount > m_uCapacity) {
+  if (size_t(index) + amount > m_capacity) {
     GX_ASSERT(false, "fillWithEmptyQuadsFromIndex: index + amount out of bounds");
     return;
   }
-  if (amount) std::memset(m_pQuads + index, 0, size_t(amount) * kQuadSize);
+  if (amount) std::memset(m_quads + index, 0, size_t(amount) * kQuadSize);
 }
 
 }  // namespace gx

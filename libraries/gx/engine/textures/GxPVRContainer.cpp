@@ -152,13 +152,13 @@ bool cutLevels(const unsigned char* data, size_t offset, size_t end, unsigned ma
 GxPVRFileData::~GxPVRFileData() { clear(); }
 
 void GxPVRFileData::clear() {
-  if (m_bMalloced) {
-    std::free(m_pBytes);
+  if (m_malloced) {
+    std::free(m_bytes);
   } else {
-    delete[] m_pBytes;
+    delete[] m_bytes;
   }
-  m_pBytes = nullptr;
-  m_uLength = 0;
+  m_bytes = nullptr;
+  m_length = 0;
 }
 
 bool GxPVRFileData::load(const char* path) {
@@ -170,20 +170,20 @@ bool GxPVRFileData::load(const char* path) {
     unsigned char* bytes = nullptr;
     const int length = lower.find(".gxz") != std::string::npos ? ZipUtils::inflateGXZFile(path, &bytes)
                                                                : ZipUtils::inflateGZipFile(path, &bytes);
-    m_pBytes = bytes;
-    m_bMalloced = true;
+    m_bytes = bytes;
+    m_malloced = true;
     if (length < 0 || !bytes) {
       clear();
       return false;
     }
-    m_uLength = size_t(length);
+    m_length = size_t(length);
     return true;
   }
   unsigned long length = 0;
-  m_pBytes = GxFileUtils::sharedFileUtils()->getFileData(path, "rb", &length);
-  m_bMalloced = false;
-  m_uLength = m_pBytes ? size_t(length) : 0;
-  return m_pBytes != nullptr;
+  m_bytes = GxFileUtils::sharedFileUtils()->getFileData(path, "rb", &length);
+  m_malloced = false;
+  m_length = m_bytes ? size_t(length) : 0;
+  return m_bytes != nullptr;
 }
 
 bool gxReadPVRv2(const unsigned char* data, size_t length, const GxTextureFormatSupport& gpu, GxPVRContents& out) {

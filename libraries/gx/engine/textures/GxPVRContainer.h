@@ -51,15 +51,15 @@ class GxPVRFileData {
 
   /// False when the file is missing or does not inflate (the reader's own message only).
   bool load(const char* path);
-  const unsigned char* data() const { return m_pBytes; }
-  size_t size() const { return m_uLength; }
+  const unsigned char* data() const { return m_bytes; }
+  size_t size() const { return m_length; }
 
  private:
   void clear();
 
-  unsigned char* m_pBytes = nullptr;
-  size_t m_uLength = 0;
-  bool m_bMalloced = false;  ///< the inflating readers allocate with malloc, the file reader with new[]
+  unsigned char* m_bytes = nullptr;
+  size_t m_length = 0;
+  bool m_malloced = false;  ///< the inflating readers allocate with malloc, the file reader with new[]
 };
 
 /// Version 2 reader: false when the data is not version 2 (silently) or is refused (logged).

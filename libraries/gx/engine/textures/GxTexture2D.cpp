@@ -26,29 +26,29 @@ bool s_PVRImagesHavePremultipliedAlpha = false;
 }  // namespace
 
 GxTexture2D::~GxTexture2D() {
-  GX_SAFE_RELEASE(m_pShaderProgram);
-  if (m_uName) glStateDeleteTexture(m_uName);
+  GX_SAFE_RELEASE(m_shaderProgram);
+  if (m_name) glStateDeleteTexture(m_name);
 }
 
 GxSize GxTexture2D::getContentSize() const {
   const float scale = GxDirector::sharedDirector()->getContentScaleFactor();
-  return GxSize(m_tContentSize.width / scale, m_tContentSize.height / scale);
+  return GxSize(m_contentSize.width / scale, m_contentSize.height / scale);
 }
 
 void GxTexture2D::setShaderProgram(GxGLProgram* program) {
-  if (program == m_pShaderProgram) return;
+  if (program == m_shaderProgram) return;
   GX_SAFE_RETAIN(program);
-  GX_SAFE_RELEASE(m_pShaderProgram);
-  m_pShaderProgram = program;
+  GX_SAFE_RELEASE(m_shaderProgram);
+  m_shaderProgram = program;
 }
 
 bool GxTexture2D::initWithData(const void* data, GxTexture2DPixelFormat pixelFormat, unsigned int pixelsWide,
                                unsigned int pixelsHigh, const GxSize& contentSize) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, gxUnpackAlignment(pixelFormat, pixelsWide));
   // A second init replaces the texture; the old name would otherwise leak.
-  if (m_uName) glStateDeleteTexture(m_uName);
-  glGenTextures(1, &m_uName);
-  glStateBindTexture2D(m_uName);
+  if (m_name) glStateDeleteTexture(m_name);
+  glGenTextures(1, &m_name);
+  glStateBindTexture2D(m_name);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -60,14 +60,14 @@ bool GxTexture2D::initWithData(const void* data, GxTexture2DPixelFormat pixelFor
   } else {
     GX_ASSERT(false, "NSInternalInconsistencyException");
   }
-  m_tContentSize = contentSize;
-  m_uPixelsWide = pixelsWide;
-  m_uPixelsHigh = pixelsHigh;
-  m_ePixelFormat = pixelFormat;
-  m_fMaxS = pixelsWide ? contentSize.width / float(pixelsWide) : 0.f;
-  m_fMaxT = pixelsHigh ? contentSize.height / float(pixelsHigh) : 0.f;
-  m_bHasPremultipliedAlpha = false;
-  m_bHasMipmaps = false;
+  m_contentSize = contentSize;
+  m_pixelsWide = pixelsWide;
+  m_pixelsHigh = pixelsHigh;
+  m_pixelFormat = pixelFormat;
+  m_maxS = pixelsWide ? contentSize.width / float(pixelsWide) : 0.f;
+  m_maxT = pixelsHigh ? contentSize.height / float(pixelsHigh) : 0.f;
+  m_hasPremultipliedAlpha = false;
+  m_hasMipmaps = false;
   setShaderProgram(GxShaderCache::sharedShaderCache()->programForKey(kGxShader_PositionTexture));
   return true;
 }
@@ -89,7 +89,7 @@ bool GxTexture2D::initWithImage(GxImage* image) {
   const std::vector<unsigned char> converted = gxConvertRGBA8888(image->getData(), size_t(width) * height, format);
   const void* pixels = converted.empty() ? static_cast<const void*>(image->getData()) : converted.data();
   initWithData(pixels, format, width, height, GxSize(float(width), float(height)));
-  m_bHasPremultipliedAlpha = image->isPremultipliedAlpha();
+  m_hasPremultipliedAlpha = image->isPremultipliedAlpha();
   return true;
 }
 
@@ -142,8 +142,8 @@ bool GxTexture2D::initWithPVRFile(const char* path) {
   }
   reader->setRetainName(true);
   adoptUploadedTexture(reader->getName(), reader->getWidth(), reader->getHeight(), s_PVRImagesHavePremultipliedAlpha);
-  m_ePixelFormat = reader->getFormat();
-  m_bHasMipmaps = reader->getNumberOfMipmaps() > 1;
+  m_pixelFormat = reader->getFormat();
+  m_hasMipmaps = reader->getNumberOfMipmaps() > 1;
   reader->release();
   return true;
 }
@@ -165,7 +165,7 @@ bool GxTexture2D::initWithDXTFile(const char* path) {
   const bool ok = reader->initWithFile(path);
   if (ok) {
     adoptUploadedTexture(reader->getName(), reader->getWidth(), reader->getHeight(), true);
-    m_ePixelFormat = reader->getFormat();
+    m_pixelFormat = reader->getFormat();
   } else {
     engineLog("gx: Couldn't load DXT image %s", path ? path : "");
   }
@@ -174,18 +174,18 @@ bool GxTexture2D::initWithDXTFile(const char* path) {
 }
 
 void GxTexture2D::adoptUploadedTexture(GLuint name, unsigned int width, unsigned int height, bool premultiplied) {
-  if (m_uName && m_uName != name) glStateDeleteTexture(m_uName);
-  m_uName = name;
-  m_uPixelsWide = width;
-  m_uPixelsHigh = height;
-  m_fMaxS = m_fMaxT = 1.f;
-  m_tContentSize = GxSize(float(width), float(height));
-  m_bHasPremultipliedAlpha = premultiplied;
+  if (m_name && m_name != name) glStateDeleteTexture(m_name);
+  m_name = name;
+  m_pixelsWide = width;
+  m_pixelsHigh = height;
+  m_maxS = m_maxT = 1.f;
+  m_contentSize = GxSize(float(width), float(height));
+  m_hasPremultipliedAlpha = premultiplied;
 }
 
 void GxTexture2D::drawAtPoint(const GxPoint& point) {
-  const GLfloat width = GLfloat(m_uPixelsWide) * m_fMaxS;
-  const GLfloat height = GLfloat(m_uPixelsHigh) * m_fMaxT;
+  const GLfloat width = GLfloat(m_pixelsWide) * m_maxS;
+  const GLfloat height = GLfloat(m_pixelsHigh) * m_maxT;
   const GLfloat vertices[] = {point.x, point.y,          width + point.x, point.y,
                               point.x, height + point.y, width + point.x, height + point.y};
   drawQuad(vertices);
@@ -201,23 +201,23 @@ void GxTexture2D::drawInRect(const GxRect& rect) {
 }
 
 void GxTexture2D::drawQuad(const GLfloat vertices[8]) {
-  const GLfloat coordinates[] = {0.f, m_fMaxT, m_fMaxS, m_fMaxT, 0.f, 0.f, m_fMaxS, 0.f};
+  const GLfloat coordinates[] = {0.f, m_maxT, m_maxS, m_maxT, 0.f, 0.f, m_maxS, 0.f};
   glStateEnableVertexAttribs(kGxVertexAttribFlag_Position | kGxVertexAttribFlag_TexCoords);
-  if (m_pShaderProgram) {
-    m_pShaderProgram->use();
-    m_pShaderProgram->setUniformsForBuiltins();
+  if (m_shaderProgram) {
+    m_shaderProgram->use();
+    m_shaderProgram->setUniformsForBuiltins();
   }
-  glStateBindTexture2D(m_uName);
+  glStateBindTexture2D(m_name);
   glVertexAttribPointer(kGxVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, vertices);
   glVertexAttribPointer(kGxVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 0, coordinates);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
 void GxTexture2D::setTexParameters(const gxTexParams& params) {
-  GX_ASSERT((gxIsPowerOfTwo(m_uPixelsWide) || params.wrapS == GL_CLAMP_TO_EDGE) &&
-                (gxIsPowerOfTwo(m_uPixelsHigh) || params.wrapT == GL_CLAMP_TO_EDGE),
+  GX_ASSERT((gxIsPowerOfTwo(m_pixelsWide) || params.wrapS == GL_CLAMP_TO_EDGE) &&
+                (gxIsPowerOfTwo(m_pixelsHigh) || params.wrapT == GL_CLAMP_TO_EDGE),
             "GL_CLAMP_TO_EDGE should be used in NPOT dimensions");
-  glStateBindTexture2D(m_uName);
+  glStateBindTexture2D(m_name);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(params.minFilter));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(params.magFilter));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(params.wrapS));
@@ -225,29 +225,29 @@ void GxTexture2D::setTexParameters(const gxTexParams& params) {
 }
 
 void GxTexture2D::setAliasTexParameters() {
-  glStateBindTexture2D(m_uName);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_bHasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+  glStateBindTexture2D(m_name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_hasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
 void GxTexture2D::setAntiAliasTexParameters() {
-  glStateBindTexture2D(m_uName);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_bHasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+  glStateBindTexture2D(m_name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_hasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
 void GxTexture2D::generateMipmap() {
-  if (!gxIsPowerOfTwo(m_uPixelsWide) || !gxIsPowerOfTwo(m_uPixelsHigh)) {
+  if (!gxIsPowerOfTwo(m_pixelsWide) || !gxIsPowerOfTwo(m_pixelsHigh)) {
     GX_ASSERT(false, "Mipmap texture only works in POT textures");
     return;
   }
-  glStateBindTexture2D(m_uName);
+  glStateBindTexture2D(m_name);
   glGenerateMipmap(GL_TEXTURE_2D);
-  m_bHasMipmaps = true;
+  m_hasMipmaps = true;
 }
 
-const char* GxTexture2D::stringForFormat() const { return gxStringForFormat(m_ePixelFormat); }
-unsigned int GxTexture2D::bitsPerPixelForFormat() const { return gxBitsPerPixelForFormat(m_ePixelFormat); }
+const char* GxTexture2D::stringForFormat() const { return gxStringForFormat(m_pixelFormat); }
+unsigned int GxTexture2D::bitsPerPixelForFormat() const { return gxBitsPerPixelForFormat(m_pixelFormat); }
 unsigned int GxTexture2D::bitsPerPixelForFormat(GxTexture2DPixelFormat format) {
   return gxBitsPerPixelForFormat(format);
 }

@@ -28,23 +28,23 @@ class GxTexture2D : public GxObject {
   /// Releases the shader program and deletes the GL name through the state cache.
   ~GxTexture2D() override;
 
-  virtual GxTexture2DPixelFormat getPixelFormat() const { return m_ePixelFormat; }
-  virtual unsigned int getPixelsWide() const { return m_uPixelsWide; }
-  virtual unsigned int getPixelsHigh() const { return m_uPixelsHigh; }
-  virtual GLuint getName() const { return m_uName; }
-  virtual float getMaxS() const { return m_fMaxS; }
-  virtual void setMaxS(float maxS) { m_fMaxS = maxS; }
-  virtual float getMaxT() const { return m_fMaxT; }
-  virtual void setMaxT(float maxT) { m_fMaxT = maxT; }
+  virtual GxTexture2DPixelFormat getPixelFormat() const { return m_pixelFormat; }
+  virtual unsigned int getPixelsWide() const { return m_pixelsWide; }
+  virtual unsigned int getPixelsHigh() const { return m_pixelsHigh; }
+  virtual GLuint getName() const { return m_name; }
+  virtual float getMaxS() const { return m_maxS; }
+  virtual void setMaxS(float maxS) { m_maxS = maxS; }
+  virtual float getMaxT() const { return m_maxT; }
+  virtual void setMaxT(float maxT) { m_maxT = maxT; }
   /// Content size in points (pixels divided by the director's content scale factor).
   virtual GxSize getContentSize() const;
-  virtual GxGLProgram* getShaderProgram() const { return m_pShaderProgram; }
+  virtual GxGLProgram* getShaderProgram() const { return m_shaderProgram; }
   /// Retains the new program, releases the old one.
   virtual void setShaderProgram(GxGLProgram* program);
 
-  const GxSize& getContentSizeInPixels() const { return m_tContentSize; }
-  bool hasPremultipliedAlpha() const { return m_bHasPremultipliedAlpha; }
-  bool hasMipmaps() const { return m_bHasMipmaps; }
+  const GxSize& getContentSizeInPixels() const { return m_contentSize; }
+  bool hasPremultipliedAlpha() const { return m_hasPremultipliedAlpha; }
+  bool hasMipmaps() const { return m_hasMipmaps; }
 
   /// Uploads level 0 (formats 0 to 7) with linear filtering and clamped edges; true.
   bool initWithData(const void* data, GxTexture2DPixelFormat pixelFormat, unsigned int pixelsWide,
@@ -95,16 +95,16 @@ class GxTexture2D : public GxObject {
   /// Takes over a GL texture a compressed-image reader uploaded, drawn whole.
   void adoptUploadedTexture(GLuint name, unsigned int width, unsigned int height, bool premultiplied);
 
-  GxTexture2DPixelFormat m_ePixelFormat = kGxTexture2DPixelFormat_RGBA8888;
-  unsigned int m_uPixelsWide = 0;
-  unsigned int m_uPixelsHigh = 0;
-  GLuint m_uName = 0;
-  float m_fMaxS = 0.f;
-  float m_fMaxT = 0.f;
-  GxSize m_tContentSize;  ///< pixels
-  bool m_bHasPremultipliedAlpha = false;
-  bool m_bHasMipmaps = false;
-  GxGLProgram* m_pShaderProgram = nullptr;  ///< retained
+  GxTexture2DPixelFormat m_pixelFormat = kGxTexture2DPixelFormat_RGBA8888;
+  unsigned int m_pixelsWide = 0;
+  unsigned int m_pixelsHigh = 0;
+  GLuint m_name = 0;
+  float m_maxS = 0.f;
+  float m_maxT = 0.f;
+  GxSize m_contentSize;  ///< pixels
+  bool m_hasPremultipliedAlpha = false;
+  bool m_hasMipmaps = false;
+  GxGLProgram* m_shaderProgram = nullptr;  ///< retained
 };
 
 }  // namespace gx

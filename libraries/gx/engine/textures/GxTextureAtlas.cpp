@@ -33,8 +33,8 @@ GxTextureAtlas* GxTextureAtlas::createWithTexture(GxTexture2D* texture, unsigned
 }
 
 GxTextureAtlas::~GxTextureAtlas() {
-  if (m_pBuffersVBO[0] || m_pBuffersVBO[1]) glDeleteBuffers(2, m_pBuffersVBO);
-  GX_SAFE_RELEASE(m_pTexture);
+  if (m_buffersVBO[0] || m_buffersVBO[1]) glDeleteBuffers(2, m_buffersVBO);
+  GX_SAFE_RELEASE(m_texture);
 }
 
 bool GxTextureAtlas::initWithFile(const char* file, unsigned int capacity) {
@@ -52,25 +52,25 @@ bool GxTextureAtlas::initWithTexture(GxTexture2D* texture, unsigned int capacity
     setTexture(nullptr);
     return false;
   }
-  glGenBuffers(2, m_pBuffersVBO);
+  glGenBuffers(2, m_buffersVBO);
   mapBuffers();
   m_quads.setDirty(true);
   return true;
 }
 
 void GxTextureAtlas::setTexture(GxTexture2D* texture) {
-  if (texture == m_pTexture) return;
+  if (texture == m_texture) return;
   GX_SAFE_RETAIN(texture);
-  GX_SAFE_RELEASE(m_pTexture);
-  m_pTexture = texture;
+  GX_SAFE_RELEASE(m_texture);
+  m_texture = texture;
 }
 
 void GxTextureAtlas::mapBuffers() {
   const GLsizeiptr capacity = GLsizeiptr(m_quads.getCapacity());
-  glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+  glBindBuffer(GL_ARRAY_BUFFER, m_buffersVBO[0]);
   glBufferData(GL_ARRAY_BUFFER, capacity * GLsizeiptr(sizeof(gxV3F_C4B_T2F_Quad)), m_quads.quads(), GL_DYNAMIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffersVBO[1]);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, capacity * 6 * GLsizeiptr(sizeof(uint16_t)), m_quads.indices(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   gxCheckGLError("libraries/gx/engine/textures/GxTextureAtlas.cpp", "mapBuffers", __LINE__);
@@ -90,8 +90,8 @@ void GxTextureAtlas::drawNumberOfQuads(unsigned int count, unsigned int start) {
     GX_ASSERT(false, "drawNumberOfQuads: start + count out of bounds");
     return;
   }
-  glStateBindTexture2D(m_pTexture ? m_pTexture->getName() : 0);
-  glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+  glStateBindTexture2D(m_texture ? m_texture->getName() : 0);
+  glBindBuffer(GL_ARRAY_BUFFER, m_buffersVBO[0]);
   if (m_quads.isDirty()) {
     glBufferSubData(GL_ARRAY_BUFFER, GLintptr(sizeof(gxV3F_C4B_T2F_Quad)) * start,
                     GLsizeiptr(sizeof(gxV3F_C4B_T2F_Quad)) * count, m_quads.quads() + start);
@@ -104,12 +104,12 @@ void GxTextureAtlas::drawNumberOfQuads(unsigned int count, unsigned int start) {
                         reinterpret_cast<const void*>(offsetof(gxV3F_C4B_T2F, colors)));
   glVertexAttribPointer(kGxVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexStride,
                         reinterpret_cast<const void*>(offsetof(gxV3F_C4B_T2F, texCoords)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffersVBO[1]);
   glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT,
                  reinterpret_cast<const void*>(sizeof(uint16_t) * 6 * size_t(start)));
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  ++g_uNumberOfDraws;
+  ++g_numberOfDraws;
   gxCheckGLError("libraries/gx/engine/textures/GxTextureAtlas.cpp", "drawNumberOfQuads", __LINE__);
 }
 

@@ -26,7 +26,7 @@ class GxTextureAtlas : public GxObject {
 
   virtual unsigned int getTotalQuads() const { return m_quads.getTotalQuads(); }
   virtual unsigned int getCapacity() const { return m_quads.getCapacity(); }
-  virtual GxTexture2D* getTexture() const { return m_pTexture; }
+  virtual GxTexture2D* getTexture() const { return m_texture; }
   /// Retains the new texture, releases the old one.
   virtual void setTexture(GxTexture2D* texture);
   /// Marks the atlas dirty: the caller may write into the quads.
@@ -61,9 +61,9 @@ class GxTextureAtlas : public GxObject {
  private:
   void mapBuffers();
 
-  GLuint m_pBuffersVBO[2] = {0, 0};  ///< [0] quads, [1] indices
+  GLuint m_buffersVBO[2] = {0, 0};  ///< [0] quads, [1] indices
   GxAtlasQuads m_quads;
-  GxTexture2D* m_pTexture = nullptr;  ///< retained
+  GxTexture2D* m_texture = nullptr;  ///< retained
 };
 
 }  // namespace gx

@@ -30,11 +30,11 @@ void GxTextureCache::purgeSharedTextureCache() { GX_SAFE_RELEASE_NULL(s_sharedTe
 
 GxTextureCache::GxTextureCache() {
   GX_ASSERT(!s_sharedTextureCache, "Attempted to allocate a second instance of a singleton.");
-  m_pTextures = new GxDictionary();
+  m_textures = new GxDictionary();
 }
 
 GxTextureCache::~GxTextureCache() {
-  GX_SAFE_RELEASE(m_pTextures);
+  GX_SAFE_RELEASE(m_textures);
   if (s_sharedTextureCache == this) s_sharedTextureCache = nullptr;
 }
 
@@ -45,7 +45,7 @@ GxTexture2D* GxTextureCache::addImage(const char* path) {
   }
   const std::string fullPath = fullPathOf(path);
   if (fullPath.empty()) return nullptr;
-  if (auto* cached = static_cast<GxTexture2D*>(m_pTextures->objectForKey(fullPath))) return cached;
+  if (auto* cached = static_cast<GxTexture2D*>(m_textures->objectForKey(fullPath))) return cached;
 
   const GxTextureFileKind kind = gxTextureFileKindForPath(fullPath.c_str());
   switch (kind.loader) {
@@ -63,7 +63,7 @@ GxTexture2D* GxTextureCache::addImage(const char* path) {
   if (image->initWithImageFile(fullPath.c_str(), kind.imageKind)) {
     auto* texture = new GxTexture2D();
     if (texture->initWithImage(image)) {
-      m_pTextures->setObject(texture, fullPath);
+      m_textures->setObject(texture, fullPath);
       result = texture;
     } else {
       engineLog("gx: Couldn't create texture for file:%s in GxTextureCache", path);
@@ -80,7 +80,7 @@ GxTexture2D* GxTextureCache::addContainer(const char* path, Load&& load, const c
     GX_ASSERT(false, "TextureCache: fileimage MUST not be nil");
     return nullptr;
   }
-  if (auto* cached = static_cast<GxTexture2D*>(m_pTextures->objectForKey(path))) return cached;
+  if (auto* cached = static_cast<GxTexture2D*>(m_textures->objectForKey(path))) return cached;
   const std::string fullPath = fullPathOf(path);
   auto* texture = new GxTexture2D();
   if (!load(texture, fullPath.c_str())) {
@@ -88,7 +88,7 @@ GxTexture2D* GxTextureCache::addContainer(const char* path, Load&& load, const c
     texture->release();
     return nullptr;
   }
-  m_pTextures->setObject(texture, path);
+  m_textures->setObject(texture, path);
   return gxAutorelease(texture);
 }
 
@@ -115,12 +115,12 @@ GxTexture2D* GxTextureCache::addUIImage(GxImage* image, const char* key) {
   std::string fullKey;
   if (key) {
     fullKey = fullPathOf(key);
-    if (auto* cached = static_cast<GxTexture2D*>(m_pTextures->objectForKey(fullKey))) return cached;
+    if (auto* cached = static_cast<GxTexture2D*>(m_textures->objectForKey(fullKey))) return cached;
   }
   auto* texture = new GxTexture2D();
   texture->initWithImage(image);
   if (key) {
-    m_pTextures->setObject(texture, fullKey);
+    m_textures->setObject(texture, fullKey);
     return gxAutorelease(texture);
   }
   engineLog("gx: Couldn't add UIImage in GxTextureCache");
@@ -129,46 +129,46 @@ GxTexture2D* GxTextureCache::addUIImage(GxImage* image, const char* key) {
 
 GxTexture2D* GxTextureCache::textureForKey(const char* key) {
   if (!key) return nullptr;
-  return static_cast<GxTexture2D*>(m_pTextures->objectForKey(fullPathOf(key)));
+  return static_cast<GxTexture2D*>(m_textures->objectForKey(fullPathOf(key)));
 }
 
-void GxTextureCache::removeAllTextures() { m_pTextures->removeAllObjects(); }
+void GxTextureCache::removeAllTextures() { m_textures->removeAllObjects(); }
 
 void GxTextureCache::removeUnusedTextures() {
-  if (m_pTextures->count() == 0) return;
+  if (m_textures->count() == 0) return;
   std::vector<std::string> unused;
   GxDictionaryEntry* entry = nullptr;
-  GX_DICT_FOREACH(m_pTextures, entry) {
-    if (m_bLogging) engineLog("gx: GxTextureCache: texture: %s", entry->getStrKey());
+  GX_DICT_FOREACH(m_textures, entry) {
+    if (m_logging) engineLog("gx: GxTextureCache: texture: %s", entry->getStrKey());
     if (entry->getObject()->retainCount() == 1) unused.emplace_back(entry->getStrKey());
   }
   for (const std::string& key : unused) {
-    if (m_bLogging) engineLog("gx: GxTextureCache: removing unused texture: %s", key.c_str());
-    m_pTextures->removeObjectForKey(key);
+    if (m_logging) engineLog("gx: GxTextureCache: removing unused texture: %s", key.c_str());
+    m_textures->removeObjectForKey(key);
   }
 }
 
 void GxTextureCache::removeTexture(GxTexture2D* texture) {
   if (!texture) return;
-  if (GxArray* keys = m_pTextures->allKeysForObject(texture)) m_pTextures->removeObjectsForKeys(keys);
+  if (GxArray* keys = m_textures->allKeysForObject(texture)) m_textures->removeObjectsForKeys(keys);
 }
 
 void GxTextureCache::removeTextureForKey(const char* key) {
   if (!key) return;
-  m_pTextures->removeObjectForKey(fullPathOf(key));
+  m_textures->removeObjectForKey(fullPathOf(key));
 }
 
 GxDictionary* GxTextureCache::snapshotTextures() {
   GxDictionary* snapshot = GxDictionary::create();
   GxDictionaryEntry* entry = nullptr;
-  GX_DICT_FOREACH(m_pTextures, entry) { snapshot->setObject(entry->getObject(), entry->getStrKey()); }
+  GX_DICT_FOREACH(m_textures, entry) { snapshot->setObject(entry->getObject(), entry->getStrKey()); }
   return snapshot;
 }
 
 void GxTextureCache::dumpCachedTextureInfo() {
   unsigned long totalBytes = 0;
   GxDictionaryEntry* entry = nullptr;
-  GX_DICT_FOREACH(m_pTextures, entry) {
+  GX_DICT_FOREACH(m_textures, entry) {
     auto* texture = static_cast<GxTexture2D*>(entry->getObject());
     const unsigned int bpp = texture->bitsPerPixelForFormat();
     const unsigned long bytes = (unsigned long)texture->getPixelsWide() * texture->getPixelsHigh() * bpp / 8;
@@ -178,7 +178,7 @@ void GxTextureCache::dumpCachedTextureInfo() {
               (unsigned long)texture->getPixelsWide(), (unsigned long)texture->getPixelsHigh(), (long)bpp,
               bytes / 1024);
   }
-  engineLog("gx: GxTextureCache dumpDebugInfo: %ld textures, for %lu KB (%.2f MB)", (long)m_pTextures->count(),
+  engineLog("gx: GxTextureCache dumpDebugInfo: %ld textures, for %lu KB (%.2f MB)", (long)m_textures->count(),
             totalBytes / 1024, totalBytes / (1024.0 * 1024.0));
 }
 

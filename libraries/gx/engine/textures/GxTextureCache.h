@@ -41,14 +41,14 @@ class GxTextureCache : public GxObject {
   GxDictionary* snapshotTextures();
   /// Logs every texture and the memory they take.
   void dumpCachedTextureInfo();
-  void setLogging(bool logging) { m_bLogging = logging; }
+  void setLogging(bool logging) { m_logging = logging; }
 
  private:
   template <typename Load>
   GxTexture2D* addContainer(const char* path, Load&& load, const char* kind);
 
-  GxDictionary* m_pTextures = nullptr;
-  bool m_bLogging = true;
+  GxDictionary* m_textures = nullptr;
+  bool m_logging = true;
 };
 
 }  // namespace gx

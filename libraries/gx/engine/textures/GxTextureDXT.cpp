@@ -23,16 +23,16 @@ bool GxTextureDXT::initWithFile(const char* path) {
 
   GxDDSContents contents;
   if (!gxReadDDS(bytes.get(), length, contents)) return false;
-  m_uWidth = contents.width;
-  m_uHeight = contents.height;
-  m_eFormat = contents.pixelFormat;
+  m_width = contents.width;
+  m_height = contents.height;
+  m_format = contents.pixelFormat;
 
   while (glGetError() != GL_NO_ERROR) {
   }
   // Bound directly, past the state cache; unit 0 so the cache can be told afterwards.
   glActiveTexture(GL_TEXTURE0);
-  glGenTextures(1, &m_uName);
-  glBindTexture(GL_TEXTURE_2D, m_uName);
+  glGenTextures(1, &m_name);
+  glBindTexture(GL_TEXTURE_2D, m_name);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -46,8 +46,8 @@ bool GxTextureDXT::initWithFile(const char* path) {
   engineLog("width %d, height %d, lenght %d", int(contents.width), int(contents.height), int(length));
   engineLog("gx: TextureDXT: Error uploading compressed texture %s glError: 0x%04X", path, error);
   // The name would otherwise outlive the failed reader.
-  glDeleteTextures(1, &m_uName);
-  m_uName = 0;
+  glDeleteTextures(1, &m_name);
+  m_name = 0;
   return false;
 }
 

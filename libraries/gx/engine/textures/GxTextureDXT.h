@@ -14,16 +14,16 @@ class GxTextureDXT : public GxObject {
   /// True with the GL texture made; on failure the caller releases the reader.
   bool initWithFile(const char* path);
 
-  GLuint getName() const { return m_uName; }
-  unsigned int getWidth() const { return m_uWidth; }
-  unsigned int getHeight() const { return m_uHeight; }
-  GxTexture2DPixelFormat getFormat() const { return m_eFormat; }
+  GLuint getName() const { return m_name; }
+  unsigned int getWidth() const { return m_width; }
+  unsigned int getHeight() const { return m_height; }
+  GxTexture2DPixelFormat getFormat() const { return m_format; }
 
  private:
-  GLuint m_uName = 0;
-  unsigned int m_uWidth = 0;
-  unsigned int m_uHeight = 0;
-  GxTexture2DPixelFormat m_eFormat = kGxTexture2DPixelFormat_DXT1;
+  GLuint m_name = 0;
+  unsigned int m_width = 0;
+  unsigned int m_height = 0;
+  GxTexture2DPixelFormat m_format = kGxTexture2DPixelFormat_DXT1;
 };
 
 }  // namespace gx

@@ -10,14 +10,14 @@ class GxTextureETC : public GxObject {
  public:
   /// Always false here, without reading the file; the texture loader reports it.
   bool initWithFile(const char* path) { return false; }
-  unsigned int getName() const { return m_uName; }
-  unsigned int getWidth() const { return m_uWidth; }
-  unsigned int getHeight() const { return m_uHeight; }
+  unsigned int getName() const { return m_name; }
+  unsigned int getWidth() const { return m_width; }
+  unsigned int getHeight() const { return m_height; }
 
  private:
-  unsigned int m_uName = 0;
-  unsigned int m_uWidth = 0;
-  unsigned int m_uHeight = 0;
+  unsigned int m_name = 0;
+  unsigned int m_width = 0;
+  unsigned int m_height = 0;
 };
 
 }  // namespace gx

@@ -19,7 +19,7 @@ bool GxConfigurationTextureSupport::supportsBGRA8888() const {
 }
 
 GxTexturePVR::~GxTexturePVR() {
-  if (m_uName && !m_bRetainName) glStateDeleteTexture(m_uName);
+  if (m_name && !m_retainName) glStateDeleteTexture(m_name);
 }
 
 bool GxTexturePVR::initWithContentsOfFile(const char* path) {
@@ -28,31 +28,31 @@ bool GxTexturePVR::initWithContentsOfFile(const char* path) {
     release();
     return false;
   }
-  m_uNumberOfMipmaps = 0;
-  m_uWidth = m_uHeight = 0;
-  m_bHasAlpha = m_bHasPremultipliedAlpha = m_bForcePremultipliedAlpha = m_bRetainName = false;
+  m_numberOfMipmaps = 0;
+  m_width = m_height = 0;
+  m_hasAlpha = m_hasPremultipliedAlpha = m_forcePremultipliedAlpha = m_retainName = false;
   const GxConfigurationTextureSupport gpu;
   GxPVRContents contents;
   if (!gxReadPVR(file.data(), file.size(), gpu, contents) || !createGLTexture(contents, gpu)) {
     release();
     return false;
   }
-  m_uNumberOfMipmaps = contents.numberOfMipmaps;
-  m_uWidth = contents.width;
-  m_uHeight = contents.height;
-  m_bHasAlpha = contents.hasAlpha;
-  m_bHasPremultipliedAlpha = contents.hasPremultipliedAlpha;
-  m_bForcePremultipliedAlpha = contents.forcePremultipliedAlpha;
-  m_eFormat = contents.pixelFormat;
+  m_numberOfMipmaps = contents.numberOfMipmaps;
+  m_width = contents.width;
+  m_height = contents.height;
+  m_hasAlpha = contents.hasAlpha;
+  m_hasPremultipliedAlpha = contents.hasPremultipliedAlpha;
+  m_forcePremultipliedAlpha = contents.forcePremultipliedAlpha;
+  m_format = contents.pixelFormat;
   return true;
 }
 
 bool GxTexturePVR::createGLTexture(const GxPVRContents& contents, const GxTextureFormatSupport& gpu) {
   if (contents.numberOfMipmaps == 0) return true;
-  if (m_uName) glStateDeleteTexture(m_uName);
+  if (m_name) glStateDeleteTexture(m_name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glGenTextures(1, &m_uName);
-  glStateBindTexture2D(m_uName);
+  glGenTextures(1, &m_name);
+  glStateBindTexture2D(m_name);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                   contents.numberOfMipmaps == 1 ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

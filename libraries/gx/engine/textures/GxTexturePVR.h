@@ -25,28 +25,28 @@ class GxTexturePVR : public GxObject {
   /// True with the GL texture made; on failure the reader releases itself.
   bool initWithContentsOfFile(const char* path);
 
-  GLuint getName() const { return m_uName; }
-  unsigned int getWidth() const { return m_uWidth; }
-  unsigned int getHeight() const { return m_uHeight; }
-  unsigned int getNumberOfMipmaps() const { return m_uNumberOfMipmaps; }
-  GxTexture2DPixelFormat getFormat() const { return m_eFormat; }
-  bool hasAlpha() const { return m_bHasAlpha; }
-  bool hasPremultipliedAlpha() const { return m_bHasPremultipliedAlpha; }
-  bool isForcePremultipliedAlpha() const { return m_bForcePremultipliedAlpha; }
-  void setRetainName(bool retainName) { m_bRetainName = retainName; }
+  GLuint getName() const { return m_name; }
+  unsigned int getWidth() const { return m_width; }
+  unsigned int getHeight() const { return m_height; }
+  unsigned int getNumberOfMipmaps() const { return m_numberOfMipmaps; }
+  GxTexture2DPixelFormat getFormat() const { return m_format; }
+  bool hasAlpha() const { return m_hasAlpha; }
+  bool hasPremultipliedAlpha() const { return m_hasPremultipliedAlpha; }
+  bool isForcePremultipliedAlpha() const { return m_forcePremultipliedAlpha; }
+  void setRetainName(bool retainName) { m_retainName = retainName; }
 
  private:
   bool createGLTexture(const GxPVRContents& contents, const GxTextureFormatSupport& gpu);
 
-  unsigned int m_uNumberOfMipmaps = 0;
-  unsigned int m_uWidth = 0;
-  unsigned int m_uHeight = 0;
-  GLuint m_uName = 0;
-  bool m_bHasAlpha = false;
-  bool m_bHasPremultipliedAlpha = false;
-  bool m_bForcePremultipliedAlpha = false;
-  bool m_bRetainName = false;
-  GxTexture2DPixelFormat m_eFormat = kGxTexture2DPixelFormat_Default;
+  unsigned int m_numberOfMipmaps = 0;
+  unsigned int m_width = 0;
+  unsigned int m_height = 0;
+  GLuint m_name = 0;
+  bool m_hasAlpha = false;
+  bool m_hasPremultipliedAlpha = false;
+  bool m_forcePremultipliedAlpha = false;
+  bool m_retainName = false;
+  GxTexture2DPixelFormat m_format = kGxTexture2DPixelFormat_Default;
 };
 
 }  // namespace gx

@@ -6,14 +6,14 @@ namespace gx {
 
 GxPointObject* GxPointObject::create(const GxPoint& ratio, const GxPoint& offset) {
   auto* entry = new GxPointObject();
-  entry->m_tRatio = ratio;
-  entry->m_tOffset = offset;
+  entry->m_ratio = ratio;
+  entry->m_offset = offset;
   return gxAutorelease(entry);
 }
 
-GxParallaxNode::GxParallaxNode() : m_pParallaxArray(gxArrayNew(5)), m_tLastPosition(-100, -100) {}
+GxParallaxNode::GxParallaxNode() : m_parallaxArray(gxArrayNew(5)), m_lastPosition(-100, -100) {}
 
-GxParallaxNode::~GxParallaxNode() { gxArrayFree(m_pParallaxArray); }
+GxParallaxNode::~GxParallaxNode() { gxArrayFree(m_parallaxArray); }
 
 GxParallaxNode* GxParallaxNode::create() {
   auto* node = new GxParallaxNode();
@@ -26,8 +26,8 @@ void GxParallaxNode::addChild(GxNode* child, int zOrder, const GxPoint& ratio, c
   if (!child) return;
   GxPointObject* entry = GxPointObject::create(ratio, offset);
   entry->setChild(child);
-  gxArrayAppendObjectWithResize(m_pParallaxArray, entry);
-  child->setPosition(m_obPosition.x * ratio.x + offset.x, m_obPosition.y * ratio.y + offset.y);
+  gxArrayAppendObjectWithResize(m_parallaxArray, entry);
+  child->setPosition(m_position.x * ratio.x + offset.x, m_position.y * ratio.y + offset.y);
   GxNode::addChild(child, zOrder, child->getTag());
 }
 
@@ -36,9 +36,9 @@ void GxParallaxNode::addChild(GxNode* child, unsigned int zOrder, int tag) {
 }
 
 void GxParallaxNode::removeChild(GxNode* child, bool cleanup) {
-  for (unsigned int i = 0; i < m_pParallaxArray->num; ++i) {
-    if (static_cast<GxPointObject*>(m_pParallaxArray->arr[i])->getChild() == child) {
-      gxArrayRemoveObjectAtIndex(m_pParallaxArray, i);
+  for (unsigned int i = 0; i < m_parallaxArray->num; ++i) {
+    if (static_cast<GxPointObject*>(m_parallaxArray->arr[i])->getChild() == child) {
+      gxArrayRemoveObjectAtIndex(m_parallaxArray, i);
       break;
     }
   }
@@ -46,13 +46,13 @@ void GxParallaxNode::removeChild(GxNode* child, bool cleanup) {
 }
 
 void GxParallaxNode::removeAllChildrenWithCleanup(bool cleanup) {
-  gxArrayRemoveAllObjects(m_pParallaxArray);
+  gxArrayRemoveAllObjects(m_parallaxArray);
   GxNode::removeAllChildrenWithCleanup(cleanup);
 }
 
 GxPoint GxParallaxNode::absolutePosition() {
-  GxPoint position = m_obPosition;
-  for (GxNode* node = m_pParent; node; node = node->getParent()) {
+  GxPoint position = m_position;
+  for (GxNode* node = m_parent; node; node = node->getParent()) {
     const GxPoint& p = node->getPosition();
     position = GxPoint(position.x + p.x, position.y + p.y);
   }
@@ -61,14 +61,14 @@ GxPoint GxParallaxNode::absolutePosition() {
 
 void GxParallaxNode::visit() {
   const GxPoint pos = absolutePosition();
-  if (pos.x != m_tLastPosition.x || pos.y != m_tLastPosition.y) {
-    for (unsigned int i = 0; i < m_pParallaxArray->num; ++i) {
-      auto* entry = static_cast<GxPointObject*>(m_pParallaxArray->arr[i]);
+  if (pos.x != m_lastPosition.x || pos.y != m_lastPosition.y) {
+    for (unsigned int i = 0; i < m_parallaxArray->num; ++i) {
+      auto* entry = static_cast<GxPointObject*>(m_parallaxArray->arr[i]);
       const GxPoint& ratio = entry->getRatio();
       const GxPoint& offset = entry->getOffset();
       entry->getChild()->setPosition(-pos.x + pos.x * ratio.x + offset.x, -pos.y + pos.y * ratio.y + offset.y);
     }
-    m_tLastPosition = pos;
+    m_lastPosition = pos;
   }
   GxNode::visit();
 }

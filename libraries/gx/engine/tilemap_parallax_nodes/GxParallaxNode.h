@@ -13,18 +13,18 @@ class GxPointObject : public GxObject {
   /// Autoreleased, with no child.
   static GxPointObject* create(const GxPoint& ratio, const GxPoint& offset);
 
-  virtual const GxPoint& getRatio() const { return m_tRatio; }
-  virtual void setRatio(const GxPoint& ratio) { m_tRatio = ratio; }
-  virtual const GxPoint& getOffset() const { return m_tOffset; }
-  virtual void setOffset(const GxPoint& offset) { m_tOffset = offset; }
+  virtual const GxPoint& getRatio() const { return m_ratio; }
+  virtual void setRatio(const GxPoint& ratio) { m_ratio = ratio; }
+  virtual const GxPoint& getOffset() const { return m_offset; }
+  virtual void setOffset(const GxPoint& offset) { m_offset = offset; }
   /// Not retained: the parallax node's child list holds it.
-  virtual GxNode* getChild() const { return m_pChild; }
-  virtual void setChild(GxNode* child) { m_pChild = child; }
+  virtual GxNode* getChild() const { return m_child; }
+  virtual void setChild(GxNode* child) { m_child = child; }
 
  private:
-  GxPoint m_tRatio;
-  GxPoint m_tOffset;
-  GxNode* m_pChild = nullptr;
+  GxPoint m_ratio;
+  GxPoint m_offset;
+  GxNode* m_child = nullptr;
 };
 
 /// A node whose children move at their own rates when it, or an ancestor, moves.
@@ -36,8 +36,8 @@ class GxParallaxNode : public GxNode {
   static GxParallaxNode* create();
 
   /// Entries in order of addition; retained.
-  virtual gxArray* getParallaxArray() { return m_pParallaxArray; }
-  virtual void setParallaxArray(gxArray* array) { m_pParallaxArray = array; }
+  virtual gxArray* getParallaxArray() { return m_parallaxArray; }
+  virtual void setParallaxArray(gxArray* array) { m_parallaxArray = array; }
   /// Adds the child with its rate and offset; it starts at position·ratio + offset.
   virtual void addChild(GxNode* child, int zOrder, const GxPoint& ratio, const GxPoint& offset);
   /// Refused with an assertion: a parallax child needs a ratio and an offset.
@@ -55,8 +55,8 @@ class GxParallaxNode : public GxNode {
   /// The node's position plus those of its ancestors, as plain vectors.
   GxPoint absolutePosition();
 
-  gxArray* m_pParallaxArray;
-  GxPoint m_tLastPosition;
+  gxArray* m_parallaxArray;
+  GxPoint m_lastPosition;
 };
 
 }  // namespace gx

@@ -27,10 +27,10 @@ GxRect scaled(const GxRect& rect, float factor) {
 }  // namespace
 
 GxTMXLayer::~GxTMXLayer() {
-  GX_SAFE_RELEASE(m_pTileSet);
-  GX_SAFE_RELEASE(m_pReusedTile);
-  GX_SAFE_RELEASE(m_pProperties);
-  delete[] m_pTiles;
+  GX_SAFE_RELEASE(m_tileSet);
+  GX_SAFE_RELEASE(m_reusedTile);
+  GX_SAFE_RELEASE(m_properties);
+  delete[] m_tiles;
 }
 
 GxTMXLayer* GxTMXLayer::create(GxTMXTilesetInfo* tilesetInfo, GxTMXLayerInfo* layerInfo, GxTMXMapInfo* mapInfo) {
@@ -44,64 +44,64 @@ GxTMXLayer* GxTMXLayer::create(GxTMXTilesetInfo* tilesetInfo, GxTMXLayerInfo* la
 
 bool GxTMXLayer::initWithTilesetInfo(GxTMXTilesetInfo* tilesetInfo, GxTMXLayerInfo* layerInfo, GxTMXMapInfo* mapInfo) {
   if (!layerInfo || !mapInfo) return false;
-  const GxSize size = layerInfo->m_tLayerSize;
+  const GxSize size = layerInfo->m_layerSize;
   const auto capacity = static_cast<unsigned int>(size.width * size.height * 0.35f + 1);
   GxTexture2D* texture = nullptr;
-  if (tilesetInfo) texture = GxTextureCache::sharedTextureCache()->addImage(tilesetInfo->m_sSourceImage.c_str());
+  if (tilesetInfo) texture = GxTextureCache::sharedTextureCache()->addImage(tilesetInfo->m_sourceImage.c_str());
   if (!initWithTexture(texture, capacity)) return false;
 
-  m_sLayerName = layerInfo->m_sName;
-  m_tLayerSize = size;
-  m_pTiles = layerInfo->m_pTiles;
-  layerInfo->m_bOwnTiles = false;  // the layer frees them from now on
-  m_uMinGID = layerInfo->m_uMinGID;
-  m_uMaxGID = layerInfo->m_uMaxGID;
-  m_cOpacity = layerInfo->m_cOpacity;
+  m_layerName = layerInfo->m_name;
+  m_layerSize = size;
+  m_tiles = layerInfo->m_tiles;
+  layerInfo->m_ownTiles = false;  // the layer frees them from now on
+  m_minGID = layerInfo->m_minGID;
+  m_maxGID = layerInfo->m_maxGID;
+  m_opacity = layerInfo->m_opacity;
   if (layerInfo->getProperties()) {
     setProperties(static_cast<GxDictionary*>(layerInfo->getProperties()->copy()));
-    m_pProperties->release();
+    m_properties->release();
   }
-  m_fContentScaleFactor = GxDirector::sharedDirector()->getContentScaleFactor();
-  if (m_fContentScaleFactor <= 0) m_fContentScaleFactor = 1;
+  m_contentScaleFactor = GxDirector::sharedDirector()->getContentScaleFactor();
+  if (m_contentScaleFactor <= 0) m_contentScaleFactor = 1;
   setTileSet(tilesetInfo);
-  m_tMapTileSize = mapInfo->getTileSize();
-  m_nLayerOrientation = mapInfo->getOrientation();
+  m_mapTileSize = mapInfo->getTileSize();
+  m_layerOrientation = mapInfo->getOrientation();
 
-  const GxPoint offset = layerOffsetFor(layerInfo->m_tOffset);
-  setPosition(GxPoint(offset.x / m_fContentScaleFactor, offset.y / m_fContentScaleFactor));
+  const GxPoint offset = layerOffsetFor(layerInfo->m_offset);
+  setPosition(GxPoint(offset.x / m_contentScaleFactor, offset.y / m_contentScaleFactor));
   m_atlasIndexArray.reserve(static_cast<size_t>(size.width * size.height));
-  setContentSize(GxSize(m_tLayerSize.width * m_tMapTileSize.width / m_fContentScaleFactor,
-                        m_tLayerSize.height * m_tMapTileSize.height / m_fContentScaleFactor));
-  m_bUseAutomaticVertexZ = false;
-  m_nVertexZvalue = 0;
+  setContentSize(GxSize(m_layerSize.width * m_mapTileSize.width / m_contentScaleFactor,
+                        m_layerSize.height * m_mapTileSize.height / m_contentScaleFactor));
+  m_useAutomaticVertexZ = false;
+  m_vertexZvalue = 0;
   return true;
 }
 
 void GxTMXLayer::setTiles(uint32_t* tiles) {
-  if (tiles == m_pTiles) return;
-  delete[] m_pTiles;
-  m_pTiles = tiles;
-  m_bMapReleased = false;
+  if (tiles == m_tiles) return;
+  delete[] m_tiles;
+  m_tiles = tiles;
+  m_mapReleased = false;
 }
 
 void GxTMXLayer::setTileSet(GxTMXTilesetInfo* tileSet) {
-  if (tileSet == m_pTileSet) return;
+  if (tileSet == m_tileSet) return;
   GX_SAFE_RETAIN(tileSet);
-  GX_SAFE_RELEASE(m_pTileSet);
-  m_pTileSet = tileSet;
+  GX_SAFE_RELEASE(m_tileSet);
+  m_tileSet = tileSet;
 }
 
 void GxTMXLayer::setProperties(GxDictionary* properties) {
-  if (properties == m_pProperties) return;
+  if (properties == m_properties) return;
   GX_SAFE_RETAIN(properties);
-  GX_SAFE_RELEASE(m_pProperties);
-  m_pProperties = properties;
+  GX_SAFE_RELEASE(m_properties);
+  m_properties = properties;
 }
 
 GxPoint GxTMXLayer::layerOffsetFor(const GxPoint& offset) const {
-  const float tw = m_tMapTileSize.width;
-  const float th = m_tMapTileSize.height;
-  switch (m_nLayerOrientation) {
+  const float tw = m_mapTileSize.width;
+  const float th = m_mapTileSize.height;
+  switch (m_layerOrientation) {
     case GxTMXOrientationOrtho:
       return GxPoint(offset.x * tw, -offset.y * th);
     case GxTMXOrientationIso:
@@ -115,18 +115,18 @@ GxPoint GxTMXLayer::layerOffsetFor(const GxPoint& offset) const {
 }
 
 void GxTMXLayer::releaseMap() {
-  delete[] m_pTiles;
-  m_pTiles = nullptr;
+  delete[] m_tiles;
+  m_tiles = nullptr;
   m_atlasIndexArray.clear();
   m_atlasIndexArray.shrink_to_fit();
-  m_bMapReleased = true;
+  m_mapReleased = true;
 }
 
 void GxTMXLayer::readLayerProperties() {
   GxString* vertexZ = propertyNamed("gx_vertexz");
   if (!vertexZ) return;
   if (vertexZ->compare("automatic") == 0) {
-    m_bUseAutomaticVertexZ = true;
+    m_useAutomaticVertexZ = true;
     GxString* alpha = propertyNamed("gx_alpha_func");
     const float alphaFuncValue = alpha ? alpha->floatValue() : 0.0f;
     GxGLProgram* program = GxShaderCache::sharedShaderCache()->programForKey(kGxShader_PositionTextureColorAlphaTest);
@@ -136,61 +136,61 @@ void GxTMXLayer::readLayerProperties() {
       program->setUniformLocationWith1f(program->getUniformLocationForName(kGxUniformAlphaTestValue), alphaFuncValue);
     }
   } else {
-    m_nVertexZvalue = vertexZ->intValue();
+    m_vertexZvalue = vertexZ->intValue();
   }
 }
 
 void GxTMXLayer::setupTiles() {
-  if (!m_pTileSet || !getTexture()) {
-    engineLog("TMX Layer '%s' has no tileset: its tiles are not placed", m_sLayerName.c_str());
+  if (!m_tileSet || !getTexture()) {
+    engineLog("TMX Layer '%s' has no tileset: its tiles are not placed", m_layerName.c_str());
     return;
   }
-  m_pTileSet->m_tImageSize = getTexture()->getContentSizeInPixels();
+  m_tileSet->m_imageSize = getTexture()->getContentSizeInPixels();
   getTexture()->setAliasTexParameters();
   readLayerProperties();
-  if (!m_pTiles) return;
-  const auto width = static_cast<unsigned int>(m_tLayerSize.width);
-  const auto height = static_cast<unsigned int>(m_tLayerSize.height);
+  if (!m_tiles) return;
+  const auto width = static_cast<unsigned int>(m_layerSize.width);
+  const auto height = static_cast<unsigned int>(m_layerSize.height);
   for (unsigned int y = 0; y < height; ++y) {
     for (unsigned int x = 0; x < width; ++x) {
-      const uint32_t gid = m_pTiles[x + width * y];
+      const uint32_t gid = m_tiles[x + width * y];
       if (gid == 0) continue;
       if (!appendTile(gid, GxPoint(float(x), float(y)))) {
         // The atlas cannot grow further: stop instead of failing once per remaining tile.
-        engineLog("TMX Layer '%s': only %u tiles fit in its atlas, the rest are not drawn", m_sLayerName.c_str(),
+        engineLog("TMX Layer '%s': only %u tiles fit in its atlas, the rest are not drawn", m_layerName.c_str(),
                   static_cast<unsigned int>(m_atlasIndexArray.size()));
         return;
       }
-      m_uMinGID = std::min(m_uMinGID, gid);
-      m_uMaxGID = std::max(m_uMaxGID, gid);
+      m_minGID = std::min(m_minGID, gid);
+      m_maxGID = std::max(m_maxGID, gid);
     }
   }
-  GX_ASSERT(m_uMaxGID >= m_pTileSet->m_uFirstGid && m_uMinGID >= m_pTileSet->m_uFirstGid,
+  GX_ASSERT(m_maxGID >= m_tileSet->m_firstGid && m_minGID >= m_tileSet->m_firstGid,
             "TMX: Only 1 tileset per layer is supported");
 }
 
 GxRect GxTMXLayer::tileRectForGID(unsigned int gid) const {
-  return scaled(m_pTileSet->rectForGID(gid), m_fContentScaleFactor);
+  return scaled(m_tileSet->rectForGID(gid), m_contentScaleFactor);
 }
 
 GxSprite* GxTMXLayer::reusedTileSprite(const GxRect& rect) {
-  if (!m_pReusedTile) {
-    m_pReusedTile = new GxSprite();
-    m_pReusedTile->initWithTexture(getTexture(), rect, false);
-    m_pReusedTile->setBatchNode(this);
+  if (!m_reusedTile) {
+    m_reusedTile = new GxSprite();
+    m_reusedTile->initWithTexture(getTexture(), rect, false);
+    m_reusedTile->setBatchNode(this);
   } else {
-    m_pReusedTile->setBatchNode(nullptr);
-    m_pReusedTile->setTextureRect(rect, false, rect.size);
-    m_pReusedTile->setBatchNode(this);
+    m_reusedTile->setBatchNode(nullptr);
+    m_reusedTile->setTextureRect(rect, false, rect.size);
+    m_reusedTile->setBatchNode(this);
   }
-  return m_pReusedTile;
+  return m_reusedTile;
 }
 
 void GxTMXLayer::setupTileSprite(GxSprite* sprite, const GxPoint& pos, unsigned int gid) {
   sprite->setPosition(positionAt(pos));
   sprite->setVertexZ(static_cast<float>(vertexZAt(pos)));
   sprite->setAnchorPoint(GxPoint(0, 0));
-  sprite->setOpacity(m_cOpacity);
+  sprite->setOpacity(m_opacity);
   sprite->setFlipX(false);
   sprite->setFlipY(false);
   sprite->setRotation(0);
@@ -230,12 +230,12 @@ bool GxTMXLayer::appendTile(unsigned int gid, const GxPoint& pos) {
 }
 
 GxPoint GxTMXLayer::positionAt(const GxPoint& pos) {
-  const float tw = m_tMapTileSize.width;
-  const float th = m_tMapTileSize.height;
-  const float w = m_tLayerSize.width;
-  const float h = m_tLayerSize.height;
+  const float tw = m_mapTileSize.width;
+  const float th = m_mapTileSize.height;
+  const float w = m_layerSize.width;
+  const float h = m_layerSize.height;
   GxPoint ret;
-  switch (m_nLayerOrientation) {
+  switch (m_layerOrientation) {
     case GxTMXOrientationOrtho:
       ret = GxPoint(pos.x * tw, (h - pos.y - 1) * th);
       break;
@@ -250,14 +250,14 @@ GxPoint GxTMXLayer::positionAt(const GxPoint& pos) {
     default:
       return GxPoint(0, 0);
   }
-  return GxPoint(ret.x / m_fContentScaleFactor, ret.y / m_fContentScaleFactor);
+  return GxPoint(ret.x / m_contentScaleFactor, ret.y / m_contentScaleFactor);
 }
 
 int GxTMXLayer::vertexZAt(const GxPoint& pos) {
-  if (!m_bUseAutomaticVertexZ) return m_nVertexZvalue;
-  const float w = m_tLayerSize.width;
-  const float h = m_tLayerSize.height;
-  switch (m_nLayerOrientation) {
+  if (!m_useAutomaticVertexZ) return m_vertexZvalue;
+  const float w = m_layerSize.width;
+  const float h = m_layerSize.height;
+  switch (m_layerOrientation) {
     case GxTMXOrientationOrtho:
       return static_cast<int>(-(h - pos.y));
     case GxTMXOrientationIso: {
@@ -276,16 +276,16 @@ int GxTMXLayer::vertexZAt(const GxPoint& pos) {
 bool GxTMXLayer::checkTileQuery(const GxPoint& pos) {
   // Compared with the whole layer size, as the tiles are stored.
   const bool inside =
-      pos.x >= 0 && pos.x < std::floor(m_tLayerSize.width) && pos.y >= 0 && pos.y < std::floor(m_tLayerSize.height);
+      pos.x >= 0 && pos.x < std::floor(m_layerSize.width) && pos.y >= 0 && pos.y < std::floor(m_layerSize.height);
   GX_ASSERT(inside, "TMXLayer: invalid position");
-  const bool present = m_pTiles != nullptr && !m_bMapReleased;
+  const bool present = m_tiles != nullptr && !m_mapReleased;
   GX_ASSERT(present, "TMXLayer: the tiles map has been released");
   return inside && present;
 }
 
 unsigned int GxTMXLayer::tileIndex(const GxPoint& pos) const {
   return static_cast<unsigned int>(pos.x) +
-         static_cast<unsigned int>(pos.y) * static_cast<unsigned int>(m_tLayerSize.width);
+         static_cast<unsigned int>(pos.y) * static_cast<unsigned int>(m_layerSize.width);
 }
 
 int GxTMXLayer::atlasIndexForZ(int z) const {
@@ -316,13 +316,13 @@ void GxTMXLayer::shiftSpriteAtlasIndexes(unsigned int from, int delta) {
 
 unsigned int GxTMXLayer::tileGIDAt(const GxPoint& pos, unsigned int* flags) {
   if (!checkTileQuery(pos)) return 0;
-  const uint32_t tile = m_pTiles[tileIndex(pos)];
+  const uint32_t tile = m_tiles[tileIndex(pos)];
   if (flags) *flags = tile & kGxFlipedAll;
   return tile & kGxFlippedMask;
 }
 
 GxSprite* GxTMXLayer::tileAt(const GxPoint& pos) {
-  if (!checkTileQuery(pos) || !m_pTileSet) return nullptr;
+  if (!checkTileQuery(pos) || !m_tileSet) return nullptr;
   const unsigned int gid = tileGIDAt(pos);
   if (gid == 0) return nullptr;
   const int z = static_cast<int>(tileIndex(pos));
@@ -335,7 +335,7 @@ GxSprite* GxTMXLayer::tileAt(const GxPoint& pos) {
   tile->setPosition(positionAt(pos));
   tile->setVertexZ(static_cast<float>(vertexZAt(pos)));
   tile->setAnchorPoint(GxPoint(0, 0));
-  tile->setOpacity(m_cOpacity);
+  tile->setOpacity(m_opacity);
   updateQuadFromSprite(tile, static_cast<unsigned int>(index), z);
   tile->release();
   return tile;
@@ -345,7 +345,7 @@ void GxTMXLayer::setTileGID(unsigned int gid, const GxPoint& pos) { setTileGID(g
 
 void GxTMXLayer::setTileGID(unsigned int gid, const GxPoint& pos, unsigned int flags) {
   if (!checkTileQuery(pos)) return;
-  const bool validGid = gid == 0 || (m_pTileSet && gid >= m_pTileSet->m_uFirstGid);
+  const bool validGid = gid == 0 || (m_tileSet && gid >= m_tileSet->m_firstGid);
   GX_ASSERT(validGid, "TMXLayer: invalid gid");
   if (!validGid) return;
   unsigned int currentFlags = 0;
@@ -362,7 +362,7 @@ void GxTMXLayer::setTileGID(unsigned int gid, const GxPoint& pos, unsigned int f
       const GxRect rect = tileRectForGID(gid);
       sprite->setTextureRect(rect, false, rect.size);
       if (flags != 0) setupTileSprite(sprite, pos, gidAndFlags);
-      m_pTiles[z] = gidAndFlags;
+      m_tiles[z] = gidAndFlags;
     } else {
       updateTile(gidAndFlags, pos);
     }
@@ -379,7 +379,7 @@ void GxTMXLayer::insertTile(unsigned int gid, const GxPoint& pos) {
   if (getTextureAtlas()->getTotalQuads() == quadsBefore) return;
   m_atlasIndexArray.insert(m_atlasIndexArray.begin() + index, z);
   shiftSpriteAtlasIndexes(index, +1);
-  m_pTiles[z] = gid;
+  m_tiles[z] = gid;
 }
 
 void GxTMXLayer::updateTile(unsigned int gid, const GxPoint& pos) {
@@ -391,7 +391,7 @@ void GxTMXLayer::updateTile(unsigned int gid, const GxPoint& pos) {
   tile->setAtlasIndex(static_cast<unsigned int>(index));
   tile->setDirty(true);
   tile->updateTransform();
-  m_pTiles[z] = gid;
+  m_tiles[z] = gid;
 }
 
 void GxTMXLayer::removeTileAt(const GxPoint& pos) {
@@ -400,7 +400,7 @@ void GxTMXLayer::removeTileAt(const GxPoint& pos) {
   const int z = static_cast<int>(tileIndex(pos));
   const int index = atlasIndexForZ(z);
   if (index < 0) return;
-  m_pTiles[z] = 0;
+  m_tiles[z] = 0;
   m_atlasIndexArray.erase(m_atlasIndexArray.begin() + index);
   if (GxSprite* sprite = childWithTag(z)) {
     GxSpriteBatchNode::removeChild(sprite, true);
@@ -421,16 +421,16 @@ void GxTMXLayer::removeChild(GxNode* child, bool cleanup) {
   GX_ASSERT(owned, "Tile does not belong to TMXLayer");
   if (!owned) return;
   const unsigned int index = sprite->getAtlasIndex();
-  if (m_pTiles && !m_bMapReleased && index < m_atlasIndexArray.size()) {
-    m_pTiles[m_atlasIndexArray[index]] = 0;
+  if (m_tiles && !m_mapReleased && index < m_atlasIndexArray.size()) {
+    m_tiles[m_atlasIndexArray[index]] = 0;
     m_atlasIndexArray.erase(m_atlasIndexArray.begin() + index);
   }
   GxSpriteBatchNode::removeChild(sprite, cleanup);
 }
 
 GxString* GxTMXLayer::propertyNamed(const char* name) {
-  if (!m_pProperties || !name) return nullptr;
-  return dynamic_cast<GxString*>(m_pProperties->objectForKey(std::string(name)));
+  if (!m_properties || !name) return nullptr;
+  return dynamic_cast<GxString*>(m_properties->objectForKey(std::string(name)));
 }
 
 }  // namespace gx

@@ -27,19 +27,19 @@ class GxTMXLayer : public GxSpriteBatchNode {
   static GxTMXLayer* create(GxTMXTilesetInfo* tilesetInfo, GxTMXLayerInfo* layerInfo, GxTMXMapInfo* mapInfo);
   bool initWithTilesetInfo(GxTMXTilesetInfo* tilesetInfo, GxTMXLayerInfo* layerInfo, GxTMXMapInfo* mapInfo);
 
-  virtual const GxSize& getLayerSize() const { return m_tLayerSize; }
-  virtual void setLayerSize(const GxSize& size) { m_tLayerSize = size; }
-  virtual const GxSize& getMapTileSize() const { return m_tMapTileSize; }
-  virtual void setMapTileSize(const GxSize& size) { m_tMapTileSize = size; }
+  virtual const GxSize& getLayerSize() const { return m_layerSize; }
+  virtual void setLayerSize(const GxSize& size) { m_layerSize = size; }
+  virtual const GxSize& getMapTileSize() const { return m_mapTileSize; }
+  virtual void setMapTileSize(const GxSize& size) { m_mapTileSize = size; }
   /// GIDs with flags, element x + y·width.
-  virtual uint32_t* getTiles() const { return m_pTiles; }
+  virtual uint32_t* getTiles() const { return m_tiles; }
   /// Takes ownership of a new[] array of width·height GIDs.
   virtual void setTiles(uint32_t* tiles);
-  virtual GxTMXTilesetInfo* getTileSet() const { return m_pTileSet; }
+  virtual GxTMXTilesetInfo* getTileSet() const { return m_tileSet; }
   virtual void setTileSet(GxTMXTilesetInfo* tileSet);
-  virtual int getLayerOrientation() const { return m_nLayerOrientation; }
-  virtual void setLayerOrientation(int orientation) { m_nLayerOrientation = orientation; }
-  virtual GxDictionary* getProperties() const { return m_pProperties; }
+  virtual int getLayerOrientation() const { return m_layerOrientation; }
+  virtual void setLayerOrientation(int orientation) { m_layerOrientation = orientation; }
+  virtual GxDictionary* getProperties() const { return m_properties; }
   virtual void setProperties(GxDictionary* properties);
 
   using GxSpriteBatchNode::addChild;
@@ -49,8 +49,8 @@ class GxTMXLayer : public GxSpriteBatchNode {
   /// Removes a tile sprite together with its tile.
   void removeChild(GxNode* child, bool cleanup) override;
 
-  const std::string& getLayerName() const { return m_sLayerName; }
-  void setLayerName(const std::string& name) { m_sLayerName = name; }
+  const std::string& getLayerName() const { return m_layerName; }
+  void setLayerName(const std::string& name) { m_layerName = name; }
 
   /// Places the tiles of the array; called once right after creation.
   void setupTiles();
@@ -69,10 +69,10 @@ class GxTMXLayer : public GxSpriteBatchNode {
 
   /// Linear tile index of each atlas quad, in quad order.
   const std::vector<int>& getAtlasIndexArray() const { return m_atlasIndexArray; }
-  int getVertexZValue() const { return m_nVertexZvalue; }
-  bool usesAutomaticVertexZ() const { return m_bUseAutomaticVertexZ; }
-  unsigned int getMinGID() const { return m_uMinGID; }
-  unsigned int getMaxGID() const { return m_uMaxGID; }
+  int getVertexZValue() const { return m_vertexZvalue; }
+  bool usesAutomaticVertexZ() const { return m_useAutomaticVertexZ; }
+  unsigned int getMinGID() const { return m_minGID; }
+  unsigned int getMaxGID() const { return m_maxGID; }
 
  private:
   GxPoint layerOffsetFor(const GxPoint& offset) const;
@@ -95,22 +95,22 @@ class GxTMXLayer : public GxSpriteBatchNode {
   GxSprite* childWithTag(int tag);
   void shiftSpriteAtlasIndexes(unsigned int from, int delta);
 
-  GxSize m_tLayerSize;
-  GxSize m_tMapTileSize;
-  uint32_t* m_pTiles = nullptr;
-  GxTMXTilesetInfo* m_pTileSet = nullptr;
-  int m_nLayerOrientation = 0;
-  GxDictionary* m_pProperties = nullptr;
-  std::string m_sLayerName;
-  unsigned char m_cOpacity = 255;
-  unsigned int m_uMinGID = 100000;
-  unsigned int m_uMaxGID = 0;
-  int m_nVertexZvalue = 0;
-  bool m_bUseAutomaticVertexZ = false;
-  GxSprite* m_pReusedTile = nullptr;
+  GxSize m_layerSize;
+  GxSize m_mapTileSize;
+  uint32_t* m_tiles = nullptr;
+  GxTMXTilesetInfo* m_tileSet = nullptr;
+  int m_layerOrientation = 0;
+  GxDictionary* m_properties = nullptr;
+  std::string m_layerName;
+  unsigned char m_opacity = 255;
+  unsigned int m_minGID = 100000;
+  unsigned int m_maxGID = 0;
+  int m_vertexZvalue = 0;
+  bool m_useAutomaticVertexZ = false;
+  GxSprite* m_reusedTile = nullptr;
   std::vector<int> m_atlasIndexArray;
-  bool m_bMapReleased = false;
-  float m_fContentScaleFactor = 1;
+  bool m_mapReleased = false;
+  float m_contentScaleFactor = 1;
 };
 
 }  // namespace gx

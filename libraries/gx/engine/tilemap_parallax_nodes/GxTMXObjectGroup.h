@@ -19,17 +19,17 @@ class GxTMXObjectGroup : public GxObject {
   ~GxTMXObjectGroup() override;
 
   /// In pixels.
-  virtual const GxPoint& getPositionOffset() const { return m_tPositionOffset; }
-  virtual void setPositionOffset(const GxPoint& offset) { m_tPositionOffset = offset; }
-  virtual GxDictionary* getProperties() const { return m_pProperties; }
+  virtual const GxPoint& getPositionOffset() const { return m_positionOffset; }
+  virtual void setPositionOffset(const GxPoint& offset) { m_positionOffset = offset; }
+  virtual GxDictionary* getProperties() const { return m_properties; }
   /// Retains the new dictionary, releases the old one.
   virtual void setProperties(GxDictionary* properties);
-  virtual GxArray* getObjects() const { return m_pObjects; }
+  virtual GxArray* getObjects() const { return m_objects; }
   /// Retains the new array, releases the old one.
   virtual void setObjects(GxArray* objects);
 
-  const std::string& getGroupName() const { return m_sGroupName; }
-  void setGroupName(const std::string& name) { m_sGroupName = name; }
+  const std::string& getGroupName() const { return m_groupName; }
+  void setGroupName(const std::string& name) { m_groupName = name; }
 
   /// The group property, null when absent.
   GxString* propertyNamed(const char* name);
@@ -37,10 +37,10 @@ class GxTMXObjectGroup : public GxObject {
   GxDictionary* objectNamed(const char* name);
 
  private:
-  GxPoint m_tPositionOffset;
-  GxDictionary* m_pProperties;
-  GxArray* m_pObjects;
-  std::string m_sGroupName;
+  GxPoint m_positionOffset;
+  GxDictionary* m_properties;
+  GxArray* m_objects;
+  std::string m_groupName;
 };
 
 }  // namespace gx

@@ -15,9 +15,9 @@ namespace gx {
 GxTMXTiledMap::GxTMXTiledMap() = default;
 
 GxTMXTiledMap::~GxTMXTiledMap() {
-  GX_SAFE_RELEASE(m_pObjectGroups);
-  GX_SAFE_RELEASE(m_pProperties);
-  GX_SAFE_RELEASE(m_pTileProperties);
+  GX_SAFE_RELEASE(m_objectGroups);
+  GX_SAFE_RELEASE(m_properties);
+  GX_SAFE_RELEASE(m_tileProperties);
 }
 
 GxTMXTiledMap* GxTMXTiledMap::create(const char* tmxFile) {
@@ -62,50 +62,50 @@ bool GxTMXTiledMap::initWithXML(const char* tmxString, const char* resourcePath)
 }
 
 void GxTMXTiledMap::setObjectGroups(GxArray* groups) {
-  if (groups == m_pObjectGroups) return;
+  if (groups == m_objectGroups) return;
   GX_SAFE_RETAIN(groups);
-  GX_SAFE_RELEASE(m_pObjectGroups);
-  m_pObjectGroups = groups;
+  GX_SAFE_RELEASE(m_objectGroups);
+  m_objectGroups = groups;
 }
 
 void GxTMXTiledMap::setProperties(GxDictionary* properties) {
-  if (properties == m_pProperties) return;
+  if (properties == m_properties) return;
   GX_SAFE_RETAIN(properties);
-  GX_SAFE_RELEASE(m_pProperties);
-  m_pProperties = properties;
+  GX_SAFE_RELEASE(m_properties);
+  m_properties = properties;
 }
 
 void GxTMXTiledMap::setTileProperties(GxDictionary* tileProperties) {
-  if (tileProperties == m_pTileProperties) return;
+  if (tileProperties == m_tileProperties) return;
   GX_SAFE_RETAIN(tileProperties);
-  GX_SAFE_RELEASE(m_pTileProperties);
-  m_pTileProperties = tileProperties;
+  GX_SAFE_RELEASE(m_tileProperties);
+  m_tileProperties = tileProperties;
 }
 
 GxTMXTilesetInfo* GxTMXTiledMap::tilesetForLayer(GxTMXLayerInfo* layerInfo, GxTMXMapInfo* mapInfo) {
-  const auto width = static_cast<unsigned int>(layerInfo->m_tLayerSize.width);
-  const auto height = static_cast<unsigned int>(layerInfo->m_tLayerSize.height);
+  const auto width = static_cast<unsigned int>(layerInfo->m_layerSize.width);
+  const auto height = static_cast<unsigned int>(layerInfo->m_layerSize.height);
   GxArray* tilesets = mapInfo->getTilesets();
-  if (tilesets && layerInfo->m_pTiles) {
+  if (tilesets && layerInfo->m_tiles) {
     GxObject* object = nullptr;
     GX_ARRAY_FOREACH_REVERSE(tilesets, object) {
       auto* tileset = static_cast<GxTMXTilesetInfo*>(object);
       for (unsigned int y = 0; y < height; ++y) {
         for (unsigned int x = 0; x < width; ++x) {
-          const uint32_t gid = layerInfo->m_pTiles[x + width * y];
-          if (gid != 0 && (gid & kGxFlippedMask) >= tileset->m_uFirstGid) return tileset;
+          const uint32_t gid = layerInfo->m_tiles[x + width * y];
+          if (gid != 0 && (gid & kGxFlippedMask) >= tileset->m_firstGid) return tileset;
         }
       }
     }
   }
-  engineLog("Warning: TMX Layer '%s' has no tiles", layerInfo->m_sName.c_str());
+  engineLog("Warning: TMX Layer '%s' has no tiles", layerInfo->m_name.c_str());
   return nullptr;
 }
 
 void GxTMXTiledMap::buildWithMapInfo(GxTMXMapInfo* mapInfo) {
-  m_tMapSize = mapInfo->getMapSize();
-  m_tTileSize = mapInfo->getTileSize();
-  m_nMapOrientation = mapInfo->getOrientation();
+  m_mapSize = mapInfo->getMapSize();
+  m_tileSize = mapInfo->getTileSize();
+  m_mapOrientation = mapInfo->getOrientation();
   setObjectGroups(mapInfo->getObjectGroups());
   setProperties(mapInfo->getProperties());
   setTileProperties(mapInfo->getTileProperties());
@@ -114,11 +114,11 @@ void GxTMXTiledMap::buildWithMapInfo(GxTMXMapInfo* mapInfo) {
   GxObject* object = nullptr;
   GX_ARRAY_FOREACH(mapInfo->getLayers(), object) {
     auto* layerInfo = static_cast<GxTMXLayerInfo*>(object);
-    if (!layerInfo || !layerInfo->m_bVisible) continue;
+    if (!layerInfo || !layerInfo->m_visible) continue;
     GxTMXTilesetInfo* tileset = tilesetForLayer(layerInfo, mapInfo);
     if (!tileset) {
       // Nothing to draw from; the index stays taken so later layers keep their tags.
-      engineLog("TMX Layer '%s' is skipped: it has no tileset", layerInfo->m_sName.c_str());
+      engineLog("TMX Layer '%s' is skipped: it has no tileset", layerInfo->m_name.c_str());
       ++idx;
       continue;
     }
@@ -153,7 +153,7 @@ GxTMXObjectGroup* GxTMXTiledMap::objectGroupNamed(const char* groupName) {
   GX_ASSERT(named, "Invalid group name!");
   if (!named) return nullptr;
   GxObject* object = nullptr;
-  GX_ARRAY_FOREACH(m_pObjectGroups, object) {
+  GX_ARRAY_FOREACH(m_objectGroups, object) {
     auto* group = dynamic_cast<GxTMXObjectGroup*>(object);
     if (group && group->getGroupName() == groupName) return group;
   }
@@ -161,13 +161,13 @@ GxTMXObjectGroup* GxTMXTiledMap::objectGroupNamed(const char* groupName) {
 }
 
 GxString* GxTMXTiledMap::propertyNamed(const char* propertyName) {
-  if (!m_pProperties || !propertyName) return nullptr;
-  return dynamic_cast<GxString*>(m_pProperties->objectForKey(std::string(propertyName)));
+  if (!m_properties || !propertyName) return nullptr;
+  return dynamic_cast<GxString*>(m_properties->objectForKey(std::string(propertyName)));
 }
 
 GxDictionary* GxTMXTiledMap::propertiesForGID(int gid) {
-  if (!m_pTileProperties) return nullptr;
-  return dynamic_cast<GxDictionary*>(m_pTileProperties->objectForKey(static_cast<intptr_t>(gid & kGxFlippedMask)));
+  if (!m_tileProperties) return nullptr;
+  return dynamic_cast<GxDictionary*>(m_tileProperties->objectForKey(static_cast<intptr_t>(gid & kGxFlippedMask)));
 }
 
 }  // namespace gx

@@ -30,16 +30,16 @@ class GxTMXTiledMap : public GxNode {
   bool initWithXML(const char* tmxString, const char* resourcePath);
 
   /// In tiles.
-  virtual const GxSize& getMapSize() const { return m_tMapSize; }
-  virtual void setMapSize(const GxSize& size) { m_tMapSize = size; }
+  virtual const GxSize& getMapSize() const { return m_mapSize; }
+  virtual void setMapSize(const GxSize& size) { m_mapSize = size; }
   /// In pixels.
-  virtual const GxSize& getTileSize() const { return m_tTileSize; }
-  virtual void setTileSize(const GxSize& size) { m_tTileSize = size; }
-  virtual int getMapOrientation() const { return m_nMapOrientation; }
-  virtual void setMapOrientation(int orientation) { m_nMapOrientation = orientation; }
-  virtual GxArray* getObjectGroups() const { return m_pObjectGroups; }
+  virtual const GxSize& getTileSize() const { return m_tileSize; }
+  virtual void setTileSize(const GxSize& size) { m_tileSize = size; }
+  virtual int getMapOrientation() const { return m_mapOrientation; }
+  virtual void setMapOrientation(int orientation) { m_mapOrientation = orientation; }
+  virtual GxArray* getObjectGroups() const { return m_objectGroups; }
   virtual void setObjectGroups(GxArray* groups);
-  virtual GxDictionary* getProperties() const { return m_pProperties; }
+  virtual GxDictionary* getProperties() const { return m_properties; }
   virtual void setProperties(GxDictionary* properties);
 
   GxTMXLayer* layerNamed(const char* layerName);
@@ -53,12 +53,12 @@ class GxTMXTiledMap : public GxNode {
   GxTMXTilesetInfo* tilesetForLayer(GxTMXLayerInfo* layerInfo, GxTMXMapInfo* mapInfo);
   void setTileProperties(GxDictionary* tileProperties);
 
-  GxSize m_tMapSize;
-  GxSize m_tTileSize;
-  int m_nMapOrientation = 0;
-  GxArray* m_pObjectGroups = nullptr;
-  GxDictionary* m_pProperties = nullptr;
-  GxDictionary* m_pTileProperties = nullptr;
+  GxSize m_mapSize;
+  GxSize m_tileSize;
+  int m_mapOrientation = 0;
+  GxArray* m_objectGroups = nullptr;
+  GxDictionary* m_properties = nullptr;
+  GxDictionary* m_tileProperties = nullptr;
 };
 
 }  // namespace gx

@@ -87,38 +87,38 @@ class GxTMXAttributes {
 
 // ---- layer and tileset records
 
-GxTMXLayerInfo::GxTMXLayerInfo() : m_pProperties(new GxDictionary()) {}
+GxTMXLayerInfo::GxTMXLayerInfo() : m_properties(new GxDictionary()) {}
 
 GxTMXLayerInfo::~GxTMXLayerInfo() {
-  GX_SAFE_RELEASE(m_pProperties);
-  if (m_bOwnTiles) delete[] m_pTiles;
+  GX_SAFE_RELEASE(m_properties);
+  if (m_ownTiles) delete[] m_tiles;
 }
 
 void GxTMXLayerInfo::setProperties(GxDictionary* properties) {
-  if (properties == m_pProperties) return;
+  if (properties == m_properties) return;
   GX_SAFE_RETAIN(properties);
-  GX_SAFE_RELEASE(m_pProperties);
-  m_pProperties = properties;
+  GX_SAFE_RELEASE(m_properties);
+  m_properties = properties;
 }
 
 void GxTMXLayerInfo::setTiles(uint32_t* tiles) {
-  if (tiles == m_pTiles) return;
-  if (m_bOwnTiles) delete[] m_pTiles;
-  m_pTiles = tiles;
-  m_bOwnTiles = true;
+  if (tiles == m_tiles) return;
+  if (m_ownTiles) delete[] m_tiles;
+  m_tiles = tiles;
+  m_ownTiles = true;
 }
 
 GxRect GxTMXTilesetInfo::rectForGID(uint32_t gid) const {
   GxRect rect;
-  rect.size = m_tTileSize;
-  const uint32_t g = (gid & kGxFlippedMask) - m_uFirstGid;
+  rect.size = m_tileSize;
+  const uint32_t g = (gid & kGxFlippedMask) - m_firstGid;
   // A tile size of zero, or an image size not set yet, would divide by zero.
-  const double stride = double(m_tTileSize.width) + m_uSpacing;
-  const double perRow = stride > 0 ? (double(m_tImageSize.width) - m_uMargin * 2.0 + m_uSpacing) / stride : 0;
+  const double stride = double(m_tileSize.width) + m_spacing;
+  const double perRow = stride > 0 ? (double(m_imageSize.width) - m_margin * 2.0 + m_spacing) / stride : 0;
   const int maxX = perRow >= 1 ? floatToInt(perRow) : 1;
   const uint32_t across = static_cast<uint32_t>(maxX);
-  rect.origin.x = float(double(g % across) * (double(m_tTileSize.width) + m_uSpacing) + m_uMargin);
-  rect.origin.y = float(double(g / across) * (double(m_tTileSize.height) + m_uSpacing) + m_uMargin);
+  rect.origin.x = float(double(g % across) * (double(m_tileSize.width) + m_spacing) + m_margin);
+  rect.origin.y = float(double(g / across) * (double(m_tileSize.height) + m_spacing) + m_margin);
   return rect;
 }
 
@@ -127,11 +127,11 @@ GxRect GxTMXTilesetInfo::rectForGID(uint32_t gid) const {
 GxTMXMapInfo::GxTMXMapInfo() = default;
 
 GxTMXMapInfo::~GxTMXMapInfo() {
-  GX_SAFE_RELEASE(m_pTilesets);
-  GX_SAFE_RELEASE(m_pLayers);
-  GX_SAFE_RELEASE(m_pProperties);
-  GX_SAFE_RELEASE(m_pObjectGroups);
-  GX_SAFE_RELEASE(m_pTileProperties);
+  GX_SAFE_RELEASE(m_tilesets);
+  GX_SAFE_RELEASE(m_layers);
+  GX_SAFE_RELEASE(m_properties);
+  GX_SAFE_RELEASE(m_objectGroups);
+  GX_SAFE_RELEASE(m_tileProperties);
 }
 
 GxTMXMapInfo* GxTMXMapInfo::formatWithTMXFile(const char* tmxFile) {
@@ -151,22 +151,22 @@ GxTMXMapInfo* GxTMXMapInfo::formatWithXML(const char* tmxString, const char* res
 void GxTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePath) {
   setTilesets(GxArray::create());
   setLayers(GxArray::create());
-  if (tmxFileName) m_sTMXFileName = GxFileUtils::sharedFileUtils()->fullPathForFilename(tmxFileName);
-  if (resourcePath) m_sResources = resourcePath;
+  if (tmxFileName) m_tmxFileName = GxFileUtils::sharedFileUtils()->fullPathForFilename(tmxFileName);
+  if (resourcePath) m_resources = resourcePath;
   setObjectGroups(GxArray::createWithCapacity(4));
   setProperties(GxDictionary::create());
   setTileProperties(GxDictionary::create());
-  m_sCurrentString.clear();
-  m_bStoringCharacters = false;
-  m_nLayerAttribs = TMXLayerAttribNone;
-  m_nParentElement = TMXPropertyNone;
-  m_uCurrentFirstGID = 0;
+  m_currentString.clear();
+  m_storingCharacters = false;
+  m_layerAttribs = TMXLayerAttribNone;
+  m_parentElement = TMXPropertyNone;
+  m_currentFirstGID = 0;
 }
 
 bool GxTMXMapInfo::initWithTMXFile(const char* tmxFile) {
   if (!tmxFile) return false;
   internalInit(tmxFile, nullptr);
-  return parseXMLFile(m_sTMXFileName.c_str());
+  return parseXMLFile(m_tmxFileName.c_str());
 }
 
 bool GxTMXMapInfo::initWithXML(const char* tmxString, const char* resourcePath) {
@@ -192,45 +192,45 @@ bool GxTMXMapInfo::parseXMLString(const char* xmlString) {
 }
 
 void GxTMXMapInfo::setLayers(GxArray* layers) {
-  if (layers == m_pLayers) return;
+  if (layers == m_layers) return;
   GX_SAFE_RETAIN(layers);
-  GX_SAFE_RELEASE(m_pLayers);
-  m_pLayers = layers;
+  GX_SAFE_RELEASE(m_layers);
+  m_layers = layers;
 }
 
 void GxTMXMapInfo::setTilesets(GxArray* tilesets) {
-  if (tilesets == m_pTilesets) return;
+  if (tilesets == m_tilesets) return;
   GX_SAFE_RETAIN(tilesets);
-  GX_SAFE_RELEASE(m_pTilesets);
-  m_pTilesets = tilesets;
+  GX_SAFE_RELEASE(m_tilesets);
+  m_tilesets = tilesets;
 }
 
 void GxTMXMapInfo::setObjectGroups(GxArray* groups) {
-  if (groups == m_pObjectGroups) return;
+  if (groups == m_objectGroups) return;
   GX_SAFE_RETAIN(groups);
-  GX_SAFE_RELEASE(m_pObjectGroups);
-  m_pObjectGroups = groups;
+  GX_SAFE_RELEASE(m_objectGroups);
+  m_objectGroups = groups;
 }
 
 void GxTMXMapInfo::setProperties(GxDictionary* properties) {
-  if (properties == m_pProperties) return;
+  if (properties == m_properties) return;
   GX_SAFE_RETAIN(properties);
-  GX_SAFE_RELEASE(m_pProperties);
-  m_pProperties = properties;
+  GX_SAFE_RELEASE(m_properties);
+  m_properties = properties;
 }
 
 void GxTMXMapInfo::setTileProperties(GxDictionary* tileProperties) {
-  if (tileProperties == m_pTileProperties) return;
+  if (tileProperties == m_tileProperties) return;
   GX_SAFE_RETAIN(tileProperties);
-  GX_SAFE_RELEASE(m_pTileProperties);
-  m_pTileProperties = tileProperties;
+  GX_SAFE_RELEASE(m_tileProperties);
+  m_tileProperties = tileProperties;
 }
 
 std::string GxTMXMapInfo::pathBesideMap(const std::string& source, bool resourcesMayBeEmpty) const {
-  const size_t slash = m_sTMXFileName.rfind('/');
-  if (slash != std::string::npos) return m_sTMXFileName.substr(0, slash + 1) + source;
-  if (m_sResources.empty() && resourcesMayBeEmpty) return source;
-  return m_sResources + "/" + source;
+  const size_t slash = m_tmxFileName.rfind('/');
+  if (slash != std::string::npos) return m_tmxFileName.substr(0, slash + 1) + source;
+  if (m_resources.empty() && resourcesMayBeEmpty) return source;
+  return m_resources + "/" + source;
 }
 
 void GxTMXMapInfo::startElement(void*, const char* name, const char** atts) {
@@ -242,78 +242,78 @@ void GxTMXMapInfo::startElement(void*, const char* name, const char** atts) {
     if (version != "1.0") engineLog("gx: TMXFormat: Unsupported TMX version: %s", version.c_str());
     const std::string& orientation = attributes["orientation"];
     if (orientation == "orthogonal") {
-      m_nOrientation = GxTMXOrientationOrtho;
+      m_orientation = GxTMXOrientationOrtho;
     } else if (orientation == "isometric") {
-      m_nOrientation = GxTMXOrientationIso;
+      m_orientation = GxTMXOrientationIso;
     } else if (orientation == "hexagonal") {
-      m_nOrientation = GxTMXOrientationHex;
+      m_orientation = GxTMXOrientationHex;
     } else {
-      engineLog("gx: TMXFomat: Unsupported orientation: %d", m_nOrientation);
+      engineLog("gx: TMXFomat: Unsupported orientation: %d", m_orientation);
     }
-    m_tMapSize = GxSize(toFloat(attributes["width"]), toFloat(attributes["height"]));
-    m_tTileSize = GxSize(toFloat(attributes["tilewidth"]), toFloat(attributes["tileheight"]));
-    m_nParentElement = TMXPropertyMap;
+    m_mapSize = GxSize(toFloat(attributes["width"]), toFloat(attributes["height"]));
+    m_tileSize = GxSize(toFloat(attributes["tilewidth"]), toFloat(attributes["tileheight"]));
+    m_parentElement = TMXPropertyMap;
   } else if (element == "tileset") {
     startTileset(attributes);
   } else if (element == "tile") {
-    auto* tileset = static_cast<GxTMXTilesetInfo*>(m_pTilesets ? m_pTilesets->lastObject() : nullptr);
+    auto* tileset = static_cast<GxTMXTilesetInfo*>(m_tilesets ? m_tilesets->lastObject() : nullptr);
     if (!tileset) {
       engineLog("gx: TMX: tile element outside a tileset, ignored");
       return;
     }
-    m_uParentGID = tileset->m_uFirstGid + static_cast<unsigned int>(toInt(attributes["id"]));
-    m_pTileProperties->setObject(GxDictionary::create(), static_cast<intptr_t>(m_uParentGID));
-    m_nParentElement = TMXPropertyTile;
+    m_parentGID = tileset->m_firstGid + static_cast<unsigned int>(toInt(attributes["id"]));
+    m_tileProperties->setObject(GxDictionary::create(), static_cast<intptr_t>(m_parentGID));
+    m_parentElement = TMXPropertyTile;
   } else if (element == "layer") {
     auto* layer = new GxTMXLayerInfo();
-    layer->m_sName = attributes["name"];
-    if (!wholeLayerSize(toFloat(attributes["width"]), toFloat(attributes["height"]), &layer->m_tLayerSize)) {
+    layer->m_name = attributes["name"];
+    if (!wholeLayerSize(toFloat(attributes["width"]), toFloat(attributes["height"]), &layer->m_layerSize)) {
       engineLog("gx: TMX: layer '%s' of %s x %s tiles is larger than %u tiles or negative, its tiles are refused",
-                layer->m_sName.c_str(), attributes["width"].c_str(), attributes["height"].c_str(), kGxTMXMaxLayerTiles);
-      layer->m_tLayerSize = GxSize(0, 0);
+                layer->m_name.c_str(), attributes["width"].c_str(), attributes["height"].c_str(), kGxTMXMaxLayerTiles);
+      layer->m_layerSize = GxSize(0, 0);
     }
-    layer->m_bVisible = attributes["visible"] != "0";
+    layer->m_visible = attributes["visible"] != "0";
     const std::string& opacity = attributes["opacity"];
     if (!opacity.empty()) {
       const double alpha = 255.0 * toFloat(opacity);
-      layer->m_cOpacity = static_cast<unsigned char>(alpha >= 255 ? 255 : alpha > 0 ? alpha : 0);
+      layer->m_opacity = static_cast<unsigned char>(alpha >= 255 ? 255 : alpha > 0 ? alpha : 0);
     } else {
-      layer->m_cOpacity = 255;
+      layer->m_opacity = 255;
     }
-    layer->m_tOffset = GxPoint(toFloat(attributes["x"]), toFloat(attributes["y"]));
-    m_pLayers->addObject(layer);
+    layer->m_offset = GxPoint(toFloat(attributes["x"]), toFloat(attributes["y"]));
+    m_layers->addObject(layer);
     layer->release();
-    m_nParentElement = TMXPropertyLayer;
+    m_parentElement = TMXPropertyLayer;
   } else if (element == "objectgroup") {
     auto* group = new GxTMXObjectGroup();
     group->setGroupName(attributes["name"]);
     group->setPositionOffset(
-        GxPoint(toFloat(attributes["x"]) * m_tTileSize.width, toFloat(attributes["y"]) * m_tTileSize.height));
-    m_pObjectGroups->addObject(group);
+        GxPoint(toFloat(attributes["x"]) * m_tileSize.width, toFloat(attributes["y"]) * m_tileSize.height));
+    m_objectGroups->addObject(group);
     group->release();
-    m_nParentElement = TMXPropertyObjectGroup;
+    m_parentElement = TMXPropertyObjectGroup;
   } else if (element == "image") {
-    auto* tileset = static_cast<GxTMXTilesetInfo*>(m_pTilesets ? m_pTilesets->lastObject() : nullptr);
+    auto* tileset = static_cast<GxTMXTilesetInfo*>(m_tilesets ? m_tilesets->lastObject() : nullptr);
     if (!tileset) {
       engineLog("gx: TMX: image element outside a tileset, ignored");
       return;
     }
-    tileset->m_sSourceImage = pathBesideMap(attributes["source"], true);
+    tileset->m_sourceImage = pathBesideMap(attributes["source"], true);
   } else if (element == "data") {
     const std::string& encoding = attributes["encoding"];
     const std::string& compression = attributes["compression"];
     if (encoding == "base64") {
-      m_nLayerAttribs |= TMXLayerAttribBase64;
-      m_bStoringCharacters = true;
+      m_layerAttribs |= TMXLayerAttribBase64;
+      m_storingCharacters = true;
       if (compression == "gzip") {
-        m_nLayerAttribs |= TMXLayerAttribGzip;
+        m_layerAttribs |= TMXLayerAttribGzip;
       } else if (compression == "zlib") {
-        m_nLayerAttribs |= TMXLayerAttribZlib;
+        m_layerAttribs |= TMXLayerAttribZlib;
       }
       GX_ASSERT(compression.empty() || compression == "gzip" || compression == "zlib",
                 "TMX: unsupported compression method");
     }
-    GX_ASSERT(m_nLayerAttribs != TMXLayerAttribNone, "TMX tile map: Only base64 and/or gzip/zlib maps are supported");
+    GX_ASSERT(m_layerAttribs != TMXLayerAttribNone, "TMX tile map: Only base64 and/or gzip/zlib maps are supported");
   } else if (element == "object") {
     startObject(attributes);
   } else if (element == "property") {
@@ -327,35 +327,35 @@ void GxTMXMapInfo::startTileset(const GxTMXAttributes& attributes) {
   const std::string& source = attributes["source"];
   if (!source.empty()) {
     // An external tileset file may name another, or itself; follow only a few levels.
-    if (m_nTilesetNesting >= kGxTMXMaxTilesetNesting) {
+    if (m_tilesetNesting >= kGxTMXMaxTilesetNesting) {
       engineLog("gx: TMX: external tileset '%s' nested deeper than %d files, ignored", source.c_str(),
                 kGxTMXMaxTilesetNesting);
       return;
     }
     const std::string path = GxFileUtils::sharedFileUtils()->fullPathForFilename(pathBesideMap(source, false).c_str());
-    m_uCurrentFirstGID = static_cast<unsigned int>(toInt(attributes["firstgid"]));
-    ++m_nTilesetNesting;
+    m_currentFirstGID = static_cast<unsigned int>(toInt(attributes["firstgid"]));
+    ++m_tilesetNesting;
     parseXMLFile(path.c_str());
-    --m_nTilesetNesting;
+    --m_tilesetNesting;
     return;
   }
   auto* tileset = new GxTMXTilesetInfo();
-  tileset->m_sName = attributes["name"];
-  if (m_uCurrentFirstGID == 0) {
-    tileset->m_uFirstGid = static_cast<unsigned int>(toInt(attributes["firstgid"]));
+  tileset->m_name = attributes["name"];
+  if (m_currentFirstGID == 0) {
+    tileset->m_firstGid = static_cast<unsigned int>(toInt(attributes["firstgid"]));
   } else {
-    tileset->m_uFirstGid = m_uCurrentFirstGID;
-    m_uCurrentFirstGID = 0;
+    tileset->m_firstGid = m_currentFirstGID;
+    m_currentFirstGID = 0;
   }
-  tileset->m_uSpacing = static_cast<unsigned int>(toInt(attributes["spacing"]));
-  tileset->m_uMargin = static_cast<unsigned int>(toInt(attributes["margin"]));
-  tileset->m_tTileSize = GxSize(toFloat(attributes["tilewidth"]), toFloat(attributes["tileheight"]));
-  m_pTilesets->addObject(tileset);
+  tileset->m_spacing = static_cast<unsigned int>(toInt(attributes["spacing"]));
+  tileset->m_margin = static_cast<unsigned int>(toInt(attributes["margin"]));
+  tileset->m_tileSize = GxSize(toFloat(attributes["tilewidth"]), toFloat(attributes["tileheight"]));
+  m_tilesets->addObject(tileset);
   tileset->release();
 }
 
 void GxTMXMapInfo::startObject(const GxTMXAttributes& attributes) {
-  auto* group = static_cast<GxTMXObjectGroup*>(m_pObjectGroups->lastObject());
+  auto* group = static_cast<GxTMXObjectGroup*>(m_objectGroups->lastObject());
   if (!group) {
     engineLog("gx: TMX: object element outside an object group, ignored");
     return;
@@ -367,42 +367,42 @@ void GxTMXMapInfo::startObject(const GxTMXAttributes& attributes) {
   const GxPoint& offset = group->getPositionOffset();
   const int x = saturate(static_cast<long long>(toInt(attributes["x"])) + floatToInt(offset.x));
   object->setObject(GxString::create(decimal(x)), "x");
-  const long long mapHeight = floatToInt(double(m_tMapSize.height) * m_tTileSize.height);
+  const long long mapHeight = floatToInt(double(m_mapSize.height) * m_tileSize.height);
   const long long top = static_cast<long long>(toInt(attributes["y"])) + floatToInt(offset.y);
   const int y = saturate(mapHeight - top - toInt(attributes["height"]));
   object->setObject(GxString::create(decimal(y)), "y");
   group->getObjects()->addObject(object);
   object->release();
-  m_nParentElement = TMXPropertyObject;
+  m_parentElement = TMXPropertyObject;
 }
 
 void GxTMXMapInfo::startProperty(const GxTMXAttributes& attributes) {
   const std::string& name = attributes["name"];
   GxString* value = GxString::create(attributes["value"]);
   GxDictionary* target = nullptr;
-  switch (m_nParentElement) {
+  switch (m_parentElement) {
     case TMXPropertyNone:
       engineLog("TMX tile map: Parent element is unsupported. Cannot add property named '%s' with value '%s'",
                 name.c_str(), value->getCString());
       return;
     case TMXPropertyMap:
-      target = m_pProperties;
+      target = m_properties;
       break;
     case TMXPropertyLayer:
-      if (auto* layer = static_cast<GxTMXLayerInfo*>(m_pLayers->lastObject())) target = layer->getProperties();
+      if (auto* layer = static_cast<GxTMXLayerInfo*>(m_layers->lastObject())) target = layer->getProperties();
       break;
     case TMXPropertyObjectGroup:
-      if (auto* group = static_cast<GxTMXObjectGroup*>(m_pObjectGroups->lastObject())) {
+      if (auto* group = static_cast<GxTMXObjectGroup*>(m_objectGroups->lastObject())) {
         target = group->getProperties();
       }
       break;
     case TMXPropertyObject:
-      if (auto* group = static_cast<GxTMXObjectGroup*>(m_pObjectGroups->lastObject())) {
+      if (auto* group = static_cast<GxTMXObjectGroup*>(m_objectGroups->lastObject())) {
         target = static_cast<GxDictionary*>(group->getObjects()->lastObject());
       }
       break;
     case TMXPropertyTile:
-      target = dynamic_cast<GxDictionary*>(m_pTileProperties->objectForKey(static_cast<intptr_t>(m_uParentGID)));
+      target = dynamic_cast<GxDictionary*>(m_tileProperties->objectForKey(static_cast<intptr_t>(m_parentGID)));
       break;
     default:
       break;
@@ -415,7 +415,7 @@ void GxTMXMapInfo::startProperty(const GxTMXAttributes& attributes) {
 }
 
 void GxTMXMapInfo::startPolygon(const GxTMXAttributes& attributes) {
-  auto* group = static_cast<GxTMXObjectGroup*>(m_pObjectGroups->lastObject());
+  auto* group = static_cast<GxTMXObjectGroup*>(m_objectGroups->lastObject());
   auto* object = group ? static_cast<GxDictionary*>(group->getObjects()->lastObject()) : nullptr;
   if (!object) {
     engineLog("gx: TMX: polygon element outside an object, ignored");
@@ -452,17 +452,17 @@ void GxTMXMapInfo::startPolygon(const GxTMXAttributes& attributes) {
 void GxTMXMapInfo::endElement(void*, const char* name) {
   const std::string element = name ? name : "";
   if (element == "data") {
-    if (m_nLayerAttribs & TMXLayerAttribBase64) endData();
+    if (m_layerAttribs & TMXLayerAttribBase64) endData();
   } else if (element == "map" || element == "layer" || element == "objectgroup" || element == "object") {
-    m_nParentElement = TMXPropertyNone;
+    m_parentElement = TMXPropertyNone;
   }
 }
 
 void GxTMXMapInfo::endData() {
-  m_bStoringCharacters = false;
-  const std::string text = std::move(m_sCurrentString);
-  m_sCurrentString.clear();
-  auto* layer = static_cast<GxTMXLayerInfo*>(m_pLayers->lastObject());
+  m_storingCharacters = false;
+  const std::string text = std::move(m_currentString);
+  m_currentString.clear();
+  auto* layer = static_cast<GxTMXLayerInfo*>(m_layers->lastObject());
   if (!layer) {
     engineLog("gx: TMX: data element outside a layer, ignored");
     return;
@@ -475,10 +475,10 @@ void GxTMXMapInfo::endData() {
     return;
   }
   const unsigned int tileCount =
-      static_cast<unsigned int>(layer->m_tLayerSize.width) * static_cast<unsigned int>(layer->m_tLayerSize.height);
+      static_cast<unsigned int>(layer->m_layerSize.width) * static_cast<unsigned int>(layer->m_layerSize.height);
   unsigned char* bytes = decoded;
   unsigned int length = static_cast<unsigned int>(decodedLength);
-  if (m_nLayerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib)) {
+  if (m_layerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib)) {
     unsigned char* inflated = nullptr;
     const unsigned int hint = tileCount * 4;
     length = ZipUtils::inflateMemoryWithHint(decoded, length, &inflated, hint);
@@ -493,7 +493,7 @@ void GxTMXMapInfo::endData() {
   // The layer node reads width·height GIDs whatever the data held: missing tiles stay empty.
   const unsigned int available = length / 4;
   if (available != tileCount) {
-    engineLog("gx: TMX: layer '%s' holds %u tiles where %u are needed; %s", layer->m_sName.c_str(), available,
+    engineLog("gx: TMX: layer '%s' holds %u tiles where %u are needed; %s", layer->m_name.c_str(), available,
               tileCount, available < tileCount ? "the missing ones are left empty" : "the extra ones are ignored");
   }
   auto* tiles = new (std::nothrow) uint32_t[tileCount]();
@@ -502,13 +502,13 @@ void GxTMXMapInfo::endData() {
     for (unsigned int i = 0; i < used; ++i) tiles[i] = readLittleEndian32(bytes + i * 4);
     layer->setTiles(tiles);
   } else {
-    engineLog("gx: TMX: no memory for the %u tiles of layer '%s'", tileCount, layer->m_sName.c_str());
+    engineLog("gx: TMX: no memory for the %u tiles of layer '%s'", tileCount, layer->m_name.c_str());
   }
   delete[] bytes;
 }
 
 void GxTMXMapInfo::textHandler(void*, const char* ch, int len) {
-  if (m_bStoringCharacters && ch && len > 0) m_sCurrentString.append(ch, static_cast<size_t>(len));
+  if (m_storingCharacters && ch && len > 0) m_currentString.append(ch, static_cast<size_t>(len));
 }
 
 }  // namespace gx

@@ -54,24 +54,24 @@ class GxTMXLayerInfo : public GxObject {
   GxTMXLayerInfo();
   ~GxTMXLayerInfo() override;
 
-  virtual GxDictionary* getProperties() const { return m_pProperties; }
+  virtual GxDictionary* getProperties() const { return m_properties; }
   /// Retains the new dictionary, releases the old one.
   virtual void setProperties(GxDictionary* properties);
 
   /// Takes ownership of `tiles` (width·height GIDs, new[]), freeing earlier ones it owned.
   void setTiles(uint32_t* tiles);
 
-  GxDictionary* m_pProperties;
-  std::string m_sName;
-  GxSize m_tLayerSize;  ///< in tiles
+  GxDictionary* m_properties;
+  std::string m_name;
+  GxSize m_layerSize;  ///< in tiles
   /// width·height GIDs, element x + y·width, row 0 at the top; null until the data element ends.
-  uint32_t* m_pTiles = nullptr;
-  bool m_bVisible = true;
-  unsigned char m_cOpacity = 255;
-  bool m_bOwnTiles = true;  ///< false once a layer node has taken the tiles over
-  unsigned int m_uMinGID = 100000;
-  unsigned int m_uMaxGID = 0;
-  GxPoint m_tOffset;  ///< in tiles
+  uint32_t* m_tiles = nullptr;
+  bool m_visible = true;
+  unsigned char m_opacity = 255;
+  bool m_ownTiles = true;  ///< false once a layer node has taken the tiles over
+  unsigned int m_minGID = 100000;
+  unsigned int m_maxGID = 0;
+  GxPoint m_offset;  ///< in tiles
 };
 
 /// One tileset of a TMX map: where each GID's picture lies in the tileset image.
@@ -81,13 +81,13 @@ class GxTMXTilesetInfo : public GxObject {
   /// flag bits are ignored. A tileset too narrow for one tile counts as one tile per row.
   GxRect rectForGID(uint32_t gid) const;
 
-  std::string m_sName;
-  unsigned int m_uFirstGid = 0;
-  GxSize m_tTileSize;  ///< in pixels
-  unsigned int m_uSpacing = 0;
-  unsigned int m_uMargin = 0;
-  std::string m_sSourceImage;
-  GxSize m_tImageSize;  ///< set by the layer that uses the tileset, in pixels
+  std::string m_name;
+  unsigned int m_firstGid = 0;
+  GxSize m_tileSize;  ///< in pixels
+  unsigned int m_spacing = 0;
+  unsigned int m_margin = 0;
+  std::string m_sourceImage;
+  GxSize m_imageSize;  ///< set by the layer that uses the tileset, in pixels
 };
 
 /// Reads a TMX map from a file or text into map, tileset, layer and object-group records.
@@ -108,27 +108,27 @@ class GxTMXMapInfo : public GxObject, public GxSAXDelegator {
   bool parseXMLFile(const char* xmlFilename);
   bool parseXMLString(const char* xmlString);
 
-  virtual int getOrientation() const { return m_nOrientation; }
-  virtual void setOrientation(int orientation) { m_nOrientation = orientation; }
-  virtual const GxSize& getMapSize() const { return m_tMapSize; }
-  virtual void setMapSize(const GxSize& size) { m_tMapSize = size; }
-  virtual const GxSize& getTileSize() const { return m_tTileSize; }
-  virtual void setTileSize(const GxSize& size) { m_tTileSize = size; }
-  virtual GxArray* getLayers() const { return m_pLayers; }
+  virtual int getOrientation() const { return m_orientation; }
+  virtual void setOrientation(int orientation) { m_orientation = orientation; }
+  virtual const GxSize& getMapSize() const { return m_mapSize; }
+  virtual void setMapSize(const GxSize& size) { m_mapSize = size; }
+  virtual const GxSize& getTileSize() const { return m_tileSize; }
+  virtual void setTileSize(const GxSize& size) { m_tileSize = size; }
+  virtual GxArray* getLayers() const { return m_layers; }
   virtual void setLayers(GxArray* layers);
-  virtual GxArray* getTilesets() const { return m_pTilesets; }
+  virtual GxArray* getTilesets() const { return m_tilesets; }
   virtual void setTilesets(GxArray* tilesets);
-  virtual GxArray* getObjectGroups() const { return m_pObjectGroups; }
+  virtual GxArray* getObjectGroups() const { return m_objectGroups; }
   virtual void setObjectGroups(GxArray* groups);
-  virtual int getParentElement() const { return m_nParentElement; }
-  virtual void setParentElement(int element) { m_nParentElement = element; }
-  virtual unsigned int getParentGID() const { return m_uParentGID; }
-  virtual void setParentGID(unsigned int gid) { m_uParentGID = gid; }
-  virtual int getLayerAttribs() const { return m_nLayerAttribs; }
-  virtual void setLayerAttribs(int attribs) { m_nLayerAttribs = attribs; }
-  virtual bool getStoringCharacters() const { return m_bStoringCharacters; }
-  virtual void setStoringCharacters(bool storing) { m_bStoringCharacters = storing; }
-  virtual GxDictionary* getProperties() const { return m_pProperties; }
+  virtual int getParentElement() const { return m_parentElement; }
+  virtual void setParentElement(int element) { m_parentElement = element; }
+  virtual unsigned int getParentGID() const { return m_parentGID; }
+  virtual void setParentGID(unsigned int gid) { m_parentGID = gid; }
+  virtual int getLayerAttribs() const { return m_layerAttribs; }
+  virtual void setLayerAttribs(int attribs) { m_layerAttribs = attribs; }
+  virtual bool getStoringCharacters() const { return m_storingCharacters; }
+  virtual void setStoringCharacters(bool storing) { m_storingCharacters = storing; }
+  virtual GxDictionary* getProperties() const { return m_properties; }
   virtual void setProperties(GxDictionary* properties);
 
   void startElement(void* ctx, const char* name, const char** atts) override;
@@ -136,12 +136,12 @@ class GxTMXMapInfo : public GxObject, public GxSAXDelegator {
   void textHandler(void* ctx, const char* ch, int len) override;
 
   /// Integer GID → dictionary of name → GxString.
-  GxDictionary* getTileProperties() const { return m_pTileProperties; }
+  GxDictionary* getTileProperties() const { return m_tileProperties; }
   void setTileProperties(GxDictionary* tileProperties);
-  const std::string& getCurrentString() const { return m_sCurrentString; }
-  void setCurrentString(const std::string& text) { m_sCurrentString = text; }
-  const std::string& getTMXFileName() const { return m_sTMXFileName; }
-  void setTMXFileName(const std::string& fileName) { m_sTMXFileName = fileName; }
+  const std::string& getCurrentString() const { return m_currentString; }
+  void setCurrentString(const std::string& text) { m_currentString = text; }
+  const std::string& getTMXFileName() const { return m_tmxFileName; }
+  void setTMXFileName(const std::string& fileName) { m_tmxFileName = fileName; }
 
  private:
   void internalInit(const char* tmxFileName, const char* resourcePath);
@@ -153,23 +153,23 @@ class GxTMXMapInfo : public GxObject, public GxSAXDelegator {
   void startPolygon(const GxTMXAttributes& attributes);
   void endData();
 
-  int m_nOrientation = GxTMXOrientationOrtho;
-  GxSize m_tMapSize;
-  GxSize m_tTileSize;
-  GxArray* m_pLayers = nullptr;
-  GxArray* m_pTilesets = nullptr;
-  GxArray* m_pObjectGroups = nullptr;
-  int m_nParentElement = TMXPropertyNone;
-  unsigned int m_uParentGID = 0;
-  int m_nLayerAttribs = TMXLayerAttribNone;
-  bool m_bStoringCharacters = false;
-  GxDictionary* m_pProperties = nullptr;
-  std::string m_sTMXFileName;
-  std::string m_sResources;
-  std::string m_sCurrentString;
-  GxDictionary* m_pTileProperties = nullptr;
-  unsigned int m_uCurrentFirstGID = 0;
-  int m_nTilesetNesting = 0;  ///< external tileset files being parsed right now
+  int m_orientation = GxTMXOrientationOrtho;
+  GxSize m_mapSize;
+  GxSize m_tileSize;
+  GxArray* m_layers = nullptr;
+  GxArray* m_tilesets = nullptr;
+  GxArray* m_objectGroups = nullptr;
+  int m_parentElement = TMXPropertyNone;
+  unsigned int m_parentGID = 0;
+  int m_layerAttribs = TMXLayerAttribNone;
+  bool m_storingCharacters = false;
+  GxDictionary* m_properties = nullptr;
+  std::string m_tmxFileName;
+  std::string m_resources;
+  std::string m_currentString;
+  GxDictionary* m_tileProperties = nullptr;
+  unsigned int m_currentFirstGID = 0;
+  int m_tilesetNesting = 0;  ///< external tileset files being parsed right now
 };
 
 }  // namespace gx

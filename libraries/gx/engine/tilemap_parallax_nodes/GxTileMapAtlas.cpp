@@ -25,8 +25,8 @@ std::string cellKey(int x, int y) {
 }  // namespace
 
 GxTileMapAtlas::~GxTileMapAtlas() {
-  tgaDestroy(m_pTGAInfo);
-  GX_SAFE_RELEASE(m_pPosToAtlasIndex);
+  tgaDestroy(m_tgaInfo);
+  GX_SAFE_RELEASE(m_posToAtlasIndex);
 }
 
 GxTileMapAtlas* GxTileMapAtlas::create(const char* tile, const char* mapFile, int tileWidth, int tileHeight) {
@@ -43,13 +43,13 @@ bool GxTileMapAtlas::initWithTileFile(const char* tile, const char* mapFile, int
   calculateItemsToRender();
   if (tileWidth <= 0 || tileHeight <= 0) return false;
   if (!GxAtlasNode::initWithTileFile(tile, static_cast<unsigned int>(tileWidth), static_cast<unsigned int>(tileHeight),
-                                     static_cast<unsigned int>(m_nItemsToRender))) {
+                                     static_cast<unsigned int>(m_itemsToRender))) {
     return false;
   }
-  m_pPosToAtlasIndex = GxDictionary::create();
-  m_pPosToAtlasIndex->retain();
+  m_posToAtlasIndex = GxDictionary::create();
+  m_posToAtlasIndex->retain();
   updateAtlasValues();
-  setContentSize(GxSize(float(m_pTGAInfo->width) * float(tileWidth), float(m_pTGAInfo->height) * float(tileHeight)));
+  setContentSize(GxSize(float(m_tgaInfo->width) * float(tileWidth), float(m_tgaInfo->height) * float(tileHeight)));
   return true;
 }
 
@@ -75,58 +75,58 @@ bool GxTileMapAtlas::loadTGAfile(const char* file) {
 }
 
 void GxTileMapAtlas::setTGAInfo(TgaImage* info) {
-  if (info == m_pTGAInfo) return;
-  tgaDestroy(m_pTGAInfo);
-  m_pTGAInfo = info;
+  if (info == m_tgaInfo) return;
+  tgaDestroy(m_tgaInfo);
+  m_tgaInfo = info;
 }
 
-gxColor3B* GxTileMapAtlas::cells() const { return reinterpret_cast<gxColor3B*>(m_pTGAInfo->imageData); }
+gxColor3B* GxTileMapAtlas::cells() const { return reinterpret_cast<gxColor3B*>(m_tgaInfo->imageData); }
 
 void GxTileMapAtlas::calculateItemsToRender() {
-  GX_ASSERT(m_pTGAInfo != nullptr, "tgaInfo must be non-nil");
-  m_nItemsToRender = 0;
-  if (!m_pTGAInfo) return;
-  const int width = m_pTGAInfo->width;
-  const int height = m_pTGAInfo->height;
+  GX_ASSERT(m_tgaInfo != nullptr, "tgaInfo must be non-nil");
+  m_itemsToRender = 0;
+  if (!m_tgaInfo) return;
+  const int width = m_tgaInfo->width;
+  const int height = m_tgaInfo->height;
   for (int x = 0; x < width; ++x) {
     for (int y = 0; y < height; ++y) {
-      if (cells()[x + y * width].r != 0) ++m_nItemsToRender;
+      if (cells()[x + y * width].r != 0) ++m_itemsToRender;
     }
   }
 }
 
 void GxTileMapAtlas::updateAtlasValues() {
-  GX_ASSERT(m_pTGAInfo != nullptr, "tgaInfo must be non-nil");
-  if (!m_pTGAInfo || !m_pPosToAtlasIndex) return;
-  const int width = m_pTGAInfo->width;
-  const int height = m_pTGAInfo->height;
+  GX_ASSERT(m_tgaInfo != nullptr, "tgaInfo must be non-nil");
+  if (!m_tgaInfo || !m_posToAtlasIndex) return;
+  const int width = m_tgaInfo->width;
+  const int height = m_tgaInfo->height;
   int total = 0;
   for (int x = 0; x < width; ++x) {
-    for (int y = 0; y < height && total < m_nItemsToRender; ++y) {
+    for (int y = 0; y < height && total < m_itemsToRender; ++y) {
       const gxColor3B value = cells()[x + y * width];
       if (value.r == 0) continue;
       updateAtlasValueAt(GxPoint(float(x), float(y)), value, static_cast<unsigned int>(total));
-      m_pPosToAtlasIndex->setObject(GxInteger::create(total), cellKey(x, y));
+      m_posToAtlasIndex->setObject(GxInteger::create(total), cellKey(x, y));
       ++total;
     }
   }
 }
 
 void GxTileMapAtlas::updateAtlasValueAt(const GxPoint& pos, const gxColor3B& value, unsigned int index) {
-  const bool fits = index < m_pTextureAtlas->getCapacity();
+  const bool fits = index < m_textureAtlas->getCapacity();
   GX_ASSERT(fits, "updateAtlasValueAt: Invalid index");
-  if (!fits || m_uItemsPerRow == 0) return;
+  if (!fits || m_itemsPerRow == 0) return;
   const int x = static_cast<int>(pos.x);
   const int y = static_cast<int>(pos.y);
-  const unsigned int row = value.r % m_uItemsPerRow;
-  const unsigned int col = value.r / m_uItemsPerRow;
+  const unsigned int row = value.r % m_itemsPerRow;
+  const unsigned int col = value.r / m_itemsPerRow;
 
-  GxTexture2D* texture = m_pTextureAtlas->getTexture();
+  GxTexture2D* texture = m_textureAtlas->getTexture();
   const auto textureWide = static_cast<float>(texture->getPixelsWide());
   const auto textureHigh = static_cast<float>(texture->getPixelsHigh());
   const float scale = GxDirector::sharedDirector()->getContentScaleFactor();
-  const float itemWidthInPixels = float(m_uItemWidth) * scale;
-  const float itemHeightInPixels = float(m_uItemHeight) * scale;
+  const float itemWidthInPixels = float(m_itemWidth) * scale;
+  const float itemHeightInPixels = float(m_itemHeight) * scale;
   const float left = float(row) * itemWidthInPixels / textureWide;
   const float right = left + itemWidthInPixels / textureWide;
   const float top = float(col) * itemHeightInPixels / textureHigh;
@@ -137,8 +137,8 @@ void GxTileMapAtlas::updateAtlasValueAt(const GxPoint& pos, const gxColor3B& val
   quad.tr.texCoords = {right, top};
   quad.bl.texCoords = {left, bottom};
   quad.br.texCoords = {right, bottom};
-  const float w = float(m_uItemWidth);
-  const float h = float(m_uItemHeight);
+  const float w = float(m_itemWidth);
+  const float h = float(m_itemHeight);
   quad.bl.vertices = {float(x) * w, float(y) * h, 0};
   quad.br.vertices = {float(x) * w + w, float(y) * h, 0};
   quad.tl.vertices = {float(x) * w, float(y) * h + h, 0};
@@ -149,26 +149,26 @@ void GxTileMapAtlas::updateAtlasValueAt(const GxPoint& pos, const gxColor3B& val
   quad.tr.colors = c;
   quad.bl.colors = c;
   quad.br.colors = c;
-  m_pTextureAtlas->updateQuad(&quad, index);
+  m_textureAtlas->updateQuad(&quad, index);
 }
 
 bool GxTileMapAtlas::checkPosition(const GxPoint& position) const {
-  const bool xInside = position.x >= 0 && position.x < m_pTGAInfo->width;
+  const bool xInside = position.x >= 0 && position.x < m_tgaInfo->width;
   GX_ASSERT(xInside, "Invalid position.x");
-  const bool yInside = position.y >= 0 && position.y < m_pTGAInfo->height;
+  const bool yInside = position.y >= 0 && position.y < m_tgaInfo->height;
   GX_ASSERT(yInside, "Invalid position.y");
   return xInside && yInside;
 }
 
 unsigned int GxTileMapAtlas::cellIndex(const GxPoint& position) const {
   return static_cast<unsigned int>(position.x) +
-         static_cast<unsigned int>(position.y) * static_cast<unsigned int>(m_pTGAInfo->width);
+         static_cast<unsigned int>(position.y) * static_cast<unsigned int>(m_tgaInfo->width);
 }
 
 void GxTileMapAtlas::setTile(const gxColor3B& tile, const GxPoint& position) {
-  GX_ASSERT(m_pTGAInfo != nullptr, "tgaInfo must not be nil");
-  GX_ASSERT(m_pPosToAtlasIndex != nullptr, "posToAtlasIndex must not be nil");
-  if (!m_pTGAInfo || !m_pPosToAtlasIndex || !checkPosition(position)) return;
+  GX_ASSERT(m_tgaInfo != nullptr, "tgaInfo must not be nil");
+  GX_ASSERT(m_posToAtlasIndex != nullptr, "posToAtlasIndex must not be nil");
+  if (!m_tgaInfo || !m_posToAtlasIndex || !checkPosition(position)) return;
   GX_ASSERT(tile.r != 0, "R component must be non 0");
   if (tile.r == 0) return;
   gxColor3B& value = cells()[cellIndex(position)];
@@ -177,21 +177,21 @@ void GxTileMapAtlas::setTile(const gxColor3B& tile, const GxPoint& position) {
     return;
   }
   auto* index = dynamic_cast<GxInteger*>(
-      m_pPosToAtlasIndex->objectForKey(cellKey(static_cast<int>(position.x), static_cast<int>(position.y))));
+      m_posToAtlasIndex->objectForKey(cellKey(static_cast<int>(position.x), static_cast<int>(position.y))));
   if (!index) return;
   value = tile;
   updateAtlasValueAt(position, tile, static_cast<unsigned int>(index->getValue()));
 }
 
 gxColor3B GxTileMapAtlas::tileAt(const GxPoint& position) {
-  GX_ASSERT(m_pTGAInfo != nullptr, "tgaInfo must not be nil");
-  if (!m_pTGAInfo || !checkPosition(position)) return gxColor3B{0, 0, 0};
+  GX_ASSERT(m_tgaInfo != nullptr, "tgaInfo must not be nil");
+  if (!m_tgaInfo || !checkPosition(position)) return gxColor3B{0, 0, 0};
   return cells()[cellIndex(position)];
 }
 
 void GxTileMapAtlas::releaseMap() {
   setTGAInfo(nullptr);
-  GX_SAFE_RELEASE_NULL(m_pPosToAtlasIndex);
+  GX_SAFE_RELEASE_NULL(m_posToAtlasIndex);
 }
 
 }  // namespace gx

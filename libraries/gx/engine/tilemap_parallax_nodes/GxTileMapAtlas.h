@@ -28,12 +28,12 @@ class GxTileMapAtlas : public GxAtlasNode {
   void releaseMap();
   void updateAtlasValues() override;
 
-  virtual TgaImage* getTGAInfo() const { return m_pTGAInfo; }
+  virtual TgaImage* getTGAInfo() const { return m_tgaInfo; }
   /// Takes ownership of the record, freeing the earlier one.
   virtual void setTGAInfo(TgaImage* info);
 
-  int getItemsToRender() const { return m_nItemsToRender; }
-  GxDictionary* getPosToAtlasIndex() const { return m_pPosToAtlasIndex; }
+  int getItemsToRender() const { return m_itemsToRender; }
+  GxDictionary* getPosToAtlasIndex() const { return m_posToAtlasIndex; }
 
  private:
   bool loadTGAfile(const char* file);
@@ -45,9 +45,9 @@ class GxTileMapAtlas : public GxAtlasNode {
   unsigned int cellIndex(const GxPoint& position) const;
   gxColor3B* cells() const;
 
-  TgaImage* m_pTGAInfo = nullptr;
-  GxDictionary* m_pPosToAtlasIndex = nullptr;
-  int m_nItemsToRender = 0;
+  TgaImage* m_tgaInfo = nullptr;
+  GxDictionary* m_posToAtlasIndex = nullptr;
+  int m_itemsToRender = 0;
 };
 
 }  // namespace gx

@@ -20,9 +20,9 @@ void GxTransitionCrossFade::draw() {}
 void GxTransitionCrossFade::onEnter() {
   GxTransitionScene::onEnter();
   GxLayerColor* layer = GxLayerColor::create(gxColor4B{0, 0, 0, 0});
-  GxRenderTexture* inTexture = gxWindowSnapshot(m_pInScene);
+  GxRenderTexture* inTexture = gxWindowSnapshot(m_inScene);
   if (!inTexture) return;
-  GxRenderTexture* outTexture = gxWindowSnapshot(m_pOutScene);
+  GxRenderTexture* outTexture = gxWindowSnapshot(m_outScene);
   if (!outTexture) return;
 
   // The in snapshot adds onto the cleared frame; the out snapshot fades over it.
@@ -34,7 +34,7 @@ void GxTransitionCrossFade::onEnter() {
   layer->addChild(outTexture);
 
   outTexture->getSprite()->runAction(
-      GxSequence::create(GxFadeTo::create(m_fDuration, 0),
+      GxSequence::create(GxFadeTo::create(m_duration, 0),
                          GxCallFunc::create(this, GX_CALLFUNC_SELECTOR(GxTransitionScene::hideOutShowIn)),
                          GxCallFunc::create(this, GX_CALLFUNC_SELECTOR(GxTransitionScene::finish)), nullptr));
   addChild(layer, 2, kGxSceneFade);

@@ -23,19 +23,19 @@ bool GxTransitionFade::initWithDuration(float duration, GxScene* scene) {
 bool GxTransitionFade::initWithDuration(float duration, GxScene* scene, const gxColor3B& color) {
   if (!GxTransitionScene::initWithDuration(duration, scene)) return false;
   // The layer fades itself, so the colour starts transparent.
-  m_tColor = gxColor4B{color.r, color.g, color.b, 0};
+  m_color = gxColor4B{color.r, color.g, color.b, 0};
   return true;
 }
 
 void GxTransitionFade::onEnter() {
   GxTransitionScene::onEnter();
   const GxSize s = GxDirector::sharedDirector()->getWinSize();
-  GxLayerColor* layer = GxLayerColor::create(m_tColor, s.width, s.height);
-  m_pInScene->setVisible(false);
+  GxLayerColor* layer = GxLayerColor::create(m_color, s.width, s.height);
+  m_inScene->setVisible(false);
   addChild(layer, 2, kGxSceneFade);
-  layer->runAction(GxSequence::create(GxFadeIn::create(m_fDuration / 2),
+  layer->runAction(GxSequence::create(GxFadeIn::create(m_duration / 2),
                                       GxCallFunc::create(this, GX_CALLFUNC_SELECTOR(GxTransitionScene::hideOutShowIn)),
-                                      GxFadeOut::create(m_fDuration / 2),
+                                      GxFadeOut::create(m_duration / 2),
                                       GxCallFunc::create(this, GX_CALLFUNC_SELECTOR(GxTransitionScene::finish)),
                                       nullptr));
 }

@@ -18,7 +18,7 @@ class GxTransitionFade : public GxTransitionScene {
   void onExit() override;
 
  protected:
-  gxColor4B m_tColor{0, 0, 0, 0};
+  gxColor4B m_color{0, 0, 0, 0};
 };
 
 }  // namespace gx

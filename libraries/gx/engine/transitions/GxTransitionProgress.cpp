@@ -38,12 +38,12 @@ GxTransitionProgress* GxTransitionProgress::create(float duration, GxScene* scen
   return gxCreateTransition<GxTransitionProgress>(duration, scene);
 }
 
-void GxTransitionProgress::sceneOrder() { m_bIsInSceneOnTop = false; }
+void GxTransitionProgress::sceneOrder() { m_isInSceneOnTop = false; }
 
 void GxTransitionProgress::setupTransition() {
-  m_pSceneToBeModified = m_pOutScene;
-  m_fFrom = 100;
-  m_fTo = 0;
+  m_sceneToBeModified = m_outScene;
+  m_from = 100;
+  m_to = 0;
 }
 
 GxProgressTimer* GxTransitionProgress::progressTimerNodeWithRenderTexture(GxRenderTexture*) {
@@ -54,18 +54,18 @@ GxProgressTimer* GxTransitionProgress::progressTimerNodeWithRenderTexture(GxRend
 void GxTransitionProgress::onEnter() {
   GxTransitionScene::onEnter();
   setupTransition();
-  GxRenderTexture* texture = gxWindowSnapshot(m_pSceneToBeModified, true);
+  GxRenderTexture* texture = gxWindowSnapshot(m_sceneToBeModified, true);
   // Without a snapshot or a timer there is nothing to animate: go straight to the in scene.
   GxProgressTimer* node = nullptr;
   if (texture) {
-    if (m_pSceneToBeModified == m_pOutScene) hideOutShowIn();
+    if (m_sceneToBeModified == m_outScene) hideOutShowIn();
     node = progressTimerNodeWithRenderTexture(texture);
   }
   if (!node) {
     finish();
     return;
   }
-  node->runAction(GxSequence::create(GxProgressFromTo::create(m_fDuration, m_fFrom, m_fTo),
+  node->runAction(GxSequence::create(GxProgressFromTo::create(m_duration, m_from, m_to),
                                      GxCallFunc::create(this, GX_CALLFUNC_SELECTOR(GxTransitionScene::finish)),
                                      nullptr));
   addChild(node, 2, kGxSceneRadial);
@@ -117,9 +117,9 @@ GxTransitionProgressInOut* GxTransitionProgressInOut::create(float duration, GxS
 }
 
 void GxTransitionProgressInOut::setupTransition() {
-  m_pSceneToBeModified = m_pInScene;
-  m_fFrom = 0;
-  m_fTo = 100;
+  m_sceneToBeModified = m_inScene;
+  m_from = 0;
+  m_to = 100;
 }
 
 GxProgressTimer* GxTransitionProgressInOut::progressTimerNodeWithRenderTexture(GxRenderTexture* texture) {

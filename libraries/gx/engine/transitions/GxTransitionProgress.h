@@ -24,9 +24,9 @@ class GxTransitionProgress : public GxTransitionScene {
   virtual void setupTransition();
 
  protected:
-  float m_fTo = 0;
-  float m_fFrom = 0;
-  GxScene* m_pSceneToBeModified = nullptr;  ///< one of the two scenes, not retained again
+  float m_to = 0;
+  float m_from = 0;
+  GxScene* m_sceneToBeModified = nullptr;  ///< one of the two scenes, not retained again
 };
 
 /// Sweeps the out scene away counter-clockwise.

@@ -26,8 +26,8 @@ void setTouchDispatch(bool dispatch) {
 }  // namespace
 
 GxTransitionScene::~GxTransitionScene() {
-  GX_SAFE_RELEASE(m_pInScene);
-  GX_SAFE_RELEASE(m_pOutScene);
+  GX_SAFE_RELEASE(m_inScene);
+  GX_SAFE_RELEASE(m_outScene);
 }
 
 GxTransitionScene* GxTransitionScene::create(float duration, GxScene* scene) {
@@ -37,70 +37,70 @@ GxTransitionScene* GxTransitionScene::create(float duration, GxScene* scene) {
 bool GxTransitionScene::initWithDuration(float duration, GxScene* scene) {
   GX_ASSERT(scene != nullptr, "Argument scene must be non-nil");
   if (!scene || !GxScene::init()) return false;
-  m_fDuration = duration;
-  m_pInScene = scene;
-  m_pInScene->retain();
-  m_pOutScene = GxDirector::sharedDirector()->getRunningScene();
-  if (!m_pOutScene) {
-    m_pOutScene = new GxScene();
-    m_pOutScene->init();
+  m_duration = duration;
+  m_inScene = scene;
+  m_inScene->retain();
+  m_outScene = GxDirector::sharedDirector()->getRunningScene();
+  if (!m_outScene) {
+    m_outScene = new GxScene();
+    m_outScene->init();
   } else {
-    m_pOutScene->retain();
+    m_outScene->retain();
   }
-  GX_ASSERT(m_pInScene != m_pOutScene, "Incoming scene must be different from the outgoing scene");
+  GX_ASSERT(m_inScene != m_outScene, "Incoming scene must be different from the outgoing scene");
   sceneOrder();
   return true;
 }
 
-void GxTransitionScene::sceneOrder() { m_bIsInSceneOnTop = true; }
+void GxTransitionScene::sceneOrder() { m_isInSceneOnTop = true; }
 
 void GxTransitionScene::draw() {
   GxScene::draw();
-  if (m_bIsInSceneOnTop) {
-    m_pOutScene->visit();
-    m_pInScene->visit();
+  if (m_isInSceneOnTop) {
+    m_outScene->visit();
+    m_inScene->visit();
   } else {
-    m_pInScene->visit();
-    m_pOutScene->visit();
+    m_inScene->visit();
+    m_outScene->visit();
   }
 }
 
 void GxTransitionScene::finish() {
-  resetScene(m_pInScene, true);
-  resetScene(m_pOutScene, false);
+  resetScene(m_inScene, true);
+  resetScene(m_outScene, false);
   schedule(GX_SCHEDULE_SELECTOR(GxTransitionScene::setNewScene), 0);
 }
 
 void GxTransitionScene::setNewScene(float) {
   unschedule(GX_SCHEDULE_SELECTOR(GxTransitionScene::setNewScene));
   GxDirector* director = GxDirector::sharedDirector();
-  m_bIsSendCleanupToScene = director->isSendCleanupToScene();
-  director->replaceScene(m_pInScene);
-  m_pOutScene->setVisible(true);
+  m_isSendCleanupToScene = director->isSendCleanupToScene();
+  director->replaceScene(m_inScene);
+  m_outScene->setVisible(true);
 }
 
 void GxTransitionScene::hideOutShowIn() {
-  m_pInScene->setVisible(true);
-  m_pOutScene->setVisible(false);
+  m_inScene->setVisible(true);
+  m_outScene->setVisible(false);
 }
 
 void GxTransitionScene::onEnter() {
   GxScene::onEnter();
   setTouchDispatch(false);
-  m_pOutScene->onExitTransitionStart();
-  m_pInScene->onEnter();
+  m_outScene->onExitTransitionStart();
+  m_inScene->onEnter();
 }
 
 void GxTransitionScene::onExit() {
   GxScene::onExit();
   setTouchDispatch(true);
-  m_pOutScene->onExit();
-  m_pInScene->onEnterTransitionFinish();
+  m_outScene->onExit();
+  m_inScene->onEnterTransitionFinish();
 }
 
 void GxTransitionScene::cleanup() {
   GxScene::cleanup();
-  if (m_bIsSendCleanupToScene) m_pOutScene->cleanup();
+  if (m_isSendCleanupToScene) m_outScene->cleanup();
 }
 
 GxTransitionSceneOriented* GxTransitionSceneOriented::create(float duration, GxScene* scene,
@@ -110,7 +110,7 @@ GxTransitionSceneOriented* GxTransitionSceneOriented::create(float duration, GxS
 
 bool GxTransitionSceneOriented::initWithDuration(float duration, GxScene* scene, GxTransitionOrientation orientation) {
   if (!GxTransitionScene::initWithDuration(duration, scene)) return false;
-  m_eOrientation = orientation;
+  m_orientation = orientation;
   return true;
 }
 

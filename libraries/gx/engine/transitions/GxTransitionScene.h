@@ -49,19 +49,19 @@ class GxTransitionScene : public GxScene {
   /// In scene visible, out scene hidden.
   void hideOutShowIn();
 
-  GxScene* getInScene() const { return m_pInScene; }
-  GxScene* getOutScene() const { return m_pOutScene; }
-  float getDuration() const { return m_fDuration; }
-  bool isInSceneOnTop() const { return m_bIsInSceneOnTop; }
+  GxScene* getInScene() const { return m_inScene; }
+  GxScene* getOutScene() const { return m_outScene; }
+  float getDuration() const { return m_duration; }
+  bool isInSceneOnTop() const { return m_isInSceneOnTop; }
 
  protected:
   void setNewScene(float dt);
 
-  GxScene* m_pInScene = nullptr;   ///< retained
-  GxScene* m_pOutScene = nullptr;  ///< retained
-  float m_fDuration = 0;
-  bool m_bIsInSceneOnTop = true;
-  bool m_bIsSendCleanupToScene = false;
+  GxScene* m_inScene = nullptr;   ///< retained
+  GxScene* m_outScene = nullptr;  ///< retained
+  float m_duration = 0;
+  bool m_isInSceneOnTop = true;
+  bool m_isSendCleanupToScene = false;
 };
 
 /// A transition whose flip goes one of two ways.
@@ -72,7 +72,7 @@ class GxTransitionSceneOriented : public GxTransitionScene {
   virtual bool initWithDuration(float duration, GxScene* scene, GxTransitionOrientation orientation);
 
  protected:
-  GxTransitionOrientation m_eOrientation = kGxTransitionOrientationLeftOver;
+  GxTransitionOrientation m_orientation = kGxTransitionOrientationLeftOver;
 };
 
 /// A window-sized snapshot of `scene` centred on the window, first cleared to opaque black when

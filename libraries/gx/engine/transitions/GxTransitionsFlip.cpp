@@ -62,7 +62,7 @@ GxTransitionFlipX* GxTransitionFlipX::create(float duration, GxScene* scene, GxT
 
 void GxTransitionFlipX::onEnter() {
   GxTransitionSceneOriented::onEnter();
-  runFlip(this, m_pInScene, m_pOutScene, m_fDuration, m_eOrientation == 1, 0, 0);
+  runFlip(this, m_inScene, m_outScene, m_duration, m_orientation == 1, 0, 0);
 }
 
 GxTransitionFlipY* GxTransitionFlipY::create(float duration, GxScene* scene, GxTransitionOrientation orientation) {
@@ -71,7 +71,7 @@ GxTransitionFlipY* GxTransitionFlipY::create(float duration, GxScene* scene, GxT
 
 void GxTransitionFlipY::onEnter() {
   GxTransitionSceneOriented::onEnter();
-  runFlip(this, m_pInScene, m_pOutScene, m_fDuration, m_eOrientation == 0, 90, 90);
+  runFlip(this, m_inScene, m_outScene, m_duration, m_orientation == 0, 90, 90);
 }
 
 GxTransitionFlipAngular* GxTransitionFlipAngular::create(float duration, GxScene* scene,
@@ -81,7 +81,7 @@ GxTransitionFlipAngular* GxTransitionFlipAngular::create(float duration, GxScene
 
 void GxTransitionFlipAngular::onEnter() {
   GxTransitionSceneOriented::onEnter();
-  runFlip(this, m_pInScene, m_pOutScene, m_fDuration, m_eOrientation == 1, -45, 45);
+  runFlip(this, m_inScene, m_outScene, m_duration, m_orientation == 1, -45, 45);
 }
 
 GxTransitionZoomFlipX* GxTransitionZoomFlipX::create(float duration, GxScene* scene,
@@ -91,7 +91,7 @@ GxTransitionZoomFlipX* GxTransitionZoomFlipX::create(float duration, GxScene* sc
 
 void GxTransitionZoomFlipX::onEnter() {
   GxTransitionSceneOriented::onEnter();
-  runZoomFlip(this, m_pInScene, m_pOutScene, m_fDuration, m_eOrientation == 1, 0, 0, false);
+  runZoomFlip(this, m_inScene, m_outScene, m_duration, m_orientation == 1, 0, 0, false);
 }
 
 GxTransitionZoomFlipY* GxTransitionZoomFlipY::create(float duration, GxScene* scene,
@@ -101,7 +101,7 @@ GxTransitionZoomFlipY* GxTransitionZoomFlipY::create(float duration, GxScene* sc
 
 void GxTransitionZoomFlipY::onEnter() {
   GxTransitionSceneOriented::onEnter();
-  runZoomFlip(this, m_pInScene, m_pOutScene, m_fDuration, m_eOrientation == 0, 90, 90, false);
+  runZoomFlip(this, m_inScene, m_outScene, m_duration, m_orientation == 0, 90, 90, false);
 }
 
 GxTransitionZoomFlipAngular* GxTransitionZoomFlipAngular::create(float duration, GxScene* scene,
@@ -111,7 +111,7 @@ GxTransitionZoomFlipAngular* GxTransitionZoomFlipAngular::create(float duration,
 
 void GxTransitionZoomFlipAngular::onEnter() {
   GxTransitionSceneOriented::onEnter();
-  runZoomFlip(this, m_pInScene, m_pOutScene, m_fDuration, m_eOrientation == 1, -45, 45, true);
+  runZoomFlip(this, m_inScene, m_outScene, m_duration, m_orientation == 1, -45, 45, true);
 }
 
 }  // namespace gx

@@ -27,16 +27,16 @@ GxTransitionRotoZoom* GxTransitionRotoZoom::create(float duration, GxScene* scen
 
 void GxTransitionRotoZoom::onEnter() {
   GxTransitionScene::onEnter();
-  m_pInScene->setScale(0.001f);
-  m_pOutScene->setScale(1.0f);
-  m_pInScene->setAnchorPoint(GxPoint(0.5f, 0.5f));
-  m_pOutScene->setAnchorPoint(GxPoint(0.5f, 0.5f));
+  m_inScene->setScale(0.001f);
+  m_outScene->setScale(1.0f);
+  m_inScene->setAnchorPoint(GxPoint(0.5f, 0.5f));
+  m_outScene->setAnchorPoint(GxPoint(0.5f, 0.5f));
   GxActionInterval* rotoZoom =
-      GxSequence::create(GxSpawn::create(GxScaleBy::create(m_fDuration / 2, 0.001f),
-                                         GxRotateBy::create(m_fDuration / 2, 360 * 2), nullptr),
-                         GxDelayTime::create(m_fDuration / 2), nullptr);
-  m_pOutScene->runAction(rotoZoom);
-  m_pInScene->runAction(GxSequence::create(rotoZoom->reverse(), finishCall(this), nullptr));
+      GxSequence::create(GxSpawn::create(GxScaleBy::create(m_duration / 2, 0.001f),
+                                         GxRotateBy::create(m_duration / 2, 360 * 2), nullptr),
+                         GxDelayTime::create(m_duration / 2), nullptr);
+  m_outScene->runAction(rotoZoom);
+  m_inScene->runAction(GxSequence::create(rotoZoom->reverse(), finishCall(this), nullptr));
 }
 
 GxTransitionJumpZoom* GxTransitionJumpZoom::create(float duration, GxScene* scene) {
@@ -46,15 +46,15 @@ GxTransitionJumpZoom* GxTransitionJumpZoom::create(float duration, GxScene* scen
 void GxTransitionJumpZoom::onEnter() {
   GxTransitionScene::onEnter();
   const GxSize s = winSize();
-  m_pInScene->setScale(0.5f);
-  m_pInScene->setPosition(GxPoint(s.width, 0));
-  m_pInScene->setAnchorPoint(GxPoint(0.5f, 0.5f));
-  m_pOutScene->setAnchorPoint(GxPoint(0.5f, 0.5f));
-  GxActionInterval* jump = GxJumpBy::create(m_fDuration / 4, GxPoint(-s.width, 0), s.width / 4, 2);
-  GxActionInterval* scaleIn = GxScaleTo::create(m_fDuration / 4, 1.0f);
-  GxActionInterval* scaleOut = GxScaleTo::create(m_fDuration / 4, 0.5f);
-  m_pOutScene->runAction(GxSequence::create(scaleOut, jump, nullptr));
-  m_pInScene->runAction(GxSequence::create(GxDelayTime::create(m_fDuration / 2),
+  m_inScene->setScale(0.5f);
+  m_inScene->setPosition(GxPoint(s.width, 0));
+  m_inScene->setAnchorPoint(GxPoint(0.5f, 0.5f));
+  m_outScene->setAnchorPoint(GxPoint(0.5f, 0.5f));
+  GxActionInterval* jump = GxJumpBy::create(m_duration / 4, GxPoint(-s.width, 0), s.width / 4, 2);
+  GxActionInterval* scaleIn = GxScaleTo::create(m_duration / 4, 1.0f);
+  GxActionInterval* scaleOut = GxScaleTo::create(m_duration / 4, 0.5f);
+  m_outScene->runAction(GxSequence::create(scaleOut, jump, nullptr));
+  m_inScene->runAction(GxSequence::create(GxDelayTime::create(m_duration / 2),
                                            gxAutorelease(static_cast<GxActionInterval*>(jump->copy())), scaleIn,
                                            finishCall(this), nullptr));
 }
@@ -66,12 +66,12 @@ GxTransitionMoveInL* GxTransitionMoveInL::create(float duration, GxScene* scene)
 void GxTransitionMoveInL::onEnter() {
   GxTransitionScene::onEnter();
   initScenes();
-  m_pInScene->runAction(GxSequence::create(easeActionWithAction(action()), finishCall(this), nullptr));
+  m_inScene->runAction(GxSequence::create(easeActionWithAction(action()), finishCall(this), nullptr));
 }
 
-void GxTransitionMoveInL::initScenes() { m_pInScene->setPosition(GxPoint(-winSize().width, 0)); }
+void GxTransitionMoveInL::initScenes() { m_inScene->setPosition(GxPoint(-winSize().width, 0)); }
 
-GxActionInterval* GxTransitionMoveInL::action() { return GxMoveTo::create(m_fDuration, GxPoint(0, 0)); }
+GxActionInterval* GxTransitionMoveInL::action() { return GxMoveTo::create(m_duration, GxPoint(0, 0)); }
 
 GxActionInterval* GxTransitionMoveInL::easeActionWithAction(GxActionInterval* action) {
   return GxEaseOut::create(action, 2.0f);
@@ -81,19 +81,19 @@ GxTransitionMoveInR* GxTransitionMoveInR::create(float duration, GxScene* scene)
   return gxCreateTransition<GxTransitionMoveInR>(duration, scene);
 }
 
-void GxTransitionMoveInR::initScenes() { m_pInScene->setPosition(GxPoint(winSize().width, 0)); }
+void GxTransitionMoveInR::initScenes() { m_inScene->setPosition(GxPoint(winSize().width, 0)); }
 
 GxTransitionMoveInT* GxTransitionMoveInT::create(float duration, GxScene* scene) {
   return gxCreateTransition<GxTransitionMoveInT>(duration, scene);
 }
 
-void GxTransitionMoveInT::initScenes() { m_pInScene->setPosition(GxPoint(0, winSize().height)); }
+void GxTransitionMoveInT::initScenes() { m_inScene->setPosition(GxPoint(0, winSize().height)); }
 
 GxTransitionMoveInB* GxTransitionMoveInB::create(float duration, GxScene* scene) {
   return gxCreateTransition<GxTransitionMoveInB>(duration, scene);
 }
 
-void GxTransitionMoveInB::initScenes() { m_pInScene->setPosition(GxPoint(0, -winSize().height)); }
+void GxTransitionMoveInB::initScenes() { m_inScene->setPosition(GxPoint(0, -winSize().height)); }
 
 GxTransitionSlideInL* GxTransitionSlideInL::create(float duration, GxScene* scene) {
   return gxCreateTransition<GxTransitionSlideInL>(duration, scene);
@@ -102,16 +102,16 @@ GxTransitionSlideInL* GxTransitionSlideInL::create(float duration, GxScene* scen
 void GxTransitionSlideInL::onEnter() {
   GxTransitionScene::onEnter();
   initScenes();
-  m_pInScene->runAction(easeActionWithAction(action()));
-  m_pOutScene->runAction(GxSequence::create(easeActionWithAction(action()), finishCall(this), nullptr));
+  m_inScene->runAction(easeActionWithAction(action()));
+  m_outScene->runAction(GxSequence::create(easeActionWithAction(action()), finishCall(this), nullptr));
 }
 
-void GxTransitionSlideInL::sceneOrder() { m_bIsInSceneOnTop = false; }
+void GxTransitionSlideInL::sceneOrder() { m_isInSceneOnTop = false; }
 
-void GxTransitionSlideInL::initScenes() { m_pInScene->setPosition(GxPoint(-(winSize().width - kSlideGap), 0)); }
+void GxTransitionSlideInL::initScenes() { m_inScene->setPosition(GxPoint(-(winSize().width - kSlideGap), 0)); }
 
 GxActionInterval* GxTransitionSlideInL::action() {
-  return GxMoveBy::create(m_fDuration, GxPoint(winSize().width - kSlideGap, 0));
+  return GxMoveBy::create(m_duration, GxPoint(winSize().width - kSlideGap, 0));
 }
 
 GxActionInterval* GxTransitionSlideInL::easeActionWithAction(GxActionInterval* action) {
@@ -122,36 +122,36 @@ GxTransitionSlideInR* GxTransitionSlideInR::create(float duration, GxScene* scen
   return gxCreateTransition<GxTransitionSlideInR>(duration, scene);
 }
 
-void GxTransitionSlideInR::sceneOrder() { m_bIsInSceneOnTop = true; }
+void GxTransitionSlideInR::sceneOrder() { m_isInSceneOnTop = true; }
 
-void GxTransitionSlideInR::initScenes() { m_pInScene->setPosition(GxPoint(winSize().width - kSlideGap, 0)); }
+void GxTransitionSlideInR::initScenes() { m_inScene->setPosition(GxPoint(winSize().width - kSlideGap, 0)); }
 
 GxActionInterval* GxTransitionSlideInR::action() {
-  return GxMoveBy::create(m_fDuration, GxPoint(-(winSize().width - kSlideGap), 0));
+  return GxMoveBy::create(m_duration, GxPoint(-(winSize().width - kSlideGap), 0));
 }
 
 GxTransitionSlideInT* GxTransitionSlideInT::create(float duration, GxScene* scene) {
   return gxCreateTransition<GxTransitionSlideInT>(duration, scene);
 }
 
-void GxTransitionSlideInT::sceneOrder() { m_bIsInSceneOnTop = false; }
+void GxTransitionSlideInT::sceneOrder() { m_isInSceneOnTop = false; }
 
-void GxTransitionSlideInT::initScenes() { m_pInScene->setPosition(GxPoint(0, winSize().height - kSlideGap)); }
+void GxTransitionSlideInT::initScenes() { m_inScene->setPosition(GxPoint(0, winSize().height - kSlideGap)); }
 
 GxActionInterval* GxTransitionSlideInT::action() {
-  return GxMoveBy::create(m_fDuration, GxPoint(0, -(winSize().height - kSlideGap)));
+  return GxMoveBy::create(m_duration, GxPoint(0, -(winSize().height - kSlideGap)));
 }
 
 GxTransitionSlideInB* GxTransitionSlideInB::create(float duration, GxScene* scene) {
   return gxCreateTransition<GxTransitionSlideInB>(duration, scene);
 }
 
-void GxTransitionSlideInB::sceneOrder() { m_bIsInSceneOnTop = true; }
+void GxTransitionSlideInB::sceneOrder() { m_isInSceneOnTop = true; }
 
-void GxTransitionSlideInB::initScenes() { m_pInScene->setPosition(GxPoint(0, -(winSize().height - kSlideGap))); }
+void GxTransitionSlideInB::initScenes() { m_inScene->setPosition(GxPoint(0, -(winSize().height - kSlideGap))); }
 
 GxActionInterval* GxTransitionSlideInB::action() {
-  return GxMoveBy::create(m_fDuration, GxPoint(0, winSize().height - kSlideGap));
+  return GxMoveBy::create(m_duration, GxPoint(0, winSize().height - kSlideGap));
 }
 
 GxTransitionShrinkGrow* GxTransitionShrinkGrow::create(float duration, GxScene* scene) {
@@ -160,13 +160,13 @@ GxTransitionShrinkGrow* GxTransitionShrinkGrow::create(float duration, GxScene* 
 
 void GxTransitionShrinkGrow::onEnter() {
   GxTransitionScene::onEnter();
-  m_pInScene->setScale(0.001f);
-  m_pOutScene->setScale(1.0f);
-  m_pInScene->setAnchorPoint(GxPoint(2 / 3.0f, 0.5f));
-  m_pOutScene->setAnchorPoint(GxPoint(1 / 3.0f, 0.5f));
-  m_pInScene->runAction(easeActionWithAction(GxScaleTo::create(m_fDuration, 1.0f)));
-  m_pOutScene->runAction(
-      GxSequence::create(easeActionWithAction(GxScaleTo::create(m_fDuration, 0.01f)), finishCall(this), nullptr));
+  m_inScene->setScale(0.001f);
+  m_outScene->setScale(1.0f);
+  m_inScene->setAnchorPoint(GxPoint(2 / 3.0f, 0.5f));
+  m_outScene->setAnchorPoint(GxPoint(1 / 3.0f, 0.5f));
+  m_inScene->runAction(easeActionWithAction(GxScaleTo::create(m_duration, 1.0f)));
+  m_outScene->runAction(
+      GxSequence::create(easeActionWithAction(GxScaleTo::create(m_duration, 0.01f)), finishCall(this), nullptr));
 }
 
 GxActionInterval* GxTransitionShrinkGrow::easeActionWithAction(GxActionInterval* action) {

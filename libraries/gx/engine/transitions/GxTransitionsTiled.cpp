@@ -28,12 +28,12 @@ GxTransitionTurnOffTiles* GxTransitionTurnOffTiles::create(float duration, GxSce
   return gxCreateTransition<GxTransitionTurnOffTiles>(duration, scene);
 }
 
-void GxTransitionTurnOffTiles::sceneOrder() { m_bIsInSceneOnTop = false; }
+void GxTransitionTurnOffTiles::sceneOrder() { m_isInSceneOnTop = false; }
 
 void GxTransitionTurnOffTiles::onEnter() {
   GxTransitionScene::onEnter();
-  GxActionInterval* toff = GxTurnOffTiles::create(m_fDuration, tileGridSize());
-  m_pOutScene->runAction(GxSequence::create(easeActionWithAction(toff),
+  GxActionInterval* toff = GxTurnOffTiles::create(m_duration, tileGridSize());
+  m_outScene->runAction(GxSequence::create(easeActionWithAction(toff),
                                             call(this, GX_CALLFUNC_SELECTOR(GxTransitionScene::finish)),
                                             GxStopGrid::create(), nullptr));
 }
@@ -46,7 +46,7 @@ GxTransitionSplitCols* GxTransitionSplitCols::create(float duration, GxScene* sc
 
 void GxTransitionSplitCols::onEnter() {
   GxTransitionScene::onEnter();
-  m_pInScene->setVisible(false);
+  m_inScene->setVisible(false);
   GxActionInterval* split = action();
   GxActionInterval* seq = GxSequence::create(split, call(this, GX_CALLFUNC_SELECTOR(GxTransitionScene::hideOutShowIn)),
                                              split->reverse(), nullptr);
@@ -54,7 +54,7 @@ void GxTransitionSplitCols::onEnter() {
                                GxStopGrid::create(), nullptr));
 }
 
-GxActionInterval* GxTransitionSplitCols::action() { return GxSplitCols::create(m_fDuration / 2.0f, 3); }
+GxActionInterval* GxTransitionSplitCols::action() { return GxSplitCols::create(m_duration / 2.0f, 3); }
 
 GxActionInterval* GxTransitionSplitCols::easeActionWithAction(GxActionInterval* action) {
   return GxEaseInOut::create(action, 3.0f);
@@ -64,24 +64,24 @@ GxTransitionSplitRows* GxTransitionSplitRows::create(float duration, GxScene* sc
   return gxCreateTransition<GxTransitionSplitRows>(duration, scene);
 }
 
-GxActionInterval* GxTransitionSplitRows::action() { return GxSplitRows::create(m_fDuration / 2.0f, 3); }
+GxActionInterval* GxTransitionSplitRows::action() { return GxSplitRows::create(m_duration / 2.0f, 3); }
 
 GxTransitionFadeTR* GxTransitionFadeTR::create(float duration, GxScene* scene) {
   return gxCreateTransition<GxTransitionFadeTR>(duration, scene);
 }
 
-void GxTransitionFadeTR::sceneOrder() { m_bIsInSceneOnTop = false; }
+void GxTransitionFadeTR::sceneOrder() { m_isInSceneOnTop = false; }
 
 void GxTransitionFadeTR::onEnter() {
   GxTransitionScene::onEnter();
   GxActionInterval* fade = actionWithSize(tileGridSize());
-  m_pOutScene->runAction(GxSequence::create(easeActionWithAction(fade),
+  m_outScene->runAction(GxSequence::create(easeActionWithAction(fade),
                                             call(this, GX_CALLFUNC_SELECTOR(GxTransitionScene::finish)),
                                             GxStopGrid::create(), nullptr));
 }
 
 GxActionInterval* GxTransitionFadeTR::actionWithSize(const GxSize& size) {
-  return GxFadeOutTRTiles::create(m_fDuration, size);
+  return GxFadeOutTRTiles::create(m_duration, size);
 }
 
 GxActionInterval* GxTransitionFadeTR::easeActionWithAction(GxActionInterval* action) { return action; }
@@ -91,7 +91,7 @@ GxTransitionFadeBL* GxTransitionFadeBL::create(float duration, GxScene* scene) {
 }
 
 GxActionInterval* GxTransitionFadeBL::actionWithSize(const GxSize& size) {
-  return GxFadeOutBLTiles::create(m_fDuration, size);
+  return GxFadeOutBLTiles::create(m_duration, size);
 }
 
 GxTransitionFadeUp* GxTransitionFadeUp::create(float duration, GxScene* scene) {
@@ -99,7 +99,7 @@ GxTransitionFadeUp* GxTransitionFadeUp::create(float duration, GxScene* scene) {
 }
 
 GxActionInterval* GxTransitionFadeUp::actionWithSize(const GxSize& size) {
-  return GxFadeOutUpTiles::create(m_fDuration, size);
+  return GxFadeOutUpTiles::create(m_duration, size);
 }
 
 GxTransitionFadeDown* GxTransitionFadeDown::create(float duration, GxScene* scene) {
@@ -107,7 +107,7 @@ GxTransitionFadeDown* GxTransitionFadeDown::create(float duration, GxScene* scen
 }
 
 GxActionInterval* GxTransitionFadeDown::actionWithSize(const GxSize& size) {
-  return GxFadeOutDownTiles::create(m_fDuration, size);
+  return GxFadeOutDownTiles::create(m_duration, size);
 }
 
 GxTransitionPageTurn* GxTransitionPageTurn::create(float duration, GxScene* scene, bool backwards) {
@@ -116,15 +116,15 @@ GxTransitionPageTurn* GxTransitionPageTurn::create(float duration, GxScene* scen
 
 bool GxTransitionPageTurn::initWithDuration(float duration, GxScene* scene, bool backwards) {
   // Stored first: the scene order depends on it.
-  m_bBack = backwards;
+  m_back = backwards;
   return GxTransitionScene::initWithDuration(duration, scene);
 }
 
-void GxTransitionPageTurn::sceneOrder() { m_bIsInSceneOnTop = m_bBack; }
+void GxTransitionPageTurn::sceneOrder() { m_isInSceneOnTop = m_back; }
 
 GxActionInterval* GxTransitionPageTurn::actionWithSize(const GxSize& gridSize) {
-  GxActionInterval* turn = GxPageTurn3D::create(m_fDuration, gridSize);
-  return m_bBack ? GxReverseTime::create(turn) : turn;
+  GxActionInterval* turn = GxPageTurn3D::create(m_duration, gridSize);
+  return m_back ? GxReverseTime::create(turn) : turn;
 }
 
 void GxTransitionPageTurn::onEnter() {
@@ -133,11 +133,11 @@ void GxTransitionPageTurn::onEnter() {
   const GxSize grid = s.width > s.height ? GxSize(16, 12) : GxSize(12, 16);
   GxActionInterval* turn = actionWithSize(grid);
   GxCallFunc* finishCall = call(this, GX_CALLFUNC_SELECTOR(GxTransitionScene::finish));
-  if (m_bBack) {
-    m_pInScene->setVisible(false);
-    m_pInScene->runAction(GxSequence::create(GxShow::create(), turn, finishCall, GxStopGrid::create(), nullptr));
+  if (m_back) {
+    m_inScene->setVisible(false);
+    m_inScene->runAction(GxSequence::create(GxShow::create(), turn, finishCall, GxStopGrid::create(), nullptr));
   } else {
-    m_pOutScene->runAction(GxSequence::create(turn, finishCall, GxStopGrid::create(), nullptr));
+    m_outScene->runAction(GxSequence::create(turn, finishCall, GxStopGrid::create(), nullptr));
   }
 }
 

@@ -74,7 +74,7 @@ class GxTransitionPageTurn : public GxTransitionScene {
   GxActionInterval* actionWithSize(const GxSize& gridSize);
 
  protected:
-  bool m_bBack = false;
+  bool m_back = false;
 };
 
 }  // namespace gx

@@ -112,12 +112,12 @@ TEST_F(GxLuaStackTest, ObjectsPushedToLuaBecomeDeadProxiesWhenDestroyed) {
   GxString* text = new GxString("hello");
   m_stack->pushGxObject(text, "GxString");
   lua_setglobal(L, "s");
-  EXPECT_EQ(text->m_nLuaID, static_cast<int>(text->m_uID));
+  EXPECT_EQ(text->m_luaId, static_cast<int>(text->m_id));
 
   int result = 0;
   run("s.note = 'attached' return s:length()", &result);
   EXPECT_EQ(result, 5);
-  const std::string id = std::to_string(text->m_nLuaID);
+  const std::string id = std::to_string(text->m_luaId);
   run("local r = debug.getregistry() ptr = r.gxlua_refid_ptr_mapping[" + id + "] type = r.gxlua_refid_type_mapping[" +
       id + "]");
   EXPECT_EQ(globalString("type"), "GxString");

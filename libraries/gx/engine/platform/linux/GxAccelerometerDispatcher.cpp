@@ -23,7 +23,7 @@ void GxAccelerometerDispatcher::destroy() {
 }
 
 void GxAccelerometerDispatcher::addDelegate(GxAccelerometerDelegate* delegate) {
-  m_pDelegate = delegate;
+  m_delegate = delegate;
   GxAccelerometerSimulation::getAccelerometer()->setDelegate(delegate ? this : nullptr);
 }
 
@@ -32,7 +32,7 @@ void GxAccelerometerDispatcher::setAccelerometerInterval(float interval) {
 }
 
 void GxAccelerometerDispatcher::didAccelerate(const GxAcceleration& sample) {
-  if (!m_pDelegate) return;
+  if (!m_delegate) return;
   m_acceleration = sample;
   const double x0 = sample.x, y0 = sample.y;
   switch (m_orientation) {
@@ -51,7 +51,7 @@ void GxAccelerometerDispatcher::didAccelerate(const GxAcceleration& sample) {
     default:
       break;
   }
-  m_pDelegate->didAccelerate(&m_acceleration);
+  m_delegate->didAccelerate(&m_acceleration);
 }
 
 }  // namespace gx

@@ -27,11 +27,11 @@ class GxAccelerometerDispatcher {
   void didAccelerate(const GxAcceleration& sample);
   /// A desktop window has no status bar; portrait (no turn) unless set.
   void setInterfaceOrientation(int orientation) { m_orientation = orientation; }
-  GxAccelerometerDelegate* getDelegate() const { return m_pDelegate; }
+  GxAccelerometerDelegate* getDelegate() const { return m_delegate; }
 
  private:
   GxAccelerometerDispatcher() = default;
-  GxAccelerometerDelegate* m_pDelegate = nullptr;
+  GxAccelerometerDelegate* m_delegate = nullptr;
   GxAcceleration m_acceleration = {0, 0, 0, 0};
   int m_orientation = kGxOrientationPortrait;
 };

@@ -114,7 +114,7 @@ void GxAccelerometerSimulation::processPending() {
     m_pending.pop_front();
     guard.unlock();
     GxAcceleration sample{};
-    if (m_pDelegate && parseDatagram(text.c_str(), &sample)) m_pDelegate->didAccelerate(sample);
+    if (m_delegate && parseDatagram(text.c_str(), &sample)) m_delegate->didAccelerate(sample);
     guard.lock();
   }
 }

@@ -36,8 +36,8 @@ class GxAccelerometerSimulation {
   static bool parseDatagram(const char* text, GxAcceleration* out);
 
   /// Not owned; null detaches and later samples are dropped.
-  void setDelegate(GxAccelerometerDispatcher* delegate) { m_pDelegate = delegate; }
-  GxAccelerometerDispatcher* delegate() const { return m_pDelegate; }
+  void setDelegate(GxAccelerometerDispatcher* delegate) { m_delegate = delegate; }
+  GxAccelerometerDispatcher* delegate() const { return m_delegate; }
   /// Accepted; samples still arrive only as datagrams do.
   void setUpdateInterval(double interval) { m_updateInterval = interval; }
   /// Main thread: delivers every waiting sample in arrival order.
@@ -55,7 +55,7 @@ class GxAccelerometerSimulation {
   int m_boundPort = -1;
   std::thread m_thread;
   std::atomic<bool> m_exiting{false};
-  GxAccelerometerDispatcher* m_pDelegate = nullptr;
+  GxAccelerometerDispatcher* m_delegate = nullptr;
   double m_updateInterval = 0;
   std::mutex m_lock;  ///< guards m_pending
   std::deque<std::string> m_pending;

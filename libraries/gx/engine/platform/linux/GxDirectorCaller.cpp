@@ -198,6 +198,7 @@ void GxDirectorCaller::doCaller() {
   else
     GxDirector::sharedDirector()->mainLoop();
   m_inFrame = false;
+  if (m_drainMainQueue) m_drainMainQueue();
   if (m_updateSound) m_updateSound();
   finishPendingDestroy();
 }

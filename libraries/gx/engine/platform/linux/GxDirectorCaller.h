@@ -71,6 +71,8 @@ class GxDirectorCaller {
   bool isFiring() const { return m_firing; }
 
   void setSoundEngineUpdateFunc(Hook hook) { m_updateSound = hook; }
+  /// Runs after the main loop, before the sound hook: the framework drains its main queue.
+  void setMainQueueFunc(Hook hook) { m_drainMainQueue = hook; }
   void setInputUpdateFunc(Hook hook) { m_updateInput = hook; }
   /// What one frame runs; the director's main loop unless set.
   void setFrameFunc(std::function<void()> frame) { m_frame = std::move(frame); }
@@ -82,7 +84,8 @@ class GxDirectorCaller {
 
   /// Handles every waiting SDL event: touches to the sink, life cycle to the listener.
   void pumpEvents();
-  /// One frame: current context, waiting accelerometer samples, input hook, main loop, sound hook.
+  /// One frame: current context, waiting accelerometer samples, input hook, main loop, main
+  /// queue hook, sound hook.
   void doCaller();
   /// Pumps and fires frames until quit or the frame count of the options; returns the frames run.
   /// After a window close the application ends the director and runs one more doCaller, whose
@@ -110,6 +113,7 @@ class GxDirectorCaller {
   bool m_mouseDown = false;
   unsigned int m_framesRun = 0;
   Hook m_updateSound = nullptr;
+  Hook m_drainMainQueue = nullptr;
   Hook m_updateInput = nullptr;
   std::function<void()> m_frame;
   GxTouchSink m_touchSink;

@@ -45,7 +45,7 @@ void GxEGLView::setIMEKeyboardState(bool open, int) {
 }
 
 bool GxEGLView::setContentScaleFactor(float contentScaleFactor) {
-  m_fScaleX = m_fScaleY = contentScaleFactor;
+  m_scaleX = m_scaleY = contentScaleFactor;
   return true;
 }
 

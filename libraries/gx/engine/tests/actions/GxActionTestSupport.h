@@ -50,7 +50,7 @@ class RecordingAction : public gx::GxActionInterval {
     m_log->push_back(m_name + " stop");
     GxActionInterval::stop();
   }
-  RecordingAction* reverse() override { return create(m_fDuration, m_log, m_name + "'"); }
+  RecordingAction* reverse() override { return create(m_duration, m_log, m_name + "'"); }
   gx::GxObject* copyWithZone(gx::GxZone* zone) override {
     auto* copy = gx::gxZoneCopy<RecordingAction>(zone);
     GxActionInterval::copyWithZone(static_cast<gx::GxObject*>(copy));

@@ -36,7 +36,7 @@ class Receiver : public GxObject {
 /// A node call-function with both a selector and a script handler.
 class BothCallFuncN : public GxCallFuncN {
  public:
-  explicit BothCallFuncN(int handler) { m_nScriptHandler = handler; }
+  explicit BothCallFuncN(int handler) { m_scriptHandler = handler; }
 };
 
 class GxCallFuncTest : public GxEngineTest {

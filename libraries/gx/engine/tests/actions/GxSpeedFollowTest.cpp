@@ -21,16 +21,16 @@ class Timed : public gx::GxFiniteTimeAction {
     return gx::gxAutorelease(action);
   }
   void step(float dt) override { elapsed += dt; }
-  bool isDone() override { return elapsed >= m_fDuration - 1e-6f; }
+  bool isDone() override { return elapsed >= m_duration - 1e-6f; }
   void stop() override {
     ++stops;
     GxFiniteTimeAction::stop();
   }
-  GxFiniteTimeAction* reverse() override { return create(m_fDuration * 2); }
+  GxFiniteTimeAction* reverse() override { return create(m_duration * 2); }
   GxObject* copyWithZone(gx::GxZone* zone) override {
     auto* copy = zone ? static_cast<Timed*>(static_cast<GxObject*>(zone)) : new Timed();
     GxAction::copyWithZone(static_cast<GxObject*>(copy));
-    copy->setDuration(m_fDuration);
+    copy->setDuration(m_duration);
     return copy;
   }
   float elapsed = 0;

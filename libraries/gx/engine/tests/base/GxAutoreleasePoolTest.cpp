@@ -14,10 +14,10 @@ class GxObjectTest : public gxtest::GxPoolTest {};
 TEST_F(GxObjectTest, IdsIncreaseByOneAndStartCountsAtOne) {
   GxObject a;
   GxObject b;
-  EXPECT_EQ(b.m_uID, a.m_uID + 1);
+  EXPECT_EQ(b.m_id, a.m_id + 1);
   EXPECT_EQ(a.retainCount(), 1u);
   EXPECT_TRUE(a.isSingleReference());
-  EXPECT_EQ(a.m_nLuaID, 0);
+  EXPECT_EQ(a.m_luaId, 0);
   EXPECT_TRUE(a.isEqual(&a));
   EXPECT_FALSE(a.isEqual(&b));
 }
@@ -34,10 +34,10 @@ TEST_F(GxObjectTest, ReleaseOfLastReferenceDestroysAtOnce) {
 
 TEST_F(GxObjectTest, RetainOfDeadCountAsserts) {
   GxObject object;
-  object.m_uReference = 0;
+  object.m_reference = 0;
   const std::string out = gxtest::captureStdout([&] { object.retain(); });
   EXPECT_EQ(out, "Gx: Assert failed: reference count should greater than 0\n");
-  object.m_uReference = 1;
+  object.m_reference = 1;
 }
 
 TEST_F(GxObjectTest, BaseCopyAssertsAndReturnsNull) {
@@ -55,7 +55,7 @@ TEST_F(GxObjectTest, TwiceAutoreleasedObjectIsReleasedTwiceByTheDrain) {
   object->autorelease();
   object->autorelease();
   auto* stack = GxAutoreleasePoolStack::sharedStack();
-  EXPECT_EQ(object->m_uAutoReleaseCount, 2u);
+  EXPECT_EQ(object->m_autoReleaseCount, 2u);
   EXPECT_EQ(stack->getCurrentPool()->getManagedObjects()->count(), 2u);
   stack->getCurrentPool()->clear();
   EXPECT_EQ(log, std::vector<std::string>{"a"});

@@ -116,7 +116,7 @@ TEST_F(GxDrawingPrimitivesTest, SplineStartsLikeTheSplineActionWithTheLastPointB
 }
 
 TEST_F(GxDrawingPrimitivesTest, ColourBytesPointSizeAndDrawCount) {
-  const unsigned int before = gx::g_uNumberOfDraws;
+  const unsigned int before = gx::g_numberOfDraws;
   gx::gxDrawColor4B(255, 0, 0, 128);
   gx::gxPointSize(3);
   gx::gxDrawPoint(gx::GxPoint(10, 10));
@@ -125,10 +125,10 @@ TEST_F(GxDrawingPrimitivesTest, ColourBytesPointSizeAndDrawCount) {
   EXPECT_NEAR(color[3], 0.50196f, 1e-5);
   EXPECT_FLOAT_EQ(uniform("u_pointSize")[0], 3.0f);
   gx::gxDrawRect(gx::GxPoint(1, 1), gx::GxPoint(5, 5));
-  EXPECT_EQ(gx::g_uNumberOfDraws - before, 5u);
+  EXPECT_EQ(gx::g_numberOfDraws - before, 5u);
   gx::gxDrawFree();
   gx::gxDrawLine(gx::GxPoint(0, 0), gx::GxPoint(1, 1));  // acquires the program again
-  EXPECT_EQ(gx::g_uNumberOfDraws - before, 6u);
+  EXPECT_EQ(gx::g_numberOfDraws - before, 6u);
 
   gx::GxDirector::sharedDirector()->setContentScaleFactor(2);
   gx::gxPointSize(3);

@@ -32,9 +32,9 @@ TEST_F(GxMotionStreakTest, DormantUntilTheFirstPosition) {
   EXPECT_TRUE(s->getPosition().equals(gx::GxPointZero));  // the node does not move
   s->update(0.1f);
   EXPECT_EQ(s->getNuPoints(), 1u);
-  gx::g_uNumberOfDraws = 0;
+  gx::g_numberOfDraws = 0;
   s->draw();
-  EXPECT_EQ(gx::g_uNumberOfDraws, 0u);  // one sample is no ribbon
+  EXPECT_EQ(gx::g_numberOfDraws, 0u);  // one sample is no ribbon
 }
 
 TEST_F(GxMotionStreakTest, StillHeadAddsNothingAndFadesOut) {
@@ -44,18 +44,18 @@ TEST_F(GxMotionStreakTest, StillHeadAddsNothingAndFadesOut) {
     s->update(0.01f);
   }
   EXPECT_EQ(s->getNuPoints(), 5u);
-  gx::g_uNumberOfDraws = 0;
+  gx::g_numberOfDraws = 0;
   s->draw();
-  EXPECT_EQ(gx::g_uNumberOfDraws, 1u);
+  EXPECT_EQ(gx::g_numberOfDraws, 1u);
   s->update(0.01f);
   EXPECT_EQ(s->getNuPoints(), 5u);  // head held still
   EXPECT_LT(s->getColors()[0].a, 255);
   s->update(0.6f);
   // Every old sample is gone; the head lays one fresh sample, which is no ribbon.
   EXPECT_EQ(s->getNuPoints(), 1u);
-  gx::g_uNumberOfDraws = 0;
+  gx::g_numberOfDraws = 0;
   s->draw();
-  EXPECT_EQ(gx::g_uNumberOfDraws, 0u);
+  EXPECT_EQ(gx::g_numberOfDraws, 0u);
 }
 
 TEST_F(GxMotionStreakTest, FullRibbonStopsGrowing) {

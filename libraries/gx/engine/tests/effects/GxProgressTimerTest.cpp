@@ -48,9 +48,9 @@ class GxProgressTimerTest : public gxtest::GxSpriteTest {
 };
 
 TEST_F(GxProgressTimerTest, NothingIsDrawnBeforeAPercentage) {
-  gx::g_uNumberOfDraws = 0;
+  gx::g_numberOfDraws = 0;
   timer->draw();
-  EXPECT_EQ(gx::g_uNumberOfDraws, 0u);
+  EXPECT_EQ(gx::g_numberOfDraws, 0u);
   timer->setPercentage(150);
   EXPECT_FLOAT_EQ(timer->getPercentage(), 100);
   timer->setPercentage(-5);
@@ -65,9 +65,9 @@ TEST_F(GxProgressTimerTest, RadialFan) {
   timer->setPercentage(100);
   EXPECT_EQ(timer->getVertexDataCount(), 7);
   expectPoints({{0.5f, 0.5f}, {0.5f, 1}, {1, 1}, {1, 0}, {0, 0}, {0, 1}, {0.5f, 1}});
-  gx::g_uNumberOfDraws = 0;
+  gx::g_numberOfDraws = 0;
   timer->draw();
-  EXPECT_EQ(gx::g_uNumberOfDraws, 1u);
+  EXPECT_EQ(gx::g_numberOfDraws, 1u);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -76,9 +76,9 @@ TEST_F(GxProgressTimerTest, ChangingTheTypeDiscardsTheVerticesUntilThePercentage
   timer->setType(gx::kGxProgressTimerTypeBar);
   timer->setPercentage(40);
   EXPECT_EQ(timer->getVertexDataCount(), 0);
-  gx::g_uNumberOfDraws = 0;
+  gx::g_numberOfDraws = 0;
   timer->draw();
-  EXPECT_EQ(gx::g_uNumberOfDraws, 0u);
+  EXPECT_EQ(gx::g_numberOfDraws, 0u);
 }
 
 TEST_F(GxProgressTimerTest, Bars) {
@@ -97,9 +97,9 @@ TEST_F(GxProgressTimerTest, Bars) {
   timer->setPercentage(49);
   timer->setPercentage(50);
   expectPoints({{0, 1}, {0, 0}, {0.25f, 1}, {0.25f, 0}, {0.75f, 1}, {0.75f, 0}, {1, 1}, {1, 0}});
-  gx::g_uNumberOfDraws = 0;
+  gx::g_numberOfDraws = 0;
   timer->draw();
-  EXPECT_EQ(gx::g_uNumberOfDraws, 2u);
+  EXPECT_EQ(gx::g_numberOfDraws, 2u);
 }
 
 TEST_F(GxProgressTimerTest, ColourComesFromTheSprite) {

@@ -137,7 +137,7 @@ TEST_F(GxPlistTest, StringWithAZeroByteEndsThere) {
   const std::string xml("<plist><dict><key>k</key><string>a\0b</string></dict></plist>", 60);
   GxDictionary* read = GxDictionary::createWithData(reinterpret_cast<const unsigned char*>(xml.data()), xml.size());
   ASSERT_NE(read, nullptr);
-  EXPECT_EQ(read->valueForKey("k")->m_sString, "a");
+  EXPECT_EQ(read->valueForKey("k")->m_string, "a");
 }
 
 // A binary list found by the fuzzer: one of its keys makes libplist's key reader abort.

@@ -65,9 +65,9 @@ TEST_F(GxLabelAtlasTest, OpacityPremultipliesTheUniformButNotTheColour) {
   EXPECT_EQ(l->getDisplayedColor().r, 128);  // the uniform carries 128/255 in every channel
   l->setOpacityModifyRGB(false);
   EXPECT_EQ(l->getDisplayedColor().r, 255);
-  gx::g_uNumberOfDraws = 0;
+  gx::g_numberOfDraws = 0;
   l->draw();
-  EXPECT_EQ(gx::g_uNumberOfDraws, 1u);
+  EXPECT_EQ(gx::g_numberOfDraws, 1u);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -101,7 +101,7 @@ TEST_F(GxLayerColorTest, DrawsItsRectangle) {
       (std::filesystem::temp_directory_path() / ("gx_layer_color_" + std::to_string(::getpid()) + ".png")).string();
   options.capturePath = capture;
   ASSERT_EQ(runFrames(1), 1);
-  EXPECT_GE(gx::g_uNumberOfDraws, 1u);
+  EXPECT_GE(gx::g_numberOfDraws, 1u);
 
   gxtest::CapturedImage image;
   ASSERT_TRUE(gxtest::readPng(capture, &image));

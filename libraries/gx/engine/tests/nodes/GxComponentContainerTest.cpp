@@ -18,9 +18,9 @@ class Recording : public GxComponent {
  public:
   Recording(Log* log, std::string name) : GxComponent(name), m_log(log) {}
   static Recording* create(Log* log, std::string name) { return gx::gxAutorelease(new Recording(log, name)); }
-  void onEnter() override { m_log->push_back(m_strName + " enter"); }
-  void onExit() override { m_log->push_back(m_strName + " exit"); }
-  void update(float) override { m_log->push_back(m_strName + " update"); }
+  void onEnter() override { m_log->push_back(m_name + " enter"); }
+  void onExit() override { m_log->push_back(m_name + " exit"); }
+  void update(float) override { m_log->push_back(m_name + " update"); }
 
  private:
   Log* m_log;

@@ -33,7 +33,7 @@ class Probe : public GxNode {
   void draw() override {
     if (m_log) m_log->push_back(m_name);
   }
-  bool transformDirty() const { return m_bTransformDirty; }
+  bool transformDirty() const { return m_transformDirty; }
 
  private:
   Log* m_log = nullptr;

@@ -110,9 +110,9 @@ TEST_F(GxParticleSystemQuadTest, GrowingTheTotalResetsAndKeepsTheLimit) {
 
 TEST_F(GxParticleSystemQuadTest, WithoutATextureNothingIsDrawn) {
   GxParticleSystemQuad* system = oneParticle(50, 0, {1, 1, 1, 1});
-  const unsigned int before = gx::g_uNumberOfDraws;
+  const unsigned int before = gx::g_numberOfDraws;
   system->draw();
-  EXPECT_EQ(gx::g_uNumberOfDraws, before);
+  EXPECT_EQ(gx::g_numberOfDraws, before);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -122,12 +122,12 @@ TEST_F(GxParticleSystemQuadTest, SunDrawsItsGlowInOneCall) {
   scene->addChild(sun);
   director->runWithScene(scene);
   ASSERT_EQ(runFrames(9), 9);
-  const unsigned int before = gx::g_uNumberOfDraws;
+  const unsigned int before = gx::g_numberOfDraws;
   gxtest::TempDir dir;
   options.capturePath = dir.file("frame.png");
   ASSERT_EQ(runFrames(1), 1);
   EXPECT_GT(sun->getParticleCount(), 0u);
-  EXPECT_EQ(gx::g_uNumberOfDraws - before, 1u);
+  EXPECT_EQ(gx::g_numberOfDraws - before, 1u);
 
   options.capturePath.clear();
   gxtest::CapturedImage image;

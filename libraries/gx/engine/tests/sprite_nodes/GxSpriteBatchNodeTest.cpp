@@ -150,13 +150,13 @@ TEST_F(GxSpriteBatchNodeTest, BlendFunctionFollowsPremultipliedAlpha) {
 }
 
 TEST_F(GxSpriteBatchNodeTest, EmptyBatchIssuesNoDrawCall) {
-  gx::g_uNumberOfDraws = 0;
+  gx::g_numberOfDraws = 0;
   batch->visit();
-  EXPECT_EQ(gx::g_uNumberOfDraws, 0u);
+  EXPECT_EQ(gx::g_numberOfDraws, 0u);
   batch->addChild(sprite());
   batch->addChild(sprite());
   batch->visit();
-  EXPECT_EQ(gx::g_uNumberOfDraws, 1u);
+  EXPECT_EQ(gx::g_numberOfDraws, 1u);
 }
 
 TEST_F(GxSpriteBatchNodeTest, HidingASpriteCollapsesItsSubtreeInPlace) {

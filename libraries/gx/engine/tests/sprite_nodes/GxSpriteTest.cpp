@@ -141,9 +141,9 @@ TEST_F(GxSpriteNodeTest, PolygonFrameDrawsItsTrianglesAndFlipsGeometryOnly) {
   s->setFlipX(true);
   EXPECT_FLOAT_EQ(s->getPolygonVertices()[1].vertices.x, s->getContentSize().width - 4);
   EXPECT_FLOAT_EQ(s->getPolygonVertices()[1].texCoords.u, 0.5f);
-  gx::g_uNumberOfDraws = 0;
+  gx::g_numberOfDraws = 0;
   s->visit();
-  EXPECT_EQ(gx::g_uNumberOfDraws, 1u);
+  EXPECT_EQ(gx::g_numberOfDraws, 1u);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
   // Back to a quad frame: drawn as a quad, the polygon vertices stay as they were.
@@ -163,9 +163,9 @@ TEST_F(GxSpriteNodeTest, PolygonFrameInABatchIsReported) {
 TEST_F(GxSpriteNodeTest, UnknownSpriteTypeDrawsNothingButCounts) {
   GxSprite* s = GxSprite::createWithTexture(texture);
   s->setSpriteType(5);
-  gx::g_uNumberOfDraws = 0;
+  gx::g_numberOfDraws = 0;
   s->draw();
-  EXPECT_EQ(gx::g_uNumberOfDraws, 1u);
+  EXPECT_EQ(gx::g_numberOfDraws, 1u);
 }
 
 TEST_F(GxSpriteNodeTest, FrameIdentityNotEquality) {

@@ -57,19 +57,19 @@ TEST_F(GxTextureAtlasTest, DrawUploadsDirtyQuadsInOneCall) {
   const gxV3F_C4B_T2F_Quad a = quad(0), b = quad(2);
   atlas->updateQuad(&a, 0);
   atlas->updateQuad(&b, 1);
-  const unsigned int before = g_uNumberOfDraws;
+  const unsigned int before = g_numberOfDraws;
   atlas->drawQuads();
-  EXPECT_EQ(g_uNumberOfDraws, before + 1);
+  EXPECT_EQ(g_numberOfDraws, before + 1);
   EXPECT_FALSE(atlas->isDirty());
   atlas->drawNumberOfQuads(0);
-  EXPECT_EQ(g_uNumberOfDraws, before + 1);
+  EXPECT_EQ(g_numberOfDraws, before + 1);
   atlas->drawNumberOfQuads(1, 1);
-  EXPECT_EQ(g_uNumberOfDraws, before + 2);
+  EXPECT_EQ(g_numberOfDraws, before + 2);
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
   EXPECT_EQ(gxtest::captureStdout([&] { atlas->drawNumberOfQuads(2, 3); }),
             "Gx: Assert failed: drawNumberOfQuads: start + count out of bounds\n");
-  EXPECT_EQ(g_uNumberOfDraws, before + 2);
+  EXPECT_EQ(g_numberOfDraws, before + 2);
 }
 
 TEST_F(GxTextureAtlasTest, ResizeKeepsTheBuffersUsable) {

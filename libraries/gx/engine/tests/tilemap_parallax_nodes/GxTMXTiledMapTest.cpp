@@ -318,11 +318,11 @@ TEST_F(GxTMXTiledMapTest, FractionalPositionsMeanTheTileTheyLieIn) {
 
 TEST_F(GxTMXTiledMapTest, ALayerBuiltFromLayerInfoFreesTheTilesOnce) {
   auto* tileset = new gx::GxTMXTilesetInfo();
-  tileset->m_uFirstGid = 1;
-  tileset->m_tTileSize = GxSize(32, 32);
-  tileset->m_sSourceImage = dir.path() + "tiles.png";
+  tileset->m_firstGid = 1;
+  tileset->m_tileSize = GxSize(32, 32);
+  tileset->m_sourceImage = dir.path() + "tiles.png";
   auto* info = new gx::GxTMXLayerInfo();
-  info->m_tLayerSize = GxSize(2, 1);
+  info->m_layerSize = GxSize(2, 1);
   info->setTiles(new uint32_t[2]{1, 2});
   auto* mapInfo = new gx::GxTMXMapInfo();
   mapInfo->setTileSize(GxSize(32, 32));
@@ -370,7 +370,7 @@ TEST_F(GxTMXTiledMapTest, LayersTakeTagsInVisibleOrderAndEmptyLayersAreSkipped) 
   EXPECT_EQ(map->getMapSize(), GxSize(3, 3));
   EXPECT_EQ(map->getTileSize(), GxSize(32, 32));
   ASSERT_NE(map->propertyNamed("music"), nullptr);
-  EXPECT_EQ(map->propertyNamed("music")->m_sString, "calm");
+  EXPECT_EQ(map->propertyNamed("music")->m_string, "calm");
   EXPECT_EQ(map->propertyNamed("none"), nullptr);
 
   gx::GxTMXObjectGroup* group = map->objectGroupNamed("spawns");

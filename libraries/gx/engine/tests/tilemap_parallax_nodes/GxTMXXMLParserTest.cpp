@@ -43,13 +43,13 @@ GxTMXLayerInfo* layerAt(GxTMXMapInfo* info, unsigned int index) {
 
 std::string value(GxDictionary* dict, const char* key) {
   auto* text = dynamic_cast<gx::GxString*>(dict->objectForKey(std::string(key)));
-  return text ? text->m_sString : "<absent>";
+  return text ? text->m_string : "<absent>";
 }
 
 std::vector<uint32_t> tilesOf(GxTMXLayerInfo* layer) {
-  if (!layer->m_pTiles) return {};
-  const auto count = static_cast<size_t>(layer->m_tLayerSize.width * layer->m_tLayerSize.height);
-  return std::vector<uint32_t>(layer->m_pTiles, layer->m_pTiles + count);
+  if (!layer->m_tiles) return {};
+  const auto count = static_cast<size_t>(layer->m_layerSize.width * layer->m_layerSize.height);
+  return std::vector<uint32_t>(layer->m_tiles, layer->m_tiles + count);
 }
 
 TEST_F(GxTMXXMLParserTest, ReadsMapTilesetsAndPropertiesIntoRecords) {
@@ -72,14 +72,14 @@ TEST_F(GxTMXXMLParserTest, ReadsMapTilesetsAndPropertiesIntoRecords) {
 
   ASSERT_EQ(info->getTilesets()->count(), 2u);
   auto* terrain = static_cast<GxTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(0));
-  EXPECT_EQ(terrain->m_sName, "terrain");
-  EXPECT_EQ(terrain->m_uFirstGid, 1u);
-  EXPECT_EQ(terrain->m_uSpacing, 2u);
-  EXPECT_EQ(terrain->m_uMargin, 1u);
-  EXPECT_EQ(terrain->m_sSourceImage, "res/terrain.png");
+  EXPECT_EQ(terrain->m_name, "terrain");
+  EXPECT_EQ(terrain->m_firstGid, 1u);
+  EXPECT_EQ(terrain->m_spacing, 2u);
+  EXPECT_EQ(terrain->m_margin, 1u);
+  EXPECT_EQ(terrain->m_sourceImage, "res/terrain.png");
   auto* items = static_cast<GxTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(1));
-  EXPECT_EQ(items->m_uFirstGid, 50u);
-  EXPECT_EQ(items->m_tTileSize.width, 16);
+  EXPECT_EQ(items->m_firstGid, 50u);
+  EXPECT_EQ(items->m_tileSize.width, 16);
 
   auto* tileProperties = dynamic_cast<GxDictionary*>(info->getTileProperties()->objectForKey(intptr_t(53)));
   ASSERT_NE(tileProperties, nullptr);
@@ -117,14 +117,14 @@ TEST_F(GxTMXXMLParserTest, LayerAttributes) {
   GxTMXMapInfo* info = parse(xml);
   ASSERT_NE(info, nullptr);
   GxTMXLayerInfo* first = layerAt(info, 0);
-  EXPECT_EQ(first->m_sName, "ground");
-  EXPECT_EQ(first->m_cOpacity, 127);
-  EXPECT_TRUE(first->m_bVisible);
-  EXPECT_EQ(first->m_tOffset.x, 1);
-  EXPECT_EQ(first->m_tOffset.y, 2);
+  EXPECT_EQ(first->m_name, "ground");
+  EXPECT_EQ(first->m_opacity, 127);
+  EXPECT_TRUE(first->m_visible);
+  EXPECT_EQ(first->m_offset.x, 1);
+  EXPECT_EQ(first->m_offset.y, 2);
   GxTMXLayerInfo* second = layerAt(info, 1);
-  EXPECT_EQ(second->m_cOpacity, 255);
-  EXPECT_FALSE(second->m_bVisible);
+  EXPECT_EQ(second->m_opacity, 255);
+  EXPECT_FALSE(second->m_visible);
   EXPECT_EQ(value(second->getProperties(), "gx_vertexz"), "-1");
 }
 
@@ -145,7 +145,7 @@ TEST_F(GxTMXXMLParserTest, ObjectsTurnTheirYUpAndTakeTheGroupOffset) {
   EXPECT_EQ(spawns->getGroupName(), "spawns");
   EXPECT_EQ(spawns->getPositionOffset().x, 64);
   EXPECT_EQ(spawns->getPositionOffset().y, 32);
-  EXPECT_EQ(spawns->propertyNamed("team")->m_sString, "red");
+  EXPECT_EQ(spawns->propertyNamed("team")->m_string, "red");
 
   GxDictionary* chest = spawns->objectNamed("chest");
   ASSERT_NE(chest, nullptr);
@@ -210,11 +210,11 @@ TEST_F(GxTMXXMLParserTest, UnsupportedVersionAndOrientationAreLoggedAndParsingGo
 
 TEST_F(GxTMXXMLParserTest, RectForGIDFollowsSpacingMarginAndIgnoresFlags) {
   gx::GxTMXTilesetInfo tileset;
-  tileset.m_uFirstGid = 1;
-  tileset.m_tTileSize = gx::GxSize(32, 32);
-  tileset.m_uSpacing = 2;
-  tileset.m_uMargin = 1;
-  tileset.m_tImageSize = gx::GxSize(136, 136);
+  tileset.m_firstGid = 1;
+  tileset.m_tileSize = gx::GxSize(32, 32);
+  tileset.m_spacing = 2;
+  tileset.m_margin = 1;
+  tileset.m_imageSize = gx::GxSize(136, 136);
   for (uint32_t gid : {6u, 6u | gx::kGxFlipedAll}) {
     SCOPED_TRACE(gid);
     const gx::GxRect rect = tileset.rectForGID(gid);
@@ -235,10 +235,10 @@ TEST_F(GxTMXXMLParserTest, RectForGIDOfATilesetWithoutSizesDoesNotDivideByZero) 
   for (const Row& row : rows) {
     SCOPED_TRACE(row.tileWidth);
     gx::GxTMXTilesetInfo tileset;
-    tileset.m_uFirstGid = 1;
-    tileset.m_tTileSize = gx::GxSize(row.tileWidth, 32);
-    tileset.m_uSpacing = row.spacing;
-    tileset.m_tImageSize = gx::GxSize(row.imageWidth, 64);
+    tileset.m_firstGid = 1;
+    tileset.m_tileSize = gx::GxSize(row.tileWidth, 32);
+    tileset.m_spacing = row.spacing;
+    tileset.m_imageSize = gx::GxSize(row.imageWidth, 64);
     const gx::GxRect rect = tileset.rectForGID(3);  // one tile per row: the third row
     EXPECT_EQ(rect.origin.x, 0);
     EXPECT_EQ(rect.origin.y, 64);
@@ -281,7 +281,7 @@ TEST_F(GxTMXXMLParserTest, OversizedOrNegativeLayersGetNoTiles) {
         [&] { info = parse(mapXml(layerXml(gxtest::base64Encode("abcd"), " encoding=\"base64\"", size))); });
     ASSERT_NE(info, nullptr);
     GxTMXLayerInfo* layer = layerAt(info, 0);
-    EXPECT_EQ(layer->m_tLayerSize.width, 0);
+    EXPECT_EQ(layer->m_layerSize.width, 0);
     EXPECT_TRUE(tilesOf(layer).empty());
     EXPECT_NE(out.find("its tiles are refused"), std::string::npos);
   }
@@ -292,8 +292,8 @@ TEST_F(GxTMXXMLParserTest, FractionalLayerSizesAreCutToWholeTiles) {
       layerXml(gxtest::base64Encode(gxtest::gidBytes({1, 2, 3, 4, 5, 6, 7, 8, 9})), " encoding=\"base64\"", "3.5")));
   ASSERT_NE(info, nullptr);
   GxTMXLayerInfo* layer = layerAt(info, 0);
-  EXPECT_EQ(layer->m_tLayerSize.width, 3);
-  EXPECT_EQ(layer->m_tLayerSize.height, 3);
+  EXPECT_EQ(layer->m_layerSize.width, 3);
+  EXPECT_EQ(layer->m_layerSize.height, 3);
   EXPECT_EQ(tilesOf(layer), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
@@ -314,7 +314,7 @@ TEST_F(GxTMXXMLParserTest, DataFailuresLeaveTheLayerWithoutTiles) {
     GxTMXMapInfo* info = nullptr;
     const std::string out = gxtest::captureStdout([&] { info = parse(mapXml(layerXml(row.data, row.attributes))); });
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(layerAt(info, 0)->m_pTiles, nullptr);
+    EXPECT_EQ(layerAt(info, 0)->m_tiles, nullptr);
     EXPECT_NE(out.find(row.log), std::string::npos) << out;
   }
 }
@@ -371,9 +371,9 @@ TEST_F(GxTMXXMLParserTest, ExternalTilesetTakesTheReferencesFirstGidAndTheMapsDi
   EXPECT_EQ(info->getTMXFileName(), map);
   ASSERT_EQ(info->getTilesets()->count(), 1u);
   auto* tileset = static_cast<GxTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(0));
-  EXPECT_EQ(tileset->m_sName, "ext");
-  EXPECT_EQ(tileset->m_uFirstGid, 17u);
-  EXPECT_EQ(tileset->m_sSourceImage, dir.path() + "maps/ext.png");
+  EXPECT_EQ(tileset->m_name, "ext");
+  EXPECT_EQ(tileset->m_firstGid, 17u);
+  EXPECT_EQ(tileset->m_sourceImage, dir.path() + "maps/ext.png");
   EXPECT_NE(info->getTileProperties()->objectForKey(intptr_t(19)), nullptr);
 }
 

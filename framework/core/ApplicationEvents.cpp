@@ -1,0 +1,7 @@
+#include "framework/core/ApplicationEvents.h"
+
+namespace zqutil {
+
+ApplicationEvents g_applicationEvents;
+
+}  // namespace zqutil

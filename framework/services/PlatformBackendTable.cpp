@@ -1,0 +1,18 @@
+// The platform backend classes built into the program, by the class names the services'
+// backend registrations give as backend data. A service adds its classes here.
+#include <map>
+
+#include "framework/services/PlatformBackend.h"
+#include "framework/services/ad/platform/AdBackendNoFill.h"
+
+namespace zqplatform {
+
+const PlatformBackendFactory* findPlatformBackendClass(const std::string& className) {
+  static const std::map<std::string, PlatformBackendFactory> kClasses = {
+      {"AdBackendNoFill", &AdBackendNoFill::create},
+  };
+  auto found = kClasses.find(className);
+  return found == kClasses.end() ? nullptr : &found->second;
+}
+
+}  // namespace zqplatform

@@ -1,0 +1,21 @@
+#include "framework/services/haptics/HapticsManager.h"
+
+namespace zqutil {
+
+HapticsManager::HapticsManager() : AbstractManager("HapticsManager") {}
+
+void HapticsManager::play(HapticsPlayer* player, const std::string& moduleId) {
+  if (!isInitialized()) return;
+  if (zqinternal::HapticsConnector* connector = getConnector(moduleId)) connector->play(player);
+}
+
+void HapticsManager::stop(HapticsPlayer* player, const std::string& moduleId) {
+  if (!isInitialized()) return;
+  if (zqinternal::HapticsConnector* connector = getConnector(moduleId)) connector->stop(player);
+}
+
+std::unique_ptr<zqinternal::HapticsConnector> HapticsManager::createDummyBackend(const std::string& moduleId) {
+  return std::make_unique<zqinternal::HapticsBackendDummy>(moduleId);
+}
+
+}  // namespace zqutil

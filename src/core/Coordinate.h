@@ -1,0 +1,19 @@
+#ifndef VORRAK_CORE_COORDINATE_H
+#define VORRAK_CORE_COORDINATE_H
+
+namespace vorrak {
+
+/// A tile of the offset hex layout: column x, row y. Coordinates order by row, then column, so
+/// ordered sets of them are walked row by row.
+struct Coordinate {
+  int x = 0;
+  int y = 0;
+};
+
+constexpr bool operator==(const Coordinate& a, const Coordinate& b) { return a.x == b.x && a.y == b.y; }
+constexpr bool operator!=(const Coordinate& a, const Coordinate& b) { return !(a == b); }
+constexpr bool operator<(const Coordinate& a, const Coordinate& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }
+
+}  // namespace vorrak
+
+#endif

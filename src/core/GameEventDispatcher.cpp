@@ -1,0 +1,170 @@
+#include "core/GameEventDispatcher.h"
+
+#include <algorithm>
+
+#include "GxDirector.h"
+#include "base/GxLog.h"
+#include "scheduling/GxScheduler.h"
+
+namespace vorrak {
+
+GameEventDispatcher* GameEventDispatcher::getInstance() {
+  // Never destroyed: receivers and queued messages may still reach the bus while statics are
+  // torn down at exit.
+  static GameEventDispatcher* instance = new GameEventDispatcher();
+  return instance;
+}
+
+GameEventDispatcher::GameEventDispatcher() {
+  gx::GxDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(this, 0, false);
+}
+
+GameEventDispatcher::~GameEventDispatcher() {
+  for (const Message* message : m_postQueue) delete message;
+}
+
+bool GameEventDispatcher::acceptsType(int type, const char* operation) const {
+  if (type >= kFirstMessageType && type <= kLastMessageType) return true;
+  gx::engineLog("GameEventDispatcher: %s refused message type %d (types run from %d to %d)", operation, type,
+                kFirstMessageType, kLastMessageType);
+  return false;
+}
+
+bool GameEventDispatcher::compareReceivers(const ReceiverEntry& a, const ReceiverEntry& b) {
+  if (!a.active) return false;
+  if (!b.active) return true;
+  return a.priority < b.priority;
+}
+
+void GameEventDispatcher::addReceiver(IGameEventReceiver* receiver, int type, int priority) {
+  if (!receiver) {
+    gx::engineLog("GameEventDispatcher: addReceiver refused a null receiver");
+    return;
+  }
+  if (!acceptsType(type, "addReceiver")) return;
+  if (m_dispatchDepth > 0) {
+    m_pendingChanges.push_back({receiver, type, priority, false});
+    return;
+  }
+  std::vector<ReceiverEntry>& entries = m_receivers[type];
+  for (const ReceiverEntry& entry : entries) {
+    if (entry.receiver == receiver) return;
+  }
+  const int recorded = receiver->m_priorities.emplace(type, priority).first->second;
+  entries.push_back({receiver, recorded, true});
+  std::stable_sort(entries.begin(), entries.end(), compareReceivers);
+}
+
+bool GameEventDispatcher::cancelPendingAdd(IGameEventReceiver* receiver, int type) {
+  // Every queued addition of the pair goes: one left behind would register a receiver that
+  // may be destroyed before the dispatch ends.
+  bool cancelled = false;
+  for (PendingChange& change : m_pendingChanges) {
+    if (change.receiver == receiver && change.type == type && !change.remove) {
+      change.remove = true;
+      cancelled = true;
+    }
+  }
+  return cancelled;
+}
+
+void GameEventDispatcher::deactivate(IGameEventReceiver* receiver, int type) {
+  auto found = m_receivers.find(type);
+  if (found == m_receivers.end()) return;
+  for (ReceiverEntry& entry : found->second) {
+    if (entry.receiver == receiver) {
+      entry.active = false;
+      return;
+    }
+  }
+}
+
+void GameEventDispatcher::removeReceiverForType(IGameEventReceiver* receiver, int type) {
+  if (!receiver) {
+    gx::engineLog("GameEventDispatcher: removeReceiverForType refused a null receiver");
+    return;
+  }
+  if (!acceptsType(type, "removeReceiverForType")) return;
+  if (m_dispatchDepth > 0 && cancelPendingAdd(receiver, type)) {
+    // The queued addition now removes the registration at the end of the dispatch; until then
+    // the receiver must not be called, since it may be on its way to destruction.
+    deactivate(receiver, type);
+    return;
+  }
+  auto found = m_receivers.find(type);
+  if (found == m_receivers.end()) return;
+  std::vector<ReceiverEntry>& entries = found->second;
+  auto entry = std::find_if(entries.begin(), entries.end(),
+                            [receiver](const ReceiverEntry& e) { return e.receiver == receiver; });
+  if (entry == entries.end()) return;
+  if (m_dispatchDepth <= 0) {
+    entries.erase(entry);
+    return;
+  }
+  entry->active = false;
+  m_pendingChanges.push_back({receiver, type, 0, true});
+}
+
+void GameEventDispatcher::removeReceiver(IGameEventReceiver* receiver) {
+  if (!receiver) {
+    gx::engineLog("GameEventDispatcher: removeReceiver refused a null receiver");
+    return;
+  }
+  for (int type = kFirstMessageType; type <= kLastMessageType; ++type) removeReceiverForType(receiver, type);
+}
+
+void GameEventDispatcher::dispatch(const Message* message) {
+  if (!message) {
+    gx::engineLog("GameEventDispatcher: dispatch refused a null message");
+    return;
+  }
+  const int type = message->getType();
+  if (!acceptsType(type, "dispatch")) return;
+  ++m_dispatchDepth;
+  auto found = m_receivers.find(type);
+  if (found != m_receivers.end()) {
+    // Neither length nor order of the list changes while a dispatch runs: every change is queued.
+    const std::vector<ReceiverEntry>& entries = found->second;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].active) entries[i].receiver->handleEvent(*message);
+    }
+  }
+  if (--m_dispatchDepth > 0) return;
+  applyPendingChanges();
+}
+
+void GameEventDispatcher::applyPendingChanges() {
+  // The dispatch depth is 0 here, so these act at once and queue nothing further.
+  for (size_t i = 0; i < m_pendingChanges.size(); ++i) {
+    const PendingChange change = m_pendingChanges[i];
+    if (change.remove) {
+      removeReceiverForType(change.receiver, change.type);
+    } else {
+      addReceiver(change.receiver, change.type, change.priority);
+    }
+  }
+  m_pendingChanges.clear();
+  m_dispatchDepth = 0;
+}
+
+void GameEventDispatcher::post(const Message* message) {
+  if (!message) {
+    gx::engineLog("GameEventDispatcher: post refused a null message");
+    return;
+  }
+  if (!acceptsType(message->getType(), "post")) {
+    delete message;
+    return;
+  }
+  m_postQueue.push_back(message);
+}
+
+void GameEventDispatcher::update(float delta) {
+  if (m_postQueue.empty()) return;
+  const Message* message = m_postQueue.front();
+  m_postQueue.pop_front();
+  dispatch(message);
+  delete message;
+}
+
+}  // namespace vorrak

@@ -1,0 +1,73 @@
+#ifndef VORRAK_CORE_GAMEEVENTDISPATCHER_H
+#define VORRAK_CORE_GAMEEVENTDISPATCHER_H
+
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "base/GxObject.h"
+#include "core/IGameEventReceiver.h"
+#include "core/Message.h"
+
+namespace vorrak {
+
+/// The game's event bus. Receivers register per message type with a priority and are served
+/// in ascending priority, equal priorities in the order they registered. Dispatch may nest;
+/// registrations changed during a dispatch take effect when the outermost dispatch ends, except
+/// that a removed receiver is not called again. Main thread only.
+///
+/// Types outside 1 to 281, null receivers and null messages are refused with one log line.
+class GameEventDispatcher : public gx::GxObject {
+ public:
+  /// The process-wide bus, made on first use and kept for the life of the process.
+  static GameEventDispatcher* getInstance();
+
+  /// Schedules its update on the director's scheduler, never unscheduled. The game uses
+  /// getInstance; tests make buses of their own.
+  GameEventDispatcher();
+  ~GameEventDispatcher() override;
+
+  /// A second registration for a type keeps the first entry and its priority; the first
+  /// priority ever given for a type stays the receiver's priority for it.
+  void addReceiver(IGameEventReceiver* receiver, int type, int priority);
+  void removeReceiverForType(IGameEventReceiver* receiver, int type);
+  /// Unregisters from every type.
+  void removeReceiver(IGameEventReceiver* receiver);
+
+  /// Delivers at once to the type's receivers; the caller keeps the message.
+  void dispatch(const Message* message);
+  /// Queues a heap message and takes it over: delivered from a later update, then deleted.
+  /// A refused message is deleted at once.
+  void post(const Message* message);
+  /// Delivers the oldest posted message, at most one per call (one per frame).
+  void update(float delta) override;
+
+ private:
+  struct ReceiverEntry {
+    IGameEventReceiver* receiver;  ///< not retained
+    int priority;
+    bool active;  ///< false once removed during a dispatch
+  };
+  struct PendingChange {
+    IGameEventReceiver* receiver;
+    int type;
+    int priority;
+    bool remove;
+  };
+
+  static bool compareReceivers(const ReceiverEntry& a, const ReceiverEntry& b);
+  bool acceptsType(int type, const char* operation) const;
+  /// Turns the queued changes that would add this registration into ones that remove it.
+  bool cancelPendingAdd(IGameEventReceiver* receiver, int type);
+  void deactivate(IGameEventReceiver* receiver, int type);
+  void applyPendingChanges();
+
+  std::map<int, std::vector<ReceiverEntry>> m_receivers;
+  std::deque<const Message*> m_postQueue;  ///< owned
+  int m_dispatchDepth = 0;
+  std::vector<PendingChange> m_pendingChanges;
+};
+
+}  // namespace vorrak
+
+#endif

@@ -1,0 +1,23 @@
+#ifndef VORRAK_DATA_SHEETPRELOAD_H
+#define VORRAK_DATA_SHEETPRELOAD_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorrak {
+
+/// A sprite sheet a loading scene loads, and the pixel format of its plain image.
+struct SheetPreloadEntry {
+  std::string path;  ///< base name without extension, such as "gfx/hud/hud"
+  int32_t pixelFormat = 0;
+};
+
+using SheetPreloadList = std::vector<SheetPreloadEntry>;
+
+/// Appends the entry unless one with the same path is listed; that one keeps its format.
+void addPreloadSheet(SheetPreloadList& list, const std::string& path, int32_t pixelFormat);
+
+}  // namespace vorrak
+
+#endif

@@ -1,0 +1,77 @@
+#ifndef VORRAK_TESTS_CORE_CORETESTSUPPORT_H
+#define VORRAK_TESTS_CORE_CORETESTSUPPORT_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GxEngineTest.h"
+#include "core/GameEventDispatcher.h"
+#include "core/Message.h"
+#include "core/Player.h"
+#include "units/Unit.h"
+
+namespace vorrak::test {
+
+using Log = std::vector<std::string>;
+
+/// Records "name:type" for every message it hears; `onEvent` lets a test act inside a delivery.
+class RecordingReceiver : public IGameEventReceiver {
+ public:
+  RecordingReceiver(Log* log, std::string name) : m_log(log), m_name(std::move(name)) {}
+  void handleEvent(const Message& message) override {
+    m_log->push_back(m_name + ":" + std::to_string(message.getType()));
+    if (onEvent) onEvent(message);
+  }
+  std::function<void(const Message&)> onEvent;
+
+ private:
+  Log* m_log;
+  std::string m_name;
+};
+
+/// A unit with nothing but its bases; logs its destruction when given a log.
+class TestUnit : public Unit {
+ public:
+  explicit TestUnit(Log* log = nullptr) : m_log(log) {}
+  ~TestUnit() override {
+    if (m_log) m_log->push_back("unit destroyed");
+  }
+  std::string getActorName() override { return "test unit"; }
+  std::string getActorText() override { return ""; }
+  bool isActorActive() override { return true; }
+  bool isHiddenInFog() override { return false; }
+  const FactionData* getFactionData() override { return nullptr; }
+  GameObject* getGameObject() override { return this; }
+  MapObject* getMapObject() override { return nullptr; }
+
+ private:
+  Log* m_log;
+};
+
+class TestPlayer : public Player {
+ public:
+  explicit TestPlayer(Log* log = nullptr) : m_log(log) {}
+  ~TestPlayer() override {
+    if (m_log) m_log->push_back("player destroyed");
+  }
+
+ private:
+  Log* m_log;
+};
+
+/// The engine's headless director on a fixed clock, and the process-wide bus made while it runs
+/// (it is kept for the whole test program).
+class CoreTest : public gxtest::GxEngineTest {
+ protected:
+  void SetUp() override {
+    GxEngineTest::SetUp();
+    bus = GameEventDispatcher::getInstance();
+  }
+
+  GameEventDispatcher* bus = nullptr;
+};
+
+}  // namespace vorrak::test
+
+#endif

@@ -1,0 +1,72 @@
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GxTestSupport.h"
+#include "core/UtilCPP11.h"
+#include "nodes/GxNode.h"
+#include "nodes/GxNodeRGBA.h"
+
+namespace {
+
+namespace util = vorrak::UtilCPP11;
+
+using UtilCPP11Test = gxtest::GxPoolTest;
+
+TEST(UtilCPP11, WhitespaceForWordWrapping) {
+  for (uint32_t space : {0x20u, 0xA0u, 0x2000u, 0x200Bu, 0x202Fu, 0x205Fu, 0x3000u, 0xFEFFu}) {
+    EXPECT_TRUE(util::isWhitespace(space)) << std::hex << space;
+  }
+  for (uint32_t other : {0x09u, 0x0Au, 0x0Du, 0x41u, 0x200Cu, 0x1FFFu}) {
+    EXPECT_FALSE(util::isWhitespace(other)) << std::hex << other;
+  }
+}
+
+TEST(UtilCPP11, DigitalClock) {
+  using std::chrono::microseconds;
+  using std::chrono::seconds;
+  EXPECT_EQ(util::toDigitalClock(seconds(3725), ":"), "01:02:05");
+  EXPECT_EQ(util::toDigitalClock(seconds(59), ":"), "00:00:59");
+  EXPECT_EQ(util::toDigitalClock(microseconds(3725999999), "."), "01.02.05");
+  EXPECT_EQ(util::toDigitalClock(seconds(61 * 3600), ":"), "01:00:00");
+}
+
+TEST_F(UtilCPP11Test, VisitsNodesInDrawingOrder) {
+  gx::GxNode* root = gx::GxNode::create();
+  std::map<gx::GxNode*, std::string> names{{root, "root"}};
+  const auto add = [&](gx::GxNode* parent, int z, const std::string& name, gx::GxNode* node) {
+    parent->addChild(node, z);
+    names[node] = name;
+    return node;
+  };
+  gx::GxNode* back = add(root, -1, "back", gx::GxNode::create());
+  add(back, 0, "back.child", gx::GxNodeRGBA::create());
+  add(root, 0, "middle", gx::GxNodeRGBA::create());
+  add(root, 2, "front", gx::GxNode::create());
+
+  std::vector<std::string> order;
+  util::visitNodeWithChildren(root, [&](gx::GxNode* node) { order.push_back(names[node]); });
+  EXPECT_EQ(order, (std::vector<std::string>{"back", "back.child", "root", "middle", "front"}));
+
+  order.clear();
+  util::visitNodeWithChildrenByType<gx::GxNodeRGBA>(root, [&](gx::GxNodeRGBA* node) { order.push_back(names[node]); });
+  EXPECT_EQ(order, (std::vector<std::string>{"back.child", "middle"}));
+
+  order.clear();
+  util::visitNodeWhile(root, [&](gx::GxNode* node) {
+    order.push_back(names[node]);
+    return node != back;
+  });
+  EXPECT_EQ(order, (std::vector<std::string>{"root", "back", "middle", "front"}));
+
+  // Only negative z-orders: the node comes last.
+  gx::GxNode* under = gx::GxNode::create();
+  names[under] = "under";
+  add(under, -2, "a", gx::GxNode::create());
+  order.clear();
+  util::visitNodeWithChildren(under, [&](gx::GxNode* node) { order.push_back(names[node]); });
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "under"}));
+}
+
+}  // namespace
