@@ -43,3 +43,20 @@ pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(GX_PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(GX_MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(GX_TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
+
+# Sound: OpenAL output and Ogg Vorbis decoding (the framework's audio folder); the Vorbis
+# encoder only makes the sounds of tests and benchmarks.
+pkg_check_modules(GX_OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(GX_VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+if(GX_BUILD_TESTS OR GX_BUILD_BENCH)
+  pkg_check_modules(GX_VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+endif()
+
+# The framework's platform side: HTTP, installation ids, desktop notifications; the tests'
+# loopback HTTP server.
+pkg_check_modules(ZQ_CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(ZQ_UUID REQUIRED IMPORTED_TARGET uuid)
+pkg_check_modules(ZQ_NOTIFY REQUIRED IMPORTED_TARGET libnotify)
+if(GX_BUILD_TESTS)
+  pkg_check_modules(ZQ_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
