@@ -28,6 +28,11 @@ if(GX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Some packages' flags bring -pthread, and a precompiled header serves only sources compiled with
+# the same thread setting: every source gets it.
+add_compile_options(-pthread)
+add_link_options(-pthread)
+
 # lld links the large sanitizer programs several times faster than the default linker.
 find_program(GX_LLD ld.lld)
 if(GX_LLD)
