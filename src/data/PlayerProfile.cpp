@@ -7,6 +7,7 @@
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "core/RandomGenerator.h"
+#include "data/LocalNotification.h"
 #include "data/Localization.h"
 #include "data/ProfileClock.h"
 #include "data/SaveGames.h"
@@ -33,6 +34,9 @@ std::string numberedHintKey(int number) {
 
 bool hasText(const std::string& key) { return key != getLocalizedText(key.c_str()); }
 
+// Notifications are allowed until a profile says otherwise.
+bool profileAllowsNotifications() { return !s_instance || s_instance->isNotificationOptionOn(); }
+
 // Counts the bits set in a row from the first one.
 int countBitsInRow(const FlagBitSet& flags, int first) {
   int level = 0;
@@ -48,6 +52,7 @@ PlayerProfile* PlayerProfile::create(const DataChunk* chunk) {
   purgeInstance();
   s_instance = new PlayerProfile();
   s_instance->load(chunk);
+  LocalNotification::setOptionSource(profileAllowsNotifications);
   GameEventDispatcher::getInstance()->addReceiver(s_instance, kMsgAppBackground, 0);
   return s_instance;
 }

@@ -6,7 +6,9 @@
 #include "battle/ArenaLocationData.h"
 #include "core/MessageTypes.h"
 #include "core/RandomGenerator.h"
+#include "data/LocalNotification.h"
 #include "data/Localization.h"
+#include "framework/core/platform/linux/LocalNotificationCenter.h"
 #include "files/GxFileUtils.h"
 
 namespace vorrak::test {
@@ -93,6 +95,18 @@ TEST_F(PlayerProfileTest, OptionsStoreTheirValues) {
   EXPECT_EQ(log, (Log{"r:270", "r:270", "r:270"}));
   EXPECT_FALSE(profile->isEffectsOptionOn());
   EXPECT_EQ(profile->getDetailLevel(), 0);
+}
+
+TEST_F(PlayerProfileTest, RemindersAreScheduledOnlyWhileTheProfileAllowsThem) {
+  auto& center = zqplatform::LocalNotificationCenter::shared();
+  PlayerProfile* profile = PlayerProfile::getInstance();
+  profile->setNotificationOption(false);
+  LocalNotification(60, "Vorrak", "healed", "", 1).schedule();
+  EXPECT_TRUE(center.scheduled().empty());
+  profile->setNotificationOption(true);
+  LocalNotification(60, "Vorrak", "healed", "", 1).schedule();
+  EXPECT_EQ(center.scheduled().size(), 1u);
+  center.removeAll();
 }
 
 TEST_F(PlayerProfileTest, TheAnalyticsQuestionWaitsForTheIntervalAfterARefusal) {
