@@ -59,7 +59,6 @@ void setUpLateGame() {
   std::atexit(tearDown);
   setenv("XDG_DATA_HOME", (s_folder + "/data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (s_folder + "/cache").c_str(), 1);
-  std::freopen("/dev/null", "w", stdout);
 
   vorrak::LevelStores& stores = vorrak::levelStores();
   stores.abilities = std::vector<vorrak::AbilityData>(kCharacters * kAbilitiesPerCharacter);

@@ -38,7 +38,8 @@ bool ArenaLocationData::loadTable() {
   arenas().clear();
   const ByteArray table = readFileData(std::string(kArenaDirectory) + "/arena_table.csv");
   if (table.empty()) return false;
-  for (const std::string& line : splitLines(std::string(reinterpret_cast<const char*>(table.begin()), table.getLength()))) {
+  for (const std::string& line :
+       splitLines(std::string(reinterpret_cast<const char*>(table.begin()), table.getLength()))) {
     if (line.empty() || line.front() == '#') continue;
     std::vector<std::string> fields;
     splitString(line, ";", fields, true);

@@ -179,7 +179,8 @@ int Character::countStoredStrings() const {
 }
 
 bool Character::hasAbilityInSlot(const std::string& abilityId) const {
-  return !abilityId.empty() && std::find(m_abilitySlots.begin(), m_abilitySlots.end(), abilityId) != m_abilitySlots.end();
+  return !abilityId.empty() &&
+         std::find(m_abilitySlots.begin(), m_abilitySlots.end(), abilityId) != m_abilitySlots.end();
 }
 
 void Character::setAbilitySlot(int index, const std::string& abilityId, bool equip) {

@@ -52,9 +52,7 @@ bool InventoryManager::setCount(int32_t item, uint64_t count) {
   return false;
 }
 
-void InventoryManager::addCount(int32_t item, int64_t delta) {
-  setCount(item, movedCount(getCount(item), delta));
-}
+void InventoryManager::addCount(int32_t item, int64_t delta) { setCount(item, movedCount(getCount(item), delta)); }
 
 uint64_t InventoryManager::getCount(int32_t item) const {
   const auto found = m_counts.find(item);

@@ -17,8 +17,7 @@ class InventoryMessage : public Message {
   InventoryMessage(int type, std::shared_ptr<InventoryManager> owner, int32_t item, uint64_t count)
       : InventoryMessage(type, std::move(owner), nullptr, item, count) {}
   /// `source` is the object that caused the change; not owned, may be null.
-  InventoryMessage(int type, std::shared_ptr<InventoryManager> owner, const void* source, int32_t item,
-                   uint64_t count)
+  InventoryMessage(int type, std::shared_ptr<InventoryManager> owner, const void* source, int32_t item, uint64_t count)
       : Message(type), m_owner(std::move(owner)), m_source(source), m_item(item), m_count(count) {}
 
   const std::shared_ptr<InventoryManager>& getOwner() const { return m_owner; }

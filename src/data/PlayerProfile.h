@@ -194,7 +194,9 @@ class PlayerProfile : public gx::GxObject, public IGameEventReceiver {
   int32_t getArenaSelectionIndex() const { return m_arenaSelectionIndex; }
   void setArenaSelectionIndex(int32_t index) { m_arenaSelectionIndex = index; }
   const std::shared_ptr<ArenaLocationData>& getPendingArenaSelection() const { return m_pendingArenaSelection; }
-  void setPendingArenaSelection(std::shared_ptr<ArenaLocationData> arena) { m_pendingArenaSelection = std::move(arena); }
+  void setPendingArenaSelection(std::shared_ptr<ArenaLocationData> arena) {
+    m_pendingArenaSelection = std::move(arena);
+  }
   /// 0 none, 1 arena, 2 campaign.
   int32_t getGameMode() const { return m_gameMode; }
   void setGameMode(int32_t mode) { m_gameMode = mode; }

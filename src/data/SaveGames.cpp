@@ -15,8 +15,8 @@ namespace SaveGames {
 namespace {
 
 // The files of the old layout, in the order they are moved.
-constexpr const char* kOldLayoutFiles[] = {"user.sav",          "group.sav",            "worldmap.sav",
-                                           "campaign_level.sav", "campaign_restart.sav", "arena_level.sav"};
+constexpr const char* kOldLayoutFiles[] = {
+    "user.sav", "group.sav", "worldmap.sav", "campaign_level.sav", "campaign_restart.sav", "arena_level.sav"};
 
 std::string slotName(int32_t slot, const LevelData* level, int variant) {
   switch (slot) {

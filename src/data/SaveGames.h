@@ -42,10 +42,10 @@ bool userSaveExists();
 /// True when the campaign restart slot holds a full battle save rather than a bookmark.
 bool hasOldRestartSave();
 
-/// Finishes a save bundle restore that was interrupted, then moves saves of the old layout (directly in the writable folder) into the save folder, after
-/// copying each to the backup folder. A save is moved only over a missing or older one; an old
-/// save that is not newer goes to the backup folder instead. Each file is moved on its own, so
-/// a start after an interrupted migration finishes it. Call once at start, before any save is read.
+/// Finishes a save bundle restore that was interrupted, then moves saves of the old layout (directly in the writable
+/// folder) into the save folder, after copying each to the backup folder. A save is moved only over a missing or older
+/// one; an old save that is not newer goes to the backup folder instead. Each file is moved on its own, so a start
+/// after an interrupted migration finishes it. Call once at start, before any save is read.
 void migrateOldSaves();
 /// Logs and renames fromDir/name to toDir/name; true when the rename succeeded.
 bool moveFile(const std::string& fromDir, const std::string& toDir, const std::string& name);

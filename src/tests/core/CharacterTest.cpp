@@ -1,11 +1,11 @@
 #include "../data/ProfileTestSupport.h"
 #include "core/Character.h"
 #include "core/DataChunk.h"
+#include "core/MapObject.h"
 #include "data/AbilityData.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
 #include "data/UnitData.h"
-#include "core/MapObject.h"
 #include "units/Unit.h"
 
 namespace vorrak::test {

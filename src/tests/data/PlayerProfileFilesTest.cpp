@@ -2,9 +2,9 @@
 #include <fstream>
 
 #include "ProfileTestSupport.h"
+#include "data/LevelDatabase.h"
 #include "data/ProfileClock.h"
 #include "data/UnitData.h"
-#include "data/LevelDatabase.h"
 #include "files/GxAtomicFile.h"
 
 namespace vorrak::test {
@@ -202,8 +202,8 @@ TEST_F(PlayerProfileFilesTest, TheProfileReadsBackWhatItSaved) {
   EXPECT_EQ(r->getOfferTimeout(), 45);
   EXPECT_EQ(r->getOfferWeights(), offers);
   // Read values merge into the defaults: a cleared entry comes back with its default.
-  EXPECT_EQ(r->getRateMeTimeouts(), (PlayerProfile::StringIntMap{{"RateMe.rateme.timeout.0", 60},
-                                                                  {"RateMe.rateme.timeout.1", 120}}));
+  EXPECT_EQ(r->getRateMeTimeouts(),
+            (PlayerProfile::StringIntMap{{"RateMe.rateme.timeout.0", 60}, {"RateMe.rateme.timeout.1", 120}}));
   EXPECT_EQ(r->getInterstitialWeights(), interstitials);
   EXPECT_EQ(r->getSupersonicTimer(), 5);
   EXPECT_EQ(r->getInterstitialRefresh(), 300);

@@ -8,8 +8,8 @@
 #include "core/RandomGenerator.h"
 #include "data/LocalNotification.h"
 #include "data/Localization.h"
-#include "framework/core/platform/linux/LocalNotificationCenter.h"
 #include "files/GxFileUtils.h"
+#include "framework/core/platform/linux/LocalNotificationCenter.h"
 
 namespace vorrak::test {
 namespace {
@@ -198,7 +198,8 @@ TEST_F(PlayerProfileTest, ArenaLoadingHintsAreNumberedFromOneToTen) {
   std::set<std::string> drawn;
   for (int i = 0; i < 400; ++i) drawn.insert(profile->getLoadingHintKey());
   std::set<std::string> expected;
-  for (int n = 1; n <= 10; ++n) expected.insert("T_LOADING_HINT_ARENA_" + std::string(n < 10 ? "0" : "") + std::to_string(n));
+  for (int n = 1; n <= 10; ++n)
+    expected.insert("T_LOADING_HINT_ARENA_" + std::string(n < 10 ? "0" : "") + std::to_string(n));
   EXPECT_EQ(drawn, expected);
 }
 

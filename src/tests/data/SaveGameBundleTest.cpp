@@ -197,7 +197,7 @@ TEST_F(SaveGameBundleTest, ApplyingABundleReplacesEverySaveAndTheProfile) {
   EXPECT_EQ(Group::getInstance()->getCharacter("knight")->getLevelEndCount(), 40);
   // Two-player saves and every backup of this device are gone; the bookmark came too.
   EXPECT_EQ(filesIn(SaveGames::getSaveDir()), (std::set<std::string>{"user.sav", "group.sav", "worldmap.sav",
-                                                                      "campaign_level.sav", "campaign_restart.sav"}));
+                                                                     "campaign_level.sav", "campaign_restart.sav"}));
   EXPECT_EQ(textOf(savePath("worldmap.sav")), "their map");
   EXPECT_EQ(textOf(savePath("campaign_level.sav")), "their battle");
   EXPECT_EQ(textOf(savePath("campaign_restart.sav")), "their bookmark");
