@@ -5,6 +5,7 @@
 #include "core/MessageTypes.h"
 #include "data/InventoryMessage.h"
 #include "map/HexMap.h"
+#include "services/GameAnalytics.h"
 
 namespace vorrak {
 
@@ -79,7 +80,9 @@ bool InventoryManager::consume(int32_t item, uint64_t count, int reason) {
   return true;
 }
 
-void InventoryManager::onConsumed(int32_t item, uint64_t count, int reason) {}
+void InventoryManager::onConsumed(int32_t item, uint64_t count, int reason) {
+  GameAnalytics::logItemSpent(item, reason, static_cast<int64_t>(count));
+}
 
 DataChunk* InventoryManager::toDataChunk() const {
   DataChunk* record = DataChunk::create(kInventoryChunk, 0);

@@ -11,6 +11,8 @@
 #include "data/Localization.h"
 #include "data/ProfileClock.h"
 #include "data/SaveGames.h"
+#include "services/AnalyticsSubjects.h"
+#include "services/GameAnalytics.h"
 
 namespace vorrak {
 
@@ -37,6 +39,17 @@ bool hasText(const std::string& key) { return key != getLocalizedText(key.c_str(
 // Notifications are allowed until a profile says otherwise.
 bool profileAllowsNotifications() { return !s_instance || s_instance->isNotificationOptionOn(); }
 
+// What the analytics reads of the profile: always the current instance, which a restored save
+// bundle replaces.
+class AnalyticsProfile : public IAnalyticsProfile {
+ public:
+  int getPlayerLevel() const override { return s_instance ? s_instance->getPlayerLevel() : 0; }
+  bool isAnalyticsEnabled() const override { return s_instance && s_instance->isAnalyticsAccepted(); }
+  int getGameMode() const override { return s_instance ? s_instance->getGameMode() : 0; }
+};
+
+const AnalyticsProfile s_analyticsProfile;
+
 // Counts the bits set in a row from the first one.
 int countBitsInRow(const FlagBitSet& flags, int first) {
   int level = 0;
@@ -53,6 +66,7 @@ PlayerProfile* PlayerProfile::create(const DataChunk* chunk) {
   s_instance = new PlayerProfile();
   s_instance->load(chunk);
   LocalNotification::setOptionSource(profileAllowsNotifications);
+  GameAnalytics::setProfile(&s_analyticsProfile);
   GameEventDispatcher::getInstance()->addReceiver(s_instance, kMsgAppBackground, 0);
   return s_instance;
 }

@@ -1,9 +1,17 @@
-#include "../core/CoreTestSupport.h"
+#include <algorithm>
+#include <fstream>
+#include <regex>
+
+#include "ProfileTestSupport.h"
 #include "core/DataChunk.h"
 #include "core/MessageTypes.h"
 #include "data/InventoryManager.h"
 #include "data/InventoryMessage.h"
+#include "framework/core/MainDispatchQueue.h"
+#include "framework/services/ServiceSettings.h"
+#include "framework/services/analytics/AnalyticsManager.h"
 #include "map/HexMap.h"
+#include "services/GameAnalytics.h"
 
 namespace vorrak::test {
 namespace {
@@ -130,6 +138,49 @@ TEST_F(InventoryManagerTest, TheRecordListsItemsInAscendingOrderAndReadingReplac
   battle->fromDataChunk(record);
   EXPECT_EQ(battle->getCounts(), profile->getCounts());
   EXPECT_TRUE(messages.log.empty());
+}
+
+// The analytics records its hits in a file; the player has agreed to it.
+class InventoryAnalyticsTest : public ProfileTest {
+ protected:
+  void SetUp() override {
+    ProfileTest::SetUp();
+    zqplatform::serviceSettings().analyticsHitFile = m_folder.file("hits.jsonl");
+    PlayerProfile::getInstance()->setAnalyticsAccepted(true);
+    PlayerProfile::getInstance()->setPlayerLevel(7);
+    GameAnalytics::configure();
+    zqplatform::MainDispatchQueue::drain();
+  }
+  void TearDown() override {
+    zqutil::AnalyticsManager::purgeInstance();
+    zqplatform::MainDispatchQueue::drain();
+    zqplatform::serviceSettings().analyticsHitFile.clear();
+    ProfileTest::TearDown();
+  }
+  // "Action=Label" of every event recorded, sorted.
+  Log events() {
+    zqplatform::MainDispatchQueue::drain();
+    Log events;
+    std::ifstream file(m_folder.file("hits.jsonl"));
+    static const std::regex kEvent(R"re(.*"action":"([^"]*)","label":"([^"]*)".*)re");
+    for (std::string line; std::getline(file, line);) {
+      std::smatch match;
+      if (std::regex_match(line, match, kEvent)) events.push_back(match.str(1) + "=" + match.str(2));
+    }
+    std::sort(events.begin(), events.end());
+    return events;
+  }
+};
+
+TEST_F(InventoryAnalyticsTest, GoldSpentIsReportedOnceWithItsReason) {
+  const InventoryManager::Handle& profile = PlayerProfile::getInstance()->getInventory();
+  auto battle = std::make_shared<InventoryManager>(this, profile);
+  profile->setCount(kItemGold, 100);
+  battle->setCount(kItemGold, 30);
+  battle->setCount(kItemRunes, 30);
+  ASSERT_TRUE(battle->consume(kItemGold, 50, 2));
+  ASSERT_TRUE(battle->consume(kItemRunes, 5, 2));
+  EXPECT_EQ(events(), (Log{"Amount=50", "PlayerLevel=7", "Reason=BuyPotion"}));
 }
 
 }  // namespace
