@@ -18,7 +18,8 @@ struct GxDDSContents {
   size_t dataLength = 0;  ///< everything after the 128-byte header
 };
 
-/// Accepts a DDS file with a DXT1 to DXT5 four-character code; false with one log line otherwise.
+/// Accepts a DDS file with a DXT1 to DXT5 four-character code whose data holds level 0 at its
+/// stated size; false with one log line otherwise.
 bool gxReadDDS(const unsigned char* data, size_t length, GxDDSContents& out);
 
 }  // namespace gx

@@ -71,6 +71,10 @@ TEST(GxDDSContainerTest, RefusedHeaders) {
       {"pixel format size", formatSize},
       {"no four-character code", noCode},
       {"other code", dds("ATI2", 4, 4, 16)},
+      {"level 0 longer than the data", dds("DXT1", 8, 8, 31)},
+      // Found by fuzzing: 8 x 536870916 DXT5 is 32 bytes once the GL has worked it out in 32
+      // bits, and Mesa crashed on the upload.
+      {"size that wraps round to the data", dds("DXT5", 8, 0x20000004, 32)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -240,6 +240,28 @@ TEST_F(GxTexture2DTest, ETCIsRefusedAndDXTNeedsTheExtension) {
   texture->release();
 }
 
+// Found by fuzzing: the GL works a DXT picture's size out in 32 bits, and 8 x 536870916 DXT5
+// wraps round to the 32 bytes the file holds; Mesa crashed on the upload.
+TEST_F(GxTexture2DTest, DXTFileShorterThanItsPictureIsRefusedBeforeTheUpload) {
+  gxtest::TempFolder folder;
+  gxtest::Bytes dds(128 + 32, 0);
+  std::memcpy(dds.data(), "DDS ", 4);
+  dds[4] = 124;
+  dds[12] = 4;  // height 0x20000004
+  dds[15] = 0x20;
+  dds[16] = 8;  // width
+  dds[76] = 32;
+  dds[80] = 4;
+  std::memcpy(dds.data() + 84, "DXT5", 4);
+  const std::string path = folder.file("vast.dds");
+  gxtest::writeBytes(path, dds);
+  GxTexture2D* texture = new GxTexture2D();
+  const std::string log = gxtest::captureStdout([&] { EXPECT_FALSE(texture->initWithDXTFile(path.c_str())); });
+  EXPECT_NE(log.find("a 8 x 536870916 picture needs more data than the file holds"), std::string::npos) << log;
+  EXPECT_EQ(texture->getName(), 0u);
+  texture->release();
+}
+
 TEST_F(GxTexture2DTest, DXTLoadLeavesTheStateCacheInStepWithGL) {
   GxTexture2D* shown = new GxTexture2D();
   const std::vector<unsigned char> pixels(4 * 4 * 4, 255);
