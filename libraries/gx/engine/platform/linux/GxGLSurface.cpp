@@ -8,6 +8,7 @@
 
 #include "base/GxLog.h"
 #include "images/GxPixelRows.h"
+#include "platform/linux/GxHeapSettings.h"
 #include "platform/linux/GxPNGWriter.h"
 #include "shaders/GxGLError.h"
 
@@ -60,6 +61,7 @@ std::unique_ptr<GxGLSurface> GxGLSurface::create(const GxSurfaceOptions& options
   // Mesa between surfaces hides where its allocations came from from the leak checker.
   static bool videoReady = false;
   if (!videoReady) {
+    gxConfigureHeap();
     bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!opened && !headless) {
       engineLog("gx: no display (%s); drawing headless", SDL_GetError());
