@@ -9,6 +9,7 @@
 #include "input/GxTouchDispatcher.h"
 #include "math/mxMatrixStack.h"
 #include "nodes/GxScene.h"
+#include "platform/linux/GxApplication.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxFrameClock.h"
 #include "scheduling/GxScheduler.h"
@@ -251,7 +252,8 @@ void GxDirector::setNextScene() {
   // A transition makes the exit and enter calls of the scenes it stands between.
   const bool runningIsTransition = dynamic_cast<GxTransitionScene*>(m_runningScene) != nullptr;
   const bool nextIsTransition = dynamic_cast<GxTransitionScene*>(m_nextScene) != nullptr;
-  if (m_runningScene && !nextIsTransition) {
+  // A scene popped by popToSceneStackLevel has had its exit calls already.
+  if (m_runningScene && !nextIsTransition && m_runningScene->isRunning()) {
     m_runningScene->onExitTransitionStart();
     m_runningScene->onExit();
     if (m_sendCleanupToScene) m_runningScene->cleanup();
@@ -297,7 +299,12 @@ void GxDisplayLinkDirector::stopAnimation() { m_invalid = true; }
 void GxDisplayLinkDirector::startAnimation() {
   m_lastUpdate = now();
   m_invalid = false;
-  GxDirectorCaller::sharedDirectorCaller()->setAnimationInterval(m_animationInterval);
+  // Through the application when there is one: it may rebuild the frame driver its own way.
+  if (GxApplication* application = GxApplication::sharedApplication()) {
+    application->setAnimationInterval(m_animationInterval);
+  } else {
+    GxDirectorCaller::sharedDirectorCaller()->setAnimationInterval(m_animationInterval);
+  }
 }
 
 void GxDisplayLinkDirector::mainLoop() {

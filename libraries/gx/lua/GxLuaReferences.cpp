@@ -1,6 +1,10 @@
 #include "lua/GxLuaReferences.h"
 
+#include <tolua++.h>
+
 #include <cstdio>
+
+#include "base/GxObject.h"
 
 namespace gx {
 
@@ -83,6 +87,18 @@ void gxLuaRecordObject(lua_State* L, int refid, void* ptr, const char* typeName)
   lua_pushstring(L, typeName);
   lua_rawset(L, -3);
   lua_pop(L, 1);
+}
+
+void gxLuaPushObject(lua_State* L, GxObject* object, void* address, const char* typeName) {
+  if (!object) {
+    lua_pushnil(L);
+    return;
+  }
+  if (object->m_luaId == 0) {
+    object->m_luaId = static_cast<int>(object->m_id);
+    gxLuaRecordObject(L, object->m_luaId, address, typeName);
+  }
+  tolua_pushusertype(L, address, typeName);
 }
 
 void gxLuaRemoveObjectByRefId(lua_State* L, int refid) {

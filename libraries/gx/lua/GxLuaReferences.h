@@ -5,6 +5,8 @@
 
 namespace gx {
 
+class GxObject;
+
 // Registry tables, keyed by integer ids, through which the engine side names script values.
 inline constexpr const char* kGxLuaRefIdPtrMapping = "gxlua_refid_ptr_mapping";
 inline constexpr const char* kGxLuaRefIdTypeMapping = "gxlua_refid_type_mapping";
@@ -24,6 +26,10 @@ void gxLuaRemoveFunctionByHandler(lua_State* L, int handler);
 
 /// Records an object pushed to Lua for the first time under its script id.
 void gxLuaRecordObject(lua_State* L, int refid, void* ptr, const char* typeName);
+/// Pushes an engine object as a userdata of `typeName` (nil for null); `address` is the object as
+/// that type. The first push gives the object its script id, so that its destruction turns the
+/// userdata into a dead proxy.
+void gxLuaPushObject(lua_State* L, GxObject* object, void* address, const char* typeName);
 /// Forgets the object of a script id and turns its userdata into a dead proxy.
 void gxLuaRemoveObjectByRefId(lua_State* L, int refid);
 

@@ -194,11 +194,7 @@ void GxLuaStack::pushGxObject(GxObject* object, const char* typeName) {
   luaL_getmetatable(L, typeName);
   if (!lua_istable(L, -1)) typeName = "GxObject";
   lua_pop(L, 1);
-  if (object->m_luaId == 0) {
-    object->m_luaId = static_cast<int>(object->m_id);
-    gxLuaRecordObject(L, object->m_luaId, object, typeName);
-  }
-  tolua_pushusertype(L, object, typeName);
+  gxLuaPushObject(L, object, object, typeName);
 }
 
 void GxLuaStack::pushLuaValue(const GxLuaTaggedValue& value) {

@@ -37,6 +37,7 @@ GxObject* GxBlink::copyWithZone(GxZone* zone) {
 
 void GxBlink::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
+  if (!target) return;
   m_originalState = target->isVisible();
 }
 

@@ -143,8 +143,6 @@ bool GxRepeat::initWithAction(GxFiniteTimeAction* action, unsigned int times) {
   m_times = times;
   setInnerAction(action);
   m_actionInstant = dynamic_cast<GxActionInstant*>(action) != nullptr;
-  // An instant action runs once fewer; a count of 0 stays 0 instead of wrapping around.
-  if (m_actionInstant && m_times > 0) m_times -= 1;
   m_total = 0;
   return true;
 }

@@ -37,7 +37,7 @@ class GxRepeat : public GxActionInterval {
  public:
   GxRepeat() = default;
   ~GxRepeat() override;
-  /// An instant action is performed times - 1 times (never with 0 or 1). Null for a null action.
+  /// Performs the action `times` times, instant actions too. Null for a null action.
   static GxRepeat* create(GxFiniteTimeAction* action, unsigned int times);
   bool initWithAction(GxFiniteTimeAction* action, unsigned int times);
 

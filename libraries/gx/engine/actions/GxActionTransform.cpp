@@ -48,6 +48,7 @@ GxObject* GxRotateTo::copyWithZone(GxZone* zone) {
 
 void GxRotateTo::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
+  if (!target) return;  // null targets are skipped here as in update
   m_startAngleX = reduceAngle(target->getRotationX(), 360);
   m_diffAngleX = shorterWay(m_dstAngleX - m_startAngleX);
   m_startAngleY = reduceAngle(target->getRotationY(), 360);
@@ -83,6 +84,7 @@ GxObject* GxRotateBy::copyWithZone(GxZone* zone) {
 
 void GxRotateBy::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
+  if (!target) return;
   m_startAngleX = target->getRotationX();
   m_startAngleY = target->getRotationY();
 }
@@ -115,6 +117,7 @@ GxObject* GxMoveBy::copyWithZone(GxZone* zone) {
 
 void GxMoveBy::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
+  if (!target) return;
   m_previousPosition = m_startPosition = target->getPosition();
 }
 
@@ -149,6 +152,7 @@ GxObject* GxMoveTo::copyWithZone(GxZone* zone) {
 
 void GxMoveTo::startWithTarget(GxNode* target) {
   GxMoveBy::startWithTarget(target);
+  if (!target) return;
   m_positionDelta = m_endPosition - target->getPosition();
 }
 
@@ -173,6 +177,7 @@ GxObject* GxSkewTo::copyWithZone(GxZone* zone) {
 
 void GxSkewTo::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
+  if (!target) return;
   // X is reduced by 180, Y by 360.
   m_startSkewX = reduceAngle(target->getSkewX(), 180);
   m_deltaX = shorterWay(m_endSkewX - m_startSkewX);
@@ -237,6 +242,7 @@ GxObject* GxJumpBy::copyWithZone(GxZone* zone) {
 
 void GxJumpBy::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
+  if (!target) return;
   m_previousPosition = m_startPosition = target->getPosition();
 }
 
@@ -294,6 +300,7 @@ GxObject* GxBezierBy::copyWithZone(GxZone* zone) {
 
 void GxBezierBy::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
+  if (!target) return;
   m_previousPosition = m_startPosition = target->getPosition();
 }
 
@@ -360,6 +367,7 @@ GxObject* GxScaleTo::copyWithZone(GxZone* zone) {
 
 void GxScaleTo::startWithTarget(GxNode* target) {
   GxActionInterval::startWithTarget(target);
+  if (!target) return;
   m_startScaleX = target->getScaleX();
   m_startScaleY = target->getScaleY();
   m_deltaX = m_endScaleX - m_startScaleX;

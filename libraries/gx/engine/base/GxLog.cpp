@@ -40,11 +40,8 @@ void gxSetMessageBoxHandler(GxMessageBoxHandler handler) { messageBoxHandler() =
 void GxMessageBox(const char* message, const char* title) {
   const std::string text = message ? message : "";
   const std::string caption = title ? title : "";
-  if (messageBoxHandler()) {
-    messageBoxHandler()(text, caption);
-  } else {
-    engineLog("[%s] %s (OK)", caption.c_str(), text.c_str());
-  }
+  if (messageBoxHandler() && messageBoxHandler()(text, caption)) return;
+  engineLog("[%s] %s (OK)", caption.c_str(), text.c_str());
 }
 
 void gxAssertFailed(const char* message) {

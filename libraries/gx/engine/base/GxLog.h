@@ -24,8 +24,9 @@ void GxLuaLog(const char* text);
 /// Shows an alert with one "OK" button and returns at once; null arguments show no text.
 void GxMessageBox(const char* message, const char* title);
 
-/// Who shows message boxes; the platform layer installs one. Without one the box is logged.
-using GxMessageBoxHandler = std::function<void(const std::string& message, const std::string& title)>;
+/// Who shows message boxes; the platform layer installs one. Without one, or when it answers
+/// false (nothing shown), the box is logged.
+using GxMessageBoxHandler = std::function<bool(const std::string& message, const std::string& title)>;
 void gxSetMessageBoxHandler(GxMessageBoxHandler handler);
 
 /// A failed engine assertion: offered to the script engine first, then logged unless the

@@ -147,11 +147,15 @@ const char* gxFontPatternForName(const char* name) {
   return nullptr;
 }
 
-std::string gxFontFileForName(const char* name) {
+std::string gxFontFileForName(const char* name, bool* custom) {
+  if (custom) *custom = false;
   if (name && *name) {
     // Search paths can change, so font files are looked up every time; it is cheap.
     std::string file = fontFile(name);
-    if (!file.empty()) return file;
+    if (!file.empty()) {
+      if (custom) *custom = true;
+      return file;
+    }
   }
   // Fontconfig matching is slow and its answers stay put for the run: remember them.
   static std::mutex s_mutex;

@@ -11,8 +11,9 @@ const char* gxFontPatternForName(const char* name);
 
 /// The font file for a name: a ".ttf"/".otf" file found through the file utilities, the table's font, an installed font
 /// whose family, PostScript or full name matches, else the table's "MarkerFelt-Wide", else the
-/// system sans-serif font. Empty only when no font is installed at all.
-std::string gxFontFileForName(const char* name);
+/// system sans-serif font. Empty only when no font is installed at all. `custom`, when given,
+/// tells whether the name was a font file of the game's own.
+std::string gxFontFileForName(const char* name, bool* custom = nullptr);
 
 }  // namespace gx
 

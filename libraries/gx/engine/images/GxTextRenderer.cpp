@@ -4,12 +4,14 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "GxDirector.h"
 #include "base/GxLog.h"
 #include "images/GxFontTable.h"
 
@@ -243,11 +245,16 @@ void drawInRect(const TextLayout& layout, const std::vector<std::u32string>& lin
   }
 }
 
+float contentScale() {
+  return GxDirector::sharedDirectorHasScheduler() ? GxDirector::sharedDirector()->getContentScaleFactor() : 1.0f;
+}
+
 }  // namespace
 
 bool gxRenderText(const GxTextRequest& request, GxDecodedImage& out) {
   if (!request.text) return false;
-  const std::string file = gxFontFileForName(request.fontName);
+  bool custom = false;
+  const std::string file = gxFontFileForName(request.fontName, &custom);
   FT_Face face = file.empty() ? nullptr : fontFaces().face(file);
   if (!face) return false;
   const int size = request.fontSize <= 0 ? kDefaultFontSize : std::min(request.fontSize, kMaxFontSize);
@@ -258,10 +265,12 @@ bool gxRenderText(const GxTextRequest& request, GxDecodedImage& out) {
   const Measure measured = measureTextBlock(layout, lines, request.width, request.height);
   long long width = request.width > measured.width && request.width > 0 ? request.width : measured.width;
   long long height = request.height > measured.height && request.height > 0 ? request.height : measured.height;
-  // A negative outline draws nothing and so adds no margin.
+  // A negative outline draws nothing and so adds no margin. Text in the game's own font files
+  // gets a margin of four points, half of it on each side.
   const int stroke = request.outline > 0 ? 2 * request.outline : 0;
-  width += stroke;
-  height += stroke;
+  const int pad = custom ? static_cast<int>(std::ceil(4 * contentScale())) : 0;
+  width += stroke + pad;
+  height += stroke + pad;
   if (width <= 0 || height <= 0) return false;
   if (!gxCheckImageSize(width, height, "text")) return false;
 
@@ -271,13 +280,15 @@ bool gxRenderText(const GxTextRequest& request, GxDecodedImage& out) {
   const int horizontal = request.alignCode & 0x0F;
   const int w = int(width);
   const int h = int(height);
+  const int inset = pad / 2;
   if (request.outline == 0) {
-    drawInRect(layout, lines, 0, 0, w, h, horizontal, pixels.get(), w, h);
+    drawInRect(layout, lines, inset, inset, w - pad, h - pad, horizontal, pixels.get(), w, h);
   } else if (request.outline > 0) {
     // Overlapping white copies thicken the glyphs into an outline.
     for (int i = 0; i <= stroke; ++i) {
       for (int k = 0; k <= stroke; ++k) {
-        drawInRect(layout, lines, i, k, w - stroke, h - stroke, horizontal, pixels.get(), w, h);
+        drawInRect(layout, lines, inset + i, inset + k, w - stroke - pad, h - stroke - pad, horizontal, pixels.get(),
+                   w, h);
       }
     }
   }

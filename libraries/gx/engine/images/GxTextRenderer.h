@@ -18,6 +18,7 @@ struct GxTextRequest {
 
 /// Renders white glyphs (alpha = coverage, straight alpha) with word wrap and horizontal
 /// alignment into RGBA. False for null text, an empty result, no usable font or a box too big.
+/// Text in a font file of the game's own grows by ceil(4 × content scale) pixels, inset by half.
 bool gxRenderText(const GxTextRequest& request, GxDecodedImage& out);
 
 }  // namespace gx

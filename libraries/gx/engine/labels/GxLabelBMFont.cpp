@@ -329,19 +329,16 @@ void GxLabelBMFont::align() {
 }
 
 void GxLabelBMFont::setAlignment(int alignment) {
-  if (alignment == m_alignment) return;
   m_alignment = alignment;
   wrapAndAlign();
 }
 
 void GxLabelBMFont::setWidth(float width) {
-  if (width == m_width) return;
   m_width = width;
   wrapAndAlign();
 }
 
 void GxLabelBMFont::setLineBreakWithoutSpace(bool breakWithoutSpace) {
-  if (breakWithoutSpace == m_lineBreakWithoutSpaces) return;
   m_lineBreakWithoutSpaces = breakWithoutSpace;
   wrapAndAlign();
 }

@@ -44,6 +44,8 @@ class GxLabelBMFont : public GxSpriteBatchNode, public GxLabelProtocol, public G
   /// Rebuilds from the initial string, wraps at the width and aligns the lines.
   virtual void wrapAndAlign();
 
+  /// The layout setters (alignment, width, line break) lay out again even with an unchanged
+  /// value, which puts glyphs a script moved back in place.
   virtual void setAlignment(int alignment);
   int getAlignment() const { return m_alignment; }
   /// Points of the scaled label; <= 0 turns wrapping off.

@@ -272,7 +272,12 @@ void GxParticleBatchNode::visit() {
   if (!m_visible) return;
   mxGLPushMatrix();
   const bool gridActive = m_grid && m_grid->isActive();
-  if (gridActive) m_grid->beforeDraw();
+  // The grid leaves the identity on the stack: the parents' transforms go back on, so the node
+  // is drawn and blitted where its parents put it.
+  if (gridActive) {
+    m_grid->beforeDraw();
+    transformAncestors();
+  }
   transform();
   draw();
   if (gridActive) m_grid->afterDraw(this);

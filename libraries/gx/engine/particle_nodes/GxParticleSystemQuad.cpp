@@ -131,6 +131,8 @@ void GxParticleSystemQuad::setTotalParticles(unsigned int total) {
     m_indices = indices;
     m_allocatedCount = m_totalParticles = total;
     fillQuadIndices();
+    // New quads start zeroed: without their texture coordinates every particle samples one texel.
+    if (m_texture) setQuadTexCoordsFromRect(m_textureRect);
     setupVBO();
   } else {
     m_totalParticles = total;
@@ -160,6 +162,7 @@ void GxParticleSystemQuad::setBatchedTotalParticles(unsigned int total) {
   m_particleCount = 0;
   for (unsigned int i = 0; i < m_allocatedCount; ++i) m_particles[i].atlasIndex = i;
   for (unsigned int i = 0; i < m_totalParticles; ++i) m_batchNode->disableParticle(m_atlasIndex + i);
+  if (m_texture) setQuadTexCoordsFromRect(m_textureRect);
   resetSystem();
 }
 
@@ -171,6 +174,7 @@ void GxParticleSystemQuad::setTexture(GxTexture2D* texture) {
 
 void GxParticleSystemQuad::setTextureWithRect(GxTexture2D* texture, const GxRect& rect) {
   if (!m_texture || !texture || texture->getName() != m_texture->getName()) GxParticleSystem::setTexture(texture);
+  m_textureRect = rect;
   setQuadTexCoordsFromRect(rect);
 }
 

@@ -54,6 +54,7 @@ class GxParticleSystemQuad : public GxParticleSystem {
   gxV3F_C4B_T2F_Quad* m_quads = nullptr;
   uint16_t* m_indices = nullptr;
   unsigned int m_buffersVBO[2] = {0, 0};  ///< vertex buffer, index buffer
+  GxRect m_textureRect;                     ///< points; written again into quads that grow
 };
 
 }  // namespace gx

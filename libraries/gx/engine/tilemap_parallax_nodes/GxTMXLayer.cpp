@@ -141,8 +141,9 @@ void GxTMXLayer::readLayerProperties() {
 }
 
 void GxTMXLayer::setupTiles() {
-  if (!m_tileSet || !getTexture()) {
-    engineLog("TMX Layer '%s' has no tileset: its tiles are not placed", m_layerName.c_str());
+  if (!m_tileSet) return;  // no tiles to place
+  if (!getTexture()) {
+    engineLog("TMX Layer '%s' has no texture: its tiles are not placed", m_layerName.c_str());
     return;
   }
   m_tileSet->m_imageSize = getTexture()->getContentSizeInPixels();

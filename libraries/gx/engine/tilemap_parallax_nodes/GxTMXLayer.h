@@ -23,7 +23,8 @@ class GxTMXLayer : public GxSpriteBatchNode {
   GxTMXLayer() = default;
   ~GxTMXLayer() override;
 
-  /// Null when the batch node cannot be initialised.
+  /// A null tileset makes a layer without tiles or texture (all its tiles were empty). Null when
+  /// the batch node cannot be initialised.
   static GxTMXLayer* create(GxTMXTilesetInfo* tilesetInfo, GxTMXLayerInfo* layerInfo, GxTMXMapInfo* mapInfo);
   bool initWithTilesetInfo(GxTMXTilesetInfo* tilesetInfo, GxTMXLayerInfo* layerInfo, GxTMXMapInfo* mapInfo);
 

@@ -98,7 +98,7 @@ GxTMXTilesetInfo* GxTMXTiledMap::tilesetForLayer(GxTMXLayerInfo* layerInfo, GxTM
       }
     }
   }
-  engineLog("Warning: TMX Layer '%s' has no tiles", layerInfo->m_name.c_str());
+  engineLog("gx: Warning: TMX Layer '%s' has no tiles", layerInfo->m_name.c_str());
   return nullptr;
 }
 
@@ -115,13 +115,8 @@ void GxTMXTiledMap::buildWithMapInfo(GxTMXMapInfo* mapInfo) {
   GX_ARRAY_FOREACH(mapInfo->getLayers(), object) {
     auto* layerInfo = static_cast<GxTMXLayerInfo*>(object);
     if (!layerInfo || !layerInfo->m_visible) continue;
+    // A layer of empty tiles has no tileset; it is still added, for scripts and for the tags.
     GxTMXTilesetInfo* tileset = tilesetForLayer(layerInfo, mapInfo);
-    if (!tileset) {
-      // Nothing to draw from; the index stays taken so later layers keep their tags.
-      engineLog("TMX Layer '%s' is skipped: it has no tileset", layerInfo->m_name.c_str());
-      ++idx;
-      continue;
-    }
     GxTMXLayer* layer = GxTMXLayer::create(tileset, layerInfo, mapInfo);
     if (!layer) {
       ++idx;

@@ -46,6 +46,7 @@
 #include "files/GxFileUtils.h"
 #include "files/GxUserDefault.h"
 #include "input/GxEGLViewProtocol.h"
+#include "input/GxKeypadDispatcher.h"
 #include "input/GxTouch.h"
 #include "labels/GxAtlasNode.h"
 #include "labels/GxLabelAtlas.h"
@@ -88,6 +89,7 @@
 #include "tilemap_parallax_nodes/GxTMXLayer.h"
 #include "tilemap_parallax_nodes/GxTMXObjectGroup.h"
 #include "tilemap_parallax_nodes/GxTMXTiledMap.h"
+#include "tilemap_parallax_nodes/GxTMXXMLParser.h"
 #include "tilemap_parallax_nodes/GxTileMapAtlas.h"
 #include "transitions/GxTransitionCrossFade.h"
 #include "transitions/GxTransitionFade.h"
@@ -111,6 +113,12 @@ inline int tolua_isluafunction(lua_State* L, int lo, int def, tolua_Error* err) 
 }
 
 inline int tolua_toluafunction(lua_State* L, int narg, int def) { return gx::gxLuaRefFunction(L, narg); }
+
+/// How the generated code pushes an engine object of C++ type T: it records the object's script id.
+template <typename T>
+inline void gxLuaPushBound(lua_State* L, void* value, const char* typeName) {
+  gx::gxLuaPushObject(L, static_cast<T*>(value), value, typeName);
+}
 
 /// Text-field insertion for scripts: a length past the end of the script's text is cut to the text.
 inline void gxLuaInsertText(gx::GxTextFieldTTF* field, const char* text, int length) {

@@ -43,6 +43,9 @@ TEST_F(GxLuaBindingsTest, ScriptsReachObjectsGeometryAndMatrices) {
       {"value = kResolutionExactFit .. kResolutionNoBorder .. kResolutionShowAll .. kResolutionUnKnown .. "
        "tostring(kResolutionFixedHeight)",
        "0125nil"},
+      {"value = kTypeBackClicked .. ',' .. kTypeMenuClicked .. ',' .. GxTMXOrientationOrtho .. GxTMXOrientationHex .. "
+       "GxTMXOrientationIso",
+       "1,2,012"},
       {"value = kGxTexture2DPixelFormat_A8 .. ',' .. kGxTexture2DPixelFormat_DXT5 .. ',' .. "
        "kGxTexture2DPixelFormat_Default",
        "3,12,0"},

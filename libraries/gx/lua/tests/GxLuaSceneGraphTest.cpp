@@ -101,3 +101,14 @@ TEST_F(GxLuaSceneGraphTest, ACopiedCallFunctionActionHasItsOwnHandler) {
   EXPECT_EQ(globalString("differ"), "true");
   EXPECT_EQ(globalNumber("count"), 2);
 }
+
+TEST_F(GxLuaSceneGraphTest, ATargetedActionWithoutATargetRunsAndMovesNothing) {
+  run("runner = GxNode:create() runner:retain() runner:onEnter() "
+      "runner:runAction(GxTargetedAction:create(nil, GxSequence:createWithTwoActions(GxMoveTo:create(0.2, gxp(5, 5)), "
+      "GxScaleBy:create(0.2, 2))))");
+  for (int i = 0; i < 4; ++i) frame(0.2);
+  run("x = runner:getPositionX() running = GxDirector:sharedDirector():getActionManager()"
+      ":numberOfRunningActionsInTarget(runner) runner:onExit() runner:release()");
+  EXPECT_EQ(globalNumber("x"), 0);
+  EXPECT_EQ(globalNumber("running"), 0);
+}

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <tolua++.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -54,7 +53,7 @@ class GxLuaSpritesTest : public gxtest::GxLuaFixture<gxtest::GxHeadlessTest> {
   }
   /// Hands `object` to the scripts as the global `name`.
   void setGlobal(const char* name, GxObject* object, const char* type) {
-    tolua_pushusertype(L, object, type);
+    m_stack->pushGxObject(object, type);
     lua_setglobal(L, name);
   }
   /// Runs `code`, which must not raise; returns the global `value` as text.

@@ -40,6 +40,12 @@ GxGLSurface* GxGLSurface::sharedSurface() { return sharedSlot().get(); }
 
 GxGLSurface* GxGLSurface::openShared(const GxSurfaceOptions& options) {
   if (!sharedSlot()) sharedSlot() = create(options);
+  if (sharedSlot()) {
+    gxSetMessageBoxHandler([](const std::string& message, const std::string& title) {
+      GxGLSurface* surface = sharedSurface();
+      return surface && surface->showMessageBox(message, title);
+    });
+  }
   return sharedSlot().get();
 }
 
@@ -157,6 +163,15 @@ int GxGLSurface::getWindowHeight() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(m_impl->window, &w, &h);
   return h;
+}
+
+bool GxGLSurface::showMessageBox(const std::string& message, const std::string& title) {
+  if (m_headless || !m_impl->window) return false;
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), m_impl->window) != 0) {
+    engineLog("gx: cannot show a message box: %s", SDL_GetError());
+    return false;
+  }
+  return true;
 }
 
 const char* GxGLSurface::videoDriver() const {

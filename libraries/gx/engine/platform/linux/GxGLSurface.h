@@ -46,6 +46,10 @@ class GxGLSurface {
   bool isHeadless() const { return m_headless; }
   /// Name of the SDL video driver in use.
   const char* videoDriver() const;
+  /// A modal box over the window with one "OK" button, shown until the player closes it; false
+  /// (nothing shown) when headless or when SDL cannot show one. While a shared surface is open,
+  /// GxMessageBox comes here.
+  bool showMessageBox(const std::string& message, const std::string& title);
   /// Reads the back buffer as RGBA rows, top row first.
   std::vector<uint8_t> readPixels() const;
 

@@ -6,6 +6,7 @@
 #include "GxActionTestSupport.h"
 #include "GxEngineTest.h"
 #include "GxTestSupport.h"
+#include "actions/GxActionAppearance.h"
 #include "actions/GxActionComposition.h"
 #include "actions/GxActionTransform.h"
 #include "base/GxArray.h"
@@ -136,14 +137,13 @@ TEST_F(GxActionCompositionTest, RepeatOfIntervalActionRestartsAtEachBoundary) {
   }
 }
 
-TEST_F(GxActionCompositionTest, RepeatOfInstantPerformsItOnceFewer) {
+TEST_F(GxActionCompositionTest, RepeatOfInstantPerformsItTheGivenNumberOfTimes) {
   for (unsigned int times : {0u, 1u, 2u, 5u}) {
     SCOPED_TRACE(times);
     log.clear();
     GxRepeat* repeat = GxRepeat::create(instant("i"), times);
-    // A count of 0 must not wrap around to an endless loop.
-    EXPECT_EQ(times > 1 ? 2 : 1, runFrames(repeat, 1.0f / 60, 10));
-    EXPECT_EQ(times > 0 ? times - 1 : 0, log.size());
+    EXPECT_EQ(times > 0 ? 2 : 1, runFrames(repeat, 1.0f / 60, 10));
+    EXPECT_EQ(times, log.size());
   }
 }
 
@@ -171,7 +171,10 @@ TEST_F(GxActionCompositionTest, RepeatReverseAndCopyKeepTheCount) {
   GxRepeat* instantRepeat = GxRepeat::create(instant("i"), 3);
   auto* instantCopy = gxAutorelease(static_cast<GxRepeat*>(instantRepeat->copy()));
   runFrames(instantCopy, 0.1f, 10);
-  EXPECT_EQ(1u, log.size());  // the stored count 2 is reduced once more in the copy
+  EXPECT_EQ(3u, log.size());
+  log.clear();
+  runFrames(instantRepeat->reverse(), 0.1f, 10);
+  EXPECT_EQ(3u, log.size());
 }
 
 TEST_F(GxActionCompositionTest, RepeatForeverCarriesTheOvershootIntoTheNextRun) {
@@ -263,6 +266,28 @@ TEST_F(GxTargetedActionTest, MovesTheForcedTargetWhileTheRunnerKeepsItsOwn) {
   GxActionInterval* none = copy;
   captureStdout([&] { none = copy->reverse(); });
   EXPECT_EQ(nullptr, none);
+}
+
+TEST_F(GxTargetedActionTest, WithoutAForcedTargetThePropertyActionsDoNothing) {
+  const gxBezierConfig curve{GxPoint(10, 10), GxPoint(0, 10), GxPoint(10, 0)};
+  GxFiniteTimeAction* actions[] = {
+      GxRotateTo::create(1, 90),        GxRotateBy::create(1, 90),
+      GxMoveBy::create(1, GxPoint(5, 5)), GxMoveTo::create(1, GxPoint(5, 5)),
+      GxSkewTo::create(1, 10, 10),      GxSkewBy::create(1, 10, 10),
+      GxJumpBy::create(1, GxPoint(5, 0), 5, 2), GxJumpTo::create(1, GxPoint(5, 0), 5, 2),
+      GxBezierBy::create(1, curve),     GxBezierTo::create(1, curve),
+      GxScaleTo::create(1, 2),          GxScaleBy::create(1, 2),
+      GxBlink::create(1, 3),            GxFadeIn::create(1),
+      GxFadeOut::create(1),             GxFadeTo::create(1, 10),
+      GxTintTo::create(1, 1, 2, 3),     GxTintBy::create(1, 1, 2, 3),
+  };
+  GxNode* runner = GxNode::create();
+  for (size_t i = 0; i < sizeof(actions) / sizeof(actions[0]); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(3, runFrames(GxTargetedAction::create(nullptr, actions[i]), 0.5f, 10, runner));
+    EXPECT_POINT_EQ(GxPoint(0, 0), runner->getPosition());
+    EXPECT_EQ(1.0f, runner->getScaleX());
+  }
 }
 
 }  // namespace

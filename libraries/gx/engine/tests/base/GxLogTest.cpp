@@ -18,14 +18,19 @@ TEST(GxLogTest, LuaLogHasNoPrefix) {
   EXPECT_EQ(gxtest::captureStdout([] { gx::GxLuaLog("hello"); }), "hello\n");
 }
 
-TEST(GxLogTest, MessageBoxGoesToTheInstalledHandler) {
+TEST(GxLogTest, MessageBoxGoesToTheInstalledHandlerElseToTheLog) {
   std::string shown;
+  bool answer = true;
   gx::gxSetMessageBoxHandler([&](const std::string& message, const std::string& title) {
     shown = "[" + title + "] " + message;
+    return answer;
   });
-  gx::GxMessageBox("text", nullptr);
-  gx::gxSetMessageBoxHandler(nullptr);
+  EXPECT_EQ(gxtest::captureStdout([] { gx::GxMessageBox("text", nullptr); }), "");
   EXPECT_EQ(shown, "[] text");
+  answer = false;  // the handler could not show it
+  EXPECT_EQ(gxtest::captureStdout([] { gx::GxMessageBox("again", "Title"); }), "Gx: [Title] again (OK)\n");
+  gx::gxSetMessageBoxHandler(nullptr);
+  EXPECT_EQ(gxtest::captureStdout([] { gx::GxMessageBox(nullptr, "Title"); }), "Gx: [Title]  (OK)\n");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "GxTestSupport.h"
 #include "ImageFixtures.h"
@@ -67,6 +69,48 @@ TEST(GxImageTest, PngColourTypesDecodeToRgba) {
     EXPECT_EQ(image->isPremultipliedAlpha(), c.premultiplied);
     EXPECT_TRUE(image->hasAlpha());
   }
+}
+
+TEST(GxImageTest, SixteenBitPngsKeepTheirRowsAndTheirBrightness) {
+  // 8 × 8 pixels of distinct samples: each value comes back as its nearest 8-bit value, so a row
+  // out of place or a brightened sample shows. Without colour information samples are sRGB.
+  struct Case {
+    const char* name;
+    int channels;
+    bool interlaced;
+    bool srgbChunk;
+  } cases[] = {
+      {"rgba", 4, false, false}, {"rgba interlaced", 4, true, false}, {"rgb interlaced", 3, true, true},
+      {"rgb", 3, false, true},   {"grey interlaced", 1, true, false}, {"grey alpha interlaced", 2, true, false},
+  };
+  auto eight = [](uint16_t v) { return static_cast<unsigned char>((v * 255u + 32767u) / 65535u); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint16_t> samples;
+    Bytes expected;
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const uint16_t grey = static_cast<uint16_t>((y * 8 + x) * 1000 + 0x80);
+        const uint16_t colour[] = {grey, static_cast<uint16_t>(y * 8000 + 0x8080), static_cast<uint16_t>(x * 9000)};
+        const bool hasAlpha = c.channels % 2 == 0;
+        const int colours = hasAlpha ? c.channels - 1 : c.channels;
+        for (int k = 0; k < colours; ++k) samples.push_back(colour[k]);
+        if (hasAlpha) samples.push_back(0xFFFF);  // opaque, so no premultiplying hides a sample
+        for (int k = 0; k < 3; ++k) expected.push_back(eight(colour[colours == 1 ? 0 : k]));
+        expected.push_back(255);
+      }
+    }
+    Image image;
+    ASSERT_TRUE(image.decode(gxtest::makePng16(8, 8, c.channels, samples, c.interlaced, c.srgbChunk)));
+    EXPECT_EQ(image->getWidth(), 8);
+    EXPECT_EQ(image->getBitsPerComponent(), 8);
+    EXPECT_EQ(image.pixels(), expected);
+    EXPECT_EQ(image->isPremultipliedAlpha(), c.channels % 2 == 0);
+  }
+  // Translucent samples are premultiplied as 8-bit ones are.
+  Image translucent;
+  ASSERT_TRUE(translucent.decode(gxtest::makePng16(1, 1, 4, {0xFFFF, 0x8080, 0, 0x8080}, true)));
+  EXPECT_EQ(translucent.pixels(), (Bytes{128, 64, 0, 128}));
 }
 
 TEST(GxImageTest, PlatformKindsRecogniseTheFormatFromTheBytes) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "GxEngineTest.h"
 #include "GxTestSupport.h"
 #include "ImageFixtures.h"
 #include "files/GxFileUtils.h"
@@ -80,6 +81,45 @@ TEST(GxFontTableTest, FontFilesAreFoundThroughTheSearchPaths) {
   files->purgeCachedEntries();
   unlink(copy.c_str());
   rmdir(folder.file("fonts").c_str());
+}
+
+// The director's content scale sets the padding of text in a custom font file.
+class GxCustomFontTextTest : public gxtest::GxEngineTest {
+ protected:
+  void SetUp() override {
+    GxEngineTest::SetUp();
+    ASSERT_EQ(mkdir(folder.file("fonts").c_str(), 0755), 0);
+    gxtest::writeBytes(folder.file("fonts/Custom.ttf"), gxtest::readBytes(gx::gxFontFileForName("DejaVu Serif")));
+    gx::GxFileUtils::sharedFileUtils()->addSearchPath((folder.path() + "/").c_str());
+  }
+  void TearDown() override {
+    gx::GxFileUtils* files = gx::GxFileUtils::sharedFileUtils();
+    files->removeSearchPath((folder.path() + "/").c_str());
+    files->purgeCachedEntries();
+    GxEngineTest::TearDown();
+  }
+  gxtest::TempFolder folder;
+};
+
+TEST_F(GxCustomFontTextTest, CustomFontsArePaddedAndInsetByHalfThePad) {
+  for (float scale : {1.0f, 2.0f}) {
+    SCOPED_TRACE(scale);
+    director->setContentScaleFactor(scale);
+    const int pad = static_cast<int>(4 * scale);
+    struct Row {
+      int width, height, outline;
+    } rows[] = {{0, 0, 0}, {100, 50, 0}, {0, 0, 2}};
+    for (const Row& row : rows) {
+      SCOPED_TRACE(testing::Message() << row.width << " x " << row.height << " outline " << row.outline);
+      Text installed("Wide", row.width, row.height, GxImage::kAlignTopLeft, row.outline, "DejaVu Serif");
+      Text custom("Wide", row.width, row.height, GxImage::kAlignTopLeft, row.outline, "fonts/Custom.ttf");
+      ASSERT_TRUE(installed.ok && custom.ok);
+      EXPECT_EQ(custom.width(), installed.width() + pad);
+      EXPECT_EQ(custom.height(), installed.height() + pad);
+      EXPECT_EQ(custom.firstInkColumn(), installed.firstInkColumn() + pad / 2);
+      EXPECT_EQ(custom.inkCount(), installed.inkCount());
+    }
+  }
 }
 
 TEST(GxTextRenderTest, RenderedTextIsWhiteAlphaWithChannelHintOne) {

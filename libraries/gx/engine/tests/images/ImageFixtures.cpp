@@ -33,6 +33,43 @@ Bytes makePng(int width, int height, int channels, const Bytes& pixels) {
   return out;
 }
 
+namespace {
+void appendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+}  // namespace
+
+Bytes makePng16(int width, int height, int channels, const std::vector<uint16_t>& samples, bool interlaced,
+                bool srgbChunk) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  Bytes out;
+  // Rows in PNG order: 16-bit samples big-endian.
+  std::vector<png_byte> data(samples.size() * 2);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    data[i * 2] = static_cast<png_byte>(samples[i] >> 8);
+    data[i * 2 + 1] = static_cast<png_byte>(samples[i] & 0xFF);
+  }
+  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) rows[size_t(y)] = data.data() + size_t(y) * size_t(width) * size_t(channels) * 2;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, appendPngBytes, nullptr);
+  const int types[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGBA};
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 16, types[channels - 1],
+               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (srgbChunk) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  png_write_info(png, info);
+  png_write_image(png, rows.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
 Bytes makeJpeg(int width, int height, const Bytes& pixels, int components) {
   jpeg_compress_struct info;
   jpeg_error_mgr error;

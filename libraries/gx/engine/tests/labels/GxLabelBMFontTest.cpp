@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 
@@ -122,6 +123,22 @@ TEST_F(GxLabelBMFontTest, ShorterTextHidesGlyphsLongerTextReusesThem) {
   // The same text again lays out the same way.
   l->setString("AB");
   expectGlyphAt(l, 1, GxPoint(8.5f, 4));
+}
+
+TEST_F(GxLabelBMFontTest, LayoutSettersLayOutAgainEvenWithTheSameValue) {
+  GxLabelBMFont* l = label("AB", 20, gx::kGxTextAlignmentLeft);
+  ASSERT_NE(l, nullptr);
+  const std::pair<const char*, std::function<void()>> setters[] = {
+      {"alignment", [&] { l->setAlignment(gx::kGxTextAlignmentLeft); }},
+      {"width", [&] { l->setWidth(20); }},
+      {"line break", [&] { l->setLineBreakWithoutSpace(false); }},
+  };
+  for (const auto& setter : setters) {
+    SCOPED_TRACE(setter.first);
+    glyph(l, 1)->setPosition(GxPoint(40, 40));  // as a script moving one letter
+    setter.second();
+    expectGlyphAt(l, 1, GxPoint(8.5f, 4));
+  }
 }
 
 TEST_F(GxLabelBMFontTest, WrapsAtTheWidth) {

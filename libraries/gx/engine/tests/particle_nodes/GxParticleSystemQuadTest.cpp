@@ -7,10 +7,12 @@
 #include "GxTempDir.h"
 #include "GxTestSupport.h"
 #include "nodes/GxScene.h"
+#include "particle_nodes/GxParticleBatchNode.h"
 #include "particle_nodes/GxParticleExamples.h"
 #include "particle_nodes/GxParticleSystemQuad.h"
 #include "shaders/GxDrawCounter.h"
 #include "textures/GxTexture2D.h"
+#include "textures/GxTextureAtlas.h"
 #include "textures/GxTextureCache.h"
 
 using gx::GxParticleSystemQuad;
@@ -106,6 +108,35 @@ TEST_F(GxParticleSystemQuadTest, GrowingTheTotalResetsAndKeepsTheLimit) {
   EXPECT_NE(out.find("limited to 16384"), std::string::npos);
   system->setTotalParticles(10);
   EXPECT_EQ(system->getTotalParticles(), 10u);
+}
+
+TEST_F(GxParticleSystemQuadTest, GrowingKeepsTheTextureRectangleOnEveryQuad) {
+  GxParticleSystemQuad* fire = gx::GxParticleFire::create();
+  gx::GxTexture2D* texture = fire->getTexture();
+  ASSERT_NE(texture, nullptr);
+  const float wide = static_cast<float>(texture->getPixelsWide());
+  const gx::GxSize size = texture->getContentSize();
+  fire->setTextureWithRect(texture, gx::GxRect(0, 0, size.width / 2, size.height));
+  fire->setTotalParticles(fire->getTotalParticles() + 100);
+  for (unsigned int i : {0u, fire->getTotalParticles() - 1}) {
+    SCOPED_TRACE(i);
+    const gx::gxV3F_C4B_T2F_Quad& q = fire->getQuads()[i];
+    EXPECT_FLOAT_EQ(q.tl.texCoords.u, 0);
+    EXPECT_FLOAT_EQ(q.br.texCoords.u, size.width / 2 / wide);
+    EXPECT_GT(q.br.texCoords.v, 0);
+  }
+  fire->unscheduleUpdate();
+
+  // In a batch the new quads are the atlas's.
+  GxParticleSystemQuad* batched = gx::GxParticleFire::create();
+  batched->setTextureWithRect(texture, gx::GxRect(0, 0, size.width / 2, size.height));
+  gx::GxParticleBatchNode* batch = gx::GxParticleBatchNode::createWithTexture(texture);
+  batch->addChild(batched);
+  batched->setTotalParticles(batched->getTotalParticles() + 100);
+  const gx::gxV3F_C4B_T2F_Quad& last =
+      batch->getTextureAtlas()->getQuads()[batched->getAtlasIndex() + batched->getTotalParticles() - 1];
+  EXPECT_FLOAT_EQ(last.br.texCoords.u, size.width / 2 / wide);
+  batched->unscheduleUpdate();
 }
 
 TEST_F(GxParticleSystemQuadTest, WithoutATextureNothingIsDrawn) {

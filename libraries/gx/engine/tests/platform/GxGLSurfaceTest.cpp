@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "GxCaptureSupport.h"
+#include "GxTestSupport.h"
+#include "base/GxLog.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxGLSurface.h"
 #include "platform/linux/GxPNGWriter.h"
@@ -45,6 +47,11 @@ TEST_F(GxGLSurfaceTest, HeadlessContextIsGLES2WithRequestedSize) {
   EXPECT_EQ(depth, 16);
   EXPECT_EQ(red, 8);
   EXPECT_EQ(alpha, 8);
+}
+
+TEST_F(GxGLSurfaceTest, HeadlessMessageBoxesGoToTheLog) {
+  EXPECT_FALSE(surface->showMessageBox("Saved", "Cloud"));
+  EXPECT_EQ(gxtest::captureStdout([] { gx::GxMessageBox("Saved", "Cloud"); }), "Gx: [Cloud] Saved (OK)\n");
 }
 
 TEST_F(GxGLSurfaceTest, ClearColourReadsBackTopRowFirst) {

@@ -105,7 +105,7 @@ TEST_F(GxDirectorTest, ReplaceSceneCleansUpOutgoingScene) {
   EXPECT_EQ(nodeEvents(), (Log{"node A 3", "node A 1", "node A 4", "node B 0", "node B 2"}));
 }
 
-TEST_F(GxDirectorTest, PopToRootSceneExitsAndCleansUpTheOthers) {
+TEST_F(GxDirectorTest, PopToRootSceneExitsTheRunningSceneOnceAndCleansUpTheOthers) {
   GxScene* a = scene("A");
   director->runWithScene(a);
   frame();
@@ -117,8 +117,15 @@ TEST_F(GxDirectorTest, PopToRootSceneExitsAndCleansUpTheOthers) {
   director->popToRootScene();
   frame();
   EXPECT_EQ(nodeEvents(),
-            (Log{"node C 3", "node C 1", "node C 4", "node B 4", "node C 3", "node C 1", "node A 0", "node A 2"}));
+            (Log{"node C 3", "node C 1", "node C 4", "node B 4", "node A 0", "node A 2"}));
   EXPECT_EQ(director->getRunningScene(), a);
+
+  director->pushScene(scene("D"));
+  frame();
+  nodeEvents();
+  director->popToSceneStackLevel(1);
+  frame();
+  EXPECT_EQ(nodeEvents(), (Log{"node D 3", "node D 1", "node D 4", "node A 0", "node A 2"}));
 }
 
 TEST_F(GxDirectorTest, ReplaceWithoutRunningSceneAsserts) {

@@ -351,7 +351,7 @@ TEST_F(GxTMXTiledMapTest, ChildrenOnlyComeFromTiles) {
   EXPECT_EQ(layer->getChildrenCount(), 0u);
 }
 
-TEST_F(GxTMXTiledMapTest, LayersTakeTagsInVisibleOrderAndEmptyLayersAreSkipped) {
+TEST_F(GxTMXTiledMapTest, VisibleLayersTakeTagsInOrderAndEmptyOnesAreKept) {
   const std::string body = layerXml("first", 2, 2, filled(4, 1)) +
                            layerXml("hidden", 2, 2, filled(4, 1), " visible=\"0\"") +
                            layerXml("empty", 2, 2, filled(4, 0)) + layerXml("third", 3, 3, filled(9, 2)) +
@@ -359,13 +359,21 @@ TEST_F(GxTMXTiledMapTest, LayersTakeTagsInVisibleOrderAndEmptyLayersAreSkipped) 
   GxTMXTiledMap* map = nullptr;
   const std::string out = gxtest::captureStdout([&] { map = load(mapXml("orthogonal", 3, 3, 32, 32, body)); });
   ASSERT_NE(map, nullptr);
-  EXPECT_NE(out.find("Warning: TMX Layer 'empty' has no tiles"), std::string::npos);
-  EXPECT_NE(out.find("TMX Layer 'empty' is skipped"), std::string::npos);
-  EXPECT_EQ(map->getChildrenCount(), 2u);
+  EXPECT_NE(out.find("gx: Warning: TMX Layer 'empty' has no tiles"), std::string::npos);
+  EXPECT_EQ(out.find("skipped"), std::string::npos);
+  EXPECT_EQ(map->getChildrenCount(), 3u);
   EXPECT_EQ(map->getChildByTag(0), map->layerNamed("first"));
   EXPECT_EQ(map->getChildByTag(2), map->layerNamed("third"));
   EXPECT_EQ(map->layerNamed("hidden"), nullptr);
-  EXPECT_EQ(map->layerNamed("empty"), nullptr);
+  GxTMXLayer* empty = map->layerNamed("empty");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(map->getChildByTag(1), empty);
+  EXPECT_EQ(empty->getLayerSize(), GxSize(2, 2));
+  EXPECT_EQ(empty->getContentSize(), GxSize(64, 64));
+  EXPECT_EQ(empty->getTileSet(), nullptr);
+  EXPECT_EQ(empty->tileGIDAt(GxPoint(1, 1)), 0u);
+  EXPECT_EQ(empty->tileAt(GxPoint(1, 1)), nullptr);
+  map->visit();  // an empty layer draws nothing
   EXPECT_EQ(map->getContentSize(), GxSize(96, 96));
   EXPECT_EQ(map->getMapSize(), GxSize(3, 3));
   EXPECT_EQ(map->getTileSize(), GxSize(32, 32));
