@@ -4,13 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GX_BENCH_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GX_BENCH_SANITIZED 1
-#endif
-#endif
+#include "GxSanitizedBuild.h"
 
 namespace {
 
@@ -40,13 +34,9 @@ namespace gxbench {
 long allocations() { return g_allocations.load(std::memory_order_relaxed); }
 
 void countAllocations(benchmark::State& state, long before) {
-#ifndef GX_BENCH_SANITIZED
+  if (kSanitizedBuild) return;
   state.counters["allocs"] =
       benchmark::Counter(static_cast<double>(allocations() - before), benchmark::Counter::kAvgIterations);
-#else
-  (void)state;
-  (void)before;
-#endif
 }
 
 }  // namespace gxbench

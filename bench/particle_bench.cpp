@@ -24,12 +24,9 @@ void BM_ParticleQuads(benchmark::State& state) {
   gxbench::Engine engine(state);
   if (!engine.ready()) return;
   gx::GxScene* scene = gx::GxScene::create();
-  // The galaxy preset with a long life: every slot is live once the system has filled. Sized at
-  // initialisation: setTotalParticles afterwards would leave the new quads without texture
-  // coordinates.
-  auto* system = new gx::GxParticleGalaxy();
-  system->initWithTotalParticles(kParticles);
-  gx::gxAutorelease(system);
+  // The galaxy preset with a long life: every slot is live once the system has filled.
+  gx::GxParticleSystemQuad* system = gx::GxParticleGalaxy::create();
+  system->setTotalParticles(kParticles);
   system->setLife(1000);
   system->setLifeVar(0);
   system->setEmissionRate(1e9f);

@@ -14,6 +14,13 @@ namespace gx {
 
 namespace {
 
+#ifdef GX_SANITIZED_HEAP
+// The sanitizer brings its own allocator, which these settings do not reach.
+constexpr bool kSanitizedHeap = true;
+#else
+constexpr bool kSanitizedHeap = false;
+#endif
+
 constexpr int kMiB = 1024 * 1024;
 // Free memory at the top of a heap goes back to the system only past this much: over twice what
 // the driver frees and takes back each frame with 50,000 sprites on screen (about 24 MiB).
@@ -25,13 +32,11 @@ constexpr int kTopPad = 16 * kMiB;
 }  // namespace
 
 void gxConfigureHeap() {
-#ifndef GX_SANITIZED_HEAP
   static bool configured = false;
-  if (configured) return;
+  if (configured || kSanitizedHeap) return;
   configured = true;
   mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
   mallopt(M_TOP_PAD, kTopPad);
-#endif
 }
 
 }  // namespace gx
