@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -16,11 +17,12 @@ extern "C" int __libc_mallopt(int param, int value);
 
 namespace {
 
-constexpr const char* kGlibcDefaults = "GX_BENCH_GLIBC_ALLOCATOR=1";
+// Set to 1 in a child that keeps glibc's defaults.
+constexpr char kDefaultsVariable[] = "GX_BENCH_GLIBC_ALLOCATOR";
 
 bool keepsGlibcDefaults() {
   static const bool keeps = [] {
-    const char* value = std::getenv("GX_BENCH_GLIBC_ALLOCATOR");
+    const char* value = std::getenv(kDefaultsVariable);
     return value && std::strcmp(value, "1") == 0;
   }();
   return keeps;
@@ -43,6 +45,7 @@ std::string jsonText(const std::string& json, const std::string& key) {
 
 }  // namespace
 
+// Stands in for glibc's: the platform's calls reach glibc unless this child keeps the defaults.
 extern "C" int mallopt(int param, int value) noexcept {
   if (keepsGlibcDefaults()) return 1;
   return __libc_mallopt(param, value);
@@ -60,16 +63,18 @@ ChildRun runInChild(const std::string& name, bool glibcDefaults) {
   }
   close(outFile);
 
-  std::vector<std::string> args = {"/proc/self/exe", "--benchmark_filter=^" + name + "$",
+  // Two seconds, so that even the slowest scene times a few frames.
+  std::vector<std::string> args = {"/proc/self/exe", "--benchmark_filter=^" + name + "$", "--benchmark_min_time=2",
                                    "--benchmark_out=" + std::string(outPath), "--benchmark_out_format=json"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  const std::string prefix = std::string(kDefaultsVariable) + "=";
+  std::string defaults = prefix + "1";
   std::vector<char*> envp;
   for (char** variable = environ; *variable; ++variable) {
-    if (std::strncmp(*variable, "GX_BENCH_GLIBC_ALLOCATOR=", 25) != 0) envp.push_back(*variable);
+    if (std::strncmp(*variable, prefix.c_str(), prefix.size()) != 0) envp.push_back(*variable);
   }
-  std::string defaults = kGlibcDefaults;
   if (glibcDefaults) envp.push_back(defaults.data());
   envp.push_back(nullptr);
 
