@@ -103,7 +103,7 @@ void runSprites(benchmark::State& state, bool batched) {
   place();
   const gxbench::Drawn drawn = gxbench::drawCheckedFrame();
   if (!gxbench::expectCoverage(state, drawn, coverageAt(count, pixels, frame),
-                            batched ? batches : static_cast<unsigned int>(count)))
+                               batched ? batches : static_cast<unsigned int>(count)))
     return;
 
   const long allocationsBefore = gxbench::allocations();
