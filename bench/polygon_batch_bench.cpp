@@ -83,6 +83,7 @@ void animate(benchmark::State& state, const std::vector<Node*>& nodes, const std
     gxbench::frame();
   };
   for (int i = 0; i < 3; ++i) step();
+  state.counters["quads"] = kSlices;
   if (!gxbench::expectCoverage(state, gxbench::drawCheckedFrame(), slicesCoverage(), 1)) return;
   for (auto _ : state) step();
 }
