@@ -1,0 +1,134 @@
+#include "scenes/SplashScene.h"
+
+#include "GxDirector.h"
+#include "base/GxLog.h"
+#include "data/LevelData.h"
+#include "data/TextStyles.h"
+#include "data/TextureLookup.h"
+#include "framework/core/audio/SoundEngine.h"
+#include "labels/GxLabelTTF.h"
+#include "layers/GxLayerColor.h"
+#include "sound/SoundSystem.h"
+#include "sprite_nodes/GxSprite.h"
+
+namespace vorrak {
+
+namespace {
+
+constexpr const char* kLogo = "gfx/menu/zq_logo";
+constexpr int kLabelFontStyle = 0;
+constexpr int kLabelSizeStyle = 15;
+
+// Each finished phase is logged with its name; its time is not measured.
+void logPhase(const char* phase) { gx::engineLog("time %-20s: %6.2f sec", phase, 0.0); }
+
+}  // namespace
+
+SplashScene* SplashScene::create() {
+  auto* scene = new SplashScene();
+  if (!scene->init()) {
+    delete scene;
+    return nullptr;
+  }
+  return gx::gxAutorelease(scene);
+}
+
+bool SplashScene::init() {
+  if (!LoadingScene::init()) return false;
+  m_texturePreloads = getMenuSheets();
+  m_skeletonPreloads.clear();
+  initSplashUi();
+  return true;
+}
+
+void SplashScene::initSplashUi() {
+  const gx::GxSize window = gx::GxDirector::sharedDirector()->getWinSize();
+  addChild(gx::GxLayerColor::create(gx::gxColor4B{255, 255, 255, 255}, window.width, window.height), -1);
+
+  if (gx::GxTexture2D* texture = loadTextureByBaseName(kLogo, 0)) {
+    m_art = gx::GxSprite::createWithTexture(texture);
+    m_art->retain();
+    m_art->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
+    m_art->setPosition(gx::GxPoint(window.width * 0.5f, window.height * 0.5f));
+    addChild(m_art);
+  }
+
+  gx::GxLabelTTF* label = gx::GxLabelTTF::create("", getFontForStyle(kLabelFontStyle),
+                                                 static_cast<float>(getFontSize(kLabelSizeStyle)));
+  label->setColor(gx::gxColor3B{0, 0, 0});
+  label->setAnchorPoint(gx::GxPoint(0.5f, 0.0f));
+  label->setPosition(gx::GxPoint(window.width * 0.5f, window.height * 0.05f));
+  m_label = label;
+  m_label->retain();
+  addChild(label);
+}
+
+void SplashScene::onEnter() { LoadingScene::onEnter(); }
+
+void SplashScene::onExit() {
+  LoadingScene::onExit();
+  GX_SAFE_RELEASE_NULL(m_art);
+}
+
+void SplashScene::update(float dt) {
+  switch (m_step) {
+    case 0:
+      setStep(1);
+      break;
+    case 1:
+      loadTexts();
+      setStep(4);
+      break;
+    case 4:
+      configureServices();
+      setStep(6);
+      break;
+    case 6:
+      loadSounds();
+      setStep(7);
+      break;
+    case 7:
+      if (loadNextTexture()) {
+        logPhase("LOADING_IMAGES");
+        setStep(8);
+      }
+      break;
+    case 8:
+      if (loadNextSkeleton()) setStep(9);
+      break;
+    case 9:
+      loadGameData();
+      setStep(15);
+      break;
+    case 15:
+      setStep(16);
+      break;
+    default:
+      break;
+  }
+}
+
+void SplashScene::loadTexts() { logPhase("LOADING_TEXT"); }
+
+void SplashScene::configureServices() {}
+
+void SplashScene::loadSounds() {
+  SoundSystem::getInstance();
+  zqutil::SoundEngine* engine = zqutil::SoundEngine::getInstance();
+  engine->loadSound("vocals", "units/vocals/player/voc_player_select_1");
+  engine->loadSound("ui", "bgm/worldmap/cue_map_random_encounter");
+  engine->loadSound("ui", "objects/sfx_collect_gold_1");
+  logPhase("LOADING_SOUNDS");
+}
+
+void SplashScene::loadGameData() {
+  NameTableSet nameTables;
+  LevelData::loadAnimationsFile(nameTables);
+  LevelData::loadTilesFile(nameTables);
+  LevelData::loadCommonFile(nameTables);
+  LevelData::loadLevelFile(nameTables);
+  LevelData::loadUnitsFile(nameTables);
+  logPhase("LOADING_DATA");
+}
+
+}  // namespace vorrak

@@ -1,0 +1,40 @@
+#ifndef VORRAK_SCENES_SPLASHSCENE_H
+#define VORRAK_SCENES_SPLASHSCENE_H
+
+#include "scenes/LoadingScene.h"
+
+namespace vorrak {
+
+/// The first scene: the maker's logo on white with a loading text, while the game's start-up
+/// work runs one step per frame (texts, service modules and the remote configuration, sounds,
+/// the start-up textures, skeletons, the level database and the profile's settings).
+///
+/// Steps: 0, 1 texts, 4 services, 6 sounds, 7 textures (one per frame), 8 skeletons, 9 game
+/// data, 15, then 16, where the scene waits for the hand-over to the intro.
+class SplashScene : public LoadingScene {
+ public:
+  static SplashScene* create();
+
+  bool init() override;
+  /// Also enters the analytics screen "SplashScene".
+  void onEnter() override;
+  /// Lets the logo go at once.
+  void onExit() override;
+  /// One loading step.
+  void update(float dt) override;
+  /// White background, the logo in the middle, the loading text at the bottom.
+  virtual void initSplashUi();
+
+  gx::GxNode* getLogo() const { return reinterpret_cast<gx::GxNode*>(m_art); }
+  gx::GxNode* getLoadingLabel() const { return m_label; }
+
+ private:
+  void loadTexts();
+  void configureServices();
+  void loadSounds();
+  void loadGameData();
+};
+
+}  // namespace vorrak
+
+#endif
