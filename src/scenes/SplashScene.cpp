@@ -55,6 +55,7 @@ void SplashScene::initSplashUi() {
 
   gx::GxLabelTTF* label = gx::GxLabelTTF::create("", getFontForStyle(kLabelFontStyle),
                                                  static_cast<float>(getFontSize(kLabelSizeStyle)));
+  if (!label) return;
   label->setColor(gx::gxColor3B{0, 0, 0});
   label->setAnchorPoint(gx::GxPoint(0.5f, 0.0f));
   label->setPosition(gx::GxPoint(window.width * 0.5f, window.height * 0.05f));

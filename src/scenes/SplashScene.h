@@ -25,7 +25,7 @@ class SplashScene : public LoadingScene {
   /// White background, the logo in the middle, the loading text at the bottom.
   virtual void initSplashUi();
 
-  gx::GxNode* getLogo() const { return reinterpret_cast<gx::GxNode*>(m_art); }
+  gx::GxSprite* getLogo() const { return m_art; }
   gx::GxNode* getLoadingLabel() const { return m_label; }
 
  private:

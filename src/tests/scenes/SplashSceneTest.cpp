@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GxCaptureSupport.h"
+#include "GxHeadlessTest.h"
+#include "GxTempDir.h"
+#include "data/LevelData.h"
+#include "data/ResourceManager.h"
+#include "files/GxFileUtils.h"
+#include "files/GxFileUtilsLinux.h"
+#include "framework/core/audio/SoundEngine.h"
+#include "labels/GxLabelTTF.h"
+#include "scenes/SplashScene.h"
+#include "sound/SoundSystem.h"
+#include "sprite_nodes/GxSpriteFrameCache.h"
+#include "textures/GxTextureCache.h"
+
+namespace {
+
+using vorrak::SplashScene;
+
+// The splash scene on the game's built resources, drawn headless frame by frame.
+class SplashSceneTest : public gxtest::GxHeadlessTest {
+ protected:
+  void SetUp() override {
+    gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
+    gx::GxFileUtils::purgeFileUtils();
+    GxHeadlessTest::SetUp();
+    splash = SplashScene::create();
+    ASSERT_NE(splash, nullptr);
+    splash->retain();
+    director->runWithScene(splash);
+  }
+  void TearDown() override {
+    GxHeadlessTest::TearDown();
+    if (splash) splash->release();
+    vorrak::LevelData::clearAll();
+    vorrak::SoundSystem::purgeInstance();
+    zqutil::SoundEngine::purgeInstance();
+    vorrak::ResourceManager::purgeInstance();
+    gx::GxSpriteFrameCache::purgeSharedSpriteFrameCache();
+    gx::GxTextureCache::purgeSharedTextureCache();
+    gx::GxFileUtils::purgeFileUtils();
+    gx::GxFileUtilsLinux::setResourceRootOverride("");
+  }
+  /// The step after each of `frames` frames.
+  std::vector<int> stepsOver(int frames) {
+    std::vector<int> steps;
+    for (int i = 0; i < frames; ++i) {
+      runFrames(1);
+      steps.push_back(splash->getStep());
+    }
+    return steps;
+  }
+
+  SplashScene* splash = nullptr;
+};
+
+TEST_F(SplashSceneTest, StepsRunOnePerFrameWithOneFramePerTextureAndLogEachPhase) {
+  testing::internal::CaptureStdout();
+  const std::vector<int> steps = stepsOver(18);
+  const std::string log = testing::internal::GetCapturedStdout();
+  // Entered in the first frame; eight start-up textures keep it at 7 for eight frames; the
+  // empty skeleton list takes one frame at 8; then it waits at 16 for the hand-over.
+  EXPECT_EQ(steps, (std::vector<int>{0, 1, 4, 6, 7, 7, 7, 7, 7, 7, 7, 7, 8, 9, 15, 16, 16, 16}));
+
+  std::vector<std::string> phases;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("time ") != std::string::npos) phases.push_back(line.substr(line.find("time ")));
+  EXPECT_EQ(phases, (std::vector<std::string>{"time LOADING_TEXT        :   0.00 sec",
+                                              "time LOADING_SOUNDS      :   0.00 sec",
+                                              "time LOADING_IMAGES      :   0.00 sec",
+                                              "time LOADING_DATA        :   0.00 sec"}));
+}
+
+TEST_F(SplashSceneTest, TheGameDataAreLoadedFromTheResources) {
+  stepsOver(16);
+  EXPECT_FALSE(vorrak::LevelData::getLevels().empty()) << "the level database was read";
+  zqutil::SoundEngine* engine = zqutil::SoundEngine::existingInstance();
+  ASSERT_NE(engine, nullptr);
+  EXPECT_EQ(engine->getLoadedSoundNames("vocals").count("units/vocals/player/voc_player_select_1"), 1u);
+  EXPECT_EQ(engine->getLoadedSoundNames("ui").count("bgm/worldmap/cue_map_random_encounter"), 1u);
+}
+
+TEST_F(SplashSceneTest, TheLogoAndTheLoadingTextShowOnWhite) {
+  stepsOver(16);
+  gxtest::TempDir dir;
+  options.capturePath = dir.file("splash.png");
+  runFrames(1);
+  options.capturePath.clear();
+  gxtest::CapturedImage image;
+  ASSERT_TRUE(gxtest::readPng(dir.file("splash.png"), &image));
+  ASSERT_EQ(image.width, 960);
+  ASSERT_EQ(image.height, 640);
+
+  const auto isWhite = [](const unsigned char* p) { return p[0] > 245 && p[1] > 245 && p[2] > 245; };
+  const auto isDark = [](const unsigned char* p) { return p[0] < 100 && p[1] < 100 && p[2] < 100; };
+  EXPECT_TRUE(isWhite(image.at(20, 20)));
+  EXPECT_TRUE(isWhite(image.at(940, 620)));
+  // The logo's hexagon is deep blue in its middle and gold at its rim.
+  const unsigned char* middle = image.at(480, 320);
+  EXPECT_LT(middle[0], 60);
+  EXPECT_GT(middle[2], middle[0]);
+  ASSERT_NE(splash->getLogo(), nullptr);
+  EXPECT_FLOAT_EQ(splash->getLogo()->getPositionX(), 240);
+
+  // The loading text: black letters just above the bottom edge, centred.
+  auto* label = dynamic_cast<gx::GxLabelTTF*>(splash->getLoadingLabel());
+  ASSERT_NE(label, nullptr);
+  EXPECT_FALSE(std::string(label->getString()).empty());
+  int dark = 0;
+  int darkOutside = 0;
+  for (int y = 540; y < 608; ++y)
+    for (int x = 0; x < 960; ++x) {
+      if (!isDark(image.at(x, y))) continue;
+      if (x > 300 && x < 660)
+        ++dark;
+      else
+        ++darkOutside;
+    }
+  EXPECT_GT(dark, 50);
+  EXPECT_EQ(darkOutside, 0);
+}
+
+}  // namespace
