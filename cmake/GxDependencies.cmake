@@ -51,3 +51,12 @@ pkg_check_modules(GX_VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 if(GX_BUILD_TESTS OR GX_BUILD_BENCH)
   pkg_check_modules(GX_VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 endif()
+
+# The framework's platform side: HTTP, installation ids, desktop notifications; the tests'
+# loopback HTTP server.
+pkg_check_modules(ZQ_CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(ZQ_UUID REQUIRED IMPORTED_TARGET uuid)
+pkg_check_modules(ZQ_NOTIFY REQUIRED IMPORTED_TARGET libnotify)
+if(GX_BUILD_TESTS)
+  pkg_check_modules(ZQ_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
