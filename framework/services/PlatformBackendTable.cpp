@@ -4,12 +4,14 @@
 
 #include "framework/services/PlatformBackend.h"
 #include "framework/services/ad/platform/AdBackendNoFill.h"
+#include "framework/services/moregames/platform/MoreGamesBackendRichMoreGames.h"
 
 namespace zqplatform {
 
 const PlatformBackendFactory* findPlatformBackendClass(const std::string& className) {
   static const std::map<std::string, PlatformBackendFactory> kClasses = {
       {"AdBackendNoFill", &AdBackendNoFill::create},
+      {"MoreGamesBackendRichMoreGames", &MoreGamesBackendRichMoreGames::create},
   };
   auto found = kClasses.find(className);
   return found == kClasses.end() ? nullptr : &found->second;

@@ -32,11 +32,13 @@ class MoreGamesManagerTest : public zqtest::ServiceTest {
  protected:
   void SetUp() override {
     ServiceTest::SetUp();
+    director->setOpenGLView(gx::GxEGLView::sharedOpenGLView());  // touches reach the director
     settings = zqplatform::moreGamesSettings();
     zqplatform::moreGamesSettings().serverUrl = zqtest::RawServer::closedUrl();
     zqplatform::moreGamesSettings().showPage = true;
   }
   void TearDown() override {
+    if (MGViewController* page = MoreGamesBackendRichMoreGames::shownPage()) page->clickContinue();
     zqplatform::MoreGamesThread::waitForAll();
     MoreGamesManager::purgeInstance();
     zqplatform::moreGamesSettings() = settings;
@@ -60,7 +62,7 @@ class MoreGamesManagerTest : public zqtest::ServiceTest {
   /// A tap at a point of the design resolution (origin bottom left).
   void tap(const gx::GxPoint& point) {
     gx::GxEGLView* view = gx::GxEGLView::sharedOpenGLView();
-    intptr_t id = 1;
+    intptr_t id = 0;
     float x = point.x * view->getScaleX();
     float y = (director->getWinSize().height - point.y) * view->getScaleY();
     view->handleTouchesBegin(1, &id, &x, &y);

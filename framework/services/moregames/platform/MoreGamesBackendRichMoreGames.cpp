@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "files/GxFileUtils.h"
+#include "framework/core/SystemLog.h"
 #include "framework/core/platform/FrameworkWrapper.h"
 #include "framework/services/moregames/platform/MGViewController.h"
 #include "framework/services/moregames/platform/MoreGamesThread.h"
