@@ -5,7 +5,9 @@
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "data/LevelData.h"
+#include "data/NotificationManager.h"
 #include "files/GxFileUtils.h"
+#include "framework/core/Framework.h"
 #include "framework/core/audio/SoundEngine.h"
 #include "framework/services/moregames/MoreGamesManager.h"
 #include "platform/linux/GxEGLView.h"
@@ -80,12 +82,14 @@ void AppDelegate::applicationDidEnterBackground() {
 }
 
 void AppDelegate::applicationWillEnterForeground() {
+  zqutil::Framework::showStatusBar(false);
   gx::GxDirector::sharedDirector()->startAnimation();
   SoundSystem::removeMuteReason(kBackgroundMuteReason);
   if (isPauseOverlaySuppressed() || !m_firstSceneStarted) {
     setPauseOverlaySuppressed(false);
     dispatchMessage(kMsgAppForeground);
   } else if (std::time(nullptr) - m_backgroundTime <= 1) {
+    NotificationManager::getInstance()->closeOverlay();
     m_showPauseOverlay = false;
   }
   if (m_showPauseOverlay) {

@@ -7,8 +7,10 @@
 #include "AppDelegate.h"
 #include "CommandLine.h"
 #include "base/GxAutoreleasePool.h"
+#include "data/NotificationManager.h"
 #include "data/ResourceManager.h"
 #include "files/GxFileUtilsLinux.h"
+#include "framework/core/Framework.h"
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/services/moregames/platform/MoreGamesThread.h"
 #include "platform/linux/GxDirectorCaller.h"
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
   gx::GxDirectorCaller* caller = gx::GxDirectorCaller::sharedDirectorCaller();
   caller->setOptions(commandLine.frameOptions());
   zqplatform::MainDispatchQueue::attachToFrameDriver();
+  gx::GxApplication::setStartupFunc(&zqutil::Framework::startup);
 
   int result = 0;
   {
@@ -33,6 +36,7 @@ int main(int argc, char** argv) {
     result = application.run();
     zqplatform::MoreGamesThread::stopAll();
     application.purgeApplicationData();
+    vorrak::NotificationManager::purgeInstance();
     vorrak::ResourceManager::purgeInstance();
   }
   gx::GxAutoreleasePoolStack::purgeSharedStack();

@@ -15,6 +15,7 @@
 #include "core/GameEventDispatcher.h"
 #include "core/Message.h"
 #include "core/MessageTypes.h"
+#include "data/NotificationManager.h"
 #include "data/ResourceManager.h"
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
@@ -76,6 +77,7 @@ class AppLifecycleTest : public gxtest::GxGLTest {
     zqplatform::MoreGamesThread::waitForAll();
     zqutil::MoreGamesManager::purgeInstance();
     application->purgeApplicationData();
+    vorrak::NotificationManager::purgeInstance();
     vorrak::ResourceManager::purgeInstance();
     delete controller;
     delete application;

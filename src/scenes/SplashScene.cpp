@@ -2,10 +2,15 @@
 
 #include "GxDirector.h"
 #include "base/GxLog.h"
+#include "data/LanguageParser.h"
 #include "data/LevelData.h"
+#include "data/LocalNotification.h"
+#include "data/Localization.h"
 #include "data/TextStyles.h"
 #include "data/TextureLookup.h"
+#include "framework/core/Framework.h"
 #include "framework/core/audio/SoundEngine.h"
+#include "framework/services/haptics/HapticsManager.h"
 #include "labels/GxLabelTTF.h"
 #include "layers/GxLayerColor.h"
 #include "sound/SoundSystem.h"
@@ -37,6 +42,7 @@ bool SplashScene::init() {
   if (!LoadingScene::init()) return false;
   m_texturePreloads = getMenuSheets();
   m_skeletonPreloads.clear();
+  NotificationListener::rescheduleAll();
   initSplashUi();
   return true;
 }
@@ -109,7 +115,14 @@ void SplashScene::update(float dt) {
   }
 }
 
-void SplashScene::loadTexts() { logPhase("LOADING_TEXT"); }
+void SplashScene::loadTexts() {
+  {
+    zqutil::LanguageParserOSXStrings parser;
+    loadLanguage(parser, "l10n");
+  }
+  logPhase("LOADING_TEXT");
+  if (auto* label = dynamic_cast<gx::GxLabelTTF*>(m_label)) label->setString(getLocalizedText("T_GAME_LOADING"));
+}
 
 void SplashScene::configureServices() {}
 
@@ -129,6 +142,7 @@ void SplashScene::loadGameData() {
   LevelData::loadCommonFile(nameTables);
   LevelData::loadLevelFile(nameTables);
   LevelData::loadUnitsFile(nameTables);
+  if (zqutil::Framework::isVibraSupported()) zqutil::HapticsManager::getInstance();
   logPhase("LOADING_DATA");
 }
 

@@ -139,6 +139,7 @@ TEST_F(LoadingSceneTest, APurgeDropsWhatTheListsDoNotKeepInTwoSteps) {
   EXPECT_NE(frame("kept"), nullptr) << "a listed texture keeps its frames";
   EXPECT_EQ(frame("other"), nullptr);
   EXPECT_NE(cached("other"), nullptr) << "247 never removes textures";
+  runFrames(1);  // the dropped frames leave with the frame's pool, as between two loading steps
 
   scene->purgeCaches(LoadingScene::kPurgeTextures);
   EXPECT_NE(frame("kept"), nullptr) << "8 never touches frames";
@@ -151,6 +152,7 @@ TEST_F(LoadingSceneTest, ASkeletonPurgeKeepsTheListedSkeletons) {
   vorrak::ResourceManager* resources = vorrak::ResourceManager::getInstance();
   spine::GxSpineSkeletonData* listed = resources->getSkeletonData("units/sample/swordsman.json");
   ASSERT_NE(listed, nullptr);
+  runFrames(1);
   scene->setSkeletons({"units/sample/swordsman.json"});
   scene->purgeCaches(LoadingScene::kPurgeSkeletons);
   EXPECT_EQ(resources->getSkeletonData("units/sample/swordsman.json"), listed);

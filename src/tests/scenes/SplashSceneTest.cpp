@@ -29,6 +29,7 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
     gx::GxFileUtils::purgeFileUtils();
     GxHeadlessTest::SetUp();
+    director->setContentScaleFactor(2);  // the game's art is drawn at twice its size in points
     splash = SplashScene::create();
     ASSERT_NE(splash, nullptr);
     splash->retain();
@@ -101,10 +102,15 @@ TEST_F(SplashSceneTest, TheLogoAndTheLoadingTextShowOnWhite) {
   const auto isDark = [](const unsigned char* p) { return p[0] < 100 && p[1] < 100 && p[2] < 100; };
   EXPECT_TRUE(isWhite(image.at(20, 20)));
   EXPECT_TRUE(isWhite(image.at(940, 620)));
-  // The logo's hexagon is deep blue in its middle and gold at its rim.
-  const unsigned char* middle = image.at(480, 320);
-  EXPECT_LT(middle[0], 60);
-  EXPECT_GT(middle[2], middle[0]);
+  // The logo: a deep blue hexagon, 256 × 224 pixels around the centre, with light letters.
+  const unsigned char* body = image.at(480, 260);
+  EXPECT_LT(body[0], 60);
+  EXPECT_GT(body[2], body[0]);
+  EXPECT_TRUE(isWhite(image.at(480 - 140, 320))) << "beside the logo";
+  int letters = 0;
+  for (int x = 400; x < 560; ++x)
+    if (image.at(x, 320)[0] > 200 && !isWhite(image.at(x, 320))) ++letters;
+  EXPECT_GT(letters, 10);
   ASSERT_NE(splash->getLogo(), nullptr);
   EXPECT_FLOAT_EQ(splash->getLogo()->getPositionX(), 240);
 
