@@ -50,6 +50,7 @@ class LoadingSceneTest : public gxtest::GxHeadlessTest {
     gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
     gx::GxFileUtils::purgeFileUtils();
     GxHeadlessTest::SetUp();
+    director->startAnimation();  // frames run without a scene too
     for (const char* name : {"kept", "other", "art"}) writeSheet(name);
     scene = TestLoadingScene::create();
     scene->retain();
