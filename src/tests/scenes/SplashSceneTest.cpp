@@ -114,22 +114,27 @@ TEST_F(SplashSceneTest, TheLogoAndTheLoadingTextShowOnWhite) {
   ASSERT_NE(splash->getLogo(), nullptr);
   EXPECT_FLOAT_EQ(splash->getLogo()->getPositionX(), 240);
 
-  // The loading text: black letters just above the bottom edge, centred.
+  // The loading text: black letters inside the label's box, just above the bottom edge.
   auto* label = dynamic_cast<gx::GxLabelTTF*>(splash->getLoadingLabel());
   ASSERT_NE(label, nullptr);
-  EXPECT_FALSE(std::string(label->getString()).empty());
-  int dark = 0;
-  int darkOutside = 0;
-  for (int y = 540; y < 608; ++y)
+  EXPECT_STRNE(label->getString(), "") << "the text of the language's file";
+  EXPECT_STRNE(label->getString(), "T_GAME_LOADING");
+  const gx::GxSize box = label->getContentSize();
+  const int left = 480 - static_cast<int>(box.width) - 2;
+  const int right = 480 + static_cast<int>(box.width) + 2;
+  const int top = 640 - 32 - static_cast<int>(box.height * 2) - 2;
+  int inside = 0;
+  int outside = 0;
+  for (int y = 440; y < 640; ++y)
     for (int x = 0; x < 960; ++x) {
       if (!isDark(image.at(x, y))) continue;
-      if (x > 300 && x < 660)
-        ++dark;
+      if (x >= left && x <= right && y >= top && y <= 610)
+        ++inside;
       else
-        ++darkOutside;
+        ++outside;
     }
-  EXPECT_GT(dark, 50);
-  EXPECT_EQ(darkOutside, 0);
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(outside, 0);
 }
 
 }  // namespace
