@@ -188,7 +188,7 @@ TEST_F(AppLifecycleTest, TheFirstActivationIsTheLaunchAndLaterOnesComeBackToTheF
   pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
   frames(1);
   EXPECT_FALSE(gx::GxDirector::sharedDirector()->isPaused());
-  EXPECT_TRUE(messages.types.empty()) << "returning to the splash scene, which never pauses, sends none";
+  EXPECT_TRUE(messages.types.empty()) << "after the first scene, nothing is due without a trip to the background";
 }
 
 TEST_F(AppLifecycleTest, BackgroundBeforeTheFirstSceneShowsNoOverlayAndComesBackWithMessage100) {
