@@ -1,15 +1,101 @@
 # One helper defines every layer, so a layer's CMakeLists.txt is little more than its source list.
+# Everything that makes the build fast or strict is decided here, so a new layer, test program,
+# fuzz target or benchmark gets it just by using these helpers.
 
 get_filename_component(GX_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
-function(gx_compile_options target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-endfunction()
+option(GX_WERROR "Treat compiler warnings as errors (tools/dev test turns this on)" OFF)
+# gcc refuses a precompiled header made with other definitions than the source's (SDL's
+# -D_REENTRANT reaches some targets only), so the shared headers are clang's; CI builds with clang.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(GX_PCH_DEFAULT ON)
+else()
+  set(GX_PCH_DEFAULT OFF)
+endif()
+option(GX_PRECOMPILED_HEADERS "Precompile the standard, GoogleTest and Google Benchmark headers" ${GX_PCH_DEFAULT})
 
+if(GX_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "GX_BUILD_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  # The fuzz targets link the very objects the tests link, so both run under the same sanitizers.
+  set(GX_SANITIZE ON)
+endif()
+
+# Any report stops the program, so no test or fuzz run can pass with one in its log.
 if(GX_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Some packages' flags bring -pthread, and a precompiled header serves only sources compiled with
+# the same thread setting: every source gets it.
+add_compile_options(-pthread)
+add_link_options(-pthread)
+
+# lld links the large sanitizer programs several times faster than the default linker.
+find_program(GX_LLD ld.lld)
+if(GX_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+function(gx_compile_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(GX_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# Precompiled headers, one set per kind of target (layer, test, bench). Each kind's set is
+# compiled once, by a small owner target with that kind's options, and reused by every target
+# of the kind; the options must stay the same across a kind for the reuse to be valid.
+# Measured on the sanitizer build: a third of the library time, over half of the test time.
+set(GX_PCH_layer <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map>
+  <memory> <set> <string> <unordered_map> <utility> <vector>)
+set(GX_PCH_test ${GX_PCH_layer} <gtest/gtest.h> <gmock/gmock.h>)
+set(GX_PCH_bench ${GX_PCH_layer} <benchmark/benchmark.h>)
+set(GX_PCH_LINK_test GTest::gtest GTest::gmock)
+set(GX_PCH_LINK_bench benchmark::benchmark)
+
+# The options that set one kind apart; the owner and every user of the kind get them.
+function(gx_kind_options target kind)
+  gx_compile_options(${target})
+  if(kind STREQUAL "layer" AND GX_BUILD_FUZZ)
+    # Coverage for libFuzzer in every layer; tests and fuzz targets link the same objects.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
+# gx_target_kind(<target> layer|test|bench): the options and precompiled headers of that kind.
+# The helpers below call it; a support library of a kind (test fixtures, bench support) calls it
+# itself.
+function(gx_target_kind target kind)
+  gx_kind_options(${target} ${kind})
+  if(NOT GX_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  set(owner gx_pch_${kind})
+  if(NOT TARGET ${owner})
+    set(empty ${CMAKE_BINARY_DIR}/gx_pch/${kind}.cpp)
+    file(CONFIGURE OUTPUT ${empty} CONTENT "// Owner of the ${kind} precompiled headers.\n")
+    add_library(${owner} STATIC ${empty})
+    target_link_libraries(${owner} PRIVATE ${GX_PCH_LINK_${kind}})
+    gx_kind_options(${owner} ${kind})
+    target_precompile_headers(${owner} PRIVATE ${GX_PCH_${kind}})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
+# Each source is compiled by one target only: a program that needs a layer's code links the layer.
+function(gx_check_sources target)
+  get_property(claimed GLOBAL PROPERTY GX_LAYER_SOURCES)
+  foreach(source ${ARGN})
+    get_filename_component(path ${source} ABSOLUTE)
+    if(path IN_LIST claimed)
+      message(FATAL_ERROR "${target}: ${source} is already compiled by a layer; link that layer instead")
+    endif()
+  endforeach()
+endfunction()
 
 # gx_layer(<target> INCLUDE_ROOT <dir> SOURCES ... [PUBLIC ...] [PRIVATE ...])
 # A layer without sources yet is an interface target, so the layers above can already name it.
@@ -19,7 +105,11 @@ function(gx_layer name)
     add_library(${name} STATIC ${L_SOURCES})
     target_include_directories(${name} PUBLIC ${L_INCLUDE_ROOT})
     target_link_libraries(${name} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
-    gx_compile_options(${name})
+    gx_target_kind(${name} layer)
+    foreach(source ${L_SOURCES})
+      get_filename_component(path ${source} ABSOLUTE)
+      set_property(GLOBAL APPEND PROPERTY GX_LAYER_SOURCES ${path})
+    endforeach()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${L_INCLUDE_ROOT})
@@ -50,9 +140,10 @@ function(gx_layer_tests name)
     return()
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  gx_check_sources(${name} ${T_SOURCES})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPS} gx_test_support GTest::gtest GTest::gmock)
-  gx_compile_options(${name})
+  gx_target_kind(${name} test)
   math(EXPR last "${GX_TEST_SHARDS} - 1")
   foreach(shard RANGE 0 ${last})
     add_test(NAME ${name}.${shard} COMMAND ${GX_SOURCE_ROOT}/tools/test-shard $<TARGET_FILE:${name}> --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
@@ -61,16 +152,12 @@ function(gx_layer_tests name)
   endforeach()
 endfunction()
 
-# gx_benchmark(<target> SOURCES ... DEPS ...): built with the tests, run by hand.
+# gx_benchmark(<target> SOURCES ... DEPS ...): built with the tests so they keep compiling, run by
+# hand (tools/dev bench builds them optimised).
 function(gx_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+  gx_check_sources(${name} ${B_SOURCES})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark)
-  gx_compile_options(${name})
+  gx_target_kind(${name} bench)
 endfunction()
-
-if(GX_BUILD_FUZZ)
-  # Coverage for libFuzzer in every layer the fuzz targets link.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
-endif()

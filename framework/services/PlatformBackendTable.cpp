@@ -4,6 +4,10 @@
 
 #include "framework/services/PlatformBackend.h"
 #include "framework/services/ad/platform/AdBackendNoFill.h"
+#include "framework/services/analytics/platform/AnalyticsBackendGoogle.h"
+#include "framework/services/billing/platform/BillingBackendAppStore.h"
+#include "framework/services/dialog/platform/DialogBackendInfo.h"
+#include "framework/services/dialog/platform/DialogBackendRateMe.h"
 #include "framework/services/moregames/platform/MoreGamesBackendRichMoreGames.h"
 
 namespace zqplatform {
@@ -11,6 +15,10 @@ namespace zqplatform {
 const PlatformBackendFactory* findPlatformBackendClass(const std::string& className) {
   static const std::map<std::string, PlatformBackendFactory> kClasses = {
       {"AdBackendNoFill", &AdBackendNoFill::create},
+      {"AnalyticsBackendGoogle", &AnalyticsBackendGoogle::create},
+      {"BillingBackendAppStore", &BillingBackendAppStore::create},
+      {"DialogBackendInfo", &DialogBackendInfo::create},
+      {"DialogBackendRateMe", &DialogBackendRateMe::create},
       {"MoreGamesBackendRichMoreGames", &MoreGamesBackendRichMoreGames::create},
   };
   auto found = kClasses.find(className);

@@ -17,6 +17,26 @@ using SheetPreloadList = std::vector<SheetPreloadEntry>;
 
 /// Appends the entry unless one with the same path is listed; that one keeps its format.
 void addPreloadSheet(SheetPreloadList& list, const std::string& path, int32_t pixelFormat);
+/// addPreloadSheet for each entry of `other`, in order.
+void addPreloadSheets(SheetPreloadList& list, const SheetPreloadList& other);
+
+/// The sheets of a battle, of the menus and world map, and of the reward screens.
+SheetPreloadList getBattleSheets();
+SheetPreloadList getMenuSheets();
+SheetPreloadList getRewardSheets();
+
+/// A skeleton the next scene needs: its file name and three times "gfx/" + that name.
+struct SkeletonPreloadEntry {
+  SkeletonPreloadEntry() = default;
+  explicit SkeletonPreloadEntry(const std::string& name);
+
+  std::string name;
+  std::string skeletonPath;
+  std::string atlasPath;
+  std::string texturePath;
+};
+
+using SkeletonPreloadList = std::vector<SkeletonPreloadEntry>;
 
 }  // namespace vorrak
 

@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "data/LevelDatabase.h"
-#include "data/SheetPreload.h"
 
 namespace vorrak {
 
@@ -45,12 +44,5 @@ const ThemeData* ThemeData::getByName(const std::string& name) {
 const std::vector<ThemeData>& ThemeData::getTable() { return levelStores().themes; }
 
 const std::vector<TileTypeData>& TileTypeData::getTable() { return levelStores().tileTypes; }
-
-void addPreloadSheet(SheetPreloadList& list, const std::string& path, int32_t pixelFormat) {
-  for (const SheetPreloadEntry& entry : list) {
-    if (entry.path == path) return;
-  }
-  list.push_back({path, pixelFormat});
-}
 
 }  // namespace vorrak

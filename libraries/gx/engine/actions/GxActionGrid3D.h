@@ -10,6 +10,7 @@ class GxWaves3D : public GxAmplitudeGridAction<GxGrid3DAction> {
  public:
   static GxWaves3D* create(float duration, const GxSize& gridSize, unsigned int waves, float amplitude);
   bool initWithDuration(float duration, const GxSize& gridSize, unsigned int waves, float amplitude);
+  using GxGridAction::initWithDuration;
   GxObject* copyWithZone(GxZone* zone) override;
   void update(float t) override;
 
@@ -22,6 +23,7 @@ class GxFlipX3D : public GxGrid3DAction {
  public:
   static GxFlipX3D* create(float duration);
   virtual bool initWithDuration(float duration);
+  using GxGridAction::initWithDuration;
   /// Refuses any grid but 1 × 1.
   virtual bool initWithSize(const GxSize& gridSize, float duration);
   GxObject* copyWithZone(GxZone* zone) override;
@@ -41,6 +43,7 @@ class GxLens3D : public GxGrid3DAction {
  public:
   static GxLens3D* create(float duration, const GxSize& gridSize, const GxPoint& position, float radius);
   bool initWithDuration(float duration, const GxSize& gridSize, const GxPoint& position, float radius);
+  using GxGridAction::initWithDuration;
   float getLensEffect() const { return m_lensEffect; }
   void setLensEffect(float lensEffect) { m_lensEffect = lensEffect; }
   const GxPoint& getPosition() const { return m_position; }
@@ -62,6 +65,7 @@ class GxRipple3D : public GxAmplitudeGridAction<GxGrid3DAction> {
                             unsigned int waves, float amplitude);
   bool initWithDuration(float duration, const GxSize& gridSize, const GxPoint& position, float radius,
                         unsigned int waves, float amplitude);
+  using GxGridAction::initWithDuration;
   const GxPoint& getPosition() const { return m_position; }
   void setPosition(const GxPoint& position) { m_position = position; }
   GxObject* copyWithZone(GxZone* zone) override;
@@ -78,6 +82,7 @@ class GxShaky3D : public GxGrid3DAction {
  public:
   static GxShaky3D* create(float duration, const GxSize& gridSize, int range, bool shakeZ);
   bool initWithDuration(float duration, const GxSize& gridSize, int range, bool shakeZ);
+  using GxGridAction::initWithDuration;
   GxObject* copyWithZone(GxZone* zone) override;
   void update(float t) override;
 
@@ -91,6 +96,7 @@ class GxLiquid : public GxAmplitudeGridAction<GxGrid3DAction> {
  public:
   static GxLiquid* create(float duration, const GxSize& gridSize, unsigned int waves, float amplitude);
   bool initWithDuration(float duration, const GxSize& gridSize, unsigned int waves, float amplitude);
+  using GxGridAction::initWithDuration;
   GxObject* copyWithZone(GxZone* zone) override;
   void update(float t) override;
 
@@ -105,6 +111,7 @@ class GxWaves : public GxAmplitudeGridAction<GxGrid3DAction> {
                          bool vertical);
   bool initWithDuration(float duration, const GxSize& gridSize, unsigned int waves, float amplitude, bool horizontal,
                         bool vertical);
+  using GxGridAction::initWithDuration;
   GxObject* copyWithZone(GxZone* zone) override;
   void update(float t) override;
 
@@ -121,6 +128,7 @@ class GxTwirl : public GxAmplitudeGridAction<GxGrid3DAction> {
                          float amplitude);
   bool initWithDuration(float duration, const GxSize& gridSize, const GxPoint& position, unsigned int twirls,
                         float amplitude);
+  using GxGridAction::initWithDuration;
   const GxPoint& getPosition() const { return m_position; }
   void setPosition(const GxPoint& position) { m_position = position; }
   GxObject* copyWithZone(GxZone* zone) override;

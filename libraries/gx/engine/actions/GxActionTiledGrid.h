@@ -12,6 +12,7 @@ class GxShakyTiles3D : public GxTiledGrid3DAction {
  public:
   static GxShakyTiles3D* create(float duration, const GxSize& gridSize, int range, bool shakeZ);
   virtual bool initWithDuration(float duration, const GxSize& gridSize, int range, bool shakeZ);
+  using GxGridAction::initWithDuration;
   GxObject* copyWithZone(GxZone* zone) override;
   void update(float t) override;
 
@@ -25,6 +26,7 @@ class GxShatteredTiles3D : public GxTiledGrid3DAction {
  public:
   static GxShatteredTiles3D* create(float duration, const GxSize& gridSize, int range, bool shatterZ);
   virtual bool initWithDuration(float duration, const GxSize& gridSize, int range, bool shatterZ);
+  using GxGridAction::initWithDuration;
   GxObject* copyWithZone(GxZone* zone) override;
   void update(float t) override;
 
@@ -46,6 +48,7 @@ class GxShuffleTiles : public GxTiledGrid3DAction {
  public:
   static GxShuffleTiles* create(float duration, const GxSize& gridSize, unsigned int seed);
   virtual bool initWithDuration(float duration, const GxSize& gridSize, unsigned int seed);
+  using GxGridAction::initWithDuration;
   GxObject* copyWithZone(GxZone* zone) override;
   void startWithTarget(GxNode* target) override;
   void update(float t) override;
@@ -108,6 +111,7 @@ class GxTurnOffTiles : public GxTiledGrid3DAction {
   static GxTurnOffTiles* create(float duration, const GxSize& gridSize);
   static GxTurnOffTiles* create(float duration, const GxSize& gridSize, unsigned int seed);
   virtual bool initWithDuration(float duration, const GxSize& gridSize, unsigned int seed);
+  using GxGridAction::initWithDuration;
   GxObject* copyWithZone(GxZone* zone) override;
   void startWithTarget(GxNode* target) override;
   void update(float t) override;
@@ -125,6 +129,7 @@ class GxWavesTiles3D : public GxAmplitudeGridAction<GxTiledGrid3DAction> {
  public:
   static GxWavesTiles3D* create(float duration, const GxSize& gridSize, unsigned int waves, float amplitude);
   virtual bool initWithDuration(float duration, const GxSize& gridSize, unsigned int waves, float amplitude);
+  using GxGridAction::initWithDuration;
   GxObject* copyWithZone(GxZone* zone) override;
   void update(float t) override;
 
@@ -137,6 +142,7 @@ class GxJumpTiles3D : public GxAmplitudeGridAction<GxTiledGrid3DAction> {
  public:
   static GxJumpTiles3D* create(float duration, const GxSize& gridSize, unsigned int jumps, float amplitude);
   virtual bool initWithDuration(float duration, const GxSize& gridSize, unsigned int jumps, float amplitude);
+  using GxGridAction::initWithDuration;
   GxObject* copyWithZone(GxZone* zone) override;
   void update(float t) override;
 
@@ -149,6 +155,7 @@ class GxSplitRows : public GxTiledGrid3DAction {
  public:
   static GxSplitRows* create(float duration, unsigned int rows);
   virtual bool initWithDuration(float duration, unsigned int rows);
+  using GxGridAction::initWithDuration;
   GxObject* copyWithZone(GxZone* zone) override;
   void startWithTarget(GxNode* target) override;
   void update(float t) override;
@@ -163,6 +170,7 @@ class GxSplitCols : public GxTiledGrid3DAction {
  public:
   static GxSplitCols* create(float duration, unsigned int cols);
   virtual bool initWithDuration(float duration, unsigned int cols);
+  using GxGridAction::initWithDuration;
   GxObject* copyWithZone(GxZone* zone) override;
   void startWithTarget(GxNode* target) override;
   void update(float t) override;

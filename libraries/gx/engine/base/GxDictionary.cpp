@@ -182,7 +182,8 @@ GxObject* GxDictionary::copyWithZone(GxZone* zone) {
   GX_ASSERT(!zone, "GxDictionary should not be inherited.");
   auto* copy = new GxDictionary();
   GxDictionaryEntry* element = nullptr;
-  GX_DICT_FOREACH(this, element) {
+  GxDictionary* self = this;  // the loop macro tests its argument for null, which `this` never is
+  GX_DICT_FOREACH(self, element) {
     GxObject* item = element->m_object->copy();
     if (!item) continue;
     if (m_keyKind == KeyKind::String) {

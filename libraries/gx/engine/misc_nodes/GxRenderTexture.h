@@ -12,8 +12,8 @@ class GxImage;
 class GxSprite;
 class GxTexture2D;
 
-/// File formats of GxRenderTexture::saveToFile.
-enum GxImageFormat {
+/// File formats of GxRenderTexture::saveToFile; int-sized, since scripts may pass any number.
+enum GxImageFormat : int {
   kGxImageFormatJPEG = 0,
   kGxImageFormatPNG = 1,
 };

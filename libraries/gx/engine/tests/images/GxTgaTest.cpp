@@ -10,6 +10,7 @@ using gxtest::Bytes;
 Bytes tga(unsigned char type, int width, int height, unsigned char depth, const Bytes& body,
           unsigned char descriptor = 0, const Bytes& id = {}, const Bytes& colorMap = {}, int mapEntries = 0) {
   Bytes out(18, 0);
+  out.reserve(18 + id.size() + colorMap.size() + body.size());
   out[0] = static_cast<unsigned char>(id.size());
   out[1] = colorMap.empty() ? 0 : 1;
   out[2] = type;

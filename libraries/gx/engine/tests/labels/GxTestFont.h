@@ -9,8 +9,8 @@ namespace gxtest {
 /// page "testfont.png"; line height 16; kerning A-V -2.
 inline std::string testFontText(const std::string& newline = "\n") {
   const char* lines[] = {
-      "info face=\"GxTest\" size=16 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=0 aa=1 "
-      "padding=1,2,3,4 spacing=1,1",
+      ("info face=\"GxTest\" size=16 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=0 aa=1 "
+       "padding=1,2,3,4 spacing=1,1"),
       "common lineHeight=16 base=13 scaleW=64 scaleH=64 pages=1 packed=0",
       "page id=0 file=\"testfont.png\"",
       "chars count=4",
