@@ -21,6 +21,8 @@
 #include "files/GxFileUtilsLinux.h"
 #include "files/GxUserDefault.h"
 #include "framework/core/MainDispatchQueue.h"
+#include "framework/services/analytics/AnalyticsManager.h"
+#include "framework/services/billing/BillingManager.h"
 #include "framework/services/moregames/MoreGamesManager.h"
 #include "framework/services/moregames/platform/MGViewController.h"
 #include "framework/services/moregames/platform/MoreGamesBackendRichMoreGames.h"
@@ -76,6 +78,8 @@ class AppLifecycleTest : public gxtest::GxGLTest {
     gx::GxDirectorCaller::destroy();
     zqplatform::MoreGamesThread::waitForAll();
     zqutil::MoreGamesManager::purgeInstance();
+    zqutil::BillingManager::purgeInstance();
+    zqutil::AnalyticsManager::purgeInstance();
     application->purgeApplicationData();
     vorrak::NotificationManager::purgeInstance();
     vorrak::ResourceManager::purgeInstance();

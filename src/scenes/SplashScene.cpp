@@ -1,5 +1,8 @@
 #include "scenes/SplashScene.h"
 
+#include <iterator>
+#include <string>
+
 #include "GxDirector.h"
 #include "base/GxLog.h"
 #include "data/LanguageParser.h"
@@ -10,8 +13,10 @@
 #include "data/TextureLookup.h"
 #include "framework/core/Framework.h"
 #include "framework/core/audio/SoundEngine.h"
+#include "framework/services/billing/BillingManager.h"
 #include "framework/services/haptics/HapticsManager.h"
 #include "labels/GxLabelTTF.h"
+#include "services/GameAnalytics.h"
 #include "layers/GxLayerColor.h"
 #include "sound/SoundSystem.h"
 #include "sprite_nodes/GxSprite.h"
@@ -23,6 +28,14 @@ namespace {
 constexpr const char* kLogo = "gfx/menu/zq_logo";
 constexpr int kLabelFontStyle = 0;
 constexpr int kLabelSizeStyle = 15;
+
+constexpr const char* kBillingModule = "MyBilling";
+// The store's products: five gold packs, then double experience, double regeneration and no ads.
+constexpr const char* kConsumableProducts[] = {"com.zq.vorrak.gold_pack_1_p", "com.zq.vorrak.gold_pack_2_p",
+                                               "com.zq.vorrak.gold_pack_3_p", "com.zq.vorrak.gold_pack_4_p",
+                                               "com.zq.vorrak.gold_pack_5_p"};
+constexpr const char* kManagedProducts[] = {"com.zq.vorrak.double_xp_p", "com.zq.vorrak.double_regen_p",
+                                            "com.zq.vorrak.remove_ads_p"};
 
 // Each finished phase is logged with its name; its time is not measured.
 void logPhase(const char* phase) { gx::engineLog("time %-20s: %6.2f sec", phase, 0.0); }
@@ -70,7 +83,10 @@ void SplashScene::initSplashUi() {
   addChild(label);
 }
 
-void SplashScene::onEnter() { LoadingScene::onEnter(); }
+void SplashScene::onEnter() {
+  LoadingScene::onEnter();
+  GameAnalytics::enterRootScreen("SplashScene");
+}
 
 void SplashScene::onExit() {
   LoadingScene::onExit();
@@ -124,7 +140,20 @@ void SplashScene::loadTexts() {
   if (auto* label = dynamic_cast<gx::GxLabelTTF*>(m_label)) label->setString(getLocalizedText("T_GAME_LOADING"));
 }
 
-void SplashScene::configureServices() {}
+void SplashScene::configureServices() {
+  GameAnalytics::configure();
+
+  zqutil::BillingManager* billing = zqutil::BillingManager::getInstance();
+  const std::string module(kBillingModule);
+  billing->setItemData("module." + module, "appstore");
+  for (size_t i = 0; i < std::size(kConsumableProducts); ++i)
+    billing->setItemData(module + ".billingmanager.consumable.item." + std::to_string(i), kConsumableProducts[i]);
+  for (size_t i = 0; i < std::size(kManagedProducts); ++i)
+    billing->setItemData(module + ".billingmanager.managed.item." + std::to_string(i), kManagedProducts[i]);
+  billing->setItemData(module + ".billingmanager.debug.logs", "false");
+  billing->initialize();
+  billing->requestInAppPurchaseAvailable("");
+}
 
 void SplashScene::loadSounds() {
   SoundSystem::getInstance();

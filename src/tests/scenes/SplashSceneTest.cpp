@@ -12,6 +12,8 @@
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
 #include "framework/core/audio/SoundEngine.h"
+#include "framework/services/analytics/AnalyticsManager.h"
+#include "framework/services/billing/BillingManager.h"
 #include "labels/GxLabelTTF.h"
 #include "scenes/SplashScene.h"
 #include "sound/SoundSystem.h"
@@ -39,6 +41,8 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     GxHeadlessTest::TearDown();
     if (splash) splash->release();
     vorrak::LevelData::clearAll();
+    zqutil::BillingManager::purgeInstance();
+    zqutil::AnalyticsManager::purgeInstance();
     vorrak::SoundSystem::purgeInstance();
     zqutil::SoundEngine::purgeInstance();
     vorrak::ResourceManager::purgeInstance();
