@@ -12,6 +12,7 @@
 #include "files/GxFileUtilsLinux.h"
 #include "framework/core/Framework.h"
 #include "framework/core/MainDispatchQueue.h"
+#include "framework/services/moregames/MoreGamesManager.h"
 #include "framework/services/moregames/platform/MoreGamesThread.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxGLSurface.h"
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
     vorrak::AppController controller(application);
     caller->setLifecycleListener(&controller);
     result = application.run();
+    // A window closed at the start-up gate: the page goes with its service.
+    zqutil::MoreGamesManager::purgeInstance();
+    zqplatform::MainDispatchQueue::drain();
     zqplatform::MoreGamesThread::stopAll();
     application.purgeApplicationData();
     vorrak::NotificationManager::purgeInstance();

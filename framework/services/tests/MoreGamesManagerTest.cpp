@@ -170,6 +170,20 @@ TEST_F(MoreGamesManagerTest, EachShowingUsesAFreshCopyOfTheIndex) {
   EXPECT_TRUE(std::filesystem::exists(MoreGamesBackendRichMoreGames::localRenamedPath()));
 }
 
+TEST_F(MoreGamesManagerTest, APurgedModuleTakesItsPageAwayWithoutAnswering) {
+  cachePage("<title>More games</title>");
+  captureLogs([&] {
+    startGate();
+    ticks(2);
+  });
+  ASSERT_NE(MoreGamesBackendRichMoreGames::shownPage(), nullptr);
+  MoreGamesManager::purgeInstance();
+  ticks(2);
+  EXPECT_EQ(MoreGamesBackendRichMoreGames::shownPage(), nullptr);
+  EXPECT_EQ(director->getNotificationNode(), nullptr);
+  EXPECT_TRUE(delegate.answers.empty());
+}
+
 TEST_F(MoreGamesManagerTest, AnAnswerAfterThePurgeFindsNoReceiver) {
   const std::string log = captureLogs([&] {
     startGate("richpage");

@@ -174,14 +174,16 @@ void MGViewController::show() {
 }
 
 void MGViewController::dismiss() {
+  // After the director's end nothing is tied to it any more: touches, actions and the node.
+  if (!gx::GxDirector::sharedDirectorHasScheduler()) return;
   if (m_ownsNotificationNode) {
     m_ownsNotificationNode = false;
     retain();
     onExitTransitionStart();
     onExit();
     cleanup();
-    gx::GxDirector* director = gx::GxDirector::sharedDirector();
-    if (director->getNotificationNode() == this) director->setNotificationNode(nullptr);
+    if (gx::GxDirector::sharedDirector()->getNotificationNode() == this)
+      gx::GxDirector::sharedDirector()->setNotificationNode(nullptr);
     release();
     return;
   }

@@ -35,7 +35,7 @@ class MGViewController : public gx::GxLayerColor {
   void openReferralURL(const std::string& url);
 
   /// Above everything the director draws: on the director's notification node, or as that
-  /// node while there is none. dismiss() takes it away again.
+  /// node while there is none. dismiss() takes it away again (nothing once the director ended).
   void show();
   void dismiss();
 

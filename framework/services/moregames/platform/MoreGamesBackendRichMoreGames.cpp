@@ -20,6 +20,15 @@ MGViewController* g_shownPage = nullptr;  // retained while shown
 
 std::string folderPath() { return gx::GxFileUtils::sharedFileUtils()->getWritablePath() + "mg/"; }
 
+// Takes the shown page off the screen and lets it go.
+void takeDownPage() {
+  if (!g_shownPage) return;
+  MGViewController* page = g_shownPage;
+  g_shownPage = nullptr;
+  page->dismiss();
+  page->release();
+}
+
 bool pageIsShown() {
   if (moreGamesSettings().showPage) return *moreGamesSettings().showPage;
   gx::GxGLSurface* surface = gx::GxGLSurface::sharedSurface();
@@ -75,13 +84,14 @@ void MoreGamesBackendRichMoreGames::displayMoreGames() {
   MoreGamesThread::start(std::move(job));
 }
 
+void MoreGamesBackendRichMoreGames::dispose() {
+  m_moduleIdentifier.clear();
+  takeDownPage();
+}
+
 void MoreGamesBackendRichMoreGames::onPlayButtonClicked(const std::string& moduleId) {
   MoreGamesManager::fireOnPlayButtonClicked(moduleId);
-  if (!g_shownPage) return;
-  MGViewController* page = g_shownPage;
-  g_shownPage = nullptr;
-  page->dismiss();
-  page->release();
+  takeDownPage();
 }
 
 MGViewController* MoreGamesBackendRichMoreGames::shownPage() { return g_shownPage; }

@@ -16,7 +16,8 @@ class MoreGamesBackendRichMoreGames : public MoreGamesBackend {
   static std::shared_ptr<PlatformBackend> create(const std::string& moduleId, const ItemDictionary& items);
   explicit MoreGamesBackendRichMoreGames(std::string moduleId) : m_moduleIdentifier(std::move(moduleId)) {}
 
-  void dispose() override { m_moduleIdentifier.clear(); }
+  /// A disposed module answers no more: a page still shown goes without an answer.
+  void dispose() override;
   /// Nothing while a page is shown.
   void displayMoreGames() override;
 
