@@ -6,6 +6,9 @@
 #include "core/MessageTypes.h"
 #include "data/LevelData.h"
 #include "data/NotificationManager.h"
+#include "data/PlayerProfile.h"
+#include "data/ProfileClock.h"
+#include "data/SaveGames.h"
 #include "files/GxFileUtils.h"
 #include "framework/core/Framework.h"
 #include "framework/core/audio/SoundEngine.h"
@@ -39,6 +42,7 @@ void dispatchMessage(int type) {
 AppDelegate::AppDelegate() { gx::GxTextureCache::sharedTextureCache()->setLogging(false); }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+  SaveGames::migrateOldSaves();
   zqutil::MoreGamesManager* moreGames = zqutil::MoreGamesManager::getInstance();
   moreGames->setItemData(std::string("module.") + kMoreGamesModule, "moregames");
   moreGames->addDelegate(this, "");
@@ -69,7 +73,10 @@ void AppDelegate::logBuildInformation() {
   if (!timestamp.empty()) gx::engineLog("Build Time:       %s", timestamp.c_str());
 }
 
-void AppDelegate::saveState() { dispatchMessage(kMsgAppBackground); }
+void AppDelegate::saveState() {
+  dispatchMessage(kMsgAppBackground);
+  PlayerProfile::getInstance()->save();
+}
 
 void AppDelegate::applicationDidEnterBackground() {
   saveState();
@@ -82,6 +89,8 @@ void AppDelegate::applicationDidEnterBackground() {
 }
 
 void AppDelegate::applicationWillEnterForeground() {
+  // Time away does not count as play time.
+  PlayerProfile::getInstance()->setSessionStart(systemMicroseconds());
   zqutil::Framework::showStatusBar(false);
   gx::GxDirector::sharedDirector()->startAnimation();
   SoundSystem::removeMuteReason(kBackgroundMuteReason);
@@ -106,6 +115,7 @@ void AppDelegate::purgeApplicationData() {
   LevelData::clearAll();
   SoundSystem::purgeInstance();
   zqutil::SoundEngine::purgeInstance();
+  PlayerProfile::purgeInstance();
 }
 
 void AppDelegate::onPlayButtonClicked(const std::string& moduleId) {

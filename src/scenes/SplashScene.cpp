@@ -11,7 +11,12 @@
 #include "data/Localization.h"
 #include "data/TextStyles.h"
 #include "data/TextureLookup.h"
+#include "base/GxDictionary.h"
+#include "base/GxString.h"
+#include "data/PlayerProfile.h"
+#include "framework/core/Configuration.h"
 #include "framework/core/Framework.h"
+#include "framework/core/GxDictionaryExtensions.h"
 #include "framework/core/audio/SoundEngine.h"
 #include "framework/services/billing/BillingManager.h"
 #include "framework/services/haptics/HapticsManager.h"
@@ -37,10 +42,74 @@ constexpr const char* kConsumableProducts[] = {"com.zq.vorrak.gold_pack_1_p", "c
 constexpr const char* kManagedProducts[] = {"com.zq.vorrak.double_xp_p", "com.zq.vorrak.double_regen_p",
                                             "com.zq.vorrak.remove_ads_p"};
 
+constexpr const char* kRemoteConfigurationPath = "/vorrak/ios/config.plist";
+
 // Each finished phase is logged with its name; its time is not measured.
 void logPhase(const char* phase) { gx::engineLog("time %-20s: %6.2f sec", phase, 0.0); }
 
+// The dictionary under `key`, or null when there is none or it is something else.
+gx::GxDictionary* dictionaryOf(gx::GxDictionary* parent, const std::string& key) {
+  return dynamic_cast<gx::GxDictionary*>(parent->objectForKey(key));
+}
+
+// Calls `store` with each entry of the dictionary whose value is text, read as an integer.
+template <typename Store>
+void forEachNumber(gx::GxDictionary* dictionary, Store&& store) {
+  if (!dictionary) return;
+  gx::GxDictionaryEntry* entry = nullptr;
+  GX_DICT_FOREACH(dictionary, entry) {
+    if (auto* text = dynamic_cast<gx::GxString*>(entry->getObject())) store(std::string(entry->getStrKey()), text->intValue());
+  }
+}
+
+// The value under `key` read as an integer; nothing unless it is text.
+template <typename Store>
+void withNumber(gx::GxDictionary* dictionary, const char* key, Store&& store) {
+  if (!dictionary) return;
+  if (auto* text = dynamic_cast<gx::GxString*>(dictionary->objectForKey(key))) store(text->intValue());
+}
+
 }  // namespace
+
+std::string& SplashScene::configurationServer() {
+  static std::string server = "https://vorrak.example";
+  return server;
+}
+
+void SplashScene::applyRemoteConfiguration(gx::GxObject* configuration) {
+  auto* root = dynamic_cast<gx::GxDictionary*>(configuration);
+  if (!root) return;
+  PlayerProfile* profile = PlayerProfile::getInstance();
+  zqutil::Configuration* features = zqutil::Configuration::getInstance();
+
+  forEachNumber(dictionaryOf(root, "offerwall"),
+                [&](const std::string& key, int value) { profile->setOfferwallWeight(key, value); });
+  std::string interstitials = features->getFeatureName(zqutil::Configuration::kInterstitialManagerKey);
+  if (interstitials.empty()) interstitials = "interstitial.manager";
+  forEachNumber(dictionaryOf(root, interstitials),
+                [&](const std::string& key, int value) { profile->setInterstitialWeight(key, value); });
+  gx::GxDictionary* interstitial = dictionaryOf(root, "interstitial");
+  withNumber(interstitial, "interstitial.refresh", [&](int value) { profile->setInterstitialRefresh(value); });
+  withNumber(interstitial, "supersonic.timer", [&](int value) { profile->setSupersonicTimer(value); });
+  forEachNumber(dictionaryOf(root, "offers"), [&](const std::string& key, int value) {
+    static const std::string kWeight = ".weight";
+    if (key.size() > kWeight.size() && key.compare(key.size() - kWeight.size(), kWeight.size(), kWeight) == 0)
+      profile->setOfferWeight(key.substr(0, key.size() - kWeight.size()), value);
+    else if (key == "timeout")
+      profile->setOfferTimeout(value);
+  });
+  const std::string rateMe = features->getFeatureName("config.key.rateme");
+  if (gx::GxDictionary* timeouts = rateMe.empty() ? nullptr : dictionaryOf(root, rateMe)) {
+    profile->clearRateMeTimeouts();
+    forEachNumber(timeouts, [&](const std::string& key, int value) { profile->setRateMeTimeout(key, value); });
+  }
+  withNumber(dictionaryOf(root, "analytics"), "popup.interval",
+             [&](int value) { profile->setAnalyticsPopupInterval(value); });
+  withNumber(dictionaryOf(root, "social.gaming"), "popup.interval",
+             [&](int value) { profile->setSocialPopupInterval(value); });
+}
+
+void SplashScene::onRemoteConfiguration(gx::GxObject* configuration) { applyRemoteConfiguration(configuration); }
 
 SplashScene* SplashScene::create() {
   auto* scene = new SplashScene();
@@ -153,6 +222,13 @@ void SplashScene::configureServices() {
   billing->setItemData(module + ".billingmanager.debug.logs", "false");
   billing->initialize();
   billing->requestInAppPurchaseAvailable("");
+
+  zqutil::Configuration* configuration = zqutil::Configuration::getInstance();
+  applyRemoteConfiguration(configuration->getRootDictionary());
+  std::string url = configuration->getFeatureValue("config.key.online.plist", "url");
+  if (url.empty()) url = configurationServer() + kRemoteConfigurationPath;
+  zqutil::GxDictionaryExtensions::create(url.c_str(), this,
+                                         GX_CALLFUNCO_SELECTOR(SplashScene::onRemoteConfiguration));
 }
 
 void SplashScene::loadSounds() {
@@ -171,8 +247,14 @@ void SplashScene::loadGameData() {
   LevelData::loadCommonFile(nameTables);
   LevelData::loadLevelFile(nameTables);
   LevelData::loadUnitsFile(nameTables);
+  PlayerProfile* profile = PlayerProfile::getInstance();
+  zqutil::SoundEngine* engine = zqutil::SoundEngine::getInstance();
+  engine->setVolume(zqutil::kEffectsChannel, profile->getSoundVolume());
+  engine->setVolume(zqutil::kMusicChannel, profile->getMusicVolume());
   if (zqutil::Framework::isVibraSupported()) zqutil::HapticsManager::getInstance();
+  profile->incrementStartCount();
   logPhase("LOADING_DATA");
+  gameDataLoaded = true;
 }
 
 }  // namespace vorrak

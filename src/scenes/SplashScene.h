@@ -1,6 +1,8 @@
 #ifndef VORRAK_SCENES_SPLASHSCENE_H
 #define VORRAK_SCENES_SPLASHSCENE_H
 
+#include <string>
+
 #include "scenes/LoadingScene.h"
 
 namespace vorrak {
@@ -25,6 +27,13 @@ class SplashScene : public LoadingScene {
   /// White background, the logo in the middle, the loading text at the bottom.
   virtual void initSplashUi();
 
+  /// The online settings of a remote configuration (or of "config.plist") go to the player
+  /// profile; anything but a dictionary changes nothing.
+  static void applyRemoteConfiguration(gx::GxObject* configuration);
+  /// The maker's configuration server, which serves the remote configuration when
+  /// "config.plist" names no address of its own.
+  static std::string& configurationServer();
+
   gx::GxSprite* getLogo() const { return m_art; }
   gx::GxNode* getLoadingLabel() const { return m_label; }
 
@@ -33,6 +42,7 @@ class SplashScene : public LoadingScene {
   void configureServices();
   void loadSounds();
   void loadGameData();
+  void onRemoteConfiguration(gx::GxObject* configuration);
 };
 
 }  // namespace vorrak
