@@ -56,7 +56,10 @@ class AppLifecycleTest : public gxtest::GxGLTest {
     gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
     gx::GxFileUtils::purgeFileUtils();
     settings = zqplatform::moreGamesSettings();
+    // Nothing leaves the machine: the servers are a closed port on the loopback interface.
     zqplatform::moreGamesSettings().serverUrl = "http://127.0.0.1:9/";
+    configurationServer = vorrak::SplashScene::configurationServer();
+    vorrak::SplashScene::configurationServer() = "http://127.0.0.1:9";
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     caller = gx::GxDirectorCaller::sharedDirectorCaller();
     options.fixedStep = true;
@@ -86,6 +89,7 @@ class AppLifecycleTest : public gxtest::GxGLTest {
     delete controller;
     delete application;
     zqplatform::moreGamesSettings() = settings;
+    vorrak::SplashScene::configurationServer() = configurationServer;
     gx::GxSpriteFrameCache::purgeSharedSpriteFrameCache();
     gx::GxTextureCache::purgeSharedTextureCache();
     gx::GxFileUtils::purgeFileUtils();
@@ -142,6 +146,7 @@ class AppLifecycleTest : public gxtest::GxGLTest {
 
   gxtest::TempDir data;
   zqplatform::MoreGamesSettings settings;
+  std::string configurationServer;
   gx::GxDirectorCaller* caller = nullptr;
   gx::GxFrameDriverOptions options;
   vorrak::AppDelegate* application = nullptr;

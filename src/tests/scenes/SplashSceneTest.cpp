@@ -1,16 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "GxCaptureSupport.h"
 #include "GxHeadlessTest.h"
 #include "GxTempDir.h"
+#include "base/GxDictionary.h"
+#include "base/GxString.h"
 #include "data/LevelData.h"
+#include "data/PlayerProfile.h"
 #include "data/ResourceManager.h"
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
+#include "files/GxUserDefault.h"
+#include "framework/core/Configuration.h"
+#include "framework/core/MainDispatchQueue.h"
+#include "framework/core/tests/LoopbackServer.h"
 #include "framework/core/audio/SoundEngine.h"
 #include "framework/services/analytics/AnalyticsManager.h"
 #include "framework/services/billing/BillingManager.h"
@@ -28,8 +38,17 @@ using vorrak::SplashScene;
 class SplashSceneTest : public gxtest::GxHeadlessTest {
  protected:
   void SetUp() override {
+    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    gx::GxUserDefault::purgeSharedUserDefault();
     gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
     gx::GxFileUtils::purgeFileUtils();
+    server.server.Get("/vorrak/ios/config.plist", [this](const httplib::Request&, httplib::Response& response) {
+      ++configurationRequests;
+      response.set_content(remoteConfiguration, "application/xml");
+    });
+    server.start();
+    savedServer = SplashScene::configurationServer();
+    SplashScene::configurationServer() = server.url("");
     GxHeadlessTest::SetUp();
     director->setContentScaleFactor(2);  // the game's art is drawn at twice its size in points
     splash = SplashScene::create();
@@ -41,6 +60,9 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     GxHeadlessTest::TearDown();
     if (splash) splash->release();
     vorrak::LevelData::clearAll();
+    vorrak::PlayerProfile::purgeInstance();
+    vorrak::gameDataLoaded = false;
+    zqutil::Configuration::purgeInstance();
     zqutil::BillingManager::purgeInstance();
     zqutil::AnalyticsManager::purgeInstance();
     vorrak::SoundSystem::purgeInstance();
@@ -50,6 +72,9 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     gx::GxTextureCache::purgeSharedTextureCache();
     gx::GxFileUtils::purgeFileUtils();
     gx::GxFileUtilsLinux::setResourceRootOverride("");
+    gx::GxUserDefault::purgeSharedUserDefault();
+    unsetenv("XDG_DATA_HOME");
+    SplashScene::configurationServer() = savedServer;
   }
   /// The step after each of `frames` frames.
   std::vector<int> stepsOver(int frames) {
@@ -61,8 +86,32 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     return steps;
   }
 
+  /// Frames (and the main queue) until the remote configuration was asked for and answered.
+  void waitForConfiguration() {
+    for (int i = 0; i < 2000 && (configurationRequests.load() == 0 || !answered()); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      runFrames(1);
+    }
+  }
+  bool answered() { return vorrak::PlayerProfile::getInstance()->getOfferTimeout() == 12; }
+
+  gxtest::TempDir data;
+  std::string savedServer;
+  zqtest::LoopbackServer server;
+  std::string remoteConfiguration =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>offers</key><dict>"
+      "<key>timeout</key><string>12</string></dict></dict></plist>";
+  std::atomic<int> configurationRequests{0};
   SplashScene* splash = nullptr;
 };
+
+gx::GxDictionary* dictionaryOf(std::initializer_list<std::pair<const char*, gx::GxObject*>> entries) {
+  gx::GxDictionary* dictionary = gx::GxDictionary::create();
+  for (const auto& [key, value] : entries) dictionary->setObject(value, key);
+  return dictionary;
+}
+
+gx::GxString* text(const char* value) { return gx::GxString::create(value); }
 
 TEST_F(SplashSceneTest, StepsRunOnePerFrameWithOneFramePerTextureAndLogEachPhase) {
   testing::internal::CaptureStdout();
@@ -139,6 +188,77 @@ TEST_F(SplashSceneTest, TheLogoAndTheLoadingTextShowOnWhite) {
     }
   EXPECT_GT(inside, 100);
   EXPECT_EQ(outside, 0);
+}
+
+TEST_F(SplashSceneTest, TheRemoteConfigurationGoesToTheProfile) {
+  gx::GxDictionary* configuration = dictionaryOf({
+      {"offerwall", dictionaryOf({{"sponsorpay", text("5")}, {"nested", dictionaryOf({})}})},
+      {"interstitial.manager", dictionaryOf({{"adcolony.weight", text("7")}})},
+      {"interstitial", dictionaryOf({{"interstitial.refresh", text("900")}, {"supersonic.timer", text("3")}})},
+      {"offers", dictionaryOf({{"gold.weight", text("30")},
+                               {"timeout", text("12")},
+                               {"other", text("9")},
+                               {".weight", text("4")}})},
+      {"rateme", dictionaryOf({{"first", text("60")}})},
+      {"analytics", dictionaryOf({{"popup.interval", text("14")}})},
+      {"social.gaming", dictionaryOf({{"popup.interval", text("21")}})},
+  });
+  zqutil::Configuration::getInstance()->load(dictionaryOf({}));  // the built-in feature names
+  vorrak::PlayerProfile* profile = vorrak::PlayerProfile::getInstance();
+  profile->setRateMeTimeout("stale", 1);
+  SplashScene::applyRemoteConfiguration(configuration);
+
+  EXPECT_EQ(profile->getOfferwallWeights(), (vorrak::PlayerProfile::StringIntMap{{"sponsorpay", 5}}));
+  EXPECT_EQ(profile->getInterstitialWeights().at("adcolony.weight"), 7);
+  EXPECT_EQ(profile->getInterstitialRefresh(), 900);
+  EXPECT_EQ(profile->getSupersonicTimer(), 3);
+  EXPECT_EQ(profile->getOfferWeights(), (vorrak::PlayerProfile::StringIntMap{{"gold", 30}}))
+      << "only keys ending in .weight, after a name";
+  EXPECT_EQ(profile->getOfferTimeout(), 12);
+  EXPECT_EQ(profile->getRateMeTimeouts(), (vorrak::PlayerProfile::StringIntMap{{"first", 60}}))
+      << "the rate-me values are replaced";
+  EXPECT_EQ(profile->getAnalyticsPopupInterval(), 14);
+  EXPECT_EQ(profile->getSocialPopupInterval(), 21);
+
+  // Anything but a dictionary changes nothing.
+  SplashScene::applyRemoteConfiguration(text("offers"));
+  SplashScene::applyRemoteConfiguration(nullptr);
+  EXPECT_EQ(profile->getOfferTimeout(), 12);
+}
+
+TEST_F(SplashSceneTest, TheRemoteConfigurationComesFromTheDefaultServerOrTheConfiguredAddress) {
+  stepsOver(4);
+  waitForConfiguration();
+  EXPECT_EQ(configurationRequests.load(), 1) << "no address in config.plist: the maker's server";
+  EXPECT_TRUE(answered());
+
+  zqtest::LoopbackServer other;
+  std::atomic<int> otherRequests{0};
+  other.server.Get("/online.plist", [&](const httplib::Request&, httplib::Response& response) {
+    ++otherRequests;
+    response.set_content(remoteConfiguration, "application/xml");
+  });
+  other.start();
+  zqutil::Configuration::getInstance()->load(
+      dictionaryOf({{"online.plist.zq", dictionaryOf({{"url", text(other.url("/online.plist").c_str())}})}}));
+  vorrak::PlayerProfile::purgeInstance();
+  director->replaceScene(SplashScene::create());
+  for (int i = 0; i < 2000 && (otherRequests.load() == 0 || !answered()); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    runFrames(1);
+  }
+  EXPECT_EQ(otherRequests.load(), 1);
+  EXPECT_EQ(configurationRequests.load(), 1);
+  EXPECT_TRUE(answered());
+}
+
+TEST_F(SplashSceneTest, TheGameDataStepSetsTheStartCountAndTheDataLoadedFlag) {
+  const int32_t starts = vorrak::PlayerProfile::getInstance()->getStartCount();
+  stepsOver(14);
+  EXPECT_FALSE(vorrak::gameDataLoaded);
+  stepsOver(1);
+  EXPECT_TRUE(vorrak::gameDataLoaded);
+  EXPECT_EQ(vorrak::PlayerProfile::getInstance()->getStartCount(), starts + 1);
 }
 
 }  // namespace
