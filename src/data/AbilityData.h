@@ -11,6 +11,8 @@
 
 namespace vorrak {
 
+class AbilityProgress;
+
 /// A skeleton animation shown for a cast.
 struct AbilityAnimationSpec {
   std::string skeletonFile;
@@ -42,6 +44,10 @@ class AbilityData {
   static void clearTable();
   /// The number of level entries, or 6 when there are none.
   int getMaxLevel() const;
+  /// Whether a character holding `progress` may learn the level at that player level: never
+  /// above the maximum level; always for level 0 or a level without an entry; otherwise when
+  /// the entry's player level and required ability level are reached.
+  bool isLevelUnlocked(int level, int playerLevel, const std::vector<AbilityProgress>& progress) const;
 
   std::string id;
   std::string nameKey;

@@ -198,6 +198,18 @@ void LevelData::clearAll() {
 
 const std::vector<CampaignData>& CampaignData::getTable() { return levelStores().campaigns; }
 
+const CampaignData* CampaignData::find(const std::string& id) {
+  for (const CampaignData& campaign : levelStores().campaigns) {
+    if (campaign.id == id) return &campaign;
+  }
+  return nullptr;
+}
+
+void CampaignData::clearTable() {
+  std::vector<CampaignData>& campaigns = levelStores().campaigns;
+  while (!campaigns.empty()) campaigns.pop_back();
+}
+
 bool LevelLayer::isActive(const std::set<std::string>& activeTags) const {
   if (!requiredTag.empty() && activeTags.count(requiredTag) == 0) return false;
   for (const std::string& tag : requiredTags) {

@@ -29,15 +29,19 @@ struct UnitPlacement {
 /// A campaign and the ids of its levels in order.
 struct CampaignData {
   static const std::vector<CampaignData>& getTable();
+  /// The first campaign with that id, or null.
+  static const CampaignData* find(const std::string& id);
+  /// Destroys the campaigns from the last to the first.
+  static void clearTable();
 
   std::string id;  ///< also its display text key
   std::string text2;
-  bool firstOpen = true;
+  bool firstOpen = false;
   bool allOpen = false;
   std::string text3;
   std::string text4;
   std::string text5;
-  int32_t value = 0;
+  int32_t value = 1;
   std::vector<std::string> levelIds;
 };
 

@@ -1,4 +1,5 @@
 // Lookups of the rule records in the process-wide stores.
+#include "abilities/AbilityProgress.h"
 #include "data/AbilityData.h"
 #include "data/BuffEffectData.h"
 #include "data/LevelDatabase.h"
@@ -34,6 +35,18 @@ void AbilityData::clearTable() {
 }
 
 int AbilityData::getMaxLevel() const { return levelEntries.empty() ? 6 : static_cast<int>(levelEntries.size()); }
+
+bool AbilityData::isLevelUnlocked(int level, int playerLevel, const std::vector<AbilityProgress>& progress) const {
+  if (level > getMaxLevel()) return false;
+  if (level <= 0 || static_cast<size_t>(level) > levelEntries.size()) return true;
+  const AbilityLevelEntry& entry = levelEntries[static_cast<size_t>(level - 1)];
+  if (playerLevel < entry.requiredPlayerLevel) return false;
+  if (entry.requiredAbilityId.empty()) return true;
+  for (const AbilityProgress& held : progress) {
+    if (held.getAbilityId() == entry.requiredAbilityId) return held.getLevel() >= entry.requiredAbilityLevel;
+  }
+  return false;
+}
 
 const UnitFamilyData* UnitFamilyData::findByName(const std::string& name) {
   for (const UnitFamilyData& family : levelStores().families) {

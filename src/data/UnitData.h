@@ -68,6 +68,10 @@ class UnitData {
 
   /// The definition with that id, or null.
   static const UnitData* find(const std::string& id);
+  /// The sprite frame of the definition's portrait: the id's last path component without
+  /// extension, "_" and the first skin, then "_portrait", when such a frame is loaded; else
+  /// without the skin. Empty without a definition. Defined with the game, which has the frames.
+  static std::string getPortraitName(const UnitData* definition);
   static const std::vector<UnitData>& getTable();
   /// Builds what follows from the stored fields: the resistance and damage-factor maps (over the
   /// family's grades) and the passive ability wrappers. The loader calls it after each record.

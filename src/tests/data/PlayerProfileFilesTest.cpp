@@ -1,0 +1,348 @@
+#include <filesystem>
+#include <fstream>
+
+#include "ProfileTestSupport.h"
+#include "data/LevelDatabase.h"
+#include "data/ProfileClock.h"
+#include "data/UnitData.h"
+#include "files/GxAtomicFile.h"
+
+namespace vorrak::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using PlayerProfileFilesTest = ProfileTest;
+
+TEST_F(PlayerProfileFilesTest, EveryVersionGateReadsExactlyTheFieldsOfItsVersion) {
+  const int32_t today = localDayNumber(systemSeconds());
+  for (uint16_t version = 0; version <= 12; ++version) {
+    SCOPED_TRACE(version);
+    ASSERT_TRUE(DataChunk::saveToFile(userRecordOfVersion(version), savePath("user.sav")));
+    PlayerProfile* p = PlayerProfile::create(nullptr);
+    EXPECT_FALSE(p->isFreshProfile());
+    // The fields of the first version.
+    EXPECT_EQ(p->getPlayerName(), "Fixture");
+    EXPECT_EQ(p->getPlayerLevel(), 17);
+    EXPECT_EQ(p->getStartCount(), 9);
+    EXPECT_EQ(p->getStatCounters()[11], 34);
+    EXPECT_EQ(p->getMusicVolume(), 0.25f);
+    EXPECT_EQ(p->getSoundVolume(), 0.125f);
+    EXPECT_TRUE(p->isFriendlyFireOn());
+    EXPECT_TRUE(p->isVibrationOn());
+    EXPECT_EQ(p->getAnimationSpeedOption(), 0.3f);
+    EXPECT_EQ(p->getLoadingHintCount(), 4);
+    EXPECT_FALSE(p->isAdsEnabled());
+    EXPECT_EQ(p->getSocialPopupInterval(), 7);
+    EXPECT_TRUE(p->isDeviceRewardGranted());
+    EXPECT_EQ(p->getWorldMapMarker(), (Coordinate{-5, 300}));
+    EXPECT_EQ(p->getRouteLocationId(), "loc_b");
+    EXPECT_TRUE(p->isHintShown(3));
+    EXPECT_TRUE(p->hasBonus(2));
+    EXPECT_TRUE(p->isOneTimeFlagSet(0));
+    EXPECT_TRUE(p->isMainMenuReached());
+    EXPECT_EQ(p->getInventory()->getCount(kItemGold), 3400u);
+    EXPECT_EQ(p->getInventory()->getCount(kItemHealthPotion), 2u);
+    ASSERT_EQ(p->getGeneratedMaps().size(), 1u);
+    EXPECT_EQ(p->getGeneratedMaps()[0].name, "gen_7");
+    EXPECT_TRUE(p->isFifthSlotUnlockShown());
+    EXPECT_EQ(p->getDetailLevel(), 1);
+    EXPECT_FALSE(p->isEffectsOptionOn());
+    EXPECT_FALSE(p->isSoundOptionOn());
+    // The gated fields: read from their version on, else as in a new profile.
+    EXPECT_EQ(p->getEnemiesDefeated(), version >= 1 ? 1234 : 0);
+    EXPECT_EQ(p->isAnalyticsAccepted(), version >= 2);
+    EXPECT_EQ(p->getAnalyticsPopupInterval(), version >= 2 ? 9 : 5);
+    EXPECT_EQ(p->getWorldMapMode(), version >= 3 ? 2 : -1);
+    EXPECT_EQ(p->getTotalPlayTime(), version >= 5 ? 3725 : 0);
+    EXPECT_EQ(p->getDailyRewardDay(), version >= 5 ? 19000 : today);
+    EXPECT_EQ(p->getDailyRewardStreak(), version >= 5 ? 4 : 0);
+    EXPECT_EQ(p->getLastSaveTime() == 111, version >= 5);
+    EXPECT_EQ(p->getLastQuestId(), version >= 6 ? "q_intro" : "");
+    EXPECT_EQ(p->isFirstPlayPending(), version >= 6);
+    EXPECT_EQ(p->isCloudReminderOn(), version < 7);
+    EXPECT_EQ(p->isCloudFirstStartAnswered(), version >= 7);
+    EXPECT_EQ(p->isFasterMovement(), version >= 8);
+    EXPECT_EQ(p->getArenaBestWaves(), version >= 8 ? 31 : 0);
+    EXPECT_EQ(p->getCampaignDifficulty(), version >= 9 ? 8 : 0);
+    EXPECT_EQ(p->getArenaRewardCards(), version >= 10 ? 6 : 0);
+    EXPECT_EQ(p->getMigrationMarker(), version >= 10 ? 1 : 0);
+    // A profile of a version before the marker has started before: its changes are due.
+    EXPECT_EQ(p->isShowChangelog(), version < 10);
+    EXPECT_EQ(p->isArenaUnlocked(), version >= 11);
+    EXPECT_EQ(p->isRepairOldBattleSave(), version >= 11);
+  }
+}
+
+TEST_F(PlayerProfileFilesTest, NarrowFieldsKeepTheirLowBits) {
+  ASSERT_TRUE(DataChunk::saveToFile(userRecordOfVersion(12, static_cast<int16_t>(70000)), savePath("user.sav")));
+  EXPECT_EQ(PlayerProfile::create(nullptr)->getSocialPopupInterval(), 4464);
+
+  PlayerProfile* profile = PlayerProfile::getInstance();
+  profile->setSocialPopupInterval(70000);
+  profile->setWorldMapMarker({40000, -2});
+  profile->addEnemiesDefeated(-1235);
+  profile->save();
+  PlayerProfile* read = PlayerProfile::create(nullptr);
+  EXPECT_EQ(read->getSocialPopupInterval(), 4464);
+  EXPECT_EQ(read->getWorldMapMarker(), (Coordinate{40000 - 65536, -2}));
+  EXPECT_EQ(read->getEnemiesDefeated(), -1);
+}
+
+TEST_F(PlayerProfileFilesTest, TheProfileReadsBackWhatItSaved) {
+  PlayerProfile* p = PlayerProfile::getInstance();
+  p->setPlayerName("Ayla");
+  p->setPlayerLevel(50);
+  p->incrementStartCount();
+  p->incrementMoveCounter();
+  p->setCampaignDifficulty(7);
+  p->setWorldMapMode(1);
+  p->setWorldMapMarker({12, 9});
+  p->setCurrentLocationId("here");
+  p->setRouteLocationId("there");
+  p->setLastQuestId("q");
+  p->setMusicVolume(0.1f);
+  p->setSoundVolume(0.2f);
+  p->setVibration(true);
+  p->setVibrationIntensity(1.0f);
+  p->setAnimationSpeedOption(0.4f);
+  p->setFriendlyFire(true);
+  p->setFasterMovement(true);
+  p->setBonus(11);
+  p->setOneTimeFlag(2);
+  p->setHintShown(27);
+  p->setAdsEnabled(false);
+  p->setDeviceRewardGranted();
+  p->setFifthSlotUnlockShown(true);
+  p->setDetailLevel(1);
+  p->setEffectsOption(false);
+  p->addEnemiesDefeated(99);
+  p->setArenaBestWaves(14);
+  p->setArenaRewardCards(3);
+  p->setAnalyticsPopupInterval(2);
+  p->setAnalyticsAccepted(true);
+  p->setCloudReminder(false);
+  p->setCloudFirstStartAnswered(true);
+  p->setDailyReward(20000, 6);
+  p->setMainMenuReached(true);
+  p->clearFirstPlayPending(false);
+  p->setArenaUnlocked(true);
+  p->setRepairOldBattleSave(true);
+  p->getInventory()->setCount(kItemGold, 123456);
+  p->getInventory()->setCount(kItemManaPotion, 4);
+  p->getGeneratedMaps().push_back({3, "gen", -1});
+  p->setOfferTimeout(45);
+  p->setOfferWeight("HealAll", 2);
+  p->clearRateMeTimeouts();
+  p->setRateMeTimeout("RateMe.rateme.timeout.0", 60);
+  p->setSupersonicTimer(5);
+  p->setInterstitialRefresh(300);
+  p->setSessionStart(systemMicroseconds() - 5500000);
+  DataChunk* saved = p->save();
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->getType(), kPlayerProfileChunk);
+  EXPECT_EQ(saved->getVersion(), 12);
+  EXPECT_TRUE(p->wasLastSaveWritten());
+  EXPECT_FALSE(p->isFreshProfile());
+  EXPECT_EQ(p->getTotalPlayTime(), 5);
+  const int64_t lastSaveTime = p->getLastSaveTime();
+  const std::map<int32_t, uint64_t> counts = p->getInventory()->getCounts();
+  const PlayerProfile::StringIntMap offers = p->getOfferWeights();
+  const PlayerProfile::StringIntMap interstitials = p->getInterstitialWeights();
+  const std::string deviceId = p->getDeviceId();
+
+  PlayerProfile* r = PlayerProfile::create(nullptr);
+  EXPECT_FALSE(r->isFreshProfile());
+  EXPECT_EQ(r->getPlayerName(), "Ayla");
+  EXPECT_EQ(r->getPlayerLevel(), 50);
+  EXPECT_EQ(r->getStartCount(), 1);
+  EXPECT_EQ(r->getStatCounters()[1], 1);
+  EXPECT_EQ(r->getCampaignDifficulty(), 7);
+  EXPECT_EQ(r->getWorldMapMode(), 1);
+  EXPECT_EQ(r->getWorldMapMarker(), (Coordinate{12, 9}));
+  EXPECT_EQ(r->getCurrentLocationId(), "here");
+  EXPECT_EQ(r->getRouteLocationId(), "there");
+  EXPECT_EQ(r->getLastQuestId(), "q");
+  EXPECT_EQ(r->getMusicVolume(), 0.1f);
+  EXPECT_EQ(r->getSoundVolume(), 0.2f);
+  EXPECT_TRUE(r->isVibrationOn());
+  EXPECT_EQ(r->getVibrationIntensity(), 1.0f);
+  EXPECT_EQ(r->getAnimationSpeedOption(), 0.4f);
+  EXPECT_TRUE(r->isFriendlyFireOn());
+  EXPECT_TRUE(r->isFasterMovement());
+  EXPECT_TRUE(r->hasBonus(11));
+  EXPECT_FALSE(r->hasBonus(10));
+  EXPECT_TRUE(r->isOneTimeFlagSet(2));
+  EXPECT_TRUE(r->isHintShown(27));
+  EXPECT_FALSE(r->isAdsEnabled());
+  EXPECT_TRUE(r->isDeviceRewardGranted());
+  EXPECT_TRUE(r->isFifthSlotUnlockShown());
+  EXPECT_EQ(r->getDetailLevel(), 1);
+  EXPECT_FALSE(r->isEffectsOptionOn());
+  EXPECT_EQ(r->getEnemiesDefeated(), 99);
+  EXPECT_EQ(r->getArenaBestWaves(), 14);
+  EXPECT_EQ(r->getArenaRewardCards(), 3);
+  EXPECT_TRUE(r->isAnalyticsAccepted());
+  EXPECT_EQ(r->getAnalyticsPopupInterval(), 2);
+  EXPECT_FALSE(r->isCloudReminderOn());
+  EXPECT_TRUE(r->isCloudFirstStartAnswered());
+  EXPECT_EQ(r->getDailyRewardDay(), 20000);
+  EXPECT_EQ(r->getDailyRewardStreak(), 6);
+  EXPECT_TRUE(r->isMainMenuReached());
+  EXPECT_FALSE(r->isFirstPlayPending());
+  EXPECT_TRUE(r->isArenaUnlocked());
+  EXPECT_TRUE(r->isRepairOldBattleSave());
+  EXPECT_FALSE(r->isShowChangelog());
+  EXPECT_EQ(r->getMigrationMarker(), 1);
+  EXPECT_EQ(r->getTotalPlayTime(), 5);
+  EXPECT_EQ(r->getLastSaveTime(), lastSaveTime);
+  EXPECT_EQ(r->getInventory()->getCounts(), counts);
+  ASSERT_EQ(r->getGeneratedMaps().size(), 1u);
+  EXPECT_EQ(r->getGeneratedMaps()[0].value, -1);
+  EXPECT_EQ(r->getOfferTimeout(), 45);
+  EXPECT_EQ(r->getOfferWeights(), offers);
+  // Read values merge into the defaults: a cleared entry comes back with its default.
+  EXPECT_EQ(r->getRateMeTimeouts(),
+            (PlayerProfile::StringIntMap{{"RateMe.rateme.timeout.0", 60}, {"RateMe.rateme.timeout.1", 120}}));
+  EXPECT_EQ(r->getInterstitialWeights(), interstitials);
+  EXPECT_EQ(r->getSupersonicTimer(), 5);
+  EXPECT_EQ(r->getInterstitialRefresh(), 300);
+  EXPECT_EQ(r->getDeviceId(), deviceId);
+  EXPECT_FALSE(deviceId.empty());
+}
+
+TEST_F(PlayerProfileFilesTest, ASecondSaveWithinTheSameSecondAddsNoPlayTime) {
+  PlayerProfile* profile = PlayerProfile::getInstance();
+  profile->setSessionStart(systemMicroseconds() - 2000000);
+  profile->save();
+  EXPECT_EQ(profile->getTotalPlayTime(), 2);
+  profile->save();
+  EXPECT_EQ(profile->getTotalPlayTime(), 2);
+}
+
+TEST_F(PlayerProfileFilesTest, TheOnlineValuesMergeIntoTheDefaultsAndRateMeKeysAreRenumbered) {
+  for (uint16_t version : {0, 1}) {
+    SCOPED_TRACE(version);
+    ASSERT_TRUE(DataChunk::saveToFile(onlineRecordOfVersion(version), writablePath("onlinecfg.sav")));
+    PlayerProfile* p = PlayerProfile::create(nullptr);
+    EXPECT_EQ(p->getInterstitialWeights().at("DefaultInterstitials.AdmobInterstitials.weight"), 9);
+    EXPECT_EQ(p->getInterstitialWeights().at("DefaultInterstitials.AdColonyInterstitials.weight"), 6);
+    EXPECT_EQ(p->getOfferwallWeights().at("Offerwall.Extra.weight"), 3);
+    EXPECT_EQ(p->getOfferwallWeights().size(), 3u);
+    EXPECT_EQ(p->getInterstitialRefresh(), 900);
+    EXPECT_EQ(p->getSupersonicTimer(), 12);
+    const PlayerProfile::StringIntMap rateMe{{"RateMe.rateme.timeout.0", 45},
+                                             {"RateMe.rateme.timeout.1", 120},
+                                             {"RateMe.rateme.timeout.2", 9},
+                                             {"launches", 3}};
+    EXPECT_EQ(p->getRateMeTimeouts(), rateMe);
+    EXPECT_EQ(p->getOfferTimeout(), version >= 1 ? 30 : 0);
+    EXPECT_EQ(p->getOfferWeights().size(), version >= 1 ? 1u : 0u);
+  }
+}
+
+TEST_F(PlayerProfileFilesTest, TheDeviceIdComesFromDeviceSavAndIsWrittenAtEverySave) {
+  DataChunk* device = DataChunk::create(kDeviceIdChunk, 0);
+  device->getOutputStream()->writeString("device-from-file");
+  const std::string path = writablePath("device.sav");
+  ASSERT_TRUE(DataChunk::saveToFile(device, path));
+  PlayerProfile* profile = PlayerProfile::getInstance();
+  EXPECT_EQ(profile->getDeviceId(), "device-from-file");
+  fs::remove(path);
+  profile->save();
+  EXPECT_EQ(DataChunk::readFile(path)->getInputStream()->readString(), "device-from-file");
+  EXPECT_EQ(profile->getDeviceId(), "device-from-file");
+}
+
+TEST_F(PlayerProfileFilesTest, AMissingOrDamagedUserSaveFallsBackToItsCopyOrANewProfile) {
+  EXPECT_TRUE(PlayerProfile::create(nullptr)->isFreshProfile());
+  PlayerProfile::getInstance()->setPlayerLevel(3);
+  PlayerProfile::getInstance()->save();
+  PlayerProfile::getInstance()->setPlayerLevel(4);
+  PlayerProfile::getInstance()->save();
+  std::ofstream(savePath("user.sav"), std::ios::binary | std::ios::trunc) << "ZQSV damaged";
+  PlayerProfile* profile = PlayerProfile::create(nullptr);
+  EXPECT_FALSE(profile->isFreshProfile());
+  EXPECT_EQ(profile->getPlayerLevel(), 3);
+  profile->save();
+  EXPECT_FALSE(PlayerProfile::create(nullptr)->isFreshProfile());
+}
+
+TEST_F(PlayerProfileFilesTest, AProfileOfAnOlderVersionShowsTheChangesAndRepairsAnOldRestartSave) {
+  DataChunk* battle = DataChunk::create(kBattleChunk, 3);
+  ASSERT_TRUE(DataChunk::saveToFile(battle, SaveGames::getSlotFileName(kCampaignRestartSlot)));
+  ASSERT_TRUE(DataChunk::saveToFile(userRecordOfVersion(9), savePath("user.sav")));
+  PlayerProfile* profile = PlayerProfile::create(nullptr);
+  EXPECT_TRUE(profile->isShowChangelog());
+  EXPECT_TRUE(profile->isRepairOldBattleSave());
+  EXPECT_FALSE(profile->hasNoOldRestartSave());
+
+  profile->setShowChangelog(false);
+  profile->setRepairOldBattleSave(false);
+  profile->save();
+  profile = PlayerProfile::create(nullptr);
+  EXPECT_FALSE(profile->isShowChangelog());
+  EXPECT_FALSE(profile->isRepairOldBattleSave());
+}
+
+TEST_F(PlayerProfileFilesTest, AGivenUserRecordIsReadInsteadOfTheFile) {
+  PlayerProfile::getInstance()->setPlayerLevel(30);
+  PlayerProfile::getInstance()->save();
+  PlayerProfile* profile = PlayerProfile::create(userRecordOfVersion(12));
+  EXPECT_FALSE(profile->isFreshProfile());
+  EXPECT_EQ(profile->getPlayerLevel(), 17);
+}
+
+// The roster and the profile are written one after the other; a failure between them used to
+// leave a new roster beside an old profile (gold paid, character not unlocked, or the reverse).
+class ProfileSaveFailureTest : public ProfileTest {
+ protected:
+  void SetUp() override {
+    ProfileTest::SetUp();
+    levelStores().units = std::vector<UnitData>(1);
+    levelStores().units[0].id = "knight";
+    gameDataLoaded = true;
+  }
+  void TearDown() override {
+    ProfileTest::TearDown();
+    levelStores().units.clear();
+  }
+
+  // Saves with the profile's gold and the knight's level-end count both set to `value`.
+  void saveState(int value) {
+    PlayerProfile::getInstance()->getInventory()->setCount(kItemGold, value);
+    Group::getInstance()->getCharacter("knight")->setLevelEndCount(value);
+    PlayerProfile::getInstance()->save();
+  }
+
+  static std::pair<int, int> savedState() {
+    PlayerProfile::purgeInstance();
+    Group::purgeInstance();
+    return {static_cast<int>(PlayerProfile::getInstance()->getInventory()->getCount(kItemGold)),
+            Group::getInstance()->getCharacter("knight")->getLevelEndCount()};
+  }
+};
+
+TEST_F(ProfileSaveFailureTest, AFailedSaveLeavesTheLastCompleteSave) {
+  for (const char* failing : {"group.sav", "user.sav"}) {
+    SCOPED_TRACE(failing);
+    saveState(1);
+    saveState(2);
+    ASSERT_EQ(savedState(), std::make_pair(2, 2));
+    PlayerProfile::setFileWriter([failing](const std::string& path, const void* data, size_t size) {
+      if (fs::path(path).filename() == failing) return false;
+      return gx::gxWriteFileAtomically(path, data, size);
+    });
+    saveState(3);
+    EXPECT_FALSE(PlayerProfile::getInstance()->wasLastSaveWritten());
+    PlayerProfile::setFileWriter({});
+    EXPECT_EQ(savedState(), std::make_pair(2, 2));
+    // The backups are those of the last complete save too.
+    fs::remove(savePath("user.sav"));
+    fs::remove(savePath("group.sav"));
+    EXPECT_EQ(savedState(), std::make_pair(1, 1));
+  }
+}
+
+}  // namespace
+}  // namespace vorrak::test
