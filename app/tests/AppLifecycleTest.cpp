@@ -16,6 +16,7 @@
 #include "core/Message.h"
 #include "core/MessageTypes.h"
 #include "data/NotificationManager.h"
+#include "data/PlayerProfile.h"
 #include "data/ResourceManager.h"
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
@@ -32,6 +33,7 @@
 #include "platform/linux/GxFrameClock.h"
 #include "scenes/SplashScene.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
+#include "tests/scenes/RemoteConfigurationServer.h"
 #include "textures/GxTextureCache.h"
 
 namespace {
@@ -56,10 +58,9 @@ class AppLifecycleTest : public gxtest::GxGLTest {
     gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
     gx::GxFileUtils::purgeFileUtils();
     settings = zqplatform::moreGamesSettings();
-    // Nothing leaves the machine: the servers are a closed port on the loopback interface.
+    // Nothing leaves the machine: the more-games server is a closed port on the loopback
+    // interface, the configuration server a loopback one.
     zqplatform::moreGamesSettings().serverUrl = "http://127.0.0.1:9/";
-    configurationServer = vorrak::SplashScene::configurationServer();
-    vorrak::SplashScene::configurationServer() = "http://127.0.0.1:9";
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     caller = gx::GxDirectorCaller::sharedDirectorCaller();
     options.fixedStep = true;
@@ -89,7 +90,6 @@ class AppLifecycleTest : public gxtest::GxGLTest {
     delete controller;
     delete application;
     zqplatform::moreGamesSettings() = settings;
-    vorrak::SplashScene::configurationServer() = configurationServer;
     gx::GxSpriteFrameCache::purgeSharedSpriteFrameCache();
     gx::GxTextureCache::purgeSharedTextureCache();
     gx::GxFileUtils::purgeFileUtils();
@@ -146,7 +146,7 @@ class AppLifecycleTest : public gxtest::GxGLTest {
 
   gxtest::TempDir data;
   zqplatform::MoreGamesSettings settings;
-  std::string configurationServer;
+  vorrak::test::RemoteConfigurationServer configuration;
   gx::GxDirectorCaller* caller = nullptr;
   gx::GxFrameDriverOptions options;
   vorrak::AppDelegate* application = nullptr;
@@ -198,6 +198,8 @@ TEST_F(AppLifecycleTest, TheFirstActivationIsTheLaunchAndLaterOnesComeBackToTheF
   frames(1);
   EXPECT_FALSE(gx::GxDirector::sharedDirector()->isPaused());
   EXPECT_TRUE(messages.types.empty()) << "after the first scene, nothing is due without a trip to the background";
+  // The splash scene asked for the remote configuration meanwhile; its answer comes back.
+  EXPECT_TRUE(configuration.waitForAnswer([this] { frames(1); }));
 }
 
 TEST_F(AppLifecycleTest, BackgroundBeforeTheFirstSceneShowsNoOverlayAndComesBackWithMessage100) {
@@ -208,6 +210,7 @@ TEST_F(AppLifecycleTest, BackgroundBeforeTheFirstSceneShowsNoOverlayAndComesBack
   pushWindow(SDL_WINDOWEVENT_MINIMIZED);
   frames(1);
   EXPECT_EQ(messages.types, std::vector<int>{vorrak::kMsgAppBackground});
+  EXPECT_TRUE(vorrak::PlayerProfile::getInstance()->wasLastSaveWritten()) << "the profile was saved";
   EXPECT_FALSE(application->isPauseOverlayPending());
   EXPECT_TRUE(drawingStopped()) << "drawing stopped";
 
@@ -239,11 +242,11 @@ TEST_F(AppLifecycleTest, ClosingTheWindowSavesAndEndsTheRun) {
   launch();
   frames(2);
   pushWindow(SDL_WINDOWEVENT_CLOSE);
-  options.fixedStep = true;
   frames(50);
   EXPECT_TRUE(caller->isQuitRequested());
   EXPECT_LT(caller->framesRun(), 50u);
   EXPECT_EQ(messages.types, std::vector<int>{vorrak::kMsgAppBackground});
+  EXPECT_TRUE(vorrak::PlayerProfile::getInstance()->wasLastSaveWritten());
 }
 
 }  // namespace

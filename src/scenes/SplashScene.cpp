@@ -225,7 +225,9 @@ void SplashScene::configureServices() {
 
   zqutil::Configuration* configuration = zqutil::Configuration::getInstance();
   applyRemoteConfiguration(configuration->getRootDictionary());
-  std::string url = configuration->getFeatureValue("config.key.online.plist", "url");
+  // Without a "config.plist" no feature names an address.
+  std::string url =
+      configuration->getRootDictionary() ? configuration->getFeatureValue("config.key.online.plist", "url") : "";
   if (url.empty()) url = configurationServer() + kRemoteConfigurationPath;
   zqutil::GxDictionaryExtensions::create(url.c_str(), this,
                                          GX_CALLFUNCO_SELECTOR(SplashScene::onRemoteConfiguration));

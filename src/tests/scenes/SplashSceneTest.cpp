@@ -21,6 +21,7 @@
 #include "framework/core/Configuration.h"
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/core/tests/LoopbackServer.h"
+#include "tests/scenes/RemoteConfigurationServer.h"
 #include "framework/core/audio/SoundEngine.h"
 #include "framework/services/analytics/AnalyticsManager.h"
 #include "framework/services/billing/BillingManager.h"
@@ -34,7 +35,8 @@ namespace {
 
 using vorrak::SplashScene;
 
-// The splash scene on the game's built resources, drawn headless frame by frame.
+// The splash scene on the game's built resources, drawn headless frame by frame, with the
+// profile in a temporary folder and the configuration server on the loopback interface.
 class SplashSceneTest : public gxtest::GxHeadlessTest {
  protected:
   void SetUp() override {
@@ -42,13 +44,6 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     gx::GxUserDefault::purgeSharedUserDefault();
     gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
     gx::GxFileUtils::purgeFileUtils();
-    server.server.Get("/vorrak/ios/config.plist", [this](const httplib::Request&, httplib::Response& response) {
-      ++configurationRequests;
-      response.set_content(remoteConfiguration, "application/xml");
-    });
-    server.start();
-    savedServer = SplashScene::configurationServer();
-    SplashScene::configurationServer() = server.url("");
     GxHeadlessTest::SetUp();
     director->setContentScaleFactor(2);  // the game's art is drawn at twice its size in points
     splash = SplashScene::create();
@@ -57,6 +52,8 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     director->runWithScene(splash);
   }
   void TearDown() override {
+    // A remote configuration on its way holds its scene until it answers.
+    if (splash && splash->getStep() >= 6) EXPECT_TRUE(configuration.waitForAnswer([this] { runFrames(1); }));
     GxHeadlessTest::TearDown();
     if (splash) splash->release();
     vorrak::LevelData::clearAll();
@@ -74,7 +71,6 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     gx::GxFileUtilsLinux::setResourceRootOverride("");
     gx::GxUserDefault::purgeSharedUserDefault();
     unsetenv("XDG_DATA_HOME");
-    SplashScene::configurationServer() = savedServer;
   }
   /// The step after each of `frames` frames.
   std::vector<int> stepsOver(int frames) {
@@ -86,22 +82,8 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     return steps;
   }
 
-  /// Frames (and the main queue) until the remote configuration was asked for and answered.
-  void waitForConfiguration() {
-    for (int i = 0; i < 2000 && (configurationRequests.load() == 0 || !answered()); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      runFrames(1);
-    }
-  }
-  bool answered() { return vorrak::PlayerProfile::getInstance()->getOfferTimeout() == 12; }
-
   gxtest::TempDir data;
-  std::string savedServer;
-  zqtest::LoopbackServer server;
-  std::string remoteConfiguration =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>offers</key><dict>"
-      "<key>timeout</key><string>12</string></dict></dict></plist>";
-  std::atomic<int> configurationRequests{0};
+  vorrak::test::RemoteConfigurationServer configuration;
   SplashScene* splash = nullptr;
 };
 
@@ -208,7 +190,8 @@ TEST_F(SplashSceneTest, TheRemoteConfigurationGoesToTheProfile) {
   profile->setRateMeTimeout("stale", 1);
   SplashScene::applyRemoteConfiguration(configuration);
 
-  EXPECT_EQ(profile->getOfferwallWeights(), (vorrak::PlayerProfile::StringIntMap{{"sponsorpay", 5}}));
+  EXPECT_EQ(profile->getOfferwallWeights().at("sponsorpay"), 5);
+  EXPECT_EQ(profile->getOfferwallWeights().count("nested"), 0u) << "a value of another kind is skipped";
   EXPECT_EQ(profile->getInterstitialWeights().at("adcolony.weight"), 7);
   EXPECT_EQ(profile->getInterstitialRefresh(), 900);
   EXPECT_EQ(profile->getSupersonicTimer(), 3);
@@ -228,28 +211,23 @@ TEST_F(SplashSceneTest, TheRemoteConfigurationGoesToTheProfile) {
 
 TEST_F(SplashSceneTest, TheRemoteConfigurationComesFromTheDefaultServerOrTheConfiguredAddress) {
   stepsOver(4);
-  waitForConfiguration();
-  EXPECT_EQ(configurationRequests.load(), 1) << "no address in config.plist: the maker's server";
-  EXPECT_TRUE(answered());
+  EXPECT_TRUE(configuration.waitForAnswer([this] { runFrames(1); }));
+  EXPECT_EQ(configuration.requests.load(), 1) << "without an address in config.plist: the maker's server";
 
   zqtest::LoopbackServer other;
   std::atomic<int> otherRequests{0};
   other.server.Get("/online.plist", [&](const httplib::Request&, httplib::Response& response) {
     ++otherRequests;
-    response.set_content(remoteConfiguration, "application/xml");
+    response.set_content(vorrak::test::RemoteConfigurationServer::kConfiguration, "application/xml");
   });
   other.start();
   zqutil::Configuration::getInstance()->load(
       dictionaryOf({{"online.plist.zq", dictionaryOf({{"url", text(other.url("/online.plist").c_str())}})}}));
   vorrak::PlayerProfile::purgeInstance();
   director->replaceScene(SplashScene::create());
-  for (int i = 0; i < 2000 && (otherRequests.load() == 0 || !answered()); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    runFrames(1);
-  }
+  EXPECT_TRUE(configuration.waitForAnswer([this] { runFrames(1); }, otherRequests));
   EXPECT_EQ(otherRequests.load(), 1);
-  EXPECT_EQ(configurationRequests.load(), 1);
-  EXPECT_TRUE(answered());
+  EXPECT_EQ(configuration.requests.load(), 1);
 }
 
 TEST_F(SplashSceneTest, TheGameDataStepSetsTheStartCountAndTheDataLoadedFlag) {
