@@ -11,8 +11,8 @@
 #include "data/ResourceManager.h"
 #include "files/GxFileUtilsLinux.h"
 #include "framework/core/Framework.h"
+#include "framework/core/GxSingletonRegistry.h"
 #include "framework/core/MainDispatchQueue.h"
-#include "framework/services/moregames/MoreGamesManager.h"
 #include "framework/services/moregames/platform/MoreGamesThread.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxGLSurface.h"
@@ -35,13 +35,14 @@ int main(int argc, char** argv) {
     vorrak::AppController controller(application);
     caller->setLifecycleListener(&controller);
     result = application.run();
-    // A window closed at the start-up gate: the page goes with its service.
-    zqutil::MoreGamesManager::purgeInstance();
-    zqplatform::MainDispatchQueue::drain();
     zqplatform::MoreGamesThread::stopAll();
     application.purgeApplicationData();
     vorrak::NotificationManager::purgeInstance();
     vorrak::ResourceManager::purgeInstance();
+    // The framework's services (the more-games gate among them, which hears the application)
+    // while everything they use still exists; then their backends' last work.
+    zqutil::purgeAllSingletons();
+    zqplatform::MainDispatchQueue::drain();
   }
   gx::GxAutoreleasePoolStack::purgeSharedStack();
   return result;
