@@ -16,10 +16,10 @@ struct CommandLine {
   int height = 640;
   bool fullscreen = false;
   bool headless = false;
-  bool fixedStep = false;    ///< the clock advances one frame interval per frame
-  int frames = 0;            ///< stop after this many frames; 0 = until the window closes
-  std::string capturePath;   ///< PNG of one frame
-  int captureFrame = 0;      ///< 1-based; 0 = the last of `frames`
+  bool fixedStep = false;   ///< the clock advances one frame interval per frame
+  int frames = 0;           ///< stop after this many frames; 0 = until the window closes
+  std::string capturePath;  ///< PNG of one frame
+  int captureFrame = 0;     ///< 1-based; 0 = the last of `frames`
 
   gx::GxSurfaceOptions surfaceOptions() const;
   gx::GxFrameDriverOptions frameOptions() const;

@@ -22,8 +22,8 @@ Parsed parse(std::vector<std::string> arguments) {
   Parsed parsed;
   std::ostringstream output;
   std::ostringstream errors;
-  parsed.status = vorrak::parseCommandLine(static_cast<int>(argv.size()), argv.data(), parsed.commandLine, output,
-                                           errors);
+  parsed.status =
+      vorrak::parseCommandLine(static_cast<int>(argv.size()), argv.data(), parsed.commandLine, output, errors);
   parsed.output = output.str();
   parsed.errors = errors.str();
   return parsed;
@@ -63,8 +63,8 @@ TEST(CommandLineTest, EveryOptionReachesTheSurfaceOrTheFrameDriver) {
 TEST(CommandLineTest, HelpAndBadArgumentsEndTheRun) {
   Parsed parsed = parse({"--help"});
   EXPECT_EQ(parsed.status, 0);
-  for (const char* option : {"--resources", "--size", "--fullscreen", "--headless", "--fixed-step", "--frames",
-                             "--capture"})
+  for (const char* option :
+       {"--resources", "--size", "--fullscreen", "--headless", "--fixed-step", "--frames", "--capture"})
     EXPECT_NE(parsed.output.find(option), std::string::npos) << option;
 
   const struct {

@@ -28,7 +28,9 @@ struct SoundPreload {
 /// and then hand over: three preload lists worked through one entry per call, a cache purge,
 /// a step counter for the subclass's per-frame update, and the screen's element references.
 /// Never pauseable. From the end of the enter transition on, update runs every frame.
-class LoadingScene : public gx::GxScene, public gx::GxKeypadDelegate, public gx::GxTargetedTouchDelegate,
+class LoadingScene : public gx::GxScene,
+                     public gx::GxKeypadDelegate,
+                     public gx::GxTargetedTouchDelegate,
                      public PauseableScene {
  public:
   /// Purge flags.
@@ -63,7 +65,7 @@ class LoadingScene : public gx::GxScene, public gx::GxKeypadDelegate, public gx:
   void setStep(int step) { m_step = step; }
 
  protected:
-  gx::GxNode* m_label = nullptr;        ///< retained; a status text
+  gx::GxNode* m_label = nullptr;         ///< retained; a status text
   gx::GxSprite* m_background = nullptr;  ///< retained; full-screen picture
   gx::GxSprite* m_art = nullptr;         ///< retained; logo or loading art
   SheetPreloadList m_texturePreloads;

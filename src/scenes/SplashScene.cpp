@@ -4,16 +4,16 @@
 #include <string>
 
 #include "GxDirector.h"
+#include "base/GxDictionary.h"
 #include "base/GxLog.h"
+#include "base/GxString.h"
 #include "data/LanguageParser.h"
 #include "data/LevelData.h"
 #include "data/LocalNotification.h"
 #include "data/Localization.h"
+#include "data/PlayerProfile.h"
 #include "data/TextStyles.h"
 #include "data/TextureLookup.h"
-#include "base/GxDictionary.h"
-#include "base/GxString.h"
-#include "data/PlayerProfile.h"
 #include "framework/core/Configuration.h"
 #include "framework/core/Framework.h"
 #include "framework/core/GxDictionaryExtensions.h"
@@ -21,8 +21,8 @@
 #include "framework/services/billing/BillingManager.h"
 #include "framework/services/haptics/HapticsManager.h"
 #include "labels/GxLabelTTF.h"
-#include "services/GameAnalytics.h"
 #include "layers/GxLayerColor.h"
+#include "services/GameAnalytics.h"
 #include "sound/SoundSystem.h"
 #include "sprite_nodes/GxSprite.h"
 
@@ -58,7 +58,8 @@ void forEachNumber(gx::GxDictionary* dictionary, Store&& store) {
   if (!dictionary) return;
   gx::GxDictionaryEntry* entry = nullptr;
   GX_DICT_FOREACH(dictionary, entry) {
-    if (auto* text = dynamic_cast<gx::GxString*>(entry->getObject())) store(std::string(entry->getStrKey()), text->intValue());
+    if (auto* text = dynamic_cast<gx::GxString*>(entry->getObject()))
+      store(std::string(entry->getStrKey()), text->intValue());
   }
 }
 
@@ -141,8 +142,8 @@ void SplashScene::initSplashUi() {
     addChild(m_art);
   }
 
-  gx::GxLabelTTF* label = gx::GxLabelTTF::create("", getFontForStyle(kLabelFontStyle),
-                                                 static_cast<float>(getFontSize(kLabelSizeStyle)));
+  gx::GxLabelTTF* label =
+      gx::GxLabelTTF::create("", getFontForStyle(kLabelFontStyle), static_cast<float>(getFontSize(kLabelSizeStyle)));
   if (!label) return;
   label->setColor(gx::gxColor3B{0, 0, 0});
   label->setAnchorPoint(gx::GxPoint(0.5f, 0.0f));
@@ -229,8 +230,7 @@ void SplashScene::configureServices() {
   std::string url =
       configuration->getRootDictionary() ? configuration->getFeatureValue("config.key.online.plist", "url") : "";
   if (url.empty()) url = configurationServer() + kRemoteConfigurationPath;
-  zqutil::GxDictionaryExtensions::create(url.c_str(), this,
-                                         GX_CALLFUNCO_SELECTOR(SplashScene::onRemoteConfiguration));
+  zqutil::GxDictionaryExtensions::create(url.c_str(), this, GX_CALLFUNCO_SELECTOR(SplashScene::onRemoteConfiguration));
 }
 
 void SplashScene::loadSounds() {

@@ -22,9 +22,8 @@ void MoreGamesManager::displayMoreGames(const std::string& moduleId) {
   if (MoreGamesConnector* connector = getConnector(moduleId)) connector->displayMoreGames();
 }
 
-bool MoreGamesManager::receiveNativeMessage(int kind, const std::string& moduleId,
-                                            const std::vector<std::string>& args, uint64_t dataLength,
-                                            unsigned char* data) {
+bool MoreGamesManager::receiveNativeMessage(int kind, const std::string& moduleId, const std::vector<std::string>& args,
+                                            uint64_t dataLength, unsigned char* data) {
   onNativeMessage(kind, moduleId, args);
   return false;
 }

@@ -75,8 +75,7 @@ TEST_F(MGViewControllerTest, TheContinueStripFollowsTheWindowsShape) {
     ASSERT_NE(page, nullptr);
     expectRect(page->getContinueButtonFrame(), row.button.origin.x, row.button.origin.y, row.button.size.width,
                row.button.size.height);
-    expectRect(page->getPageFrame(), row.page.origin.x, row.page.origin.y, row.page.size.width,
-               row.page.size.height);
+    expectRect(page->getPageFrame(), row.page.origin.x, row.page.origin.y, row.page.size.width, row.page.size.height);
   }
 }
 
@@ -93,7 +92,8 @@ TEST_F(MGViewControllerTest, LinksOpenOutsideTheGameAndTheMissingPageIsEmpty) {
   EXPECT_TRUE(empty->getContent().title.empty());
   EXPECT_TRUE(empty->getContent().links.empty());
 
-  writePage("<title>More</title><a href=\"https://games.example/one\">One</a><a href=\"https://games.example/two\">Two</a>");
+  writePage(
+      "<title>More</title><a href=\"https://games.example/one\">One</a><a href=\"https://games.example/two\">Two</a>");
   MGViewController* page = MGViewController::create("MyMoreGames");
   ASSERT_EQ(page->getContent().links.size(), 2u);
   gx::GxMenuItemLabel* second = findLink(page, 1);

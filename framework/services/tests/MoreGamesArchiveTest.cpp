@@ -25,9 +25,9 @@ TEST(MoreGamesArchiveNames, OnlyNamesThatStayInsideTheFolderAreSafe) {
     const char* name;
     bool safe;
   } rows[] = {
-      {"index.html", true},      {"img/logo.png", true},  {"img/", true},           {"a..b/c..", true},
-      {"./index.html", true},    {"", false},             {"/etc/passwd", false},   {"..", false},
-      {"../evil.txt", false},    {"img/../../x", false},  {"img/..", false},        {"a/../b", false},
+      {"index.html", true}, {"img/logo.png", true}, {"img/", true}, {"a..b/c..", true},     {"./index.html", true},
+      {"", false},          {"/etc/passwd", false}, {"..", false},  {"../evil.txt", false}, {"img/../../x", false},
+      {"img/..", false},    {"a/../b", false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -60,7 +60,8 @@ TEST(MoreGamesPageContentTest, LimitsHoldOnLargePages) {
   EXPECT_EQ(content.links.size(), MoreGamesPageContent::kMaxLinks);
 
   // A title cut inside a two-byte letter keeps whole letters.
-  content = MoreGamesPageContent::fromHtml("<title>" + std::string(116, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9</title>");
+  content =
+      MoreGamesPageContent::fromHtml("<title>" + std::string(116, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9</title>");
   EXPECT_EQ(content.title, std::string(116, 'a') + "...");
 
   // Only the first part of an oversized page is read.

@@ -16,7 +16,8 @@
 namespace zqtest {
 
 /// The bytes of a zip archive holding the (name, content) entries, stored with deflate.
-inline std::string makeZip(const gxtest::TempDir& scratch, const std::vector<std::pair<std::string, std::string>>& entries) {
+inline std::string makeZip(const gxtest::TempDir& scratch,
+                           const std::vector<std::pair<std::string, std::string>>& entries) {
   const std::string path = scratch.file("built.zip");
   zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
   for (const auto& [name, content] : entries) {

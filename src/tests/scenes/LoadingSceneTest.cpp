@@ -69,7 +69,8 @@ class LoadingSceneTest : public gxtest::GxHeadlessTest {
     const std::vector<uint8_t> pixels(4 * 4 * 4, 200);
     gx::gxWritePNG(folder.file(name + ".png"), pixels.data(), 4, 4);
     folder.write(name + ".atlas", name + ".png\nsize: 4,4\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n" +
-                                      name + "_frame\n  rotate: false\n  xy: 0, 0\n  size: 2, 2\n  orig: 2, 2\n"
+                                      name +
+                                      "_frame\n  rotate: false\n  xy: 0, 0\n  size: 2, 2\n  orig: 2, 2\n"
                                       "  offset: 0, 0\n  index: -1\n");
   }
   std::string base(const std::string& name) const { return folder.file(name); }
@@ -122,7 +123,8 @@ TEST_F(LoadingSceneTest, SoundsNeedTheEngineAndSkeletonsGoToTheResourceManager) 
 
   scene->setSkeletons({"units/sample/swordsman.json"});
   EXPECT_TRUE(scene->loadNextSkeleton());
-  spine::GxSpineSkeletonData* data = vorrak::ResourceManager::getInstance()->getSkeletonData("units/sample/swordsman.json");
+  spine::GxSpineSkeletonData* data =
+      vorrak::ResourceManager::getInstance()->getSkeletonData("units/sample/swordsman.json");
   ASSERT_NE(data, nullptr);
   EXPECT_GT(data->retainCount(), 1u) << "held by the cache since the loading step";
   EXPECT_EQ(scene->getTotalLoadCount(), 3u);

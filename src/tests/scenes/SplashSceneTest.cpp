@@ -3,8 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <sstream>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GxCaptureSupport.h"
@@ -20,15 +20,15 @@
 #include "files/GxUserDefault.h"
 #include "framework/core/Configuration.h"
 #include "framework/core/MainDispatchQueue.h"
-#include "framework/core/tests/LoopbackServer.h"
-#include "tests/scenes/RemoteConfigurationServer.h"
 #include "framework/core/audio/SoundEngine.h"
+#include "framework/core/tests/LoopbackServer.h"
 #include "framework/services/analytics/AnalyticsManager.h"
 #include "framework/services/billing/BillingManager.h"
 #include "labels/GxLabelTTF.h"
 #include "scenes/SplashScene.h"
 #include "sound/SoundSystem.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
+#include "tests/scenes/RemoteConfigurationServer.h"
 #include "textures/GxTextureCache.h"
 
 namespace {
@@ -107,10 +107,9 @@ TEST_F(SplashSceneTest, StepsRunOnePerFrameWithOneFramePerTextureAndLogEachPhase
   std::istringstream lines(log);
   for (std::string line; std::getline(lines, line);)
     if (line.find("time ") != std::string::npos) phases.push_back(line.substr(line.find("time ")));
-  EXPECT_EQ(phases, (std::vector<std::string>{"time LOADING_TEXT        :   0.00 sec",
-                                              "time LOADING_SOUNDS      :   0.00 sec",
-                                              "time LOADING_IMAGES      :   0.00 sec",
-                                              "time LOADING_DATA        :   0.00 sec"}));
+  EXPECT_EQ(phases, (std::vector<std::string>{
+                        "time LOADING_TEXT        :   0.00 sec", "time LOADING_SOUNDS      :   0.00 sec",
+                        "time LOADING_IMAGES      :   0.00 sec", "time LOADING_DATA        :   0.00 sec"}));
 }
 
 TEST_F(SplashSceneTest, TheGameDataAreLoadedFromTheResources) {
@@ -177,10 +176,9 @@ TEST_F(SplashSceneTest, TheRemoteConfigurationGoesToTheProfile) {
       {"offerwall", dictionaryOf({{"sponsorpay", text("5")}, {"nested", dictionaryOf({})}})},
       {"interstitial.manager", dictionaryOf({{"adcolony.weight", text("7")}})},
       {"interstitial", dictionaryOf({{"interstitial.refresh", text("900")}, {"supersonic.timer", text("3")}})},
-      {"offers", dictionaryOf({{"gold.weight", text("30")},
-                               {"timeout", text("12")},
-                               {"other", text("9")},
-                               {".weight", text("4")}})},
+      {"offers",
+       dictionaryOf(
+           {{"gold.weight", text("30")}, {"timeout", text("12")}, {"other", text("9")}, {".weight", text("4")}})},
       {"rateme", dictionaryOf({{"first", text("60")}})},
       {"analytics", dictionaryOf({{"popup.interval", text("14")}})},
       {"social.gaming", dictionaryOf({{"popup.interval", text("21")}})},

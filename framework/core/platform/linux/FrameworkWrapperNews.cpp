@@ -10,8 +10,8 @@
 #include "framework/core/platform/FrameworkWrapper.h"
 #include "framework/core/platform/PlatformSettings.h"
 #include "framework/core/platform/linux/LocalNotificationCenter.h"
-#include "framework/core/platform/linux/NewsView.h"
 #include "framework/core/platform/linux/NewsCounts.h"
+#include "framework/core/platform/linux/NewsView.h"
 
 namespace zqplatform {
 

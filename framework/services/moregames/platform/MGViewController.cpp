@@ -66,7 +66,8 @@ void MGViewController::layoutViews() {
   gx::GxSize image = picture ? picture->getContentSize() : gx::GxSize();
   if (!picture || image.width <= 0 || image.height <= 0) {
     normal = gx::GxLabelTTF::create("Continue", kTitleFont, kTitleSize);
-    image = landscape ? gx::GxSize(kFallbackButtonShare * height, height) : gx::GxSize(width, kFallbackButtonShare * width);
+    image =
+        landscape ? gx::GxSize(kFallbackButtonShare * height, height) : gx::GxSize(width, kFallbackButtonShare * width);
   }
 
   if (landscape) {
@@ -138,8 +139,7 @@ void MGViewController::gohome() {
     gx::GxLabelTTF* text = gx::GxLabelTTF::create(m_content.links[i].text.c_str(), kLinkFont, kLinkSize);
     if (!text) continue;
     text->setColor(kLinkColour);
-    gx::GxMenuItemLabel* item =
-        gx::GxMenuItemLabel::create(text, this, GX_MENU_SELECTOR(MGViewController::onLink));
+    gx::GxMenuItemLabel* item = gx::GxMenuItemLabel::create(text, this, GX_MENU_SELECTOR(MGViewController::onLink));
     item->setTag(static_cast<int>(i));
     item->setAnchorPoint(gx::GxPoint(0, 1));
     item->setPosition(gx::GxPoint(kMargin, top));

@@ -38,7 +38,7 @@ bool pageIsShown() {
 }  // namespace
 
 std::shared_ptr<PlatformBackend> MoreGamesBackendRichMoreGames::create(const std::string& moduleId,
-                                                                      const ItemDictionary& items) {
+                                                                       const ItemDictionary& items) {
   return std::make_shared<MoreGamesBackendRichMoreGames>(moduleId);
 }
 

@@ -188,8 +188,7 @@ void MoreGamesThread::work(const Job& job, const std::atomic<bool>& stop) {
     return;
   }
   const std::string remote = trimmed(*checksum);
-  const bool needed =
-      !job.storedChecksum || remote != *job.storedChecksum || !fs::exists(folder + "/" + kIndexName);
+  const bool needed = !job.storedChecksum || remote != *job.storedChecksum || !fs::exists(folder + "/" + kIndexName);
   if (!needed) return;
 
   const auto archive = fetch(settings.serverUrl + kArchiveFile, settings.maxArchiveBytes, settings, stop);

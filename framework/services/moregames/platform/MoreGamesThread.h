@@ -17,7 +17,7 @@ class MoreGamesThread {
  public:
   /// What one download works with, taken on the main thread.
   struct Job {
-    std::string documents;  ///< the writable folder, ending in "/"
+    std::string documents;                      ///< the writable folder, ending in "/"
     std::optional<std::string> storedChecksum;  ///< "mg_md5"; unset before the first update
     MoreGamesSettings settings;
   };
