@@ -53,6 +53,14 @@ class MoreGamesDownloadTest : public testing::Test {
     std::ofstream(folder.moreGames("index.html")) << "old page";
     gx::GxUserDefault::sharedUserDefault()->setStringForKey("mg_md5", "old");
   }
+  /// An archive whose second entry no longer matches its checksum; the first unpacks fine.
+  std::string damaged() {
+    std::string zip =
+        zqtest::makeZip(folder.scratch(), {{"index.html", "new page"}, {"big.txt", std::string(4000, 'x')}});
+    const size_t data = zip.find("big.txt") + 7;
+    zip[data + 4] = static_cast<char>(zip[data + 4] ^ 0x55);
+    return zip;
+  }
   std::string storedChecksum() { return gx::GxUserDefault::sharedUserDefault()->getStringForKey("mg_md5"); }
   /// Nothing of an update is left beside the page folder.
   bool noScratchLeft() {
@@ -116,6 +124,7 @@ TEST_F(MoreGamesDownloadTest, FailuresLeaveThePageAndTheChecksumAsTheyWere) {
       {"archive not found", 200, 500, "", "", "Error finding Zip. Probably no conection.\n"},
       {"error page as archive", 200, 200, "<html>Oops</html>", "",
        "Error opening zip file, server copy might be broken.\n"},
+      {"damaged archive", 200, 200, damaged(), "", "Error unpacking zip file. Device full?\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
