@@ -119,6 +119,7 @@ TEST_F(SplashSceneTest, TheGameDataAreLoadedFromTheResources) {
   ASSERT_NE(engine, nullptr);
   EXPECT_EQ(engine->getLoadedSoundNames("vocals").count("units/vocals/player/voc_player_select_1"), 1u);
   EXPECT_EQ(engine->getLoadedSoundNames("ui").count("bgm/worldmap/cue_map_random_encounter"), 1u);
+  EXPECT_EQ(engine->getLoadedSoundNames("ui").count("objects/sfx_collect_gold_1"), 1u);
 }
 
 TEST_F(SplashSceneTest, TheLogoAndTheLoadingTextShowOnWhite) {
