@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "GxDirector.h"
+#include "framework/core/platform/linux/LocalNotificationCenter.h"
 
 namespace vorrak {
 
@@ -24,6 +25,7 @@ void AppController::applicationDidEnterBackground() {
 }
 
 void AppController::applicationWillEnterForeground() {
+  zqplatform::LocalNotificationCenter::shared().clearLaunchData();
   m_inBackground = false;
   // A window restored before it was ever active is still being launched.
   m_justLaunched = false;

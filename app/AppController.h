@@ -20,7 +20,8 @@ class AppController : public gx::GxLifecycleListener {
   /// director resumes.
   void applicationDidBecomeActive() override;
   void applicationDidEnterBackground() override;
-  /// Restoring the window runs the foreground logic, whether or not it also gets the focus.
+  /// Restoring the window drops the notification data and runs the foreground logic, whether
+  /// or not the window also gets the focus.
   void applicationWillEnterForeground() override;
   void applicationWillTerminate() override;
 
