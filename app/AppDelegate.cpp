@@ -82,7 +82,7 @@ void AppDelegate::applicationDidEnterBackground() {
   saveState();
   if (canShowPauseOverlay() && m_firstSceneStarted) {
     m_showPauseOverlay = true;
-    m_backgroundTime = std::time(nullptr);
+    m_backgroundTime = m_wallClock();
   }
   SoundSystem::addMuteReason(kBackgroundMuteReason);
   gx::GxDirector::sharedDirector()->stopAnimation();
@@ -97,7 +97,7 @@ void AppDelegate::applicationWillEnterForeground() {
   if (isPauseOverlaySuppressed() || !m_firstSceneStarted) {
     setPauseOverlaySuppressed(false);
     dispatchMessage(kMsgAppForeground);
-  } else if (std::time(nullptr) - m_backgroundTime <= 1) {
+  } else if (m_wallClock() - m_backgroundTime <= 1) {
     NotificationManager::getInstance()->closeOverlay();
     m_showPauseOverlay = false;
   }

@@ -2,6 +2,7 @@
 #define VORRAK_APP_APPDELEGATE_H
 
 #include <ctime>
+#include <functional>
 
 #include "framework/services/moregames/MoreGamesDelegate.h"
 #include "platform/linux/GxApplication.h"
@@ -32,6 +33,9 @@ class AppDelegate : public gx::GxApplication, public zqutil::MoreGamesDelegate {
   /// The gate opened: the more-games service goes, the splash scene runs.
   void onPlayButtonClicked(const std::string& moduleId) override;
 
+  /// Seconds of the wall clock for the time away; tests replace it.
+  void setWallClock(std::function<std::time_t()> clock) { m_wallClock = std::move(clock); }
+
   bool isFirstSceneStarted() const { return m_firstSceneStarted; }
   bool isPauseOverlayPending() const { return m_showPauseOverlay; }
 
@@ -42,6 +46,7 @@ class AppDelegate : public gx::GxApplication, public zqutil::MoreGamesDelegate {
   bool m_firstSceneStarted = false;
   std::time_t m_backgroundTime = 0;
   bool m_showPauseOverlay = false;
+  std::function<std::time_t()> m_wallClock = [] { return std::time(nullptr); };
 };
 
 }  // namespace vorrak

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +23,8 @@
 #include "files/GxFileUtilsLinux.h"
 #include "files/GxUserDefault.h"
 #include "framework/core/MainDispatchQueue.h"
+#include "framework/core/platform/FrameworkWrapper.h"
+#include "framework/core/platform/linux/LocalNotificationCenter.h"
 #include "framework/services/analytics/AnalyticsManager.h"
 #include "framework/services/billing/BillingManager.h"
 #include "framework/services/moregames/MoreGamesManager.h"
@@ -223,19 +226,48 @@ TEST_F(AppLifecycleTest, BackgroundBeforeTheFirstSceneShowsNoOverlayAndComesBack
   EXPECT_FALSE(gx::GxDirector::sharedDirector()->isPaused());
 }
 
-TEST_F(AppLifecycleTest, AfterTheFirstSceneAPauseableSceneWantsTheOverlay) {
+TEST_F(AppLifecycleTest, AfterTheFirstSceneTheTimeAwayDecidesOnMessage100) {
+  std::time_t now = 1700000000;
+  application->setWallClock([&now] { return now; });
   launch();
   frames(3);
   gx::GxDirector::sharedDirector()->replaceScene(gx::GxScene::create());
   frames(1);
+  const struct {
+    std::time_t away;
+    bool announced;
+  } cases[] = {{0, false}, {1, false}, {2, true}, {30, true}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.away);
+    messages.types.clear();
+    pushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    frames(1);
+    EXPECT_TRUE(application->isPauseOverlayPending()) << "a pauseable scene wants the overlay";
+    now += row.away;
+    pushWindow(SDL_WINDOWEVENT_RESTORED);
+    frames(1);
+    EXPECT_FALSE(application->isPauseOverlayPending());
+    // Back within a second nothing is due; later the overlay's message 100 is sent at once.
+    std::vector<int> expected{vorrak::kMsgAppBackground};
+    if (row.announced) expected.push_back(vorrak::kMsgAppForeground);
+    EXPECT_EQ(messages.types, expected);
+  }
+}
+
+TEST_F(AppLifecycleTest, ReturningToTheForegroundDropsTheNotificationData) {
+  launch();
+  frames(3);
+  zqplatform::LocalNotificationCenter& notifications = zqplatform::LocalNotificationCenter::shared();
+  notifications.schedule("Vorrak", "Rewards are waiting", "", "notification", false, 0, "rewards", std::time(nullptr));
+  frames(2);
+  EXPECT_EQ(zqplatform::FrameworkWrapper::getNotificationData(), "rewards") << "received while running";
   pushWindow(SDL_WINDOWEVENT_MINIMIZED);
   frames(1);
-  EXPECT_TRUE(application->isPauseOverlayPending());
-  // Back within the same second: nothing is shown and no message 100 is sent.
+  EXPECT_EQ(zqplatform::FrameworkWrapper::getNotificationData(), "rewards");
   pushWindow(SDL_WINDOWEVENT_RESTORED);
   frames(1);
-  EXPECT_FALSE(application->isPauseOverlayPending());
-  EXPECT_EQ(messages.types, std::vector<int>{vorrak::kMsgAppBackground});
+  EXPECT_EQ(zqplatform::FrameworkWrapper::getNotificationData(), "");
+  EXPECT_FALSE(zqplatform::FrameworkWrapper::hasPendingNotification());
 }
 
 TEST_F(AppLifecycleTest, ClosingTheWindowSavesAndEndsTheRun) {
