@@ -35,6 +35,7 @@
 #include "platform/linux/GxEGLView.h"
 #include "platform/linux/GxFrameClock.h"
 #include "scenes/SplashScene.h"
+#include "sound/SoundSystem.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "tests/scenes/RemoteConfigurationServer.h"
 #include "textures/GxTextureCache.h"
@@ -237,16 +238,19 @@ TEST_F(AppLifecycleTest, AfterTheFirstSceneTheTimeAwayDecidesOnMessage100) {
     std::time_t away;
     bool announced;
   } cases[] = {{0, false}, {1, false}, {2, true}, {30, true}};
+  vorrak::SoundSystem* sounds = vorrak::SoundSystem::getInstance();
   for (const auto& row : cases) {
     SCOPED_TRACE(row.away);
     messages.types.clear();
     pushWindow(SDL_WINDOWEVENT_MINIMIZED);
     frames(1);
     EXPECT_TRUE(application->isPauseOverlayPending()) << "a pauseable scene wants the overlay";
+    EXPECT_EQ(sounds->getMuteReasons(), 1u) << "muted while away";
     now += row.away;
     pushWindow(SDL_WINDOWEVENT_RESTORED);
     frames(1);
     EXPECT_FALSE(application->isPauseOverlayPending());
+    EXPECT_EQ(sounds->getMuteReasons(), 0u);
     // Back within a second nothing is due; later the overlay's message 100 is sent at once.
     std::vector<int> expected{vorrak::kMsgAppBackground};
     if (row.announced) expected.push_back(vorrak::kMsgAppForeground);
