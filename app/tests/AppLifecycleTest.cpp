@@ -232,6 +232,10 @@ TEST_F(AppLifecycleTest, AfterTheFirstSceneTheTimeAwayDecidesOnMessage100) {
   application->setWallClock([&now] { return now; });
   launch();
   frames(3);
+  auto* splash = dynamic_cast<vorrak::SplashScene*>(gx::GxDirector::sharedDirector()->getRunningScene());
+  ASSERT_NE(splash, nullptr);
+  // From step 4 on, the splash scene's last update asks for the remote configuration.
+  const bool asksForConfiguration = splash->getStep() >= 4;
   gx::GxDirector::sharedDirector()->replaceScene(gx::GxScene::create());
   frames(1);
   const struct {
@@ -256,6 +260,7 @@ TEST_F(AppLifecycleTest, AfterTheFirstSceneTheTimeAwayDecidesOnMessage100) {
     if (row.announced) expected.push_back(vorrak::kMsgAppForeground);
     EXPECT_EQ(messages.types, expected);
   }
+  if (asksForConfiguration) EXPECT_TRUE(configuration.waitForAnswer([this] { frames(1); }));
 }
 
 TEST_F(AppLifecycleTest, ReturningToTheForegroundDropsTheNotificationData) {
@@ -272,6 +277,8 @@ TEST_F(AppLifecycleTest, ReturningToTheForegroundDropsTheNotificationData) {
   frames(1);
   EXPECT_EQ(zqplatform::FrameworkWrapper::getNotificationData(), "");
   EXPECT_FALSE(zqplatform::FrameworkWrapper::hasPendingNotification());
+  // The remote configuration the splash scene asked for holds it until it answers.
+  EXPECT_TRUE(configuration.waitForAnswer([this] { frames(1); }));
 }
 
 TEST_F(AppLifecycleTest, ClosingTheWindowSavesAndEndsTheRun) {
