@@ -10,6 +10,7 @@
 #include "data/ProfileClock.h"
 #include "data/SaveGames.h"
 #include "files/GxFileUtils.h"
+#include "files/GxUserDefault.h"
 #include "framework/core/Framework.h"
 #include "framework/core/audio/SoundEngine.h"
 #include "framework/services/moregames/MoreGamesManager.h"
@@ -76,6 +77,8 @@ void AppDelegate::logBuildInformation() {
 void AppDelegate::saveState() {
   dispatchMessage(kMsgAppBackground);
   PlayerProfile::getInstance()->save();
+  // The settings' pending changes too: a closed or killed game would lose them.
+  gx::GxUserDefault::sharedUserDefault()->flush();
 }
 
 void AppDelegate::applicationDidEnterBackground() {

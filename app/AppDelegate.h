@@ -20,7 +20,7 @@ class AppDelegate : public gx::GxApplication, public zqutil::MoreGamesDelegate {
   /// Save folders, the more-games gate, the director's view, scale, search paths and design
   /// resolution, the build information in the log. Runs no scene.
   bool applicationDidFinishLaunching() override;
-  /// Message 99, the profile saved, sound muted, drawing stopped.
+  /// Message 99, the profile and the settings saved, sound muted, drawing stopped.
   void applicationDidEnterBackground() override;
   /// Drawing and sound back; message 100 at once when the pause overlay was suppressed or the
   /// game has not started yet.

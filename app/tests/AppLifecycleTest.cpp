@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,11 @@ class AppLifecycleTest : public gxtest::GxGLTest {
     auto* director = dynamic_cast<gx::GxDisplayLinkDirector*>(gx::GxDirector::sharedDirector());
     return director && director->isInvalid();
   }
+  /// The settings file as it is on disk.
+  static std::string storedSettings() {
+    std::ifstream store(gx::GxUserDefault::sharedUserDefault()->getStorePath());
+    return std::string((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
+  }
   bool splashRuns() const {
     return dynamic_cast<vorrak::SplashScene*>(gx::GxDirector::sharedDirector()->getRunningScene()) != nullptr;
   }
@@ -246,8 +252,11 @@ TEST_F(AppLifecycleTest, AfterTheFirstSceneTheTimeAwayDecidesOnMessage100) {
   for (const auto& row : cases) {
     SCOPED_TRACE(row.away);
     messages.types.clear();
+    const std::string setting = "away." + std::to_string(row.away);
+    gx::GxUserDefault::sharedUserDefault()->setBoolForKey(setting.c_str(), true);
     pushWindow(SDL_WINDOWEVENT_MINIMIZED);
     frames(1);
+    EXPECT_NE(storedSettings().find(setting), std::string::npos) << "the settings are written on the way out";
     EXPECT_TRUE(application->isPauseOverlayPending()) << "a pauseable scene wants the overlay";
     EXPECT_EQ(sounds->getMuteReasons(), 1u) << "muted while away";
     now += row.away;
@@ -284,12 +293,14 @@ TEST_F(AppLifecycleTest, ReturningToTheForegroundDropsTheNotificationData) {
 TEST_F(AppLifecycleTest, ClosingTheWindowSavesAndEndsTheRun) {
   launch();
   frames(2);
+  gx::GxUserDefault::sharedUserDefault()->setStringForKey("pending", "kept");
   pushWindow(SDL_WINDOWEVENT_CLOSE);
   frames(50);
   EXPECT_TRUE(caller->isQuitRequested());
   EXPECT_LT(caller->framesRun(), 50u);
   EXPECT_EQ(messages.types, std::vector<int>{vorrak::kMsgAppBackground});
   EXPECT_TRUE(vorrak::PlayerProfile::getInstance()->wasLastSaveWritten());
+  EXPECT_NE(storedSettings().find("pending"), std::string::npos) << "the settings were written";
 }
 
 }  // namespace
