@@ -99,7 +99,10 @@ std::unique_ptr<GxGLSurface> GxGLSurface::create(const GxSurfaceOptions& options
 
   surface->m_headless = std::strcmp(surface->videoDriver(), "offscreen") == 0;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (surface->m_headless) flags |= SDL_WINDOW_HIDDEN;
+  if (surface->m_headless)
+    flags |= SDL_WINDOW_HIDDEN;
+  else if (options.fullscreen)
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   impl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, options.width,
                                  options.height, flags);
   if (!impl.window) {
