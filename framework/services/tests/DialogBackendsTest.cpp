@@ -336,6 +336,8 @@ TEST_F(DialogBackendsTest, RateMeWithoutAnAddressRunsOnTheDummy) {
             "Failed to create backend DialogBackendRateMe\n");
   EXPECT_EQ(DialogManager::getInstance()->getBackendName("RateMe"), "dummy");
   EXPECT_FALSE(DialogManager::getInstance()->requestDialog(kAlways, "RateMe"));
+  EXPECT_EQ(gx::GxUserDefault::sharedUserDefault()->getDoubleForKey("dialog.rateme.next.notification.time", 0), 0)
+      << "no reminder is stored for a dialog that was never made";
 }
 
 TEST_F(DialogBackendsTest, PressOnThePoolsRateMeIsHeardFromThePool) {

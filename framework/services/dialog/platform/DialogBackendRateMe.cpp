@@ -25,8 +25,9 @@ gx::GxUserDefault* userDefaults() { return gx::GxUserDefault::sharedUserDefault(
 }  // namespace
 
 std::shared_ptr<PlatformBackend> DialogBackendRateMe::create(const std::string& moduleId, const ItemDictionary& items) {
-  auto backend = std::make_shared<DialogBackendRateMe>(moduleId, items);
-  return isComplete(moduleId, items) ? backend : nullptr;
+  // Checked first: making one reads and writes the stored reminder state.
+  if (!isComplete(moduleId, items)) return nullptr;
+  return std::make_shared<DialogBackendRateMe>(moduleId, items);
 }
 
 DialogBackendRateMe::DialogBackendRateMe(std::string moduleId, const ItemDictionary& items)
