@@ -27,11 +27,6 @@ float gameTileWidth() {
 
 float gameRowHeight() { return 1.5f * (kTileHeight / 2.0f); }
 
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 /// Reads the custom properties of a layer or an object; every property must be one it knows.
 class PropertyReader {
  public:

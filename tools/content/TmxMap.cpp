@@ -17,11 +17,6 @@ namespace {
 
 const uint32_t kFlipBits = 0xF0000000u;
 
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string at(const std::string& file, const tinyxml2::XMLElement* element) {
   return file + ":" + std::to_string(element ? element->GetLineNum() : 0) + ": ";
 }
@@ -132,6 +127,11 @@ std::string readTileset(const std::string& file, const tinyxml2::XMLElement* ele
 }
 
 }  // namespace
+
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
 
 const TmxTile* TmxMap::tileOf(uint32_t gid, const TmxTileset** owner) const {
   const TmxTileset* found = nullptr;
