@@ -78,7 +78,7 @@ void readTable(SourceContext& context, const std::string& dir, const std::string
   context.setSuffix("");
 }
 
-void readSheets(SourceContext& context, const std::string& dir, int copies) {
+void readSheets(SourceContext& context, const std::string& dir) {
   auto& sheets = context.database().sprites.emplace();
   const YAML::Node list = context.failed() ? YAML::Node() : loadList(context, dir, "sheets.yaml", "sheets");
   if (!list.IsSequence()) return;
@@ -93,7 +93,6 @@ void readSheets(SourceContext& context, const std::string& dir, int copies) {
     for (size_t f = 0; f < frames.size(); ++f) sheet.frames.emplace_back(frames[f], static_cast<int32_t>(f));
     sheets.push_back(sheet);
   }
-  (void)copies;
 }
 
 }  // namespace
@@ -115,7 +114,7 @@ CompileResult compileContent(const std::string& sourceDir, int copies) {
   LevelDatabaseContent& db = context.database();
   copies = copies < 1 ? 1 : copies;
 
-  readSheets(context, sourceDir, copies);
+  readSheets(context, sourceDir);
   readTable(context, sourceDir, "animations.yaml", "animations", RefKind::Animation, 1, db.animations,
             [](auto& v, auto& r) { visitFrameAnimation(v, r); }, [](auto& r) -> std::string& { return r.name; });
   readTable(context, sourceDir, "skeletons.yaml", "skeletons", RefKind::Skeleton, 1, db.skeletons,

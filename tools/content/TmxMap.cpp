@@ -116,14 +116,13 @@ std::string readTileData(const std::string& file, const tinyxml2::XMLElement* da
   return {};
 }
 
-std::string readTileset(const std::string& file, const tinyxml2::XMLElement* element, TmxTileset& tileset) {
+void readTileset(const tinyxml2::XMLElement* element, TmxTileset& tileset) {
   tileset.name = attribute(element, "name");
   for (const auto* tile = element->FirstChildElement("tile"); tile; tile = tile->NextSiblingElement("tile")) {
     TmxTile& entry = tileset.tiles[tile->UnsignedAttribute("id")];
     readProperties(tile, entry.properties);
     if (const auto* image = tile->FirstChildElement("image")) entry.image = attribute(image, "source");
   }
-  return {};
 }
 
 }  // namespace
@@ -224,9 +223,9 @@ std::string readTmxMap(const std::string& path, TmxMap& map) {
       }
       const tinyxml2::XMLElement* tsxRoot = tsx.FirstChildElement("tileset");
       if (!tsxRoot) return tsxPath + ":1: not a Tiled tileset";
-      readTileset(tsxPath, tsxRoot, tileset);
+      readTileset(tsxRoot, tileset);
     } else {
-      readTileset(path, element, tileset);
+      readTileset(element, tileset);
     }
     map.tilesets.push_back(tileset);
   }
