@@ -19,8 +19,6 @@ bool fileExists(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::string copySuffix(int copy) { return copy == 0 ? std::string() : "~" + std::to_string(copy); }
-
 /// The list under key in a source file; an undefined node when the file is absent.
 YAML::Node loadList(SourceContext& context, const std::string& dir, const std::string& file, const char* key) {
   const std::string path = dir + "/" + file;
@@ -59,7 +57,7 @@ void readTable(SourceContext& context, const std::string& dir, const std::string
   const size_t count = list.IsSequence() ? list.size() : 0;
   table.emplace(count * static_cast<size_t>(copies));
   for (int copy = 0; copy < copies && !context.failed(); ++copy) {
-    context.setSuffix(copySuffix(copy));
+    context.setCopy(copy);
     for (size_t i = 0; i < count && !context.failed(); ++i) {
       T& record = (*table)[copy * count + i];
       YamlRecordReader reader(context, file, list[i], std::string(key) + "[" + std::to_string(i) + "]");
@@ -75,7 +73,7 @@ void readTable(SourceContext& context, const std::string& dir, const std::string
       id += context.suffix();
     }
   }
-  context.setSuffix("");
+  context.setCopy(0);
 }
 
 void readSheets(SourceContext& context, const std::string& dir) {

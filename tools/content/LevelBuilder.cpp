@@ -544,7 +544,7 @@ void readCampaigns(SourceContext& context, const std::string& dir, int copies) {
   std::map<std::string, TmxMap> maps;
   campaigns.resize(list.size() * static_cast<size_t>(copies));
   for (int copy = 0; copy < copies && !context.failed(); ++copy) {
-    context.setSuffix(copy == 0 ? std::string() : "~" + std::to_string(copy));
+    context.setCopy(copy);
     for (size_t i = 0; i < list.size() && !context.failed(); ++i) {
       CampaignRecord& campaign = campaigns[copy * list.size() + i];
       YamlRecordReader reader(context, file, list[i], "campaigns[" + std::to_string(i) + "]");
@@ -564,7 +564,7 @@ void readCampaigns(SourceContext& context, const std::string& dir, int copies) {
       }
     }
   }
-  context.setSuffix("");
+  context.setCopy(0);
 }
 
 }  // namespace content
