@@ -1,51 +1,18 @@
 // Cost of the game event bus: one message delivered to 1, 10 and 100 receivers of its type,
 // beside the same receivers called directly through a vector (the reference the ratios use),
 // and 1,000 posted messages drained one per frame. Each case reports heap allocations per
-// dispatch, counted by the allocator wrappers below; steady-state dispatch must make none.
+// dispatch, counted by the shared allocation counter; steady-state dispatch must make none.
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "GxAllocationCount.h"
 #include "GxDirector.h"
 #include "core/GameEventDispatcher.h"
 #include "core/Message.h"
 #include "scheduling/GxScheduler.h"
-
-namespace {
-std::atomic<unsigned long> g_allocations{0};
-}
-
-// The sanitizers own the allocator, so a sanitized build times without counting.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCountingAllocations = false;
-#else
-constexpr bool kCountingAllocations = true;
-
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* pointer, size_t size);
-void __libc_free(void* pointer);
-
-void* malloc(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
-void* calloc(size_t count, size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(count, size);
-}
-void* realloc(void* pointer, size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(pointer, size);
-}
-void free(void* pointer) { __libc_free(pointer); }
-}
-#endif
 
 namespace {
 
@@ -61,12 +28,6 @@ class Counter : public vorrak::IGameEventReceiver {
  private:
   long m_total = 0;
 };
-
-void reportAllocations(benchmark::State& state, unsigned long allocations, double dispatchesPerIteration) {
-  if (!kCountingAllocations) return;
-  state.counters["allocs_per_dispatch"] =
-      benchmark::Counter(static_cast<double>(allocations) / dispatchesPerIteration, benchmark::Counter::kAvgIterations);
-}
 
 /// A bus with `count` receivers of one type, and as many of ten other types around them.
 struct Bus {
@@ -92,9 +53,9 @@ void BM_Dispatch(benchmark::State& state) {
   Bus bus(count);
   const vorrak::Message message(kType, 1);
   bus.dispatcher->dispatch(&message);
-  const unsigned long before = g_allocations.load();
+  const long before = gxbench::heapCalls();
   for (auto _ : state) bus.dispatcher->dispatch(&message);
-  reportAllocations(state, g_allocations.load() - before, 1);
+  gxbench::countPerIteration(state, "allocs_per_dispatch", gxbench::heapCalls() - before);
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_Dispatch)->Arg(1)->Arg(10)->Arg(100);
@@ -117,16 +78,16 @@ BENCHMARK(BM_DirectCalls)->Arg(1)->Arg(10)->Arg(100);
 // 1,000 messages posted at once, then delivered by as many frame updates.
 void BM_PostedDrain(benchmark::State& state) {
   Bus bus(10);
-  unsigned long allocations = 0;
+  long allocations = 0;
   for (auto _ : state) {
     state.PauseTiming();
     for (int i = 0; i < kPosted; ++i) bus.dispatcher->post(new vorrak::Message(kType, i));
-    const unsigned long before = g_allocations.load();
+    const long before = gxbench::heapCalls();
     state.ResumeTiming();
     for (int i = 0; i < kPosted; ++i) bus.dispatcher->update(1.0f / 60);
-    allocations += g_allocations.load() - before;
+    allocations += gxbench::heapCalls() - before;
   }
-  reportAllocations(state, allocations, kPosted);
+  gxbench::countPerIteration(state, "allocs_per_dispatch", allocations, kPosted);
   state.SetItemsProcessed(state.iterations() * kPosted);
 }
 BENCHMARK(BM_PostedDrain)->Unit(benchmark::kMicrosecond);

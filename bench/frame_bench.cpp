@@ -1,5 +1,6 @@
 // Frames per second, headless at 1136 × 640: an empty scene and a scene of 1,000 coloured
-// primitives, against SDL2's own 2D renderer drawing the same rectangles in the same run.
+// primitives, against SDL2's own 2D renderer drawing the same rectangles in the same run. Each
+// side reads back one frame first and fails unless it lit the pixels the rectangles cover.
 #include "GxBenchSupport.h"
 #include "draw_nodes/GxDrawingPrimitives.h"
 #include "nodes/GxNode.h"
@@ -8,6 +9,7 @@
 namespace {
 
 using gxbench::kHeight;
+using gxbench::kPixelsPerUnit;
 using gxbench::kWidth;
 constexpr int kPrimitives = 1000;
 
@@ -15,6 +17,19 @@ constexpr int kPrimitives = 1000;
 void rectOf(int i, float* x, float* y) {
   *x = static_cast<float>((i * 37) % (kWidth / 2 - 10));
   *y = static_cast<float>((i * 53) % (kHeight / 2 - 6));
+}
+
+// Rectangles whose colour comes out black leave their pixels at the clear colour.
+bool isBlack(int i) { return i % 7 == 0 && i % 5 == 0 && i % 3 == 0; }
+
+long primitivesCoverage() {
+  gxbench::Coverage coverage;
+  for (int i = 0; i < kPrimitives; ++i) {
+    float x, y;
+    rectOf(i, &x, &y);
+    coverage.paint(x * kPixelsPerUnit, y * kPixelsPerUnit, 10 * kPixelsPerUnit, 6 * kPixelsPerUnit, !isBlack(i));
+  }
+  return coverage.lit();
 }
 
 /// Draws the benchmark's 1,000 coloured rectangles.
@@ -35,22 +50,30 @@ class PrimitivesNode : public gx::GxNode {
   }
 };
 
-/// The engine as the game runs it: director, view at 480 × 320 design units, fixed-height
-/// policy, one frame per driver call.
-void runScene(benchmark::State& state, gx::GxScene* scene) {
-  if (!gxbench::startDirector(state, scene)) return;
+/// One frame per driver call, after a read-back of one frame that must light `lit` pixels
+/// with `draws` draw calls.
+void runScene(benchmark::State& state, gxbench::Engine& engine, gx::GxScene* scene, long lit, unsigned int draws) {
+  engine.run(scene);
+  gxbench::frame();
+  if (!gxbench::expectCoverage(state, gxbench::drawCheckedFrame(), lit, draws)) return;
+  const long faultsBefore = gxbench::pageFaults();
   for (auto _ : state) gxbench::frame();
   gxbench::countFps(state);
-  gxbench::endDirector();
+  gxbench::countFaults(state, faultsBefore);
 }
 
-void BM_EmptyScene(benchmark::State& state) { runScene(state, gx::GxScene::create()); }
+void BM_EmptyScene(benchmark::State& state) {
+  gxbench::Engine engine(state);
+  if (engine.ready()) runScene(state, engine, gx::GxScene::create(), 0, 0);
+}
 BENCHMARK(BM_EmptyScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ColouredPrimitives(benchmark::State& state) {
+  gxbench::Engine engine(state);
+  if (!engine.ready()) return;
   gx::GxScene* scene = gx::GxScene::create();
   scene->addChild(PrimitivesNode::create());
-  runScene(state, scene);
+  runScene(state, engine, scene, primitivesCoverage(), kPrimitives);
 }
 BENCHMARK(BM_ColouredPrimitives)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -59,7 +82,7 @@ void BM_SDLRendererReference(benchmark::State& state) {
   gxbench::SDLReference reference;
   if (!reference.open(state)) return;
   SDL_Renderer* renderer = reference.renderer();
-  for (auto _ : state) {
+  const auto draw = [&] {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     for (int i = 0; i < kPrimitives; ++i) {
@@ -67,15 +90,23 @@ void BM_SDLRendererReference(benchmark::State& state) {
       rectOf(i, &x, &y);
       SDL_SetRenderDrawColor(renderer, static_cast<Uint8>((i % 7) * 36), static_cast<Uint8>((i % 5) * 51),
                              static_cast<Uint8>((i % 3) * 85), 255);
-      SDL_FRect rect{x * 2, y * 2, 20, 12};
+      SDL_FRect rect{x * kPixelsPerUnit, y * kPixelsPerUnit, 10 * kPixelsPerUnit, 6 * kPixelsPerUnit};
       SDL_RenderFillRectF(renderer, &rect);
     }
-    SDL_RenderPresent(renderer);
+  };
+  draw();
+  if (!gxbench::expectCoverage(state, reference.readBack(), primitivesCoverage())) return;
+  reference.present();
+  const long faultsBefore = gxbench::pageFaults();
+  for (auto _ : state) {
+    draw();
+    reference.present();
   }
   gxbench::countFps(state);
+  gxbench::countFaults(state, faultsBefore);
 }
 BENCHMARK(BM_SDLRendererReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return gxbench::runBenchmarks(argc, argv); }

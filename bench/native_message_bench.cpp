@@ -33,7 +33,9 @@ double seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_c
 }
 
 void BM_FrameWith1000NativeMessages(benchmark::State& state) {
-  if (!gxbench::startDirector(state, gx::GxScene::create())) return;
+  gxbench::Engine engine(state);
+  if (!engine.ready()) return;
+  engine.run(gx::GxScene::create());
   CountingReceiver receiver;
   const int id = zqinternal::NativeMessageHandler::registerReceiver(&receiver);
   double without = 0;
@@ -63,7 +65,6 @@ void BM_FrameWith1000NativeMessages(benchmark::State& state) {
     }
   }
   zqinternal::NativeMessageHandler::unregisterReceiver(id);
-  gxbench::endDirector();
   const double frames = static_cast<double>(state.iterations());
   state.counters["frame_without_ms"] = without / frames * 1e3;
   state.counters["frame_with_ms"] = with / frames * 1e3;

@@ -3,6 +3,7 @@
 //   of them), against the same 2,000 sprites in the engine's sprite batch node, same run;
 // - a bitmap label of 200 glyphs of the number font laid out again every frame.
 // "uploaded" is the bytes a frame sends to the GL buffers (the batch sends only what changed).
+// Each case reads back one frame first and fails unless it lit the pixels it claims.
 #include <string>
 #include <vector>
 
@@ -51,7 +52,20 @@ std::vector<gx::GxSpriteFrame*> makeFrames(gx::GxTexture2D* texture) {
   return frames;
 }
 
-gx::GxPoint spot(int i) { return gx::GxPoint(static_cast<float>(10 + (i * 37) % 540), static_cast<float>(10 + (i * 53) % 300)); }
+gx::GxPoint spot(int i) {
+  return gx::GxPoint(static_cast<float>(10 + (i * 37) % 540), static_cast<float>(10 + (i * 53) % 300));
+}
+
+// The window pixels of the slices: 4 × 4 design units each, from their spot up and right.
+long slicesCoverage() {
+  gxbench::Coverage coverage;
+  for (int i = 0; i < kSlices; ++i) {
+    const gx::GxPoint at = spot(i);
+    coverage.paint(at.x * gxbench::kPixelsPerUnit, at.y * gxbench::kPixelsPerUnit, 4 * gxbench::kPixelsPerUnit,
+                   4 * gxbench::kPixelsPerUnit);
+  }
+  return coverage.lit();
+}
 
 /// Runs the frames: each frame changes the display frame of one node (allChanging false) or of
 /// every node.
@@ -69,11 +83,14 @@ void animate(benchmark::State& state, const std::vector<Node*>& nodes, const std
     gxbench::frame();
   };
   for (int i = 0; i < 3; ++i) step();
+  state.counters["quads"] = kSlices;
+  if (!gxbench::expectCoverage(state, gxbench::drawCheckedFrame(), slicesCoverage(), 1)) return;
   for (auto _ : state) step();
 }
 
 void runPolygonBatch(benchmark::State& state, bool allChanging) {
-  if (!gxbench::openSurface()) return state.SkipWithError("no headless GL ES context");
+  gxbench::Engine engine(state);
+  if (!engine.ready()) return;
   gx::GxTexture2D* texture = makeTexture();
   std::vector<gx::GxSpriteFrame*> frames = makeFrames(texture);
   gx::GxScene* scene = gx::GxScene::create();
@@ -86,19 +103,20 @@ void runPolygonBatch(benchmark::State& state, bool allChanging) {
     batch->addChild(node);
     nodes.push_back(node);
   }
-  if (!gxbench::startDirector(state, scene)) return;
+  engine.run(scene);
   gxbench::frame();
   if (batch->getIndexCount() != kSlices * 6u || batch->getVertices()[4 * 7].vertices.x != spot(7).x) {
-    return state.SkipWithError("the batch does not hold the slices it should");
+    gxbench::fail(state, "the batch does not hold the slices it should");
+  } else {
+    animate(state, nodes, frames, allChanging);
+    state.counters["uploaded"] = static_cast<double>(batch->getLastUploadBytes());
   }
-  animate(state, nodes, frames, allChanging);
-  state.counters["uploaded"] = static_cast<double>(batch->getLastUploadBytes());
-  gxbench::endDirector();
   for (gx::GxSpriteFrame* frame : frames) frame->release();
 }
 
 void runSpriteBatch(benchmark::State& state, bool allChanging) {
-  if (!gxbench::openSurface()) return state.SkipWithError("no headless GL ES context");
+  gxbench::Engine engine(state);
+  if (!engine.ready()) return;
   gx::GxTexture2D* texture = makeTexture();
   std::vector<gx::GxSpriteFrame*> frames = makeFrames(texture);
   gx::GxScene* scene = gx::GxScene::create();
@@ -112,13 +130,12 @@ void runSpriteBatch(benchmark::State& state, bool allChanging) {
     batch->addChild(sprite);
     sprites.push_back(sprite);
   }
-  if (!gxbench::startDirector(state, scene)) return;
+  engine.run(scene);
   gxbench::frame();
-  if (batch->getTextureAtlas()->getTotalQuads() != static_cast<unsigned int>(kSlices)) {
-    return state.SkipWithError("the sprite batch does not hold the sprites it should");
-  }
-  animate(state, sprites, frames, allChanging);
-  gxbench::endDirector();
+  if (batch->getTextureAtlas()->getTotalQuads() != static_cast<unsigned int>(kSlices))
+    gxbench::fail(state, "the sprite batch does not hold the sprites it should");
+  else
+    animate(state, sprites, frames, allChanging);
   for (gx::GxSpriteFrame* frame : frames) frame->release();
 }
 
@@ -131,18 +148,21 @@ BENCHMARK(BM_SpriteBatchOneChanging)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_PolygonBatchAllChanging)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SpriteBatchAllChanging)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// At a fifth of their size each glyph still lights a dozen pixels or more.
+constexpr long kMinLabelLit = 200 * 12;
+constexpr long kMaxLabelLit = long{gxbench::kWidth} * gxbench::kHeight;
+
 // 200 glyphs of the number font, two texts taking turns so every frame lays the label out again.
 void BM_BitmapLabelRelayout(benchmark::State& state) {
+  // Image textures need the GL configuration the director reads from the view.
+  gxbench::Engine engine(state);
+  if (!engine.ready()) return;
   gx::GxScene* scene = gx::GxScene::create();
-  // Image textures need the GL configuration the director reads when it starts.
-  if (!gxbench::startDirector(state, scene)) return;
+  engine.run(scene);
   const std::string sheet = std::string(VORRAK_RESOURCE_DIR) + "/gfx/menu/number_fonts";
   gx::GxTexture2D* texture = gx::GxTextureCache::sharedTextureCache()->addImage((sheet + ".png").c_str());
   solvane::BitmapFont* font = texture ? solvane::BitmapFont::create(sheet, texture) : nullptr;
-  if (!font) {
-    gxbench::endDirector();
-    return state.SkipWithError("no number font in the build's resources");
-  }
+  if (!font) return state.SkipWithError("no number font in the build's resources");
   font->setGlyphName('%', "percentage");
   font->setLetterSpacing(1);
   std::string texts[2];
@@ -154,16 +174,17 @@ void BM_BitmapLabelRelayout(benchmark::State& state) {
   label->setScale(0.2f);
   scene->addChild(label);
   gxbench::frame();
-  if (label->getTextureAtlas()->getTotalQuads() != 200u) return state.SkipWithError("the label lost glyphs");
+  if (label->getTextureAtlas()->getTotalQuads() != 200u) return gxbench::fail(state, "the label lost glyphs");
+  state.counters["quads"] = 200;
+  if (!gxbench::expectDrawn(state, gxbench::drawCheckedFrame(), kMinLabelLit, kMaxLabelLit, 1)) return;
   long frame = 0;
   for (auto _ : state) {
     label->setString(texts[++frame % 2]);
     gxbench::frame();
   }
-  gxbench::endDirector();
 }
 BENCHMARK(BM_BitmapLabelRelayout)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return gxbench::runBenchmarks(argc, argv); }

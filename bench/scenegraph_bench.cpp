@@ -1,51 +1,18 @@
 // Steady-state cost of one frame of the scene-graph core: the scheduler stepping many targets,
 // the action manager stepping many actions, and a deep node-tree visit. Each case also reports
-// heap allocations per frame, counted by the allocator wrappers below; steady state must be zero.
+// heap allocations per frame, counted by the shared allocation counter; steady state must be zero.
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <vector>
 
+#include "GxAllocationCount.h"
 #include "GxDirector.h"
 #include "actions/GxAction.h"
 #include "actions/GxActionManager.h"
 #include "base/GxAutoreleasePool.h"
 #include "nodes/GxNode.h"
 #include "scheduling/GxScheduler.h"
-
-namespace {
-std::atomic<unsigned long> g_allocations{0};
-}
-
-// The sanitizers own the allocator, so a sanitized build times the frames without counting.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCountingAllocations = false;
-#else
-constexpr bool kCountingAllocations = true;
-
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* pointer, size_t size);
-void __libc_free(void* pointer);
-
-void* malloc(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
-void* calloc(size_t count, size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(count, size);
-}
-void* realloc(void* pointer, size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(pointer, size);
-}
-void free(void* pointer) { __libc_free(pointer); }
-}
-#endif
 
 namespace {
 
@@ -71,12 +38,6 @@ class Drift : public gx::GxAction {
   float m_elapsed = 0;
 };
 
-void reportAllocations(benchmark::State& state, unsigned long before) {
-  if (!kCountingAllocations) return;
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
-}
-
 void BM_SchedulerTargets(benchmark::State& state) {
   auto* scheduler = new gx::GxScheduler();
   std::vector<Ticker*> targets;
@@ -87,9 +48,9 @@ void BM_SchedulerTargets(benchmark::State& state) {
     targets.push_back(target);
   }
   for (int i = 0; i < kWarmUpFrames; ++i) scheduler->update(1.0f / 60);
-  const unsigned long before = g_allocations.load();
+  const long before = gxbench::heapCalls();
   for (auto _ : state) scheduler->update(1.0f / 60);
-  reportAllocations(state, before);
+  gxbench::countPerIteration(state, "allocs_per_frame", gxbench::heapCalls() - before);
   scheduler->release();
   for (Ticker* target : targets) target->release();
 }
@@ -107,9 +68,9 @@ void BM_RunningActions(benchmark::State& state) {
     nodes.push_back(node);
   }
   for (int i = 0; i < kWarmUpFrames; ++i) manager->update(1.0f / 60);
-  const unsigned long before = g_allocations.load();
+  const long before = gxbench::heapCalls();
   for (auto _ : state) manager->update(1.0f / 60);
-  reportAllocations(state, before);
+  gxbench::countPerIteration(state, "allocs_per_frame", gxbench::heapCalls() - before);
   for (gx::GxNode* node : nodes) {
     node->stopAllActions();
     node->release();
@@ -136,9 +97,9 @@ void BM_TreeVisit(benchmark::State& state) {
     }
   }
   for (int i = 0; i < kWarmUpFrames; ++i) root->visit();
-  const unsigned long before = g_allocations.load();
+  const long before = gxbench::heapCalls();
   for (auto _ : state) root->visit();
-  reportAllocations(state, before);
+  gxbench::countPerIteration(state, "allocs_per_frame", gxbench::heapCalls() - before);
   root->release();
 }
 BENCHMARK(BM_TreeVisit)->Unit(benchmark::kMicrosecond);

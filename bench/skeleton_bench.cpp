@@ -1,49 +1,22 @@
 // Milliseconds per frame, headless at 1136 × 640, of 100 animated skeletons of 20 bones and
 // 15 slots each (one texture page): whole frames, the animation update alone and the drawing
 // alone, against SDL2's own 2D renderer drawing as many turned textured quads in the same run.
-// "draws" counts the draw calls of the skeletons in one frame, "allocs" heap allocations per
-// frame once the scene has run a few frames.
+// One frame is read back first: one draw call per skeleton and a lit window. "allocs" counts
+// heap allocations per frame once the scene has run a few frames, "faults" minor page faults.
 #include <GLES2/gl2.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "GxAllocationCount.h"
 #include "GxBenchSupport.h"
 #include "nodes/GxScene.h"
-#include "shaders/GxDrawCounter.h"
 #include "skeletal/Atlas.h"
 #include "skeletal/Host.h"
 #include "skeletal/RigReader.h"
 #include "spine/SkeletonAnimation.h"
 #include "textures/GxTexture2D.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-// Out of line, so that the compiler does not pair the replaced new with free().
-[[gnu::noinline]] void freeBlock(void* p) noexcept { std::free(p); }
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { freeBlock(p); }
-void operator delete[](void* p) noexcept { freeBlock(p); }
-void operator delete(void* p, std::size_t) noexcept { freeBlock(p); }
-void operator delete[](void* p, std::size_t) noexcept { freeBlock(p); }
 
 namespace {
 
@@ -103,27 +76,23 @@ void createPage(skeletal::AtlasPage& page, const std::string&) {
 
 void disposePage(skeletal::AtlasPage& page) { static_cast<gx::GxTexture2D*>(page.texture)->release(); }
 
-/// Notes the engine's running count of draw calls when it is drawn.
-class DrawProbe : public gx::GxNode {
- public:
-  void draw() override { drawsBefore = gx::g_numberOfDraws; }
-  unsigned int drawsBefore = 0;
-};
+// Each skeleton lights at least a picture's worth of pixels (12 × 12 design units); together
+// they cannot light more than the window.
+constexpr long kMinLit = kSkeletons * 24L * 24;
+constexpr long kMaxLit = long{kWidth} * kHeight;
 
 /// 100 skeletons in a 10 × 10 grid over the window, each a quarter of a second apart.
 struct Crowd {
+  std::unique_ptr<gxbench::Engine> engine;
   std::unique_ptr<skeletal::Atlas> atlas;
   std::unique_ptr<skeletal::Rig> rig;
-  gx::GxScene* scene = nullptr;
-  DrawProbe* first = nullptr;  ///< drawn before the skeletons
-  DrawProbe* last = nullptr;   ///< and after them
   std::vector<spine::SkeletonAnimation*> skeletons;
 
-  bool build(benchmark::State& state) {
-    if (!gxbench::openSurface()) {
-      state.SkipWithError("no headless GL ES context");
-      return false;
-    }
+  /// Builds and runs the scene, runs a few frames, then reads one back: every skeleton must
+  /// draw in one call and light the window.
+  bool start(benchmark::State& state) {
+    engine = std::make_unique<gxbench::Engine>(state);
+    if (!engine->ready()) return false;
     skeletal::HostFunctions host;
     host.createAtlasPageTexture = createPage;
     host.disposeAtlasPageTexture = disposePage;
@@ -133,10 +102,10 @@ struct Crowd {
     skeletal::RigReader reader(atlas.get());
     if (atlas) rig = reader.read(skeletonJson());
     if (!rig) {
-      state.SkipWithError(("bench skeleton: " + error + reader.error()).c_str());
+      gxbench::fail(state, "bench skeleton: " + error + reader.error());
       return false;
     }
-    scene = gx::GxScene::create();
+    gx::GxScene* scene = gx::GxScene::create();
     for (int i = 0; i < kSkeletons; ++i) {
       spine::SkeletonAnimation* skeleton = spine::SkeletonAnimation::createWithRig(rig.get());
       skeleton->setPosition(gx::GxPoint(28 + (i % 10) * 56.0f, 16 + (i / 10) * 30.0f));
@@ -145,40 +114,14 @@ struct Crowd {
       scene->addChild(skeleton);
       skeletons.push_back(skeleton);
     }
-    first = addProbe(-1);
-    last = addProbe(1);
-    return true;
-  }
-
-  DrawProbe* addProbe(int z) {
-    auto* probe = new DrawProbe();
-    probe->init();
-    scene->addChild(probe, z);
-    probe->release();
-    return probe;
-  }
-
-  unsigned int draws() const { return last->drawsBefore - first->drawsBefore; }
-
-  /// Once: every skeleton drew in one call and the window is not empty.
-  bool check(benchmark::State& state) {
-    if (draws() != kSkeletons) {
-      state.SkipWithError(("expected one draw call per skeleton, counted " + std::to_string(draws())).c_str());
-      return false;
-    }
-    std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    size_t lit = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4) lit += pixels[i + 2] > 100;
-    if (lit < 10000) {
-      state.SkipWithError("the skeletons left the window nearly empty");
-      return false;
-    }
-    return true;
+    engine->run(scene);
+    for (int i = 0; i < 3; ++i) gxbench::frame();
+    return gxbench::expectDrawn(state, gxbench::drawCheckedFrame(), kMinLit, kMaxLit, kSkeletons);
   }
 
   ~Crowd() {
-    gxbench::endDirector();
+    // The skeletons go with the director, before the rig they draw.
+    engine.reset();
     skeletons.clear();
     rig.reset();
     atlas.reset();
@@ -186,49 +129,39 @@ struct Crowd {
   }
 };
 
-void countAllocations(benchmark::State& state, long before) {
-  state.counters["allocs"] =
-      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
-}
-
 void BM_SkeletonFrames(benchmark::State& state) {
   Crowd crowd;
-  if (!crowd.build(state) || !gxbench::startDirector(state, crowd.scene)) return;
-  for (int i = 0; i < 3; ++i) gxbench::frame();
-  if (!crowd.check(state)) return;
-  const long before = g_allocations.load();
+  if (!crowd.start(state)) return;
+  const long allocationsBefore = gxbench::allocations();
+  const long faultsBefore = gxbench::pageFaults();
   for (auto _ : state) gxbench::frame();
-  countAllocations(state, before);
-  state.counters["draws"] = crowd.draws();
+  gxbench::countAllocations(state, allocationsBefore);
+  gxbench::countFaults(state, faultsBefore);
   gxbench::countFps(state);
 }
 BENCHMARK(BM_SkeletonFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SkeletonUpdate(benchmark::State& state) {
   Crowd crowd;
-  if (!crowd.build(state) || !gxbench::startDirector(state, crowd.scene)) return;
-  for (int i = 0; i < 3; ++i) gxbench::frame();
-  if (!crowd.check(state)) return;
-  const long before = g_allocations.load();
+  if (!crowd.start(state)) return;
+  const long before = gxbench::allocations();
   for (auto _ : state) {
     for (spine::SkeletonAnimation* skeleton : crowd.skeletons) skeleton->update(1.0f / 60);
   }
-  countAllocations(state, before);
+  gxbench::countAllocations(state, before);
 }
 BENCHMARK(BM_SkeletonUpdate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SkeletonDraw(benchmark::State& state) {
   Crowd crowd;
-  if (!crowd.build(state) || !gxbench::startDirector(state, crowd.scene)) return;
-  for (int i = 0; i < 3; ++i) gxbench::frame();
-  if (!crowd.check(state)) return;
-  const long before = g_allocations.load();
+  if (!crowd.start(state)) return;
+  const long before = gxbench::allocations();
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT);
     for (spine::SkeletonAnimation* skeleton : crowd.skeletons) skeleton->visit();
     glFinish();
   }
-  countAllocations(state, before);
+  gxbench::countAllocations(state, before);
 }
 BENCHMARK(BM_SkeletonDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -242,7 +175,7 @@ void BM_SDLRendererReference(benchmark::State& state) {
   if (!texture) return state.SkipWithError("no SDL texture");
   const SDL_Rect source{0, 0, 12, 12};
   long frame = 0;
-  for (auto _ : state) {
+  const auto draw = [&] {
     ++frame;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -254,13 +187,20 @@ void BM_SDLRendererReference(benchmark::State& state) {
                           SDL_FLIP_NONE);
       }
     }
-    SDL_RenderPresent(renderer);
-    glFinish();
+  };
+  draw();
+  if (!gxbench::expectDrawn(state, reference.readBack(), kMinLit, kMaxLit)) return;
+  reference.present();
+  const long faultsBefore = gxbench::pageFaults();
+  for (auto _ : state) {
+    draw();
+    reference.present();
   }
+  gxbench::countFaults(state, faultsBefore);
   gxbench::countFps(state);
 }
 BENCHMARK(BM_SDLRendererReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return gxbench::runBenchmarks(argc, argv); }

@@ -5,12 +5,11 @@
 //   "core_share" is that time over the 1/60 s it covers: the share of one core sound takes.
 // - MixReference: the same 34 voices as effects decoded beforehand, so nothing streams; the
 //   reference for what the streams add.
-// Each reports heap allocations per frame, counted by the allocator wrappers below.
+// Each reports heap allocations per frame, counted by the shared allocation counter.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "GxAllocationCount.h"
 #include "GxDirector.h"
 #include "GxOggEncoder.h"
 #include "base/GxAutoreleasePool.h"
@@ -25,38 +25,6 @@
 #include "framework/core/audio/AudioPlayer.h"
 #include "framework/core/audio/SoundBackendOpenAL.h"
 #include "framework/core/audio/SoundEngine.h"
-
-namespace {
-std::atomic<unsigned long> g_allocations{0};
-}
-
-// The sanitizers own the allocator, so a sanitized build times the frames without counting.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCountingAllocations = false;
-#else
-constexpr bool kCountingAllocations = true;
-
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* pointer, size_t size);
-void __libc_free(void* pointer);
-
-void* malloc(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
-void* calloc(size_t count, size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(count, size);
-}
-void* realloc(void* pointer, size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(pointer, size);
-}
-void free(void* pointer) { __libc_free(pointer); }
-}
-#endif
 
 namespace {
 
@@ -120,38 +88,28 @@ class SoundScene {
   std::vector<float> m_mix = std::vector<float>(2 * kFrameSamples);
 };
 
-double secondsOf(std::chrono::steady_clock::duration elapsed) {
-  return std::chrono::duration<double>(elapsed).count();
-}
-
-void reportAllocations(benchmark::State& state, unsigned long before) {
-  if (kCountingAllocations)
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
-}
+double secondsOf(std::chrono::steady_clock::duration elapsed) { return std::chrono::duration<double>(elapsed).count(); }
 
 void BM_SoundUpdate(benchmark::State& state) {
   SoundScene scene(true);
   zqutil::SoundEngine* engine = zqutil::SoundEngine::getInstance();
-  unsigned long allocations = 0;
+  long allocations = 0;
   for (auto _ : state) {
     scene.mix();
-    const unsigned long before = g_allocations.load();
+    const long before = gxbench::heapCalls();
     const auto start = std::chrono::steady_clock::now();
     engine->update();
     state.SetIterationTime(secondsOf(std::chrono::steady_clock::now() - start));
-    allocations += g_allocations.load() - before;
+    allocations += gxbench::heapCalls() - before;
   }
-  if (kCountingAllocations)
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  gxbench::countPerIteration(state, "allocs_per_frame", allocations);
 }
 BENCHMARK(BM_SoundUpdate)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void frameBenchmark(benchmark::State& state, bool streams) {
   SoundScene scene(streams);
   zqutil::SoundEngine* engine = zqutil::SoundEngine::getInstance();
-  const unsigned long before = g_allocations.load();
+  const long before = gxbench::heapCalls();
   double total = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -159,7 +117,7 @@ void frameBenchmark(benchmark::State& state, bool streams) {
     engine->update();
     total += secondsOf(std::chrono::steady_clock::now() - start);
   }
-  reportAllocations(state, before);
+  gxbench::countPerIteration(state, "allocs_per_frame", gxbench::heapCalls() - before);
   state.counters["core_share"] = total / static_cast<double>(state.iterations()) / kFrameSeconds;
 }
 

@@ -1,17 +1,21 @@
-// Milliseconds per frame, headless at 1136 × 640, of moving sprites of one texture: through a
-// sprite batch node, drawn one by one, and by SDL2's own 2D renderer (its GLES2 back end batches)
-// drawing the same textured rectangles in the same run. "allocs" counts heap allocations per
-// frame once the scene has run a few frames. Past 16,384 sprites the batched scene holds one
-// batch node per 16,384 (an atlas's limit).
-#include <GLES2/gl2.h>
-
+// Milliseconds per frame, headless at 1136 × 640, of moving sprites of one 16 × 16 texture
+// drawn at 2 × 2 or 32 × 32 pixels: through a sprite batch node, drawn one by one, and by SDL2's
+// own 2D renderer (its GLES2 back end batches) drawing the same textured rectangles with the
+// same filter in the same run. At 2 × 2 the fill is negligible and the frame is the cost per
+// sprite. "allocs" counts heap allocations per frame once the scene has run a few frames,
+// "faults" minor page faults per frame. Past 16,384 sprites the batched scene holds one batch
+// node per 16,384 (an atlas's limit).
+//
+// BM_AllocatorSetting runs the batched scene in child processes, alternately with the
+// platform's allocator setting and with glibc's defaults, and reports both.
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <string>
 #include <vector>
 
+#include "GxAllocationCount.h"
+#include "GxAllocatorSwitch.h"
 #include "GxBenchSupport.h"
+#include "GxSanitizedBuild.h"
 #include "nodes/GxScene.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteBatchNode.h"
@@ -20,30 +24,9 @@
 
 namespace {
 
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
 using gxbench::kHeight;
+using gxbench::kPixelsPerUnit;
 constexpr int kTexturePixels = 16;
-// Design units: 480 × 320 at fixed height, so 2 pixels per unit.
 constexpr float kDesignWidth = 568;
 constexpr float kDesignHeight = 320;
 
@@ -58,24 +41,37 @@ std::vector<unsigned char> texturePixels() {
   return pixels;
 }
 
-// Position of sprite i at frame f: a fixed spot drifting right and up, wrapping.
+// Position of sprite i at frame f in design units: a fixed spot drifting right and up, wrapping.
 void positionOf(int i, long f, float* x, float* y) {
   *x = static_cast<float>((i * 37 + f * (1 + i % 3)) % static_cast<long>(kDesignWidth));
   *y = static_cast<float>((i * 53 + f * (1 + i % 2)) % static_cast<long>(kDesignHeight));
 }
 
+// The window pixels the sprites cover at frame f: squares of `pixels` centred on their spots.
+long coverageAt(int count, int pixels, long f) {
+  gxbench::Coverage coverage;
+  for (int i = 0; i < count; ++i) {
+    float x, y;
+    positionOf(i, f, &x, &y);
+    coverage.paint(x * kPixelsPerUnit - pixels / 2.0f, y * kPixelsPerUnit - pixels / 2.0f, pixels, pixels);
+  }
+  return coverage.lit();
+}
+
 void runSprites(benchmark::State& state, bool batched) {
   const int count = static_cast<int>(state.range(0));
-  // The texture needs the context before the director starts.
-  if (!gxbench::openSurface()) return state.SkipWithError("no headless GL ES context");
-  const std::vector<unsigned char> pixels = texturePixels();
+  const int pixels = static_cast<int>(state.range(1));
+  gxbench::Engine engine(state);
+  if (!engine.ready()) return;
+  const std::vector<unsigned char> rgba = texturePixels();
   auto* texture = gx::gxAutorelease(new gx::GxTexture2D());
-  texture->initWithData(pixels.data(), gx::kGxTexture2DPixelFormat_RGBA8888, kTexturePixels, kTexturePixels,
+  texture->initWithData(rgba.data(), gx::kGxTexture2DPixelFormat_RGBA8888, kTexturePixels, kTexturePixels,
                         gx::GxSize(kTexturePixels, kTexturePixels));
   gx::GxScene* scene = gx::GxScene::create();
   gx::GxNode* parent = scene;
   std::vector<gx::GxSprite*> sprites;
   sprites.reserve(count);
+  unsigned int batches = 0;
   for (int i = 0; i < count; ++i) {
     // An atlas holds at most what 16-bit indices address: larger counts take several batches.
     if (batched && i % static_cast<int>(gx::kGxAtlasMaxQuads) == 0) {
@@ -83,51 +79,67 @@ void runSprites(benchmark::State& state, bool batched) {
       const auto capacity = static_cast<unsigned int>(std::min(left, static_cast<int>(gx::kGxAtlasMaxQuads)));
       parent = gx::GxSpriteBatchNode::createWithTexture(texture, capacity);
       scene->addChild(parent);
+      ++batches;
     }
     gx::GxSprite* sprite = gx::GxSprite::createWithTexture(texture);
+    sprite->setScale(static_cast<float>(pixels) / (kTexturePixels * kPixelsPerUnit));
     parent->addChild(sprite);
     sprites.push_back(sprite);
   }
-  if (!gxbench::startDirector(state, scene)) return;
+  engine.run(scene);
   long frame = 0;
-  const auto step = [&] {
+  const auto place = [&] {
     ++frame;
     for (int i = 0; i < count; ++i) {
       float x, y;
       positionOf(i, frame, &x, &y);
       sprites[i]->setPosition(gx::GxPoint(x, y));
     }
-    gxbench::frame();
   };
-  for (int i = 0; i < 3; ++i) step();  // first frames upload and settle
+  for (int i = 0; i < 3; ++i) {  // first frames upload and settle
+    place();
+    gxbench::frame();
+  }
+  place();
+  const gxbench::Drawn drawn = gxbench::drawCheckedFrame();
+  if (!gxbench::expectCoverage(state, drawn, coverageAt(count, pixels, frame),
+                               batched ? batches : static_cast<unsigned int>(count)))
+    return;
 
-  const long allocationsBefore = g_allocations.load();
-  for (auto _ : state) step();
-  const long allocations = g_allocations.load() - allocationsBefore;
+  const long allocationsBefore = gxbench::allocations();
+  const long faultsBefore = gxbench::pageFaults();
+  for (auto _ : state) {
+    place();
+    gxbench::frame();
+  }
+  gxbench::countAllocations(state, allocationsBefore);
+  gxbench::countFaults(state, faultsBefore);
+  state.counters["quads"] = count;
+}
 
-  state.counters["allocs"] =
-      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-  gxbench::endDirector();
+void sizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgNames({"sprites", "px"})->ArgsProduct({{1000, 10000, 50000}, {2, 32}});
+  benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 void BM_BatchedSprites(benchmark::State& state) { runSprites(state, true); }
-BENCHMARK(BM_BatchedSprites)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BatchedSprites)->Apply(sizes);
 
 void BM_SpritesOneByOne(benchmark::State& state) { runSprites(state, false); }
-BENCHMARK(BM_SpritesOneByOne)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpritesOneByOne)->Apply(sizes);
 
 // Reference: SDL2's renderer in its own window, copying the same texture to the same spots.
 void BM_SDLRendererReference(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
+  const int pixels = static_cast<int>(state.range(1));
   gxbench::SDLReference reference;
   if (!reference.open(state)) return;
   SDL_Renderer* renderer = reference.renderer();
-  const std::vector<unsigned char> pixels = texturePixels();
-  SDL_Texture* texture = reference.createTexture(pixels.data(), kTexturePixels, kTexturePixels, SDL_BLENDMODE_BLEND);
+  const std::vector<unsigned char> rgba = texturePixels();
+  SDL_Texture* texture = reference.createTexture(rgba.data(), kTexturePixels, kTexturePixels, SDL_BLENDMODE_BLEND);
   if (!texture) return state.SkipWithError("no SDL texture");
   long frame = 0;
-  const float unit = static_cast<float>(kHeight) / kDesignHeight;
-  for (auto _ : state) {
+  const auto draw = [&] {
     ++frame;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -135,16 +147,63 @@ void BM_SDLRendererReference(benchmark::State& state) {
       float x, y;
       positionOf(i, frame, &x, &y);
       // Centred like an anchor of (0.5, 0.5); SDL's y runs down.
-      const float size = kTexturePixels * unit;
-      SDL_FRect rect{x * unit - size / 2, kHeight - y * unit - size / 2, size, size};
+      const float size = static_cast<float>(pixels);
+      SDL_FRect rect{x * kPixelsPerUnit - size / 2, kHeight - y * kPixelsPerUnit - size / 2, size, size};
       SDL_RenderCopyF(renderer, texture, nullptr, &rect);
     }
-    SDL_RenderPresent(renderer);
-    glFinish();
+  };
+  for (int i = 0; i < 3; ++i) {
+    draw();
+    reference.present();
   }
+  draw();
+  if (!gxbench::expectCoverage(state, reference.readBack(), coverageAt(count, pixels, frame))) return;
+  reference.present();
+
+  const long faultsBefore = gxbench::pageFaults();
+  for (auto _ : state) {
+    draw();
+    reference.present();
+  }
+  gxbench::countFaults(state, faultsBefore);
+  state.counters["quads"] = count;
 }
-BENCHMARK(BM_SDLRendererReference)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SDLRendererReference)->Apply(sizes);
+
+// The platform's allocator setting against glibc's defaults on the batched scene, each in a
+// child process timing its own frames; the order alternates so that a change of load on the
+// machine does not favour one side.
+void BM_AllocatorSetting(benchmark::State& state) {
+  const std::string name = "BM_BatchedSprites/sprites:" + std::to_string(state.range(0)) +
+                           "/px:" + std::to_string(state.range(1)) + "/real_time";
+  if (gxbench::kSanitizedBuild) return state.SkipWithError("the sanitizer's allocator ignores the setting");
+  double ms[2] = {0, 0};
+  double faults[2] = {0, 0};
+  long pairs = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      const int glibc = (k + pairs) % 2 == 0 ? 1 : 0;
+      const gxbench::ChildRun run = gxbench::runInChild(name, glibc == 1);
+      if (!run.error.empty()) return gxbench::fail(state, run.error);
+      ms[glibc] += run.msPerFrame;
+      faults[glibc] += run.faultsPerFrame;
+    }
+    ++pairs;
+  }
+  const auto n = static_cast<double>(pairs);
+  state.counters["glibc_ms"] = ms[1] / n;
+  state.counters["platform_ms"] = ms[0] / n;
+  state.counters["glibc_faults"] = faults[1] / n;
+  state.counters["platform_faults"] = faults[0] / n;
+  state.counters["time_ratio"] = ms[0] / ms[1];
+}
+BENCHMARK(BM_AllocatorSetting)
+    ->ArgNames({"sprites", "px"})
+    ->ArgsProduct({{10000, 50000}, {2, 32}})
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return gxbench::runBenchmarks(argc, argv); }

@@ -2,6 +2,7 @@
 // tiles (40,000 quads) scrolling across the screen one step per frame. A layer's atlas holds at
 // most 16,384 quads (16-bit indices), so the tiles are spread over layers of 64 rows each (12,800 tiles,
 // below the first capacity guess of 14,001, since the batch node cannot grow past the limit).
+// One frame is read back first: the map must cover the window, with one draw call per layer.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -11,8 +12,11 @@
 #include <vector>
 
 #include "GxBenchSupport.h"
+#include "base/GxArray.h"
 #include "nodes/GxScene.h"
 #include "platform/linux/GxPNGWriter.h"
+#include "textures/GxTextureAtlas.h"
+#include "tilemap_parallax_nodes/GxTMXLayer.h"
 #include "tilemap_parallax_nodes/GxTMXTiledMap.h"
 
 namespace {
@@ -76,37 +80,60 @@ std::string mapXml(const std::string& folder) {
   return xml + "</map>";
 }
 
+// The tile quads of the map's layers, and the layers.
+void countQuads(gx::GxTMXTiledMap* map, unsigned int* quads, unsigned int* layers) {
+  *quads = 0;
+  *layers = 0;
+  gx::GxObject* child = nullptr;
+  GX_ARRAY_FOREACH(map->getChildren(), child) {
+    if (auto* layer = dynamic_cast<gx::GxTMXLayer*>(child)) {
+      *quads += layer->getTextureAtlas()->getTotalQuads();
+      ++*layers;
+    }
+  }
+}
+
 void BM_ScrollingTileMap(benchmark::State& state) {
-  // The map builds its textures at creation: the context comes first.
-  if (!gxbench::openSurface()) return state.SkipWithError("no headless GL ES context");
+  // The map builds its textures at creation, within the GPU's limits: the view comes first.
+  gxbench::Engine engine(state);
+  if (!engine.ready()) return;
   std::string pattern = (std::filesystem::temp_directory_path() / "gx-tilemap-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return state.SkipWithError("no temporary folder");
   const std::string xml = mapXml(pattern);
   gx::GxTMXTiledMap* map = gx::GxTMXTiledMap::createWithXML(xml.c_str(), pattern.c_str());
-  if (!map) {
-    std::filesystem::remove_all(pattern);
-    return state.SkipWithError("map not built");
-  }
+  std::filesystem::remove_all(pattern);
+  if (!map) return gxbench::fail(state, "map not built");
+  unsigned int quads = 0, layers = 0;
+  countQuads(map, &quads, &layers);
+  state.counters["quads"] = quads;
+  if (quads != kTiles * kTiles) return gxbench::fail(state, "the map holds " + std::to_string(quads) + " tiles");
   gx::GxScene* scene = gx::GxScene::create();
   scene->addChild(map);
-  if (!gxbench::startDirector(state, scene)) return;
+  engine.run(scene);
 
   const float travel = float(kTiles * kTilePixels) - 600;
   long frame = 0;
-  const auto step = [&] {
+  const auto place = [&] {
     ++frame;
     const float offset = float(frame * 3 % long(travel));
     map->setPosition(gx::GxPoint(-offset, -offset / 2));
-    gxbench::frame();
   };
-  for (int i = 0; i < 3; ++i) step();
-  for (auto _ : state) step();
-  state.counters["quads"] = double(kTiles * kTiles);
-  gxbench::endDirector();
-  std::filesystem::remove_all(pattern);
+  for (int i = 0; i < 3; ++i) {
+    place();
+    gxbench::frame();
+  }
+  place();
+  const long window = long{gxbench::kWidth} * gxbench::kHeight;
+  if (!gxbench::expectDrawn(state, gxbench::drawCheckedFrame(), window * 99 / 100, window, layers)) return;
+  const long faultsBefore = gxbench::pageFaults();
+  for (auto _ : state) {
+    place();
+    gxbench::frame();
+  }
+  gxbench::countFaults(state, faultsBefore);
 }
 BENCHMARK(BM_ScrollingTileMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return gxbench::runBenchmarks(argc, argv); }

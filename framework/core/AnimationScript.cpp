@@ -13,18 +13,6 @@ AnimationScriptFactory factoryOf() {
   return [](AnimationScriptSet* set) -> AnimationScriptItem* { return new Item(set); };
 }
 
-/// The first blank-separated word of a line.
-std::string firstWord(const std::string& line) {
-  const size_t start = line.find_first_not_of(" \t");
-  if (start == std::string::npos) return {};
-  const size_t end = line.find_first_of(" \t", start);
-  return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-bool endsWithPng(const std::string& word) {
-  return word.size() >= 4 && word.compare(word.size() - 4, 4, ".png") == 0;
-}
-
 }  // namespace
 
 const std::map<std::string, AnimationScriptFactory>& animationScriptCommands() {
@@ -51,7 +39,7 @@ AnimationScriptItem* AnimationScriptItem::parse(AnimationScriptLine& line, Anima
       break;
     }
   }
-  if (!item && endsWithPng(firstWord(*line))) item = std::make_unique<AnimationScript_Animation>(m_set);
+  if (!item && AnimationScript_Animation::isFrameLine(*line)) item = std::make_unique<AnimationScript_Animation>(m_set);
   if (!item || !item->parse(line, end)) return nullptr;
   return item.release();
 }

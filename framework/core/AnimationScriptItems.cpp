@@ -75,7 +75,7 @@ AnimationScriptItem* AnimationScript_Animation::parse(AnimationScriptLine& line,
       m_animation->setDelayPerUnit(readFloat(in));
     } else if (startsWith(*line, "frame:")) {
       addFrameLine(argumentOf(*line, "frame:"));
-    } else if (endsWithPng(firstWordOf(*line))) {
+    } else if (isFrameLine(*line)) {
       addFrameLine(*line);
     } else {
       break;
@@ -83,6 +83,8 @@ AnimationScriptItem* AnimationScript_Animation::parse(AnimationScriptLine& line,
   }
   return m_animation->getFrames() && m_animation->getFrames()->count() > 0 ? this : nullptr;
 }
+
+bool AnimationScript_Animation::isFrameLine(const std::string& line) { return endsWithPng(firstWordOf(line)); }
 
 void AnimationScript_Animation::addFrameLine(const std::string& text) {
   std::istringstream in(text);

@@ -22,6 +22,8 @@ class AnimationScript_Animation : public AnimationScriptItem {
   AnimationScriptItem* parse(AnimationScriptLine& line, AnimationScriptLine end) override;
   gx::GxAction* createAction(AnimationScriptRunner& runner) override;
   gx::GxAnimation* getAnimation() const { return m_animation; }
+  /// A frame line without a command: its first word ends in ".png".
+  static bool isFrameLine(const std::string& line);
 
  private:
   void addFrameLine(const std::string& text);

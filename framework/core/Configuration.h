@@ -38,6 +38,8 @@ class Configuration : public GxSingleton<Configuration, true> {
   gx::GxDictionary* getFeatureDictionary(const char* featureKey) const;
   /// The string under `valueKey` in the feature's dictionary; empty when absent or no string.
   std::string getFeatureValue(const char* featureKey, const char* valueKey) const;
+  /// The whole file as read; null without one.
+  gx::GxDictionary* getRootDictionary() const { return m_root; }
 
  private:
   void clear();

@@ -25,6 +25,8 @@ std::string runtimeClassName(gx::GxObject* object) {
   return status == 0 && demangled ? demangled.get() : mangled;
 }
 
+}  // namespace
+
 void purgeAllSingletons() {
   auto& list = registry();
   // Indexes, not iterators: a destructor may create a singleton and grow the list.
@@ -43,6 +45,8 @@ void purgeAllSingletons() {
   list.clear();
   list.shrink_to_fit();
 }
+
+namespace {
 
 const bool g_teardownRegistered = [] {
   registry();

@@ -11,6 +11,9 @@ void registerSingleton(gx::GxObject* object);
 void unregisterSingleton(gx::GxObject* object);
 /// Number of singletons still registered.
 unsigned int registeredSingletonCount();
+/// Releases every registered singleton, last registered first. The process's exit does it too,
+/// but by then static objects the singletons use may be gone: the application calls it first.
+void purgeAllSingletons();
 
 /// Lazily created framework singleton, released at exit unless purged before.
 /// With `CallInit`, the instance's init() runs right after construction.

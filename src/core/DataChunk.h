@@ -93,7 +93,8 @@ class DataChunk : public gx::GxObject {
   /// it and renames it into place, then keeps the previous file as path + ".bak" when it was
   /// valid. False, with the file and its ".bak" as they were, when the save failed.
   static bool saveToFile(DataChunk* chunk, const std::string& path);
-  /// The same through another writer (tests interrupt saves with it).
+  /// The same through another writer (tests interrupt saves with it); an empty one is the
+  /// default writer.
   static bool saveToFile(DataChunk* chunk, const std::string& path, const FileWriter& writer);
   /// The root of the file, or of its ".bak" copy (logged) when the file is missing, cut short
   /// or damaged; null when neither is valid.

@@ -46,6 +46,7 @@ bool DataChunk::saveToFile(DataChunk* chunk, const std::string& path) {
 }
 
 bool DataChunk::saveToFile(DataChunk* chunk, const std::string& path, const FileWriter& writer) {
+  if (!writer) return saveToFile(chunk, path);
   const size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && !createDirectories(path.substr(0, slash + 1))) {
     gx::engineLog("DataChunk: cannot create the folders of %s", path.c_str());

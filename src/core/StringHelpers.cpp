@@ -11,13 +11,13 @@ bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
-TextTable readTextTable(const std::string& name) {
+TextRows readTextTable(const std::string& name) {
   const ByteArray bytes = readFileData(name);
   return parseTextTable(reinterpret_cast<const char*>(bytes.getData()), bytes.getLength());
 }
 
-TextTable parseTextTable(const char* data, size_t size) {
-  TextTable table;
+TextRows parseTextTable(const char* data, size_t size) {
+  TextRows table;
   std::vector<std::string> fields;
   size_t position = 0;
   while (position < size) {
@@ -35,7 +35,7 @@ TextTable parseTextTable(const char* data, size_t size) {
   return table;
 }
 
-const std::pair<std::string, std::string>* getTextTableRow(const TextTable& table, int index) {
+const std::pair<std::string, std::string>* getTextTableRow(const TextRows& table, int index) {
   if (index < 0 || static_cast<size_t>(index) >= table.size()) return nullptr;
   return &table[static_cast<size_t>(index)];
 }

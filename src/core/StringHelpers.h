@@ -9,16 +9,16 @@
 namespace vorrak {
 
 /// Rows of a two-column ';' table in file order, duplicates included.
-using TextTable = std::vector<std::pair<std::string, std::string>>;
+using TextRows = std::vector<std::pair<std::string, std::string>>;
 
 /// Reads a resource file as a text table; empty when the file cannot be read. Lines end at
 /// "\n", "\r" or "\r\n"; a line without ';' is skipped; otherwise its first two fields,
 /// trimmed, make a row and further fields are ignored. There are no comments or header lines.
-TextTable readTextTable(const std::string& name);
+TextRows readTextTable(const std::string& name);
 /// The same for bytes already in memory.
-TextTable parseTextTable(const char* data, size_t size);
+TextRows parseTextTable(const char* data, size_t size);
 /// The row at an index, or null for a negative index or one past the last row.
-const std::pair<std::string, std::string>* getTextTableRow(const TextTable& table, int index);
+const std::pair<std::string, std::string>* getTextTableRow(const TextRows& table, int index);
 
 /// A copy without leading and trailing spaces, tabs, line feeds, vertical tabs, form feeds and
 /// carriage returns.

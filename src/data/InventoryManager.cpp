@@ -39,9 +39,9 @@ uint64_t InventoryManager::getCap(int32_t item) {
 
 bool InventoryManager::setCount(int32_t item, uint64_t count) {
   if (count == InventoryManager::getCount(item)) return true;
-  const auto cap = itemCaps().find(item);
-  const bool capped = cap != itemCaps().end() && count > cap->second;
-  if (capped) count = cap->second;
+  const uint64_t cap = getCap(item);
+  const bool capped = cap > 0 && count > cap;
+  if (capped) count = cap;
   m_counts[item] = count;
   const Handle self = weak_from_this().lock();
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();

@@ -1,24 +1,13 @@
 #include "data/LanguageParser.h"
 
-#include <memory>
 #include <string_view>
 
 #include "base/GxLog.h"
-#include "files/GxFileUtils.h"
+#include "core/FileHelpers.h"
 
 namespace zqutil {
 
 namespace {
-
-using Bytes = std::unique_ptr<unsigned char[]>;
-
-// A candidate counts only when it has at least one byte.
-Bytes readCandidate(const std::string& path, unsigned long* size) {
-  *size = 0;
-  Bytes data(gx::GxFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", size));
-  if (!data || *size == 0) return nullptr;
-  return data;
-}
 
 void extractPair(std::string_view statement, const LanguagePairHandler& handler) {
   const size_t first = statement.find('"');
@@ -53,29 +42,23 @@ void LanguageParserOSXStrings::parseText(const char* text, size_t length, const 
 
 void LanguageParserOSXStrings::parse(const std::string& directory, const Locale& locale, const Locale& fallback,
                                      const LanguagePairHandler& handler) {
-  gx::GxFileUtils* files = gx::GxFileUtils::sharedFileUtils();
-  const bool notify = files->isPopupNotify();
-  files->setPopupNotify(false);
-
   const std::string languageFile = directory + "/" + locale.getLanguage() + ".strings";
   const std::string candidates[] = {
       locale.getCountry().empty() ? languageFile : directory + "/" + locale.toString() + ".strings",
       languageFile,
       directory + "/" + fallback.getLanguage() + ".strings",
   };
-  unsigned long size = 0;
-  Bytes data;
+  // A candidate counts only when it has at least one byte.
+  vorrak::ByteArray data;
   for (const std::string& candidate : candidates) {
-    data = readCandidate(candidate, &size);
-    if (data) break;
+    data = vorrak::readFileData(candidate);
+    if (!data.empty()) break;
   }
-  files->setPopupNotify(notify);
-
-  if (!data) {
+  if (data.empty()) {
     gx::gxAssertFailed("Cannot open language file");
     return;
   }
-  parseText(reinterpret_cast<const char*>(data.get()), size, handler);
+  parseText(reinterpret_cast<const char*>(data.getData()), static_cast<size_t>(data.getLength()), handler);
 }
 
 }  // namespace zqutil

@@ -375,7 +375,7 @@ bool PlayerProfile::saveDeviceId(const std::string& id) {
 }
 
 bool PlayerProfile::writeFile(DataChunk* record, const std::string& path) {
-  return s_fileWriter ? DataChunk::saveToFile(record, path, s_fileWriter) : DataChunk::saveToFile(record, path);
+  return DataChunk::saveToFile(record, path, s_fileWriter);
 }
 
 std::string PlayerProfile::loadDeviceId() {

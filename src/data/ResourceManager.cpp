@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/GxLog.h"
+#include "core/StringHelpers.h"
 #include "files/GxFileUtils.h"
 #include "shaders/GxGLProgram.h"
 #include "shaders/GxGLStateCache.h"
@@ -77,7 +78,7 @@ spine::GxSpineSkeletonData* ResourceManager::getSkeletonData(const std::string& 
   if (!atlas) atlas = spine::GxSpineAtlas::create(base + "1.atlas", &alternativeError);
   if (!atlas) {
     // A damaged first atlas says more than a missing second one.
-    const bool firstMissing = error.rfind("cannot read", 0) == 0;
+    const bool firstMissing = startsWith(error, "cannot read");
     GXLOG("Error reading skeleton '%s': %s", ("gfx/" + file).c_str(),
           (firstMissing ? alternativeError : error).c_str());
     return nullptr;

@@ -57,7 +57,7 @@ DataChunk* wrappedSlot(DataChunk* wrapper) {
 
 // Writes the record and reads it back; false when either failed.
 bool writeVerified(DataChunk* record, const std::string& path, const DataChunk::FileWriter& writer) {
-  const bool written = writer ? DataChunk::saveToFile(record, path, writer) : DataChunk::saveToFile(record, path);
+  const bool written = DataChunk::saveToFile(record, path, writer);
   const DataChunk* check = written ? DataChunk::readFile(path) : nullptr;
   return check && check->getType() == record->getType();
 }

@@ -85,10 +85,7 @@ std::string getFilePath(const std::string& name) { return getSaveDir() + "/" + n
 
 std::string getSlotFileName(int32_t slot, const LevelData* level, int variant) {
   const std::string name = slotName(slot, level, variant);
-  if (name.empty()) return "";
-  std::string directory = getSaveDir();
-  if (directory.empty() || directory.back() != '/') directory += '/';
-  return directory + name;
+  return name.empty() ? std::string() : getFilePath(name);
 }
 
 bool slotExists(int32_t slot, const LevelData* level, int variant) {

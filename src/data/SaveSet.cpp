@@ -24,10 +24,7 @@ void SaveSet::add(const std::string& path, DataChunk* record) {
   if (record) m_entries.push_back({path, record});
 }
 
-bool SaveSet::save(const Entry& entry) const {
-  return m_writer ? DataChunk::saveToFile(entry.record, entry.path, m_writer)
-                  : DataChunk::saveToFile(entry.record, entry.path);
-}
+bool SaveSet::save(const Entry& entry) const { return DataChunk::saveToFile(entry.record, entry.path, m_writer); }
 
 bool SaveSet::restore(const std::string& path, const Previous& previous) const {
   if (!previous.exists) {

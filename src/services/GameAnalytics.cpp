@@ -5,6 +5,7 @@
 
 #include "abilities/AbilityProgress.h"
 #include "data/AbilityData.h"
+#include "data/InventoryManager.h"
 #include "data/LevelData.h"
 #include "data/UnitData.h"
 #include "framework/services/analytics/AnalyticsManager.h"
@@ -21,7 +22,6 @@ namespace {
 using Parameters = zqutil::AnalyticsManager::Parameters;
 
 constexpr int kArenaGameMode = 1;
-constexpr int kGoldItemId = 1;
 
 constexpr const char* kShopActions[] = {
     "Opened", "Closed", "SwitchToShop", "ItemSelected", "ItemPurchaseSuccessful", "ItemPurchaseCancelled"};
@@ -187,7 +187,7 @@ void logShopPopup(int action, int spendingReason, const std::optional<std::strin
 }
 
 void logItemSpent(int itemId, int spendingReason, int64_t amount) {
-  if (itemId == kGoldItemId) logGoldSpent(spendingReason, amount);
+  if (itemId == kItemGold) logGoldSpent(spendingReason, amount);
 }
 
 void logGoldSpent(int spendingReason, int64_t amount) {

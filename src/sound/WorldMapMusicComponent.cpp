@@ -24,8 +24,11 @@ WorldMapMusicComponent* WorldMapMusicComponent::create(gx::GxNode* owner) {
 bool WorldMapMusicComponent::attach(gx::GxNode* owner) {
   if (!MenuMusicComponent::attach(owner)) return false;
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
-  for (int type : {154, 160, 166, 152, 158, 156, 148, 149}) bus->addReceiver(this, type, 0);
-  m_encounterCue = gx::gxShared(zqutil::SoundEngine::getInstance()->createPlayer("ui", "bgm/worldmap/cue_map_random_encounter"));
+  const int types[] = {kMsgLocation154,      kMsgWorldmapPath160,     kMsgWorldmapPosition166, kMsgRandomEncounter152,
+                       kMsgLocationPopup158, kMsgWorldmapPosition156, kMsgWorldMapEntered,     kMsgWorldMapExiting};
+  for (int type : types) bus->addReceiver(this, type, 0);
+  m_encounterCue =
+      gx::gxShared(zqutil::SoundEngine::getInstance()->createPlayer("ui", "bgm/worldmap/cue_map_random_encounter"));
   if (m_encounterCue) m_encounterCue->setLooping(false);
   return true;
 }
@@ -65,8 +68,8 @@ void WorldMapMusicComponent::handleEvent(const Message& message) {
 
 const std::vector<std::string>& WorldMapMusicComponent::getTrackList() {
   static const std::vector<std::string> tracks = {
-      "bgm/worldmap/bgm_map_background_1", "bgm/worldmap/bgm_map_background_2",
-      "bgm/worldmap/bgm_map_background_3", "bgm/worldmap/bgm_map_background_4"};
+      "bgm/worldmap/bgm_map_background_1", "bgm/worldmap/bgm_map_background_2", "bgm/worldmap/bgm_map_background_3",
+      "bgm/worldmap/bgm_map_background_4"};
   return tracks;
 }
 

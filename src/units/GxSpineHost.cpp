@@ -1,5 +1,6 @@
 #include "units/GxSpineHost.h"
 
+#include "core/StringHelpers.h"
 #include "files/GxFileUtils.h"
 #include "skeletal/Host.h"
 #include "textures/GxTexture2D.h"
@@ -9,10 +10,7 @@ namespace spine {
 
 namespace {
 
-bool endsWith(const std::string& text, const char* suffix) {
-  const std::string tail(suffix);
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
+using vorrak::endsWith;
 
 /// The cached texture of a compressed variant, else the variant's file loaded when it exists.
 template <typename Load>

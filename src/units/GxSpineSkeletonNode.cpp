@@ -6,6 +6,14 @@
 
 namespace spine {
 
+namespace {
+
+gx::GxAffineTransform transformOf(const skeletal::Pose::Bone& bone) {
+  return gx::GxAffineTransform{bone.a, bone.c, bone.b, bone.d, bone.worldX, bone.worldY};
+}
+
+}  // namespace
+
 GxSpineSkeletonNode* GxSpineSkeletonNode::create(GxSpineSkeletonData* skeletonData) {
   if (!skeletonData) return nullptr;
   auto* node = new GxSpineSkeletonNode();
@@ -31,15 +39,15 @@ skeletal::Animator::Entry* GxSpineSkeletonNode::addAnimation(const std::string& 
 
 bool GxSpineSkeletonNode::attachNodeToBone(const std::string& boneName, gx::GxNode* node, int z) {
   const int bone = pose().findBone(boneName);
-  return bone >= 0 && attach(boneName, bone, -1, node, z);
+  return bone >= 0 && attach(bone, -1, node, z);
 }
 
 bool GxSpineSkeletonNode::attachNodeToSlot(const std::string& slotName, gx::GxNode* node, int z) {
   const int slot = pose().findSlot(slotName);
-  return slot >= 0 && attach(slotName, rig().slots()[static_cast<size_t>(slot)].bone, slot, node, z);
+  return slot >= 0 && attach(rig().slots()[static_cast<size_t>(slot)].bone, slot, node, z);
 }
 
-bool GxSpineSkeletonNode::attach(const std::string& name, int bone, int slot, gx::GxNode* node, int z) {
+bool GxSpineSkeletonNode::attach(int bone, int slot, gx::GxNode* node, int z) {
   if (!node) return false;
   gx::GxNodeRGBA* holder = gx::GxNodeRGBA::create();
   holder->setCascadeColorEnabled(true);
@@ -48,7 +56,7 @@ bool GxSpineSkeletonNode::attach(const std::string& name, int bone, int slot, gx
   holder->setParent(this);
   holder->retain();
   node->retain();
-  m_attachments.push_back({name, bone, slot, node, holder, z});
+  m_attachments.push_back({bone, slot, node, holder, z});
   holder->onEnter();
   std::stable_sort(m_attachments.begin(), m_attachments.end(),
                    [](const Attachment& a, const Attachment& b) { return a.z < b.z; });
@@ -85,8 +93,7 @@ gx::GxAffineTransform GxSpineSkeletonNode::getBoneTransform(const std::string& b
   const int index = pose().findBone(boneName);
   if (index < 0) return gx::GxAffineTransform{0, 0, 0, 0, 0, 0};
   updateWorldTransform();
-  const skeletal::Pose::Bone& bone = pose().bones()[static_cast<size_t>(index)];
-  return gx::GxAffineTransform{bone.a, bone.c, bone.b, bone.d, bone.worldX, bone.worldY};
+  return transformOf(pose().bones()[static_cast<size_t>(index)]);
 }
 
 bool GxSpineSkeletonNode::containsPoint(const gx::GxPoint& point) {
@@ -107,9 +114,7 @@ std::vector<gx::GxNode*> GxSpineSkeletonNode::getAttachedNodes() const {
 }
 
 void GxSpineSkeletonNode::refreshHolder(const Attachment& attachment) {
-  const skeletal::Pose::Bone& bone = pose().bones()[static_cast<size_t>(attachment.bone)];
-  attachment.holder->setAdditionalTransform(
-      gx::GxAffineTransform{bone.a, bone.c, bone.b, bone.d, bone.worldX, bone.worldY});
+  attachment.holder->setAdditionalTransform(transformOf(pose().bones()[static_cast<size_t>(attachment.bone)]));
   if (attachment.slot >= 0) {
     const skeletal::Color& color = pose().slots()[static_cast<size_t>(attachment.slot)].color;
     attachment.holder->setColor(gx::gxColor3B{static_cast<GLubyte>(color.r * 255), static_cast<GLubyte>(color.g * 255),
@@ -135,8 +140,6 @@ template <typename Operation>
 void GxSpineSkeletonNode::forEachHolder(Operation&& operation) {
   for (Attachment& attachment : m_attachments) operation(attachment.holder);
 }
-
-void GxSpineSkeletonNode::update(float dt) { SkeletonAnimation::update(dt); }
 
 void GxSpineSkeletonNode::onEnter() {
   SkeletonAnimation::onEnter();

@@ -45,7 +45,6 @@ class GxSpineSkeletonNode : public SkeletonAnimation {
   /// Attached nodes in drawing order.
   std::vector<gx::GxNode*> getAttachedNodes() const;
 
-  void update(float dt) override;
   void onEnter() override;
   void onEnterTransitionFinish() override;
   void onExit() override;
@@ -56,7 +55,6 @@ class GxSpineSkeletonNode : public SkeletonAnimation {
 
  private:
   struct Attachment {
-    std::string name;
     int bone;
     int slot;  ///< -1 when attached to a bone
     gx::GxNode* node;
@@ -65,7 +63,7 @@ class GxSpineSkeletonNode : public SkeletonAnimation {
   };
 
   GxSpineSkeletonNode() = default;
-  bool attach(const std::string& name, int bone, int slot, gx::GxNode* node, int z);
+  bool attach(int bone, int slot, gx::GxNode* node, int z);
   void remove(Attachment& attachment);
   void refreshHolder(const Attachment& attachment);
   template <typename Operation>

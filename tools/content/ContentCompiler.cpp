@@ -19,8 +19,6 @@ bool fileExists(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::string copySuffix(int copy) { return copy == 0 ? std::string() : "~" + std::to_string(copy); }
-
 /// The list under key in a source file; an undefined node when the file is absent.
 YAML::Node loadList(SourceContext& context, const std::string& dir, const std::string& file, const char* key) {
   const std::string path = dir + "/" + file;
@@ -59,7 +57,7 @@ void readTable(SourceContext& context, const std::string& dir, const std::string
   const size_t count = list.IsSequence() ? list.size() : 0;
   table.emplace(count * static_cast<size_t>(copies));
   for (int copy = 0; copy < copies && !context.failed(); ++copy) {
-    context.setSuffix(copySuffix(copy));
+    context.setCopy(copy);
     for (size_t i = 0; i < count && !context.failed(); ++i) {
       T& record = (*table)[copy * count + i];
       YamlRecordReader reader(context, file, list[i], std::string(key) + "[" + std::to_string(i) + "]");
@@ -75,10 +73,10 @@ void readTable(SourceContext& context, const std::string& dir, const std::string
       id += context.suffix();
     }
   }
-  context.setSuffix("");
+  context.setCopy(0);
 }
 
-void readSheets(SourceContext& context, const std::string& dir, int copies) {
+void readSheets(SourceContext& context, const std::string& dir) {
   auto& sheets = context.database().sprites.emplace();
   const YAML::Node list = context.failed() ? YAML::Node() : loadList(context, dir, "sheets.yaml", "sheets");
   if (!list.IsSequence()) return;
@@ -93,7 +91,6 @@ void readSheets(SourceContext& context, const std::string& dir, int copies) {
     for (size_t f = 0; f < frames.size(); ++f) sheet.frames.emplace_back(frames[f], static_cast<int32_t>(f));
     sheets.push_back(sheet);
   }
-  (void)copies;
 }
 
 }  // namespace
@@ -115,7 +112,7 @@ CompileResult compileContent(const std::string& sourceDir, int copies) {
   LevelDatabaseContent& db = context.database();
   copies = copies < 1 ? 1 : copies;
 
-  readSheets(context, sourceDir, copies);
+  readSheets(context, sourceDir);
   readTable(context, sourceDir, "animations.yaml", "animations", RefKind::Animation, 1, db.animations,
             [](auto& v, auto& r) { visitFrameAnimation(v, r); }, [](auto& r) -> std::string& { return r.name; });
   readTable(context, sourceDir, "skeletons.yaml", "skeletons", RefKind::Skeleton, 1, db.skeletons,

@@ -27,11 +27,6 @@ float gameTileWidth() {
 
 float gameRowHeight() { return 1.5f * (kTileHeight / 2.0f); }
 
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 /// Reads the custom properties of a layer or an object; every property must be one it knows.
 class PropertyReader {
  public:
@@ -549,7 +544,7 @@ void readCampaigns(SourceContext& context, const std::string& dir, int copies) {
   std::map<std::string, TmxMap> maps;
   campaigns.resize(list.size() * static_cast<size_t>(copies));
   for (int copy = 0; copy < copies && !context.failed(); ++copy) {
-    context.setSuffix(copy == 0 ? std::string() : "~" + std::to_string(copy));
+    context.setCopy(copy);
     for (size_t i = 0; i < list.size() && !context.failed(); ++i) {
       CampaignRecord& campaign = campaigns[copy * list.size() + i];
       YamlRecordReader reader(context, file, list[i], "campaigns[" + std::to_string(i) + "]");
@@ -569,7 +564,7 @@ void readCampaigns(SourceContext& context, const std::string& dir, int copies) {
       }
     }
   }
-  context.setSuffix("");
+  context.setCopy(0);
 }
 
 }  // namespace content

@@ -34,7 +34,8 @@ class SourceContext {
   }
 
   const std::string& suffix() const { return m_suffix; }
-  void setSuffix(const std::string& suffix) { m_suffix = suffix; }
+  /// Ids read for a copy after the first carry "~" and its number behind them.
+  void setCopy(int copy) { m_suffix = copy == 0 ? std::string() : "~" + std::to_string(copy); }
 
   /// Records an id of a kind; false when it is there already.
   bool define(RefKind kind, const std::string& id);

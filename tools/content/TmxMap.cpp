@@ -17,11 +17,6 @@ namespace {
 
 const uint32_t kFlipBits = 0xF0000000u;
 
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string at(const std::string& file, const tinyxml2::XMLElement* element) {
   return file + ":" + std::to_string(element ? element->GetLineNum() : 0) + ": ";
 }
@@ -121,17 +116,21 @@ std::string readTileData(const std::string& file, const tinyxml2::XMLElement* da
   return {};
 }
 
-std::string readTileset(const std::string& file, const tinyxml2::XMLElement* element, TmxTileset& tileset) {
+void readTileset(const tinyxml2::XMLElement* element, TmxTileset& tileset) {
   tileset.name = attribute(element, "name");
   for (const auto* tile = element->FirstChildElement("tile"); tile; tile = tile->NextSiblingElement("tile")) {
     TmxTile& entry = tileset.tiles[tile->UnsignedAttribute("id")];
     readProperties(tile, entry.properties);
     if (const auto* image = tile->FirstChildElement("image")) entry.image = attribute(image, "source");
   }
-  return {};
 }
 
 }  // namespace
+
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
 
 const TmxTile* TmxMap::tileOf(uint32_t gid, const TmxTileset** owner) const {
   const TmxTileset* found = nullptr;
@@ -224,9 +223,9 @@ std::string readTmxMap(const std::string& path, TmxMap& map) {
       }
       const tinyxml2::XMLElement* tsxRoot = tsx.FirstChildElement("tileset");
       if (!tsxRoot) return tsxPath + ":1: not a Tiled tileset";
-      readTileset(tsxPath, tsxRoot, tileset);
+      readTileset(tsxRoot, tileset);
     } else {
-      readTileset(path, element, tileset);
+      readTileset(element, tileset);
     }
     map.tilesets.push_back(tileset);
   }

@@ -73,6 +73,9 @@ struct TmxMap {
   bool staggerEven = false;
 };
 
+/// The folder part of a path, ending in '/'; "" when the path names none.
+std::string folderOf(const std::string& path);
+
 /// Reads a TMX file; "" on success, else "file:line: message".
 std::string readTmxMap(const std::string& path, TmxMap& map);
 

@@ -22,6 +22,14 @@ int roundUpToFour(int value) { return (value + 3) / 4 * 4; }
 }  // namespace
 
 bool writeAtlas(const std::vector<NamedGlyph>& glyphs, const std::string& base, std::string* error) {
+  // A glyph wider than a row would be copied past its row's end, and past the page at the last.
+  for (const NamedGlyph& glyph : glyphs) {
+    if (glyph.image.width + 2 * kPadding > kPageWidth) {
+      *error = "glyph " + glyph.name + " is " + std::to_string(glyph.image.width) + " pixels wide; the page holds " +
+               std::to_string(kPageWidth - 2 * kPadding);
+      return false;
+    }
+  }
   // Tallest first, then in rows.
   std::vector<size_t> order(glyphs.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;

@@ -15,7 +15,8 @@ struct NamedGlyph {
 };
 
 /// Packs the glyphs in rows onto one page and writes `<base>.png` and the text atlas
-/// `<base>.atlas` naming it. False, with the reason in `error`, when a file cannot be written.
+/// `<base>.atlas` naming it. False, with the reason in `error`, when a glyph is wider than the
+/// page or a file cannot be written.
 bool writeAtlas(const std::vector<NamedGlyph>& glyphs, const std::string& base, std::string* error);
 
 }  // namespace fontatlas

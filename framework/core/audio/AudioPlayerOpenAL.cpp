@@ -19,15 +19,46 @@ void panPosition(float pan, float position[3]) {
   position[2] = static_cast<float>(std::sin((pan + 1.0) * kHalfPi));
 }
 
+bool AudioPlayerOpenALSource::hasSource() const {
+  return m_source != 0 && m_generation == SoundBackendOpenAL::liveGeneration();
+}
+
+void AudioPlayerOpenALSource::pause() {
+  if (!hasSource() || m_state != kPlaying) return;
+  alSourcePause(m_source);
+  m_state = kPaused;
+}
+
+void AudioPlayerOpenALSource::resume() {
+  if (!hasSource() || m_state != kPaused) return;
+  alSourcePlay(m_source);
+  m_state = kPlaying;
+}
+
+void AudioPlayerOpenALSource::setVolume(float value) {
+  AudioPlayer::setVolume(value);
+  m_effectiveGain = effectiveVolume();
+  if (hasSource()) alSourcef(m_source, AL_GAIN, m_effectiveGain);
+}
+
+void AudioPlayerOpenALSource::setPan(float value) {
+  AudioPlayer::setPan(value);
+  if (!hasSource()) return;
+  float position[3];
+  panPosition(m_pan, position);
+  alSourcefv(m_source, AL_POSITION, position);
+}
+
+void AudioPlayerOpenALSource::onFinished() {
+  closeStream();
+  AudioPlayer::onFinished();
+}
+
 AudioPlayerOpenAL::~AudioPlayerOpenAL() {
   if (hasSource()) {
     alSourcei(m_source, AL_BUFFER, 0);
     alDeleteSources(1, &m_source);
   }
-}
-
-bool AudioPlayerOpenAL::hasSource() const {
-  return m_source != 0 && m_generation == SoundBackendOpenAL::liveGeneration();
 }
 
 bool AudioPlayerOpenAL::init(const std::string& poolName, const std::string& soundName) {
@@ -71,18 +102,6 @@ void AudioPlayerOpenAL::play() {
   pool->onPlayerStarted(this);
 }
 
-void AudioPlayerOpenAL::pause() {
-  if (!hasSource() || m_state != kPlaying) return;
-  alSourcePause(m_source);
-  m_state = kPaused;
-}
-
-void AudioPlayerOpenAL::resume() {
-  if (!hasSource() || m_state != kPaused) return;
-  alSourcePlay(m_source);
-  m_state = kPlaying;
-}
-
 void AudioPlayerOpenAL::stop() {
   if (!hasSource()) return;
   alSourceStop(m_source);
@@ -102,25 +121,6 @@ float AudioPlayerOpenAL::getDuration() {
   alGetBufferi(static_cast<ALuint>(buffer), AL_BITS, &bits);
   if (takeOpenALError() || frequency <= 0 || channels <= 0 || bits < 8) return 0;
   return static_cast<float>(size) / (static_cast<float>(frequency) * channels * (bits / 8));
-}
-
-void AudioPlayerOpenAL::setVolume(float value) {
-  AudioPlayer::setVolume(value);
-  m_effectiveGain = effectiveVolume();
-  if (hasSource()) alSourcef(m_source, AL_GAIN, m_effectiveGain);
-}
-
-void AudioPlayerOpenAL::setPan(float value) {
-  AudioPlayer::setPan(value);
-  if (!hasSource()) return;
-  float position[3];
-  panPosition(m_pan, position);
-  alSourcefv(m_source, AL_POSITION, position);
-}
-
-void AudioPlayerOpenAL::onFinished() {
-  closeStream();
-  AudioPlayer::onFinished();
 }
 
 void AudioPlayerOpenAL::update() {

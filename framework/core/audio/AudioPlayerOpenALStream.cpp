@@ -28,10 +28,6 @@ AudioPlayerOpenALStream::~AudioPlayerOpenALStream() {
   if (m_buffers[0] != 0) alDeleteBuffers(kStreamBufferCount, m_buffers);
 }
 
-bool AudioPlayerOpenALStream::hasSource() const {
-  return m_source != 0 && m_generation == SoundBackendOpenAL::liveGeneration();
-}
-
 bool AudioPlayerOpenALStream::init(const std::string& poolName, const std::string& soundName) {
   AudioPlayer::init(poolName, soundName);
   SoundEngine* engine = SoundEngine::getInstance();
@@ -80,18 +76,6 @@ void AudioPlayerOpenALStream::play() {
   pool->onPlayerStarted(this);
 }
 
-void AudioPlayerOpenALStream::pause() {
-  if (!hasSource() || m_state != kPlaying) return;
-  alSourcePause(m_source);
-  m_state = kPaused;
-}
-
-void AudioPlayerOpenALStream::resume() {
-  if (!hasSource() || m_state != kPaused) return;
-  alSourcePlay(m_source);
-  m_state = kPlaying;
-}
-
 void AudioPlayerOpenALStream::stop() {
   if (!hasSource()) return;
   alSourceStop(m_source);
@@ -106,25 +90,6 @@ void AudioPlayerOpenALStream::stop() {
 float AudioPlayerOpenALStream::getDuration() {
   auto* resource = dynamic_cast<SoundResourceOpenALStream*>(getResource());
   return resource ? resource->getDuration() : 0;
-}
-
-void AudioPlayerOpenALStream::setVolume(float value) {
-  AudioPlayer::setVolume(value);
-  m_effectiveGain = effectiveVolume();
-  if (hasSource()) alSourcef(m_source, AL_GAIN, m_effectiveGain);
-}
-
-void AudioPlayerOpenALStream::setPan(float value) {
-  AudioPlayer::setPan(value);
-  if (!hasSource()) return;
-  float position[3];
-  panPosition(m_pan, position);
-  alSourcefv(m_source, AL_POSITION, position);
-}
-
-void AudioPlayerOpenALStream::onFinished() {
-  closeStream();
-  AudioPlayer::onFinished();
 }
 
 void AudioPlayerOpenALStream::update() {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "framework/core/audio/AudioPlayer.h"
+#include "framework/core/audio/AudioPlayerOpenAL.h"
 
 namespace zqutil {
 
@@ -14,7 +14,7 @@ constexpr int kStreamBufferCount = 8;
 
 /// Music: an OpenAL source fed from eight buffers that are refilled, block by block, from the
 /// player's own decoder as the source consumes them.
-class AudioPlayerOpenALStream : public AudioPlayer {
+class AudioPlayerOpenALStream : public AudioPlayerOpenALSource {
  public:
   AudioPlayerOpenALStream();
   ~AudioPlayerOpenALStream() override;
@@ -23,25 +23,15 @@ class AudioPlayerOpenALStream : public AudioPlayer {
   bool init(const std::string& poolName, const std::string& soundName) override;
   /// Opens a new decoder and queues the first blocks.
   void play() override;
-  void pause() override;
-  void resume() override;
   void stop() override;
   /// The stream's length; 0 before the first play.
   float getDuration() override;
-  void setVolume(float value) override;
-  void setPan(float value) override;
-  void onFinished() override;
   /// Refills the blocks played; restarts after an underrun; reports the end when nothing is left.
   void update() override;
   void closeStream() override;
 
  private:
-  bool hasSource() const;
-
-  unsigned int m_source = 0;
   unsigned int m_buffers[kStreamBufferCount] = {};
-  unsigned int m_generation = 0;
-  float m_effectiveGain = 0;
   std::unique_ptr<OggVorbisStream> m_decoder;
 };
 

@@ -97,7 +97,7 @@ TEST_F(LocalNotificationCenterTest, ALaunchSoonAfterOneFellDueStartsFromIt) {
 
 TEST_F(LocalNotificationCenterTest, ADueNotificationIsShownWhileTheGameRuns) {
   LocalNotificationCenter center(path());
-  center.schedule("Vorrak", "Rewards are waiting", "", "notification", true, 30, "d", kNow);
+  center.schedule("Vorrak", "Rewards are waiting", "", "notification", true, 30, "rewards", kNow);
   queueTime += 29;
   MainDispatchQueue::drain();
   EXPECT_EQ(center.scheduled().size(), 1u);
@@ -106,6 +106,12 @@ TEST_F(LocalNotificationCenterTest, ADueNotificationIsShownWhileTheGameRuns) {
   EXPECT_EQ(log, "FrameworkWrapper: notification: Vorrak: Rewards are waiting\n");
   EXPECT_TRUE(center.scheduled().empty());
   EXPECT_EQ(center.getApplicationBadge(), 1);
+  // Received while running: its data stands until the next return to the foreground.
+  EXPECT_TRUE(center.startedFromNotification());
+  EXPECT_EQ(center.launchData(), "rewards");
+  center.clearLaunchData();
+  EXPECT_FALSE(center.startedFromNotification());
+  EXPECT_EQ(center.launchData(), "");
   // The badge stays until the notifications are renewed.
   center.schedule("Vorrak", "next", "", "notification", true, 30, "d", kNow);
   EXPECT_EQ(center.scheduled()[0].badge, 2);

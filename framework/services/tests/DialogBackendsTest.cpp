@@ -300,6 +300,33 @@ TEST_F(DialogBackendsTest, StoredStateWinsOverTheFirstStartValues) {
   EXPECT_EQ(defaults->getDoubleForKey("dialog.rateme.next.notification.time"), kStart + 50);
 }
 
+TEST_F(DialogBackendsTest, DelayIndexOutsideTheListMeansItsEnds) {
+  const struct {
+    const char* index;
+    double nextDelay;
+  } rows[] = {
+      {"-7", 900}, {"-1", 900}, {"2", 604800}, {"40", 604800}, {"9223372036854775807", 604800},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.index);
+    gx::GxUserDefault::purgeSharedUserDefault();
+    std::filesystem::remove_all(dir.path() + "data");
+    DialogManager* manager =
+        configureRateMe({{"RateMe.rateme.timeout.index", row.index},
+                         {"RateMe.rateme.next.notification.time", std::to_string(static_cast<int64_t>(now) - 10)}});
+    EXPECT_TRUE(manager->checkShowDialog(kDue, "RateMe"));
+    captureLogs([&] {
+      manager->sendDialogButtonPressed(1, "RateMe");
+      settle();
+    });
+    EXPECT_EQ(delegate.take(), (Log{"RateMe 1"}));
+    now += row.nextDelay - 1;
+    EXPECT_FALSE(manager->checkShowDialog(kDue, "RateMe"));
+    now += 1;
+    EXPECT_TRUE(manager->checkShowDialog(kDue, "RateMe"));
+  }
+}
+
 TEST_F(DialogBackendsTest, RateMeWithoutAnAddressRunsOnTheDummy) {
   std::string log = captureLogs([&] { configure({{"module.RateMe", "rateme"}}); });
   EXPECT_EQ(log,
@@ -309,6 +336,8 @@ TEST_F(DialogBackendsTest, RateMeWithoutAnAddressRunsOnTheDummy) {
             "Failed to create backend DialogBackendRateMe\n");
   EXPECT_EQ(DialogManager::getInstance()->getBackendName("RateMe"), "dummy");
   EXPECT_FALSE(DialogManager::getInstance()->requestDialog(kAlways, "RateMe"));
+  EXPECT_EQ(gx::GxUserDefault::sharedUserDefault()->getDoubleForKey("dialog.rateme.next.notification.time", 0), 0)
+      << "no reminder is stored for a dialog that was never made";
 }
 
 TEST_F(DialogBackendsTest, PressOnThePoolsRateMeIsHeardFromThePool) {

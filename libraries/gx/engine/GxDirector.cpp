@@ -92,7 +92,7 @@ float GxDirector::getDeltaTime() { return m_deltaTime; }
 
 void GxDirector::runWithScene(GxScene* scene) {
   GX_ASSERT(scene, "Argument must be non-nil");
-  GX_ASSERT(m_runningScene == nullptr, "m_pRunningScene should be null");
+  GX_ASSERT(m_runningScene == nullptr, "m_runningScene should be null");
   if (!scene) return;
   pushScene(scene);
   startAnimation();

@@ -32,7 +32,8 @@ class DataChunkFileTest : public gxtest::GxPoolTest {
 TEST_F(DataChunkFileTest, SavingTwiceKeepsTheFirstStateAsBackup) {
   ASSERT_TRUE(DataChunk::saveToFile(tree("first"), m_path));
   EXPECT_EQ(contents(m_path + ".bak"), "(missing)");
-  ASSERT_TRUE(DataChunk::saveToFile(tree("second"), m_path));
+  // An empty writer is the default one.
+  ASSERT_TRUE(DataChunk::saveToFile(tree("second"), m_path, DataChunk::FileWriter()));
   EXPECT_EQ(stateOf(DataChunk::readFile(m_path)), "second");
   EXPECT_EQ(stateOf(DataChunk::readFile(m_path + ".bak")), "first");
   EXPECT_EQ(contents(m_path).substr(0, 4), "ZQSV");

@@ -63,7 +63,7 @@ TEST(StringHelpersTest, ReplaceAllNeverSearchesTheReplacement) {
 }
 
 TEST(StringHelpersTest, ParsesTextTables) {
-  using Table = vorrak::TextTable;
+  using Table = vorrak::TextRows;
   struct Case {
     const char* name;
     std::string text;

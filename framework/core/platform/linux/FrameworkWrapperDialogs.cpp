@@ -18,6 +18,7 @@
 #include "framework/core/platform/FrameworkWrapper.h"
 #include "framework/core/platform/PlatformSettings.h"
 #include "framework/core/platform/linux/LinuxDesktop.h"
+#include "framework/core/platform/linux/NewsView.h"
 #include "labels/GxLabelTTF.h"
 #include "layers/GxLayerColor.h"
 #include "platform/linux/GxGLSurface.h"
@@ -151,8 +152,7 @@ void FrameworkWrapper::openRateMe(const std::string& appId) {
 
 void FrameworkWrapper::share(int receiverId, int callbackId, const std::string& title, const std::string& message,
                              const std::string& imagePath) {
-  systemLog("FrameworkWrapper: share: no share sheet on this platform");
-  MainDispatchQueue::async([=] { NativeMessageHandler::fireNativeCallback(receiverId, callbackId, ""); });
+  ShareActivityViewController::createWithReceiver(receiverId, callbackId, title, message, imagePath);
 }
 
 }  // namespace zqplatform

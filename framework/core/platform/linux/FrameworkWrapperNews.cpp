@@ -11,6 +11,7 @@
 #include "framework/core/platform/PlatformSettings.h"
 #include "framework/core/platform/linux/LocalNotificationCenter.h"
 #include "framework/core/platform/linux/NewsCounts.h"
+#include "framework/core/platform/linux/NewsView.h"
 
 namespace zqplatform {
 
@@ -84,13 +85,12 @@ void FrameworkWrapper::checkNewsItems(int receiverId, int callbackId, const std:
 
 void FrameworkWrapper::showNewsPage(int receiverId, int callbackId, const std::string& platform,
                                     const std::string& newsUrl) {
-  openURL(getNewsPageUrl(newsUrl, platform));
+  const std::string url = getNewsPageUrl(newsUrl, platform);
   gx::GxUserDefault* defaults = gx::GxUserDefault::sharedUserDefault();
   defaults->setStringForKey(kLastViewedKey, nowInSeconds());
   defaults->setStringForKey(kLastViewedVersionKey, getVersionNumber());
   defaults->flush();
-  // The browser tells nobody when it is closed: the page counts as closed at once.
-  NativeMessageHandler::fireNativeCallback(receiverId, callbackId, "");
+  NewsView::createWithCallbackObject(receiverId, callbackId, url);
 }
 
 }  // namespace zqplatform

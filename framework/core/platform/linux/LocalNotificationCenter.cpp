@@ -206,10 +206,17 @@ void LocalNotificationCenter::deliver(int id) {
   const StoredNotification notification = *found;
   m_scheduled.erase(found);
   if (notification.badge > 0) m_applicationBadge = notification.badge;
+  m_startedFromNotification = true;
+  m_launchData = notification.data;
   save();
   if (!showOnDesktop(notification)) {
     systemLog("FrameworkWrapper: notification: %s: %s", notification.title.c_str(), notification.text.c_str());
   }
+}
+
+void LocalNotificationCenter::clearLaunchData() {
+  m_startedFromNotification = false;
+  m_launchData.clear();
 }
 
 const std::vector<StoredNotification>& LocalNotificationCenter::scheduled() {

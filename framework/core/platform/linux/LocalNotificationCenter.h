@@ -41,8 +41,11 @@ class LocalNotificationCenter {
                 bool badge, int delaySeconds, const std::string& data, int64_t now);
   /// Cancels every scheduled notification and clears the badge.
   void removeAll();
-  /// Shows one notification and forgets it; unknown ids are ignored.
+  /// Shows one notification and forgets it; unknown ids are ignored. Its data replaces the
+  /// launch's, as a notification received while running does.
   void deliver(int id);
+  /// The application came back to the foreground: the notification data is dropped.
+  void clearLaunchData();
 
   const std::vector<StoredNotification>& scheduled();
   int getApplicationBadge();

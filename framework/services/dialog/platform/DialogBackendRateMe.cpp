@@ -25,8 +25,9 @@ gx::GxUserDefault* userDefaults() { return gx::GxUserDefault::sharedUserDefault(
 }  // namespace
 
 std::shared_ptr<PlatformBackend> DialogBackendRateMe::create(const std::string& moduleId, const ItemDictionary& items) {
-  auto backend = std::make_shared<DialogBackendRateMe>(moduleId, items);
-  return isComplete(moduleId, items) ? backend : nullptr;
+  // Checked first: making one reads and writes the stored reminder state.
+  if (!isComplete(moduleId, items)) return nullptr;
+  return std::make_shared<DialogBackendRateMe>(moduleId, items);
 }
 
 DialogBackendRateMe::DialogBackendRateMe(std::string moduleId, const ItemDictionary& items)
@@ -97,7 +98,8 @@ void DialogBackendRateMe::savePreferencesData() {
 
 void DialogBackendRateMe::updateNextNotificationTime() {
   const int64_t last = static_cast<int64_t>(m_timeouts.size()) - 1;
-  m_timeoutIndex = std::min(m_timeoutIndex + 1, last);
+  // A carried-over or configured index may lie anywhere; outside the list it means its ends.
+  m_timeoutIndex = std::clamp<int64_t>(m_timeoutIndex, -1, last - 1) + 1;
   m_nextNotificationTime = wallClockNow() + static_cast<double>(m_timeouts[static_cast<size_t>(m_timeoutIndex)]);
 }
 

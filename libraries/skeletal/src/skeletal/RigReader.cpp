@@ -74,6 +74,19 @@ Inherit inheritFromName(const std::string& name, bool* known) {
   return Inherit::Normal;
 }
 
+/// The part's texture coordinates on its atlas page, from the file's ones over its picture.
+void mapUvs(const std::vector<float>& raw, Part& part) {
+  part.uvs.resize(raw.size());
+  for (size_t i = 0; i < raw.size(); i += 2) {
+    if (part.region) {
+      part.region->mapToPage(raw[i], raw[i + 1], &part.uvs[i], &part.uvs[i + 1]);
+    } else {
+      part.uvs[i] = raw[i];
+      part.uvs[i + 1] = raw[i + 1];
+    }
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<Rig> RigReader::readFile(const std::string& path) {
@@ -486,15 +499,7 @@ bool RigReader::Context::readMesh(const Json& body, const std::string& where, Pa
     part.triangles.push_back(static_cast<unsigned short>(value.get<long long>()));
   }
   if (!readVertices(body, count, where, part) || !findRegion(where, part)) return false;
-  part.uvs.resize(raw.size());
-  for (size_t i = 0; i < raw.size(); i += 2) {
-    if (part.region) {
-      part.region->mapToPage(raw[i], raw[i + 1], &part.uvs[i], &part.uvs[i + 1]);
-    } else {
-      part.uvs[i] = raw[i];
-      part.uvs[i + 1] = raw[i + 1];
-    }
-  }
+  mapUvs(raw, part);
   return true;
 }
 
@@ -516,16 +521,7 @@ bool RigReader::Context::resolveLinkedMeshes() {
     part.bones = parent->bones;
     part.vertices = parent->vertices;
     part.triangles = parent->triangles;
-    const std::vector<float>& raw = m_rawUvs[parent];
-    part.uvs.resize(raw.size());
-    for (size_t i = 0; i < raw.size(); i += 2) {
-      if (part.region) {
-        part.region->mapToPage(raw[i], raw[i + 1], &part.uvs[i], &part.uvs[i + 1]);
-      } else {
-        part.uvs[i] = raw[i];
-        part.uvs[i + 1] = raw[i + 1];
-      }
-    }
+    mapUvs(m_rawUvs[parent], part);
   }
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "base/GxLog.h"
 #include "images/GxPixelRows.h"
+#include "platform/linux/GxHeapSettings.h"
 #include "platform/linux/GxPNGWriter.h"
 #include "shaders/GxGLError.h"
 
@@ -66,6 +67,7 @@ std::unique_ptr<GxGLSurface> GxGLSurface::create(const GxSurfaceOptions& options
   // Mesa between surfaces hides where its allocations came from from the leak checker.
   static bool videoReady = false;
   if (!videoReady) {
+    gxConfigureHeap();
     bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!opened && !headless) {
       engineLog("gx: no display (%s); drawing headless", SDL_GetError());
@@ -97,7 +99,10 @@ std::unique_ptr<GxGLSurface> GxGLSurface::create(const GxSurfaceOptions& options
 
   surface->m_headless = std::strcmp(surface->videoDriver(), "offscreen") == 0;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (surface->m_headless) flags |= SDL_WINDOW_HIDDEN;
+  if (surface->m_headless)
+    flags |= SDL_WINDOW_HIDDEN;
+  else if (options.fullscreen)
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   impl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, options.width,
                                  options.height, flags);
   if (!impl.window) {

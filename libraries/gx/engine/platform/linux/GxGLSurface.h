@@ -14,6 +14,8 @@ struct GxSurfaceOptions {
   int height = 640;  ///< drawable height in pixels
   /// No visible window: SDL's "offscreen" driver. Also chosen when no display is available.
   bool headless = false;
+  /// A window over the whole desktop at its resolution; the size above is then ignored.
+  bool fullscreen = false;
   std::string title = "gx";
 };
 

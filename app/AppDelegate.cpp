@@ -1,0 +1,135 @@
+#include "AppDelegate.h"
+
+#include "GxDirector.h"
+#include "base/GxLog.h"
+#include "core/GameEventDispatcher.h"
+#include "core/MessageTypes.h"
+#include "data/LevelData.h"
+#include "data/NotificationManager.h"
+#include "data/PlayerProfile.h"
+#include "data/ProfileClock.h"
+#include "data/SaveGames.h"
+#include "files/GxFileUtils.h"
+#include "files/GxUserDefault.h"
+#include "framework/core/Framework.h"
+#include "framework/core/audio/SoundEngine.h"
+#include "framework/services/moregames/MoreGamesManager.h"
+#include "platform/linux/GxEGLView.h"
+#include "scenes/SplashScene.h"
+#include "solvane/gx/Properties.h"
+#include "sound/SoundSystem.h"
+#include "textures/GxTextureCache.h"
+#include "ui/PauseOverlaySwitch.h"
+
+namespace vorrak {
+
+namespace {
+
+constexpr const char* kMoreGamesModule = "MyMoreGames";
+// The game's art is made for a 640-pixel-high screen shown at 320 points.
+constexpr float kResourceHeight = 640;
+constexpr float kDesignWidth = 480;
+constexpr float kDesignHeight = 320;
+// Sound mute reason while the application is away.
+constexpr unsigned kBackgroundMuteReason = 0;
+
+void dispatchMessage(int type) {
+  const Message message(type, 0, 0);
+  GameEventDispatcher::getInstance()->dispatch(&message);
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate() { gx::GxTextureCache::sharedTextureCache()->setLogging(false); }
+
+bool AppDelegate::applicationDidFinishLaunching() {
+  SaveGames::migrateOldSaves();
+  zqutil::MoreGamesManager* moreGames = zqutil::MoreGamesManager::getInstance();
+  moreGames->setItemData(std::string("module.") + kMoreGamesModule, "moregames");
+  moreGames->addDelegate(this, "");
+  moreGames->initialize();
+  moreGames->displayMoreGames("");
+
+  gx::GxDirector* director = gx::GxDirector::sharedDirector();
+  gx::GxEGLView* view = gx::GxEGLView::sharedOpenGLView();
+  director->setOpenGLView(view);
+  director->setContentScaleFactor(kResourceHeight / kDesignHeight);
+  gx::GxFileUtils::sharedFileUtils()->setSearchPaths({"shared/images-hd", "images-hd", "shared"});
+  view->setDesignResolutionSize(kDesignWidth, kDesignHeight, gx::kResolutionFixedHeight);
+  director->setDisplayStats(false);
+  director->setAnimationInterval(1.0 / 60);
+  director->setDepthTest(false);
+
+  logBuildInformation();
+  return true;
+}
+
+void AppDelegate::logBuildInformation() {
+  solvane::Properties build;
+  if (!build.loadFromFile("build.properties", '=')) return;
+  const std::string number = build.getString("build.revision.number");
+  const std::string id = build.getString("build.revision.id");
+  const std::string timestamp = build.getString("build.timestamp");
+  if (!number.empty() || !id.empty()) gx::engineLog("Build Revision:   %s:%s", number.c_str(), id.c_str());
+  if (!timestamp.empty()) gx::engineLog("Build Time:       %s", timestamp.c_str());
+}
+
+void AppDelegate::saveState() {
+  dispatchMessage(kMsgAppBackground);
+  PlayerProfile::getInstance()->save();
+  // The settings' pending changes too: a closed or killed game would lose them.
+  gx::GxUserDefault::sharedUserDefault()->flush();
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+  saveState();
+  if (canShowPauseOverlay() && m_firstSceneStarted) {
+    m_showPauseOverlay = true;
+    m_backgroundTime = m_wallClock();
+  }
+  SoundSystem::addMuteReason(kBackgroundMuteReason);
+  gx::GxDirector::sharedDirector()->stopAnimation();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+  // Time away does not count as play time.
+  PlayerProfile::getInstance()->setSessionStart(systemMicroseconds());
+  zqutil::Framework::showStatusBar(false);
+  gx::GxDirector::sharedDirector()->startAnimation();
+  SoundSystem::removeMuteReason(kBackgroundMuteReason);
+  if (isPauseOverlaySuppressed() || !m_firstSceneStarted) {
+    setPauseOverlaySuppressed(false);
+    dispatchMessage(kMsgAppForeground);
+  } else if (m_wallClock() - m_backgroundTime <= 1) {
+    NotificationManager::getInstance()->closeOverlay();
+    m_showPauseOverlay = false;
+  }
+  if (m_showPauseOverlay) {
+    m_showPauseOverlay = false;
+    // The pause overlay, which would announce the return when the player closes it, is not
+    // part of the game yet: the return is announced now.
+    dispatchMessage(kMsgAppForeground);
+  }
+}
+
+void AppDelegate::applicationWillTerminate() { saveState(); }
+
+void AppDelegate::purgeApplicationData() {
+  LevelData::clearAll();
+  SoundSystem::purgeInstance();
+  zqutil::SoundEngine::purgeInstance();
+  PlayerProfile::purgeInstance();
+}
+
+void AppDelegate::onPlayButtonClicked(const std::string& moduleId) {
+  zqutil::MoreGamesManager::purgeInstance();
+  SplashScene* splash = SplashScene::create();
+  if (!splash) {
+    gx::engineLog("The splash scene could not be made; the game cannot start");
+    return;
+  }
+  gx::GxDirector::sharedDirector()->runWithScene(splash);
+  m_firstSceneStarted = true;
+}
+
+}  // namespace vorrak

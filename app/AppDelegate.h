@@ -1,0 +1,54 @@
+#ifndef VORRAK_APP_APPDELEGATE_H
+#define VORRAK_APP_APPDELEGATE_H
+
+#include <ctime>
+#include <functional>
+
+#include "framework/services/moregames/MoreGamesDelegate.h"
+#include "platform/linux/GxApplication.h"
+
+namespace vorrak {
+
+/// The game's application object: starts the engine with the game's fixed settings, waits at
+/// the more-games gate and then runs the splash scene; turns the window's life cycle into the
+/// director's pause and animation, the sound's mute reason 0 and the messages 99 and 100.
+class AppDelegate : public gx::GxApplication, public zqutil::MoreGamesDelegate {
+ public:
+  /// Makes the texture cache, quiet.
+  AppDelegate();
+
+  /// Save folders, the more-games gate, the director's view, scale, search paths and design
+  /// resolution, the build information in the log. Runs no scene.
+  bool applicationDidFinishLaunching() override;
+  /// Message 99, the profile and the settings saved, sound muted, drawing stopped.
+  void applicationDidEnterBackground() override;
+  /// Drawing and sound back; message 100 at once when the pause overlay was suppressed or the
+  /// game has not started yet.
+  void applicationWillEnterForeground() override;
+  /// The level tables, the sound system and engine and the profile, in that order.
+  void purgeApplicationData() override;
+  /// The window closes: what a trip to the background saves is saved.
+  void applicationWillTerminate();
+
+  /// The gate opened: the more-games service goes, the splash scene runs.
+  void onPlayButtonClicked(const std::string& moduleId) override;
+
+  /// Seconds of the wall clock for the time away; tests replace it.
+  void setWallClock(std::function<std::time_t()> clock) { m_wallClock = std::move(clock); }
+
+  bool isFirstSceneStarted() const { return m_firstSceneStarted; }
+  bool isPauseOverlayPending() const { return m_showPauseOverlay; }
+
+ private:
+  void logBuildInformation();
+  void saveState();
+
+  bool m_firstSceneStarted = false;
+  std::time_t m_backgroundTime = 0;
+  bool m_showPauseOverlay = false;
+  std::function<std::time_t()> m_wallClock = [] { return std::time(nullptr); };
+};
+
+}  // namespace vorrak
+
+#endif

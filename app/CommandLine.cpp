@@ -1,0 +1,79 @@
+#include "CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+namespace vorrak {
+
+namespace {
+
+constexpr int kMaxWindowSide = 16384;
+
+// "WIDTHxHEIGHT" with both sides in range; the message when it is not.
+std::string readSize(const std::string& text, int& width, int& height) {
+  int w = 0;
+  int h = 0;
+  char extra = 0;
+  if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 1 || h < 1 || w > kMaxWindowSide ||
+      h > kMaxWindowSide)
+    return "the size is WIDTHxHEIGHT in pixels, such as 1280x800";
+  width = w;
+  height = h;
+  return "";
+}
+
+}  // namespace
+
+gx::GxSurfaceOptions CommandLine::surfaceOptions() const {
+  gx::GxSurfaceOptions options;
+  options.width = width;
+  options.height = height;
+  options.fullscreen = fullscreen;
+  options.headless = headless;
+  options.title = "Vorrak";
+  return options;
+}
+
+gx::GxFrameDriverOptions CommandLine::frameOptions() const {
+  gx::GxFrameDriverOptions options;
+  options.fixedStep = fixedStep;
+  options.runFrames = frames;
+  options.capturePath = capturePath;
+  options.captureFrame = captureFrame;
+  return options;
+}
+
+int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine, std::ostream& output,
+                     std::ostream& errors) {
+  CLI::App app("Vorrak: a turn-based fantasy tactics game on hex maps.", "vorrak");
+  std::string size;
+  app.add_option("-r,--resources", commandLine.resources, "Folder of the game's resources")
+      ->check(CLI::ExistingDirectory);
+  app.add_option("-s,--size", size, "Window size in pixels, WIDTHxHEIGHT (default 960x640)")
+      ->check([&](const std::string& text) {
+        int w = 0;
+        int h = 0;
+        return readSize(text, w, h);
+      });
+  app.add_flag("-f,--fullscreen", commandLine.fullscreen, "Fill the whole screen");
+  app.add_flag("--headless", commandLine.headless, "Draw without a window (tests, CI)");
+  app.add_flag("--fixed-step", commandLine.fixedStep, "Advance the clock by exactly one frame per frame");
+  app.add_option("-n,--frames", commandLine.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+  app.add_option("-c,--capture", commandLine.capturePath, "Write one frame to this PNG file");
+  app.add_option("--capture-frame", commandLine.captureFrame,
+                 "The frame to capture, counting from 1 (default: the last of --frames)")
+      ->check(CLI::PositiveNumber);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error, output, errors);
+  }
+  if (!size.empty()) readSize(size, commandLine.width, commandLine.height);
+  if (!commandLine.capturePath.empty() && commandLine.captureFrame == 0 && commandLine.frames == 0) {
+    errors << "--capture needs --frames or --capture-frame\n";
+    return 2;
+  }
+  return -1;
+}
+
+}  // namespace vorrak

@@ -1,0 +1,35 @@
+#ifndef VORRAK_APP_COMMANDLINE_H
+#define VORRAK_APP_COMMANDLINE_H
+
+#include <iosfwd>
+#include <string>
+
+#include "platform/linux/GxDirectorCaller.h"
+#include "platform/linux/GxGLSurface.h"
+
+namespace vorrak {
+
+/// How the game was asked to run.
+struct CommandLine {
+  std::string resources;  ///< resource folder; empty: the usual lookup
+  int width = 960;        ///< window size in pixels
+  int height = 640;
+  bool fullscreen = false;
+  bool headless = false;
+  bool fixedStep = false;   ///< the clock advances one frame interval per frame
+  int frames = 0;           ///< stop after this many frames; 0 = until the window closes
+  std::string capturePath;  ///< PNG of one frame
+  int captureFrame = 0;     ///< 1-based; 0 = the last of `frames`
+
+  gx::GxSurfaceOptions surfaceOptions() const;
+  gx::GxFrameDriverOptions frameOptions() const;
+};
+
+/// Reads the arguments into `commandLine`. Answers -1 to go on, or the status to exit with
+/// after --help (0) or a bad argument (the message is on `errors`).
+int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine, std::ostream& output,
+                     std::ostream& errors);
+
+}  // namespace vorrak
+
+#endif

@@ -1,0 +1,50 @@
+#ifndef VORRAK_SCENES_SPLASHSCENE_H
+#define VORRAK_SCENES_SPLASHSCENE_H
+
+#include <string>
+
+#include "scenes/LoadingScene.h"
+
+namespace vorrak {
+
+/// The first scene: the maker's logo on white with a loading text, while the game's start-up
+/// work runs one step per frame (texts, service modules and the remote configuration, sounds,
+/// the start-up textures, skeletons, the level database and the profile's settings).
+///
+/// Steps: 0, 1 texts, 4 services, 6 sounds, 7 textures (one per frame), 8 skeletons, 9 game
+/// data, 15, then 16, where the scene waits for the hand-over to the intro.
+class SplashScene : public LoadingScene {
+ public:
+  static SplashScene* create();
+
+  bool init() override;
+  /// Also enters the analytics screen "SplashScene".
+  void onEnter() override;
+  /// Lets the logo go at once.
+  void onExit() override;
+  /// One loading step.
+  void update(float dt) override;
+  /// White background, the logo in the middle, the loading text at the bottom.
+  virtual void initSplashUi();
+
+  /// The online settings of a remote configuration (or of "config.plist") go to the player
+  /// profile; anything but a dictionary changes nothing.
+  static void applyRemoteConfiguration(gx::GxObject* configuration);
+  /// The maker's configuration server, which serves the remote configuration when
+  /// "config.plist" names no address of its own.
+  static std::string& configurationServer();
+
+  gx::GxSprite* getLogo() const { return m_art; }
+  gx::GxNode* getLoadingLabel() const { return m_label; }
+
+ private:
+  void loadTexts();
+  void configureServices();
+  void loadSounds();
+  void loadGameData();
+  void onRemoteConfiguration(gx::GxObject* configuration);
+};
+
+}  // namespace vorrak
+
+#endif
