@@ -269,7 +269,9 @@ TEST_F(AppLifecycleTest, AfterTheFirstSceneTheTimeAwayDecidesOnMessage100) {
     if (row.announced) expected.push_back(vorrak::kMsgAppForeground);
     EXPECT_EQ(messages.types, expected);
   }
-  if (asksForConfiguration) EXPECT_TRUE(configuration.waitForAnswer([this] { frames(1); }));
+  if (asksForConfiguration) {
+    EXPECT_TRUE(configuration.waitForAnswer([this] { frames(1); }));
+  }
 }
 
 TEST_F(AppLifecycleTest, ReturningToTheForegroundDropsTheNotificationData) {

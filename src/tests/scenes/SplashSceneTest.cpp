@@ -53,7 +53,9 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
   }
   void TearDown() override {
     // A remote configuration on its way holds its scene until it answers.
-    if (splash && splash->getStep() >= 6) EXPECT_TRUE(configuration.waitForAnswer([this] { runFrames(1); }));
+    if (splash && splash->getStep() >= 6) {
+      EXPECT_TRUE(configuration.waitForAnswer([this] { runFrames(1); }));
+    }
     GxHeadlessTest::TearDown();
     if (splash) splash->release();
     vorrak::LevelData::clearAll();
