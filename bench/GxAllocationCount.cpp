@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "GxSanitizedBuild.h"
+#include "platform/linux/GxHeapSettings.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ std::atomic<long> g_heapCalls{0};
 
 }  // namespace
 
-#ifndef GX_BENCH_SANITIZED
+#ifndef GX_SANITIZED_ALLOCATOR
 
 extern "C" {
 void* __libc_malloc(std::size_t size);
@@ -64,7 +64,7 @@ void countAllocations(benchmark::State& state, long before) {
 }
 
 void countPerIteration(benchmark::State& state, const char* name, long calls, double itemsPerIteration) {
-  if (kSanitizedBuild) return;
+  if (gx::kSanitizedAllocator) return;
   state.counters[name] =
       benchmark::Counter(static_cast<double>(calls) / itemsPerIteration, benchmark::Counter::kAvgIterations);
 }

@@ -15,8 +15,8 @@
 #include "GxAllocationCount.h"
 #include "GxAllocatorSwitch.h"
 #include "GxBenchSupport.h"
-#include "GxSanitizedBuild.h"
 #include "nodes/GxScene.h"
+#include "platform/linux/GxHeapSettings.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteBatchNode.h"
 #include "textures/GxAtlasQuads.h"
@@ -176,7 +176,7 @@ BENCHMARK(BM_SDLRendererReference)->Apply(sizes);
 void BM_AllocatorSetting(benchmark::State& state) {
   const std::string name = "BM_BatchedSprites/sprites:" + std::to_string(state.range(0)) +
                            "/px:" + std::to_string(state.range(1)) + "/real_time";
-  if (gxbench::kSanitizedBuild) return state.SkipWithError("the sanitizer's allocator ignores the setting");
+  if (gx::kSanitizedAllocator) return state.SkipWithError("the sanitizer's allocator ignores the setting");
   double ms[2] = {0, 0};
   double faults[2] = {0, 0};
   long pairs = 0;

@@ -2,24 +2,9 @@
 
 #include <malloc.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GX_SANITIZED_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GX_SANITIZED_HEAP 1
-#endif
-#endif
-
 namespace gx {
 
 namespace {
-
-#ifdef GX_SANITIZED_HEAP
-// The sanitizer brings its own allocator, which these settings do not reach.
-constexpr bool kSanitizedHeap = true;
-#else
-constexpr bool kSanitizedHeap = false;
-#endif
 
 constexpr int kMiB = 1024 * 1024;
 // Free memory at the top of a heap goes back to the system only past this much. With 50,000
@@ -34,7 +19,7 @@ constexpr int kTopPad = 16 * kMiB;
 
 void gxConfigureHeap() {
   static bool configured = false;
-  if (configured || kSanitizedHeap) return;
+  if (configured || kSanitizedAllocator) return;
   configured = true;
   mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
   mallopt(M_TOP_PAD, kTopPad);
