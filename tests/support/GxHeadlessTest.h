@@ -1,8 +1,12 @@
 #ifndef GX_TESTS_GXHEADLESSTEST_H
 #define GX_TESTS_GXHEADLESSTEST_H
 
+#include <gtest/gtest.h>
+
+#include "GxCaptureSupport.h"
 #include "GxDirector.h"
 #include "GxGLTest.h"
+#include "GxTempDir.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxEGLView.h"
 #include "platform/linux/GxFrameClock.h"
@@ -40,6 +44,16 @@ class GxHeadlessTest : public GxGLTest {
     run.runFrames = frames;
     caller->setOptions(run);
     return caller->run();
+  }
+  /// Runs `frames` frames and reads the last one back.
+  CapturedImage captureFrames(int frames) {
+    TempDir dir;
+    options.capturePath = dir.file("frame.png");
+    EXPECT_EQ(runFrames(frames), frames);
+    options.capturePath.clear();
+    CapturedImage image;
+    EXPECT_TRUE(readPng(dir.file("frame.png"), &image));
+    return image;
   }
 
   gx::GxEGLView* view = nullptr;

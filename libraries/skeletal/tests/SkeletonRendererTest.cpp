@@ -4,7 +4,6 @@
 
 #include "GxCaptureSupport.h"
 #include "GxHeadlessTest.h"
-#include "GxTempDir.h"
 #include "GxTestSupport.h"
 #include "TestRigs.h"
 #include "base/GxAutoreleasePool.h"
@@ -52,16 +51,6 @@ class SkeletonRendererTest : public gxtest::GxHeadlessTest {
     atlas.reset();
     skeletal::setHostFunctions({});
   }
-  /// Runs `frames` frames of the scene and reads the last one back.
-  gxtest::CapturedImage capture(int frames) {
-    gxtest::TempDir dir;
-    options.capturePath = dir.file("frame.png");
-    EXPECT_EQ(runFrames(frames), frames);
-    options.capturePath.clear();
-    gxtest::CapturedImage image;
-    EXPECT_TRUE(gxtest::readPng(dir.file("frame.png"), &image));
-    return image;
-  }
 
   std::unique_ptr<skeletal::Atlas> atlas;
   std::unique_ptr<skeletal::Rig> rig;
@@ -78,14 +67,14 @@ TEST_F(SkeletonRendererTest, DrawsThePoseInOneCallAndFollowsTheAnimation) {
   const auto pixel = [](const gxtest::CapturedImage& image, float x, float y) {
     return image.at(static_cast<int>(x * 2), 640 - static_cast<int>(y * 2));
   };
-  gxtest::CapturedImage still = capture(2);
+  gxtest::CapturedImage still = captureFrames(2);
   // The body covers x 224..256, y 120..152; the arm runs right from (250, 150).
   EXPECT_EQ(pixel(still, 240, 136)[0], 255);
   EXPECT_EQ(pixel(still, 275, 150)[1], 255);
   EXPECT_EQ(pixel(still, 200, 136)[0], 0);
 
   figure->setAnimation(0, "lower", false);
-  gxtest::CapturedImage lowered = capture(2);
+  gxtest::CapturedImage lowered = captureFrames(2);
   EXPECT_EQ(lowered.at(550, 340)[1], 0);        // the arm left the right side...
   EXPECT_EQ(pixel(lowered, 250, 125)[1], 255);  // ...and hangs down from the shoulder
 

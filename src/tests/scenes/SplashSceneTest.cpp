@@ -126,12 +126,7 @@ TEST_F(SplashSceneTest, TheGameDataAreLoadedFromTheResources) {
 
 TEST_F(SplashSceneTest, TheLogoAndTheLoadingTextShowOnWhite) {
   stepsOver(16);
-  gxtest::TempDir dir;
-  options.capturePath = dir.file("splash.png");
-  runFrames(1);
-  options.capturePath.clear();
-  gxtest::CapturedImage image;
-  ASSERT_TRUE(gxtest::readPng(dir.file("splash.png"), &image));
+  const gxtest::CapturedImage image = captureFrames(1);
   ASSERT_EQ(image.width, 960);
   ASSERT_EQ(image.height, 640);
 

@@ -5,7 +5,6 @@
 
 #include "GxCaptureSupport.h"
 #include "GxHeadlessTest.h"
-#include "GxTempDir.h"
 #include "data/ResourceManager.h"
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
@@ -30,16 +29,6 @@ class SampleSkeletonTest : public gxtest::GxHeadlessTest {
     gx::GxTextureCache::purgeSharedTextureCache();
     gx::GxFileUtils::purgeFileUtils();
     gx::GxFileUtilsLinux::setResourceRootOverride("");
-  }
-  /// Runs `frames` frames and reads the last one back.
-  gxtest::CapturedImage capture(int frames) {
-    gxtest::TempDir dir;
-    options.capturePath = dir.file("frame.png");
-    EXPECT_EQ(runFrames(frames), frames);
-    options.capturePath.clear();
-    gxtest::CapturedImage image;
-    EXPECT_TRUE(gxtest::readPng(dir.file("frame.png"), &image));
-    return image;
   }
 };
 
@@ -67,7 +56,7 @@ TEST_F(SampleSkeletonTest, SwordsmanStrikesMidAttack) {
   scene->addChild(swordsman);
   director->runWithScene(scene);
   swordsman->setAnimation("stand_idle", true);
-  const gxtest::CapturedImage idle = capture(10);
+  const gxtest::CapturedImage idle = captureFrames(10);
   const gx::GxAffineTransform idleSword = swordsman->getBoneTransform("sword");
   std::vector<std::string> events;
   skeletal::Animator::Entry* entry = swordsman->setAnimation("stand_attack", false);
@@ -76,7 +65,7 @@ TEST_F(SampleSkeletonTest, SwordsmanStrikesMidAttack) {
     events.push_back(event.name() + ":" + (event.stringValue() ? event.stringValue() : ""));
   });
   // 22 frames of 1/60 s: just past the strike at 0.35 s.
-  const gxtest::CapturedImage attack = capture(22);
+  const gxtest::CapturedImage attack = captureFrames(22);
   EXPECT_EQ(events, std::vector<std::string>{"strike:sword"});
   const gx::GxAffineTransform sword = swordsman->getBoneTransform("sword");
   const gx::GxAffineTransform torso = swordsman->getBoneTransform("torso");

@@ -4,7 +4,6 @@
 
 #include "../sprite_nodes/GxSpriteTestSupport.h"
 #include "GxCaptureSupport.h"
-#include "GxTempDir.h"
 #include "actions/GxActionGrid3D.h"
 #include "misc_nodes/GxRenderTexture.h"
 #include "nodes/GxScene.h"
@@ -35,14 +34,9 @@ class GxGridUnderParentTest : public gxtest::GxSpriteTest {
     director->runWithScene(scene);
     // Amplitude 0: the mesh stays flat, so the picture is the node's own.
     node->runAction(gx::GxWaves3D::create(10, gx::GxSize(4, 4), 1, 0));
-    gxtest::TempDir dir;
-    options.capturePath = dir.file("frame.png");
-    EXPECT_EQ(runFrames(3), 3);
-    options.capturePath.clear();
+    gxtest::CapturedImage image = captureFrames(3);
     EXPECT_NE(node->getGrid(), nullptr);
     EXPECT_TRUE(node->getGrid() && node->getGrid()->isActive());
-    gxtest::CapturedImage image;
-    EXPECT_TRUE(gxtest::readPng(dir.file("frame.png"), &image));
     return image;
   }
 };
