@@ -230,6 +230,10 @@ def apply(statement, picture, operations, resolve):
             h, w = picture.shape[:2]
             half = max(h - below, below)
             picture = over(blank(w, 2 * half), picture, 0, half + below - h)
+        elif op == "rotate":
+            degrees = num(take(1, "degrees, anticlockwise")[0])
+            image = Image.fromarray(to_bytes(picture), "RGBA").rotate(degrees, Image.BICUBIC, expand=True)
+            picture = np.asarray(image, dtype=np.float32)
         elif op == "flip":
             picture = picture[:, ::-1].copy()
         elif op == "teamcolour":
