@@ -144,7 +144,8 @@ def team_colour(picture, rgba):
     mask = team_mask(picture)[..., None]
     light = picture[..., :3].sum(axis=-1, keepdims=True) / (2 * 255.0)
     target = np.array(rgba[:3], dtype=np.float32) / 255.0
-    repainted = np.clip(target * light * 1.6 + np.maximum(light - 0.8, 0) * 255.0, 0, 1) * 255.0
+    # Bright highlights lean towards white, as the package's own recolouring keeps them.
+    repainted = np.clip(target * light * 1.6 + np.maximum(light - 0.8, 0), 0, 1) * 255.0
     result = picture.copy()
     result[..., :3] = picture[..., :3] * (1 - mask) + repainted * mask
     return result
