@@ -64,13 +64,21 @@ class Importer:
     def _source(self, folder, text):
         return text if text.startswith("@") else os.path.join(folder, text)
 
-    def sheet(self, statements, target):
-        folder, frames = "", []
+    @staticmethod
+    def _in_folders(statements):
+        """The statements other than 'from', each with the package folder in force for it."""
+        folder = ""
         for s in statements:
             if s.keyword == "from":
                 s.need(1, "a folder of the package")
                 folder = s.words[0]
-            elif s.keyword == "frame":
+            else:
+                yield folder, s
+
+    def sheet(self, statements, target):
+        frames = []
+        for folder, s in self._in_folders(statements):
+            if s.keyword == "frame":
                 s.need(2, "a frame name and a picture")
                 picture = self.picture(s, self._source(folder, s.words[1]))
                 frames.append((s.words[0], pictures.apply(s, picture, s.words[2:], self._loader(folder))))
@@ -81,12 +89,9 @@ class Importer:
         sheets.write(frames, target)
 
     def image(self, statements, target):
-        folder, made = "", None
-        for s in statements:
-            if s.keyword == "from":
-                s.need(1, "a folder of the package")
-                folder = s.words[0]
-            elif s.keyword == "image" and made is None:
+        made = None
+        for folder, s in self._in_folders(statements):
+            if s.keyword == "image" and made is None:
                 s.need(1, "a picture")
                 made = pictures.apply(s, self.picture(s, self._source(folder, s.words[0])), s.words[1:],
                                       self._loader(folder))
@@ -131,12 +136,8 @@ class Importer:
         skeletons.run_skelbuild(self.skelbuild, description, target)
 
     def sounds(self, statements):
-        folder = ""
-        for s in statements:
-            if s.keyword == "from":
-                s.need(1, "a folder of the package")
-                folder = s.words[0]
-            elif s.keyword == "sound":
+        for folder, s in self._in_folders(statements):
+            if s.keyword == "sound":
                 s.need(2, "a sound name and a sound file")
                 source = self.package.use(s, os.path.join(folder, s.words[1]))
                 sounds.convert(s, source, os.path.join(self.out, "sounds", s.words[0] + ".ogg"), s.words[2:])
