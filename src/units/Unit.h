@@ -376,6 +376,8 @@ class Unit : public GameObject, public ActorObject {
   void releaseSelf();
   /// The owner's side highlight under the figure (and under the remains of a kept body).
   void updateHighlight();
+  /// The anchor positions from which the footprint covers (x, y), the tile itself first.
+  std::vector<Coordinate> listStandPositions(int x, int y) const;
 
   // The fields the registry, sight and saving read.
   int32_t m_lifeState = 1;
