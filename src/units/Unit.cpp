@@ -37,13 +37,13 @@ void dispatch(const Message& message) { GameEventDispatcher::getInstance()->disp
 }  // namespace
 
 Unit::~Unit() {
-  const int id = getActorId();
-  if (id != -1) {
-    auto& registry = unitRegistry();
-    const auto found = registry.find(id);
-    if (found != registry.end() && found->second == this) found->second = nullptr;
-    if (ActorObject::findActor(id) == this) ActorObject::unregisterActor(id);
+  // Leave both registries under every id this unit is filed under.
+  for (auto& entry : unitRegistry()) {
+    if (entry.second != this) continue;
+    entry.second = nullptr;
+    if (ActorObject::findActor(entry.first) == this) ActorObject::unregisterActor(entry.first);
   }
+  if (getActorId() != -1 && ActorObject::findActor(getActorId()) == this) ActorObject::unregisterActor(getActorId());
   if (m_representation) {
     m_representation->cleanup();
     m_representation->release();
@@ -335,6 +335,12 @@ void Unit::recalculateStats() {
     for (const auto& entry : m_unitData->statFormulas) {
       m_stats[entry.first] = services.getFloat(entry.second, *this, nullptr, none);
     }
+  }
+  const uint32_t flags = m_baseStateFlags;
+  if (flags != m_stateFlags) {
+    const uint32_t old = m_stateFlags;
+    m_stateFlags = flags;
+    executeTask(UnitTaskData(OBJECT_TASK_STATE_FLAGS_CHANGED, this, static_cast<int>(old), static_cast<int>(flags)));
   }
   for (int kind = 5; kind >= 0; --kind) m_resources[kind] = std::min(getResource(kind), getMaxResource(kind));
   executeTask(TaskData(OBJECT_TASK_VALUES_CHANGED));

@@ -210,8 +210,8 @@ class Unit : public GameObject, public ActorObject {
   bool needsRefill(bool withSupply) const;
   /// The definition's mana flag.
   bool usesMana() const;
-  /// Stats from the definition's formulas; resources are cut to the new maxima and task 21
-  /// follows.
+  /// Stats from the definition's formulas and the state flags from the base flags (task 123 when
+  /// they change); resources are cut to the new maxima and task 21 follows.
   void recalculateStats();
   /// Rebuilds what acts on the unit and recalculates; task 119 follows.
   void refreshEffects();
