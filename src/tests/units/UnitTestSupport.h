@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../core/CoreTestSupport.h"
+#include "../data/ProfileTestSupport.h"
 #include "core/ActorObject.h"
 #include "core/Blackboard.h"
 #include "data/AbilityData.h"
@@ -128,18 +129,18 @@ class FakeVisual : public BaseVisualComponent {
   gx::GxNode* m_node = nullptr;
 };
 
-/// The headless engine with the test's unit definitions, faked services and a clean registry.
-/// Definitions: 0 "knight" (infantry, health 40, 2 action points, mana 10, 3 movement points per
-/// action point, sight 4.9, abilities A B C D), 1 "tower" (building that keeps its body, health
-/// 100, sight 3), 2 "plane" (airplane, health 30, 3 action points, sight 4).
-class UnitTest : public CoreTest {
+/// The headless engine with a fresh profile, the test's unit definitions, faked services and a
+/// clean registry. Abilities A to F and P (by index 0 to 6). Definitions: 0 "knight" (infantry, health 40, 2 action
+/// points, mana 10, 3 movement points per action point, sight 4.9, abilities A B C D, passive P), 1 "tower" (building
+/// that keeps its body, health 100, sight 3), 2 "plane" (airplane, health 30, 3 action points, sight 4).
+class UnitTest : public ProfileTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
+    ProfileTest::SetUp();
     UnitServices::install(&services);
     LevelStores& stores = levelStores();
-    stores.abilities = std::vector<AbilityData>(5);
-    const char* abilityIds[] = {"A", "B", "C", "D", "P"};
+    stores.abilities = std::vector<AbilityData>(7);
+    const char* abilityIds[] = {"A", "B", "C", "D", "E", "F", "P"};
     for (size_t i = 0; i < stores.abilities.size(); ++i) stores.abilities[i].id = abilityIds[i];
     stores.units = std::vector<UnitData>(3);
     UnitData& knight = stores.units[0];
@@ -151,7 +152,7 @@ class UnitTest : public CoreTest {
     knight.defaultFaction = "north";
     setStats(knight, {{0, "40"}, {1, "2"}, {2, "10"}, {5, "3"}, {6, "4.9"}});
     knight.abilities = {&stores.abilities[0], &stores.abilities[1], &stores.abilities[2], &stores.abilities[3]};
-    knight.passiveAbilityData = {&stores.abilities[4]};
+    knight.passiveAbilityData = {&stores.abilities[6]};
     UnitData& tower = stores.units[1];
     tower.id = "tower";
     tower.unitClass = 0;
@@ -181,7 +182,7 @@ class UnitTest : public CoreTest {
     levelStores().tileTypes.clear();
     getTextTable().erase("T_UNIT_KNIGHT");
     Utility::resetBlackboard();
-    CoreTest::TearDown();
+    ProfileTest::TearDown();
   }
 
   static void setStats(UnitData& definition, const std::map<int32_t, std::string>& stats) {
