@@ -17,6 +17,7 @@
 #include "data/Localization.h"
 #include "data/UnitData.h"
 #include "map/HexMap.h"
+#include "nodes/GxNodeRGBA.h"
 #include "units/BaseVisualComponent.h"
 #include "units/TaskData.h"
 #include "units/Unit.h"
@@ -101,32 +102,44 @@ class TaskRecorder : public Component {
   Log* m_log = nullptr;
 };
 
-/// A visual with a plain node; logs the bone attachments it is asked for.
+/// A visual whose node has colour and runs its actions; logs the bone attachments it is asked
+/// for and keeps the last node attached.
 class FakeVisual : public BaseVisualComponent {
  public:
   static FakeVisual* attach(GameObject* object, Log* log) {
     auto* visual = new FakeVisual();
     visual->init(object, 0, "drawable");
     visual->m_log = log;
-    visual->m_node = gx::GxNode::create();
+    visual->m_node = gx::GxNodeRGBA::create();
     visual->m_node->retain();
+    visual->m_node->onEnter();
     object->addComponent(visual);
     object->setVisualComponent(visual);
     visual->release();
     return visual;
   }
-  ~FakeVisual() override { GX_SAFE_RELEASE(m_node); }
-  gx::GxNode* getNode() override { return m_node; }
+  ~FakeVisual() override {
+    m_node->onExit();
+    m_node->cleanup();
+    m_node->release();
+    GX_SAFE_RELEASE(attached);
+  }
+  gx::GxNodeRGBA* getNode() override { return m_node; }
   bool containsPoint(const gx::GxPoint& point) override { return false; }
   bool attachNodeToBone(const std::string& boneName, gx::GxNode* node, int z) override {
     m_log->push_back("attach " + boneName + " " + std::to_string(z));
+    GX_SAFE_RETAIN(node);
+    GX_SAFE_RELEASE(attached);
+    attached = node;
     return true;
   }
   void detachNodesFromBone(const std::string& boneName) override { m_log->push_back("detach " + boneName); }
 
+  gx::GxNode* attached = nullptr;  ///< retained
+
  private:
   Log* m_log = nullptr;
-  gx::GxNode* m_node = nullptr;
+  gx::GxNodeRGBA* m_node = nullptr;
 };
 
 /// The headless engine with a fresh profile, the test's unit definitions, faked services and a
