@@ -307,8 +307,7 @@ void HexTile::showNode(MapObject* node, bool instant) {
     node->setTilePosition(getTilePosition());
     m_map->addMapObjectAt(getTileX(), getTileY(), node);
   }
-  node->runAction(gx::GxSequence::createWithTwoActions(gx::GxFadeTo::create(instant ? 0.0f : kFadeTime, 255),
-                                                       solvane::LambdaAction::create([] {})));
+  node->runAction(gx::GxFadeTo::create(instant ? 0.0f : kFadeTime, 255));
 }
 
 void HexTile::hideNode(MapObject* node, bool instant) {
