@@ -46,6 +46,11 @@ ByteArray readFileData(const std::string& name) {
   gx::GxFileUtils* files = gx::GxFileUtils::sharedFileUtils();
   const bool notify = files->isPopupNotify();
   files->setPopupNotify(false);
+  // The engine logs every failed read: a file that is not there is not read at all.
+  if (!files->fileExists(files->fullPathForFilename(name.c_str()))) {
+    files->setPopupNotify(notify);
+    return ByteArray();
+  }
   unsigned long size = 0;
   unsigned char* data = files->getFileData(name.c_str(), "rb", &size);
   files->setPopupNotify(notify);

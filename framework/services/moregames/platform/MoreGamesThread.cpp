@@ -153,6 +153,10 @@ MoreGamesThread::Job MoreGamesThread::makeJob() {
 }
 
 void MoreGamesThread::start(Job job) {
+  if (job.settings.serverUrl.empty()) {
+    systemLog("More games: no server set, the page is not refreshed");
+    return;
+  }
   static std::once_flag curlReady;
   std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   Workers& running = workers();

@@ -435,4 +435,27 @@ TEST_F(GxTMXTiledMapTest, DrawsTheTilesOfASmallOrthogonalMap) {
   EXPECT_EQ(bottomRight[2], 0);
 }
 
+TEST_F(GxTMXTiledMapTest, ATilesetsTransparentColourIsNotDrawn) {
+  // Two maps share the tileset image; only the one that names green as transparent loses it.
+  std::string xml = mapXml("orthogonal", 2, 2, 32, 32, layerXml("g", 2, 2, {1, 2, 3, 2}));
+  const std::string image = "<image source=\"tiles.png\"";
+  xml.replace(xml.find(image), image.size(), image + " trans=\"#00FF00\"");
+  GxTMXTiledMap* keyed = load(xml);
+  ASSERT_NE(keyed, nullptr);
+  GxTMXTiledMap* plain = GxTMXTiledMap::create(dir.write("plain.tmx", mapXml("orthogonal", 1, 1, 32, 32,
+                                                                            layerXml("g", 1, 1, {2}))).c_str());
+  ASSERT_NE(plain, nullptr);
+  plain->setPosition(GxPoint(96, 0));
+  gx::GxScene* scene = gx::GxScene::create();
+  scene->addChild(keyed);
+  scene->addChild(plain);
+  director->runWithScene(scene);
+  runFrames(2);
+  EXPECT_EQ(pixelAt(32, 96), (std::array<unsigned char, 4>{255, 0, 0, 255})) << "red stays";
+  EXPECT_EQ(pixelAt(96, 96)[1], 0) << "green is transparent";
+  EXPECT_EQ(pixelAt(96, 32)[1], 0);
+  EXPECT_EQ(pixelAt(32, 32), (std::array<unsigned char, 4>{0, 0, 255, 255}));
+  EXPECT_EQ(pixelAt(224, 32), (std::array<unsigned char, 4>{0, 255, 0, 255})) << "the other map keeps green";
+}
+
 }  // namespace
