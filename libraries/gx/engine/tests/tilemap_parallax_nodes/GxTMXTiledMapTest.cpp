@@ -415,6 +415,15 @@ TEST_F(GxTMXTiledMapTest, MissingFilesGiveNoMap) {
   EXPECT_NE(out.find("TMXTiledMap: tmx file should not bi NULL"), std::string::npos);
 }
 
+TEST_F(GxTMXTiledMapTest, ACutMapFileGivesNoMapAndNamesTheFile) {
+  const std::string whole = mapXml("orthogonal", 2, 2, 32, 32, layerXml("g", 2, 2, {1, 2, 3, 0}));
+  const std::string file = dir.write("cut.tmx", whole.substr(0, whole.size() / 2));
+  GxTMXTiledMap* map = nullptr;
+  const std::string out = gxtest::captureStdout([&] { map = GxTMXTiledMap::create(file.c_str()); });
+  EXPECT_EQ(map, nullptr);
+  EXPECT_NE(out.find("cut.tmx is not well-formed"), std::string::npos) << out;
+}
+
 TEST_F(GxTMXTiledMapTest, DrawsTheTilesOfASmallOrthogonalMap) {
   // Tiles of 32 pixels are 32 design units, 64 window pixels.
   GxTMXTiledMap* map = load(mapXml("orthogonal", 2, 2, 32, 32, layerXml("g", 2, 2, {1, 2, 3, 0})));
