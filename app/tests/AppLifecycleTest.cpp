@@ -317,11 +317,13 @@ TEST_F(AppLifecycleTest, EveryTripAwayEndsWithOneMessage100WhateverCouldBeShown)
   {
     SCOPED_TRACE("a transition runs");
     auto* refusing = new ChoosingScene(false);
-    director->replaceScene(gx::GxTransitionFade::create(10.0f, refusing));
+    director->replaceScene(gx::GxTransitionFade::create(0.2f, refusing));
     refusing->release();
     frames(1);
     ASSERT_NE(dynamic_cast<gx::GxTransitionScene*>(director->getRunningScene()), nullptr);
     tripAway(5);
+    frames(20);  // the transition ends
+    ASSERT_EQ(director->getRunningScene(), refusing);
   }
   {
     SCOPED_TRACE("the scene refuses the overlay");
