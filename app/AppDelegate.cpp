@@ -83,6 +83,7 @@ void AppDelegate::saveState() {
 
 void AppDelegate::applicationDidEnterBackground() {
   saveState();
+  m_returnOwed = true;
   if (canShowPauseOverlay() && m_firstSceneStarted) {
     m_showPauseOverlay = true;
     m_backgroundTime = m_wallClock();
@@ -97,19 +98,30 @@ void AppDelegate::applicationWillEnterForeground() {
   zqutil::Framework::showStatusBar(false);
   gx::GxDirector::sharedDirector()->startAnimation();
   SoundSystem::removeMuteReason(kBackgroundMuteReason);
+  // Every message 99 gets its 100: sent here unless a pause overlay sends it when closed.
+  const bool returnOwed = m_returnOwed;
+  m_returnOwed = false;
   if (isPauseOverlaySuppressed() || !m_firstSceneStarted) {
     setPauseOverlaySuppressed(false);
-    dispatchMessage(kMsgAppForeground);
-  } else if (m_wallClock() - m_backgroundTime <= 1) {
-    NotificationManager::getInstance()->closeOverlay();
     m_showPauseOverlay = false;
-  }
-  if (m_showPauseOverlay) {
-    m_showPauseOverlay = false;
-    // The pause overlay, which would announce the return when the player closes it, is not
-    // part of the game yet: the return is announced now.
     dispatchMessage(kMsgAppForeground);
+    return;
   }
+  if (!m_showPauseOverlay) {
+    // No overlay could be shown on the way out (a loading scene, a transition, a scene that
+    // refuses the pause).
+    if (returnOwed) dispatchMessage(kMsgAppForeground);
+    return;
+  }
+  m_showPauseOverlay = false;
+  if (m_wallClock() - m_backgroundTime <= 1) {
+    // Back at once: no overlay; one still shown from before announces the return as it closes.
+    if (!NotificationManager::getInstance()->closeOverlay()) dispatchMessage(kMsgAppForeground);
+    return;
+  }
+  // The pause overlay, which would announce the return when the player closes it, is not
+  // part of the game yet: the return is announced now.
+  dispatchMessage(kMsgAppForeground);
 }
 
 void AppDelegate::applicationWillTerminate() { saveState(); }

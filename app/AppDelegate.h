@@ -22,8 +22,8 @@ class AppDelegate : public gx::GxApplication, public zqutil::MoreGamesDelegate {
   bool applicationDidFinishLaunching() override;
   /// Message 99, the profile and the settings saved, sound muted, drawing stopped.
   void applicationDidEnterBackground() override;
-  /// Drawing and sound back; message 100 at once when the pause overlay was suppressed or the
-  /// game has not started yet.
+  /// Drawing and sound back; message 100 for the trip away, at once unless a pause overlay
+  /// sends it when the player closes it.
   void applicationWillEnterForeground() override;
   /// The level tables, the sound system and engine and the profile, in that order.
   void purgeApplicationData() override;
@@ -46,6 +46,7 @@ class AppDelegate : public gx::GxApplication, public zqutil::MoreGamesDelegate {
   bool m_firstSceneStarted = false;
   std::time_t m_backgroundTime = 0;
   bool m_showPauseOverlay = false;
+  bool m_returnOwed = false;  ///< a message 99 was sent and its 100 is still due
   std::function<std::time_t()> m_wallClock = [] { return std::time(nullptr); };
 };
 

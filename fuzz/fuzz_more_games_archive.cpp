@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/services/moregames/platform/MoreGamesArchive.h"
+#include "framework/services/moregames/platform/MoreGamesSettings.h"
 
 namespace {
 
@@ -40,10 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::remove_all(inside, ignored);
   fs::create_directories(out);
   std::ofstream(archive, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
-  zqplatform::MoreGamesArchive::Limits limits;
-  limits.maxEntries = 64;
-  limits.maxUnpackedBytes = 1 << 20;
-  zqplatform::MoreGamesArchive::unpack(archive.string(), out.string(), limits);
+  // The game's own limits.
+  zqplatform::MoreGamesArchive::unpack(archive.string(), out.string(), zqplatform::MoreGamesSettings().archiveLimits);
   // Everything written stays below the folder it was unpacked into.
   for (const auto& entry : fs::directory_iterator(inside))
     if (entry.path() != out) __builtin_trap();

@@ -35,11 +35,13 @@
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxEGLView.h"
 #include "platform/linux/GxFrameClock.h"
+#include "scenes/PauseableScene.h"
 #include "scenes/SplashScene.h"
 #include "sound/SoundSystem.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "tests/scenes/RemoteConfigurationServer.h"
 #include "textures/GxTextureCache.h"
+#include "transitions/GxTransitionFade.h"
 
 namespace {
 
@@ -233,7 +235,7 @@ TEST_F(AppLifecycleTest, BackgroundBeforeTheFirstSceneShowsNoOverlayAndComesBack
   EXPECT_FALSE(gx::GxDirector::sharedDirector()->isPaused());
 }
 
-TEST_F(AppLifecycleTest, AfterTheFirstSceneTheTimeAwayDecidesOnMessage100) {
+TEST_F(AppLifecycleTest, AfterTheFirstSceneEveryTimeAwayEndsWithMessage100) {
   std::time_t now = 1700000000;
   application->setWallClock([&now] { return now; });
   launch();
@@ -244,30 +246,106 @@ TEST_F(AppLifecycleTest, AfterTheFirstSceneTheTimeAwayDecidesOnMessage100) {
   const bool asksForConfiguration = splash->getStep() >= 4;
   gx::GxDirector::sharedDirector()->replaceScene(gx::GxScene::create());
   frames(1);
-  const struct {
-    std::time_t away;
-    bool announced;
-  } cases[] = {{0, false}, {1, false}, {2, true}, {30, true}};
+  const std::time_t cases[] = {0, 1, 2, 30};
   vorrak::SoundSystem* sounds = vorrak::SoundSystem::getInstance();
-  for (const auto& row : cases) {
-    SCOPED_TRACE(row.away);
+  for (const std::time_t away : cases) {
+    SCOPED_TRACE(away);
     messages.types.clear();
-    const std::string setting = "away." + std::to_string(row.away);
+    const std::string setting = "away." + std::to_string(away);
     gx::GxUserDefault::sharedUserDefault()->setBoolForKey(setting.c_str(), true);
     pushWindow(SDL_WINDOWEVENT_MINIMIZED);
     frames(1);
     EXPECT_NE(storedSettings().find(setting), std::string::npos) << "the settings are written on the way out";
     EXPECT_TRUE(application->isPauseOverlayPending()) << "a pauseable scene wants the overlay";
     EXPECT_EQ(sounds->getMuteReasons(), 1u) << "muted while away";
-    now += row.away;
+    now += away;
     pushWindow(SDL_WINDOWEVENT_RESTORED);
     frames(1);
     EXPECT_FALSE(application->isPauseOverlayPending());
     EXPECT_EQ(sounds->getMuteReasons(), 0u);
-    // Back within a second nothing is due; later the overlay's message 100 is sent at once.
-    std::vector<int> expected{vorrak::kMsgAppBackground};
-    if (row.announced) expected.push_back(vorrak::kMsgAppForeground);
-    EXPECT_EQ(messages.types, expected);
+    // Back within a second no overlay comes and the return is announced at once; later the
+    // overlay's message 100 is sent at once too, as the overlay is not part of the game yet.
+    EXPECT_EQ(messages.types, (std::vector<int>{vorrak::kMsgAppBackground, vorrak::kMsgAppForeground}));
+  }
+  if (asksForConfiguration) {
+    EXPECT_TRUE(configuration.waitForAnswer([this] { frames(1); }));
+  }
+}
+
+// A scene of its own choice about the pause overlay.
+class ChoosingScene : public gx::GxScene, public vorrak::PauseableScene {
+ public:
+  explicit ChoosingScene(bool allowed) : m_allowed(allowed) { init(); }
+  bool isPauseAllowed() override { return m_allowed; }
+
+ private:
+  bool m_allowed;
+};
+
+// A pause overlay that, like the game's, announces the return when it is closed.
+class AnnouncingOverlay : public gx::GxNode, public gx::GxKeypadDelegate {
+ public:
+  void keyBackClicked() override {
+    const vorrak::Message message(vorrak::kMsgAppForeground, 0, 0);
+    vorrak::GameEventDispatcher::getInstance()->dispatch(&message);
+    vorrak::NotificationManager::getInstance()->clearOverlay();
+  }
+};
+
+TEST_F(AppLifecycleTest, EveryTripAwayEndsWithOneMessage100WhateverCouldBeShown) {
+  std::time_t now = 1700000000;
+  application->setWallClock([&now] { return now; });
+  launch();
+  frames(3);
+  ASSERT_TRUE(splashRuns());
+  const auto tripAway = [&](std::time_t away) {
+    messages.types.clear();
+    pushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    frames(1);
+    now += away;
+    pushWindow(SDL_WINDOWEVENT_RESTORED);
+    frames(1);
+    EXPECT_EQ(messages.types, (std::vector<int>{vorrak::kMsgAppBackground, vorrak::kMsgAppForeground}));
+  };
+  {
+    SCOPED_TRACE("a loading scene refuses the overlay");
+    tripAway(5);
+  }
+  gx::GxDirector* director = gx::GxDirector::sharedDirector();
+  // From step 4 on, the splash scene's last update asks for the remote configuration.
+  const bool asksForConfiguration = dynamic_cast<vorrak::SplashScene*>(director->getRunningScene())->getStep() >= 4;
+  {
+    SCOPED_TRACE("a transition runs");
+    auto* refusing = new ChoosingScene(false);
+    director->replaceScene(gx::GxTransitionFade::create(0.2f, refusing));
+    refusing->release();
+    frames(1);
+    ASSERT_NE(dynamic_cast<gx::GxTransitionScene*>(director->getRunningScene()), nullptr);
+    tripAway(5);
+    frames(20);  // the transition ends
+    ASSERT_EQ(director->getRunningScene(), refusing);
+  }
+  {
+    SCOPED_TRACE("the scene refuses the overlay");
+    auto* refusing = new ChoosingScene(false);
+    director->replaceScene(refusing);
+    refusing->release();
+    frames(1);
+    tripAway(0);
+    tripAway(5);
+  }
+  {
+    SCOPED_TRACE("back at once while an overlay from before is still shown: its closing announces");
+    auto* allowing = new ChoosingScene(true);
+    director->replaceScene(allowing);
+    allowing->release();
+    frames(1);
+    auto* overlay = new AnnouncingOverlay();
+    overlay->init();
+    vorrak::NotificationManager::getInstance()->setOverlay(overlay);
+    overlay->release();
+    tripAway(1);
+    EXPECT_EQ(vorrak::NotificationManager::getInstance()->getOverlay(), nullptr);
   }
   if (asksForConfiguration) {
     EXPECT_TRUE(configuration.waitForAnswer([this] { frames(1); }));

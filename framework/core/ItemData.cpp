@@ -48,14 +48,23 @@ float leadingFloat(const std::string& text) {
   return result.ec == std::errc() ? static_cast<float>(value) : 0;
 }
 
+// The leading number is not zero; a value that starts with no number (a word) is false.
 bool leadingBoolean(const std::string& text) {
   size_t i = 0;
   while (i < text.size() && isBlank(text[i])) ++i;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  while (i < text.size() && text[i] == '0') ++i;
-  if (i == text.size()) return false;
-  const char c = text[i];
-  return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '1' && c <= '9') {
+      return true;
+    } else if (c != '0') {
+      return false;
+    }
+  }
+  return false;
 }
 
 const std::string* find(const std::string& key, const ItemDictionary& items) {

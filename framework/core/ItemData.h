@@ -22,9 +22,9 @@ std::optional<std::string> getStringProperty(const std::string& key, const ItemD
 int getIntegerProperty(const std::string& key, const ItemDictionary& items, int defaultValue);
 int64_t getLongProperty(const std::string& key, const ItemDictionary& items, int64_t defaultValue);
 float getFloatProperty(const std::string& key, const ItemDictionary& items, float defaultValue);
-/// True when the value, after blanks, a sign and zeros, starts with Y, y, T, t or a digit 1
-/// to 9 ("true", "YES", "1" and "007" are true; "false", "no", "0" and "" false), or
-/// `defaultValue` when the key is missing.
+/// True when the number the value starts with is not zero ("1", "007", "-2" and "0.5" are
+/// true; "0", "" and words such as "true" or "no" are false), or `defaultValue` when the key
+/// is missing.
 bool getBooleanProperty(const std::string& key, const ItemDictionary& items, bool defaultValue);
 
 }  // namespace zqplatform

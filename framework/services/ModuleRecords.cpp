@@ -1,7 +1,8 @@
 // The module records of the framework's services, their backends and the outside libraries
-// they stand for, in the order the information text lists them. The sound engine registers
-// its own record.
+// they stand for, in the order the information text lists them, with the sound engine's
+// own record in its place among them.
 #include "framework/core/ModuleRegistry.h"
+#include "framework/core/audio/SoundEngine.h"
 #include "framework/services/AbstractManager.h"
 
 namespace zqinternal {
@@ -43,6 +44,8 @@ constexpr RecordText kRecords[] = {
     {"DialogBackend-RateMe", "2.0.0", ""},
     {"VirtualCurrencyBackend-MetaConfig", "2.0.0", ""},
 };
+// The sound engine's record goes before this one.
+constexpr size_t kSoundEngineRecordIndex = std::size(kRecords) - 1;
 
 ModuleInfo g_records[std::size(kRecords)];
 
@@ -55,8 +58,10 @@ void registerModuleRecords() {
   static bool done = false;
   if (done) return;
   done = true;
-  for (size_t i = 0; i < std::size(kRecords); ++i)
+  for (size_t i = 0; i < std::size(kRecords); ++i) {
+    if (i == kSoundEngineRecordIndex) zqutil::SoundEngine::registerModuleRecord();
     ModuleRegistry::registerModule(g_records[i], kRecords[i].name, kRecords[i].version, kRecords[i].disclaimer);
+  }
 }
 
 }  // namespace managerdetail

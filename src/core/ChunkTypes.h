@@ -55,6 +55,7 @@ enum ChunkType : uint16_t {
   kBundleCampaignLevelChunk = 1001,
   kBundleCampaignRestartChunk = 1002,
   kBundleArenaLevelChunk = 1003,
+  kSaveSetChunk = 1100,  ///< a set member's generation and members, child of its root
 };
 
 }  // namespace vorrak

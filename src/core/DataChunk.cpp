@@ -9,7 +9,6 @@
 #include "base/GxLog.h"
 #include "core/DataChunkBytes.h"
 #include "core/DataChunkCodec.h"
-#include "files/GxZipUtils.h"
 
 namespace vorrak {
 
@@ -19,7 +18,6 @@ constexpr size_t kHeaderLength = 10;
 constexpr size_t kCrcLength = 4;
 constexpr char kMagic[4] = {'Z', 'Q', 'S', 'V'};
 constexpr uLong kCrcSeed = 0xEDB88320;
-constexpr unsigned int kInflateStart = 0x40000;
 
 // Every record's checksum: zlib's CRC-32 started from the polynomial instead of 0. Stored
 // files depend on this exact value.
@@ -28,6 +26,38 @@ uint32_t recordCrc(const unsigned char* body, size_t length) {
 }
 
 const unsigned char* bytesOf(const std::string& text) { return reinterpret_cast<const unsigned char*>(text.data()); }
+
+enum class Inflated { Ok, Damaged, TooLarge };
+
+// Inflates a zlib stream into `out`, giving up as soon as it would pass `limit` bytes: a small
+// record must not cost gigabytes before it is refused.
+Inflated inflateWithin(const unsigned char* in, size_t length, uint64_t limit, std::string& out) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return Inflated::Damaged;
+  stream.next_in = const_cast<unsigned char*>(in);
+  stream.avail_in = static_cast<uInt>(std::min<size_t>(length, UINT32_MAX));
+  unsigned char buffer[64 * 1024];
+  Inflated result = Inflated::Damaged;
+  for (;;) {
+    stream.next_out = buffer;
+    stream.avail_out = sizeof(buffer);
+    const int status = inflate(&stream, Z_NO_FLUSH);
+    const size_t produced = sizeof(buffer) - stream.avail_out;
+    if (out.size() + produced > limit) {
+      result = Inflated::TooLarge;
+      break;
+    }
+    out.append(reinterpret_cast<const char*>(buffer), produced);
+    if (status == Z_STREAM_END) {
+      result = Inflated::Ok;
+      break;
+    }
+    // A stream that stops making progress before its end is cut short.
+    if (status != Z_OK || (produced == 0 && stream.avail_in == 0)) break;
+  }
+  inflateEnd(&stream);
+  return result;
+}
 
 }  // namespace
 
@@ -155,17 +185,16 @@ DataChunkCodec::Result DataChunkCodec::parse(const unsigned char* data, size_t s
     return parseBody(body, bodyLength, flags, type, version, depth, state, chunk);
   }
 
-  unsigned char* inflated = nullptr;
-  const unsigned int inflatedLength =
-      gx::ZipUtils::inflateMemoryWithHint(body, static_cast<unsigned int>(bodyLength), &inflated, kInflateStart);
-  if (!inflated || inflatedLength > state.inflateBudget) {
-    delete[] inflated;
-    return fail(state, Result::Damaged, inflated ? "compressed records inflate too far" : "a record does not inflate");
+  std::string inflated;
+  const Inflated outcome = inflateWithin(body, bodyLength, state.inflateBudget, inflated);
+  if (outcome != Inflated::Ok) {
+    // Nothing more inflates once the budget is spent.
+    if (outcome == Inflated::TooLarge) state.inflateBudget = 0;
+    return fail(state, Result::Damaged,
+                outcome == Inflated::TooLarge ? "compressed records inflate too far" : "a record does not inflate");
   }
-  state.inflateBudget -= inflatedLength;
-  const Result result = parseBody(inflated, inflatedLength, flags, type, version, depth, state, chunk);
-  delete[] inflated;
-  return result;
+  state.inflateBudget -= inflated.size();
+  return parseBody(bytesOf(inflated), inflated.size(), flags, type, version, depth, state, chunk);
 }
 
 DataChunkCodec::Result DataChunkCodec::parseBody(const unsigned char* body, size_t size, uint16_t flags, uint16_t type,

@@ -97,7 +97,8 @@ class DataChunk : public gx::GxObject {
   /// default writer.
   static bool saveToFile(DataChunk* chunk, const std::string& path, const FileWriter& writer);
   /// The root of the file, or of its ".bak" copy (logged) when the file is missing, cut short
-  /// or damaged; null when neither is valid.
+  /// or damaged; null when neither is valid. For a member of a DataChunkSet, the copy of the
+  /// set's last complete save.
   static DataChunk* loadFromFile(const std::string& path);
   /// The root of exactly this file, or null unless it is valid.
   static DataChunk* readFile(const std::string& path);

@@ -7,6 +7,7 @@
 #include "base/GxLog.h"
 #include "core/DataChunk.h"
 #include "core/DataChunkCodec.h"
+#include "core/DataChunkSet.h"
 #include "core/FileHelpers.h"
 #include "files/GxAtomicFile.h"
 
@@ -17,18 +18,6 @@ namespace {
 constexpr char kMagic[4] = {'Z', 'Q', 'S', 'V'};
 
 std::string backupPath(const std::string& path) { return path + ".bak"; }
-
-// The whole file, or false when it cannot be opened or read.
-bool readWholeFile(const std::string& path, std::string& bytes) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  char buffer[64 * 1024];
-  size_t read;
-  while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.append(buffer, read);
-  const bool ok = !std::ferror(file);
-  std::fclose(file);
-  return ok;
-}
 
 // True when the bytes are a save file that reads back whole.
 bool isValidFile(const std::string& bytes) {
@@ -81,10 +70,13 @@ DataChunk* DataChunk::readFile(const std::string& path) {
 }
 
 DataChunk* DataChunk::loadFromFile(const std::string& path) {
-  if (DataChunk* root = readFile(path)) return root;
+  DataChunk* root = readFile(path);
+  if (root && !root->getChild(kSaveSetChunk)) return root;
+  // A member of a set loads the copy of the set's last complete save.
   DataChunk* backup = readFile(backupPath(path));
-  if (backup) gx::engineLog("DataChunk: loaded the backup copy %s", backupPath(path).c_str());
-  return backup;
+  DataChunk* chosen = DataChunkSet::choose(path, root, backup);
+  if (chosen && chosen == backup) gx::engineLog("DataChunk: loaded the backup copy %s", backupPath(path).c_str());
+  return chosen;
 }
 
 bool DataChunk::isChunkFile(const std::string& path) {

@@ -1,6 +1,8 @@
 #include "core/FileHelpers.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +48,11 @@ ByteArray readFileData(const std::string& name) {
   gx::GxFileUtils* files = gx::GxFileUtils::sharedFileUtils();
   const bool notify = files->isPopupNotify();
   files->setPopupNotify(false);
+  // The engine logs every failed read: a file that is not there is not read at all.
+  if (!files->fileExists(files->fullPathForFilename(name.c_str()))) {
+    files->setPopupNotify(notify);
+    return ByteArray();
+  }
   unsigned long size = 0;
   unsigned char* data = files->getFileData(name.c_str(), "rb", &size);
   files->setPopupNotify(notify);
@@ -86,7 +93,37 @@ bool copyFile(const std::string& source, const std::string& target) {
   return ok;
 }
 
+bool readWholeFile(const std::string& path, std::string& bytes) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  char buffer[64 * 1024];
+  size_t read;
+  while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.append(buffer, read);
+  const bool ok = !std::ferror(file);
+  std::fclose(file);
+  return ok;
+}
+
 bool renameFile(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+bool exchangeFiles(const std::string& first, const std::string& second) {
+  return renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+int removeStaleTemporaryFiles(const std::string& directory) {
+  // The atomic writer's temporary names: the target's name, ".tmp-" and six characters.
+  static const std::string kMarker = ".tmp-";
+  constexpr size_t kRandomLength = 6;
+  int removed = 0;
+  for (const std::string& path : listFiles(directory)) {
+    const size_t marker = path.rfind(kMarker);
+    const size_t slash = path.rfind('/');
+    if (marker == std::string::npos || (slash != std::string::npos && marker < slash)) continue;
+    if (path.size() != marker + kMarker.size() + kRandomLength) continue;
+    if (unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
 
 bool removeFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 

@@ -18,8 +18,16 @@ bool createDirectories(const std::string& path);
 /// Copies a file's bytes over the target. False when the paths are equal, when the source
 /// cannot be read (the target is then left alone) or when the copy could not be written.
 bool copyFile(const std::string& source, const std::string& target);
+/// The whole file, or false when it cannot be opened or read.
+bool readWholeFile(const std::string& path, std::string& bytes);
 /// True when the rename succeeded.
 bool renameFile(const std::string& from, const std::string& to);
+/// Swaps two existing files in one step. False, with both as they were, when the file system
+/// cannot (or a file is missing).
+bool exchangeFiles(const std::string& first, const std::string& second);
+/// Removes the temporary files ("NAME.tmp-XXXXXX") that saves cut short left in a directory;
+/// answers how many went.
+int removeStaleTemporaryFiles(const std::string& directory);
 /// True when the file was unlinked.
 bool removeFile(const std::string& path);
 /// Removes a directory with its files and sub-directories; true when the directory itself went.

@@ -56,15 +56,18 @@ void GameEventDispatcher::addReceiver(IGameEventReceiver* receiver, int type, in
 }
 
 bool GameEventDispatcher::cancelPendingAdd(IGameEventReceiver* receiver, int type) {
-  // Every queued addition of the pair goes: one left behind would register a receiver that
-  // may be destroyed before the dispatch ends.
-  bool cancelled = false;
   for (PendingChange& change : m_pendingChanges) {
     if (change.receiver == receiver && change.type == type && !change.remove) {
       change.remove = true;
-      cancelled = true;
+      return true;
     }
   }
+  return false;
+}
+
+bool GameEventDispatcher::cancelAllPendingAdds(IGameEventReceiver* receiver, int type) {
+  bool cancelled = false;
+  while (cancelPendingAdd(receiver, type)) cancelled = true;
   return cancelled;
 }
 
@@ -85,12 +88,13 @@ void GameEventDispatcher::removeReceiverForType(IGameEventReceiver* receiver, in
     return;
   }
   if (!acceptsType(type, "removeReceiverForType")) return;
-  if (m_dispatchDepth > 0 && cancelPendingAdd(receiver, type)) {
-    // The queued addition now removes the registration at the end of the dispatch; until then
-    // the receiver must not be called, since it may be on its way to destruction.
-    deactivate(receiver, type);
-    return;
-  }
+  // A queued addition becomes the removal; an entry the receiver already has is served until
+  // the dispatch ends.
+  if (m_dispatchDepth > 0 && cancelPendingAdd(receiver, type)) return;
+  removeEntry(receiver, type);
+}
+
+void GameEventDispatcher::removeEntry(IGameEventReceiver* receiver, int type) {
   auto found = m_receivers.find(type);
   if (found == m_receivers.end()) return;
   std::vector<ReceiverEntry>& entries = found->second;
@@ -110,7 +114,15 @@ void GameEventDispatcher::removeReceiver(IGameEventReceiver* receiver) {
     gx::engineLog("GameEventDispatcher: removeReceiver refused a null receiver");
     return;
   }
-  for (int type = kFirstMessageType; type <= kLastMessageType; ++type) removeReceiverForType(receiver, type);
+  for (int type = kFirstMessageType; type <= kLastMessageType; ++type) {
+    // The receiver may be on its way to destruction: no queued addition may bring it back,
+    // and the rest of the walk must not call it.
+    if (m_dispatchDepth > 0 && cancelAllPendingAdds(receiver, type)) {
+      deactivate(receiver, type);
+      continue;
+    }
+    removeEntry(receiver, type);
+  }
 }
 
 void GameEventDispatcher::dispatch(const Message* message) {

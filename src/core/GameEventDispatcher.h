@@ -30,8 +30,12 @@ class GameEventDispatcher : public gx::GxObject {
   /// A second registration for a type keeps the first entry and its priority; the first
   /// priority ever given for a type stays the receiver's priority for it.
   void addReceiver(IGameEventReceiver* receiver, int type, int priority);
+  /// During a dispatch, cancels the first queued addition of the pair if there is one (an
+  /// entry the receiver holds is then still served until the dispatch ends); otherwise the
+  /// receiver is skipped from now on and removed when the dispatch ends.
   void removeReceiverForType(IGameEventReceiver* receiver, int type);
-  /// Unregisters from every type.
+  /// Unregisters from every type, as a receiver being destroyed does: it is not called again,
+  /// and no addition queued during the dispatch registers it.
   void removeReceiver(IGameEventReceiver* receiver);
 
   /// Delivers at once to the type's receivers; the caller keeps the message.
@@ -57,8 +61,12 @@ class GameEventDispatcher : public gx::GxObject {
 
   static bool compareReceivers(const ReceiverEntry& a, const ReceiverEntry& b);
   bool acceptsType(int type, const char* operation) const;
-  /// Turns the queued changes that would add this registration into ones that remove it.
+  /// Turns the first queued addition of the pair into a removal.
   bool cancelPendingAdd(IGameEventReceiver* receiver, int type);
+  /// The same for every queued addition of the pair.
+  bool cancelAllPendingAdds(IGameEventReceiver* receiver, int type);
+  /// Erases the pair's entry, or during a dispatch switches it off and queues its removal.
+  void removeEntry(IGameEventReceiver* receiver, int type);
   void deactivate(IGameEventReceiver* receiver, int type);
   void applyPendingChanges();
 

@@ -30,8 +30,11 @@ class LanguageParserOSXStrings : public LanguageParser {
 
   /// The pairs of one file's bytes. A statement ends at a ";" right after a double quote; the
   /// key lies between its first two double quotes, the value between the third and the last.
-  /// A statement with fewer than four double quotes is skipped.
-  static void parseText(const char* text, size_t length, const LanguagePairHandler& handler);
+  /// A statement that cannot be read (fewer than four double quotes, an unquoted key, a value
+  /// never closed before the next line's "key" =) is skipped alone; one log line per file
+  /// names how many and the line of the first.
+  static void parseText(const char* text, size_t length, const LanguagePairHandler& handler,
+                        const std::string& fileName = "");
 };
 
 }  // namespace zqutil

@@ -99,7 +99,8 @@ std::string unescapeText(const std::string& raw) {
       out += '\n';
     } else if (escaped == 't') {
       out += '\t';
-    } else if (escaped == 'u') {
+    } else if (escaped == 'u' || escaped == 'U') {
+      // String files from other tools write the upper-case form as often as the lower.
       unsigned int codePoint = 0;
       int digits = 0;
       while (digits < 4 && i + 1 < length && hexValue(raw[i + 1]) >= 0) {

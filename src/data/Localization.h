@@ -42,8 +42,8 @@ void loadLanguage(zqutil::LanguageParser& parser, const std::string& directory);
 /// Stores the unescaped value unless the key already has a text: the first definition wins.
 void addLocalizedText(TextTable& table, const std::string& key, const std::string& rawValue);
 
-/// Resolves \\ \n \t and \uXXXX (to UTF-8); any other escape is dropped with its character,
-/// and so is a \u without four hex digits.
+/// Resolves \\ \n \t and \uXXXX or \UXXXX (to UTF-8); any other escape is dropped with its
+/// character, and so is a \u without four hex digits.
 std::string unescapeText(const std::string& raw);
 
 }  // namespace vorrak

@@ -67,8 +67,11 @@ void NotificationManager::replaceMember(gx::GxNode*& held, gx::GxNode* node, int
 
 void NotificationManager::setOverlay(gx::GxNode* node) { replaceMember(m_overlay, node, kOverlayZOrder, kOverlayTag); }
 
-void NotificationManager::closeOverlay() {
-  if (auto* keys = dynamic_cast<gx::GxKeypadDelegate*>(m_overlay)) keys->keyBackClicked();
+bool NotificationManager::closeOverlay() {
+  auto* keys = dynamic_cast<gx::GxKeypadDelegate*>(m_overlay);
+  if (!keys) return false;
+  keys->keyBackClicked();
+  return true;
 }
 
 void NotificationManager::setScreenNode(gx::GxNode* node) {

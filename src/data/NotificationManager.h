@@ -24,7 +24,8 @@ class NotificationManager : public gx::GxNode {
   void setOverlay(gx::GxNode* node);
   void clearOverlay() { setOverlay(nullptr); }
   /// Asks the overlay to close itself, as its back key does; it then clears itself away.
-  void closeOverlay();
+  /// False when no overlay was there to ask.
+  bool closeOverlay();
   /// The same for the turn handler's screen (z 0, tag 100).
   void setScreenNode(gx::GxNode* node);
   void clearScreenNode() { setScreenNode(nullptr); }

@@ -56,7 +56,8 @@ class PlayerProfile : public gx::GxObject, public IGameEventReceiver {
   /// profile files; the roster and profile files are written as one set, so a failure leaves
   /// the last complete set. Answers the user record (autoreleased).
   DataChunk* save();
-  /// True when the files of the last save were all written.
+  /// True when the files of the last save were all written. A failed save is told to the
+  /// player once (a toast) until a save succeeds again; play goes on and the next save retries.
   bool wasLastSaveWritten() const { return m_lastSaveWritten; }
   /// The device identifier, fixed once per process.
   std::string getDeviceId();
@@ -238,13 +239,18 @@ class PlayerProfile : public gx::GxObject, public IGameEventReceiver {
   static bool writeFile(DataChunk* record, const std::string& path);
   void setOnlineDefaults();
   void resetBeforeLoad();
-  void readUserRecord(const DataChunk& record);
+  /// Reads user.sav (the set's last complete save), else its other copy; false when no copy
+  /// reads whole, the profile then being reset.
+  bool loadUserFile();
+  /// False when the record ends before its last field.
+  bool readUserRecord(const DataChunk& record);
   void readOnlineConfig(const DataChunk& record);
   DataChunk* createUserRecord();
   DataChunk* createOnlineConfigRecord() const;
   void dispatchOptionChanged();
 
   bool m_lastSaveWritten = false;
+  bool m_saveFailureTold = false;  ///< the player heard of the failed saves since the last good one
   bool m_deviceIdKnown = false;
   std::string m_deviceId;
 

@@ -2,15 +2,21 @@
 // (type 40). The user record gates every field added after the first version on the stored
 // version, so files of every earlier version still load.
 
+#include <cmath>
 #include <sstream>
+#include <utility>
+#include <vector>
 
+#include "base/GxLog.h"
+#include "core/DataChunkSet.h"
+#include "core/FileHelpers.h"
 #include "data/Localization.h"
 #include "data/PlayerProfile.h"
 #include "data/ProfileClock.h"
 #include "data/SaveGames.h"
-#include "data/SaveSet.h"
 #include "files/GxFileUtils.h"
 #include "framework/core/Framework.h"
+#include "framework/core/platform/FrameworkWrapper.h"
 #include "worldmap/Group.h"
 
 namespace vorrak {
@@ -22,12 +28,22 @@ constexpr uint16_t kOnlineConfigVersion = 1;
 
 DataChunk::FileWriter s_fileWriter;
 
-std::string userPath() { return SaveGames::getFilePath("user.sav"); }
+constexpr const char* kUserFile = "user.sav";
+constexpr const char* kGroupFile = "group.sav";
+
+std::string userPath() { return SaveGames::getFilePath(kUserFile); }
 std::string onlineConfigPath() { return SaveGames::getWritableDir() + "/" + "onlinecfg.sav"; }
 std::string devicePath() { return gx::GxFileUtils::sharedFileUtils()->getWritablePath() + "device.sav"; }
 
 void writeFlag(DataChunkOutputStream& out, bool value) { out.writeShort(value ? 1 : 0); }
 bool readFlag(DataChunkInputStream& in) { return in.readShort() != 0; }
+
+// A stored float that is not a number, or infinite, counts as absent: the value keeps its
+// default instead of reaching the sound engine.
+void readFinite(DataChunkInputStream& in, float& value) {
+  const float stored = in.readFloat();
+  if (std::isfinite(stored)) value = stored;
+}
 
 void writeStrings(DataChunkOutputStream& out, const std::vector<std::string>& strings) {
   out.writeInt(static_cast<int32_t>(strings.size()));
@@ -133,14 +149,15 @@ void PlayerProfile::resetBeforeLoad() {
 }
 
 void PlayerProfile::load(const DataChunk* chunk) {
+  // Saves a kill cut short leave their temporary files behind.
+  removeStaleTemporaryFiles(SaveGames::getSaveDir());
+  removeStaleTemporaryFiles(SaveGames::getWritableDir());
   resetBeforeLoad();
   if (chunk) {
     m_freshProfile = false;
     readUserRecord(*chunk);
   } else {
-    const DataChunk* record = DataChunk::loadFromFile(userPath());
-    m_freshProfile = record == nullptr;
-    if (record) readUserRecord(*record);
+    m_freshProfile = !loadUserFile();
   }
   if (const DataChunk* online = DataChunk::loadFromFile(onlineConfigPath())) readOnlineConfig(*online);
   // There is no game-network player on this platform to take the name from.
@@ -151,7 +168,23 @@ void PlayerProfile::load(const DataChunk* chunk) {
   }
 }
 
-void PlayerProfile::readUserRecord(const DataChunk& record) {
+bool PlayerProfile::loadUserFile() {
+  const DataChunk* chosen = DataChunk::loadFromFile(userPath());
+  if (!chosen) return false;
+  if (readUserRecord(*chosen)) return true;
+  // A record that ends before its last field is damaged, whatever its checksum says.
+  gx::engineLog("PlayerProfile: the profile in %s ends early; trying its other copy", userPath().c_str());
+  for (const std::string& path : {userPath(), userPath() + ".bak"}) {
+    resetBeforeLoad();
+    const DataChunk* copy = DataChunk::readFile(path);
+    if (copy && copy->getPayload() != chosen->getPayload() && readUserRecord(*copy)) return true;
+  }
+  gx::engineLog("PlayerProfile: no readable copy of %s; starting a new profile", userPath().c_str());
+  resetBeforeLoad();
+  return false;
+}
+
+bool PlayerProfile::readUserRecord(const DataChunk& record) {
   const int version = record.getVersion();
   std::stringbuf payload(record.getPayload());
   DataChunkInputStream& in = *DataChunkInputStream::create(&payload);
@@ -159,9 +192,9 @@ void PlayerProfile::readUserRecord(const DataChunk& record) {
   m_playerLevel = in.readInt();
   m_startCount = in.readInt();
   for (int32_t& counter : m_statCounters) counter = in.readInt();
-  m_musicVolume = in.readFloat();
-  m_soundVolume = in.readFloat();
-  m_vibrationIntensity = in.readFloat();
+  readFinite(in, m_musicVolume);
+  readFinite(in, m_soundVolume);
+  readFinite(in, m_vibrationIntensity);
   m_friendlyFire = readFlag(in);
   m_vibrationOn = readFlag(in);
   m_legacyList1 = readStrings(in);
@@ -170,7 +203,7 @@ void PlayerProfile::readUserRecord(const DataChunk& record) {
   readEntries(in, [this](int32_t, std::string key, int32_t value) { m_legacyFlags[std::move(key)] = value != 0; });
   m_legacyText1 = in.readString();
   m_legacyText2 = in.readString();
-  m_animationSpeedOption = in.readFloat();
+  readFinite(in, m_animationSpeedOption);
   m_loadingHintCount = in.readInt();
   m_adsEnabled = in.readShort() == 1;
   m_socialPopupInterval = in.readShort();
@@ -237,6 +270,7 @@ void PlayerProfile::readUserRecord(const DataChunk& record) {
     m_arenaUnlocked = readFlag(in);
     m_repairOldBattleSave = readFlag(in);
   }
+  return !in.hasFailed();
 }
 
 void PlayerProfile::readOnlineConfig(const DataChunk& record) {
@@ -347,16 +381,25 @@ DataChunk* PlayerProfile::createOnlineConfigRecord() const {
 
 DataChunk* PlayerProfile::save() {
   // The roster and the profile change together (gold for a character, say): they are written
-  // as one set, so a failure leaves both as they were.
-  SaveSet progress(s_fileWriter);
-  if (gameDataLoaded) progress.add(SaveGames::getFilePath("group.sav"), Group::getInstance()->createDataChunk());
+  // as one set, which always loads as one save, however this one ends.
+  std::vector<std::pair<std::string, DataChunk*>> records;
+  if (gameDataLoaded) {
+    if (DataChunk* group = Group::getInstance()->createDataChunk()) records.emplace_back(kGroupFile, group);
+  }
   m_freshProfile = false;
   DataChunk* user = createUserRecord();
-  progress.add(userPath(), user);
-  const bool progressWritten = progress.write();
+  records.emplace_back(kUserFile, user);
+  DataChunkSet progress(SaveGames::getSaveDir(), {kGroupFile, kUserFile}, s_fileWriter);
+  const bool progressWritten = progress.write(records);
   const bool onlineConfigWritten = writeFile(createOnlineConfigRecord(), onlineConfigPath());
   const bool deviceWritten = saveDeviceId(getDeviceId());
   m_lastSaveWritten = progressWritten && onlineConfigWritten && deviceWritten;
+  if (m_lastSaveWritten) {
+    m_saveFailureTold = false;
+  } else if (!m_saveFailureTold) {
+    m_saveFailureTold = true;
+    zqplatform::FrameworkWrapper::displayToast(getLocalizedText("T_GAME_SAVE_FAILED"), 1);
+  }
   return user;
 }
 

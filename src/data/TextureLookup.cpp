@@ -18,6 +18,8 @@ gx::GxTexture2D* cached(const std::string& path) {
 
 gx::GxTexture2D* plainImage(const std::string& path, int32_t pixelFormat) {
   if (gx::GxTexture2D* texture = cached(path)) return texture;
+  // Probing for a kind the art is not in is no failure worth a log line.
+  if (!gx::GxFileUtils::sharedFileUtils()->fileExists(path)) return nullptr;
   gx::GxTexture2D::setDefaultAlphaPixelFormat(static_cast<gx::GxTexture2DPixelFormat>(pixelFormat));
   gx::GxTexture2D* texture = gx::GxTextureCache::sharedTextureCache()->addImage(path.c_str());
   gx::GxTexture2D::setDefaultAlphaPixelFormat(gx::kGxTexture2DPixelFormat_RGBA8888);

@@ -46,6 +46,7 @@ void LoadingScene::onExit() {
 bool LoadingScene::loadNextTexture() {
   if (m_textureIndex < m_texturePreloads.size()) {
     const SheetPreloadEntry& entry = m_texturePreloads[m_textureIndex];
+    // A texture without a sheet is a plain picture; a damaged sheet was logged by its reader.
     if (gx::GxTexture2D* texture = loadTextureByBaseName(entry.path, entry.pixelFormat))
       solvane::loadSpriteSheet(entry.path, texture, false);
     ++m_textureIndex;

@@ -73,7 +73,7 @@ void withNumber(gx::GxDictionary* dictionary, const char* key, Store&& store) {
 }  // namespace
 
 std::string& SplashScene::configurationServer() {
-  static std::string server = "https://vorrak.example";
+  static std::string server;
   return server;
 }
 
@@ -220,7 +220,7 @@ void SplashScene::configureServices() {
     billing->setItemData(module + ".billingmanager.consumable.item." + std::to_string(i), kConsumableProducts[i]);
   for (size_t i = 0; i < std::size(kManagedProducts); ++i)
     billing->setItemData(module + ".billingmanager.managed.item." + std::to_string(i), kManagedProducts[i]);
-  billing->setItemData(module + ".billingmanager.debug.logs", "false");
+  billing->setItemData(module + ".billingmanager.debug.logs", "0");
   billing->initialize();
   billing->requestInAppPurchaseAvailable("");
 
@@ -229,7 +229,11 @@ void SplashScene::configureServices() {
   // Without a "config.plist" no feature names an address.
   std::string url =
       configuration->getRootDictionary() ? configuration->getFeatureValue("config.key.online.plist", "url") : "";
-  if (url.empty()) url = configurationServer() + kRemoteConfigurationPath;
+  if (url.empty() && !configurationServer().empty()) url = configurationServer() + kRemoteConfigurationPath;
+  if (url.empty()) {
+    gx::engineLog("No configuration server set: the remote configuration is skipped");
+    return;
+  }
   zqutil::GxDictionaryExtensions::create(url.c_str(), this, GX_CALLFUNCO_SELECTOR(SplashScene::onRemoteConfiguration));
 }
 

@@ -31,7 +31,7 @@ class SplashScene : public LoadingScene {
   /// profile; anything but a dictionary changes nothing.
   static void applyRemoteConfiguration(gx::GxObject* configuration);
   /// The maker's configuration server, which serves the remote configuration when
-  /// "config.plist" names no address of its own.
+  /// "config.plist" names no address of its own. Empty (the default): none is asked.
   static std::string& configurationServer();
 
   gx::GxSprite* getLogo() const { return m_art; }

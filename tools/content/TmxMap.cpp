@@ -210,6 +210,18 @@ std::string readTmxMap(const std::string& path, TmxMap& map) {
            " rows; set Stagger Index to " + (expected == "even" ? "Even" : "Odd");
   }
   map.staggerEven = staggerIndex == "even";
+  // Every tile layer holds a cell per tile: a large map with many layers is refused before any
+  // is read, not after it has taken the machine's memory.
+  size_t tileLayers = 0;
+  for (const auto* element = root->FirstChildElement("layer"); element; element = element->NextSiblingElement("layer")) {
+    ++tileLayers;
+  }
+  const size_t tiles = size_t(map.width) * size_t(map.height) * tileLayers;
+  if (tiles > kMaxMapTiles) {
+    return at(path, root) + "map of " + std::to_string(map.width) + " x " + std::to_string(map.height) + " with " +
+           std::to_string(tileLayers) + " tile layers holds " + std::to_string(tiles) + " tiles; at most " +
+           std::to_string(kMaxMapTiles) + " are read";
+  }
 
   for (const auto* element = root->FirstChildElement("tileset"); element;
        element = element->NextSiblingElement("tileset")) {

@@ -73,6 +73,9 @@ struct TmxMap {
   bool staggerEven = false;
 };
 
+/// Most tiles all the tile layers of one map may hold together (16 MiB of tile numbers).
+constexpr size_t kMaxMapTiles = size_t(1) << 22;
+
 /// The folder part of a path, ending in '/'; "" when the path names none.
 std::string folderOf(const std::string& path);
 

@@ -4,7 +4,10 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 #include "base/GxLog.h"
@@ -59,6 +62,37 @@ ALCdevice* openLoopbackDevice(const SoundOutputSettings& settings, ALCint* attri
   return device;
 }
 
+// ALSA's error handler takes this form; ours says nothing.
+void silentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// While a device is probed, ALSA would print a screenful of errors on a machine without a sound
+// card, and OpenAL one more: a missing device is reported by our own line instead. ALSA is
+// reached through the library OpenAL itself loads, so nothing links against it.
+class QuietDeviceProbe {
+ public:
+  QuietDeviceProbe() {
+    // OpenAL reads its log level on its first call; a level the user set is kept.
+    static const bool quietLog = setenv("ALSOFT_LOGLEVEL", "0", 0) == 0;
+    (void)quietLog;
+    m_alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (m_alsa) m_setHandler = reinterpret_cast<SetHandler>(dlsym(m_alsa, "snd_lib_error_set_handler"));
+    if (m_setHandler) m_setHandler(&silentAlsaError);
+  }
+  ~QuietDeviceProbe() {
+    if (m_setHandler) m_setHandler(nullptr);  // ALSA's own handler again
+    if (m_alsa) dlclose(m_alsa);
+  }
+  QuietDeviceProbe(const QuietDeviceProbe&) = delete;
+  QuietDeviceProbe& operator=(const QuietDeviceProbe&) = delete;
+
+ private:
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+
+  void* m_alsa = nullptr;
+  SetHandler m_setHandler = nullptr;
+};
+
 }  // namespace
 
 int takeOpenALError() { return alGetError(); }
@@ -83,10 +117,12 @@ unsigned int SoundBackendOpenAL::liveGeneration() { return g_liveGeneration; }
 bool SoundBackendOpenAL::init() {
   ALCint attributes[8] = {0};
   ALCdevice* device = nullptr;
-  if (g_settings.loopback)
+  if (g_settings.loopback) {
     device = openLoopbackDevice(g_settings, attributes);
-  else
+  } else {
+    QuietDeviceProbe quiet;
     device = alcOpenDevice(g_settings.deviceName.empty() ? nullptr : g_settings.deviceName.c_str());
+  }
   if (!device) {
     gx::engineLog("Failed to open OpenAL default device");
     return false;

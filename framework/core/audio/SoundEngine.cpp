@@ -19,13 +19,6 @@ namespace {
 
 SoundEngine* g_instance = nullptr;
 
-// Lists the engine among the framework's components; no backend class goes with the name.
-zqinternal::ModuleInfo g_moduleRecord;
-const bool g_moduleRegistered = [] {
-  zqinternal::ModuleRegistry::registerModule(g_moduleRecord, "SoundBackend-NullSound", SoundEngine::getVersion(),
-                                             "");
-  return true;
-}();
 
 // The backend each channel asks for first, and the one it falls back to.
 struct BackendChoice {
@@ -53,6 +46,16 @@ void stopHeld(AudioPlayer* player) {
 }
 
 }  // namespace
+
+void SoundEngine::registerModuleRecord() {
+  // Local: the services' list registers it while statics are still being built. No backend
+  // class goes with the name.
+  static zqinternal::ModuleInfo record;
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  zqinternal::ModuleRegistry::registerModule(record, "SoundBackend-NullSound", getVersion(), "");
+}
 
 SoundEngine* SoundEngine::getInstance() {
   if (!g_instance) g_instance = new SoundEnginePlatform();

@@ -33,6 +33,9 @@ class SoundEngine {
   /// Stops every player and releases everything; a second call does nothing.
   static void purgeInstance();
   static const char* getVersion() { return "1.0.0"; }
+  /// Adds the engine's record to the module list, once; the services' list calls it where
+  /// the engine's record belongs among theirs.
+  static void registerModuleRecord();
 
   virtual ~SoundEngine();
 

@@ -19,7 +19,8 @@ class ZQOfflineBanner : public gx::GxSprite, public gx::GxTargetedTouchDelegate 
   /// Takes touches while shown.
   void onEnter() override;
   void onExit() override;
-  /// A touch that begins on the banner opens the link; others pass by.
+  /// A touch that begins on the shown banner opens the link (http and https only); others
+  /// pass by.
   bool gxTouchBegan(gx::GxTouch* touch, gx::GxEvent* event) override;
 
   const std::string& getLink() const { return m_link; }

@@ -98,12 +98,16 @@ TEST_F(HttpRequestTest, AnswersCarryTheHttpStatusAndBody) {
 TEST_F(HttpRequestTest, FailuresAnswerStatusZeroWithoutBody) {
   zqplatform::platformSettings().httpMaxBodyBytes = 1024;
   RawServer garbage("this is no HTTP at all\r\n\r\n");
+  RawServer beyond("HTTP/1.1 999 Beyond\r\nContent-Length: 2\r\n\r\nok");
+  RawServer below("HTTP/1.1 099 Below\r\nContent-Length: 2\r\n\r\nok");
   const struct {
     const char* what;
     std::string url;
   } cases[] = {
       {"nothing listens", RawServer::closedUrl()},
       {"garbage", garbage.url("/")},
+      {"status 999", beyond.url("/")},
+      {"status 99", below.url("/")},
       {"body above the limit", server.url("/huge")},
       {"streamed body above the limit", server.url("/stream")},
       {"too slow", server.url("/slow")},

@@ -31,9 +31,11 @@ TEST(ItemDataTest, BooleanReadingTable) {
     bool expected;
   };
   const Row rows[] = {
-      {"true", true}, {"false", false}, {"YES", true}, {"yes", true},  {"no", false},     {"T", true},
-      {"1", true},    {"0", false},     {"007", true}, {"000", false}, {"  +0009", true}, {"-1", true},
-      {"", false},    {"   ", false},   {"x", false},  {"0x1", false}, {"\ttrue", true},  {"2.5", true},
+      // Words are not numbers: they read false, whatever they say.
+      {"true", false}, {"false", false}, {"YES", false}, {"yes", false},  {"no", false},     {"T", false},
+      {"1", true},     {"0", false},     {"007", true},  {"000", false},  {"  +0009", true}, {"-1", true},
+      {"", false},     {"   ", false},   {"x", false},   {"0x1", false},  {"\ttrue", false}, {"2.5", true},
+      {"0.5", true},   {".5", true},     {"0.0", false}, {"1 apple", true}, {"0e5", false},  {"-0", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);

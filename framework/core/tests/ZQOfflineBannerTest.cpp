@@ -23,21 +23,26 @@ class ZQOfflineBannerTest : public zqtest::FrameworkGLTest {
 };
 
 TEST_F(ZQOfflineBannerTest, ATouchOnTheBannerOpensItsLink) {
+  const std::string opened = "FrameworkWrapper: openURL: ";
   const struct {
     const char* link;
-    std::string opened;
-  } cases[] = {{"https://vorrak.example/offer", "https://vorrak.example/offer"},
-               {nullptr, zqplatform::platformSettings().offlineBannerUrl}};
+    std::string log;
+  } cases[] = {{"https://vorrak.example/offer", opened + "https://vorrak.example/offer\n"},
+               {nullptr, opened + zqplatform::platformSettings().offlineBannerUrl + "\n"},
+               {"file:///etc/passwd", "FrameworkWrapper: openURL refused: only http and https addresses are opened\n"}};
   for (const auto& row : cases) {
-    SCOPED_TRACE(row.opened);
+    SCOPED_TRACE(row.log);
     ZQOfflineBanner* banner = ZQOfflineBanner::createWithImage(nullptr, row.link);
     ASSERT_NE(banner, nullptr);
     banner->setContentSize(gx::GxSize(100, 50));
     banner->setPosition(gx::GxPoint(240, 160));
     bool claimed = false;
-    EXPECT_EQ(touchAt(banner, 240, 160, &claimed), "FrameworkWrapper: openURL: " + row.opened + "\n");
+    EXPECT_EQ(touchAt(banner, 240, 160, &claimed), row.log);
     EXPECT_TRUE(claimed);
     EXPECT_EQ(touchAt(banner, 10, 10, &claimed), "");
+    EXPECT_FALSE(claimed);
+    banner->setVisible(false);
+    EXPECT_EQ(touchAt(banner, 240, 160, &claimed), "") << "a hidden banner opens nothing";
     EXPECT_FALSE(claimed);
   }
 }

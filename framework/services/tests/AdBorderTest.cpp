@@ -5,6 +5,8 @@
 #include "GxHeadlessTest.h"
 #include "files/GxFileUtils.h"
 #include "framework/core/MainDispatchQueue.h"
+#include "framework/core/platform/PlatformSettings.h"
+#include "framework/core/platform/ZQOfflineBanner.h"
 #include "framework/services/ad/AdManager.h"
 #include "framework/services/ad/platform/AdBorder.h"
 #include "framework/services/ad/platform/RemoveAdButton.h"
@@ -48,6 +50,7 @@ class AdBorderTest : public gxtest::GxHeadlessTest {
     runFrames(1);
   }
   void TearDown() override {
+    director->setContentScaleFactor(1);
     zqutil::AdManager::purgeInstance();
     overlay->onExit();
     gx::GxFileUtils::sharedFileUtils()->setSearchPaths(paths);
@@ -126,6 +129,12 @@ TEST_F(AdBorderTest, StripHoldsTheButtonAtItsMarginAndTheOfflineBanner) {
   const gx::GxSize image = offline->getContentSize();
   expectRect(viewFrame(offline), 80, 0, image.width, image.height);
   expectRect(made->getBannerPosition(gx::GxRect(7, 7, 100, 20)), 80, 0, 100, 20);
+}
+
+TEST_F(AdBorderTest, TheOfflineBannerKeepsItsLinkOrTheDefault) {
+  EXPECT_EQ(border(320, 50, "top", 0)->getOfflineBanner()->getLink(), zqplatform::platformSettings().offlineBannerUrl);
+  AdBorder* linked = AdBorder::create(gx::GxSize(320, 50), "top", "0", 0, "https://offline.example/", "Banner");
+  EXPECT_EQ(linked->getOfflineBanner()->getLink(), "https://offline.example/");
 }
 
 TEST_F(AdBorderTest, WithoutAStripTheBorderHasNoColourAndNoButton) {
@@ -255,17 +264,34 @@ TEST_F(AdBorderTest, TouchesOnTheShownBorderPressRemoveAds) {
   manager->addDelegate(&recorder);
   manager->initialize();
 
-  AdBorder* made = border(320, 50, "bottom", 10);
+  // The game's art scale, at which the offline banner is as large as a banner.
+  director->setContentScaleFactor(2);
+  AdBorder* made =
+      AdBorder::create(gx::GxSize(320, 50), "bottom", "0", 10, "https://offline.example/page", "Banner");
+  const gx::GxRect banner = viewFrame(made->getOfflineBanner());
+  expectRect(banner, 80, 10, 320, 50);
   tap(240, 300);
   EXPECT_TRUE(recorder.presses.empty()) << "a hidden border takes no touches";
 
   made->setVisible(true);
-  tap(240, 300);  // on the offline banner inside the strip
+  testing::internal::CaptureStderr();
+  tap(240, 300);  // on the offline banner: opens its link
+  const std::string opened = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(opened, "FrameworkWrapper: openURL: https://offline.example/page\n");
   tap(240, 100);  // above the strip: not the border's
+  tap(20, 265);   // on the strip beside the banner
   const gx::GxRect button = viewFrame(made->getRemoveAdButton());
   tap(button.origin.x + button.size.width / 2, 260 + button.origin.y + button.size.height / 2);
   runFrames(1);
   EXPECT_EQ(recorder.presses, (std::vector<std::string>{"Banner", "Banner"}));
+
+  // While a network's banner shows, the offline banner's place is the border's.
+  made->adReceived();
+  testing::internal::CaptureStderr();
+  tap(240, 300);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  runFrames(1);
+  EXPECT_EQ(recorder.presses.size(), 3u);
   manager->removeDelegate(&recorder);
   zqplatform::MainDispatchQueue::drain();
 }

@@ -31,7 +31,7 @@ class AnalyticsTest : public zqtest::ServiceTest {
     AnalyticsManager* manager = AnalyticsManager::getInstance();
     manager->setItemData("module.Analytics", backend);
     if (withId) manager->setItemData("Analytics.google.application.identifier", "UA-12345678-1");
-    if (debugLogs) manager->setItemData("Analytics.google.debug.logs", "true");
+    if (debugLogs) manager->setItemData("Analytics.google.debug.logs", "1");
     manager->initialize();
     tick();  // the backend's setup
     return manager;

@@ -99,7 +99,7 @@ class BillingStoreTest : public zqtest::ServiceTest {
       manager->setItemData("MyBilling.billingmanager.consumable.item." + std::to_string(i), kConsumables[i]);
     for (size_t i = 0; i < kManaged.size(); ++i)
       manager->setItemData("MyBilling.billingmanager.managed.item." + std::to_string(i), kManaged[i]);
-    manager->setItemData("MyBilling.appstore.debug.logs", debugLogs ? "true" : "false");
+    manager->setItemData("MyBilling.appstore.debug.logs", debugLogs ? "1" : "0");
     manager->addDelegate(&delegate);
     manager->initialize();
     manager->requestInAppPurchaseAvailable();

@@ -46,6 +46,7 @@ TEST(ModuleRecordsTest, ServicesRegisterTheirRecordsInOrder) {
       "ExternalLibrary-GoogleAnalytics 3.15",
       "DialogBackend-Info 2.0.0",
       "DialogBackend-RateMe 2.0.0",
+      "SoundBackend-NullSound 1.0.0",
       "VirtualCurrencyBackend-MetaConfig 2.0.0",
   };
   EXPECT_EQ(names, expected);

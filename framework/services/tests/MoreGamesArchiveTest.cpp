@@ -73,7 +73,7 @@ TEST_F(MoreGamesArchiveTest, LimitsAndBrokenArchives) {
   std::string zip = zqtest::makeZip(dir, {{"index.html", std::string(4000, 'x')}});
   zip[44] = static_cast<char>(zip[44] ^ 0x55);
   std::ofstream(dir.file("page.zip"), std::ios::binary | std::ios::trunc) << zip;
-  EXPECT_EQ(MoreGamesArchive::unpack(dir.file("page.zip"), dir.file("out"), {}), MoreGamesArchive::kUnpackFailed);
+  EXPECT_EQ(MoreGamesArchive::unpack(dir.file("page.zip"), dir.file("out"), {}), MoreGamesArchive::kDamaged);
 }
 
 }  // namespace

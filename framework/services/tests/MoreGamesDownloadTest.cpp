@@ -9,6 +9,7 @@
 #include "files/GxUserDefault.h"
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/core/tests/LoopbackServer.h"
+#include "framework/services/moregames/platform/Md5.h"
 #include "framework/services/moregames/platform/MoreGamesThread.h"
 
 namespace {
@@ -32,7 +33,11 @@ class MoreGamesDownloadTest : public testing::Test {
     });
     server.start();
     fs::create_directories(folder.documents());
+    advertise(archive);
   }
+  /// The server's checksum file names the archive's MD5, as the md5sum tool writes it.
+  void advertise(const std::string& bytes) { checksum = md5Of(bytes) + "  ios.zip\n"; }
+  static std::string md5Of(const std::string& bytes) { return zqplatform::md5Hex(bytes.data(), bytes.size()); }
   void TearDown() override { zqplatform::MainDispatchQueue::drain(); }
 
   /// One download with the stored checksum, its log (standard error) as the answer; the
@@ -42,6 +47,7 @@ class MoreGamesDownloadTest : public testing::Test {
     job.documents = folder.documents();
     if (!stored.empty()) job.storedChecksum = stored;
     job.settings.serverUrl = url.empty() ? server.url("/mg/") : url;
+    job.settings.maxArchiveBytes = maxArchiveBytes;
     const std::atomic<bool> stop{false};
     testing::internal::CaptureStderr();
     MoreGamesThread::work(job, stop);
@@ -71,7 +77,8 @@ class MoreGamesDownloadTest : public testing::Test {
 
   zqtest::WritableFolder folder;
   zqtest::LoopbackServer server;
-  std::string checksum = "v2\n";
+  std::string checksum;
+  size_t maxArchiveBytes = zqplatform::MoreGamesSettings().maxArchiveBytes;
   int checksumStatus = 200;
   std::string archive = zqtest::makeZip(folder.scratch(), {{"index.html", "new page"}, {"img/a.png", "png"}});
   int archiveStatus = 200;
@@ -83,7 +90,7 @@ TEST_F(MoreGamesDownloadTest, AFirstStartFillsThePageFolder) {
   EXPECT_EQ(download(""), "");
   EXPECT_EQ(zqtest::readFile(folder.moreGames("index.html")), "new page");
   EXPECT_EQ(zqtest::readFile(folder.moreGames("img/a.png")), "png");
-  EXPECT_EQ(storedChecksum(), "v2") << "trimmed of its line end";
+  EXPECT_EQ(storedChecksum(), md5Of(archive)) << "the checksum alone, without the name after it";
   EXPECT_TRUE(noScratchLeft());
 }
 
@@ -93,19 +100,19 @@ TEST_F(MoreGamesDownloadTest, AnUpdateReplacesTheOldPageWhole) {
   EXPECT_EQ(download("old"), "");
   EXPECT_EQ(zqtest::readFile(folder.moreGames("index.html")), "new page");
   EXPECT_FALSE(fs::exists(folder.moreGames("stale.html")));
-  EXPECT_EQ(storedChecksum(), "v2");
+  EXPECT_EQ(storedChecksum(), md5Of(archive));
   EXPECT_TRUE(noScratchLeft());
 }
 
 TEST_F(MoreGamesDownloadTest, AnUnchangedChecksumDownloadsNothingUnlessTheIndexIsMissing) {
   cacheOldPage();
-  checksum = "old\r\n";
-  EXPECT_EQ(download("old"), "");
+  checksum = md5Of(archive) + "\r\n";
+  EXPECT_EQ(download(md5Of(archive)), "");
   EXPECT_EQ(archiveRequests.load(), 0);
   EXPECT_EQ(zqtest::readFile(folder.moreGames("index.html")), "old page");
 
   fs::remove(folder.moreGames("index.html"));
-  EXPECT_EQ(download("old"), "");
+  EXPECT_EQ(download(md5Of(archive)), "");
   EXPECT_EQ(archiveRequests.load(), 1);
   EXPECT_EQ(zqtest::readFile(folder.moreGames("index.html")), "new page");
 }
@@ -124,7 +131,7 @@ TEST_F(MoreGamesDownloadTest, FailuresLeaveThePageAndTheChecksumAsTheyWere) {
       {"archive not found", 200, 500, "", "", "Error finding Zip. Probably no conection.\n"},
       {"error page as archive", 200, 200, "<html>Oops</html>", "",
        "Error opening zip file, server copy might be broken.\n"},
-      {"damaged archive", 200, 200, damaged(), "", "Error unpacking zip file. Device full?\n"},
+      {"damaged archive", 200, 200, damaged(), "", "Error opening zip file, server copy might be broken.\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -132,6 +139,7 @@ TEST_F(MoreGamesDownloadTest, FailuresLeaveThePageAndTheChecksumAsTheyWere) {
     checksumStatus = row.checksumStatus;
     archiveStatus = row.archiveStatus;
     if (!row.archive.empty()) archive = row.archive;
+    advertise(archive);
     EXPECT_EQ(download("old", row.url), row.log);
     EXPECT_EQ(zqtest::readFile(folder.moreGames("index.html")), "old page");
     EXPECT_EQ(storedChecksum(), "old");
@@ -139,9 +147,66 @@ TEST_F(MoreGamesDownloadTest, FailuresLeaveThePageAndTheChecksumAsTheyWere) {
   }
 }
 
+// The archive is installed only when its bytes are the ones its checksum names; what is stored
+// is the checksum of what was installed.
+TEST_F(MoreGamesDownloadTest, AnArchiveThatIsNotWhatItsChecksumSaysIsNotInstalled) {
+  const std::string page = archive;
+  const struct {
+    const char* name;
+    std::string served;
+  } rows[] = {
+      // One byte of the archive's trailing comment length: no entry's CRC covers it.
+      {"one changed byte", page.substr(0, page.size() - 1) + static_cast<char>(page.back() ^ 0x01)},
+      {"the checksum already names the next archive", zqtest::makeZip(folder.scratch(), {{"index.html", "older page"}})},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    cacheOldPage();
+    advertise(page);
+    archive = row.served;
+    EXPECT_EQ(download("old"), "More games: the archive does not match its checksum; not installed\n");
+    EXPECT_EQ(zqtest::readFile(folder.moreGames("index.html")), "old page");
+    EXPECT_EQ(storedChecksum(), "old");
+    EXPECT_TRUE(noScratchLeft());
+  }
+  // Once the archive arrives, it is installed under its own checksum.
+  archive = page;
+  EXPECT_EQ(download("old"), "");
+  EXPECT_EQ(storedChecksum(), md5Of(page));
+}
+
+TEST_F(MoreGamesDownloadTest, AnArchiveOverItsSizeCapIsSaidToBeSo) {
+  cacheOldPage();
+  maxArchiveBytes = archive.size() - 1;
+  EXPECT_EQ(download("old"),
+            "More games: the archive is larger than " + std::to_string(maxArchiveBytes) + " bytes; not installed\n");
+  EXPECT_EQ(storedChecksum(), "old");
+}
+
+TEST(Md5Test, KnownDigests) {
+  const struct {
+    std::string text;
+    const char* digest;
+  } rows[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+      {std::string(55, 'a'), "ef1772b6dff9a122358552954ad0df65"},
+      {std::string(56, 'a'), "3b0c8ac703f828b04c6c197006d17218"},
+      {std::string(64, 'a'), "014842d480b571495a4a0363793f7367"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text.size());
+    EXPECT_EQ(zqplatform::md5Hex(row.text.data(), row.text.size()), row.digest);
+  }
+}
+
 TEST_F(MoreGamesDownloadTest, AnArchiveReachingOutsideItsFolderIsRefusedWhole) {
   cacheOldPage();
   archive = zqtest::makeZip(folder.scratch(), {{"index.html", "evil page"}, {"../evil.txt", "owned"}});
+  advertise(archive);
   EXPECT_EQ(download("old"),
             "Refusing the more-games archive: an entry would be written outside its folder: ../evil.txt\n");
   EXPECT_EQ(zqtest::readFile(folder.moreGames("index.html")), "old page");

@@ -104,6 +104,18 @@ TEST_F(MoreGamesManagerTest, WithoutAPageTheGateOpensInTheFirstFramesAndADownloa
   EXPECT_TRUE(std::filesystem::is_directory(folder.moreGames())) << "the download made the folder";
 }
 
+TEST_F(MoreGamesManagerTest, WithoutAServerTheGateOpensAndNothingIsRequested) {
+  zqplatform::moreGamesSettings().serverUrl = zqplatform::MoreGamesSettings().serverUrl;
+  const std::string log = captureLogs([&] {
+    startGate();
+    ticks(2);
+    zqplatform::MoreGamesThread::waitForAll();
+  });
+  EXPECT_EQ(delegate.answers, std::vector<std::string>{"MyMoreGames"});
+  EXPECT_EQ(log, "More games: no server set, the page is not refreshed\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.moreGames())) << "no download ran";
+}
+
 TEST_F(MoreGamesManagerTest, ACachedPageWaitsForContinue) {
   cachePage("<title>More games</title><a href=\"https://games.example/one\">One</a>");
   captureLogs([&] {

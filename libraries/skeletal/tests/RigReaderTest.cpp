@@ -101,6 +101,32 @@ TEST(RigReaderTest, ReadsWithoutAnAtlasAndIgnoresWhatItDoesNotPlay) {
   EXPECT_EQ(rig->defaultSkin()->entries[0].part->region, nullptr);
 }
 
+TEST(RigReaderTest, AnAnimationLastsUntilTheLastKeyOfAnyTimeline) {
+  // Timelines that are read but not played still make the length: a loop must not wrap early.
+  const struct {
+    const char* what;
+    const char* animation;
+    float duration;
+  } cases[] = {
+      {"bones and a later deform", R"({"bones": {"root": {"rotate": [{"time": 0.5}]}},
+        "attachments": {"default": {"s": {"m": {"deform": [{"time": 0}, {"time": 1.75}]}}}}})", 1.75f},
+      {"an older deform section", R"({"deform": {"default": {"s": {"m": [{"time": 2.5}]}}}})", 2.5f},
+      {"ik", R"({"ik": {"x": [{"time": 0.25}, {"time": 1.25}]}})", 1.25f},
+      {"transform and path constraints", R"({"transform": {"t": [{"time": 3}]},
+        "path": {"p": {"position": [{"time": 0.5}, {"time": 3.5}]}}})", 3.5f},
+      {"physics", R"({"physics": {"": {"reset": [{"time": 4}]}}})", 4.0f},
+      {"a key time beyond any real animation is not a length", R"({"ik": {"x": [{"time": 1e9}]}})", 0.0f},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    RigReader reader(nullptr);
+    std::unique_ptr<Rig> rig = reader.read(std::string(R"({"bones": [{"name": "root"}], "animations": {"a": )") +
+                                           row.animation + "}}");
+    ASSERT_TRUE(rig) << reader.error();
+    EXPECT_FLOAT_EQ(rig->findClip("a")->duration(), row.duration);
+  }
+}
+
 TEST(RigReaderTest, DamagedFilesGiveAReason) {
   struct Case {
     std::string json;
@@ -132,6 +158,12 @@ TEST(RigReaderTest, DamagedFilesGiveAReason) {
       {file(R"(, "skins": {"default": {"s": {"b": {"type": "boundingbox", "vertexCount": 1e8, "vertices": []}}}})"),
        "'vertexCount' is out of range"},
       {file(R"(, "skins": {"default": {"s": {"x": {"type": "sprite"}}}})"), "unknown type 'sprite'"},
+      {file(R"(, "skins": [{"name": "default", "attachments": {"s": {"run": {"path": "body",
+        "sequence": {"count": 8, "start": 1, "digits": 2}}}}}])"),
+       "attachment 'run' of slot 's': sequence attachments (frame-by-frame images) are not read"},
+      {R"({"skeleton": {"spine": "5.0.1"}, "bones": [{"name": "root"}]})",
+       "format version '5.0.1' is not read (versions 2 to 4 are)"},
+      {R"({"skeleton": {"spine": "1.9"}, "bones": [{"name": "root"}]})", "format version '1.9' is not read"},
       {file(R"(, "animations": {"a": {"bones": {"leg": {}}}})"), "animation 'a': bone 'leg' not found"},
       {file(R"(, "animations": {"a": {"slots": {"t": {}}}})"), "animation 'a': slot 't' not found"},
       {file(R"(, "animations": {"a": {"events": [{"name": "boom"}]}})"), "event 'boom' not found"},

@@ -172,8 +172,9 @@ TEST_F(BitmapLabelTest, ChangesLayOutAgainOnlyWhenSomethingChanged) {
 
 TEST_F(BitmapLabelTest, MissingSheetGivesAFontWithoutGlyphs) {
   BitmapFont* empty = nullptr;
-  gxtest::captureStdout([&] { empty = BitmapFont::create(folder.file("missing"), nullptr); });
+  const std::string log = gxtest::captureStdout([&] { empty = BitmapFont::create(folder.file("missing"), nullptr); });
   ASSERT_NE(empty, nullptr);
+  EXPECT_NE(log.find("could not be read; the font has no glyphs"), std::string::npos) << log;
   BitmapLabel* label = BitmapLabel::create("123", empty, "gold");
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->getTextureAtlas()->getTotalQuads(), 0u);

@@ -237,6 +237,17 @@ TEST_F(SpriteSheetLoaderTest, FormatsAreTriedInOrder) {
   EXPECT_NE(frame("other_xml"), nullptr);
 }
 
+TEST_F(SpriteSheetLoaderTest, WithoutASheetThatReadsTheLoadFails) {
+  std::string log = gxtest::captureStdout([&] { EXPECT_FALSE(solvane::loadSpriteSheet(folder.file("none"), texture, cache, false)); });
+  // A cut XML sheet loads nothing and says so, naming the file.
+  folder.write("cut.xml", "<s><sprite n='cut_frame' x='0' y='0' w='1' h='1'/><sprite n='lost");
+  log = gxtest::captureStdout([&] { EXPECT_FALSE(solvane::loadSpriteSheet(folder.file("cut"), texture, cache, false)); });
+  EXPECT_NE(log.find("cut.xml is not well-formed"), std::string::npos) << log;
+  EXPECT_EQ(frame("cut_frame"), nullptr);
+  folder.write("good.xml", "<s><sprite n='good_frame' x='0' y='0' w='1' h='1'/></s>");
+  EXPECT_TRUE(solvane::loadSpriteSheet(folder.file("good"), texture, cache, false));
+}
+
 TEST_F(SpriteSheetLoaderTest, PlistSheetsAreReadOncePerCache) {
   const std::string plist =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>"

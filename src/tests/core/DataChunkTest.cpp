@@ -216,6 +216,47 @@ TEST_F(DataChunkTest, RefusesMalformedRecords) {
   }
 }
 
+// A compressed child that inflates past the tree's budget: refused, with nothing after it
+// inflated either, while the rest of the tree is read.
+TEST_F(DataChunkTest, ACompressedChildPastTheBudgetIsRefusedAtTheBudget) {
+  const size_t inflated = DataChunk::kMaxInflatedTotal + (16u << 20);
+  std::string body = "CONT" + bytes({0, 0, 0, 0});
+  const size_t payloadLength = inflated - 14;
+  for (int shift = 0; shift < 32; shift += 8) body[4 + shift / 8] = static_cast<char>((payloadLength >> shift) & 0xff);
+  // Deflated piece by piece: the zeros are never all in memory here.
+  z_stream stream{};
+  ASSERT_EQ(deflateInit(&stream, Z_BEST_COMPRESSION), Z_OK);
+  std::string packed;
+  const std::string zeros(1u << 20, '\0');
+  const std::string tail = "CHLD" + bytes({0, 0});
+  unsigned char out[1 << 16];
+  size_t fed = 0;
+  const auto feed = [&](const std::string& piece, int flush) {
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+    stream.avail_in = static_cast<uInt>(piece.size());
+    do {
+      stream.next_out = out;
+      stream.avail_out = sizeof(out);
+      deflate(&stream, flush);
+      packed.append(reinterpret_cast<char*>(out), sizeof(out) - stream.avail_out);
+    } while (stream.avail_out == 0);
+    fed += piece.size();
+  };
+  feed(body, Z_NO_FLUSH);
+  while (fed + zeros.size() <= payloadLength + 8) feed(zeros, Z_NO_FLUSH);
+  feed(std::string(payloadLength + 8 - fed, '\0'), Z_NO_FLUSH);
+  feed(tail, Z_FINISH);
+  deflateEnd(&stream);
+  const std::string bomb = framed(1, packed);
+  const std::string root =
+      framed(0, "CONT" + bytes({0, 0, 0, 0}) + "CHLD" + bytes({2, 0}) + bomb + kGlobalKeysRecord);
+  std::string reason;
+  DataChunk* back = DataChunk::parseFile(("ZQSV" + root).data(), root.size() + 4, &reason);
+  ASSERT_NE(back, nullptr) << reason;
+  ASSERT_EQ(back->getChildCount(), 1u) << "the bomb is skipped, the next child read";
+  EXPECT_EQ((*back->childrenBegin())->getType(), vorrak::kGlobalKeysChunk);
+}
+
 TEST_F(DataChunkTest, SkipsADamagedChildAndReadsTheNext) {
   const std::string badChild = framed(0, "XXXX" + bytes({0, 0, 0, 0}) + "CHLD" + bytes({0, 0}));
   const std::string goodChild = kGlobalKeysRecord;

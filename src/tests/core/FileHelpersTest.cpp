@@ -63,7 +63,9 @@ TEST(FileHelpersTest, RenamesRemovesAndReads) {
   const vorrak::ByteArray read = vorrak::readFileData(folder.file("to"));
   EXPECT_EQ(std::string(read.begin(), read.end()), "bytes");
   EXPECT_TRUE(vorrak::readFileData(folder.write("empty", "")).empty());
+  testing::internal::CaptureStdout();
   EXPECT_TRUE(vorrak::readFileData(folder.file("missing")).empty());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a missing file is no error worth a log line";
 
   EXPECT_TRUE(vorrak::removeFile(folder.file("to")));
   EXPECT_FALSE(vorrak::removeFile(folder.file("to")));

@@ -149,7 +149,9 @@ TEST_F(GameEventDispatcherTest, AddAndRemoveOfOnePairDuringADispatchKeepTheLastW
   EXPECT_EQ(log, (Log{"trigger:9", "peer:9", "y:9"}));
 }
 
-TEST_F(GameEventDispatcherTest, ARegisteredReceiverAddedThenRemovedDuringADispatchIsNotCalledAgain) {
+// Removing a pair whose addition is queued only cancels that addition: a receiver that already
+// holds the type is still served this time, and unregistered when the dispatch ends.
+TEST_F(GameEventDispatcherTest, ARegisteredReceiverAddedThenRemovedDuringADispatchHearsItOnceMore) {
   RecordingReceiver* trigger = receiver("trigger");
   RecordingReceiver* held = receiver("held");
   dispatcher->addReceiver(trigger, 9, 0);
@@ -159,8 +161,9 @@ TEST_F(GameEventDispatcherTest, ARegisteredReceiverAddedThenRemovedDuringADispat
     dispatcher->removeReceiverForType(held, 9);
   };
   send(9);
+  trigger->onEvent = nullptr;
   send(9);
-  EXPECT_EQ(log, (Log{"trigger:9", "trigger:9"}));
+  EXPECT_EQ(log, (Log{"trigger:9", "held:9", "trigger:9"}));
 }
 
 TEST_F(GameEventDispatcherTest, ANestedDispatchOfAnUnheardTypeAppliesNothingEarly) {
@@ -422,19 +425,37 @@ class BusModelTest : public GameEventDispatcherTest {
       return;
     }
     if (action.kind == Action::Remove) {
-      m.removed.insert({action.receiver, generation, action.type});
-      // A removal takes back every addition of the same pair still waiting.
-      bool tookBack = false;
+      // Removing one type takes back the first addition of the pair still waiting, if any;
+      // otherwise the receiver is skipped from now on.
       for (auto& [waiting, waitingGeneration] : m.pending) {
         if (waiting.kind == Action::Add && waiting.receiver == action.receiver && waitingGeneration == generation &&
             waiting.type == action.type) {
           waiting.kind = Action::Remove;
-          tookBack = true;
+          return;
         }
       }
-      if (tookBack) return;
+      m.removed.insert({action.receiver, generation, action.type});
     }
     m.pending.push_back({action, generation});
+  }
+
+  // Removing a receiver from every type (as its destruction does) skips it from now on and
+  // takes back every addition of it still waiting.
+  void modelRemoveAll(Model& m, int receiver, int type, int generation) {
+    if (m.depth == 0) {
+      modelApply(m, {Action::Remove, receiver, type, 0}, generation);
+      return;
+    }
+    m.removed.insert({receiver, generation, type});
+    bool tookBack = false;
+    for (auto& [waiting, waitingGeneration] : m.pending) {
+      if (waiting.kind == Action::Add && waiting.receiver == receiver && waitingGeneration == generation &&
+          waiting.type == type) {
+        waiting.kind = Action::Remove;
+        tookBack = true;
+      }
+    }
+    if (!tookBack) m.pending.push_back({{Action::Remove, receiver, type, 0}, generation});
   }
 
   void modelPerform(Model& m, const Action& action, size_t& next) {
@@ -446,9 +467,7 @@ class BusModelTest : public GameEventDispatcherTest {
         break;
       case Action::RemoveAll:
       case Action::Destroy:
-        for (int type = 1; type <= kTypes; ++type) {
-          modelChange(m, {Action::Remove, action.receiver, type, 0}, generation);
-        }
+        for (int type = 1; type <= kTypes; ++type) modelRemoveAll(m, action.receiver, type, generation);
         if (action.kind == Action::Destroy) ++m.generations[action.receiver];
         break;
       case Action::Dispatch:

@@ -106,6 +106,17 @@ std::string tmx(const std::string& attributes, const std::string& tileType = "pl
          " <layer name=\"Tiles\" width=\"2\" height=\"2\"><data encoding=\"csv\">1,1,\n1,1</data></layer>\n</map>\n";
 }
 
+// The largest map size the compiler takes, with as many empty tile layers as a big level has.
+std::string hugeMap() {
+  std::string map = tmx("staggerindex=\"even\"");
+  const std::string size = "width=\"2\" height=\"2\" tilewidth";
+  map.replace(map.find(size), size.size(), "width=\"4096\" height=\"4096\" tilewidth");
+  std::string layers;
+  for (int i = 0; i < 23; ++i) layers += " <layer name=\"L" + std::to_string(i) + "\"><data encoding=\"csv\"></data></layer>\n";
+  map.insert(map.find("</map>"), layers);
+  return map;
+}
+
 TEST(ContentCompilerTest, BrokenSourcesGiveOneMessageNamingFileLineAndField) {
   struct Case {
     const char* file;
@@ -145,6 +156,9 @@ TEST(ContentCompilerTest, BrokenSourcesGiveOneMessageNamingFileLineAndField) {
       {"one.tmx", tmx("staggerindex=\"even\"", "lava"),
        "one.tmx:4: layer \"Tiles\" cell (0, 1): unknown tile type \"lava\" (tiles.yaml lists them)"},
       {"one.yaml", "levelId: one\nmap: two.tmx\n", "one.yaml:2: map: no map file \"two.tmx\""},
+      // Refused before any layer is read: 24 layers of 4096 x 4096 would take gigabytes.
+      {"one.tmx", hugeMap(),
+       "one.tmx:2: map of 4096 x 4096 with 24 tile layers holds 402653184 tiles; at most 4194304 are read"},
       {"one.yaml", "levelId: one\nmap: one.tmx\nvariants:\n  - { start: camp }\n",
        "one.yaml:4: variants[0].start: names no position of the map's \"Points\" layer: \"camp\""},
   };

@@ -38,13 +38,33 @@ TEST(LanguageParserTest, StatementsSplitIntoKeyAndRawValue) {
       {"two quotes only", "\"A\";\"B\" = \"b\";", {{"B", "b"}}},
       {"three quotes only", "\"A\" = \";\"B\" = \"b\";", {{"B", "b"}}},
       {"a lone semicolon", "\";\"", {}},
-      {"starts with a semicolon", ";\"A\" = \"a\";", {}},
+      {"starts with a semicolon", ";\"A\" = \"a\";", {{"A", "a"}}},
+      {"empty statements", ";;\"A\" = \"a\";;\"B\" = \"b\";", {{"A", "a"}, {"B", "b"}}},
+      {"an unclosed value loses only itself", "\"A\" = \"one;\n\"B\" = \"two\";\n\"C\" = \"three\";",
+       {{"B", "two"}, {"C", "three"}}},
+      {"a missing semicolon", "\"A\" = \"one\"\n  \"B\" = \"two\";", {{"A", "one"}, {"B", "two"}}},
+      {"an unquoted key", "KEY = \"v\";\n\"B\" = \"b\";", {{"B", "b"}}},
       {"empty", "", {}},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.what);
     EXPECT_EQ(parse(row.text), row.pairs);
   }
+}
+
+TEST(LanguageParserTest, SkippedStatementsAreLoggedOncePerFileWithTheFirstLine) {
+  const std::string text = "\"A\" = \"a\";\n\n  KEY = \"v\";\n\"B\" = \"b;\n\"C\" = \"c\";\n";
+  testing::internal::CaptureStdout();
+  Pairs pairs;
+  LanguageParserOSXStrings::parseText(
+      text.data(), text.size(), [&pairs](const std::string& key, const std::string& v) { pairs.emplace_back(key, v); },
+      "l10n/fr.strings");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Gx: Language file l10n/fr.strings: 2 damaged statement(s) skipped, the first at line 3\n");
+  EXPECT_EQ(pairs, (Pairs{{"A", "a"}, {"C", "c"}}));
+  testing::internal::CaptureStdout();
+  parse("\"A\" = \"a\";\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a sound file logs nothing";
 }
 
 TEST(LanguageParserTest, ShortStatementsNeverReadPastTheText) {

@@ -60,6 +60,8 @@ TEST(UnescapeTest, EscapesResolveAndBrokenOnesStayInsideTheValue) {
       {"one byte", "\\u0041", "A"},
       {"two bytes", "caf\\u00e9", "caf\xC3\xA9"},
       {"three bytes", "\\u20AC", "\xE2\x82\xAC"},
+      {"upper-case U as other tools write it", "\\U00E9t\\U00C9 \\UC548", "\xC3\xA9t\xC3\x89 \xEC\x95\x88"},
+      {"short upper-case U escape", "x\\U0", "x"},
       {"surrogate half alone", "\\uD83D", "\xED\xA0\xBD"},
       {"code point zero", "a\\u0000b", std::string("a\0b", 3)},
       {"escaped quote dropped", "say \\\"hi\\\"", "say hi"},

@@ -1,11 +1,14 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 #include "ProfileTestSupport.h"
 #include "data/LevelDatabase.h"
 #include "data/ProfileClock.h"
 #include "data/UnitData.h"
 #include "files/GxAtomicFile.h"
+#include "framework/core/MainDispatchQueue.h"
 
 namespace vorrak::test {
 namespace {
@@ -268,6 +271,62 @@ TEST_F(PlayerProfileFilesTest, AMissingOrDamagedUserSaveFallsBackToItsCopyOrANew
   EXPECT_FALSE(PlayerProfile::create(nullptr)->isFreshProfile());
 }
 
+TEST_F(PlayerProfileFilesTest, ARecordThatEndsEarlyIsDamagedAndItsOtherCopyLoads) {
+  // Valid as a file (its checksum holds), but the payload stops after the name and the level.
+  DataChunk* good = userRecordOfVersion(12);
+  DataChunk* cut = DataChunk::create(kPlayerProfileChunk, 12);
+  cut->getOutputStream()->writeString("Cut");
+  cut->getOutputStream()->writeInt(40);
+  ASSERT_TRUE(DataChunk::saveToFile(good, savePath("user.sav")));
+  ASSERT_TRUE(DataChunk::saveToFile(cut, savePath("user.sav")));
+  PlayerProfile* profile = nullptr;
+  const std::string log = gxtest::captureStdout([&] { profile = PlayerProfile::create(nullptr); });
+  EXPECT_NE(log.find("ends early"), std::string::npos) << log;
+  EXPECT_EQ(profile->getPlayerLevel(), 17) << "the copy in the backup";
+  EXPECT_EQ(profile->getMusicVolume(), 0.25f);
+  // No copy reads whole: a new profile, not one of zeros.
+  ASSERT_TRUE(DataChunk::saveToFile(cut, savePath("user.sav")));
+  gxtest::captureStdout([&] { profile = PlayerProfile::create(nullptr); });
+  EXPECT_TRUE(profile->isFreshProfile());
+  EXPECT_EQ(profile->getPlayerLevel(), 1);
+  EXPECT_EQ(profile->getMusicVolume(), 0.5f);
+}
+
+TEST_F(PlayerProfileFilesTest, StoredVolumesThatAreNoNumbersKeepTheirDefaults) {
+  DataChunk* record = userRecordOfVersion(12);
+  std::string payload = record->getPayload();
+  const size_t music = 4 + 7 + 4 + 4 + 12 * 4;  // after the name, level, start count and counters
+  const struct {
+    uint32_t bits;
+    const char* what;
+  } cases[] = {{0x7FC00000u, "not a number"}, {0x7F800000u, "infinite"}, {0xFF800000u, "minus infinite"}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    for (size_t field = 0; field < 3; ++field) {
+      for (int byte = 0; byte < 4; ++byte) {
+        payload[music + field * 4 + byte] = static_cast<char>(row.bits >> (24 - 8 * byte));
+      }
+    }
+    record->setPayload(payload);
+    ASSERT_TRUE(DataChunk::saveToFile(record, savePath("user.sav")));
+    PlayerProfile* profile = PlayerProfile::create(nullptr);
+    EXPECT_EQ(profile->getMusicVolume(), 0.5f);
+    EXPECT_EQ(profile->getSoundVolume(), 0.75f);
+    EXPECT_EQ(profile->getPlayerLevel(), 17) << "the rest of the record still counts";
+  }
+}
+
+TEST_F(PlayerProfileFilesTest, OpeningTheSaveFolderRemovesTheTemporaryFilesOfCutSaves) {
+  PlayerProfile::getInstance()->save();
+  const std::string left = savePath("user.sav.tmp-Ab12Cd");
+  const std::string leftOnline = writablePath("onlinecfg.sav.tmp-Xy98Zw");
+  std::ofstream(left) << "half a save";
+  std::ofstream(leftOnline) << "half a save";
+  PlayerProfile::create(nullptr);
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_FALSE(fs::exists(leftOnline));
+}
+
 TEST_F(PlayerProfileFilesTest, AProfileOfAnOlderVersionShowsTheChangesAndRepairsAnOldRestartSave) {
   DataChunk* battle = DataChunk::create(kBattleChunk, 3);
   ASSERT_TRUE(DataChunk::saveToFile(battle, SaveGames::getSlotFileName(kCampaignRestartSlot)));
@@ -304,6 +363,10 @@ class ProfileSaveFailureTest : public ProfileTest {
     gameDataLoaded = true;
   }
   void TearDown() override {
+    // The toasts of the failed saves, told to nobody here.
+    testing::internal::CaptureStderr();
+    zqplatform::MainDispatchQueue::drain();
+    testing::internal::GetCapturedStderr();
     ProfileTest::TearDown();
     levelStores().units.clear();
   }
@@ -323,25 +386,100 @@ class ProfileSaveFailureTest : public ProfileTest {
   }
 };
 
-TEST_F(ProfileSaveFailureTest, AFailedSaveLeavesTheLastCompleteSave) {
+// A writer that fails for every copy of one file.
+DataChunk::FileWriter failingFor(const std::string& name) {
+  return [name](const std::string& path, const void* data, size_t size) {
+    if (fs::path(path).filename().string().rfind(name, 0) == 0) return false;
+    return gx::gxWriteFileAtomically(path, data, size);
+  };
+}
+
+TEST_F(ProfileSaveFailureTest, AFailedSaveLeavesTheLastCompleteSaveAndTheNextOneSavesAgain) {
   for (const char* failing : {"group.sav", "user.sav"}) {
     SCOPED_TRACE(failing);
     saveState(1);
     saveState(2);
     ASSERT_EQ(savedState(), std::make_pair(2, 2));
-    PlayerProfile::setFileWriter([failing](const std::string& path, const void* data, size_t size) {
-      if (fs::path(path).filename() == failing) return false;
-      return gx::gxWriteFileAtomically(path, data, size);
-    });
+    PlayerProfile::setFileWriter(failingFor(failing));
     saveState(3);
     EXPECT_FALSE(PlayerProfile::getInstance()->wasLastSaveWritten());
     PlayerProfile::setFileWriter({});
     EXPECT_EQ(savedState(), std::make_pair(2, 2));
-    // The backups are those of the last complete save too.
-    fs::remove(savePath("user.sav"));
-    fs::remove(savePath("group.sav"));
-    EXPECT_EQ(savedState(), std::make_pair(1, 1));
+    saveState(4);
+    EXPECT_TRUE(PlayerProfile::getInstance()->wasLastSaveWritten());
+    EXPECT_EQ(savedState(), std::make_pair(4, 4));
   }
+}
+
+// A save cut after any number of its writes (a write that fails changes nothing on disk, so
+// the files are those a killed process leaves) loads as one whole save, also when the cut
+// saves follow each other.
+TEST_F(ProfileSaveFailureTest, ASaveCutAfterAnyWriteLoadsOneWholeSave) {
+  saveState(1);
+  int complete = 1;
+  for (int value = 2; value <= 24; ++value) {
+    const int allowed = (value * 7) % 5;  // 0 to 4 writes of the roster, the profile and the rest
+    SCOPED_TRACE(testing::Message() << "save " << value << " cut after " << allowed << " writes");
+    auto writes = std::make_shared<int>(0);
+    PlayerProfile::setFileWriter([writes, allowed](const std::string& path, const void* data, size_t size) {
+      return ++*writes <= allowed && gx::gxWriteFileAtomically(path, data, size);
+    });
+    gxtest::captureStdout([&] { saveState(value); });
+    PlayerProfile::setFileWriter({});
+    const std::pair<int, int> loaded = savedState();
+    EXPECT_EQ(loaded.first, loaded.second) << "the roster and the profile of one save";
+    EXPECT_TRUE(loaded.first == complete || loaded.first == value) << loaded.first;
+    complete = loaded.first;
+  }
+}
+
+// A disk that fills up: every write needs room for its temporary file beside the file it
+// replaces. Tried at every size between one save and two more.
+TEST_F(ProfileSaveFailureTest, AFullDiskAtAnySizeLoadsOneWholeSave) {
+  saveState(1);
+  const auto used = [] {
+    uintmax_t bytes = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(SaveGames::getWritableDir())) {
+      if (entry.is_regular_file()) bytes += entry.file_size();
+    }
+    return bytes;
+  };
+  const uintmax_t start = used();
+  for (uintmax_t capacity = start; capacity <= start * 3; capacity += std::max<uintmax_t>(1, start / 40)) {
+    SCOPED_TRACE(capacity);
+    const std::pair<int, int> before = savedState();
+    PlayerProfile::setFileWriter([&](const std::string& path, const void* data, size_t size) {
+      if (used() + size > capacity) return false;  // no room for the temporary file
+      return gx::gxWriteFileAtomically(path, data, size);
+    });
+    gxtest::captureStdout([&] { saveState(before.first + 1); });
+    PlayerProfile::setFileWriter({});
+    const std::pair<int, int> after = savedState();
+    EXPECT_EQ(after.first, after.second);
+    EXPECT_TRUE(after.first == before.first || after.first == before.first + 1);
+  }
+}
+
+TEST_F(ProfileSaveFailureTest, ThePlayerHearsOfFailedSavesOnceUntilOneSucceeds) {
+  const auto toasts = [](const std::function<void()>& body) {
+    testing::internal::CaptureStderr();
+    gxtest::captureStdout(body);
+    zqplatform::MainDispatchQueue::drain();
+    const std::string log = testing::internal::GetCapturedStderr();
+    size_t count = 0;
+    for (size_t at = log.find("toast: "); at != std::string::npos; at = log.find("toast: ", at + 1)) ++count;
+    return count;
+  };
+  PlayerProfile::setFileWriter(failingFor("user.sav"));
+  EXPECT_EQ(toasts([&] {
+              saveState(1);
+              saveState(2);
+            }),
+            1u);
+  PlayerProfile::setFileWriter({});
+  EXPECT_EQ(toasts([&] { saveState(3); }), 0u);
+  PlayerProfile::setFileWriter(failingFor("user.sav"));
+  EXPECT_EQ(toasts([&] { saveState(4); }), 1u) << "told again after a good save";
 }
 
 }  // namespace

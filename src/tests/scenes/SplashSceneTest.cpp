@@ -53,7 +53,7 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
   }
   void TearDown() override {
     // A remote configuration on its way holds its scene until it answers.
-    if (splash && splash->getStep() >= 6) {
+    if (splash && splash->getStep() >= 6 && !SplashScene::configurationServer().empty()) {
       EXPECT_TRUE(configuration.waitForAnswer([this] { runFrames(1); }));
     }
     GxHeadlessTest::TearDown();
@@ -224,6 +224,16 @@ TEST_F(SplashSceneTest, TheRemoteConfigurationComesFromTheDefaultServerOrTheConf
   EXPECT_TRUE(configuration.waitForAnswer([this] { runFrames(1); }, otherRequests));
   EXPECT_EQ(otherRequests.load(), 1);
   EXPECT_EQ(configuration.requests.load(), 1);
+}
+
+TEST_F(SplashSceneTest, WithoutAConfigurationServerNothingIsRequested) {
+  SplashScene::configurationServer().clear();  // the fixture's server puts its address back
+  testing::internal::CaptureStdout();
+  stepsOver(16);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("No configuration server set: the remote configuration is skipped"), std::string::npos) << log;
+  EXPECT_EQ(configuration.requests.load(), 0);
+  EXPECT_EQ(splash->getStep(), 16) << "the start goes on";
 }
 
 TEST_F(SplashSceneTest, TheGameDataStepSetsTheStartCountAndTheDataLoadedFlag) {

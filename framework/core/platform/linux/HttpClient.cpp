@@ -175,7 +175,8 @@ void HttpClient::run() {
 void HttpClient::finish(Transfer& transfer, int result) {
   long status = 0;
   if (result == CURLE_OK) curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
-  if (result != CURLE_OK || status <= 0) {
+  // A status outside HTTP's range is no answer the callers could read.
+  if (result != CURLE_OK || status < 100 || status > 599) {
     systemLog("FrameworkWrapper: HTTP %s failed: %s", transfer.request.method.c_str(),
               result == CURLE_OK ? "no HTTP answer" : curl_easy_strerror(static_cast<CURLcode>(result)));
     transfer.completion(0, nullptr);

@@ -2,6 +2,7 @@
 
 #include "GxDirector.h"
 #include "framework/core/platform/FrameworkWrapper.h"
+#include "framework/core/platform/NodeTouches.h"
 #include "framework/core/platform/PlatformSettings.h"
 #include "input/GxTouch.h"
 #include "input/GxTouchDispatcher.h"
@@ -34,9 +35,8 @@ void ZQOfflineBanner::onExit() {
 }
 
 bool ZQOfflineBanner::gxTouchBegan(gx::GxTouch* touch, gx::GxEvent* event) {
-  const gx::GxPoint local = convertToNodeSpace(touch->getLocation());
-  const gx::GxSize size = getContentSize();
-  if (local.x < 0 || local.y < 0 || local.x > size.width || local.y > size.height) return false;
+  // Hidden (a network's banner shows in its place, or its border is hidden): not ours.
+  if (!isShownOnScreen(this) || !touchHits(this, touch)) return false;
   FrameworkWrapper::openURL(m_link);
   return true;
 }

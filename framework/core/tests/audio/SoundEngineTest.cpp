@@ -174,15 +174,17 @@ TEST_F(SoundEngineTest, PurgingStopsEverythingAndIsRepeatable) {
   SoundEngine::purgeInstance();
 }
 
-TEST(SoundEngineModuleTest, TheEngineIsListedAmongTheFrameworkModules) {
-  bool found = false;
+TEST(SoundEngineModuleTest, TheEngineIsListedAmongTheFrameworkModulesOnce) {
+  zqutil::SoundEngine::registerModuleRecord();
+  zqutil::SoundEngine::registerModuleRecord();
+  int found = 0;
   for (const zqinternal::ModuleInfo* record : zqinternal::ModuleRegistry::getModules()) {
     if (record->name != "SoundBackend-NullSound") continue;
-    found = true;
+    ++found;
     EXPECT_EQ(record->version, "1.0.0");
     EXPECT_EQ(record->disclaimer, "");
   }
-  EXPECT_TRUE(found);
+  EXPECT_EQ(found, 1);
 }
 
 class SoundEngineFallbackTest : public gxtest::GxSoundTest {};

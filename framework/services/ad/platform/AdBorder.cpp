@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "GxDirector.h"
+#include "framework/core/platform/ZQOfflineBanner.h"
 #include "framework/services/ad/platform/AdManager.h"
 #include "framework/services/ad/platform/RemoveAdButton.h"
-#include "sprite_nodes/GxSprite.h"
 #include "textures/GxTexture2D.h"
 #include "textures/GxTextureCache.h"
 
@@ -85,8 +85,10 @@ bool AdBorder::initWithSize(const gx::GxSize& bannerSize, const std::string& anc
     addChild(m_removeAdButton);
   }
 
-  gx::GxTexture2D* image = getOfflineBannerImage();
-  gx::GxSprite* offlineBanner = image ? gx::GxSprite::createWithTexture(image) : gx::GxSprite::create();
+  // An empty address leads to the default one.
+  ZQOfflineBanner* offlineBanner = ZQOfflineBanner::createWithImage(
+      getOfflineBannerImage(), offlineBannerUrl.empty() ? nullptr : offlineBannerUrl.c_str());
+  if (!offlineBanner) return false;
   m_offlineBanner = offlineBanner;
   placeChild(offlineBanner, getBannerPosition(gx::GxRect(0, 0, offlineBanner->getContentSize().width,
                                                          offlineBanner->getContentSize().height)));

@@ -13,6 +13,7 @@ class GxTexture2D;
 namespace zqplatform {
 
 class RemoveAdButton;
+class ZQOfflineBanner;
 
 /// The strip of the screen a banner backend reserves at an anchor: it holds the network's
 /// banner view and, while there is none, an offline banner image; with a border height it
@@ -20,7 +21,8 @@ class RemoveAdButton;
 /// overlay above every scene (the director's notification node) when there is one.
 ///
 /// Frames are in view coordinates as the backends give them: points, origin top left.
-/// A touch that ends on the border reports a press of the remove-ads button.
+/// A touch on the shown offline banner opens its link; one that ends elsewhere on the border
+/// reports a press of the remove-ads button.
 class AdBorder : public gx::GxLayerColor {
  public:
   enum Alignment { kLeftOrTop = 0, kRightOrBottom = 1, kCentre = 2 };
@@ -55,7 +57,7 @@ class AdBorder : public gx::GxLayerColor {
   int getVerticalAlignment() const { return m_verticalAlignment; }
   /// Null when the border has no strip.
   RemoveAdButton* getRemoveAdButton() const { return m_removeAdButton; }
-  gx::GxNode* getOfflineBanner() const { return m_offlineBanner; }
+  ZQOfflineBanner* getOfflineBanner() const { return m_offlineBanner; }
   gx::GxNode* getAdView() const { return m_adView; }
   const std::string& getOfflineBannerUrl() const { return m_offlineBannerUrl; }
 
@@ -81,7 +83,7 @@ class AdBorder : public gx::GxLayerColor {
 
   std::string m_moduleIdentifier;
   gx::GxNode* m_adView = nullptr;
-  gx::GxNode* m_offlineBanner = nullptr;
+  ZQOfflineBanner* m_offlineBanner = nullptr;
   RemoveAdButton* m_removeAdButton = nullptr;
   int m_horizontalAlignment = kCentre;
   int m_verticalAlignment = kCentre;

@@ -13,18 +13,6 @@
 
 namespace zqplatform {
 
-bool isShownOnScreen(gx::GxNode* node) {
-  for (; node; node = node->getParent())
-    if (!node->isVisible()) return false;
-  return true;
-}
-
-bool touchHits(gx::GxNode* node, gx::GxTouch* touch) {
-  const gx::GxPoint local = node->convertToNodeSpace(touch->getLocation());
-  const gx::GxSize size = node->getContentSize();
-  return local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height;
-}
-
 RemoveAdButton* RemoveAdButton::create(const std::string& moduleId) {
   auto* button = new RemoveAdButton();
   return gx::gxCreated(button, button->initWithIdentifier(moduleId));

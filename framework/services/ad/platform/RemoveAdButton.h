@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "framework/core/platform/NodeTouches.h"
 #include "input/GxTouchDelegate.h"
 #include "sprite_nodes/GxSprite.h"
 
@@ -51,11 +52,6 @@ class RemoveAdButton : public gx::GxSprite, public gx::GxTargetedTouchDelegate {
   bool m_isAnimating = false;
   bool m_takesTouches = true;
 };
-
-/// True when the node and every parent are visible.
-bool isShownOnScreen(gx::GxNode* node);
-/// True when the touch lies inside the node's own rectangle.
-bool touchHits(gx::GxNode* node, gx::GxTouch* touch);
 
 }  // namespace zqplatform
 

@@ -40,33 +40,31 @@ void refuse(const char* reason, const std::string& name) {
   systemLog("Refusing the more-games archive: %s%s", reason, name.c_str());
 }
 
-// Writes the current entry to `path`; false when the entry is broken, grows past its stated
-// size or cannot be written.
-bool extractCurrent(unzFile zip, const std::string& path, uint64_t statedSize) {
-  if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
+// Writes the current entry to `path`: damaged when the entry is broken or grows past its
+// stated size, a write failure when the file cannot be written.
+MoreGamesArchive::Result extractCurrent(unzFile zip, const std::string& path, uint64_t statedSize) {
+  if (unzOpenCurrentFile(zip) != UNZ_OK) return MoreGamesArchive::kDamaged;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   std::vector<char> buffer(64 * 1024);
   uint64_t written = 0;
-  bool ok = static_cast<bool>(out);
-  while (ok) {
+  bool intact = true;
+  bool writable = static_cast<bool>(out);
+  while (intact && writable) {
     const int read = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
     if (read == 0) break;
-    if (read < 0) {
-      ok = false;
-      break;
-    }
-    written += static_cast<uint64_t>(read);
-    if (written > statedSize) {
-      ok = false;
+    written += read < 0 ? 0 : static_cast<uint64_t>(read);
+    if (read < 0 || written > statedSize) {
+      intact = false;
       break;
     }
     out.write(buffer.data(), read);
-    ok = static_cast<bool>(out);
+    writable = static_cast<bool>(out);
   }
   // Closing checks the entry's CRC once it was read to its end.
   const bool checked = unzCloseCurrentFile(zip) == UNZ_OK;
   out.close();
-  return ok && checked && written == statedSize && !out.fail();
+  if (!writable || out.fail()) return MoreGamesArchive::kWriteFailed;
+  return intact && checked && written == statedSize ? MoreGamesArchive::kUnpacked : MoreGamesArchive::kDamaged;
 }
 
 }  // namespace
@@ -100,7 +98,7 @@ MoreGamesArchive::Result MoreGamesArchive::unpack(const std::string& zipPath, co
   for (int status = unzGoToFirstFile(zip.get()); status != UNZ_END_OF_LIST_OF_FILE;
        status = unzGoToNextFile(zip.get())) {
     Entry entry;
-    if (status != UNZ_OK || !readEntryInfo(zip.get(), entry)) return kUnpackFailed;
+    if (status != UNZ_OK || !readEntryInfo(zip.get(), entry)) return kDamaged;
     if (!isSafeEntryName(entry.name)) {
       refuse("an entry would be written outside its folder: ", entry.name);
       return kRefused;
@@ -123,13 +121,15 @@ MoreGamesArchive::Result MoreGamesArchive::unpack(const std::string& zipPath, co
     std::error_code error;
     if (entry.name.back() == '/') {
       fs::create_directories(target, error);
-      if (error) return kUnpackFailed;
+      if (error) return kWriteFailed;
       continue;
     }
     fs::create_directories(target.parent_path(), error);
-    if (error || !extractCurrent(zip.get(), target.string(), entry.size)) return kUnpackFailed;
+    if (error) return kWriteFailed;
+    const Result extracted = extractCurrent(zip.get(), target.string(), entry.size);
+    if (extracted != kUnpacked) return extracted;
   }
-  return index == entries.size() ? kUnpacked : kUnpackFailed;
+  return index == entries.size() ? kUnpacked : kDamaged;
 }
 
 }  // namespace zqplatform

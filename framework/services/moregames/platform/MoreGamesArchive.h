@@ -15,7 +15,8 @@ class MoreGamesArchive {
     kUnpacked,
     kOpenFailed,    ///< no zip archive
     kRefused,       ///< an unsafe entry or a limit; nothing written
-    kUnpackFailed,  ///< a broken entry or a failed write; the folder holds part of the archive
+    kDamaged,       ///< a broken entry (its data or its CRC); the folder holds part of the archive
+    kWriteFailed,   ///< a file or folder could not be written (the disk full, say); likewise
   };
   struct Limits {
     uint32_t maxEntries = 2000;

@@ -13,7 +13,8 @@ namespace zqplatform {
 /// replaced by tests. A download copies them when it starts.
 struct MoreGamesSettings {
   /// Base address of the more-games server, ending in "/": "ios.md5" and "ios.zip" lie below it.
-  std::string serverUrl = "https://vorrak.example/moregames/";
+  /// Empty (no server, the default): the page is never refreshed.
+  std::string serverUrl;
   long timeoutMs = 60000;
   long connectTimeoutMs = 10000;
   /// Longer answers count as no answer.

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "files/GxUserDefault.h"
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/core/SystemLog.h"
+#include "framework/services/moregames/platform/Md5.h"
 
 namespace zqplatform {
 
@@ -64,11 +66,13 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Transfer*>(user)->stop->load() ? 1 : 0;
 }
 
-// One GET; the whole body of a 200 answer within the limit, else nothing.
-std::optional<std::vector<unsigned char>> fetch(const std::string& url, size_t limit, const MoreGamesSettings& settings,
-                                                const std::atomic<bool>& stop) {
+enum class Fetched { Ok, Failed, TooLarge };
+
+// One GET; the whole body of a 200 answer within the limit into `body`.
+Fetched fetch(const std::string& url, size_t limit, const MoreGamesSettings& settings, const std::atomic<bool>& stop,
+              std::vector<unsigned char>& body) {
   std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
-  if (!curl) return std::nullopt;
+  if (!curl) return Fetched::Failed;
   Transfer transfer;
   transfer.limit = limit;
   transfer.stop = &stop;
@@ -85,11 +89,21 @@ std::optional<std::vector<unsigned char>> fetch(const std::string& url, size_t l
   curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, progress);
   curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
-  if (curl_easy_perform(curl.get()) != CURLE_OK) return std::nullopt;
+  const CURLcode result = curl_easy_perform(curl.get());
+  if (transfer.tooLarge) return Fetched::TooLarge;
+  if (result != CURLE_OK) return Fetched::Failed;
   long status = 0;
   curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-  if (status != 200 || transfer.body.empty()) return std::nullopt;
-  return std::move(transfer.body);
+  if (status != 200 || transfer.body.empty()) return Fetched::Failed;
+  body = std::move(transfer.body);
+  return Fetched::Ok;
+}
+
+// The checksum file holds the archive's MD5 in hexadecimal, perhaps followed by its name.
+std::string checksumOf(const std::string& text) {
+  std::string digits = text.substr(0, text.find_first_of(" \t\r\n"));
+  for (char& c : digits) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return digits;
 }
 
 std::string trimmed(const std::vector<unsigned char>& bytes) {
@@ -153,6 +167,10 @@ MoreGamesThread::Job MoreGamesThread::makeJob() {
 }
 
 void MoreGamesThread::start(Job job) {
+  if (job.settings.serverUrl.empty()) {
+    systemLog("More games: no server set, the page is not refreshed");
+    return;
+  }
   static std::once_flag curlReady;
   std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   Workers& running = workers();
@@ -181,25 +199,40 @@ void MoreGamesThread::work(const Job& job, const std::atomic<bool>& stop) {
   }
 
   const MoreGamesSettings& settings = job.settings;
-  const auto checksum = fetch(settings.serverUrl + kChecksumFile, settings.maxChecksumBytes, settings, stop);
+  std::vector<unsigned char> checksum;
+  const Fetched checksumFetched = fetch(settings.serverUrl + kChecksumFile, settings.maxChecksumBytes, settings, stop,
+                                        checksum);
   if (stop.load()) return;
-  if (!checksum) {
+  if (checksumFetched != Fetched::Ok) {
     systemLog("Error finding md5. Probably server down.");
     return;
   }
-  const std::string remote = trimmed(*checksum);
+  const std::string remote = checksumOf(trimmed(checksum));
   const bool needed = !job.storedChecksum || remote != *job.storedChecksum || !fs::exists(folder + "/" + kIndexName);
   if (!needed) return;
 
-  const auto archive = fetch(settings.serverUrl + kArchiveFile, settings.maxArchiveBytes, settings, stop);
+  std::vector<unsigned char> archive;
+  const Fetched archiveFetched =
+      fetch(settings.serverUrl + kArchiveFile, settings.maxArchiveBytes, settings, stop, archive);
   if (stop.load()) return;
-  if (!archive) {
+  if (archiveFetched == Fetched::TooLarge) {
+    systemLog("More games: the archive is larger than %zu bytes; not installed", settings.maxArchiveBytes);
+    return;
+  }
+  if (archiveFetched != Fetched::Ok) {
     systemLog("Error finding Zip. Probably no conection.");
+    return;
+  }
+  // The advertised checksum is the archive's own: bytes that differ from it (whatever the zip
+  // checks) are not what the server meant to send.
+  const std::string received = md5Hex(archive.data(), archive.size());
+  if (received != remote) {
+    systemLog("More games: the archive does not match its checksum; not installed");
     return;
   }
   ScratchFolder scratch(job.documents);
   const std::string archivePath = scratch.file(kArchiveFile);
-  if (!scratch.valid() || !writeFile(archivePath, *archive)) {
+  if (!scratch.valid() || !writeFile(archivePath, archive)) {
     systemLog("Error writing zip file to file system. Device full?");
     return;
   }
@@ -207,19 +240,24 @@ void MoreGamesThread::work(const Job& job, const std::atomic<bool>& stop) {
   std::error_code error;
   fs::create_directory(unpacked, error);
   const MoreGamesArchive::Result result =
-      error ? MoreGamesArchive::kUnpackFailed : MoreGamesArchive::unpack(archivePath, unpacked, settings.archiveLimits);
-  if (result == MoreGamesArchive::kOpenFailed) {
+      error ? MoreGamesArchive::kWriteFailed : MoreGamesArchive::unpack(archivePath, unpacked, settings.archiveLimits);
+  if (result == MoreGamesArchive::kOpenFailed || result == MoreGamesArchive::kDamaged) {
     systemLog("Error opening zip file, server copy might be broken.");
     return;
   }
   if (result == MoreGamesArchive::kRefused || stop.load()) return;
-  if (result != MoreGamesArchive::kUnpacked || !swapInto(unpacked, folder)) {
+  if (result == MoreGamesArchive::kWriteFailed) {
     systemLog("Error unpacking zip file. Device full?");
     return;
   }
-  MainDispatchQueue::async([remote] {
+  if (!swapInto(unpacked, folder)) {
+    systemLog("More games: the new page could not take the old one's place");
+    return;
+  }
+  // What was installed, which may be newer than the checksum the next start compares with.
+  MainDispatchQueue::async([received] {
     gx::GxUserDefault* defaults = gx::GxUserDefault::sharedUserDefault();
-    defaults->setStringForKey(kChecksumKey, remote);
+    defaults->setStringForKey(kChecksumKey, received);
     defaults->flush();
   });
 }

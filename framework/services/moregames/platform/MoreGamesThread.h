@@ -24,7 +24,7 @@ class MoreGamesThread {
 
   /// Main thread: the job for the current settings and user defaults.
   static Job makeJob();
-  /// Main thread: runs `work` on a new thread.
+  /// Main thread: runs `work` on a new thread; without a server, logs that and does nothing.
   static void start(Job job);
   /// Main thread: waits until every started download has ended.
   static void waitForAll();

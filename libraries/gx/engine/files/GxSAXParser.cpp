@@ -1,5 +1,7 @@
 #include "files/GxSAXParser.h"
 
+#include "base/GxLog.h"
+
 #include <tinyxml2.h>
 
 #include <cstring>
@@ -49,9 +51,17 @@ bool GxXmlSaxParser::init(const char*) { return true; }
 void GxXmlSaxParser::setDelegator(GxSAXDelegator* delegator) { m_delegator = delegator; }
 
 bool GxXmlSaxParser::parse(const char* xmlData, unsigned int dataLength) {
+  return parseNamed(xmlData, dataLength, "(text)");
+}
+
+bool GxXmlSaxParser::parseNamed(const char* xmlData, unsigned int dataLength, const char* name) {
   if (!xmlData) return false;
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-  document.Parse(xmlData, dataLength);
+  if (document.Parse(xmlData, dataLength) != tinyxml2::XML_SUCCESS) {
+    // A cut or damaged file is no empty one: nothing of it is handed on.
+    engineLog("gx: XML: %s is not well-formed: %s (line %d)", name, document.ErrorName(), document.ErrorLineNum());
+    return false;
+  }
   XmlSaxHander handler(m_delegator);
   return document.Accept(&handler);
 }
@@ -60,7 +70,9 @@ bool GxXmlSaxParser::parse(const char* fileName) {
   unsigned long size = 0;
   unsigned char* buffer = GxFileUtils::sharedFileUtils()->getFileData(fileName, "rb", &size);
   bool result = false;
-  if (buffer && size > 0) result = parse(reinterpret_cast<const char*>(buffer), static_cast<unsigned int>(size));
+  if (buffer && size > 0) {
+    result = parseNamed(reinterpret_cast<const char*>(buffer), static_cast<unsigned int>(size), fileName);
+  }
   delete[] buffer;
   return result;
 }

@@ -23,12 +23,15 @@ class GxXmlSaxParser {
   bool init(const char* encoding);
   /// Not retained.
   void setDelegator(GxSAXDelegator* delegator);
-  /// Reads the file through the file utilities; false when it is missing or empty.
+  /// Reads the file through the file utilities; false when it is missing, empty or not
+  /// well-formed (one log line naming the file), and then no callback has run.
   bool parse(const char* fileName);
-  /// Walks whatever the bytes parse to; true also for malformed XML.
+  /// The same for bytes in memory.
   bool parse(const char* xmlData, unsigned int dataLength);
 
  private:
+  bool parseNamed(const char* xmlData, unsigned int dataLength, const char* name);
+
   GxSAXDelegator* m_delegator = nullptr;
 };
 

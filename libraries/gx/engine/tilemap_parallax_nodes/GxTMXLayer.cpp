@@ -2,18 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "GxDirector.h"
 #include "base/GxArray.h"
 #include "base/GxDictionary.h"
 #include "base/GxLog.h"
 #include "base/GxString.h"
+#include "files/GxFileUtils.h"
+#include "images/GxImage.h"
 #include "shaders/GxGLProgram.h"
 #include "shaders/GxShaderCache.h"
 #include "sprite_nodes/GxSprite.h"
 #include "textures/GxTexture2D.h"
 #include "textures/GxTextureAtlas.h"
 #include "textures/GxTextureCache.h"
+#include "textures/GxTextureFileKind.h"
 #include "tilemap_parallax_nodes/GxTMXXMLParser.h"
 
 namespace gx {
@@ -22,6 +26,32 @@ namespace {
 
 GxRect scaled(const GxRect& rect, float factor) {
   return GxRect(rect.origin.x / factor, rect.origin.y / factor, rect.size.width / factor, rect.size.height / factor);
+}
+
+// The tileset's image with its transparent colour keyed out, as Tiled draws it; cached
+// under the image's path with the colour appended.
+GxTexture2D* tilesetTexture(const GxTMXTilesetInfo& tileset) {
+  GxTextureCache* cache = GxTextureCache::sharedTextureCache();
+  if (!tileset.m_hasTransparentColor) return cache->addImage(tileset.m_sourceImage.c_str());
+  const std::string path = GxFileUtils::sharedFileUtils()->fullPathForFilename(tileset.m_sourceImage.c_str());
+  const gxColor3B key = tileset.m_transparentColor;
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, "#trans=%02x%02x%02x", key.r, key.g, key.b);
+  const std::string cacheKey = path + suffix;
+  if (GxTexture2D* cached = cache->textureForKey(cacheKey.c_str())) return cached;
+  auto* image = new GxImage();
+  GxTexture2D* texture = nullptr;
+  if (image->initWithImageFile(path.c_str(), gxTextureFileKindForPath(path.c_str()).imageKind)) {
+    unsigned char* pixel = image->getData();
+    for (int i = 0; i < image->getDataLen(); ++i, pixel += 4) {
+      // Premultiplied pixels show their own colour only when opaque.
+      const bool opaque = pixel[3] == 255 || !image->isPremultipliedAlpha();
+      if (opaque && pixel[0] == key.r && pixel[1] == key.g && pixel[2] == key.b) std::fill(pixel, pixel + 4, 0);
+    }
+    texture = cache->addUIImage(image, cacheKey.c_str());
+  }
+  image->release();
+  return texture;
 }
 
 /// The tiles of a layer record that are not empty.
@@ -57,7 +87,7 @@ bool GxTMXLayer::initWithTilesetInfo(GxTMXTilesetInfo* tilesetInfo, GxTMXLayerIn
   const unsigned int present = presentTiles(layerInfo);
   const auto capacity = std::min(static_cast<unsigned int>(size.width * size.height * 0.35f + 1), present + 1);
   GxTexture2D* texture = nullptr;
-  if (tilesetInfo) texture = GxTextureCache::sharedTextureCache()->addImage(tilesetInfo->m_sourceImage.c_str());
+  if (tilesetInfo) texture = tilesetTexture(*tilesetInfo);
   if (!initWithTexture(texture, capacity)) return false;
 
   m_layerName = layerInfo->m_name;

@@ -24,6 +24,20 @@ namespace gx {
 
 namespace {
 
+// "trans": six hexadecimal digits, "#" allowed before them; anything else keys nothing out.
+void readTransparentColor(const std::string& text, GxTMXTilesetInfo& tileset) {
+  const std::string digits = !text.empty() && text[0] == '#' ? text.substr(1) : text;
+  if (digits.empty()) return;
+  if (digits.size() != 6 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+    engineLog("gx: TMX: transparent colour '%s' of a tileset image is not RRGGBB, ignored", text.c_str());
+    return;
+  }
+  const unsigned long rgb = std::stoul(digits, nullptr, 16);
+  tileset.m_transparentColor = gxc3(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                                    static_cast<uint8_t>(rgb));
+  tileset.m_hasTransparentColor = true;
+}
+
 // atoi without its undefined overflow: out-of-range numbers saturate.
 int toInt(const std::string& text) {
   const long long value = std::strtoll(text.c_str(), nullptr, 10);
@@ -328,6 +342,7 @@ void GxTMXMapInfo::startElement(void*, const char* name, const char** atts) {
       return;
     }
     tileset->m_sourceImage = pathBesideMap(attributes["source"], true);
+    readTransparentColor(attributes["trans"], *tileset);
   } else if (element == "data") {
     const std::string& encoding = attributes["encoding"];
     const std::string& compression = attributes["compression"];

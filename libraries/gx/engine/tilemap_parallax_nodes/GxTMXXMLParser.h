@@ -6,6 +6,7 @@
 
 #include "base/GxGeometry.h"
 #include "base/GxObject.h"
+#include "base/GxTypes.h"
 #include "files/GxSAXParser.h"
 
 namespace gx {
@@ -92,6 +93,9 @@ class GxTMXTilesetInfo : public GxObject {
   unsigned int m_margin = 0;
   std::string m_sourceImage;
   GxSize m_imageSize;  ///< set by the layer that uses the tileset, in pixels
+  /// The image's colour that is drawn transparent ("trans"), when it has one.
+  bool m_hasTransparentColor = false;
+  gxColor3B m_transparentColor{0, 0, 0};
 };
 
 /// Reads a TMX map from a file or text into map, tileset, layer and object-group records.

@@ -12,6 +12,29 @@ float wrapDegrees(float degrees) { return degrees - 360.0f * std::floor((degrees
 
 bool isColor(Property property) { return property >= Property::Red && property <= Property::Alpha; }
 
+// The latest key time anywhere in an animation. Every timeline, played here or not (deform,
+// constraints, physics), is an array of key objects with a "time", and all of them make the
+// animation's length.
+float latestKeyTime(const Json& value, int depth) {
+  constexpr int kDeepestTimeline = 8;
+  if (depth > kDeepestTimeline) return 0;
+  float latest = 0;
+  if (value.is_array()) {
+    for (const Json& item : value) {
+      if (!item.is_object()) continue;
+      const auto time = item.find("time");
+      if (time != item.end() && time->is_number()) {
+        const double seconds = time->get<double>();
+        if (std::isfinite(seconds) && seconds <= kMaxSeconds) latest = std::max(latest, static_cast<float>(seconds));
+      }
+      latest = std::max(latest, latestKeyTime(item, depth + 1));
+    }
+  } else if (value.is_object()) {
+    for (const Json& item : value) latest = std::max(latest, latestKeyTime(item, depth + 1));
+  }
+  return latest;
+}
+
 }  // namespace
 
 bool RigReader::Context::readClips(const Json& clips) {
@@ -52,7 +75,7 @@ bool RigReader::Context::readClip(const std::string& name, const Json& body, Cli
     clip.m_keyed.push_back(propertyId(0, Property::DrawOrder));
   }
   if (!clip.m_events.empty()) duration = std::max(duration, clip.m_events.back().time);
-  clip.m_duration = duration;
+  clip.m_duration = std::max(duration, latestKeyTime(body, 0));
   std::sort(clip.m_keyed.begin(), clip.m_keyed.end());
   clip.m_keyed.erase(std::unique(clip.m_keyed.begin(), clip.m_keyed.end()), clip.m_keyed.end());
   return true;

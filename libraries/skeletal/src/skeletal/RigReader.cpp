@@ -193,6 +193,9 @@ bool RigReader::Context::readHeader(const Json& header) {
   std::string version;
   if (!text(header, "spine", "", "skeleton", &version)) return false;
   if (!version.empty()) m_majorVersion = std::atoi(version.c_str());
+  if (!version.empty() && (m_majorVersion < kOldestMajorVersion || m_majorVersion > kNewestMajorVersion)) {
+    return fail("format version '" + version + "' is not read (versions 2 to 4 are)");
+  }
   return number(header, "width", 0, kMaxCoordinate, "skeleton", &m_rig.m_width) &&
          number(header, "height", 0, kMaxCoordinate, "skeleton", &m_rig.m_height);
 }
@@ -351,6 +354,9 @@ bool RigReader::Context::readPart(int slot, const std::string& name, const Json&
   } else {
     return fail(where + ": unknown type '" + type + "'");
   }
+  // A sequence shows one of several numbered images over time; its images are not in the
+  // atlas under the attachment's own name.
+  if (body.contains("sequence")) return fail(where + ": sequence attachments (frame-by-frame images) are not read");
   if (m_rig.m_parts.size() >= kMaxParts) return fail("too many attachments");
   auto part = std::make_unique<Part>();
   part->kind = kind;

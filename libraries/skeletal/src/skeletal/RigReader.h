@@ -12,7 +12,9 @@ class Atlas;
 
 /// Reads skeleton JSON as the common skeletal-animation editors export it (format versions 2
 /// to 4): bones, slots, skins with region, mesh and bounding-box attachments, events and
-/// animations. Constraints, paths, points, clipping and deforms are accepted and not played.
+/// animations. Constraints, physics, paths, points, clipping and deforms are accepted and not
+/// played, though their keys count in an animation's length. Other versions and sequence
+/// attachments (frame-by-frame images) are refused with that reason.
 class RigReader {
  public:
   /// Region and mesh attachments take their pictures from `atlas` (not retained); without an

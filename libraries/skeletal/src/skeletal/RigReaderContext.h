@@ -25,6 +25,8 @@ constexpr size_t kMaxNamed = 4096;  ///< skins, event types, clips
 constexpr size_t kMaxKeys = 1u << 20;
 constexpr float kMaxCoordinate = 1e6f;
 constexpr float kMaxSeconds = 3600.0f;
+constexpr int kOldestMajorVersion = 2;
+constexpr int kNewestMajorVersion = 4;
 
 class RigReader::Context {
  public:

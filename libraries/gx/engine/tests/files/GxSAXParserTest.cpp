@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,10 +57,31 @@ TEST(GxXmlSaxParser, KeepsWhitespaceText) {
   EXPECT_EQ(parseText("<a> x  y </a>"), expected);
 }
 
-TEST(GxXmlSaxParser, MalformedXmlStillReturnsTrue) {
-  parseText("<a><b></a>");
-  parseText("not xml at all");
-  parseText("");
+TEST(GxXmlSaxParser, MalformedXmlFailsWithOneLineAndNoCallbacks) {
+  gxtest::TempDir dir;
+  const struct {
+    const char* what;
+    std::string xml;
+  } cases[] = {
+      {"cut short", "<map width=\"3\"><layer name=\"g\"><data>AAAA"},
+      {"mismatched end", "<a><b></a>"},
+      {"not xml at all", "not xml at all"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    RecordingDelegator delegator;
+    gx::GxXmlSaxParser parser;
+    parser.setDelegator(&delegator);
+    const std::string path = dir.write("cut.xml", row.xml);
+    bool parsed = true;
+    const std::string log = gxtest::captureStdout([&] { parsed = parser.parse(path.c_str()); });
+    EXPECT_FALSE(parsed);
+    EXPECT_TRUE(delegator.events.empty());
+    EXPECT_NE(log.find("gx: XML: " + path + " is not well-formed"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    gxtest::captureStdout([&] { EXPECT_FALSE(parser.parse(row.xml.data(), static_cast<unsigned int>(row.xml.size()))); });
+  }
+  gx::GxFileUtils::purgeFileUtils();
 }
 
 TEST(GxXmlSaxParser, ParsesFilesAndRefusesMissingOrEmptyOnes) {

@@ -415,6 +415,15 @@ TEST_F(GxTMXTiledMapTest, MissingFilesGiveNoMap) {
   EXPECT_NE(out.find("TMXTiledMap: tmx file should not bi NULL"), std::string::npos);
 }
 
+TEST_F(GxTMXTiledMapTest, ACutMapFileGivesNoMapAndNamesTheFile) {
+  const std::string whole = mapXml("orthogonal", 2, 2, 32, 32, layerXml("g", 2, 2, {1, 2, 3, 0}));
+  const std::string file = dir.write("cut.tmx", whole.substr(0, whole.size() / 2));
+  GxTMXTiledMap* map = nullptr;
+  const std::string out = gxtest::captureStdout([&] { map = GxTMXTiledMap::create(file.c_str()); });
+  EXPECT_EQ(map, nullptr);
+  EXPECT_NE(out.find("cut.tmx is not well-formed"), std::string::npos) << out;
+}
+
 TEST_F(GxTMXTiledMapTest, DrawsTheTilesOfASmallOrthogonalMap) {
   // Tiles of 32 pixels are 32 design units, 64 window pixels.
   GxTMXTiledMap* map = load(mapXml("orthogonal", 2, 2, 32, 32, layerXml("g", 2, 2, {1, 2, 3, 0})));
@@ -433,6 +442,29 @@ TEST_F(GxTMXTiledMapTest, DrawsTheTilesOfASmallOrthogonalMap) {
   EXPECT_EQ(bottomRight[0], 0);
   EXPECT_EQ(bottomRight[1], 0);
   EXPECT_EQ(bottomRight[2], 0);
+}
+
+TEST_F(GxTMXTiledMapTest, ATilesetsTransparentColourIsNotDrawn) {
+  // Two maps share the tileset image; only the one that names green as transparent loses it.
+  std::string xml = mapXml("orthogonal", 2, 2, 32, 32, layerXml("g", 2, 2, {1, 2, 3, 2}));
+  const std::string image = "<image source=\"tiles.png\"";
+  xml.replace(xml.find(image), image.size(), image + " trans=\"#00FF00\"");
+  GxTMXTiledMap* keyed = load(xml);
+  ASSERT_NE(keyed, nullptr);
+  GxTMXTiledMap* plain = GxTMXTiledMap::create(dir.write("plain.tmx", mapXml("orthogonal", 1, 1, 32, 32,
+                                                                            layerXml("g", 1, 1, {2}))).c_str());
+  ASSERT_NE(plain, nullptr);
+  plain->setPosition(GxPoint(96, 0));
+  gx::GxScene* scene = gx::GxScene::create();
+  scene->addChild(keyed);
+  scene->addChild(plain);
+  director->runWithScene(scene);
+  runFrames(2);
+  EXPECT_EQ(pixelAt(32, 96), (std::array<unsigned char, 4>{255, 0, 0, 255})) << "red stays";
+  EXPECT_EQ(pixelAt(96, 96)[1], 0) << "green is transparent";
+  EXPECT_EQ(pixelAt(96, 32)[1], 0);
+  EXPECT_EQ(pixelAt(32, 32), (std::array<unsigned char, 4>{0, 0, 255, 255}));
+  EXPECT_EQ(pixelAt(224, 32), (std::array<unsigned char, 4>{0, 255, 0, 255})) << "the other map keeps green";
 }
 
 }  // namespace

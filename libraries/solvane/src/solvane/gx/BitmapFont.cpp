@@ -1,5 +1,6 @@
 #include "solvane/gx/BitmapFont.h"
 
+#include "base/GxLog.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "sprite_nodes/GxSpriteFrame.h"
 #include "textures/GxTexture2D.h"
@@ -35,7 +36,11 @@ bool BitmapFont::init(const std::string& sheetName, gx::GxTexture2D* texture) {
   m_frameCache->removeSpriteFrames();
   m_texture = texture;
   GX_SAFE_RETAIN(m_texture);
-  return loadSpriteSheet(sheetName, texture, m_frameCache, false);
+  // A font whose sheet cannot be read draws nothing rather than failing its labels' owners.
+  if (!loadSpriteSheet(sheetName, texture, m_frameCache, false)) {
+    gx::engineLog("BitmapFont: the sheet %s could not be read; the font has no glyphs", sheetName.c_str());
+  }
+  return true;
 }
 
 void BitmapFont::setGlyphName(int32_t codePoint, const std::string& name) { m_glyphNames[codePoint] = name; }

@@ -9,6 +9,15 @@
 
 namespace solvane {
 
+namespace {
+
+bool exists(const std::string& path) {
+  gx::GxFileUtils* files = gx::GxFileUtils::sharedFileUtils();
+  return files->fileExists(files->fullPathForFilename(path.c_str()));
+}
+
+}  // namespace
+
 bool loadSpriteSheet(const std::string& name, gx::GxTexture2D* texture, bool withPngSuffix) {
   return loadSpriteSheet(name, texture, nullptr, withPngSuffix);
 }
@@ -18,6 +27,8 @@ bool loadSpriteSheet(const std::string& name, gx::GxTexture2D* texture, gx::GxSp
   if (!cache) cache = gx::GxSpriteFrameCache::sharedSpriteFrameCache();
   if (tryLoadLibGDXSheet(name + ".atlas", texture, cache, withPngSuffix)) return true;
   if (tryLoadSimpleXmlSheet(name + ".xml", texture, cache, withPngSuffix)) return true;
+  // Without any sheet (or with none that reads) the frames are missing: that is no success.
+  if (!exists(name + ".plist")) return false;
   cache->addSpriteFramesWithFile((name + ".plist").c_str(), texture);
   return true;
 }
