@@ -3,6 +3,7 @@
 #include "base/GxLog.h"
 #include "battle/TextTableRows.h"
 #include "core/FileHelpers.h"
+#include "files/GxFileUtils.h"
 
 namespace vorrak {
 
@@ -19,7 +20,11 @@ int32_t kindOf(const std::string& text) {
 }  // namespace
 
 ArenaRewardList ArenaRewardLoaderTableFile::readTable(const std::string& tableName) {
-  const ByteArray bytes = readFileData("data/arena/arena_rewards/arena_reward_data/" + tableName);
+  // An arena without a reward table is normal: no notice for a missing file.
+  const std::string path = "data/arena/arena_rewards/arena_reward_data/" + tableName;
+  gx::GxFileUtils* files = gx::GxFileUtils::sharedFileUtils();
+  if (tableName.empty() || !files->fileExists(files->fullPathForFilename(path.c_str()))) return {};
+  const ByteArray bytes = readFileData(path);
   return parseTable(std::string(reinterpret_cast<const char*>(bytes.getData()), bytes.getLength()));
 }
 

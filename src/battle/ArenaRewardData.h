@@ -40,7 +40,8 @@ class IArenaRewardLoader {
 class ArenaRewardLoaderTableFile : public IArenaRewardLoader {
  public:
   ArenaRewardList load(const std::string& tableName) override { return readTable(tableName); }
-  /// A line without a kind is skipped with a log line; missing weight or wave read as 0.
+  /// A line without a kind is skipped with a log line; missing weight or wave read as 0. A
+  /// missing file gives no entries and no log line.
   static ArenaRewardList readTable(const std::string& tableName);
   /// The entries of a table's text.
   static ArenaRewardList parseTable(const std::string& text);

@@ -1,16 +1,22 @@
 #include "battle/Utility.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <sstream>
 
 #include "GxDirector.h"
 #include "base/GxLog.h"
+#include "core/Player.h"
 #include "core/RandomGenerator.h"
 #include "data/Localization.h"
 #include "framework/services/ad/AdManager.h"
+#include "map/HexMap.h"
+#include "map/HexTile.h"
 #include "nodes/GxNode.h"
 #include "sprite_nodes/GxSprite.h"
+#include "units/BaseVisualComponent.h"
+#include "units/Unit.h"
 
 namespace vorrak {
 
@@ -25,6 +31,25 @@ int s_savedInputBlocks = 0;
 bool s_inputBlockSuspended = false;
 
 int64_t rankThreshold(int rank) { return 1000 * ((int64_t{1} << rank) - 1); }
+
+// An offset into a span: drawn again until it lies within [0, span].
+float anchorOffset(int mode, float span, int centre, int high, int low) {
+  if (!(span > 0.0f)) return 0.0f;
+  RandomGenerator& random = RandomGenerator::getGlobal();
+  for (;;) {
+    float offset;
+    if (mode == centre) {
+      offset = (span + random.nextGaussian() * span) / 2;
+    } else if (mode == high) {
+      offset = span - std::fabs(random.nextGaussian() * span);
+    } else if (mode == low) {
+      offset = std::fabs(random.nextGaussian() * span);
+    } else {
+      offset = random.nextFloat() * span;
+    }
+    if (offset >= 0.0f && offset <= span) return offset;
+  }
+}
 
 }  // namespace
 
@@ -44,7 +69,44 @@ void Utility::setBattleRandomState(uint64_t state) {
 
 uint64_t Utility::getBattleRandomState() { return s_gameRandom.getState(); }
 
+int Utility::getPathActionPointCost(int pathCost, bool pathValid, const Unit& unit) {
+  if (unit.getResource(5) >= pathCost) return 0;
+  if (!pathValid) return INT_MAX;
+  const int perActionPoint = unit.getStat(5);
+  if (perActionPoint <= 0) return INT_MAX;
+  return static_cast<int>(std::ceil(static_cast<float>(pathCost) / static_cast<float>(perActionPoint)));
+}
+
+bool Utility::canSelectUnit(Unit* unit) {
+  HexMap* map = HexMap::getCurrent();
+  HexTile* tile = map && unit ? map->getTile(unit->getTilePosition()) : nullptr;
+  if (!tile || tile->isHidden()) return false;
+  return !unit->isHidden() || static_cast<gx::GxObject*>(unit->getPlayer()) == getBlackboard()->getObject(kKeyActivePlayer);
+}
+
 int Utility::estimateDamage(Unit*, Unit*, bool, bool) { return 0; }
+
+gx::GxPoint Utility::getEffectAnchorPosition(const gx::GxRect& bounds, int anchorMode,
+                                             const std::function<bool(const gx::GxPoint&)>& contains) {
+  const float width = bounds.size.width;
+  const float height = bounds.size.height;
+  gx::GxPoint point;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const float across = anchorOffset(anchorMode & 0x0f, width, 4, 2, 1);
+    const float up = anchorOffset(anchorMode & 0xf0, height, 0x40, 0x10, 0x20);
+    point = gx::GxPoint(bounds.origin.x + across - width / 2, bounds.origin.y + up);
+    if (!contains || contains(point)) break;
+  }
+  return point;
+}
+
+gx::GxPoint Utility::getEffectAnchorPosition(Unit* unit, int anchorMode) {
+  BaseVisualComponent* visual = unit ? unit->getVisualComponent() : nullptr;
+  gx::GxNode* node = visual ? visual->getNode() : nullptr;
+  if (!node) return gx::GxPoint(0.0f, 0.0f);
+  return getEffectAnchorPosition(node->boundingBox(), anchorMode,
+                                 [visual](const gx::GxPoint& point) { return visual->containsPoint(point); });
+}
 
 int Utility::getRankForExperience(int64_t experience) {
   for (int rank = 0; rank <= 6; ++rank) {

@@ -2,6 +2,7 @@
 #define VORRAK_BATTLE_UTILITY_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -35,8 +36,29 @@ void resetDrawCount();
 void setBattleRandomState(uint64_t state);
 uint64_t getBattleRandomState();
 
+/// Action points a unit pays to walk a path of that cost: none while its movement points
+/// (resource 5) cover the cost; else the cost over its stat 5 rounded up; the largest int for an
+/// invalid path or a stat 5 of 0 or less.
+int getPathActionPointCost(int pathCost, bool pathValid, const Unit& unit);
+/// The same for a path (anything with getCost() and isValid()).
+template <class PathT>
+int getPathActionPointCost(const PathT& path, const Unit& unit) {
+  return getPathActionPointCost(path.getCost(), path.isValid() != 0, unit);
+}
+/// False when the unit's tile on the current map is missing or in the fog, or when the unit is
+/// hidden and not the "active.player"'s.
+bool canSelectUnit(Unit* unit);
 /// The answer of the damage estimate the attack asks for: always 0.
 int estimateDamage(Unit* attacker, Unit* defender, bool swapped, bool dealt);
+/// A presentation point inside the bounds for an anchor mode: low four bits 4 centre, 2 right,
+/// 1 left, else anywhere across; bits 4 to 7 0x10 top, 0x40 middle, 0x20 foot, else anywhere
+/// up. Normal and uniform draws of the global generator; up to ten points are drawn until
+/// `contains` (when given) accepts one, else the last is taken.
+gx::GxPoint getEffectAnchorPosition(const gx::GxRect& bounds, int anchorMode,
+                                    const std::function<bool(const gx::GxPoint&)>& contains = nullptr);
+/// The same within the bounding box of the unit's visual, tested by its point test; (0, 0)
+/// without a visual.
+gx::GxPoint getEffectAnchorPosition(Unit* unit, int anchorMode);
 
 /// Rank 0 to 6: the first r with experience below 1000 × (2^(r+1) − 1), else 6.
 int getRankForExperience(int64_t experience);
