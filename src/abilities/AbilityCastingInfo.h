@@ -49,7 +49,7 @@ struct AbilityTarget {
 
 /// One tile a resolved cast covers.
 struct AbilityTileTarget {
-  int32_t isCritical = 0;  ///< always 0
+  int32_t isCritical = 0;   ///< always 0
   HexTile* tile = nullptr;  ///< not owned
 };
 

@@ -22,15 +22,19 @@ bool ArenaLocationData::loadTable() {
   arenas().clear();
   const ByteArray table = readFileData(std::string(kArenaDirectory) + "/arena_table.csv");
   if (table.empty()) return false;
-  for (const TextTableRow& row :
-       parseTextTableRows(std::string(reinterpret_cast<const char*>(table.getData()), table.getLength()))) {
+  readTableText(std::string(reinterpret_cast<const char*>(table.getData()), table.getLength()));
+  return true;
+}
+
+void ArenaLocationData::readTableText(const std::string& text) {
+  arenas().clear();
+  for (const TextTableRow& row : parseTextTableRows(text)) {
     if (row.fields.size() >= 8 && !row.fields[0].empty()) {
       parseRow(row.fields);
     } else {
       gx::engineLog("arena_table.csv, line %d: needs 8 fields and an id; skipped", row.line);
     }
   }
-  return true;
 }
 
 // Fields 8 and 15 are read for every row; a row without them reads them as empty.

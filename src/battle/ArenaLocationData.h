@@ -19,6 +19,8 @@ class ArenaLocationData : public FixedLocationData {
   /// Replaces the list with the arenas of the table; false, with an empty list, when the file is
   /// missing or empty. A row with fewer than 8 fields or no id is skipped with a log line.
   static bool loadTable();
+  /// Replaces the list with the arenas of a table's text.
+  static void readTableText(const std::string& text);
   static const std::vector<Handle>& getAll();
   /// The arenas whose difficulty level is at most `level`, and the tutorial arenas.
   static std::vector<Handle> getForLevel(int32_t level);

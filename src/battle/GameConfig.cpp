@@ -54,8 +54,8 @@ float arenaRewardShare(int defeated, int playerLevel) {
 
 int arenaReward(const char* name, int defeated, int fullValue, int minimumValue) {
   const int playerLevel = PlayerProfile::getInstance()->getPlayerLevel();
-  const int value = std::max(truncateInt(arenaRewardShare(defeated, playerLevel) * static_cast<float>(fullValue)),
-                             minimumValue);
+  const int value =
+      std::max(truncateInt(arenaRewardShare(defeated, playerLevel) * static_cast<float>(fullValue)), minimumValue);
   const int reward = truncateInt(static_cast<float>(defeated) * static_cast<float>(value));
   gx::engineLog("GameConfig::%s() encounterDefeated=%i, playerLevel=%i, rewardValue=%i", name, defeated, playerLevel,
                 reward);
@@ -109,7 +109,9 @@ int computeArenaLevelEndGoldReward(int defeated) {
   return arenaReward("computeArenaLevelEndGoldReward", defeated, 1000, 100);
 }
 
-int computeArenaLevelEndXPReward(int defeated) { return arenaReward("computeArenaLevelEndXPReward", defeated, 400, 10); }
+int computeArenaLevelEndXPReward(int defeated) {
+  return arenaReward("computeArenaLevelEndXPReward", defeated, 400, 10);
+}
 
 int computeRevivePrice(const Unit& unit) {
   const UnitData* definition = unit.getUnitData();
@@ -154,18 +156,16 @@ const std::map<int32_t, float>& getDefaultLootWeights() {
 }
 
 const std::vector<PotionUpgradeOffer>& getHealthPotionUpgrades() {
-  static const std::vector<PotionUpgradeOffer> offers{
-      {3000, "shop_offer_hp_potion", "T_SHOP_DOUBLE_POTION_HP", 4},
-      {6000, "shop_offer_hp_potion", "T_SHOP_DOUBLE_POTION_HP", 5},
-      {12000, "shop_offer_hp_potion", "T_SHOP_DOUBLE_POTION_HP", 6}};
+  static const std::vector<PotionUpgradeOffer> offers{{3000, "shop_offer_hp_potion", "T_SHOP_DOUBLE_POTION_HP", 4},
+                                                      {6000, "shop_offer_hp_potion", "T_SHOP_DOUBLE_POTION_HP", 5},
+                                                      {12000, "shop_offer_hp_potion", "T_SHOP_DOUBLE_POTION_HP", 6}};
   return offers;
 }
 
 const std::vector<PotionUpgradeOffer>& getManaPotionUpgrades() {
-  static const std::vector<PotionUpgradeOffer> offers{
-      {3000, "shop_offer_mana_potion", "T_GAME_SHOP_POTION_MANA", 7},
-      {6000, "shop_offer_mana_potion", "T_GAME_SHOP_POTION_MANA", 8},
-      {12000, "shop_offer_mana_potion", "T_GAME_SHOP_POTION_MANA", 9}};
+  static const std::vector<PotionUpgradeOffer> offers{{3000, "shop_offer_mana_potion", "T_GAME_SHOP_POTION_MANA", 7},
+                                                      {6000, "shop_offer_mana_potion", "T_GAME_SHOP_POTION_MANA", 8},
+                                                      {12000, "shop_offer_mana_potion", "T_GAME_SHOP_POTION_MANA", 9}};
   return offers;
 }
 

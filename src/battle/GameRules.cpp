@@ -26,7 +26,8 @@ void logLinesWithoutValue(const std::string& name, const std::string& text) {
     const std::string trimmed = trimString(line);
     if (trimmed.empty() || trimmed.front() == '#' || startsWith(trimmed, "//")) continue;
     if (trimmed.find('=') == std::string::npos) {
-      gx::engineLog("Rules file %s, line %d: \"%s\" is not key = value; skipped", name.c_str(), number, trimmed.c_str());
+      gx::engineLog("Rules file %s, line %d: \"%s\" is not key = value; skipped", name.c_str(), number,
+                    trimmed.c_str());
     }
   }
 }
@@ -62,7 +63,7 @@ DataChunk* GameRules::toDataChunk() const {
 }
 
 std::vector<GameRules::DescriptionLine> GameRules::createArenaRulesDescription(const GameRules& rules,
-                                                                             const ArenaLocationData& arena) {
+                                                                               const ArenaLocationData& arena) {
   const solvane::Properties& properties = rules.getProperties();
   std::vector<DescriptionLine> lines;
   auto add = [&lines](std::string text) { lines.emplace_back(std::move(text), kArenaRulesIcon); };
@@ -78,8 +79,7 @@ std::vector<GameRules::DescriptionLine> GameRules::createArenaRulesDescription(c
   }
   const int potions = properties.getInt(kPotionCountAtStart, 0);
   if (potions > 0) {
-    add(getLocalizedTextWithParams("T_ARENA_RULES_START_POTIONS", "POTIONS", std::to_string(potions).c_str(),
-                                   nullptr));
+    add(getLocalizedTextWithParams("T_ARENA_RULES_START_POTIONS", "POTIONS", std::to_string(potions).c_str(), nullptr));
   }
   if (properties.getInt(kPotionRebuyEnabled, 1) == 0) add(getLocalizedText("T_ARENA_RULES_POTION_REBUY"));
   if (properties.getInt(kRevivesEnabled, 1) == 0) add(getLocalizedText("T_ARENA_RULES_REVIVES_DISABLED"));

@@ -28,7 +28,10 @@ class SightLine {
  public:
   SightLine(TileMode mode, HexMap* map, HexTile* from, HexTile* to,
             const std::function<void(const Coordinate&)>& visitor)
-      : m_mode(mode), m_map(map), m_origin(squareCentre(from)), m_seesOver(from->seesOverBlockers()),
+      : m_mode(mode),
+        m_map(map),
+        m_origin(squareCentre(from)),
+        m_seesOver(from->seesOverBlockers()),
         m_visitor(visitor) {
     const gx::GxPoint target = squareCentre(to);
     const float dx = target.x - m_origin.x;
@@ -140,8 +143,7 @@ std::set<Coordinate> Utility::filterTilesInLineOfSight(TileMode mode, const std:
 }
 
 std::set<Coordinate> Utility::filterTilesInLineOfSightOfUnit(TileMode mode, Unit* unit, int,
-                                                             const std::set<Coordinate>& candidates,
-                                                             bool keepSources) {
+                                                             const std::set<Coordinate>& candidates, bool keepSources) {
   return filterTilesInLineOfSight(mode, unit ? unit->getOccupiedTiles() : std::vector<Coordinate>(), candidates,
                                   keepSources);
 }

@@ -33,8 +33,6 @@ std::vector<TextTableRow> parseTextTableRows(const std::string& text) {
   return rows;
 }
 
-int32_t readTableInt(const std::string& field) {
-  return static_cast<int32_t>(std::strtol(field.c_str(), nullptr, 10));
-}
+int32_t readTableInt(const std::string& field) { return static_cast<int32_t>(std::strtol(field.c_str(), nullptr, 10)); }
 
 }  // namespace vorrak

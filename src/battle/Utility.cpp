@@ -81,7 +81,8 @@ bool Utility::canSelectUnit(Unit* unit) {
   HexMap* map = HexMap::getCurrent();
   HexTile* tile = map && unit ? map->getTile(unit->getTilePosition()) : nullptr;
   if (!tile || tile->isHidden()) return false;
-  return !unit->isHidden() || static_cast<gx::GxObject*>(unit->getPlayer()) == getBlackboard()->getObject(kKeyActivePlayer);
+  return !unit->isHidden() ||
+         static_cast<gx::GxObject*>(unit->getPlayer()) == getBlackboard()->getObject(kKeyActivePlayer);
 }
 
 int Utility::estimateDamage(Unit*, Unit*, bool, bool) { return 0; }
@@ -130,7 +131,9 @@ int Utility::getRankStars(int64_t experience) {
 
 std::string Utility::getRankStarFrame(int rank) { return rank == 5 ? "RanksStar2" : "RanksStar1"; }
 
-std::string Utility::formatNumber(int64_t value) { return formatNumber(value, getLocalizedText("T_GAME_TEXT_NRSEPERATOR")); }
+std::string Utility::formatNumber(int64_t value) {
+  return formatNumber(value, getLocalizedText("T_GAME_TEXT_NRSEPERATOR"));
+}
 
 std::string Utility::formatNumber(int64_t value, const std::string& separator) {
   // The magnitude as unsigned, so that the smallest value has one too.
@@ -191,7 +194,8 @@ bool Utility::isVibraSupported() { return false; }
 void Utility::setRandomButtonFrame(gx::GxNode* button) {
   if (!button) return;
   const int number = RandomGenerator::getGlobal().nextIntInRange(1, 3);
-  gx::GxSprite* frame = gx::GxSprite::createWithSpriteFrameName(("hud_button_frame_0" + std::to_string(number)).c_str());
+  gx::GxSprite* frame =
+      gx::GxSprite::createWithSpriteFrameName(("hud_button_frame_0" + std::to_string(number)).c_str());
   if (!frame) return;
   const gx::GxSize size = button->getContentSize();
   frame->setPosition(gx::GxPoint(size.width / 2, size.height / 2));

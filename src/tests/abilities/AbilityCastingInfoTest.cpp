@@ -125,7 +125,8 @@ TEST_F(ChannelRecordTest, DamagedRecordsAreRefused) {
     DataChunk* chunk = DataChunk::create(45, 0);
     chunk->setPayload(bytes);
     std::shared_ptr<AbilityChannelingInfo> read;
-    const std::string log = gxtest::captureStdout([&] { read = AbilityChannelingInfo::read(*chunk->getInputStream()); });
+    const std::string log =
+        gxtest::captureStdout([&] { read = AbilityChannelingInfo::read(*chunk->getInputStream()); });
     EXPECT_EQ(read, nullptr);
     EXPECT_EQ(gxtest::countOf(log, "\n"), 1) << log;
   }

@@ -18,18 +18,6 @@ namespace {
 
 using gxtest::captureStdout;
 
-// Any actor that is not a unit: formulas see it as nil.
-class PlainActor : public ActorObject {
- public:
-  std::string getActorName() override { return "crate"; }
-  std::string getActorText() override { return ""; }
-  bool isActorActive() override { return true; }
-  bool isHiddenInFog() override { return false; }
-  const FactionData* getFactionData() override { return nullptr; }
-  GameObject* getGameObject() override { return nullptr; }
-  MapObject* getMapObject() override { return nullptr; }
-};
-
 AbilityFormula formula(const std::string& text, const std::string& parameter = "") {
   AbilityFormula made(text);
   made.setParameterName(parameter);
@@ -77,11 +65,11 @@ TEST_F(AbilityFormulaTest, GettersConvertConstantsAndLuaResults) {
     bool asBool;
   };
   const Case cases[] = {
-      {"", 3, 0.0f, 0, true},          // stored as the constant "0"; Lua's 0 is true
-      {"0.5", 1, 0.5f, 0, true},       //
-      {"2.5", 1, 2.5f, 2, true},       //
-      {"-3", 1, -3.0f, -3, true},      // a sign makes it an expression
-      {"-2.7", 1, -2.7f, -2, true},    // truncated toward zero
+      {"", 3, 0.0f, 0, true},        // stored as the constant "0"; Lua's 0 is true
+      {"0.5", 1, 0.5f, 0, true},     //
+      {"2.5", 1, 2.5f, 2, true},     //
+      {"-3", 1, -3.0f, -3, true},    // a sign makes it an expression
+      {"-2.7", 1, -2.7f, -2, true},  // truncated toward zero
       {"20 + 5 * ability_level", 2, 30.0f, 30, true},
       {"ability_level > 1", 1, 0.0f, 0, false},  // a boolean reads as the number 0
       {"'12'", 1, 12.0f, 12, true},              // a string that reads as a number converts
@@ -127,7 +115,7 @@ TEST_F(AbilityFormulaTest, EmptyAndConstantFormulasLeaveLuaAlone) {
 
 TEST_F(AbilityFormulaTest, OnlyUnitsReachLuaAsObjects) {
   TestUnit unit;
-  PlainActor crate;
+  TestActor crate;  // not a unit: formulas see it as nil
   const AbilityFormula caster("caster");
   const AbilityFormula targetIsNil("target == nil");
   EXPECT_TRUE(caster.getBool(&unit, nullptr, 1));

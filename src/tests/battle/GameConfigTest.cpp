@@ -37,12 +37,13 @@ TEST_F(GameConfigTest, ArenaRewardsFollowEncountersAndPlayerLevel) {
     int gold;
     int experience;
   };
-  for (const Case& c : {Case{10, 30, 10000, 4000}, Case{1, 3, 100, 40}, Case{20, 60, 20000, 8000},
-                        Case{0, 30, 0, 0}, Case{2, 0, 200, 20}}) {
+  for (const Case& c : {Case{10, 30, 10000, 4000}, Case{1, 3, 100, 40}, Case{20, 60, 20000, 8000}, Case{0, 30, 0, 0},
+                        Case{2, 0, 200, 20}}) {
     SCOPED_TRACE(std::to_string(c.defeated) + " at " + std::to_string(c.playerLevel));
     profile()->setPlayerLevel(c.playerLevel);
     int gold = -1;
-    const std::string log = gxtest::captureStdout([&] { gold = GameConfig::computeArenaLevelEndGoldReward(c.defeated); });
+    const std::string log =
+        gxtest::captureStdout([&] { gold = GameConfig::computeArenaLevelEndGoldReward(c.defeated); });
     EXPECT_EQ(gold, c.gold);
     EXPECT_EQ(GameConfig::computeArenaLevelEndXPReward(c.defeated), c.experience);
     EXPECT_NE(log.find("GameConfig::computeArenaLevelEndGoldReward() encounterDefeated=" + std::to_string(c.defeated) +

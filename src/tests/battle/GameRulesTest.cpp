@@ -14,14 +14,13 @@ class GameRulesTest : public BattleRulesTest {
   void SetUp() override {
     BattleRulesTest::SetUp();
     getTextTable().clear();
-    for (const auto& text : std::map<std::string, std::string>{
-             {"T_GAME_TEXT_NRSEPERATOR", ","},
-             {"T_ARENA_RULES_ENTRYFEE", "fee {FEE}"},
-             {"T_ARENA_RULES_ARENA_WAVES", "{WAVES} waves"},
-             {"T_ARENA_RULES_ENDLESS", "endless"},
-             {"T_ARENA_RULES_START_POTIONS", "{POTIONS} potions"},
-             {"T_ARENA_RULES_POTION_REBUY", "no rebuy"},
-             {"T_ARENA_RULES_REVIVES_DISABLED", "no revives"}}) {
+    for (const auto& text : std::map<std::string, std::string>{{"T_GAME_TEXT_NRSEPERATOR", ","},
+                                                               {"T_ARENA_RULES_ENTRYFEE", "fee {FEE}"},
+                                                               {"T_ARENA_RULES_ARENA_WAVES", "{WAVES} waves"},
+                                                               {"T_ARENA_RULES_ENDLESS", "endless"},
+                                                               {"T_ARENA_RULES_START_POTIONS", "{POTIONS} potions"},
+                                                               {"T_ARENA_RULES_POTION_REBUY", "no rebuy"},
+                                                               {"T_ARENA_RULES_REVIVES_DISABLED", "no revives"}}) {
       addLocalizedText(getTextTable(), text.first, text.second);
     }
     writeResource("data/arena/waves.csv", "wave1;quest1.xml\nwave2;quest2.xml\n\nwave3;quest3.xml\n");
@@ -63,9 +62,9 @@ TEST_F(GameRulesTest, ARulesFileParsesAndRoundTripsThroughItsRecord) {
   const std::string log = gxtest::captureStdout([&] { rules = GameRules::load("battle.properties"); });
   EXPECT_EQ(rules.getSource(), "battle.properties");
   const solvane::Properties& properties = rules.getProperties();
-  EXPECT_EQ(properties.getTable(), (std::map<std::string, std::string>{
-                                       {"PotionCountAtStart", "4"}, {"PreselectedGroup", "hero0;hero1"},
-                                       {"RevivesEnabled", "0"}}));
+  EXPECT_EQ(properties.getTable(),
+            (std::map<std::string, std::string>{
+                {"PotionCountAtStart", "4"}, {"PreselectedGroup", "hero0;hero1"}, {"RevivesEnabled", "0"}}));
   EXPECT_EQ(gxtest::countOf(log, "\n"), 1) << log;
   EXPECT_NE(log.find("battle.properties, line 5"), std::string::npos) << log;
 

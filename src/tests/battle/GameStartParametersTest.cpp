@@ -65,8 +65,9 @@ TEST_F(GameStartParametersTest, APreselectedGroupBecomesThePartyBeforeTheAbility
   Group::getInstance()->setSelectedCharacters({character(4)});
   Character* hero0 = character(0);
   Character* hero2 = character(2);
-  const auto parameters = withRules("SkipGroupSelection = 1\nSkipAbilitySelection = 0\n"
-                                    "PreselectedGroup = hero2;stranger;hero0\n");
+  const auto parameters = withRules(
+      "SkipGroupSelection = 1\nSkipAbilitySelection = 0\n"
+      "PreselectedGroup = hero2;stranger;hero0\n");
   SceneCreator creator = GameLoadingHelper::createLoaderFor(kCampaignSlot, parameters);
   EXPECT_EQ(party(), (std::vector<Character*>{character(4)}));  // changed only when the creator runs
   auto* selection = dynamic_cast<LoadingSceneGroupSelection*>(creator());
@@ -79,7 +80,8 @@ TEST_F(GameStartParametersTest, APreselectedGroupBecomesThePartyBeforeTheAbility
 
   // Without a preselected group the ability selection is for the current party.
   const auto current = withRules("SkipGroupSelection = 1\n");
-  auto* forParty = dynamic_cast<LoadingSceneGroupSelection*>(GameLoadingHelper::createLoaderFor(kCampaignSlot, current)());
+  auto* forParty =
+      dynamic_cast<LoadingSceneGroupSelection*>(GameLoadingHelper::createLoaderFor(kCampaignSlot, current)());
   ASSERT_NE(forParty, nullptr);
   EXPECT_EQ(forParty->getCharacters(), (std::vector<Character*>{hero2, hero0}));
 }
@@ -97,7 +99,8 @@ TEST_F(GameStartParametersTest, WithBothSkipsTheBattleLoadsAtOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rules);
-    auto* battle = dynamic_cast<LoadingSceneGame*>(GameLoadingHelper::createLoaderFor(kCampaignSlot, withRules(c.rules))());
+    auto* battle =
+        dynamic_cast<LoadingSceneGame*>(GameLoadingHelper::createLoaderFor(kCampaignSlot, withRules(c.rules))());
     EXPECT_NE(battle, nullptr);
     EXPECT_EQ(party(), c.party);
   }

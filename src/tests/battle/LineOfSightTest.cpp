@@ -126,28 +126,12 @@ TEST_F(LineOfSightTest, FilteringKeepsSourcesOnlyWhenAsked) {
             (std::set<Coordinate>{{1, 5}}));
 }
 
-// An actor standing on the map with a footprint.
-class StandingActor : public ActorObject {
- public:
-  explicit StandingActor(MapObject* object) : m_object(object) {}
-  std::string getActorName() override { return "statue"; }
-  std::string getActorText() override { return ""; }
-  bool isActorActive() override { return true; }
-  bool isHiddenInFog() override { return false; }
-  const FactionData* getFactionData() override { return nullptr; }
-  GameObject* getGameObject() override { return m_object; }
-  MapObject* getMapObject() override { return m_object; }
-
- private:
-  MapObject* m_object;
-};
-
 TEST_F(LineOfSightTest, AnObjectIsInSightRangeWhenOneOfItsTilesIsSeenInRange) {
   MapObject* object = new MapObject();
   object->init(nullptr);
   object->setFootprint({{0, 0}, {1, 0}});
   object->setTilePosition(4, 2);  // covers (4, 2) and (5, 2)
-  StandingActor actor(object);
+  TestActor actor(object);
   EXPECT_TRUE(Utility::isObjectInSightRange(kTileModeSight, {{1, 2}}, &actor, 3));
   EXPECT_FALSE(Utility::isObjectInSightRange(kTileModeSight, {{1, 2}}, &actor, 2));
   EXPECT_FALSE(Utility::isObjectInSightRange(kTileModeSight, {{4, 2}}, &actor, 0));

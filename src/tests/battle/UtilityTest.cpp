@@ -18,8 +18,8 @@ TEST(UtilityRankTest, RanksAndStarsOfExperience) {
     int rank;
     int stars;
   };
-  const Case cases[] = {{0, 0, 0},     {99, 0, 0},    {100, 0, 1},      {699, 0, 3},     {700, 0, 4},
-                        {999, 0, 4},   {1000, 1, 0},  {1199, 1, 0},     {1200, 1, 1},    {62999, 5, 4},
+  const Case cases[] = {{0, 0, 0},     {99, 0, 0},     {100, 0, 1},  {699, 0, 3},  {700, 0, 4},
+                        {999, 0, 4},   {1000, 1, 0},   {1199, 1, 0}, {1200, 1, 1}, {62999, 5, 4},
                         {63000, 6, 0}, {200000, 6, 4}, {-5, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.experience);
@@ -36,8 +36,9 @@ TEST(UtilityNumberTest, NumbersAreGroupedByThousands) {
     const char* separator;
     const char* text;
   };
-  const Case cases[] = {{1234567, ",", "1,234,567"}, {0, ",", "0"},          {999, ",", "999"},
-                        {1000, ",", "1,000"},        {1000005, ".", "1.000.005"}, {100000, "'", "100'000"},
+  const Case cases[] = {{1234567, ",", "1,234,567"}, {0, ",", "0"},
+                        {999, ",", "999"},           {1000, ",", "1,000"},
+                        {1000005, ".", "1.000.005"}, {100000, "'", "100'000"},
                         {-1234, ",", "-1,234"},      {INT64_MIN, "", "-9223372036854775808"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -51,8 +52,8 @@ TEST(UtilityAngleTest, AnglesRunCounterClockwiseFromTheXAxis) {
     gx::GxPoint to;
     float degrees;
   };
-  const Case cases[] = {{{1, 1}, 45},  {{-1, 1}, 135}, {{-1, -1}, 225}, {{1, -1}, 315}, {{0, -5}, 270},
-                        {{0, 5}, 90},  {{3, 0}, 0},    {{-3, 0}, 180},  {{0, 0}, 180}};
+  const Case cases[] = {{{1, 1}, 45}, {{-1, 1}, 135}, {{-1, -1}, 225}, {{1, -1}, 315}, {{0, -5}, 270},
+                        {{0, 5}, 90}, {{3, 0}, 0},    {{-3, 0}, 180},  {{0, 0}, 180}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.to.x) + ", " + std::to_string(c.to.y));
     EXPECT_NEAR(Utility::getAngle({0, 0}, c.to), c.degrees, 1e-4);
@@ -132,10 +133,10 @@ TEST_F(UtilityPathTest, ActionPointsOfAPath) {
     int actionPoints;
   };
   const Case cases[] = {
-      {3, 2, 3, true, 0},        // the movement points cover it
-      {2, 2, 3, true, 2},        // 3 / 2 rounded up
-      {0, 3, 6, true, 2},        //
-      {0, 3, 7, true, 3},        //
+      {3, 2, 3, true, 0},         // the movement points cover it
+      {2, 2, 3, true, 2},         // 3 / 2 rounded up
+      {0, 3, 6, true, 2},         //
+      {0, 3, 7, true, 3},         //
       {2, 2, 3, false, INT_MAX},  // an invalid path
       {0, 0, 1, true, INT_MAX},   // no movement stat
       {5, 0, 4, false, 0},        // covered, valid or not
@@ -188,8 +189,8 @@ TEST(UtilityAnchorTest, AnchorPointsStayInTheirPartOfTheBounds) {
     int mode;
     float minX, maxX, minY, maxY;
   };
-  const Case cases[] = {{0x44, 80, 120, 50, 130}, {0x12, 80, 120, 50, 130}, {0x21, 80, 120, 50, 130},
-                        {0x00, 80, 120, 50, 130}};
+  const Case cases[] = {
+      {0x44, 80, 120, 50, 130}, {0x12, 80, 120, 50, 130}, {0x21, 80, 120, 50, 130}, {0x00, 80, 120, 50, 130}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     for (int i = 0; i < 50; ++i) {
