@@ -31,16 +31,20 @@ class AbilityProgress {
   /// The bit is taken modulo 32.
   void setFlag(int bit, bool on);
   bool hasFlag(int bit) const { return (m_flags >> (static_cast<unsigned>(bit) % 32u)) & 1u; }
+  /// A copy one level higher, with the same id and flags.
+  AbilityProgress withNextLevel() const;
   /// True when the ability needs no unlock or the party has unlocked it.
   bool isUnlocked() const;
 
   /// Ability id, level, flags.
   void write(DataChunkOutputStream& stream) const;
-  void read(DataChunkInputStream& stream);
+  /// False, with this progress unchanged, when the stream does not hold all three fields.
+  bool read(DataChunkInputStream& stream);
   /// A new autoreleased record of type 30.
   DataChunk* toDataChunk() const;
   /// Reads a type-30 record over the list entry with the same ability id; a stored ability that
-  /// the list does not hold is dropped.
+  /// the list does not hold, or a record too short for its fields, is dropped (the latter with
+  /// a log line).
   static void readIntoList(DataChunk* record, std::vector<AbilityProgress>& list);
 
  private:
@@ -48,6 +52,10 @@ class AbilityProgress {
   std::string m_abilityId;
   uint32_t m_flags = 0;
 };
+
+/// Level 0, no id, no flags: what lookups answer for an ability that has no entry. Lives for the
+/// whole program.
+extern const AbilityProgress emptyAbilityProgress;
 
 }  // namespace vorrak
 

@@ -17,8 +17,10 @@ class ArenaLocationData : public FixedLocationData {
   using Handle = std::shared_ptr<ArenaLocationData>;
 
   /// Replaces the list with the arenas of the table; false, with an empty list, when the file is
-  /// missing or empty.
+  /// missing or empty. A row with fewer than 8 fields or no id is skipped with a log line.
   static bool loadTable();
+  /// Replaces the list with the arenas of a table's text.
+  static void readTableText(const std::string& text);
   static const std::vector<Handle>& getAll();
   /// The arenas whose difficulty level is at most `level`, and the tutorial arenas.
   static std::vector<Handle> getForLevel(int32_t level);
@@ -32,6 +34,9 @@ class ArenaLocationData : public FixedLocationData {
 
   int32_t getEntryFee() const { return m_entryFee; }
   const std::string& getRewardTable() const { return m_rewardTable; }
+  /// The encounter table's file name under "data/arena/".
+  const std::string& getEncounterTableFile() const { return m_encounterTableFile; }
+  const std::string& getExtraText() const { return m_extraText; }
 
  private:
   static void parseRow(const std::vector<std::string>& fields);

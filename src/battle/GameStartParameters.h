@@ -12,6 +12,8 @@
 
 namespace vorrak {
 
+class ILocationData;
+
 /// What a battle starts from: the level, its rules and difficulty, the quest file and the
 /// location's character set. Always held by a shared pointer.
 class GameStartParameters {
@@ -24,7 +26,12 @@ class GameStartParameters {
     parameters->level = std::move(level);
     return parameters;
   }
+  /// From a location's start data: its level (looked up by id; null when unknown), quest file,
+  /// a copy of its rules, character set, start index and difficulty; surrender is free.
+  static Handle createFromLocationStart(const ILocationData& source);
   virtual ~GameStartParameters() = default;
+
+  void setCharacters(const std::set<std::string>& names) { characters = names; }
 
   LevelData::Handle level;  ///< null when no level had the stored id
   GameRules rules;

@@ -13,10 +13,11 @@ void AbilityFormula::setExpression(const std::string& text) {
       ++dots;
     } else if (c < '0' || c > '9') {
       m_constant = false;
+      break;
     }
   }
   if (dots > 1) m_constant = false;
-  m_value = m_constant ? std::strtof(m_expression.c_str(), nullptr) : 0.0f;
+  m_value = m_constant ? static_cast<float>(std::strtod(m_expression.c_str(), nullptr)) : 0.0f;
 }
 
 }  // namespace vorrak

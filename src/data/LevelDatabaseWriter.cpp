@@ -28,7 +28,10 @@ class RecordWriter {
   void lastString(const char*, const std::string& value) {
     m_stream.writeStringList(value.empty() ? std::vector<std::string>() : std::vector<std::string>{value});
   }
-  void formula(const char*, const AbilityFormula& value) { m_stream.writeString(value.getExpression()); }
+  // An unset formula is stored as "0", which is what reading it back makes of it.
+  void formula(const char*, const AbilityFormula& value) {
+    m_stream.writeString(value.getExpression().empty() ? "0" : value.getExpression());
+  }
   void ignoredInt(const char*) { m_stream.writeInt(0); }
   void ignoredShort(const char*) { m_stream.writeShort(0); }
   void tag(const char*, const std::string& value) {
@@ -49,7 +52,7 @@ class RecordWriter {
     m_stream.writeInt(static_cast<int32_t>(value.size()));
     for (const auto& entry : value) {
       m_stream.writeInt(entry.first);
-      m_stream.writeString(entry.second.getExpression());
+      formula(nullptr, entry.second);
     }
   }
   void intMap(const char*, const std::map<int32_t, int32_t>& value, const EnumNames&) {

@@ -71,13 +71,24 @@ struct LevelRect {
 
 /// A map theme: colours, shaders, music and ambience.
 struct ThemeData {
-  /// The theme whose name equals name, else the first whose altName equals it lower-cased; or null.
+  /// The first theme whose name equals `name` exactly, or null.
   static const ThemeData* getByName(const std::string& name);
+  /// The first theme whose resource name (altName, stored in lower case) equals `name`
+  /// lower-cased, or null.
+  static const ThemeData* getByResourceName(const std::string& name);
+  /// Null for an index outside the table.
+  static const ThemeData* getByIndex(int index);
   static const std::vector<ThemeData>& getTable();
 
+  /// A colour's four bytes in memory order (red in the low byte, alpha in the high one): kind 0
+  /// colour 0, kind 1 colour 1, any other kind colour 1 with alpha 0.
+  uint32_t getColor(int kind) const;
+
   std::string name;
-  std::string altName;
-  std::array<std::array<uint8_t, 4>, 8> colours{};  ///< red, green, blue, alpha; colour 0 tints the fog
+  std::string altName;  ///< the resource name
+  /// Red, green, blue, alpha: 0 the battle's clear colour and the fog's tint, 3 and 4 the range
+  /// border backgrounds, 5 ability range, 6 fire range, 7 impact preview.
+  std::array<std::array<uint8_t, 4>, 8> colours{};
   std::string layerShader;
   std::string objectShader;
   std::string unitShader;

@@ -41,6 +41,24 @@ Character* Group::getCharacter(const std::string& id) {
   return nullptr;
 }
 
+void Group::setSelectedCharacters(const std::vector<Character*>& characters) {
+  m_selectedCharacters.clear();
+  for (Character* character : characters) {
+    if (character) m_selectedCharacters.push_back(character);
+  }
+}
+
+void Group::fillAbilitySlots() {
+  for (Character& character : m_roster) {
+    const std::vector<AbilityProgress> learned = character.getLearnedActiveAbilities();
+    const int wanted = std::min(static_cast<int>(learned.size()), Character::kSlotCount);
+    for (const AbilityProgress& ability : learned) {
+      if (character.countStoredStrings() >= wanted) break;
+      if (!character.hasAbilityInSlot(ability.getAbilityId())) character.setAbilitySlot(-1, ability.getAbilityId(), true);
+    }
+  }
+}
+
 bool Group::isAbilityUnlocked(const std::string& abilityId) const {
   const AbilityData* ability = AbilityData::getById(abilityId);
   if (ability && ability->unlockKind == 0) return true;

@@ -39,6 +39,11 @@ class Group {
   Character* getCharacter(const std::string& id);
   /// Pointers into the roster, in party order.
   std::vector<Character*>& getSelectedCharacters() { return m_selectedCharacters; }
+  /// Replaces the party; null entries are dropped, the order kept.
+  void setSelectedCharacters(const std::vector<Character*>& characters);
+  /// Equips every roster character's learned active abilities that are not slotted yet into its
+  /// free slots, until min(learned abilities, 3) slots are filled.
+  void fillAbilitySlots();
 
  private:
   Group();

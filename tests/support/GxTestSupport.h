@@ -35,6 +35,13 @@ std::string captureStdout(Body&& body) {
   return testing::internal::GetCapturedStdout();
 }
 
+/// Number of times `needle` occurs in `text`.
+inline int countOf(const std::string& text, const std::string& needle) {
+  int count = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++count;
+  return count;
+}
+
 /// Fixture that drains every autorelease pool after each test, as the frame loop would.
 class GxPoolTest : public testing::Test {
  protected:

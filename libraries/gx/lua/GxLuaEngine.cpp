@@ -93,6 +93,7 @@ GxLuaEngine::~GxLuaEngine() {
 }
 
 void GxLuaEngine::update(float dt) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   for (auto it = m_waitingThreads.begin(); it != m_waitingThreads.end();) {
     const auto next = std::next(it);
     double& wait = it->second;
@@ -130,6 +131,7 @@ void GxLuaEngine::resumeThread(std::map<int, double>::iterator entry) {
 }
 
 int GxLuaEngine::addWaitingThread(double wait) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   lua_State* L = getLuaState();
   if (!lua_isthread(L, -1)) {
     lua_pop(L, 1);
@@ -141,40 +143,47 @@ int GxLuaEngine::addWaitingThread(double wait) {
 }
 
 void GxLuaEngine::removeScriptObjectByGxObject(GxObject* object) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   m_stack->removeScriptObjectByGxObject(object);
   m_stack->clean();
 }
 
 void GxLuaEngine::removeScriptHandler(int handler) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   m_stack->removeScriptHandler(handler);
   m_stack->clean();
 }
 
 int GxLuaEngine::reallocateScriptHandler(int handler) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   const int result = m_stack->reallocateScriptHandler(handler);
   m_stack->clean();
   return result;
 }
 
 int GxLuaEngine::executeString(const char* codes) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   const int result = m_stack->executeString(codes);
   m_stack->clean();
   return result;
 }
 
 int GxLuaEngine::executeScriptFile(const char* filename) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   const int result = m_stack->executeScriptFile(filename);
   m_stack->clean();
   return result;
 }
 
 int GxLuaEngine::executeGlobalFunction(const char* functionName) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   const int result = m_stack->executeGlobalFunction(functionName);
   m_stack->clean();
   return result;
 }
 
 int GxLuaEngine::executeNodeEvent(GxNode* node, int action) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   const char* name = nodeEventName(action);
   const int handler = node ? node->getScriptHandler() : 0;
   if (handler == 0 || !name) return 0;
@@ -185,6 +194,7 @@ int GxLuaEngine::executeNodeEvent(GxNode* node, int action) {
 }
 
 int GxLuaEngine::executeNotificationEvent(GxNotificationCenter* center, const char* name) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   const int handler = center ? center->getObserverHandlerByName(name) : 0;
   if (handler == 0) return 0;
   m_stack->pushString(name);
@@ -194,6 +204,7 @@ int GxLuaEngine::executeNotificationEvent(GxNotificationCenter* center, const ch
 }
 
 int GxLuaEngine::executeCallFuncActionEvent(GxCallFunc* action, GxObject* target) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   const int handler = action ? action->getScriptHandler() : 0;
   if (handler == 0) return 0;
   if (target) m_stack->pushGxObject(target, "GxNode");
@@ -203,6 +214,7 @@ int GxLuaEngine::executeCallFuncActionEvent(GxCallFunc* action, GxObject* target
 }
 
 int GxLuaEngine::executeMenuItemEvent(GxMenuItem* menuItem) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   const int handler = menuItem ? menuItem->getScriptTapHandler() : 0;
   if (handler == 0) return 0;
   m_stack->pushInt(menuItem->getTag());
@@ -213,6 +225,7 @@ int GxLuaEngine::executeMenuItemEvent(GxMenuItem* menuItem) {
 }
 
 int GxLuaEngine::executeLayerTouchesEvent(GxLayer* layer, int eventType, GxSet* touches) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   const int handler = layerTouchHandler(layer);
   const char* phase = touchPhaseName(eventType);
   if (handler == 0 || !phase || !touches) return 0;
@@ -238,6 +251,7 @@ int GxLuaEngine::executeLayerTouchesEvent(GxLayer* layer, int eventType, GxSet* 
 }
 
 int GxLuaEngine::executeLayerTouchEvent(GxLayer* layer, int eventType, GxTouch* touch) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   const int handler = layerTouchHandler(layer);
   const char* phase = touchPhaseName(eventType);
   if (handler == 0 || !phase || !touch) return 0;
@@ -251,6 +265,7 @@ int GxLuaEngine::executeLayerTouchEvent(GxLayer* layer, int eventType, GxTouch* 
 }
 
 int GxLuaEngine::executeLayerKeypadEvent(GxLayer* layer, int eventType) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   const GxScriptHandlerEntry* entry = layer ? layer->getScriptKeypadHandlerEntry() : nullptr;
   const int handler = entry ? entry->getHandler() : 0;
   const char* name = keypadEventName(eventType);
@@ -262,6 +277,7 @@ int GxLuaEngine::executeLayerKeypadEvent(GxLayer* layer, int eventType) {
 }
 
 int GxLuaEngine::executeAccelerometerEvent(GxLayer* layer, GxAcceleration* acceleration) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   const GxScriptHandlerEntry* entry = layer ? layer->getScriptAccelerateHandlerEntry() : nullptr;
   const int handler = entry ? entry->getHandler() : 0;
   if (handler == 0 || !acceleration) return 0;
@@ -275,6 +291,7 @@ int GxLuaEngine::executeAccelerometerEvent(GxLayer* layer, GxAcceleration* accel
 }
 
 int GxLuaEngine::executeSchedule(int handler, float dt, GxNode*) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   if (handler == 0) return 0;
   m_stack->pushFloat(dt);
   const int result = m_stack->executeFunctionByHandler(handler, 1);
@@ -283,6 +300,7 @@ int GxLuaEngine::executeSchedule(int handler, float dt, GxNode*) {
 }
 
 int GxLuaEngine::executeEvent(int handler, const char* eventName, GxObject* object, const char* typeName) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   if (handler == 0) return 0;
   m_stack->pushString(eventName);
   if (object) m_stack->pushGxObject(object, typeName ? typeName : "GxObject");
@@ -292,6 +310,7 @@ int GxLuaEngine::executeEvent(int handler, const char* eventName, GxObject* obje
 }
 
 int GxLuaEngine::executeEventWithArgs(int handler, GxArray* args) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   if (handler == 0 || !args) return 0;
   int count = 0;
   GxObject* object = nullptr;
@@ -319,6 +338,7 @@ int GxLuaEngine::executeEventWithArgs(int handler, GxArray* args) {
 bool GxLuaEngine::handleAssert(const char* message) { return m_stack->handleAssert(message); }
 
 bool GxLuaEngine::parseConfig(int type, const std::string& text) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   lua_State* L = getLuaState();
   lua_getglobal(L, kParseConfigName);
   if (!lua_isfunction(L, -1)) {
@@ -331,8 +351,14 @@ bool GxLuaEngine::parseConfig(int type, const std::string& text) {
   return m_stack->executeFunction(2) != 0;
 }
 
-void GxLuaEngine::addSearchPath(const char* path) { m_stack->addSearchPath(path); }
+void GxLuaEngine::addSearchPath(const char* path) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  m_stack->addSearchPath(path);
+}
 
-void GxLuaEngine::addLuaLoader(lua_CFunction loader) { m_stack->addLuaLoader(loader); }
+void GxLuaEngine::addLuaLoader(lua_CFunction loader) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  m_stack->addLuaLoader(loader);
+}
 
 }  // namespace gx

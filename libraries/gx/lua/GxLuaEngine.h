@@ -2,6 +2,7 @@
 #define GX_LUA_GXLUAENGINE_H
 
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -12,11 +13,19 @@ namespace gx {
 
 /// The Lua script engine: turns engine events into calls of registered Lua functions and
 /// resumes coroutines that wait for a time or an event id once a frame.
+///
+/// The one Lua state is shared with worker threads (the game's planner evaluates formulas), so
+/// every entry here holds the engine's lock; code that drives the stack or the state directly
+/// holds `getMutex()` for its whole sequence.
 class GxLuaEngine : public GxScriptEngineProtocol {
  public:
-  /// The engine, created (autoreleased, with a new Lua state) when none is alive.
+  /// The engine, created (autoreleased, with a new Lua state) when none is alive. Create it on
+  /// the main thread before any worker uses it.
   static GxLuaEngine* sharedEngine();
   ~GxLuaEngine() override;
+
+  /// Recursive, so that Lua calling back into an entry of the same thread goes on.
+  std::recursive_mutex& getMutex() { return m_mutex; }
 
   GxLuaStack* getLuaStack() const { return m_stack; }
   lua_State* getLuaState() const { return m_stack->getLuaState(); }
@@ -66,6 +75,7 @@ class GxLuaEngine : public GxScriptEngineProtocol {
   /// Resumes one coroutine: a yield stores its new wait, an end or an error drops it.
   void resumeThread(std::map<int, double>::iterator entry);
 
+  std::recursive_mutex m_mutex;
   GxLuaStack* m_stack = nullptr;
   std::map<int, double> m_waitingThreads;  ///< registry reference -> wait
   std::set<int> m_blockedEventIds;

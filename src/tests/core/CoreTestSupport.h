@@ -7,6 +7,7 @@
 
 #include "GxEngineTest.h"
 #include "core/GameEventDispatcher.h"
+#include "core/MapObject.h"
 #include "core/Message.h"
 #include "core/Player.h"
 #include "units/Unit.h"
@@ -47,6 +48,23 @@ class TestUnit : public Unit {
 
  private:
   Log* m_log;
+};
+
+/// An actor that is not a unit, standing on the map through the map object it is given (or not
+/// on it without one).
+class TestActor : public ActorObject {
+ public:
+  explicit TestActor(MapObject* object = nullptr) : m_object(object) {}
+  std::string getActorName() override { return "test actor"; }
+  std::string getActorText() override { return ""; }
+  bool isActorActive() override { return true; }
+  bool isHiddenInFog() override { return false; }
+  const FactionData* getFactionData() override { return nullptr; }
+  GameObject* getGameObject() override { return m_object; }
+  MapObject* getMapObject() override { return m_object; }
+
+ private:
+  MapObject* m_object;
 };
 
 class TestPlayer : public Player {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "GxLuaTestSupport.h"
 #include "base/GxArray.h"
 #include "base/GxString.h"
@@ -173,4 +176,23 @@ TEST(GxLuaEngineLifetimeTest, ANewEngineFollowsTheLastRelease) {
   EXPECT_TRUE(lua_isnil(L, -1));
   lua_pop(L, 1);
   gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+}
+
+// A worker holding the engine's lock keeps every entry of another thread waiting until it lets
+// go; the same thread may enter again while it holds it.
+TEST_F(GxLuaEngineTest, EntriesWaitForTheThreadThatHoldsTheLock) {
+  std::atomic<bool> held{false};
+  std::atomic<bool> release{false};
+  std::thread worker([&] {
+    std::lock_guard<std::recursive_mutex> lock(m_engine->getMutex());
+    EXPECT_EQ(m_engine->executeString("return 3"), 3);
+    held = true;
+    while (!release) std::this_thread::yield();
+    m_engine->executeString("order = 'worker'");
+  });
+  while (!held) std::this_thread::yield();
+  release = true;
+  EXPECT_EQ(m_engine->executeString("order = order .. ', main' return 1"), 1);
+  worker.join();
+  EXPECT_EQ(globalString("order"), "worker, main");
 }

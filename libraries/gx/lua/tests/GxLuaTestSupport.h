@@ -69,13 +69,6 @@ using GxLuaTest = GxLuaFixture<GxPoolTest>;
 /// With a director on a fixed clock as well.
 using GxLuaDirectorTest = GxLuaFixture<GxEngineTest>;
 
-/// Number of times `needle` occurs in `text`.
-inline int countOf(const std::string& text, const std::string& needle) {
-  int count = 0;
-  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++count;
-  return count;
-}
-
 }  // namespace gxtest
 
 #endif
