@@ -62,8 +62,7 @@ class BattleTest : public CoreTest {
     deliverPosted();
     for (Unit* unit : units) unit->release();
     for (Player* player : players) player->release();
-    if (map) map->cleanup();
-    GX_SAFE_RELEASE_NULL(map);
+    dropMap();
     gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
     deliverPosted();
     UnitServices::install(nullptr);
@@ -76,8 +75,10 @@ class BattleTest : public CoreTest {
     CoreTest::TearDown();
   }
 
-  /// A width x height map; tile types column by column, all plain when empty.
+  /// A width x height map in place of the previous one; tile types column by column, all plain
+  /// when empty.
   HexMap* makeMap(int width, int height, std::vector<int32_t> types = {}) {
+    dropMap();
     level.width = width;
     level.height = height;
     level.tileWidth = 64;
@@ -86,6 +87,10 @@ class BattleTest : public CoreTest {
     map = HexMap::create(nullptr, &level, nullptr, {}, Utility::getBlackboard(), true, nullptr);
     map->retain();
     return map;
+  }
+  void dropMap() {
+    if (map) map->cleanup();
+    GX_SAFE_RELEASE_NULL(map);
   }
   HexTile* tile(int x, int y) const { return map->getTile(x, y); }
   /// Every tile in sight of someone, as the enter rules of a lit map see it.

@@ -146,8 +146,7 @@ TEST_F(SightTest, OnlyUnitsThatBlockTilesGainFromTheTerrain) {
     send(unit, OBJECT_TASK_UNIT_SPAWNED);
     EXPECT_EQ(seenPositions(unit), collectTilesAround({6, 6}, row.radius));
     send(unit, OBJECT_TASK_UNIT_REMOVED);
-    map->cleanup();
-    GX_SAFE_RELEASE_NULL(map);
+    dropMap();
   }
 }
 
@@ -242,8 +241,7 @@ TEST_F(SightTest, ExploringAroundReachesWhatTheRecursionReachesVisitingEachTileO
     for (const CountingFog& cell : fog) EXPECT_LE(cell.refreshes, 1) << "each tile once";
 
     for (int i = 0; i < width * height; ++i) tile(i % width, i / width)->setFogTile(nullptr);
-    map->cleanup();
-    GX_SAFE_RELEASE_NULL(map);
+    dropMap();
   }
   exploreAround(nullptr, nullptr, nullptr, 3);
 }
