@@ -58,27 +58,29 @@ class InfluenceTest : public BattleTest {
 };
 
 TEST_F(InfluenceTest, AValueFadesByAFixedShareEachStepUntilItIsTooSmall) {
-  makeMap(61, 61);
+  makeMap(31, 3);
   InfluenceMap grid(map);
-  grid.spread({30, 30}, 1.0f);
+  grid.spread({0, 1}, 1.0f);
   float expected = 1.0f;
   for (int step = 0; step <= 29; ++step) {
     SCOPED_TRACE(step);
-    EXPECT_FLOAT_EQ(grid.get({30 + step, 30}), step <= 28 ? expected : 0.0f);
-    if (step <= 28) EXPECT_GT(grid.get({30 + step, 30}), 0.01f);
+    EXPECT_FLOAT_EQ(grid.get({step, 1}), step <= 28 ? expected : 0.0f);
+    if (step <= 28) EXPECT_GT(grid.get({step, 1}), 0.01f);
     expected *= 0.85f;
   }
+  EXPECT_FLOAT_EQ(grid.get({0, 0}), 0.85f);
+  EXPECT_FLOAT_EQ(grid.get({1, 2}), 0.85f);
   // A smaller value where a larger one lies changes nothing, not even the neighbours; a
   // negative one changes only its own cell.
   InfluenceMap small(map);
-  small.set({5, 5}, 0.5f);
-  small.spread({5, 5}, 0.4f);
-  small.spread({50, 50}, 0.2f);
-  small.spread({50, 50}, -0.5f);
-  EXPECT_FLOAT_EQ(small.get({5, 5}), 0.5f);
-  EXPECT_FLOAT_EQ(small.get({6, 5}), 0.0f);
-  EXPECT_FLOAT_EQ(small.get({50, 50}), -0.5f);
-  EXPECT_FLOAT_EQ(small.get({51, 50}), 0.17f);
+  small.set({5, 1}, 0.5f);
+  small.spread({5, 1}, 0.4f);
+  small.spread({29, 1}, 0.2f);
+  small.spread({29, 1}, -0.5f);
+  EXPECT_FLOAT_EQ(small.get({5, 1}), 0.5f);
+  EXPECT_FLOAT_EQ(small.get({6, 1}), 0.0f);
+  EXPECT_FLOAT_EQ(small.get({29, 1}), -0.5f);
+  EXPECT_FLOAT_EQ(small.get({28, 1}), 0.17f);
   small.spread({70, 3}, 1.0f);
   EXPECT_FLOAT_EQ(small.get({70, 3}), 0.0f);
 }
