@@ -94,8 +94,8 @@ bool EmpathyComponent::init(GameObject* owner, int id, const char* name) {
 
 void EmpathyComponent::enable() {
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
-  for (int type : {int(kMsgTurnStarted), int(kMsgTurnEnded), int(kMsgEmpathy), int(kMsgUnit65),
-                   int(kMsgUnitFactory28), int(kMsgEnemySpotted), int(kMsgMovedOneTile)}) {
+  for (int type : {int(kMsgTurnStarted), int(kMsgTurnEnded), int(kMsgEmpathy), int(kMsgUnit65), int(kMsgUnitFactory28),
+                   int(kMsgEnemySpotted), int(kMsgMovedOneTile)}) {
     bus->addReceiver(this, type, 0);
   }
   if (m_owner) {

@@ -1,6 +1,7 @@
 #ifndef VORRAK_CORE_INFLUENCEMAP_H
 #define VORRAK_CORE_INFLUENCEMAP_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -12,9 +12,8 @@ class Unit;
 
 /// The candidates visible from any of the unit's occupied tiles in a line-of-sight mode (0 or
 /// 1), the unit's own tiles only with `keepSources`.
-using LineOfSightFilter =
-    std::function<std::set<Coordinate>(int mode, Unit* unit, int range, const std::set<Coordinate>& candidates,
-                                       bool keepSources)>;
+using LineOfSightFilter = std::function<std::set<Coordinate>(int mode, Unit* unit, int range,
+                                                             const std::set<Coordinate>& candidates, bool keepSources)>;
 
 /// Installs the battle's line-of-sight test; an empty one restores the default, which sees
 /// every candidate.

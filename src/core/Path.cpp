@@ -39,9 +39,7 @@ PathMarks& PathMarks::get() {
 
 void PathMarks::install(PathMarks* marks) { s_installedMarks = marks; }
 
-std::shared_ptr<Path> Path::create(Unit* unit) {
-  return std::shared_ptr<Path>(new Path(unit, HexMap::getCurrent()));
-}
+std::shared_ptr<Path> Path::create(Unit* unit) { return std::shared_ptr<Path>(new Path(unit, HexMap::getCurrent())); }
 
 std::shared_ptr<Path> Path::createTo(Unit* unit, int targetX, int targetY, int flags) {
   std::shared_ptr<Path> path = create(unit);

@@ -15,9 +15,9 @@ class Unit;
 
 /// Path highlight kinds on tiles.
 enum PathHighlight : int {
-  kPathHighlightStep = 2,              ///< footprint of a step on the way
-  kPathHighlightDestinationArea = 3,   ///< the destination's footprint but its own tile
-  kPathHighlightDestination = 4,       ///< the destination tile of a path to a free tile
+  kPathHighlightStep = 2,             ///< footprint of a step on the way
+  kPathHighlightDestinationArea = 3,  ///< the destination's footprint but its own tile
+  kPathHighlightDestination = 4,      ///< the destination tile of a path to a free tile
 };
 
 /// What the turn-back rule of airplane paths asks of an airplane's component.

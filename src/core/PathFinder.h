@@ -23,9 +23,9 @@ class Unit;
 
 /// Search flags: those the path finder reads; the others go on to HexTile::isPassable.
 enum PathFinderFlag : int {
-  kPathSingleTile = 0x20,        ///< explore treats the source as one tile: no footprint reports
-  kPathSkipRemembered = 0x40,    ///< explore skips tiles the source's player explored but does not see
-  kPathSkipUnexplored = 0x80,    ///< explore skips tiles the source's player never explored
+  kPathSingleTile = 0x20,      ///< explore treats the source as one tile: no footprint reports
+  kPathSkipRemembered = 0x40,  ///< explore skips tiles the source's player explored but does not see
+  kPathSkipUnexplored = 0x80,  ///< explore skips tiles the source's player never explored
 };
 
 /// What a flood starts from: a unit or a map object, held by the caller for one search.

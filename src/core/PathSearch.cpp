@@ -1,9 +1,9 @@
 #include "core/PathSearch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <queue>
-#include <tuple>
 
 #include "core/HexRange.h"
 
@@ -11,19 +11,11 @@ namespace vorrak {
 
 namespace {
 
-// An open node as the open list holds it. A node whose cost improves is pushed again; the
-// stale entry is dropped when it comes up, since its value no longer matches the node.
-struct OpenEntry {
-  int value;  ///< cost + estimate when pushed
-  int x;
-  int y;
-  bool operator>(const OpenEntry& other) const {
-    return std::tie(value, x, y) > std::tie(other.value, other.x, other.y);
-  }
-};
-
-// One search's node grid and open list. The order (value, then x, then y) is the order of a
-// scan of the open nodes by ascending x and y that keeps the first lowest value.
+// One search's node grid and open list. An open node is listed as one number: cost + estimate
+// above its index in the grid (x × height + y), so the smallest number is the smallest value,
+// then the smallest x, then the smallest y: the node a scan of the open nodes by ascending x
+// and y would pick. A node whose cost improves is listed again; the stale entry is dropped
+// when it comes up, since its value no longer matches the node.
 class Search {
  public:
   explicit Search(const PathSearchRules& rules)
@@ -34,9 +26,10 @@ class Search {
   bool contains(const Coordinate& tile) const {
     return tile.x >= 0 && tile.y >= 0 && tile.x < m_width && tile.y < m_height;
   }
-  PathFinderNode& node(const Coordinate& tile) {
-    return m_nodes[static_cast<size_t>(tile.x) * static_cast<size_t>(m_height) + static_cast<size_t>(tile.y)];
+  size_t indexOf(const Coordinate& tile) const {
+    return static_cast<size_t>(tile.x) * static_cast<size_t>(m_height) + static_cast<size_t>(tile.y);
   }
+  PathFinderNode& node(const Coordinate& tile) { return m_nodes[indexOf(tile)]; }
   PathFinderContext context() const { return PathFinderContext(m_width, m_height, m_nodes); }
 
   void start(const Coordinate& tile, int estimate) {
@@ -54,19 +47,24 @@ class Search {
     next.estimate = estimate;
     next.parentX = from.x;
     next.parentY = from.y;
-    m_open.push({cost + estimate, to.x, to.y});
+    m_open.push(static_cast<uint64_t>(cost + estimate) << 32 | indexOf(to));
     return true;
   }
 
   /// Closes the best open node into `tile`; false when none is left.
   bool closeNext(Coordinate& tile) {
     while (!m_open.empty()) {
-      const OpenEntry entry = m_open.top();
+      const uint64_t entry = m_open.top();
       m_open.pop();
-      PathFinderNode& candidate = node({entry.x, entry.y});
-      if (candidate.state != PathFinderNode::kOpen || candidate.cost + candidate.estimate != entry.value) continue;
+      const size_t index = static_cast<size_t>(entry & 0xffffffffu);
+      PathFinderNode& candidate = m_nodes[index];
+      if (candidate.state != PathFinderNode::kOpen ||
+          static_cast<uint64_t>(candidate.cost + candidate.estimate) != entry >> 32) {
+        continue;
+      }
       candidate.state = PathFinderNode::kClosed;
-      tile = {entry.x, entry.y};
+      tile = {static_cast<int>(index / static_cast<size_t>(m_height)),
+              static_cast<int>(index % static_cast<size_t>(m_height))};
       return true;
     }
     return false;
@@ -76,7 +74,7 @@ class Search {
   int m_width;
   int m_height;
   std::vector<PathFinderNode> m_nodes;
-  std::priority_queue<OpenEntry, std::vector<OpenEntry>, std::greater<OpenEntry>> m_open;
+  std::priority_queue<uint64_t, std::vector<uint64_t>, std::greater<uint64_t>> m_open;
 };
 
 }  // namespace
@@ -91,8 +89,7 @@ std::vector<Coordinate> PathFinderContext::collectSteps(const Coordinate& tile) 
   // A chain longer than the grid could only be a loop; the parents of one search form none.
   const size_t limit = m_nodes.size();
   Coordinate at = tile;
-  for (const PathFinderNode* node = getNode(at); node && node->parentX >= 0 && node->parentY >= 0;
-       node = getNode(at)) {
+  for (const PathFinderNode* node = getNode(at); node && node->parentX >= 0 && node->parentY >= 0; node = getNode(at)) {
     if (steps.size() >= limit) return {};
     steps.push_back(at);
     at = {node->parentX, node->parentY};

@@ -59,8 +59,7 @@ bool isValidInventoryChunk(DataChunk* chunk) {
   const std::string payload = chunk->getPayload();
   DataChunkInputStream& in = *chunk->getInputStream();
   const int32_t entries = in.readInt();
-  return !in.hasFailed() && entries >= 0 &&
-         static_cast<uint64_t>(entries) * kInventoryEntryBytes <= payload.size() - 4;
+  return !in.hasFailed() && entries >= 0 && static_cast<uint64_t>(entries) * kInventoryEntryBytes <= payload.size() - 4;
 }
 
 }  // namespace

@@ -43,19 +43,38 @@ void Player::registerForMessages() {
     int priority;
   };
   const Registration registrations[] = {
-      {kMsgUnitCreated, 0},        {kMsgUnitFactory28, 0},      {kMsgUnitRemoved, 0},
-      {kMsgUnit65, 0},             {kMsgTurnStarted, 99},       {kMsgTurnEnded, 0},
-      {kMsgBattleStarted, 0},      {kMsgLeaveBattle, 0},        {kMsgEndTurnRequested, 0},
-      {kMsgMovedOneTile, 100},     {kMsgLookAroundAgain, 0},    {kMsgUnitAttacks, 0},
-      {kMsgUnsent49, 0},           {kMsgUnsent59, 0},           {kMsgUnsent61, 0},
-      {kMsgUnsent51, 0},           {kMsgUnsent53, 0},           {kMsgUnitDied, 0},
-      {kMsgSightReleased, 0},      {kMsgAbilityCast, 0},        {kMsgTurnStartPassBegins, 0},
-      {kMsgUnitTurnStartEnded, 0}, {kMsgTurnStartPassEnded, 0}, {kMsgBuffCountdown, 0},
-      {kMsgTurnStartPassEnd, 0},   {kMsgTurnStartComplete, 0},  {kMsgReplayTurn, 0},
+      {kMsgUnitCreated, 0},
+      {kMsgUnitFactory28, 0},
+      {kMsgUnitRemoved, 0},
+      {kMsgUnit65, 0},
+      {kMsgTurnStarted, 99},
+      {kMsgTurnEnded, 0},
+      {kMsgBattleStarted, 0},
+      {kMsgLeaveBattle, 0},
+      {kMsgEndTurnRequested, 0},
+      {kMsgMovedOneTile, 100},
+      {kMsgLookAroundAgain, 0},
+      {kMsgUnitAttacks, 0},
+      {kMsgUnsent49, 0},
+      {kMsgUnsent59, 0},
+      {kMsgUnsent61, 0},
+      {kMsgUnsent51, 0},
+      {kMsgUnsent53, 0},
+      {kMsgUnitDied, 0},
+      {kMsgSightReleased, 0},
+      {kMsgAbilityCast, 0},
+      {kMsgTurnStartPassBegins, 0},
+      {kMsgUnitTurnStartEnded, 0},
+      {kMsgTurnStartPassEnded, 0},
+      {kMsgBuffCountdown, 0},
+      {kMsgTurnStartPassEnd, 0},
+      {kMsgTurnStartComplete, 0},
+      {kMsgReplayTurn, 0},
       {kMsgReplayFinished, 0},
   };
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
-  for (const Registration& registration : registrations) bus->addReceiver(this, registration.type, registration.priority);
+  for (const Registration& registration : registrations)
+    bus->addReceiver(this, registration.type, registration.priority);
 }
 
 void Player::handleEvent(const Message& message) {
@@ -292,8 +311,8 @@ bool Player::processUnitTurnStart(Unit* unit) {
 void Player::endTurnPass() {
   m_turnPassRunning = false;
   m_turnPassUnit = nullptr;
-  for (int type : {int(kMsgTurnStartPassEnded), int(kMsgBuffCountdown), int(kMsgTurnStartPassEnd),
-                   int(kMsgTurnStartComplete)}) {
+  for (int type :
+       {int(kMsgTurnStartPassEnded), int(kMsgBuffCountdown), int(kMsgTurnStartPassEnd), int(kMsgTurnStartComplete)}) {
     post(new PlayerMessage(type, 0, 0, this));
   }
 }

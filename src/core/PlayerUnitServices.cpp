@@ -8,9 +8,7 @@ const FactionData* PlayerUnitServices::getFactionData(Player* player) {
   return player ? player->getFactionData() : nullptr;
 }
 
-std::string PlayerUnitServices::getFactionId(Player* player) {
-  return player ? player->getFactionId() : std::string();
-}
+std::string PlayerUnitServices::getFactionId(Player* player) { return player ? player->getFactionId() : std::string(); }
 
 bool PlayerUnitServices::isAi(Player* player) { return player && player->isAi(); }
 

@@ -25,8 +25,9 @@ class PathFinderTest : public BattleTest {
 TEST_F(PathFinderTest, PathsFollowTheMapsWayCostsAndItsEnterRule) {
   // Column by column on a 5 x 3 map: a river across column 2 but for its bottom row, forest at
   // (1, 2).
-  makeMap(5, 3, {kPlain, kPlain, kPlain, kPlain, kPlain, kForest, kRiver, kRiver, kPlain, kPlain, kPlain, kPlain,
-                 kPlain, kPlain, kPlain});
+  makeMap(5, 3,
+          {kPlain, kPlain, kPlain, kPlain, kPlain, kForest, kRiver, kRiver, kPlain, kPlain, kPlain, kPlain, kPlain,
+           kPlain, kPlain});
   Player* red = addPlayer("red", false);
   Unit* walker = addUnit(red, 0, 0);
   struct Row {

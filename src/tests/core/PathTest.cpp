@@ -10,9 +10,7 @@
 namespace vorrak::test {
 namespace {
 
-std::string name(HexTile* tile) {
-  return std::to_string(tile->getTileX()) + "," + std::to_string(tile->getTileY());
-}
+std::string name(HexTile* tile) { return std::to_string(tile->getTileX()) + "," + std::to_string(tile->getTileY()); }
 
 // Notes every mark a path puts on the map or takes off, as "+kind x,y" and "-kind x,y".
 class RecordingMarks : public PathMarks {
