@@ -5,6 +5,7 @@
 #include "BattleTestSupport.h"
 #include "core/Path.h"
 #include "core/PathFinder.h"
+#include "map/HexTilePassability.h"
 #include "units/AirplaneComponent.h"
 
 namespace vorrak::test {
@@ -152,9 +153,10 @@ TEST_F(PathTest, AnAirplaneOfAHumanPlayerTurnsBackOnAtMostOneStep) {
   // Landing at (0, 1): the range of 2 x 1 + 2 runs out where a step lies 2 or more from it.
   airplane.landing = tile(0, 1);
   EXPECT_EQ(markedSteps(Path::createTo(plane, 6, 1, 6)), (std::vector<int>{1}));
-  // A unit on that step moves the mark back, here to the first step; a new path clears old marks.
-  addUnit(addPlayer("blue", true), 2, 1);
-  EXPECT_EQ(markedSteps(Path::createTo(plane, 6, 1, 6)), (std::vector<int>{0}));
+  // A dead unit on that step, which a path that passes the dead crosses, moves the mark back, here
+  // to the first step; a new path clears old marks.
+  addUnit(addPlayer("blue", true), 2, 1)->setState(0);
+  EXPECT_EQ(markedSteps(Path::createTo(plane, 6, 1, 6 | kPassDeadUnits)), (std::vector<int>{0}));
 
   // A computer player's airplane has no turn-back rule.
   plane->setPlayer(addPlayer("red", true), 0);
