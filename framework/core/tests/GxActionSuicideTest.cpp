@@ -67,6 +67,7 @@ TEST_F(GxActionSuicideTest, RunAloneRemovesAtOnceAndANodeWithoutParentOnlyClears
   orphan->runAction(zqutil::GxActionSuicide::create(&held));
   EXPECT_EQ(held, nullptr);
   EXPECT_EQ(orphan->getParent(), nullptr);
+  orphan->stopAllActions();  // not running: the instant action would wait for its first step
 }
 
 }  // namespace

@@ -5,12 +5,17 @@
 #include "GxDirector.h"
 #include "base/GxArray.h"
 #include "core/GameEventDispatcher.h"
+#include "data/ResourceManager.h"
+#include "files/GxFileUtils.h"
+#include "files/GxFileUtilsLinux.h"
 #include "input/GxKeypadDelegate.h"
 #include "input/GxKeypadDispatcher.h"
 #include "nodes/GxScene.h"
 #include "platform/linux/GxFrameClock.h"
+#include "sound/SoundSystem.h"
 #include "sprite_nodes/GxSpriteFrame.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
+#include "textures/GxTextureCache.h"
 #include "ui/Utility.h"
 
 namespace vorrak::test {
@@ -33,6 +38,9 @@ void registerFrameSequence(const std::string& base, int count, const gx::GxSize&
 }
 
 void UiTest::SetUp() {
+  // The build's resources: the game's shaders and sprite sheets.
+  gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
+  gx::GxFileUtils::purgeFileUtils();
   gxtest::GxHeadlessTest::SetUp();
   m_uiTime = UiTimePoint(std::chrono::seconds(1000));
   setUiClock([this] { return m_uiTime; });
@@ -47,7 +55,12 @@ void UiTest::TearDown() {
   while (Utility::isInputBlocked()) Utility::popInputBlock();
   setUiClock(nullptr);
   gx::GxSpriteFrameCache::purgeSharedSpriteFrameCache();
+  ResourceManager::purgeInstance();
+  SoundSystem::purgeInstance();  // every button click went through it
   gxtest::GxHeadlessTest::TearDown();
+  gx::GxTextureCache::purgeSharedTextureCache();
+  gx::GxFileUtils::purgeFileUtils();
+  gx::GxFileUtilsLinux::setResourceRootOverride("");
 }
 
 void UiTest::step(double seconds) {
