@@ -50,6 +50,7 @@ void UiTest::SetUp() {
 }
 
 void UiTest::TearDown() {
+  while (!m_down.empty()) touchCancel(m_down.begin()->second.x, m_down.begin()->second.y, m_down.begin()->first);
   if (m_receiver) GameEventDispatcher::getInstance()->removeReceiver(m_receiver.get());
   m_receiver.reset();
   while (Utility::isInputBlocked()) Utility::popInputBlock();
@@ -89,10 +90,25 @@ void UiTest::touch(TouchPhase phase, float x, float y, int id) {
   (view->*phase)(1, ids, xs, ys);
 }
 
-void UiTest::touchDown(float x, float y, int id) { touch(&gx::GxEGLViewProtocol::handleTouchesBegin, x, y, id); }
-void UiTest::touchMove(float x, float y, int id) { touch(&gx::GxEGLViewProtocol::handleTouchesMove, x, y, id); }
-void UiTest::touchUp(float x, float y, int id) { touch(&gx::GxEGLViewProtocol::handleTouchesEnd, x, y, id); }
-void UiTest::touchCancel(float x, float y, int id) { touch(&gx::GxEGLViewProtocol::handleTouchesCancel, x, y, id); }
+void UiTest::touchDown(float x, float y, int id) {
+  m_down[id] = gx::GxPoint(x, y);
+  touch(&gx::GxEGLViewProtocol::handleTouchesBegin, x, y, id);
+}
+
+void UiTest::touchMove(float x, float y, int id) {
+  m_down[id] = gx::GxPoint(x, y);
+  touch(&gx::GxEGLViewProtocol::handleTouchesMove, x, y, id);
+}
+
+void UiTest::touchUp(float x, float y, int id) {
+  m_down.erase(id);
+  touch(&gx::GxEGLViewProtocol::handleTouchesEnd, x, y, id);
+}
+
+void UiTest::touchCancel(float x, float y, int id) {
+  m_down.erase(id);
+  touch(&gx::GxEGLViewProtocol::handleTouchesCancel, x, y, id);
+}
 
 void UiTest::tap(float x, float y, int id) {
   touchDown(x, y, id);

@@ -2,6 +2,7 @@
 #define VORRAK_TESTS_UI_UITESTSUPPORT_H
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +29,8 @@ void registerFrameSequence(const std::string& base, int count, const gx::GxSize&
 /// The UI as the game runs it, headless: a running scene, frames stepped with an explicit time
 /// step that moves the engine's clock and the UI clock together, touches through the view in
 /// design points (origin bottom left), the back key through the keypad dispatcher, and a
-/// recording receiver on the game bus. Frames, the UI clock and bus registrations are undone
-/// at tear-down.
+/// recording receiver on the game bus. Touches left down, the UI clock, the input block and bus
+/// registrations are undone at tear-down.
 class UiTest : public gxtest::GxHeadlessTest {
  protected:
   void SetUp() override;
@@ -67,6 +68,8 @@ class UiTest : public gxtest::GxHeadlessTest {
 
   UiTimePoint m_uiTime;
   std::unique_ptr<RecordingReceiver> m_receiver;
+  /// Touches still down, by id, with their last point: the view is shared by every test.
+  std::map<int, gx::GxPoint> m_down;
 };
 
 }  // namespace vorrak::test
