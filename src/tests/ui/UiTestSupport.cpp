@@ -79,7 +79,7 @@ void UiTest::stepFor(double seconds, double frameSeconds) {
 }
 
 void UiTest::advanceUiClock(double seconds) {
-  m_uiTime += std::chrono::duration_cast<UiTimePoint::duration>(std::chrono::duration<double>(seconds));
+  m_uiTime += std::chrono::round<UiTimePoint::duration>(std::chrono::duration<double>(seconds));
 }
 
 void UiTest::touch(TouchPhase phase, float x, float y, int id) {
