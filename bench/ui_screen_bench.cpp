@@ -1,8 +1,8 @@
 // Microseconds per frame, headless at 1136 × 640, of a screen of the UI kit with nothing
 // changing: 40 picture buttons (zoom and click components, touch delegates) and a grid layout of
 // 10 rows × 2 cells. The same screen with its layout redone every frame shows what the dirty flag
-// saves; SDL2's renderer copying the same 60 textured rectangles is the reference. One frame is
-// read back first. "allocs" counts heap allocations per frame once the screen has settled.
+// saves, and the layout pass alone its cost; SDL2's renderer copying the same 60 textured
+// rectangles is the reference. One frame is read back first. "allocs" counts heap allocations per frame once the screen has settled.
 #include <GLES2/gl2.h>
 
 #include <memory>
@@ -98,6 +98,16 @@ void BM_UiScreenLayoutEveryFrame(benchmark::State& state) {
   gxbench::countFps(state);
 }
 BENCHMARK(BM_UiScreenLayoutEveryFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The layout pass alone, as a change to the grid costs it once.
+void BM_GridLayoutPass(benchmark::State& state) {
+  Screen screen;
+  if (!screen.start(state)) return;
+  const long before = gxbench::allocations();
+  for (auto _ : state) screen.grid->updateLayout();
+  gxbench::countAllocations(state, before);
+}
+BENCHMARK(BM_GridLayoutPass)->Unit(benchmark::kMicrosecond);
 
 // Reference: SDL2's renderer copying the same 60 rectangles from one texture.
 void BM_SDLRendererReference(benchmark::State& state) {
