@@ -5,25 +5,25 @@
 #include "GxDirector.h"
 #include "data/Localization.h"
 
-namespace vorrak {
+namespace vorrak::Utility {
 
 namespace {
 int g_inputBlock = 0;
 }  // namespace
 
-void Utility::pushInputBlock() { ++g_inputBlock; }
+void pushInputBlock() { ++g_inputBlock; }
 
-void Utility::popInputBlock() {
+void popInputBlock() {
   if (g_inputBlock > 0) --g_inputBlock;
 }
 
-bool Utility::isInputBlocked() { return g_inputBlock > 0; }
+bool isInputBlocked() { return g_inputBlock > 0; }
 
-std::string Utility::formatNumber(int64_t value) {
+std::string formatNumber(int64_t value) {
   return formatNumber(value, getLocalizedText("T_GAME_TEXT_NRSEPERATOR"));
 }
 
-std::string Utility::formatNumber(int64_t value, const std::string& separator) {
+std::string formatNumber(int64_t value, const std::string& separator) {
   // The magnitude as unsigned, so the most negative value has one too.
   const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   const std::string digits = std::to_string(magnitude);
@@ -37,12 +37,12 @@ std::string Utility::formatNumber(int64_t value, const std::string& separator) {
   return out;
 }
 
-gx::GxRect Utility::getVisibleRect() {
+gx::GxRect getVisibleRect() {
   const gx::GxSize size = gx::GxDirector::sharedDirector()->getWinSize();
   return gx::GxRect(0, 0, size.width, size.height);
 }
 
-float Utility::getAngle(const gx::GxPoint& from, const gx::GxPoint& to) {
+float getAngle(const gx::GxPoint& from, const gx::GxPoint& to) {
   if (to.y == from.y) return to.x > from.x ? 0.0f : 180.0f;
   if (to.x == from.x) return to.y > from.y ? 90.0f : 270.0f;
   float angle = static_cast<float>(std::atan((to.y - from.y) / (to.x - from.x)) * 57.29577951308232);
@@ -51,4 +51,4 @@ float Utility::getAngle(const gx::GxPoint& from, const gx::GxPoint& to) {
   return angle;
 }
 
-}  // namespace vorrak
+}  // namespace vorrak::Utility

@@ -16,7 +16,7 @@
 
 namespace {
 
-using vorrak::Utility;
+namespace Utility = vorrak::Utility;
 
 class UiFunctionsTest : public gxtest::GxEngineTest {};
 
