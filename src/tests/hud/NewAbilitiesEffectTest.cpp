@@ -72,6 +72,13 @@ TEST_F(NewAbilitiesEffectTest, TheCallbackComesOnceAtFiveSecondsBeforeTheEffectL
   effect->release();
 }
 
+TEST_F(NewAbilitiesEffectTest, WithoutATargetTheEffectStillEndsAndLeaves) {
+  NewAbilitiesEffect* effect = NewAbilitiesEffect::create({}, nullptr, nullptr);
+  scene->addChild(effect);
+  stepFor(5.1);
+  EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
 TEST_F(NewAbilitiesEffectTest, TheButtonAppearsTurnsToTheUpgradeLookAndTheBannerUnrolls) {
   NewAbilitiesEffect* effect = show({});  // the look does not depend on the list
   gx::GxSprite* button = effect->getButton();
