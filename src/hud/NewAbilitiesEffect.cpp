@@ -20,7 +20,7 @@
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "ui/FrameAnimation.h"
-#include "ui/Utility.h"
+#include "battle/Utility.h"
 
 namespace vorrak {
 

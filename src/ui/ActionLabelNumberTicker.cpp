@@ -2,7 +2,7 @@
 
 #include "labels/GxLabelProtocol.h"
 #include "nodes/GxNode.h"
-#include "ui/Utility.h"
+#include "battle/Utility.h"
 
 namespace util {
 

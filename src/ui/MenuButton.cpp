@@ -8,7 +8,7 @@
 #include "input/GxTouchDispatcher.h"
 #include "sound/SoundComponent.h"
 #include "ui/SpriteFrameComponent.h"
-#include "ui/Utility.h"
+#include "battle/Utility.h"
 
 namespace vorrak {
 

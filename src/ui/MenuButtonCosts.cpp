@@ -4,7 +4,7 @@
 
 #include "data/TextStyles.h"
 #include "solvane/gx/BitmapLabel.h"
-#include "ui/Utility.h"
+#include "battle/Utility.h"
 
 namespace vorrak {
 

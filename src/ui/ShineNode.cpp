@@ -6,7 +6,7 @@
 #include "actions/GxActionTransform.h"
 #include "layers/GxLayerGradient.h"
 #include "solvane/gx/ScissorNode.h"
-#include "ui/Utility.h"
+#include "battle/Utility.h"
 
 namespace vorrak {
 

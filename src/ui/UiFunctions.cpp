@@ -8,7 +8,7 @@
 #include "base/GxLog.h"
 #include "framework/core/GxActionSuicide.h"
 #include "nodes/GxNode.h"
-#include "ui/Utility.h"
+#include "battle/Utility.h"
 
 namespace vorrak {
 

@@ -10,7 +10,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/LabelComponent.h"
 #include "ui/ScaleComponent.h"
-#include "ui/Utility.h"
+#include "battle/Utility.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "ui/ShelfNode.h"
 #include "ui/TimeThrottle.h"
 #include "ui/UiClock.h"
-#include "ui/Utility.h"
+#include "battle/Utility.h"
 
 namespace {
 

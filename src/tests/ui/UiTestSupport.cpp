@@ -16,7 +16,7 @@
 #include "sprite_nodes/GxSpriteFrame.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "textures/GxTextureCache.h"
-#include "ui/Utility.h"
+#include "battle/Utility.h"
 
 namespace vorrak::test {
 
