@@ -50,7 +50,11 @@ bool SpineNodeComponent::init(GameObject* owner, int id, const char* name, const
   Unit* unit = getOwnerUnit();
   m_mapObject = unit ? unit->getMapRepresentation() : dynamic_cast<MapObject*>(owner);
   AnimatedSpineNode* visual = AnimatedSpineNode::create(m_mapObject, skeletonFile, skinName);
-  if (!visual) return false;
+  if (!visual) {
+    // The failed component is deleted: the owner must not keep it as a handler.
+    owner->unregisterTaskHandler(this);
+    return false;
+  }
   visual->retain();
   m_visual = visual;
   if (unit) {
