@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,18 @@ TEST_F(AnimationTableTest, TheFileIsFoundThroughTheSearchPathsAndAMissingOneEmpt
   EXPECT_TRUE(getAnimationTable().empty());
   gx::GxFileUtils::purgeFileUtils();
   gx::GxFileUtilsLinux::setResourceRootOverride("");
+}
+
+TEST_F(AnimationTableTest, TheGamesTableIsReadWhole) {
+  std::ifstream file(std::string(VORRAK_SOURCE_DIR) + "/content/tables/animation_table.csv");
+  std::stringstream text;
+  text << file.rdbuf();
+  int rowLines = 0;
+  std::string line;
+  while (std::getline(text, line)) rowLines += !line.empty() && line[0] != '#';
+  ASSERT_GT(rowLines, 0);
+  std::string out = gxtest::captureStdout([&] { EXPECT_EQ(parseAnimationTable(text.str()), rowLines); });
+  EXPECT_EQ(out, "");
 }
 
 TEST_F(AnimationTableTest, TheFirstRowThatPassesDecidesTheTransition) {
