@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "GxAllocationCount.h"
+#include "GxBenchSkeleton.h"
 #include "GxBenchSupport.h"
 #include "GxDirector.h"
 #include "data/LevelDatabase.h"
@@ -41,64 +42,11 @@ namespace {
 using gxbench::kHeight;
 using gxbench::kWidth;
 constexpr int kUnits = 30;
-constexpr int kPage = 64;
+constexpr int kPage = gxbench::kSkeletonPage;
 constexpr char kSoldier[] = "units/bench/soldier.json";
 
-/// A tree of `bones` bones (bone i hangs from bone (i − 1) / 2) with "ATTACH_HEAD" last, pictures
-/// on the last `slots`, and looping animations that turn every bone, `period` seconds each.
-std::string skeletonJson(int bones, int slots, const std::vector<std::pair<std::string, float>>& animations) {
-  std::string boneList = R"({"name": "b0"})";
-  std::string rotations;
-  for (int i = 1; i < bones; ++i) {
-    const std::string name = i == bones - 1 ? "ATTACH_HEAD" : "b" + std::to_string(i);
-    boneList += R"(, {"name": ")" + name + R"(", "parent": "b)" + std::to_string((i - 1) / 2) + R"(", "x": 9, "rotation": )" +
-                std::to_string(40 * (i % 3) - 40) + "}";
-    rotations += std::string(i > 1 ? ", " : "") + "\"" + name +
-                 R"(": {"rotate": [{"time": 0, "angle": 0, "curve": [0.42, 0, 0.58, 1]}, {"time": PERIOD_HALF, "angle": )" +
-                 std::to_string(10 + i) + R"(, "curve": [0.42, 0, 0.58, 1]}, {"time": PERIOD, "angle": 0}]})";
-  }
-  std::string slotList, skin;
-  for (int s = 0; s < slots; ++s) {
-    const std::string name = "s" + std::to_string(s);
-    const int bone = bones - slots + s - 1;
-    slotList += std::string(s ? ", " : "") + R"({"name": ")" + name + R"(", "bone": "b)" + std::to_string(bone) +
-                R"(", "attachment": ")" + name + R"("})";
-    skin += std::string(s ? ", " : "") + "\"" + name + R"(": {")" + name + R"(": {"name": "r)" + std::to_string(s % 15) +
-            R"(", "x": 4, "width": 12, "height": 12}})";
-  }
-  std::string clips;
-  for (size_t a = 0; a < animations.size(); ++a) {
-    std::string clip = rotations;
-    for (const auto& [token, value] :
-         {std::pair<std::string, float>{"PERIOD_HALF", animations[a].second / 2}, {"PERIOD", animations[a].second}}) {
-      for (size_t at = clip.find(token); at != std::string::npos; at = clip.find(token, at)) {
-        clip.replace(at, token.size(), std::to_string(value));
-      }
-    }
-    clips += std::string(a ? ", " : "") + "\"" + animations[a].first + R"(": {"bones": {)" + clip + "}}";
-  }
-  return R"({"bones": [)" + boneList + R"(], "slots": [)" + slotList + R"(], "skins": {"default": {)" + skin +
-         R"(}}, "animations": {)" + clips + "}}";
-}
-
-/// One 64 × 64 page of 16 cells of 16 × 16 pixels, each region a 12 × 12 square in its cell.
-std::string atlasText(const std::string& page) {
-  std::string text = "\n" + page + "\nsize: 64,64\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
-  for (int r = 0; r < 15; ++r) {
-    text += "r" + std::to_string(r) + "\n  rotate: false\n  xy: " + std::to_string(r % 4 * 16) + ", " +
-            std::to_string(r / 4 * 16) + "\n  size: 12, 12\n  orig: 12, 12\n  offset: 0, 0\n  index: -1\n";
-  }
-  return text;
-}
-
 bool writePage(const std::string& path) {
-  std::vector<unsigned char> pixels(kPage * kPage * 4);
-  for (int i = 0; i < kPage * kPage; ++i) {
-    pixels[i * 4 + 0] = static_cast<unsigned char>(i * 3);
-    pixels[i * 4 + 1] = static_cast<unsigned char>(200 - i % 64);
-    pixels[i * 4 + 2] = 160;
-    pixels[i * 4 + 3] = 255;
-  }
+  const std::vector<unsigned char> pixels = gxbench::skeletonPagePixels();
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = kPage;
@@ -118,9 +66,9 @@ class Resources {
     const std::vector<std::pair<std::string, float>> soldier = {
         {"stand_idle", 1.0f}, {"move", 0.6f},    {"move_00", 0.6f}, {"move_01", 0.6f},
         {"move_02", 0.6f},    {"move_03", 0.6f}, {"move_04", 0.6f}, {"move_05", 0.6f}};
-    m_ok = write("units/bench/soldier", skeletonJson(20, 15, soldier)) &&
-           write("effects/silenced", skeletonJson(6, 3, {{"stand_idle", 0.8f}})) &&
-           write("effects/dying_unit", skeletonJson(4, 2, {{"die", 1.0f}, {"idle", 1.0f}}));
+    m_ok = write("units/bench/soldier", gxbench::skeletonJson(20, 15, soldier, true)) &&
+           write("effects/silenced", gxbench::skeletonJson(6, 3, {{"stand_idle", 0.8f}})) &&
+           write("effects/dying_unit", gxbench::skeletonJson(4, 2, {{"die", 1.0f}, {"idle", 1.0f}}));
     gx::GxFileUtilsLinux::setResourceRootOverride(m_root);
     gx::GxFileUtils::purgeFileUtils();
   }
@@ -139,7 +87,7 @@ class Resources {
     std::filesystem::create_directories(path.parent_path());
     const std::string pageName = path.filename().string() + ".png";
     std::ofstream(path.string() + ".json") << json;
-    std::ofstream(path.string() + ".atlas") << atlasText(pageName);
+    std::ofstream(path.string() + ".atlas") << gxbench::skeletonAtlasText(pageName);
     return writePage(path.string() + ".png");
   }
 

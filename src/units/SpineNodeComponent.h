@@ -92,8 +92,10 @@ class SpineNodeComponent : public BaseVisualComponent {
   gx::GxNode* getMapObjectNode() const;
   void dispatchSound(const char* soundName);
   void showShackle(Unit* unit);
-  spine::GxSpineSkeletonNode* attachHeadSkeleton(const std::string& skeletonFile, const std::string& skinName,
-                                                 const std::string& animationName);
+  /// Shows the looping skeleton on the head bone, or takes it away; nothing shows without the
+  /// skeleton file or the bone.
+  void switchHeadOverlay(spine::GxSpineSkeletonNode*& overlay, bool on, const std::string& skeletonFile,
+                         const std::string& skinName, const std::string& animationName);
   void showIce(Unit* unit);
   void addBuffVisual(const BuffEffectData* definition, bool hidden);
   void removeBuffVisual(const BuffEffectData* definition, const std::shared_ptr<AnimatedSpineNode>& node,

@@ -78,52 +78,37 @@ std::vector<gx::GxSpriteFrame*> collectFrames(const std::string& baseName) {
 }  // namespace
 
 void SpineNodeComponent::onUnitStateChanged(int kind, bool on) {
-  Unit* unit = getOwnerUnit();
+  // The flag of each kind: shackled and silenced only record their overlay.
+  constexpr int kFlags[] = {kShackled, kSilenced, kStunned, kFrozen};
+  if (kind < Unit::kShackled || kind > Unit::kFrozen) return;
+  if (on) {
+    setStateFlag(kFlags[kind]);
+  } else {
+    clearStateFlag(kFlags[kind]);
+  }
   switch (kind) {
     case Unit::kShackled:
       if (on) {
-        setStateFlag(kShackled);
-        if (!m_shackleOverlay) showShackle(unit);
-      } else {
-        clearStateFlag(kShackled);
-        if (m_shackleOverlay) m_shackleOverlay->runAction(fadeOutAndRemove(m_shackleOverlay, kShackleFadeOut));
+        if (!m_shackleOverlay) showShackle(getOwnerUnit());
+      } else if (m_shackleOverlay) {
+        m_shackleOverlay->runAction(fadeOutAndRemove(m_shackleOverlay, kShackleFadeOut));
         GX_SAFE_RELEASE_NULL(m_shackleOverlay);
       }
       break;
     case Unit::kSilenced:
-      if (on) {
-        setStateFlag(kSilenced);
-        if (!m_silenceOverlay) m_silenceOverlay = attachHeadSkeleton("effects/silenced.json", "standard", "stand_idle");
-      } else {
-        clearStateFlag(kSilenced);
-        if (m_silenceOverlay && m_visual) m_visual->getSkeletonNode()->detachNode(m_silenceOverlay);
-        GX_SAFE_RELEASE_NULL(m_silenceOverlay);
-      }
+      switchHeadOverlay(m_silenceOverlay, on, "effects/silenced.json", "standard", "stand_idle");
       break;
     case Unit::kStunned:
-      if (on) {
-        setStateFlag(kStunned);
-        if (!m_stunOverlay) m_stunOverlay = attachHeadSkeleton("effects/stunned.json", "default", "impact");
-      } else {
-        clearStateFlag(kStunned);
-        if (m_stunOverlay && m_visual) m_visual->getSkeletonNode()->detachNode(m_stunOverlay);
-        GX_SAFE_RELEASE_NULL(m_stunOverlay);
-      }
-      break;
-    case Unit::kFrozen:
-      if (on) {
-        setStateFlag(kFrozen);
-        if (!m_iceNode) showIce(unit);
-      } else {
-        clearStateFlag(kFrozen);
-        if (m_iceNode) {
-          m_iceNode->runAction(fadeOutAndRemove(m_iceNode, kIceFade));
-          dispatchSound("units/abilities/sfx_abilities_ice_unfreeze");
-        }
-        GX_SAFE_RELEASE_NULL(m_iceNode);
-      }
+      switchHeadOverlay(m_stunOverlay, on, "effects/stunned.json", "default", "impact");
       break;
     default:
+      if (on) {
+        if (!m_iceNode) showIce(getOwnerUnit());
+      } else if (m_iceNode) {
+        m_iceNode->runAction(fadeOutAndRemove(m_iceNode, kIceFade));
+        GX_SAFE_RELEASE_NULL(m_iceNode);
+        dispatchSound("units/abilities/sfx_abilities_ice_unfreeze");
+      }
       break;
   }
 }
@@ -152,17 +137,23 @@ void SpineNodeComponent::showShackle(Unit* unit) {
   m_shackleOverlay = sprite;
 }
 
-spine::GxSpineSkeletonNode* SpineNodeComponent::attachHeadSkeleton(const std::string& skeletonFile,
-                                                                   const std::string& skinName,
-                                                                   const std::string& animationName) {
+void SpineNodeComponent::switchHeadOverlay(spine::GxSpineSkeletonNode*& overlay, bool on,
+                                           const std::string& skeletonFile, const std::string& skinName,
+                                           const std::string& animationName) {
+  if (!on) {
+    if (overlay && m_visual) m_visual->getSkeletonNode()->detachNode(overlay);
+    GX_SAFE_RELEASE_NULL(overlay);
+    return;
+  }
+  if (overlay || !m_visual) return;
   spine::GxSpineSkeletonData* data = ResourceManager::getInstance()->getSkeletonData(skeletonFile);
-  spine::GxSpineSkeletonNode* overlay = spine::GxSpineSkeletonNode::create(data);
-  if (!overlay || !m_visual) return nullptr;
-  overlay->setSkin(skinName);
-  overlay->setAnimation(animationName, true);
-  if (!m_visual->getSkeletonNode()->attachNodeToBone(kHeadBone, overlay, 0)) return nullptr;
-  overlay->retain();
-  return overlay;
+  spine::GxSpineSkeletonNode* skeleton = spine::GxSpineSkeletonNode::create(data);
+  if (!skeleton) return;
+  skeleton->setSkin(skinName);
+  skeleton->setAnimation(animationName, true);
+  if (!m_visual->getSkeletonNode()->attachNodeToBone(kHeadBone, skeleton, 0)) return;
+  skeleton->retain();
+  overlay = skeleton;
 }
 
 void SpineNodeComponent::showIce(Unit* unit) {
