@@ -25,12 +25,18 @@
 #include "units/GxSpineSkeletonNode.h"
 #include "units/SpineNodeComponent.h"
 #include "units/Unit.h"
-#include "units/UnitActions.h"
 #include "units/UnitViewServices.h"
+#include "ui/FrameAnimation.h"
+#include "framework/core/GxActionSuicide.h"
 
 namespace vorrak {
 
 namespace {
+
+/// Fades the node out over the seconds, then takes it off its parent.
+gx::GxFiniteTimeAction* fadeOutThenRemove(float seconds) {
+  return gx::GxSequence::createWithTwoActions(gx::GxFadeOut::create(seconds), zqutil::GxActionSuicide::create());
+}
 
 constexpr char kHeadBone[] = "ATTACH_HEAD";
 constexpr char kSoundPool[] = "objectfx";
@@ -62,19 +68,6 @@ struct BuffVisual {
   int z;
 };
 
-/// The numbered frames of a base name: "name.n", else "name.0n", for n = 0, 1, ... until neither
-/// exists.
-std::vector<gx::GxSpriteFrame*> collectFrames(const std::string& baseName) {
-  gx::GxSpriteFrameCache* cache = gx::GxSpriteFrameCache::sharedSpriteFrameCache();
-  std::vector<gx::GxSpriteFrame*> frames;
-  for (int n = 0;; ++n) {
-    gx::GxSpriteFrame* frame = cache->spriteFrameByName((baseName + "." + std::to_string(n)).c_str());
-    if (!frame) frame = cache->spriteFrameByName((baseName + ".0" + std::to_string(n)).c_str());
-    if (!frame) return frames;
-    frames.push_back(frame);
-  }
-}
-
 }  // namespace
 
 void SpineNodeComponent::onUnitStateChanged(int kind, bool on) {
@@ -91,7 +84,7 @@ void SpineNodeComponent::onUnitStateChanged(int kind, bool on) {
       if (on) {
         if (!m_shackleOverlay) showShackle(getOwnerUnit());
       } else if (m_shackleOverlay) {
-        m_shackleOverlay->runAction(fadeOutAndRemove(m_shackleOverlay, kShackleFadeOut));
+        m_shackleOverlay->runAction(fadeOutThenRemove(kShackleFadeOut));
         GX_SAFE_RELEASE_NULL(m_shackleOverlay);
       }
       break;
@@ -105,7 +98,7 @@ void SpineNodeComponent::onUnitStateChanged(int kind, bool on) {
       if (on) {
         if (!m_iceNode) showIce(getOwnerUnit());
       } else if (m_iceNode) {
-        m_iceNode->runAction(fadeOutAndRemove(m_iceNode, kIceFade));
+        m_iceNode->runAction(fadeOutThenRemove(kIceFade));
         GX_SAFE_RELEASE_NULL(m_iceNode);
         dispatchSound("units/abilities/sfx_abilities_ice_unfreeze");
       }
@@ -122,12 +115,10 @@ void SpineNodeComponent::showShackle(Unit* unit) {
   if (!unit || !m_mapObject) return;
   const FactionData* faction = unit->getFaction();
   const bool good = faction && faction->getSideName() == "good";
-  const std::vector<gx::GxSpriteFrame*> frames = collectFrames(good ? "shackled_good" : "shackled_evil");
+  std::vector<gx::GxSpriteFrame*> frames;
+  getAnimationFrames(good ? "shackled_good" : "shackled_evil", frames);
   if (frames.empty()) return;
-  gx::GxAnimation* animation = gx::GxAnimation::create();
-  animation->setDelayPerUnit(kShackleSecondsPerFrame);
-  animation->setRestoreOriginalFrame(true);
-  for (gx::GxSpriteFrame* frame : frames) animation->addSpriteFrame(frame);
+  gx::GxAnimation* animation = createAnimationFromFrames(frames, kShackleSecondsPerFrame);
   gx::GxSprite* sprite = gx::GxSprite::createWithSpriteFrame(frames.front());
   sprite->runAction(gx::GxRepeatForever::create(gx::GxAnimate::create(animation)));
   sprite->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));

@@ -20,7 +20,7 @@
 #include "units/TaskData.h"
 #include "units/TaskTypes.h"
 #include "units/Unit.h"
-#include "units/UnitActions.h"
+#include "framework/core/GxActionSuicide.h"
 #include "units/UnitViewServices.h"
 
 namespace vorrak {
@@ -225,7 +225,7 @@ void UnitMapRepresentation::playEffectAnimation(const std::string& skeletonFile,
   holder->addChild(effect);
   addChild(holder, 1);
   holder->runAction(
-      gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(duration + kEffectLinger), removeSelf(holder)));
+      gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(duration + kEffectLinger), zqutil::GxActionSuicide::create()));
 }
 
 void UnitMapRepresentation::createSummonLink() {
