@@ -140,7 +140,7 @@ void AirplaneAnimation::dispose() {
 }
 
 gx::GxNode* AirplaneAnimation::getVisualNode() const {
-  auto* visual = m_unit ? dynamic_cast<BaseVisualComponent*>(m_unit->getComponent("drawable")) : nullptr;
+  BaseVisualComponent* visual = BaseVisualComponent::ofUnit(m_unit);
   return visual ? visual->getNode() : nullptr;
 }
 

@@ -56,7 +56,7 @@ class AirplaneAnimation : public Component {
   bool isDestroyed() const { return m_destroyed; }
 
  private:
-  /// The node of the unit's visual component "drawable", or null.
+  /// The node of the unit's visual, or null.
   gx::GxNode* getVisualNode() const;
   /// The visual node's resting place: the centre of its size.
   gx::GxPoint getRestPosition() const;
