@@ -216,6 +216,19 @@ TEST_F(MapControlTest, TheDraggedCrosshairSnapsToTheNearestListedTile) {
   EXPECT_TRUE(crosshair()->getPosition().equals(centre(4, 4)));
 }
 
+TEST_F(MapControlTest, ANewAimReplacesTheCrosshairsMoveInsteadOfAddingToIt) {
+  Unit* caster = placeUnit(2, 2, red);
+  cast(4, 2, false, caster);
+  tap(4, 4);
+  frame(0);
+  frame(0.1);
+  tap(7, 6);
+  tap(6, 6);
+  frame(0);
+  frame(0.5);
+  EXPECT_TRUE(crosshair()->getPosition().equals(centre(6, 6)));
+}
+
 TEST_F(MapControlTest, WithoutAListAnAimOffTheMapFallsOnARandomNeighbourOfTheCaster) {
   Unit* caster = placeUnit(2, 2, red);
   cast(4, 2, false, caster);
