@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GxAllocationCount.h"
+#include "GxBenchMap.h"
 #include "GxDirector.h"
 #include "actions/GxActionEase.h"
 #include "actions/GxActionManager.h"
@@ -38,14 +39,7 @@ struct Battle {
   Battle() : random(4217) {
     director = gx::GxDirector::sharedDirector();
     director->setWinSizeInPoints(gx::GxSize(480, 320));
-    vorrak::levelStores().tileTypes.resize(1);
-    level.width = kSize;
-    level.height = kSize;
-    level.tileWidth = 64;
-    level.tileHeight = 20;
-    level.tileGrid.assign(kSize * kSize, 0);
-    map = vorrak::HexMap::create(nullptr, &level, nullptr, {}, nullptr, true, nullptr);
-    map->retain();
+    map = gxbench::makeBenchMap(level, kSize);
     map->onEnter();
     map->setRotation(8);
     for (int x = 0; x < kSize; ++x) {
@@ -121,13 +115,12 @@ float pinchGain(int frame) { return std::exp(0.04f * std::cos(static_cast<float>
 /// The fingers' factor that the map control damps to that gain.
 float pinchFactor(int frame) { return (pinchGain(frame) - 1) / 0.75f + 1; }
 
-// Two fingers pinching about a point, one step a frame, the zoom damped as the map control does.
-void BM_CameraFramePinching(benchmark::State& state) {
-  Battle battle;
+/// Frames of a pinch, one step each; `step` applies the pinch of that frame.
+template <typename Step>
+void measurePinch(benchmark::State& state, Battle& battle, Step step) {
   int frame = 0;
-  auto pinch = [&battle, &frame] {
-    const float scale = pinchGain(frame++) * battle.map->getCurrentZoom();
-    battle.map->setZoomElastic(scale, 200, 150);
+  auto pinch = [&battle, &frame, &step] {
+    step(frame++);
     battle.frame();
   };
   for (int i = 0; i < 100; ++i) pinch();
@@ -137,22 +130,22 @@ void BM_CameraFramePinching(benchmark::State& state) {
   reportVisible(state, battle);
   state.counters["zoom"] = battle.map->getScale();
 }
+
+// Two fingers pinching about a point, one step a frame, the zoom damped as the map control does.
+void BM_CameraFramePinching(benchmark::State& state) {
+  Battle battle;
+  measurePinch(state, battle, [&battle](int frame) {
+    battle.map->setZoomElastic(pinchGain(frame) * battle.map->getCurrentZoom(), 200, 150);
+  });
+}
 BENCHMARK(BM_CameraFramePinching)->Unit(benchmark::kMicrosecond);
 
 // The same pinch as the touch input sends it: a zoom task through the map's task table.
 void BM_CameraFramePinchingByTask(benchmark::State& state) {
   Battle battle;
-  int frame = 0;
-  auto pinch = [&battle, &frame] {
-    battle.map->executeTask(vorrak::ZoomTaskData(vorrak::OBJECT_TASK_ZOOM, pinchFactor(frame++), 200, 150));
-    battle.frame();
-  };
-  for (int i = 0; i < 100; ++i) pinch();
-  const long before = gxbench::heapCalls();
-  for (auto _ : state) pinch();
-  gxbench::countPerIteration(state, "allocs_per_frame", gxbench::heapCalls() - before);
-  reportVisible(state, battle);
-  state.counters["zoom"] = battle.map->getScale();
+  measurePinch(state, battle, [&battle](int frame) {
+    battle.map->executeTask(vorrak::ZoomTaskData(vorrak::OBJECT_TASK_ZOOM, pinchFactor(frame), 200, 150));
+  });
 }
 BENCHMARK(BM_CameraFramePinchingByTask)->Unit(benchmark::kMicrosecond);
 
