@@ -85,14 +85,14 @@ void HexMap::updateVisibleArea() {
   const float sx = getScaleX();
   const float sy = getScaleY();
   m_visibleArea = gx::GxRect(-position.x / sx, -position.y / sy, window.width / sx, window.height / sy);
-  m_cullingRect = gx::GxRect(m_visibleArea.origin.x - kCullMargin / sx, m_visibleArea.origin.y - kCullMargin / sy,
-                             m_visibleArea.size.width + 2 * kCullMargin / sx,
-                             m_visibleArea.size.height + 2 * kCullMargin / sy);
+  m_cullingRect =
+      gx::GxRect(m_visibleArea.origin.x - kCullMargin / sx, m_visibleArea.origin.y - kCullMargin / sy,
+                 m_visibleArea.size.width + 2 * kCullMargin / sx, m_visibleArea.size.height + 2 * kCullMargin / sy);
   if (m_weatherOverlay) {
     const float m = (window.width / 2 - position.x) / sx;
     const float u = (window.height / 2 - position.y) / sy;
-    m_weatherOverlay->setPosition(gx::GxPoint(m * kRotationVector.y - u * kRotationVector.x,
-                                              u * kRotationVector.y + m * kRotationVector.x));
+    m_weatherOverlay->setPosition(
+        gx::GxPoint(m * kRotationVector.y - u * kRotationVector.x, u * kRotationVector.y + m * kRotationVector.x));
     if (auto* view = dynamic_cast<IWeatherView*>(m_weatherOverlay)) view->setViewPosition(m, u);
   }
   m_viewDirty = false;

@@ -32,13 +32,12 @@ namespace vorrak {
 
 namespace {
 
-constexpr int kGestureTasks[] = {OBJECT_TASK_TAP,          OBJECT_TASK_LONG_PRESS, OBJECT_TASK_RELEASE,
-                                 OBJECT_TASK_DRAG,         OBJECT_TASK_GESTURE_ENDED, OBJECT_TASK_ZOOM,
-                                 OBJECT_TASK_UNSENT_106,   OBJECT_TASK_UNSENT_107, OBJECT_TASK_UNSENT_11,
-                                 OBJECT_TASK_TOUCH_BEGAN};
-constexpr int kMessages[] = {kMsgAbilityCasting121, kMsgAbility113,           kMsgAbility114,
-                             kMsgClickIndicatorHidden, kMsgClickIndicatorShown, kMsgHudComponent267,
-                             kMsgHudComponent268,   kMsgHexMap278};
+constexpr int kGestureTasks[] = {
+    OBJECT_TASK_TAP,  OBJECT_TASK_LONG_PRESS, OBJECT_TASK_RELEASE,    OBJECT_TASK_DRAG,      OBJECT_TASK_GESTURE_ENDED,
+    OBJECT_TASK_ZOOM, OBJECT_TASK_UNSENT_106, OBJECT_TASK_UNSENT_107, OBJECT_TASK_UNSENT_11, OBJECT_TASK_TOUCH_BEGAN};
+constexpr int kMessages[] = {
+    kMsgAbilityCasting121,   kMsgAbility113,      kMsgAbility114,      kMsgClickIndicatorHidden,
+    kMsgClickIndicatorShown, kMsgHudComponent267, kMsgHudComponent268, kMsgHexMap278};
 
 /// A tap hits a unit's figure up to this many tiles from the tile under the finger.
 constexpr int kFigureReach = 3;
@@ -143,7 +142,8 @@ void MapControlComponent::handleTask(const TaskData& task) {
 }
 
 bool MapControlComponent::isAllowed(HexTile* tile) const {
-  return m_allowedTiles.empty() || std::find(m_allowedTiles.begin(), m_allowedTiles.end(), tile) != m_allowedTiles.end();
+  return m_allowedTiles.empty() ||
+         std::find(m_allowedTiles.begin(), m_allowedTiles.end(), tile) != m_allowedTiles.end();
 }
 
 void MapControlComponent::passOn(const TaskData& task, const TaskContext& context) {
@@ -290,8 +290,8 @@ bool MapControlComponent::isInRange(const TaskContext& context, HexTile* tile, i
     const int range = static_cast<int>(
         UnitServices::get().getFloat(ability->range, *caster, nullptr, caster->getAbilityProgress(ability)));
     MapInputServices& services = MapInputServices::get();
-    const std::vector<Coordinate> seen =
-        services.filterTilesInLineOfSight(caster, range, services.collectTilesInRange(caster->getOccupiedTiles(), range));
+    const std::vector<Coordinate> seen = services.filterTilesInLineOfSight(
+        caster, range, services.collectTilesInRange(caster->getOccupiedTiles(), range));
     return std::find(seen.begin(), seen.end(), tile->getTilePosition()) != seen.end();
   }
   if (kind == kTargetSelf) return caster && tile->hasUnit(caster);
@@ -373,7 +373,8 @@ void MapControlComponent::dragCrosshair(const TaskContext& context, const gx::Gx
       // Drawn from the game's generator, so that a replayed aim repeats.
       fallback = casterTile->getNeighbour(RandomGenerator::getGlobal().nextInt(6));
     }
-    const bool fingerOnCaster = underFinger && underFinger->getUnit() && underFinger->getUnit() == targeting->getCaster();
+    const bool fingerOnCaster =
+        underFinger && underFinger->getUnit() && underFinger->getUnit() == targeting->getCaster();
     target = underFinger && !fingerOnCaster ? underFinger : fallback;
   } else if (underFinger && rangeList->containsObject(underFinger)) {
     target = underFinger;

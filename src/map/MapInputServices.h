@@ -41,8 +41,7 @@ class MapInputServices {
   /// for a radius of 0 or less. Positions outside the map are listed too.
   virtual std::vector<Coordinate> collectTilesInRange(const std::vector<Coordinate>& tiles, int radius);
   /// The positions that `unit` sees from its own tiles; the default knows no blockers.
-  virtual std::vector<Coordinate> filterTilesInLineOfSight(Unit* unit, int range,
-                                                           const std::vector<Coordinate>& tiles);
+  virtual std::vector<Coordinate> filterTilesInLineOfSight(Unit* unit, int range, const std::vector<Coordinate>& tiles);
 
   /// An interactable object occupies the tile.
   virtual bool hasInteractableAt(const Coordinate& tile) { return false; }

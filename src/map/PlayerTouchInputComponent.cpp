@@ -55,8 +55,8 @@ bool isZero(const gx::GxPoint& v) { return v.x == 0 && v.y == 0; }
 }  // namespace
 
 PlayerTouchInputComponent* PlayerTouchInputComponent::create(GameObject* owner, int id, const char* name,
-                                                              int touchPriority, bool checkTouchArea,
-                                                              bool pinchEnabled) {
+                                                             int touchPriority, bool checkTouchArea,
+                                                             bool pinchEnabled) {
   auto* component = new PlayerTouchInputComponent();
   if (!component->init(owner, id, name, touchPriority, checkTouchArea, pinchEnabled)) {
     component->release();

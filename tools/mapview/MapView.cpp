@@ -48,8 +48,8 @@ class HexShape : public gx::GxNode {
     auto* shape = new HexShape();
     shape->init();
     shape->m_colour = colour;
-    const GxPoint corners[] = {{0, radius},          {halfWidth, radius / 2}, {halfWidth, -radius / 2},
-                               {0, -radius},         {-halfWidth, -radius / 2}, {-halfWidth, radius / 2}};
+    const GxPoint corners[] = {{0, radius},  {halfWidth, radius / 2},   {halfWidth, -radius / 2},
+                               {0, -radius}, {-halfWidth, -radius / 2}, {-halfWidth, radius / 2}};
     std::memcpy(shape->m_corners, corners, sizeof corners);
     return gx::gxAutorelease(shape);
   }
@@ -81,9 +81,7 @@ class DiscFigure : public vorrak::BaseVisualComponent {
   }
   ~DiscFigure() override { GX_SAFE_RELEASE(m_disc); }
   gx::GxNode* getNode() override { return nullptr; }
-  bool containsPoint(const GxPoint& point) override {
-    return std::hypot(point.x, point.y - kRadius) <= kRadius;
-  }
+  bool containsPoint(const GxPoint& point) override { return std::hypot(point.x, point.y - kRadius) <= kRadius; }
   void setLit(bool lit) { m_disc->lit = lit; }
 
  private:
@@ -254,7 +252,8 @@ class MapViewApplication : public gx::GxApplication {
       int x, y;
       bool ours;
       const char* name;
-    } placements[] = {{10, 7, true, "blue 1"}, {12, 9, true, "blue 2"}, {15, 6, false, "red 1"}, {5, 4, false, "red 2"}};
+    } placements[] = {
+        {10, 7, true, "blue 1"}, {12, 9, true, "blue 2"}, {15, 6, false, "red 1"}, {5, 4, false, "red 2"}};
     for (const auto& placement : placements) {
       auto* unit = new vorrak::Unit();
       unit->init(false);
@@ -266,7 +265,8 @@ class MapViewApplication : public gx::GxApplication {
       unit->getMapRepresentation()->setMapLayer(6);
       unit->getMapRepresentation()->setLayerOrder(20);
       map->reorderMapObject(unit->getMapRepresentation());
-      const gx::gxColor4F colour = placement.ours ? gx::gxColor4F{0.2f, 0.4f, 1, 1} : gx::gxColor4F{0.9f, 0.2f, 0.2f, 1};
+      const gx::gxColor4F colour =
+          placement.ours ? gx::gxColor4F{0.2f, 0.4f, 1, 1} : gx::gxColor4F{0.9f, 0.2f, 0.2f, 1};
       DiscFigure* figure = DiscFigure::attach(unit, colour);
       SelectionLog::attach(unit, figure, placement.name);
       m_units.push_back(unit);

@@ -141,8 +141,8 @@ TEST_F(ChaserTest, AnIntervalLambdaHandsItsProgressToAMapObject) {
   gx::GxNode* plain = gx::GxNode::create();
   plain->retain();
   plain->onEnter();
-  plain->runAction(GxActionIntervalLambdaT<MapObject>::create(
-      [&progress](MapObject*, float t) { progress.push_back(t); }, 0.1f));
+  plain->runAction(
+      GxActionIntervalLambdaT<MapObject>::create([&progress](MapObject*, float t) { progress.push_back(t); }, 0.1f));
   frame(0.2);
   EXPECT_EQ(progress.size(), 3u);
   plain->onExit();

@@ -70,9 +70,8 @@ TEST_F(HexMapViewTest, AnEndingPinchSettlesWithinTheZoomLimits) {
     float target;
   };
   const Case cases[] = {
-      {40, 1.0f, 1.0f},       {40, 2.0f, 1.5f},      {40, 0.3f, 0.55f}, {40, 0.1f, 0.55f},
-      {7, 0.6f, 380.0f / 434}, {7, 1.0f, 1.0f},      {7, 1.6f, 1.5f},   {4, 1.0f, 380.0f / 248},
-      {4, 2.0f, 1.5f},
+      {40, 1.0f, 1.0f}, {40, 2.0f, 1.5f}, {40, 0.3f, 0.55f},       {40, 0.1f, 0.55f}, {7, 0.6f, 380.0f / 434},
+      {7, 1.0f, 1.0f},  {7, 1.6f, 1.5f},  {4, 1.0f, 380.0f / 248}, {4, 2.0f, 1.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + " columns, " + std::to_string(c.requested));
@@ -214,8 +213,8 @@ TEST_F(HexMapViewTest, DrawingCullsObjectsAndPutsTheBatchesBetweenTheLayers) {
     GxRect bounds;
   };
   const Entry entries[] = {
-      {"ground", 0, GxRect(10, 10, 20, 20)},      {"decal", 1, GxRect(0, 0, 0, 0)},
-      {"far decal", 1, GxRect(900, 0, 20, 20)},   {"unit", 6, GxRect(490, 330, 20, 20)},
+      {"ground", 0, GxRect(10, 10, 20, 20)},     {"decal", 1, GxRect(0, 0, 0, 0)},
+      {"far decal", 1, GxRect(900, 0, 20, 20)},  {"unit", 6, GxRect(490, 330, 20, 20)},
       {"far unit", 6, GxRect(-60, -60, 30, 30)},
   };
   for (const Entry& entry : entries) {
@@ -268,9 +267,8 @@ TEST_F(HexMapViewTest, ZoomToShowFitsBothPointsBetweenItsLimits) {
     float zoom;
   };
   const Case cases[] = {
-      {{300, 100}, {300, 100}, 1, 1.2f},  {{40, 160}, {440, 160}, 1, 0.68f},
-      {{40, 160}, {440, 160}, 1.5f, 1.02f}, {{40, 160}, {440, 160}, 2.5f, 1.2f},
-      {{0, 160}, {1000, 160}, 1, 0.55f},
+      {{300, 100}, {300, 100}, 1, 1.2f},   {{40, 160}, {440, 160}, 1, 0.68f}, {{40, 160}, {440, 160}, 1.5f, 1.02f},
+      {{40, 160}, {440, 160}, 2.5f, 1.2f}, {{0, 160}, {1000, 160}, 1, 0.55f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.zoom);

@@ -27,7 +27,8 @@ class MapControlTest : public MapInputTest {
       messages.back() = std::to_string(message.getType());
       const int type = message.getType();
       if (type == 22 || type == 121 || type == 123) {
-        messages.back() += " " + std::to_string(message.getFirstValue()) + " " + std::to_string(message.getSecondValue());
+        messages.back() +=
+            " " + std::to_string(message.getFirstValue()) + " " + std::to_string(message.getSecondValue());
       }
     };
   }
@@ -242,8 +243,8 @@ TEST_F(MapControlTest, WithoutAListAnAimOffTheMapFallsOnARandomNeighbourOfTheCas
   EXPECT_EQ(RandomGenerator::getGlobal().getState(), expected.getState());
   HexTile* neighbour = map->getTile(2, 2)->getNeighbour(direction);
   ASSERT_NE(neighbour, nullptr);
-  EXPECT_EQ(messages, (Log{"121 " + std::to_string(neighbour->getTileX()) + " " +
-                           std::to_string(neighbour->getTileY())}));
+  EXPECT_EQ(messages,
+            (Log{"121 " + std::to_string(neighbour->getTileX()) + " " + std::to_string(neighbour->getTileY())}));
   // On the caster's own tile the aim stays on that tile.
   messages.clear();
   dragTo(centre(2, 2));
@@ -256,8 +257,8 @@ TEST_F(MapControlTest, ADraggedCrosshairScrollsTheMapNearTheWindowEdges) {
     GxPoint moved;
   };
   // Margins at 12 % of 480 x 320: 57, 422, 38 and 281; speed a quarter of the scale.
-  const Case cases[] = {{{10, 160}, {11.75f, 0}},  {{470, 160}, {-12, 0}}, {{240, 300}, {0, -4.75f}},
-                        {{240, 5}, {0, 8.25f}},    {{500, 160}, {0, 0}},   {{240, 160}, {0, 0}}};
+  const Case cases[] = {{{10, 160}, {11.75f, 0}}, {{470, 160}, {-12, 0}}, {{240, 300}, {0, -4.75f}},
+                        {{240, 5}, {0, 8.25f}},   {{500, 160}, {0, 0}},   {{240, 160}, {0, 0}}};
   Unit* caster = placeUnit(2, 2, red);
   cast(4, 2, false, caster);
   tap(3, 5);

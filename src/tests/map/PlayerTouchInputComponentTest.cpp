@@ -32,9 +32,15 @@ class PlayerTouchInputTest : public MapInputTest {
     component->enable();
     return component;
   }
-  void began(std::initializer_list<std::pair<int, GxPoint>> points) { input->gxTouchesBegan(fingers.place(points), nullptr); }
-  void moved(std::initializer_list<std::pair<int, GxPoint>> points) { input->gxTouchesMoved(fingers.place(points), nullptr); }
-  void ended(std::initializer_list<std::pair<int, GxPoint>> points) { input->gxTouchesEnded(fingers.place(points), nullptr); }
+  void began(std::initializer_list<std::pair<int, GxPoint>> points) {
+    input->gxTouchesBegan(fingers.place(points), nullptr);
+  }
+  void moved(std::initializer_list<std::pair<int, GxPoint>> points) {
+    input->gxTouchesMoved(fingers.place(points), nullptr);
+  }
+  void ended(std::initializer_list<std::pair<int, GxPoint>> points) {
+    input->gxTouchesEnded(fingers.place(points), nullptr);
+  }
   void cancelled(std::initializer_list<std::pair<int, GxPoint>> points) {
     input->gxTouchesCancelled(fingers.place(points), nullptr);
   }

@@ -150,10 +150,10 @@ void GxDirectorCaller::pumpEvents() {
       case SDL_MOUSEWHEEL: {
         // The wheel is a pinch about the pointer; not while a button holds touches.
         if (event.wheel.which == SDL_TOUCH_MOUSEID || m_mouseDown || m_rightDown || event.wheel.y == 0) break;
-        const float notches = static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
-                                                                                                 : event.wheel.y);
-        pinchAt(static_cast<float>(event.wheel.mouseX) * mouseScaleX, static_cast<float>(event.wheel.mouseY) * mouseScaleY,
-                notches, kGxEmulatedFingerSpread * mouseScaleX);
+        const float notches =
+            static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+        pinchAt(static_cast<float>(event.wheel.mouseX) * mouseScaleX,
+                static_cast<float>(event.wheel.mouseY) * mouseScaleY, notches, kGxEmulatedFingerSpread * mouseScaleX);
         break;
       }
       case SDL_FINGERDOWN:
