@@ -20,6 +20,7 @@
 #include "units/SupplyComponent.h"
 #include "units/TaskTypes.h"
 #include "units/UnitCooldowns.h"
+#include "units/UnitDefinitions.h"
 #include "units/UnitMapRepresentation.h"
 #include "units/UnitServices.h"
 
@@ -295,7 +296,7 @@ bool Unit::payCost(const std::map<int, int>& cost, GameObject* source) {
   return true;
 }
 
-int Unit::getStat(int id) const { return static_cast<int>(getStatFloat(id)); }
+int Unit::getStat(int id) const { return truncateToInt(getStatFloat(id)); }
 
 float Unit::getStatFloat(int id) const {
   const auto found = m_stats.find(id);

@@ -1,6 +1,10 @@
+#include <cmath>
+#include <limits>
+
 #include "UnitTestSupport.h"
 #include "core/Context.h"
 #include "core/RandomGenerator.h"
+#include "units/UnitDefinitions.h"
 #include "map/HexTile.h"
 #include "units/TaskTypes.h"
 
@@ -86,6 +90,21 @@ TEST_F(UnitDamageTest, FactorsOfBothSidesTheTypeAndTheDivisorCombine) {
   levelStores().units[0].statFormulas.erase(7);
   source->recalculateStats();  // a source without the stat deals nothing
   EXPECT_FLOAT_EQ(target->calculateDamage(0, 2, 10, source, targetInfo(), nullptr, 0).amount, 0.0f);
+}
+
+TEST_F(UnitDamageTest, AnAmountBeyondTheIntRangeIsHeldToItInsteadOfOverflowing) {
+  Unit* target = makeUnit(0);
+  Unit* source = makeUnit(0);
+  source->setStat(7, 1e30f);
+  target->setStat(0, 1e30f);
+  EXPECT_EQ(target->getMaxHealth(), std::numeric_limits<int>::max());
+  const DamageRecord record = target->takeDamage(0, 1, 10, source, targetInfo(), nullptr, 0);
+  EXPECT_FLOAT_EQ(record.amount, 1e31f);
+  EXPECT_EQ(target->getHealth(), 0);
+  EXPECT_FALSE(target->isAlive());
+  EXPECT_EQ(truncateToInt(std::nan("")), 0);
+  EXPECT_EQ(truncateToInt(-1e20), std::numeric_limits<int>::min());
+  EXPECT_EQ(truncateToInt(-2.7), -2);
 }
 
 TEST_F(UnitDamageTest, RandomnessSpreadsHealthDamageAndScalesCriticalHitsOnlyWithAGenerator) {
