@@ -288,7 +288,7 @@ bool MapControlComponent::isInRange(const TaskContext& context, HexTile* tile, i
     const AbilityData* ability = targeting->getCastAbility();
     if (!caster || !ability) return false;
     const int range = static_cast<int>(
-        UnitServices::get().getFloat(ability->range, *caster, nullptr, caster->getAbilityProgress(ability)));
+        UnitServices::get().getFloat(ability->range, caster, nullptr, caster->getAbilityProgress(ability)));
     MapInputServices& services = MapInputServices::get();
     const std::vector<Coordinate> seen = services.filterTilesInLineOfSight(
         caster, range, services.collectTilesInRange(caster->getOccupiedTiles(), range));
