@@ -1,7 +1,7 @@
-// A unit's influence grids read from its component chunk, as a loaded battle restores them. The
-// input is a whole component chunk when it frames as one; otherwise it is split at "--\n" into
-// the payloads of a chunk 11 and a chunk 12 under a component chunk. Grids that read must write
-// out and read back the same.
+// A unit's influence grids read from its component chunk, as a loaded battle restores them (task
+// 5 with the unit's save state). The input is a whole unit record or component chunk when it
+// frames as one; otherwise it is split at "--\n" into the payloads of a chunk 11 and a chunk 12
+// under a component chunk. Grids that read must save with the unit and read back the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,23 +11,32 @@
 
 #include "GxDirector.h"
 #include "base/GxAutoreleasePool.h"
+#include "base/GxSharedPtr.h"
 #include "core/ChunkTypes.h"
 #include "core/DataChunk.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
 #include "map/HexMap.h"
+#include "units/TaskTypes.h"
 #include "units/Unit.h"
 #include "units/UnitInfluenceComponent.h"
+#include "units/UnitSaveState.h"
 
 namespace {
 
 vorrak::LevelData s_level;
-vorrak::UnitInfluenceComponent* s_reader = nullptr;
-vorrak::UnitInfluenceComponent* s_copy = nullptr;
+vorrak::Unit* s_reader = nullptr;
+vorrak::Unit* s_copy = nullptr;
 
-vorrak::DataChunk* componentChunkOf(const std::string& bytes) {
+/// The save state to restore from; false for a unit record that is refused.
+bool stateOf(const std::string& bytes, vorrak::UnitSaveState& state) {
   std::istringstream framed(bytes);
-  if (vorrak::DataChunk* record = vorrak::DataChunk::read(framed)) return record;
+  vorrak::DataChunk* record = vorrak::DataChunk::read(framed);
+  if (record && record->getType() == vorrak::kUnitChunk) return state.fromDataChunk(record);
+  if (record) {
+    state.componentChunk = gx::gxShared(record);
+    return true;
+  }
   vorrak::DataChunk* states = vorrak::DataChunk::create(vorrak::kComponentStatesChunk, 0);
   const size_t cut = bytes.find("--\n");
   vorrak::DataChunk* first = vorrak::DataChunk::create(vorrak::kUnitInfluenceMapChunk, 0);
@@ -38,8 +47,15 @@ vorrak::DataChunk* componentChunkOf(const std::string& bytes) {
     second->setPayload(bytes.substr(cut + 3));
     states->addChild(second);
   }
-  return states;
+  state.componentChunk = gx::gxShared(states);
+  return true;
 }
+
+void restore(vorrak::Unit* unit, vorrak::UnitSaveState& state) {
+  unit->executeTask(vorrak::UnitStorageTaskData(vorrak::OBJECT_TASK_LOAD, &state));
+}
+
+const vorrak::UnitInfluenceComponent& gridsOf(vorrak::Unit* unit) { return *vorrak::UnitInfluenceComponent::getFrom(unit); }
 
 bool sameGrid(const vorrak::InfluenceMap& a, const vorrak::InfluenceMap& b) {
   for (int x = 0; x < a.getWidth(); ++x) {
@@ -52,12 +68,11 @@ bool sameGrid(const vorrak::InfluenceMap& a, const vorrak::InfluenceMap& b) {
   return a.getCounter() == b.getCounter();
 }
 
-vorrak::UnitInfluenceComponent* makeWatcher() {
+vorrak::Unit* makeWatcher() {
   vorrak::Unit* unit = vorrak::Unit::create(false);
   unit->retain();
-  auto* component = vorrak::UnitInfluenceComponent::create(unit, 0, vorrak::UnitInfluenceComponent::kName);
-  unit->addComponent(component);
-  return component;
+  unit->addComponent(vorrak::UnitInfluenceComponent::create(unit, 0, vorrak::UnitInfluenceComponent::kName));
+  return unit;
 }
 
 }  // namespace
@@ -80,12 +95,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  s_reader->readChunks(componentChunkOf(std::string(reinterpret_cast<const char*>(data), size)));
-  vorrak::DataChunk* written = vorrak::DataChunk::create(vorrak::kComponentStatesChunk, 0);
-  s_reader->writeChunks(written);
-  s_copy->readChunks(written);
-  if (!sameGrid(s_reader->getAllyMap(), s_copy->getAllyMap()) ||
-      !sameGrid(s_reader->getEnemyMap(), s_copy->getEnemyMap())) {
+  vorrak::UnitSaveState state;
+  if (stateOf(std::string(reinterpret_cast<const char*>(data), size), state)) {
+    restore(s_reader, state);
+    vorrak::UnitSaveState saved = s_reader->getSaveState();
+    restore(s_copy, saved);
+  }
+  if (!sameGrid(gridsOf(s_reader).getAllyMap(), gridsOf(s_copy).getAllyMap()) ||
+      !sameGrid(gridsOf(s_reader).getEnemyMap(), gridsOf(s_copy).getEnemyMap())) {
     __builtin_trap();
   }
   gx::GxAutoreleasePoolStack::sharedStack()->pop();

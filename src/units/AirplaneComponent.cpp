@@ -11,6 +11,7 @@
 #include "units/SupplyComponent.h"
 #include "units/TaskTypes.h"
 #include "units/Unit.h"
+#include "units/UnitSaveState.h"
 
 namespace vorrak {
 
@@ -209,6 +210,14 @@ void AirplaneComponent::handleTask(const TaskData& task) {
       break;
     case OBJECT_TASK_TAKE_OFF:
       setLanded(false);
+      break;
+    case OBJECT_TASK_SAVE:
+      if (auto* save = taskAs(task, OBJECT_TASK_SAVE); save && save->getState()) save->getState()->fuel = m_fuel;
+      break;
+    case OBJECT_TASK_LOAD:
+      if (auto* load = taskAs(task, OBJECT_TASK_LOAD); load && load->getState()) {
+        restore(load->getState()->fuel, {load->getState()->tileX, load->getState()->tileY});
+      }
       break;
     default:
       break;

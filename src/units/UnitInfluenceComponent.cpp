@@ -11,6 +11,7 @@
 #include "core/PlayerServices.h"
 #include "units/TaskTypes.h"
 #include "units/Unit.h"
+#include "units/UnitSaveState.h"
 
 namespace vorrak {
 
@@ -57,7 +58,13 @@ void UnitInfluenceComponent::disable() {
   Component::disable();
 }
 
-void UnitInfluenceComponent::handleTask(const TaskData& task) {}
+void UnitInfluenceComponent::handleTask(const TaskData& task) {
+  if (auto* save = taskAs(task, OBJECT_TASK_SAVE); save && save->getState()) {
+    writeChunks(save->getState()->componentChunk.get());
+  } else if (auto* load = taskAs(task, OBJECT_TASK_LOAD); load && load->getState()) {
+    readChunks(load->getState()->componentChunk.get());
+  }
+}
 
 void UnitInfluenceComponent::handleEvent(const Message& message) {
   auto* turn = dynamic_cast<const PlayerMessage*>(&message);

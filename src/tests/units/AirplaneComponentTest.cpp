@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "AirplaneTestSupport.h"
+#include "core/GameMessages.h"
+#include "core/MessageTypes.h"
 #include "units/TaskTypes.h"
+#include "units/UnitSaveState.h"
 
 namespace vorrak::test {
 namespace {
@@ -163,11 +166,16 @@ TEST_F(AirplaneComponentTest, ALandedAirplaneThatRanDryTakesOffAgainTheNextTurn)
   Unit* plane = planeOf(airplane);
   airplane->setLandedAtSpawn();
   plane->refreshForTurn();
-  ASSERT_EQ(plane->getAP(), 0);  // grounded, as before the mend at every turn
-
+  ASSERT_EQ(plane->getAP(), 0);  // grounded, as it was at every later turn before landing refuelled
+  plane->registerForMessages();
   TaskRecorder::attach(plane, &log, {OBJECT_TASK_TAKE_OFF});
-  airplane->onTurnStart(1);  // the owner's turn starts (message 7)
-  plane->refreshForTurn();   // then the action points (140)
+
+  // The owner's turn starts (7), then its units get their action points (140).
+  const PlayerMessage turnStarts(kMsgTurnStarted, -1, 0, red);
+  const PlayerMessage actionPoints(kMsgTurnStartPassEnd, 0, 0, red);
+  bus->dispatch(&turnStarts);
+  EXPECT_EQ(airplane->getFuel(), 3);
+  bus->dispatch(&actionPoints);
   EXPECT_EQ(plane->getAP(), 3);
   plane->executeTask(TaskData(OBJECT_TASK_MOVEMENT_STARTED));
   EXPECT_EQ(log, Log{"task 92 0 0"});
@@ -242,18 +250,26 @@ TEST_F(AirplaneComponentTest, WarningsFollowMovesAndChangesUnlessAReplayWaits) {
   EXPECT_EQ(log, Log{"task 90 0 0"});
 }
 
-TEST_F(AirplaneComponentTest, ARestoredAirplaneLandsWhereItsSideSuppliesIt) {
+TEST_F(AirplaneComponentTest, TheFuelIsSavedWithTheUnitAndARestoredAirplaneLandsByItsSupplyRange) {
   makeAirfieldMap(10, 4, {{2, 1}, {5, 1}});
   addBase(red, 9, 3, {{2, 1}});
-  AirplaneComponent* airplane = addPlane(red, 0, 1);
-  airplane->restore(4, {2, 1});
-  EXPECT_TRUE(airplane->isLanded());
-  EXPECT_EQ(airplane->getFuel(), 4);
-  EXPECT_EQ(planeOf(airplane)->getSortPriority(), 5);
-  airplane->restore(1, {5, 1});  // an airfield, but nobody's supply range
-  EXPECT_FALSE(airplane->isLanded());
-  EXPECT_EQ(airplane->getFuel(), 1);
-  EXPECT_EQ(planeOf(airplane)->getSortPriority(), 7);
+  AirplaneComponent* saved = addPlaneWith(2, 1, 2, 3);
+  ASSERT_FALSE(saved->isLanded());
+  UnitSaveState state = planeOf(saved)->getSaveState();
+  EXPECT_EQ(state.fuel, 2);
+  UnitSaveState read;
+  ASSERT_TRUE(read.fromDataChunk(state.toDataChunk()));
+
+  // Back on the airfield its side serves, it stands landed; on another airfield it flies.
+  AirplaneComponent* restored = addPlane(red, 0, 3);
+  planeOf(restored)->applySaveState(read);
+  EXPECT_TRUE(restored->isLanded());
+  EXPECT_EQ(restored->getFuel(), 2);
+  EXPECT_EQ(planeOf(restored)->getSortPriority(), 5);
+  restored->restore(1, {5, 1});
+  EXPECT_FALSE(restored->isLanded());
+  EXPECT_EQ(restored->getFuel(), 1);
+  EXPECT_EQ(planeOf(restored)->getSortPriority(), 7);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/GameEventDispatcher.h"
 #include "core/GameMessages.h"
 #include "core/MessageTypes.h"
+#include "units/UnitSaveState.h"
 
 namespace vorrak::test {
 namespace {
@@ -219,6 +220,22 @@ TEST_F(UnitInfluenceComponentTest, TheGridsTravelAsChunksElevenAndTwelve) {
   other->readChunks(states);
   EXPECT_EQ(other->getAllyMap().getCounter(), 5);
   EXPECT_EQ(other->getAllyMap().get({9, 7}), 0.5f);
+}
+
+TEST_F(UnitInfluenceComponentTest, TheGridsAreSavedAndRestoredWithTheUnit) {
+  watch();
+  influence->readChunks(gridsWith({{{4, 5}, 0.6f}}, 4));
+  UnitSaveState state = seer->getSaveState();
+  ASSERT_NE(state.componentChunk->getChild(kUnitInfluenceMapChunk), nullptr);
+  ASSERT_NE(state.componentChunk->getChild(kUnitSecondInfluenceMapChunk), nullptr);
+  UnitSaveState read;
+  ASSERT_TRUE(read.fromDataChunk(state.toDataChunk()));
+  Unit* restored = addUnit(red, 7, 7);
+  UnitInfluenceComponent* grids = UnitInfluenceComponent::create(restored, 0, UnitInfluenceComponent::kName);
+  restored->addComponent(grids);
+  restored->applySaveState(read);
+  EXPECT_EQ(grids->getAllyMap().getCounter(), 4);
+  EXPECT_EQ(grids->getEnemyMap().get({4, 5}), 0.6f);
 }
 
 TEST_F(UnitInfluenceComponentTest, ADamagedGridIsRefusedWithOneLineAndTheGridKept) {
