@@ -19,6 +19,7 @@
 #include "data/TextStyles.h"
 #include "framework/core/GxActionSuicide.h"
 #include "input/GxTouch.h"
+#include "hud/CustomTooltipInfo.h"
 #include "hud/TooltipMessages.h"
 #include "labels/GxLabelTTF.h"
 #include "nodes/GxNodeRGBA.h"
@@ -33,6 +34,7 @@ namespace vorrak {
 namespace {
 
 constexpr int kTouchPriority = -99;
+constexpr int kInfoTooltipId = 26;
 constexpr int kBadgeZ = 1000;
 constexpr int kShownMessage = 207;
 constexpr int kClosedMessage = 202;
@@ -95,6 +97,17 @@ TooltipNode* TooltipNode::create(int id) {
     return nullptr;
   }
   return gx::gxAutorelease(tooltip);
+}
+
+TooltipNode* TooltipNode::createFromInfo(const CustomTooltipInfo& info) {
+  TooltipNode* tooltip = create(kInfoTooltipId);
+  if (!tooltip) return nullptr;
+  tooltip->m_flags |= static_cast<unsigned int>(info.value);
+  tooltip->m_element = info.kind;
+  tooltip->setText(info.text);
+  tooltip->setState(1);
+  tooltip->m_ownerKey = info.target;
+  return tooltip;
 }
 
 TooltipNode::~TooltipNode() {

@@ -14,6 +14,8 @@ class GxSprite;
 
 namespace vorrak {
 
+struct CustomTooltipInfo;
+
 /// A small box with an arrow that points at a node of the HUD or the map, placed on the side of
 /// its target with the most room; folded (state 0) it shows only a question-mark badge where
 /// the arrow points. Subclasses build their own content and appear their own way.
@@ -28,6 +30,9 @@ class TooltipNode : public gx::GxLayer, public solvane::DefaultRGBAProtocol {
 
   /// Autoreleased; null when init fails.
   static TooltipNode* create(int id);
+  /// A tooltip (id 26) a quest asks for: the record's element, flags (its value) and text,
+  /// unfolded, owned by the record's target name.
+  static TooltipNode* createFromInfo(const CustomTooltipInfo& info);
   ~TooltipNode() override;
   /// Content node (scale 0), arrow and question-mark badge; touches one by one at priority -99.
   bool init() override;
@@ -48,6 +53,7 @@ class TooltipNode : public gx::GxLayer, public solvane::DefaultRGBAProtocol {
   void setTargetRect(const gx::GxRect& rect);
   gx::GxNode* getTarget() const { return m_target; }
   int getId() const { return m_id; }
+  const std::string& getOwnerKey() const { return m_ownerKey; }
   int getElement() const { return m_element; }
   void setElement(int element) { m_element = element; }
   int getDirection() const { return m_direction; }
@@ -105,6 +111,7 @@ class TooltipNode : public gx::GxLayer, public solvane::DefaultRGBAProtocol {
   gx::GxRect m_targetRect;
   gx::GxPoint m_targetPoint;
   bool m_interactive = false;
+  std::string m_ownerKey;
 };
 
 }  // namespace vorrak
