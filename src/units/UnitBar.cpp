@@ -61,7 +61,10 @@ bool UnitBar::init() {
 }
 
 bool UnitBar::gxTouchBegan(gx::GxTouch* touch, gx::GxEvent* event) {
-  const gx::GxPoint point = gx::GxPointApplyAffineTransform(touch->getLocation(), worldToNodeTransform());
+  return claims(gx::GxPointApplyAffineTransform(touch->getLocation(), worldToNodeTransform()));
+}
+
+bool UnitBar::claims(const gx::GxPoint& point) {
   return gx::GxRect(0, 0, kClaimWidth, kClaimHeight).containsPoint(point);
 }
 

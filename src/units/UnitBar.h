@@ -26,6 +26,8 @@ class UnitBar : public gx::GxLayer {
   bool init() override;
   /// Claims (and so swallows) a touch inside the claim rectangle.
   bool gxTouchBegan(gx::GxTouch* touch, gx::GxEvent* event) override;
+  /// Whether a point of the panel's space lies in the claim rectangle.
+  static bool claims(const gx::GxPoint& point);
   /// Does nothing: the parts follow their own messages.
   void refresh() {}
 
