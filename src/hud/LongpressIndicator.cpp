@@ -54,7 +54,8 @@ bool LongpressIndicator::init() {
 void LongpressIndicator::advance(float dt) {
   m_pressedTime += dt;
   if (m_pressedTime < kShowAfter) return;
-  if (m_ring->getOpacity() == 0) {
+  // The timer keeps its picture's opacity, not its own.
+  if (m_ring->getSpriteOpacity() == 0) {
     m_ring->stopAllActions();
     m_ring->setOpacity(255);
   }
@@ -64,7 +65,7 @@ void LongpressIndicator::advance(float dt) {
 bool LongpressIndicator::isComplete() const { return m_pressedTime >= kCompleteAfter; }
 
 void LongpressIndicator::dismiss() {
-  if (m_ring->getOpacity() > 0) {
+  if (m_ring->getSpriteOpacity() > 0) {
     m_ring->stopAllActions();
     m_ring->runAction(gx::GxFadeOut::create(kFadeOut));
   }
