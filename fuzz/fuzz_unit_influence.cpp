@@ -55,7 +55,9 @@ void restore(vorrak::Unit* unit, vorrak::UnitSaveState& state) {
   unit->executeTask(vorrak::UnitStorageTaskData(vorrak::OBJECT_TASK_LOAD, &state));
 }
 
-const vorrak::UnitInfluenceComponent& gridsOf(vorrak::Unit* unit) { return *vorrak::UnitInfluenceComponent::getFrom(unit); }
+const vorrak::UnitInfluenceComponent& gridsOf(vorrak::Unit* unit) {
+  return *vorrak::UnitInfluenceComponent::getFrom(unit);
+}
 
 bool sameGrid(const vorrak::InfluenceMap& a, const vorrak::InfluenceMap& b) {
   for (int x = 0; x < a.getWidth(); ++x) {

@@ -24,8 +24,8 @@ gx::GxSpriteFrame* frameNamed(const std::string& name) {
 gx::GxActionInterval* blink(bool fromHidden) {
   gx::GxActionInterval* in = gx::GxEaseSineInOut::create(gx::GxFadeIn::create(kBlinkHalf));
   gx::GxActionInterval* out = gx::GxEaseSineInOut::create(gx::GxFadeOut::create(kBlinkHalf));
-  return gx::GxRepeatForever::create(
-      fromHidden ? gx::GxSequence::createWithTwoActions(in, out) : gx::GxSequence::createWithTwoActions(out, in));
+  return gx::GxRepeatForever::create(fromHidden ? gx::GxSequence::createWithTwoActions(in, out)
+                                                : gx::GxSequence::createWithTwoActions(out, in));
 }
 
 }  // namespace

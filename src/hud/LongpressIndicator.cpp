@@ -69,7 +69,8 @@ void LongpressIndicator::dismiss() {
     m_ring->stopAllActions();
     m_ring->runAction(gx::GxFadeOut::create(kFadeOut));
   }
-  runAction(gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kRemoveAfter), zqutil::GxActionSuicide::create()));
+  runAction(
+      gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kRemoveAfter), zqutil::GxActionSuicide::create()));
 }
 
 }  // namespace vorrak

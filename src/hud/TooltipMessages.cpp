@@ -4,7 +4,8 @@
 
 namespace vorrak {
 
-TooltipDisplayMessage::TooltipDisplayMessage(int type, int value, TooltipNode* node) : Message(type, value), m_node(node) {
+TooltipDisplayMessage::TooltipDisplayMessage(int type, int value, TooltipNode* node)
+    : Message(type, value), m_node(node) {
   GX_SAFE_RETAIN(m_node);
 }
 

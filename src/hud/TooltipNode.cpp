@@ -18,9 +18,9 @@
 #include "data/Localization.h"
 #include "data/TextStyles.h"
 #include "framework/core/GxActionSuicide.h"
-#include "input/GxTouch.h"
 #include "hud/CustomTooltipInfo.h"
 #include "hud/TooltipMessages.h"
+#include "input/GxTouch.h"
 #include "labels/GxLabelTTF.h"
 #include "nodes/GxNodeRGBA.h"
 #include "solvane/gx/LambdaAction.h"
@@ -312,9 +312,9 @@ void TooltipNode::buildContent() {
   const float padX = frameSize.width / 3;
   const float padY = 2 * frameSize.height / 3;
   m_content->removeAllChildrenWithCleanup(true);
-  gx::GxLabelTTF* label =
-      gx::GxLabelTTF::create(m_text.c_str(), getFontForStyle(kTextStyle), static_cast<float>(getFontSize(kTextSize)),
-                             gx::GxSize(width / 3 - 2 * padX, 0), gx::kGxTextAlignmentLeft, gx::kGxVerticalTextAlignmentTop);
+  gx::GxLabelTTF* label = gx::GxLabelTTF::create(
+      m_text.c_str(), getFontForStyle(kTextStyle), static_cast<float>(getFontSize(kTextSize)),
+      gx::GxSize(width / 3 - 2 * padX, 0), gx::kGxTextAlignmentLeft, gx::kGxVerticalTextAlignmentTop);
   label->setColor(getTextColor(kTextColour));
   const gx::GxSize labelSize = label->getContentSize();
   if (boxFrame) {

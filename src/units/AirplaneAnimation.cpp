@@ -95,16 +95,18 @@ bool AirplaneAnimation::init(GameObject* owner, const std::string& visualName, i
   // representation, whose origin is the bottom left corner of the visual.
   gx::GxNode* visual = getVisualNode();
   if (visual) visual->addChild(m_propeller);
-  gx::GxNode* ground = m_unit && m_unit->getMapRepresentation() ? static_cast<gx::GxNode*>(m_unit->getMapRepresentation())
-                                                                : static_cast<gx::GxNode*>(owner);
+  gx::GxNode* ground = m_unit && m_unit->getMapRepresentation()
+                           ? static_cast<gx::GxNode*>(m_unit->getMapRepresentation())
+                           : static_cast<gx::GxNode*>(owner);
   ground->addChild(m_shadow, -1);
   const gx::GxSize shadowSize = m_shadow->getContentSize();
   const gx::GxPoint placed(shadowSize.width / 2, shadowSize.height / 2);
   m_shadow->setPosition(placed);
   m_propeller->setPosition(placed);
 
-  for (int type : {int(OBJECT_TASK_LAND), int(OBJECT_TASK_TAKE_OFF), int(OBJECT_TASK_DEATH_STARTED),
-                   int(OBJECT_TASK_UNIT_DIED), int(OBJECT_TASK_KILL), int(OBJECT_TASK_SHOWN), int(OBJECT_TASK_HIDDEN)}) {
+  for (int type :
+       {int(OBJECT_TASK_LAND), int(OBJECT_TASK_TAKE_OFF), int(OBJECT_TASK_DEATH_STARTED), int(OBJECT_TASK_UNIT_DIED),
+        int(OBJECT_TASK_KILL), int(OBJECT_TASK_SHOWN), int(OBJECT_TASK_HIDDEN)}) {
     owner->registerTaskHandler(type, this);
   }
 
@@ -172,7 +174,8 @@ void AirplaneAnimation::showPropellerStill() {
 void AirplaneAnimation::spinPropeller() {
   if (m_destroyed || !m_propeller) return;
   m_propeller->stopAllActions();
-  if (m_propellerAnimation) m_propeller->runAction(gx::GxRepeatForever::create(gx::GxAnimate::create(m_propellerAnimation)));
+  if (m_propellerAnimation)
+    m_propeller->runAction(gx::GxRepeatForever::create(gx::GxAnimate::create(m_propellerAnimation)));
 }
 
 void AirplaneAnimation::onTakeOffDone() {
@@ -266,8 +269,8 @@ void AirplaneAnimation::hide(float duration, float delay) {
 
   stopTags(m_propeller);
   if (duration == 0.0f) m_propeller->setOpacity(0);
-  gx::GxAction* propellerFade = gx::GxSequence::create(gx::GxDelayTime::create(delay),
-                                                       gx::GxFadeTo::create(duration, 0), gx::GxHide::create(), nullptr);
+  gx::GxAction* propellerFade = gx::GxSequence::create(
+      gx::GxDelayTime::create(delay), gx::GxFadeTo::create(duration, 0), gx::GxHide::create(), nullptr);
   propellerFade->setTag(kHideTag);
   m_propeller->runAction(propellerFade);
 }

@@ -80,8 +80,8 @@ class AirplaneComponent : public Component, public IAirplaneRange {
   void setLanded(bool landed);
   void executeOnUnit(int type);
 
-  Unit* m_unit = nullptr;           ///< not retained
-  HexMap* m_map = nullptr;          ///< retained
+  Unit* m_unit = nullptr;            ///< not retained
+  HexMap* m_map = nullptr;           ///< retained
   HexTile* m_landingTile = nullptr;  ///< not retained
   int m_fuel = 1;
   int m_landingDistance = 0;

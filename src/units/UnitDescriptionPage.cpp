@@ -166,8 +166,8 @@ void UnitDescriptionPage::addResistanceRows() {
       holder->addChild(name);
       gx::GxNode* title = titled ? nullptr : rowLabel(getLocalizedText(kCategoryTitles[category]));
       titled = true;
-      m_rows.push_back({title, holder, room + name->getContentSize().width, icon->getContentSize().height,
-                        Row::kTwoColumns});
+      m_rows.push_back(
+          {title, holder, room + name->getContentSize().width, icon->getContentSize().height, Row::kTwoColumns});
     }
   }
 }
@@ -178,9 +178,10 @@ void UnitDescriptionPage::addBuffRows() {
     if (!entry.buff || entry.removed) continue;
     auto* source = dynamic_cast<Unit*>(entry.source);
     const std::string description = UnitPanelServices::get().getBuffDescription(*entry.buff, source, entry.progress);
-    const std::string text = getLocalizedTextWithParams(
-        "T_GAME_ABILITY_BUFF_REMAINING", "BUFFNAME", description.c_str(), "DURATION",
-        intToString(entry.remainingTurns).c_str(), "TOTAL_DURATION", intToString(entry.buff->duration).c_str(), nullptr);
+    const std::string text =
+        getLocalizedTextWithParams("T_GAME_ABILITY_BUFF_REMAINING", "BUFFNAME", description.c_str(), "DURATION",
+                                   intToString(entry.remainingTurns).c_str(), "TOTAL_DURATION",
+                                   intToString(entry.buff->duration).c_str(), nullptr);
     gx::GxSpriteFrame* iconFrame = entry.buff->iconFrame.empty() ? nullptr : frameNamed(entry.buff->iconFrame);
     if (text.empty() || !iconFrame) continue;
     if (!spaced) {

@@ -1,7 +1,7 @@
 #include "units/UnitDescriptionTooltip.h"
 
-#include "actions/GxActionComposition.h"
 #include "actions/GxActionAppearance.h"
+#include "actions/GxActionComposition.h"
 #include "actions/GxActionInstant.h"
 #include "actions/GxActionInterval.h"
 #include "battle/Utility.h"
@@ -57,8 +57,7 @@ void UnitDescriptionTooltip::buildContent() {
 
 bool UnitDescriptionTooltip::fitsOnSide(int side, const gx::GxSize& size, gx::GxRect* out) {
   if ((side == kLeft || side == kRight) && TooltipNode::fitsOnSide(kAbove, size, nullptr)) return false;
-  if (side == kBelow &&
-      getTargetRect().getMaxY() < Utility::getVisibleRectWithoutBanner().size.height - kTopMargin) {
+  if (side == kBelow && getTargetRect().getMaxY() < Utility::getVisibleRectWithoutBanner().size.height - kTopMargin) {
     return false;
   }
   return TooltipNode::fitsOnSide(side, size, out);

@@ -57,7 +57,7 @@ class UnitInfluenceComponent : public Component, public IGameEventReceiver {
   void readChunks(DataChunk* componentChunk);
 
  private:
-  Unit* m_unit = nullptr;                   ///< not retained
+  Unit* m_unit = nullptr;                 ///< not retained
   EmpathyComponent* m_empathy = nullptr;  ///< not retained; may be null
   InfluenceMap m_allyMap;
   InfluenceMap m_enemyMap;

@@ -119,8 +119,8 @@ bool UnitPortrait::init() {
   m_container->addChild(m_nextButton, 1);
 
   const gx::GxSize frame = m_frameButton->getContentSize();
-  const float width = frame.width + (m_previousButton->getContentSize().width + m_nextButton->getContentSize().width) *
-                                        kButtonOverlap;
+  const float width =
+      frame.width + (m_previousButton->getContentSize().width + m_nextButton->getContentSize().width) * kButtonOverlap;
   setContentSize(gx::GxSize(width, frame.height));
   m_deadShader = ResourceManager::getInstance()->getShaderProgram("dead_unit_portrait", false);
   GX_SAFE_RETAIN(m_deadShader);
@@ -164,8 +164,8 @@ gx::GxSprite* UnitPortrait::createPortraitSprite(const std::string& name) {
 void UnitPortrait::replacePortraitSprite() {
   if (m_portraitSprite) {
     m_portraitSprite->stopAllActions();
-    m_portraitSprite->runAction(gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kFaceFade),
-                                                                     zqutil::GxActionSuicide::create()));
+    m_portraitSprite->runAction(
+        gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kFaceFade), zqutil::GxActionSuicide::create()));
     GX_SAFE_RELEASE_NULL(m_portraitSprite);
   }
   m_portraitSprite = createPortraitSprite(m_unit->getPortraitName());
@@ -329,7 +329,8 @@ void UnitPortrait::placeMarker(const Message& message) {
   if (!marker) return;
   const gx::GxSize size = button->getContentSize();
   const float side = element == kElementNext ? 0.5f : -0.5f;
-  marker->setPosition(gx::GxPoint(button->getPositionX() + side * size.width, button->getPositionY() + 0.35f * size.height));
+  marker->setPosition(
+      gx::GxPoint(button->getPositionX() + side * size.width, button->getPositionY() + 0.35f * size.height));
   held = gx::gxShared(marker);
   m_container->addChild(marker, kMarkerZ);
 }

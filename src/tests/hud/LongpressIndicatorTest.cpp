@@ -1,8 +1,7 @@
-#include "hud/LongpressIndicator.h"
-
 #include <gtest/gtest.h>
 
 #include "effects/GxProgressTimer.h"
+#include "hud/LongpressIndicator.h"
 #include "nodes/GxScene.h"
 #include "tests/ui/UiTestSupport.h"
 

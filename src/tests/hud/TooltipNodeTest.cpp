@@ -1,9 +1,8 @@
-#include "hud/TooltipNode.h"
-
 #include <gtest/gtest.h>
 
 #include "data/Localization.h"
 #include "hud/CustomTooltipInfo.h"
+#include "hud/TooltipNode.h"
 #include "nodes/GxNodeRGBA.h"
 #include "nodes/GxScene.h"
 #include "sprite_nodes/GxSprite.h"

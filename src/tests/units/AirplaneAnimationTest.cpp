@@ -1,5 +1,3 @@
-#include "units/AirplaneAnimation.h"
-
 #include <gtest/gtest.h>
 
 #include "../ui/UiTestSupport.h"
@@ -9,6 +7,7 @@
 #include "core/RandomGenerator.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
+#include "units/AirplaneAnimation.h"
 #include "units/AirplaneShadowModifier.h"
 #include "units/TaskTypes.h"
 #include "units/UnitMapRepresentation.h"

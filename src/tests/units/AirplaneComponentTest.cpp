@@ -80,10 +80,9 @@ TEST_F(AirplaneComponentTest, MustReturnAndCannotReachWeighFuelAgainstTheNearest
     bool mustReturn, cannotReach;
   } cases[] = {
       // The landing distance is the tile's distance + 1; 3 action points at most.
-      {4, 1, 1, true, true},   // 3 >= 3; 5 >= 4
-      {3, 1, 1, false, true},  // 2 < 3; 4 >= 4
-      {3, 1, 2, false, false},
-      {7, 2, 2, true, true},  // 6 >= 6; 8 >= 8
+      {4, 1, 1, true, true},                           // 3 >= 3; 5 >= 4
+      {3, 1, 1, false, true},                          // 2 < 3; 4 >= 4
+      {3, 1, 2, false, false}, {7, 2, 2, true, true},  // 6 >= 6; 8 >= 8
       {6, 2, 0, false, true},
   };
   makeMap(10, 4);
@@ -188,8 +187,8 @@ TEST_F(AirplaneComponentTest, TakeOffOnAMoveFromAnAirfieldAndLandingWhereTheMove
   addBase(red, 9, 3, {{2, 1}});
   AirplaneComponent* airplane = addPlane(red, 2, 1, true);
   Unit* plane = planeOf(airplane);
-  TaskRecorder::attach(plane, &log, {OBJECT_TASK_SHOW_WARNING, OBJECT_TASK_HIDE_WARNING, OBJECT_TASK_LAND,
-                                     OBJECT_TASK_TAKE_OFF});
+  TaskRecorder::attach(plane, &log,
+                       {OBJECT_TASK_SHOW_WARNING, OBJECT_TASK_HIDE_WARNING, OBJECT_TASK_LAND, OBJECT_TASK_TAKE_OFF});
   ASSERT_EQ(plane->getSortPriority(), 5);
 
   plane->executeTask(TaskData(OBJECT_TASK_MOVEMENT_STARTED));

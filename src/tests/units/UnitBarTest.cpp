@@ -1,9 +1,8 @@
-#include "units/UnitBar.h"
-
 #include <gtest/gtest.h>
 
 #include "UnitPanelTestSupport.h"
 #include "nodes/GxScene.h"
+#include "units/UnitBar.h"
 #include "units/UnitPortrait.h"
 
 namespace vorrak::test {

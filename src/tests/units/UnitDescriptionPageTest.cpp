@@ -1,5 +1,3 @@
-#include "units/UnitDescriptionPage.h"
-
 #include <gtest/gtest.h>
 
 #include "UnitPanelTestSupport.h"
@@ -10,6 +8,7 @@
 #include "nodes/GxScene.h"
 #include "solvane/gx/StretchBox.h"
 #include "ui/GridLayout.h"
+#include "units/UnitDescriptionPage.h"
 #include "units/UnitDescriptionTooltip.h"
 #include "units/UnitMapRepresentation.h"
 
@@ -135,7 +134,8 @@ TEST_F(UnitDescriptionPageTest, AUnitWithoutManaFamilyOrListedResistancesShowsOn
   EXPECT_EQ(header->getRows().size(), 1u);
   auto* paper = dynamic_cast<solvane::StretchBox*>(page->getPaper());
   ASSERT_NE(paper, nullptr);
-  EXPECT_EQ(paper->getSpriteFrame(), gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("UI_paper_250x200"));
+  EXPECT_EQ(paper->getSpriteFrame(),
+            gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("UI_paper_250x200"));
   EXPECT_GE(page->getContentSize().width, 250 + 50);
 }
 
@@ -146,7 +146,8 @@ TEST_F(UnitDescriptionPageTest, APageAsHighAsTheLargePaperUsesIt) {
   UnitDescriptionPage* page = UnitDescriptionPage::create(nullptr, knight);
   ASSERT_GE(page->getContentSize().height, 342);
   auto* paper = dynamic_cast<solvane::StretchBox*>(page->getPaper());
-  EXPECT_EQ(paper->getSpriteFrame(), gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("UI_paper_512x342"));
+  EXPECT_EQ(paper->getSpriteFrame(),
+            gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("UI_paper_512x342"));
   EXPECT_TRUE(paper->getContentSize().equals(page->getContentSize()));
 }
 

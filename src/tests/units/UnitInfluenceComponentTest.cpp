@@ -1,5 +1,3 @@
-#include "units/UnitInfluenceComponent.h"
-
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -13,6 +11,7 @@
 #include "core/GameEventDispatcher.h"
 #include "core/GameMessages.h"
 #include "core/MessageTypes.h"
+#include "units/UnitInfluenceComponent.h"
 #include "units/UnitSaveState.h"
 
 namespace vorrak::test {

@@ -1,5 +1,3 @@
-#include "units/UnitPortrait.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +21,7 @@
 #include "ui/MenuButton.h"
 #include "units/ResourceMessage.h"
 #include "units/TaskTypes.h"
+#include "units/UnitPortrait.h"
 
 namespace vorrak::test {
 namespace {
