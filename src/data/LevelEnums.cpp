@@ -23,6 +23,8 @@ const EnumNames kEffectTypeNames = {
     {"summonObject", 14}, {"instantKill", 15},  {"suicide", 16}};
 const EnumNames kProcTriggerNames = {{"attacked", 0}, {"casts", 1}, {"sighted", 2}, {"dies", 3}};
 const EnumNames kControllerNames = {{"human", 0}, {"neutral", 1}, {"computer", 2}};
+const EnumNames kUnitClassNames = {{"building", 0}, {"airplane", 1}, {"antiAirplane", 2}, {"artillery", 3},
+                                   {"truck", 4},    {"tank", 5},     {"infantry", 6}};
 
 bool findEnumValue(const EnumNames& names, const std::string& name, int32_t& value) {
   for (const auto& entry : names) {

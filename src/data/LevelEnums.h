@@ -24,6 +24,7 @@ extern const EnumNames kTargetingTypeNames;  ///< self, unit, tile, nova, cone, 
 extern const EnumNames kEffectTypeNames;     ///< damage ... suicide, by class code
 extern const EnumNames kProcTriggerNames;    ///< attacked, casts, sighted, dies
 extern const EnumNames kControllerNames;     ///< human, neutral, computer
+extern const EnumNames kUnitClassNames;      ///< building, airplane, antiAirplane ... infantry
 
 /// The value named, or false.
 bool findEnumValue(const EnumNames& names, const std::string& name, int32_t& value);

@@ -248,7 +248,7 @@ void visitUnit(V& v, R& u) {
   v.i32("valueC", u.valueC);
   v.i32("valueD", u.valueD);
   v.str("defaultFaction", u.defaultFaction);
-  v.flag("nonBlocking", u.nonBlocking, FlagRule::NonZero);
+  v.i32("unitClass", u.unitClass, kUnitClassNames);
   v.f32("moveSpeed", u.moveSpeed);
   v.flag("flagA", u.flagA, FlagRule::EqualsOne);
   v.flag("flagB", u.flagB, FlagRule::EqualsOne);

@@ -67,9 +67,45 @@ const FactionData* findFactionData(const std::string& id) {
   return found == factions.end() ? nullptr : &found->second;
 }
 
+const std::map<std::string, FactionData>& getFactionTable() { return levelStores().factions; }
+
 const UnitData* UnitData::find(const std::string& id) { return findById(levelStores().units, id); }
 
 const std::vector<UnitData>& UnitData::getTable() { return levelStores().units; }
+
+void UnitData::clearTable() {
+  std::vector<UnitData> none;
+  levelStores().units.swap(none);
+}
+
+int UnitData::indexOf(const UnitData* definition) {
+  const std::vector<UnitData>& table = levelStores().units;
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (&table[i] == definition) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const AbilityData* UnitData::findAbility(const UnitData* definition, const std::string& abilityId) {
+  if (!definition) return nullptr;
+  for (const AbilityData* ability : definition->abilities) {
+    if (ability->id == abilityId) return ability;
+  }
+  return nullptr;
+}
+
+const AbilityData* UnitData::findPassiveAbility(const UnitData* definition, const std::string& abilityId) {
+  if (!definition) return nullptr;
+  for (const AbilityData* ability : definition->passiveAbilityData) {
+    if (ability->id == abilityId) return ability;
+  }
+  return nullptr;
+}
+
+const AbilityData* UnitData::findAnyAbility(const UnitData* definition, const std::string& abilityId) {
+  const AbilityData* ability = findAbility(definition, abilityId);
+  return ability ? ability : findPassiveAbility(definition, abilityId);
+}
 
 void UnitData::resolve() {
   resistances = family ? family->resistances : std::map<int32_t, int32_t>();

@@ -18,6 +18,8 @@ class AbilityData;
 struct UnitFamilyData {
   /// The first family with that name, or null.
   static const UnitFamilyData* findByName(const std::string& name);
+  /// The localised name key.
+  std::string getDisplayName() const;
 
   std::string name;
   std::string nameKey;
@@ -27,7 +29,7 @@ struct UnitFamilyData {
 /// A faction and how it stands towards the others.
 struct FactionData {
   /// The faction's side, "good" for one stored as "neutral".
-  std::string getSide() const { return side == "neutral" ? "good" : side; }
+  std::string getSideName() const { return side == "neutral" ? "good" : side; }
   /// The stored relation; without one, 0 towards itself and 1 towards anyone else.
   int32_t getRelation(const std::string& otherId) const;
 
@@ -38,6 +40,8 @@ struct FactionData {
 
 /// The faction record with that id, or null.
 const FactionData* findFactionData(const std::string& id);
+/// Faction id -> record.
+const std::map<std::string, FactionData>& getFactionTable();
 
 /// One voice line of a unit definition.
 struct UnitSoundEntry {
@@ -66,13 +70,34 @@ class UnitData {
   UnitData(const UnitData&) = delete;
   UnitData& operator=(const UnitData&) = delete;
 
+  // The lookups take a definition that may be null and then give null or an empty text.
   /// The definition with that id, or null.
   static const UnitData* find(const std::string& id);
-  /// The sprite frame of the definition's portrait: the id's last path component without
-  /// extension, "_" and the first skin, then "_portrait", when such a frame is loaded; else
-  /// without the skin. Empty without a definition. Defined with the game, which has the frames.
-  static std::string getPortraitName(const UnitData* definition);
   static const std::vector<UnitData>& getTable();
+  /// Destroys every record; the loader calls it before reading.
+  static void clearTable();
+  /// The index of the record in the table; -1 for a pointer that is not a record of it.
+  static int indexOf(const UnitData* definition);
+  /// The localised name key.
+  static std::string getDisplayName(const UnitData* definition);
+  /// The skeleton path's last part up to its first "." ("units/a/devourer.json": "devourer").
+  static std::string getBaseName(const UnitData* definition);
+  /// Base name + "_portrait".
+  static std::string getDefaultPortraitName(const UnitData* definition);
+  /// Base name + "_" + skin + "_portrait" when that sprite frame is loaded, else the default.
+  static std::string getSkinPortraitName(const UnitData* definition, const std::string& skin);
+  /// The skin portrait of the first skin; the default portrait without skins.
+  static std::string getPortraitName(const UnitData* definition);
+  /// The definition's ability with that id.
+  static const AbilityData* findAbility(const UnitData* definition, const std::string& abilityId);
+  /// The passive ability whose wrapped ability has that id.
+  static const AbilityData* findPassiveAbility(const UnitData* definition, const std::string& abilityId);
+  /// An ability, then a passive ability.
+  static const AbilityData* findAnyAbility(const UnitData* definition, const std::string& abilityId);
+  /// One of the sound entries of the event kind with exactly that key (without delayed ones when
+  /// asked), drawn from the global generator when several match; null when none does.
+  static const UnitSoundEntry* pickSound(const UnitData* definition, int32_t eventKind, const std::string& key,
+                                         bool skipDelayed);
   /// Builds what follows from the stored fields: the resistance and damage-factor maps (over the
   /// family's grades) and the passive ability wrappers. The loader calls it after each record.
   void resolve();
@@ -98,7 +123,9 @@ class UnitData {
   int32_t valueC = 0;
   int32_t valueD = 0;
   std::string defaultFaction;
-  bool nonBlocking = false;  ///< never blocks a tile and gets no terrain sight bonus
+  /// 0 building (blocks its tiles, no movement), 1 airplane, 2 anti-airplane, 3 artillery, 4 truck,
+  /// 5 tank, 6 infantry.
+  int32_t unitClass = 0;
   float moveSpeed = 0.0f;
   bool flagA = false;
   bool flagB = false;
@@ -126,6 +153,8 @@ class UnitData {
   int32_t aiValueB = 0;
   float aiValueC = 0.0f;
   float aiValueD = 0.0f;
+  /// A dead unit keeps standing on its tiles with a ground highlight unless invincible; this is the
+  /// flag that makes a unit revivable on the map.
   bool keepsBody = false;
   std::vector<const AbilityData*> abilities;
   std::vector<const AbilityData*> passiveAbilityData;

@@ -126,7 +126,7 @@ TEST(LevelDatabaseTest, FactionsKeepTheFirstOfAnIdAndDefaultTheirRelations) {
   db.load(test::sectionBytes(content, LevelSection::Factions));
   ASSERT_EQ(1u, db.stores.factions.size());
   const FactionData& north = db.stores.factions["north"];
-  EXPECT_EQ("good", north.getSide());
+  EXPECT_EQ("good", north.getSideName());
   EXPECT_EQ(0, north.getRelation("north"));
   EXPECT_EQ(1, north.getRelation("south"));
   EXPECT_EQ(2, north.getRelation("wild"));

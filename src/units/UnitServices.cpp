@@ -1,0 +1,60 @@
+#include "units/UnitServices.h"
+
+#include "data/AbilityData.h"
+#include "data/AbilityFormula.h"
+
+namespace vorrak {
+
+namespace {
+
+UnitServices* s_installed = nullptr;
+
+float constantValue(const AbilityFormula& formula) { return formula.isConstant() ? formula.getConstant() : 0.0f; }
+
+}  // namespace
+
+UnitServices& UnitServices::get() {
+  static UnitServices defaults;
+  return s_installed ? *s_installed : defaults;
+}
+
+void UnitServices::install(UnitServices* services) { s_installed = services; }
+
+const FactionData* UnitServices::getFactionData(Player* player) { return nullptr; }
+
+std::string UnitServices::getFactionId(Player* player) { return std::string(); }
+
+bool UnitServices::isAi(Player* player) { return false; }
+
+void UnitServices::addUnit(Player* player, Unit* unit) {}
+
+void UnitServices::addMapObject(Player* player, Unit* unit) {}
+
+void UnitServices::removeUnit(Player* player, Unit* unit) {}
+
+float UnitServices::getResourceCost(const AbilityData& ability, Unit& unit, const AbilityProgress& progress, int kind) {
+  const auto found = ability.resourceCosts.find(kind);
+  return found == ability.resourceCosts.end() ? 0.0f : constantValue(found->second);
+}
+
+bool UnitServices::checkCastConditions(const AbilityData& ability, Unit& caster, const AbilityProgress& progress) {
+  return true;
+}
+
+float UnitServices::getFloat(const AbilityFormula& formula, Unit& caster, Unit* target,
+                             const AbilityProgress& progress) {
+  return constantValue(formula);
+}
+
+bool UnitServices::getBool(const AbilityFormula& formula, Unit& caster, Unit* target, const AbilityProgress& progress) {
+  // An expression cannot be evaluated here and refuses nothing.
+  return formula.getExpression().empty() || !formula.isConstant() || formula.getConstant() != 0.0f;
+}
+
+UnitCooldowns* UnitServices::createCooldowns(Unit& unit) { return nullptr; }
+
+int UnitServices::computeRandomGoldValue(int minimum, int maximum, int level) { return minimum; }
+
+int UnitServices::computeGoldLoot(int base, int level) { return base; }
+
+}  // namespace vorrak
