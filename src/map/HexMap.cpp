@@ -15,6 +15,7 @@
 #include "map/HexTile.h"
 #include "map/MapOverlays.h"
 #include "units/Unit.h"
+#include "units/UnitServices.h"
 
 namespace vorrak {
 
@@ -202,9 +203,19 @@ void HexMap::visit() {
   gx::GxNode::visit();
 }
 
-void HexMap::occupyTiles(Unit* unit) {}
+void HexMap::occupyTiles(Unit* unit) {
+  if (!unit) return;
+  for (const Coordinate& position : unit->getOccupiedTiles()) {
+    if (HexTile* tile = getTile(position)) tile->addUnit(unit);
+  }
+}
 
-void HexMap::vacateTiles(Unit* unit) {}
+void HexMap::vacateTiles(Unit* unit) {
+  if (!unit) return;
+  for (const Coordinate& position : unit->getOccupiedTiles()) {
+    if (HexTile* tile = getTile(position)) tile->removeUnit(unit);
+  }
+}
 
 void HexMap::hideAllTileSelections(bool clearMoveTarget, bool hideWayCost) {
   for (int x = 0; x < getWidth(); ++x) {
@@ -300,7 +311,14 @@ void HexMap::showWayCostIndicator(int x, int y, const std::string& factionId, in
   indicator->release();
 }
 
-void HexMap::hideWayCostIndicator() {}
+void HexMap::hideWayCostIndicator() {
+  HexMap* current = getCurrent();
+  Context* context = current ? current->getContext() : nullptr;
+  auto* player = context ? dynamic_cast<Player*>(context->getObject(kKeyActivePlayer)) : nullptr;
+  if (!player) return;
+  auto* indicator = dynamic_cast<IWayCostIndicator*>(getWayCostIndicator(UnitServices::get().getFactionId(player)));
+  if (indicator) indicator->hideAnimated(kWayCostFadeTime);
+}
 
 void HexMap::setWayCostIndicatorFootprint(const std::vector<Coordinate>& tiles) {
   for (auto& entry : m_wayCostIndicators) entry.second->setFootprint(tiles);

@@ -1,6 +1,7 @@
 #include "map/HexTile.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "actions/GxActionAppearance.h"
 #include "actions/GxActionComposition.h"
@@ -18,7 +19,10 @@
 #include "map/IFogCell.h"
 #include "map/MapOverlays.h"
 #include "solvane/gx/LambdaAction.h"
+#include "units/AirplaneComponent.h"
+#include "units/SupplyComponent.h"
 #include "units/Unit.h"
+#include "units/UnitServices.h"
 
 namespace vorrak {
 
@@ -55,6 +59,14 @@ uint32_t exploredBit(Player* player) {
 }
 
 Player* activePlayer() { return dynamic_cast<Player*>(Utility::getBlackboard()->getObject(kKeyActivePlayer)); }
+
+// Who highlights tiles: the active player of the map's blackboard, else the first seat.
+Player* actingPlayer(HexMap* map) {
+  Context* context = map ? map->getContext() : nullptr;
+  if (auto* player = context ? dynamic_cast<Player*>(context->getObject(kKeyActivePlayer)) : nullptr) return player;
+  gx::GxArray* players = playerList();
+  return players && players->count() > 0 ? dynamic_cast<Player*>(players->objectAtIndex(0)) : nullptr;
+}
 
 }  // namespace
 
@@ -133,8 +145,8 @@ std::vector<HexTile*> HexTile::getNeighbours() {
 }
 
 int HexTile::getWayCost(Unit* unit) {
+  if (unit) return unit->getWayCost(m_tileType);
   const TileTypeData* row = tileTypeRow(m_tileType);
-  if (!unit) return row ? row->wayCost : -1;
   return row ? row->wayCost : -1;
 }
 
@@ -163,7 +175,16 @@ bool HexTile::isSupplySource() {
   return row && row->allowsSupply;
 }
 
-bool HexTile::isInSupplyRange(Unit* unit) { return false; }
+bool HexTile::isInSupplyRange(Unit* unit) {
+  if (!unit || !isSupplySource()) return false;
+  for (const auto& entry : Unit::getRegistry()) {
+    Unit* supplier = entry.second;
+    if (!supplier || supplier->getPlayer() != unit->getPlayer() || !supplier->usesSupply()) continue;
+    const std::vector<HexTile*>& covered = supplier->getSupplyComponent()->getTiles();
+    if (std::find(covered.begin(), covered.end(), this) != covered.end()) return true;
+  }
+  return false;
+}
 
 void HexTile::addUnit(Unit* unit) {
   if (!unit || hasUnit(unit)) return;
@@ -199,9 +220,14 @@ bool HexTile::isSpottedBy(Unit* unit) const {
   return std::find(m_spotters.begin(), m_spotters.end(), unit) != m_spotters.end();
 }
 
-bool HexTile::isSpottedByPlayer(Player* player) const { return false; }
+bool HexTile::isSpottedByPlayer(Player* player) const {
+  return std::any_of(m_spotters.begin(), m_spotters.end(),
+                     [player](Unit* spotter) { return spotter->getPlayer() == player; });
+}
 
 void HexTile::addHighlight(int kind) {
+  Player* player = actingPlayer(m_map);
+  if (!player) return;
   switch (kind) {
     case kHighlightStepMarker:
     case kHighlightPathStep:
@@ -212,6 +238,15 @@ void HexTile::addHighlight(int kind) {
     case kHighlightMoveTarget25:
     case kHighlightMoveTarget26:
       m_moveTarget = true;
+      break;
+    case kHighlightPathDestination:
+      showDestination();
+      break;
+    case kHighlightUnit:
+      if (hasUnits() && m_selector) {
+        m_selector->setFootprint(getUnit()->getFootprint());
+        showNode(m_selector, false);
+      }
       break;
     case kHighlightRange:
       m_rangeMarked = true;
@@ -263,14 +298,16 @@ void HexTile::hideSelection(bool clearFlags, bool hideWayCost) {
 
 void HexTile::showNode(MapObject* node, bool instant) {
   if (!node) return;
+  // Computer turns show no tile overlays.
+  Player* active = activePlayer();
+  if (active && UnitServices::get().isAi(active)) return;
   node->stopAllActions();
   node->setVisible(true);
   if (!node->getParent() && m_map) {
     node->setTilePosition(getTilePosition());
     m_map->addMapObjectAt(getTileX(), getTileY(), node);
   }
-  node->runAction(gx::GxSequence::createWithTwoActions(gx::GxFadeTo::create(instant ? 0.0f : kFadeTime, 255),
-                                                       solvane::LambdaAction::create([] {})));
+  node->runAction(gx::GxFadeTo::create(instant ? 0.0f : kFadeTime, 255));
 }
 
 void HexTile::hideNode(MapObject* node, bool instant) {
@@ -343,11 +380,37 @@ void HexTile::applyHiddenFog() {
   m_fogTile->setClear(false);
 }
 
-void HexTile::hideUnitsInFog(float duration) {}
+void HexTile::hideUnitsInFog(float duration) {
+  const std::vector<Unit*> units = m_units;
+  for (Unit* unit : units) {
+    const std::vector<Coordinate> covered = unit->getOccupiedTiles();
+    const bool seen = std::any_of(covered.begin(), covered.end(), [this](const Coordinate& position) {
+      HexTile* tile = tileAt(position);
+      return tile && tile->getSightCounter() >= 1;
+    });
+    if (!seen) unit->setHiddenByFog(true, duration);
+  }
+}
 
-void HexTile::showUnits(float duration) {}
+void HexTile::showUnits(float duration) {
+  const std::vector<Unit*> units = m_units;
+  for (Unit* unit : units) unit->setHiddenByFog(false, duration);
+}
 
-void HexTile::showDestination(Player* player) {}
+void HexTile::showDestination() {
+  Unit* selection = m_map ? m_map->getActiveSelection() : nullptr;
+  if (m_selector) {
+    if (selection) m_selector->setFootprint(selection->getFootprint());
+    showNode(m_selector, false);
+  }
+  if (!selection || m_pathCost <= selection->getResource(5)) return;
+  // Without movement bought per action point no count of action points can reach the tile.
+  const float movementPerActionPoint = selection->getStatFloat(5);
+  if (movementPerActionPoint <= 0.0f) return;
+  const int actionPoints = static_cast<int>(std::ceil(static_cast<float>(m_pathCost) / movementPerActionPoint));
+  Player* player = actingPlayer(m_map);
+  m_map->showWayCostIndicator(getTileX(), getTileY(), UnitServices::get().getFactionId(player), actionPoints);
+}
 
 void HexTile::save(DataChunkOutputStream& out) {
   out.writeInt(static_cast<int32_t>(m_exploredMask));
@@ -361,15 +424,27 @@ bool HexTile::load(DataChunkInputStream& in, int version) {
   return isKnownTileType(tileType);
 }
 
-bool HexTile::hasBlockingUnit(bool concealedPass) const { return false; }
+bool HexTile::hasBlockingUnit(bool concealedPass) const {
+  return std::any_of(m_units.begin(), m_units.end(), [concealedPass](Unit* unit) {
+    return unit->getUnitClass() == 0 && (!concealedPass || !unit->isInvisible());
+  });
+}
 
 bool HexTile::isFirstUnit(GameObject* object) const { return object && getUnit() == object; }
 
-bool HexTile::isFirstUnitDead() const { return false; }
+bool HexTile::isFirstUnitDead() const { return hasUnits() && getUnit()->getState() == 0; }
 
-bool HexTile::isFirstUnitSeenThrough() const { return false; }
+bool HexTile::isFirstUnitSeenThrough() const {
+  Unit* first = getUnit();
+  return first && first->isHidden() && (first->getUnitClass() != 0 || first->isInvisible());
+}
 
-bool HexTile::doesFirstUnitStop(Player* player) const { return true; }
+bool HexTile::doesFirstUnitStop(Player* player) const {
+  Unit* first = getUnit();
+  if (!first) return false;
+  AirplaneComponent* airplane = first->getAirplaneComponent();
+  return first->getPlayer() == player || !airplane || airplane->isLanded();
+}
 
 bool HexTile::areNeighboursSeen() {
   for (int direction = 0; direction < 6; ++direction) {

@@ -166,7 +166,9 @@ class HexTile : public MapObject {
   /// Hides the units that no seen tile holds any more; shows every unit on the tile.
   void hideUnitsInFog(float duration);
   void showUnits(float duration);
-  void showDestination(Player* player);
+  /// Highlight 4: the selector, and the way cost in action points when the path costs more
+  /// than the selected unit's movement left.
+  void showDestination();
 
   // The unit questions of the passability decision.
   bool hasBlockingUnit(bool concealedPass) const;

@@ -6,6 +6,32 @@
 
 namespace vorrak {
 
+namespace {
+
+using Iterator = std::vector<MapObject*>::iterator;
+
+// Between two frames the list is nearly sorted, so an insertion sort costs one pass and a few
+// moves. It gives up, leaving a permutation of the range, once the moves pass `budget`.
+bool insertionSort(Iterator first, Iterator last, size_t budget) {
+  size_t moves = 0;
+  for (Iterator next = first + (first != last ? 1 : 0); next != last; ++next) {
+    MapObject* object = *next;
+    Iterator hole = next;
+    while (hole != first && drawsBefore(object, *(hole - 1))) {
+      *hole = *(hole - 1);
+      --hole;
+      if (++moves > budget) {
+        *hole = object;
+        return false;
+      }
+    }
+    *hole = object;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool drawsBefore(MapObject* a, MapObject* b) {
   const int layerA = a->getMapLayer();
   const int layerB = b->getMapLayer();
@@ -80,8 +106,10 @@ bool MapDrawList::sortPending() {
   m_pending = false;
   const size_t end = std::min(m_end, m_objects.size());
   if (m_first < end) {
-    std::sort(m_objects.begin() + static_cast<std::ptrdiff_t>(m_first),
-              m_objects.begin() + static_cast<std::ptrdiff_t>(end), drawsBefore);
+    const Iterator first = m_objects.begin() + static_cast<std::ptrdiff_t>(m_first);
+    const Iterator last = m_objects.begin() + static_cast<std::ptrdiff_t>(end);
+    const size_t length = end - m_first;
+    if (!insertionSort(first, last, 4 * length + 64)) std::sort(first, last, drawsBefore);
   }
   return true;
 }

@@ -2,15 +2,11 @@
 
 #include "core/GameObject.h"
 #include "map/HexMap.h"
-#include "units/TaskData.h"
+#include "units/TaskTypes.h"
+#include "units/Unit.h"
+#include "units/UnitMapRepresentation.h"
 
 namespace vorrak {
-
-namespace {
-
-constexpr int kTaskReorder = 22;
-
-}  // namespace
 
 ReorderComponent* ReorderComponent::create(GameObject* owner, int id, const char* name) {
   ReorderComponent* component = new ReorderComponent();
@@ -30,12 +26,18 @@ bool ReorderComponent::init(GameObject* owner, int id, const char* name) {
   GX_SAFE_RETAIN(map);
   GX_SAFE_RELEASE(m_map);
   m_map = map;
-  owner->registerTaskHandler(kTaskReorder, this);
+  owner->registerTaskHandler(OBJECT_TASK_DRAW_ORDER, this);
   return true;
 }
 
 void ReorderComponent::handleTask(const TaskData& task) {
-  if (task.getType() != kTaskReorder) return;
+  if (task.getType() != OBJECT_TASK_DRAW_ORDER) return;
+  auto* unit = dynamic_cast<Unit*>(m_owner);
+  UnitMapRepresentation* representation = unit ? unit->getMapRepresentation() : nullptr;
+  if (!representation || !representation->getParent()) return;
+  // A unit stands at height 0, so its node's position is its map position.
+  representation->setMapPosition(representation->getPositionX(), representation->getPositionY());
+  if (m_map) m_map->reorderMapObject(representation);
 }
 
 }  // namespace vorrak
