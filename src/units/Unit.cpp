@@ -1,8 +1,11 @@
 #include "units/Unit.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "base/GxArray.h"
 #include "core/Blackboard.h"
+#include "core/Context.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameMessages.h"
 #include "core/MessageTypes.h"
@@ -11,6 +14,7 @@
 #include "data/LevelDatabase.h"
 #include "data/UnitData.h"
 #include "map/HexMap.h"
+#include "map/HexTile.h"
 #include "units/AirplaneComponent.h"
 #include "units/ResourceMessage.h"
 #include "units/SupplyComponent.h"
@@ -33,13 +37,13 @@ void dispatch(const Message& message) { GameEventDispatcher::getInstance()->disp
 }  // namespace
 
 Unit::~Unit() {
-  const int id = getActorId();
-  if (id != -1) {
-    auto& registry = unitRegistry();
-    const auto found = registry.find(id);
-    if (found != registry.end() && found->second == this) found->second = nullptr;
-    if (ActorObject::findActor(id) == this) ActorObject::unregisterActor(id);
+  // Leave both registries under every id this unit is filed under.
+  for (auto& entry : unitRegistry()) {
+    if (entry.second != this) continue;
+    entry.second = nullptr;
+    if (ActorObject::findActor(entry.first) == this) ActorObject::unregisterActor(entry.first);
   }
+  if (getActorId() != -1 && ActorObject::findActor(getActorId()) == this) ActorObject::unregisterActor(getActorId());
   if (m_representation) {
     m_representation->cleanup();
     m_representation->release();
@@ -332,6 +336,12 @@ void Unit::recalculateStats() {
       m_stats[entry.first] = services.getFloat(entry.second, *this, nullptr, none);
     }
   }
+  const uint32_t flags = m_baseStateFlags;
+  if (flags != m_stateFlags) {
+    const uint32_t old = m_stateFlags;
+    m_stateFlags = flags;
+    executeTask(UnitTaskData(OBJECT_TASK_STATE_FLAGS_CHANGED, this, static_cast<int>(old), static_cast<int>(flags)));
+  }
   for (int kind = 5; kind >= 0; --kind) m_resources[kind] = std::min(getResource(kind), getMaxResource(kind));
   executeTask(TaskData(OBJECT_TASK_VALUES_CHANGED));
 }
@@ -411,6 +421,7 @@ void Unit::revive() {
   dispatch(UnitMessage(kMsgUnitRevived, this));
   refreshEffects();
   if (m_player) UnitServices::get().addUnit(m_player, this);
+  if (m_hexMap) m_hexMap->occupyTiles(this);
   if (m_cooldowns) m_cooldowns->clear();
   executeTask(TaskData(OBJECT_TASK_UNIT_REVIVED));
   executeTask(TaskData(OBJECT_TASK_TAP, -1));
@@ -427,7 +438,7 @@ void Unit::retreat() {
     storeResource(0, 0);
   }
   executeTask(TaskData(OBJECT_TASK_UNIT_DIED));
-  if (isActiveSelection(this)) executeTask(TaskData(OBJECT_TASK_MOVEMENT_RANGE));
+  if (m_hexMap && m_hexMap->getActiveSelection() == this) executeTask(TaskData(OBJECT_TASK_MOVEMENT_RANGE));
   if (m_player) UnitServices::get().addMapObject(m_player, this);
   if (m_representation) m_representation->despawnWithSummonEffect();
   dispatch(UnitMessage(kMsgUnit65, 1, 0, this));
@@ -470,11 +481,61 @@ int Unit::getWayCost(int tileTypeIndex) const {
   return tileTypes[static_cast<size_t>(tileTypeIndex)].wayCost;
 }
 
-std::vector<Unit*> Unit::getUnitsInSight() const { return {}; }
+std::vector<Unit*> Unit::getUnitsInSight() const {
+  std::vector<Unit*> seen;
+  auto* tiles = dynamic_cast<gx::GxArray*>(getContext() ? getContext()->getObject(kKeyUnitSightRange) : nullptr);
+  if (!tiles) return seen;
+  for (gx::GxObject* object : *tiles) {
+    auto* tile = dynamic_cast<HexTile*>(object);
+    if (!tile) continue;
+    for (Unit* occupant : tile->getUnits()) {
+      if (occupant->getPlayer() != m_player) seen.push_back(occupant);
+    }
+  }
+  return seen;
+}
 
-Coordinate Unit::findReachablePosition(int x, int y) { return {x, y}; }
+std::vector<Coordinate> Unit::listStandPositions(int x, int y) const {
+  // The anchors from which the footprint covers (x, y): the tile itself first, then the others
+  // row by row within the footprint's reach.
+  std::vector<Coordinate> positions{{x, y}};
+  int reach = 0;
+  for (const Coordinate& offset : getFootprint()) reach = std::max({reach, std::abs(offset.x), std::abs(offset.y)});
+  for (int row = y - reach - 1; row <= y + reach + 1; ++row) {
+    for (int column = x - reach - 1; column <= x + reach + 1; ++column) {
+      if (column == x && row == y) continue;
+      const std::vector<Coordinate> covered = getFootprintAt(column, row);
+      if (std::find(covered.begin(), covered.end(), Coordinate{x, y}) != covered.end())
+        positions.push_back({column, row});
+    }
+  }
+  return positions;
+}
 
-HexTile* Unit::getAnchorHexTile() const { return nullptr; }
+Coordinate Unit::findReachablePosition(int x, int y) {
+  Context* context = getContext();
+  if (!context || !m_hexMap) return {x, y};
+  auto* range = dynamic_cast<gx::GxArray*>(context->getObject(kKeyMovementRange));
+  if (!range) {
+    executeTask(TaskData(OBJECT_TASK_MOVEMENT_RANGE, 2));
+    range = dynamic_cast<gx::GxArray*>(context->getObject(kKeyMovementRange));
+    if (!range) return {x, y};
+  }
+  for (const Coordinate& position : listStandPositions(x, y)) {
+    bool inside = true;
+    for (const Coordinate& covered : getFootprintAt(position.x, position.y)) {
+      HexTile* tile = m_hexMap->getTile(covered);
+      if (!tile || !range->containsObject(tile)) {
+        inside = false;
+        break;
+      }
+    }
+    if (inside) return position;
+  }
+  return {x, y};
+}
+
+HexTile* Unit::getAnchorHexTile() const { return m_hexMap ? m_hexMap->getTile(getAnchorTile()) : nullptr; }
 
 Coordinate Unit::getAnchorTile() const {
   const std::vector<Coordinate> tiles = getOccupiedTiles();

@@ -210,8 +210,8 @@ class Unit : public GameObject, public ActorObject {
   bool needsRefill(bool withSupply) const;
   /// The definition's mana flag.
   bool usesMana() const;
-  /// Stats from the definition's formulas; resources are cut to the new maxima and task 21
-  /// follows.
+  /// Stats from the definition's formulas and the state flags from the base flags (task 123 when
+  /// they change); resources are cut to the new maxima and task 21 follows.
   void recalculateStats();
   /// Rebuilds what acts on the unit and recalculates; task 119 follows.
   void refreshEffects();
@@ -376,6 +376,8 @@ class Unit : public GameObject, public ActorObject {
   void releaseSelf();
   /// The owner's side highlight under the figure (and under the remains of a kept body).
   void updateHighlight();
+  /// The anchor positions from which the footprint covers (x, y), the tile itself first.
+  std::vector<Coordinate> listStandPositions(int x, int y) const;
 
   // The fields the registry, sight and saving read.
   int32_t m_lifeState = 1;

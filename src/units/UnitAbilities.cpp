@@ -2,9 +2,11 @@
 #include <algorithm>
 
 #include "core/Character.h"
+#include "core/FlagHandler.h"
 #include "core/RandomGenerator.h"
 #include "data/AbilityData.h"
 #include "data/UnitData.h"
+#include "map/HexMap.h"
 #include "units/Unit.h"
 #include "units/UnitCooldowns.h"
 #include "units/UnitServices.h"
@@ -17,7 +19,10 @@ namespace {
 constexpr int kBattleSlots = 3;
 
 /// The battle's rule flags 3, 4 and 5 lock slots 0, 1 and 2 (the tutorial does).
-bool isAbilitySlotLocked(HexMap* map, int slot) { return map && slot < 0; }
+bool isAbilitySlotLocked(HexMap* map, int slot) {
+  FlagHandler* flags = map ? map->getFlagHandler() : nullptr;
+  return flags && flags->isFlagSet(FlagHandler::kAbilitySlot1 + slot);
+}
 
 const AbilityProgress& emptyProgress() {
   static const AbilityProgress none;

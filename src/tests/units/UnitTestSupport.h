@@ -1,0 +1,247 @@
+#ifndef VORRAK_TESTS_UNITS_UNITTESTSUPPORT_H
+#define VORRAK_TESTS_UNITS_UNITTESTSUPPORT_H
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../core/CoreTestSupport.h"
+#include "../data/ProfileTestSupport.h"
+#include "core/ActorObject.h"
+#include "core/Blackboard.h"
+#include "data/AbilityData.h"
+#include "data/LevelData.h"
+#include "data/LevelDatabase.h"
+#include "data/Localization.h"
+#include "data/UnitData.h"
+#include "map/HexMap.h"
+#include "nodes/GxNodeRGBA.h"
+#include "units/BaseVisualComponent.h"
+#include "units/TaskData.h"
+#include "units/Unit.h"
+#include "units/UnitCooldowns.h"
+#include "units/UnitMapRepresentation.h"
+#include "units/UnitServices.h"
+
+namespace vorrak::test {
+
+/// Cooldown turns the test sets by hand.
+class FakeCooldowns : public UnitCooldowns {
+ public:
+  int getCooldown(const AbilityData* ability) override { return turns[ability]; }
+  void setCooldown(const AbilityData* ability, int value) override { turns[ability] = value; }
+  void decrementAll() override {}
+  void clear() override { turns.clear(); }
+
+  std::map<const AbilityData*, int> turns;
+};
+
+/// Answers from tables the test fills; logs what units ask of their players.
+class FakeUnitServices : public UnitServices {
+ public:
+  const FactionData* getFactionData(Player* player) override {
+    const auto found = factions.find(player);
+    return found == factions.end() ? nullptr : found->second;
+  }
+  std::string getFactionId(Player* player) override {
+    const FactionData* faction = getFactionData(player);
+    return faction ? faction->id : std::string();
+  }
+  bool isAi(Player* player) override { return aiPlayers.count(player) > 0; }
+  void addUnit(Player* player, Unit* unit) override { log.push_back("addUnit " + name(player)); }
+  void addMapObject(Player* player, Unit* unit) override { log.push_back("addMapObject " + name(player)); }
+  void removeUnit(Player* player, Unit* unit) override { log.push_back("removeUnit " + name(player)); }
+  float getResourceCost(const AbilityData& ability, Unit& unit, const AbilityProgress& progress, int kind) override {
+    const auto found = costs.find({ability.id, kind});
+    return found == costs.end() ? 0.0f : found->second;
+  }
+  bool checkCastConditions(const AbilityData& ability, Unit& caster, const AbilityProgress& progress) override {
+    return refusedAbilities.count(ability.id) == 0;
+  }
+  UnitCooldowns* createCooldowns(Unit& unit) override {
+    auto* cooldowns = new FakeCooldowns();
+    return gx::gxAutorelease(cooldowns);
+  }
+  int computeRandomGoldValue(int minimum, int maximum, int level) override { return minimum * 1000 + maximum; }
+  bool isRecordingActions() override { return recording; }
+
+  std::string name(Player* player) const {
+    const auto found = playerNames.find(player);
+    return found == playerNames.end() ? "?" : found->second;
+  }
+
+  std::map<Player*, const FactionData*> factions;
+  std::map<Player*, std::string> playerNames;
+  std::set<Player*> aiPlayers;
+  std::map<std::pair<std::string, int>, float> costs;
+  std::set<std::string> refusedAbilities;
+  bool recording = false;
+  Log log;
+};
+
+/// A component that logs "task <type> <a> <b>" for the task types it registered for.
+class TaskRecorder : public Component {
+ public:
+  static TaskRecorder* attach(GameObject* object, Log* log, const std::vector<int>& types) {
+    auto* recorder = new TaskRecorder();
+    recorder->init(object, 0, "recorder");
+    recorder->m_log = log;
+    object->addComponent(recorder);
+    for (int type : types) object->registerTaskHandler(type, recorder);
+    recorder->release();
+    return recorder;
+  }
+  void handleTask(const TaskData& task) override {
+    m_log->push_back("task " + std::to_string(task.getType()) + " " + std::to_string(task.getFirstValue()) + " " +
+                     std::to_string(task.getSecondValue()));
+  }
+
+ private:
+  Log* m_log = nullptr;
+};
+
+/// A visual whose node has colour and runs its actions; logs the bone attachments it is asked
+/// for and keeps the last node attached.
+class FakeVisual : public BaseVisualComponent {
+ public:
+  static FakeVisual* attach(GameObject* object, Log* log) {
+    auto* visual = new FakeVisual();
+    visual->init(object, 0, "drawable");
+    visual->m_log = log;
+    visual->m_node = gx::GxNodeRGBA::create();
+    visual->m_node->retain();
+    visual->m_node->onEnter();
+    object->addComponent(visual);
+    object->setVisualComponent(visual);
+    visual->release();
+    return visual;
+  }
+  ~FakeVisual() override {
+    m_node->onExit();
+    m_node->cleanup();
+    m_node->release();
+    GX_SAFE_RELEASE(attached);
+  }
+  gx::GxNodeRGBA* getNode() override { return m_node; }
+  bool containsPoint(const gx::GxPoint& point) override { return false; }
+  bool attachNodeToBone(const std::string& boneName, gx::GxNode* node, int z) override {
+    m_log->push_back("attach " + boneName + " " + std::to_string(z));
+    GX_SAFE_RETAIN(node);
+    GX_SAFE_RELEASE(attached);
+    attached = node;
+    return true;
+  }
+  void detachNodesFromBone(const std::string& boneName) override { m_log->push_back("detach " + boneName); }
+
+  gx::GxNode* attached = nullptr;  ///< retained
+
+ private:
+  Log* m_log = nullptr;
+  gx::GxNodeRGBA* m_node = nullptr;
+};
+
+/// The headless engine with a fresh profile, the test's unit definitions, faked services and a
+/// clean registry. Abilities A to F and P (by index 0 to 6). Definitions: 0 "knight" (infantry, health 40, 2 action
+/// points, mana 10, 3 movement points per action point, sight 4.9, abilities A B C D, passive P), 1 "tower" (building
+/// that keeps its body, health 100, sight 3), 2 "plane" (airplane, health 30, 3 action points, sight 4).
+class UnitTest : public ProfileTest {
+ protected:
+  void SetUp() override {
+    ProfileTest::SetUp();
+    UnitServices::install(&services);
+    LevelStores& stores = levelStores();
+    stores.abilities = std::vector<AbilityData>(7);
+    const char* abilityIds[] = {"A", "B", "C", "D", "E", "F", "P"};
+    for (size_t i = 0; i < stores.abilities.size(); ++i) stores.abilities[i].id = abilityIds[i];
+    stores.units = std::vector<UnitData>(3);
+    UnitData& knight = stores.units[0];
+    knight.id = "knight";
+    knight.nameKey = "T_UNIT_KNIGHT";
+    knight.skeletonPath = "units/human/knight.json";
+    knight.unitClass = 6;
+    knight.moveSpeed = 120.0f;
+    knight.defaultFaction = "north";
+    setStats(knight, {{0, "40"}, {1, "2"}, {2, "10"}, {5, "3"}, {6, "4.9"}});
+    knight.abilities = {&stores.abilities[0], &stores.abilities[1], &stores.abilities[2], &stores.abilities[3]};
+    knight.passiveAbilityData = {&stores.abilities[6]};
+    UnitData& tower = stores.units[1];
+    tower.id = "tower";
+    tower.unitClass = 0;
+    tower.keepsBody = true;
+    setStats(tower, {{0, "100"}, {6, "3"}});
+    UnitData& plane = stores.units[2];
+    plane.id = "plane";
+    plane.unitClass = 1;
+    setStats(plane, {{0, "30"}, {1, "3"}, {6, "4"}});
+    getTextTable()["T_UNIT_KNIGHT"] = "Knight";
+  }
+  void TearDown() override {
+    for (Unit* unit : m_units) {
+      unit->teardown();
+      unit->release();
+    }
+    m_units.clear();
+    for (Player* player : m_players) player->release();
+    m_players.clear();
+    if (map) map->cleanup();
+    GX_SAFE_RELEASE_NULL(map);
+    Unit::clearRegistry();
+    ActorObject::resetRegistry();
+    UnitServices::install(nullptr);
+    levelStores().units.clear();
+    levelStores().abilities.clear();
+    levelStores().tileTypes.clear();
+    getTextTable().erase("T_UNIT_KNIGHT");
+    Utility::resetBlackboard();
+    ProfileTest::TearDown();
+  }
+
+  static void setStats(UnitData& definition, const std::map<int32_t, std::string>& stats) {
+    for (const auto& entry : stats) definition.statFormulas[entry.first] = AbilityFormula(entry.second);
+  }
+  static const AbilityData* ability(size_t index) { return &levelStores().abilities[index]; }
+
+  /// A map unit of the definition at full resources, kept until the test ends.
+  Unit* makeUnit(int dataIndex) {
+    Unit* unit = Unit::create(false);
+    unit->retain();
+    m_units.push_back(unit);
+    unit->setDataIndex(dataIndex);
+    unit->recalculateStats();
+    unit->resetResources(unit);
+    return unit;
+  }
+  /// A player kept until the test ends; the services know it by name.
+  Player* makePlayer(const std::string& name) {
+    Player* player = new TestPlayer();
+    m_players.push_back(player);
+    services.playerNames[player] = name;
+    return player;
+  }
+  /// A width x height map of plain tiles that new units take as theirs.
+  HexMap* makeMap(int width, int height, FlagHandler* flags = nullptr) {
+    level.width = width;
+    level.height = height;
+    level.tileWidth = 64;
+    level.tileHeight = 20;
+    level.tileGrid.assign(static_cast<size_t>(width * height), 0);
+    levelStores().tileTypes.resize(1);
+    map = HexMap::create(nullptr, &level, nullptr, {}, Utility::getBlackboard(), true, flags);
+    GX_SAFE_RETAIN(map);
+    return map;
+  }
+
+  FakeUnitServices services;
+  LevelData level;
+  HexMap* map = nullptr;
+
+ private:
+  std::vector<Unit*> m_units;
+  std::vector<Player*> m_players;
+};
+
+}  // namespace vorrak::test
+
+#endif
