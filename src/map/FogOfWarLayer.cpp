@@ -50,6 +50,8 @@ FogOfWarLayer::~FogOfWarLayer() {
 bool FogOfWarLayer::init(HexMap* map, const gx::gxColor4B& colour1, const gx::gxColor4B& colour2) {
   if (!map || !MapObject::init(nullptr)) return false;
   m_map = map;
+  // Writes before the layer existed reached no cell: the new mesh starts in its initial colour.
+  s_fogDirty = false;
   m_colour1 = colour1;
   m_colour2 = colour2;
   m_tileHeight = map->getTileHeight();

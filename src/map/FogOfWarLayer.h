@@ -48,7 +48,8 @@ class FogOfWarLayer : public MapObject {
   /// Distances from the seen cells, then every vertex's colour.
   virtual void recomputeFog();
 
-  /// Set by every write of a cell's flag anywhere; the next visit of a layer consumes it.
+  /// Set by every write of a cell's flag anywhere; the next visit of a layer consumes it. A new
+  /// layer clears it.
   static void markFogDirty() { s_fogDirty = true; }
   static bool isFogDirty() { return s_fogDirty; }
 
