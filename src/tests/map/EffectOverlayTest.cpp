@@ -19,6 +19,22 @@ class EffectOverlayTest : public MapTest {
                    "over_spark_05"});
     RandomGenerator::getGlobal() = RandomGenerator(1234);
   }
+  void TearDown() override {
+    // Their particles' and flash's actions go with them, as when the map cleans up.
+    for (EffectOverlay* overlay : overlays) {
+      overlay->cleanup();
+      overlay->release();
+    }
+    MapTest::TearDown();
+  }
+  EffectOverlay* make(int kind) {
+    EffectOverlay* overlay = EffectOverlay::create(kind);
+    overlay->retain();
+    overlays.push_back(overlay);
+    return overlay;
+  }
+
+  std::vector<EffectOverlay*> overlays;
 };
 
 TEST_F(EffectOverlayTest, SettingsDescribeTheFourKinds) {
@@ -51,7 +67,7 @@ TEST_F(EffectOverlayTest, SettingsDescribeTheFourKinds) {
 }
 
 TEST_F(EffectOverlayTest, StartFillsTheFieldAndParticlesWrapIntoIt) {
-  EffectOverlay* overlay = EffectOverlay::create(4);
+  EffectOverlay* overlay = make(4);
   overlay->setIntensityRange(1, 1);
   overlay->start(0.5f);
   // 480 × 320 seen at half scale, plus 50: 1010 × 690 around the origin.
@@ -70,13 +86,13 @@ TEST_F(EffectOverlayTest, StartFillsTheFieldAndParticlesWrapIntoIt) {
   overlay->wrap(particle);
   EXPECT_TRUE(near(particle->getPositionX(), particle->getPositionY(), field.getMinX() + 10, field.getMinY() + 5));
   // Other kinds without frames make nothing.
-  EffectOverlay* none = EffectOverlay::create(9);
+  EffectOverlay* none = make(9);
   none->start(0.5f);
   EXPECT_TRUE(none->getParticles().empty());
 }
 
 TEST_F(EffectOverlayTest, ParticlesMoveAgainstTheViewByTheirScale) {
-  EffectOverlay* overlay = EffectOverlay::create(4);
+  EffectOverlay* overlay = make(4);
   overlay->start(0.5f);
   ASSERT_GE(overlay->getParticles().size(), 2u);
   EffectOverlayParticle* small = overlay->getParticles()[0];
@@ -98,7 +114,7 @@ TEST_F(EffectOverlayTest, RainFlashesOnlyAtHalfIntensityWithThunder) {
     if (const auto* played = messageAs(message, kMsgSoundWithoutPosition)) sound = played->getSoundPool() + ":" + played->getSoundName();
   };
   bus->addReceiver(&thunder, kMsgSoundWithoutPosition, 0);
-  EffectOverlay* rain = EffectOverlay::create(2);
+  EffectOverlay* rain = make(2);
   rain->setIntensityRange(0.2f, 0.2f);
   rain->start(0.5f);
   rain->setLightningTimer(0);
@@ -118,7 +134,7 @@ TEST_F(EffectOverlayTest, RainFlashesOnlyAtHalfIntensityWithThunder) {
 }
 
 TEST_F(EffectOverlayTest, ParticlesFreezeWithEffectsOffAndRespawnWithoutPilingUpActions) {
-  EffectOverlay* snowless = EffectOverlay::create(4);
+  EffectOverlay* snowless = make(4);
   snowless->setIntensityRange(1, 1);
   snowless->start(0.5f);
   EffectOverlayParticle* particle = snowless->getParticles()[0];
