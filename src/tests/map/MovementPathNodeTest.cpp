@@ -29,6 +29,7 @@ class MovementPathNodeTest : public MapTest {
   }
   void TearDown() override {
     node->onExit();
+    node->cleanup();  // the dots' flashes go with it, as when the world map cleans up
     GX_SAFE_RELEASE_NULL(node);
     MapTest::TearDown();
   }
