@@ -1,7 +1,8 @@
 // The battle map's overlays. The fog of war: one full recomputation on a 60 × 60 map (distances
 // over the 70 × 70 cells of map and margin, then every vertex's colour), and a headless frame of
 // a 40 × 40 map while a fade runs (its whole vertex array uploaded) against a frame in which
-// nothing changed, with the heap allocations of each. The range border: the loops of a 397-tile
+// nothing changed, with the heap allocations of each (and a frame of the white background alone,
+// whose heap calls are the GL driver's). The range border: the loops of a 397-tile
 // range, against a plain walk over a map of the boundary edges.
 
 #include <benchmark/benchmark.h>
@@ -93,6 +94,7 @@ void fogFrames(benchmark::State& state, bool fading) {
   engine.run(scene);
   for (int i = 0; i < 60; ++i) gxbench::frame();
   long frames = 0;
+  const long news = gxbench::allocations();
   const long before = gxbench::heapCalls();
   for (auto _ : state) {
     if (fading && frames % 30 == 0) {
@@ -104,6 +106,7 @@ void fogFrames(benchmark::State& state, bool fading) {
     ++frames;
   }
   gxbench::countPerIteration(state, "allocs_per_frame", gxbench::heapCalls() - before);
+  gxbench::countPerIteration(state, "news_per_frame", gxbench::allocations() - news);
   state.counters["upload_bytes"] =
       fading ? static_cast<double>(fogged.fog->getVertexRecords().size() * sizeof(vorrak::FogVertexRecord)) : 0;
   scene->removeAllChildrenWithCleanup(true);
@@ -115,6 +118,22 @@ BENCHMARK(BM_FogFrameWhileFading40x40)->Unit(benchmark::kMicrosecond);
 // The reference: the same frame with nothing to fade or upload.
 void BM_FogFrameStill40x40(benchmark::State& state) { fogFrames(state, false); }
 BENCHMARK(BM_FogFrameStill40x40)->Unit(benchmark::kMicrosecond);
+
+// What a frame costs and allocates without the map: the driver's own share of the heap calls.
+void BM_WhiteFrame(benchmark::State& state) {
+  gxbench::Engine engine(state);
+  if (!engine.ready()) return;
+  gx::GxScene* scene = gx::GxScene::create();
+  scene->addChild(gx::GxLayerColor::create({255, 255, 255, 255}));
+  engine.run(scene);
+  for (int i = 0; i < 60; ++i) gxbench::frame();
+  const long news = gxbench::allocations();
+  const long before = gxbench::heapCalls();
+  for (auto _ : state) gxbench::frame();
+  gxbench::countPerIteration(state, "allocs_per_frame", gxbench::heapCalls() - before);
+  gxbench::countPerIteration(state, "news_per_frame", gxbench::allocations() - news);
+}
+BENCHMARK(BM_WhiteFrame)->Unit(benchmark::kMicrosecond);
 
 /// A map of 40 × 40 tiles and the tiles within 11 steps of its middle (397 tiles).
 struct Range {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "map/MapDrawSupport.h"
 #include "shaders/GxDrawCounter.h"

@@ -1,6 +1,7 @@
 #include "map/DirectionalCone.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "actions/GxActionAppearance.h"
 #include "actions/GxActionComposition.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "base/GxLog.h"
 #include "data/ResourceManager.h"

@@ -1,5 +1,6 @@
 #include "map/RangeBorder.h"
 
+#include <cstddef>
 #include <unordered_map>
 #include <unordered_set>
 

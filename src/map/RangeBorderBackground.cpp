@@ -1,6 +1,7 @@
 #include "map/RangeBorderBackground.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <unordered_set>
 
 #include "actions/GxActionAppearance.h"
