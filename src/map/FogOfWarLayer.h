@@ -119,7 +119,7 @@ class FogOfWarLayer : public MapObject {
   gx::gxColor4B m_colour1{0, 0, 0, 0};
   gx::gxColor4B m_colour2{0, 0, 0, 0};
   gx::gxColor4B m_levelColours[3]{};
-  std::vector<FogOfWarTile*> m_queue;  ///< the spread's queue; reserved once, read from m_queueHead
+  std::vector<FogOfWarTile*> m_queue;  ///< the spread's queue, read front to back; reserved once
   unsigned int m_recomputeCount = 0;
 };
 
