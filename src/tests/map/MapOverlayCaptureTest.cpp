@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "../core/ResourceHeadlessTest.h"
 #include "GxCaptureSupport.h"
-#include "GxHeadlessTest.h"
 #include "base/GxArray.h"
 #include "core/Blackboard.h"
 #include "data/LevelData.h"
-#include "data/ResourceManager.h"
-#include "files/GxFileUtils.h"
-#include "files/GxFileUtilsLinux.h"
 #include "layers/GxLayerColor.h"
 #include "map/FogOfWarLayer.h"
 #include "map/HexMap.h"
@@ -15,7 +12,6 @@
 #include "map/RangeBorder.h"
 #include "map/RangeBorderBackground.h"
 #include "nodes/GxScene.h"
-#include "textures/GxTextureCache.h"
 
 namespace vorrak {
 namespace {
@@ -23,24 +19,15 @@ namespace {
 // A 5 × 4 map at (100, 120) on white, seen in columns 1 to 3 and rows 0 to 2, with a solid
 // blue background and a red border around tiles (2, 1) and (3, 1), drawn headless with the
 // game's own shaders and noise texture.
-class MapOverlayCaptureTest : public gxtest::GxHeadlessTest {
+class MapOverlayCaptureTest : public test::ResourceHeadlessTest {
  protected:
-  void SetUp() override {
-    gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
-    gx::GxFileUtils::purgeFileUtils();
-    gxtest::GxHeadlessTest::SetUp();
-  }
   void TearDown() override {
     if (map) {
       map->getContext()->releaseValues();
       map->release();
     }
     Utility::resetBlackboard();
-    ResourceManager::purgeInstance();
-    gxtest::GxHeadlessTest::TearDown();
-    gx::GxTextureCache::purgeSharedTextureCache();
-    gx::GxFileUtils::purgeFileUtils();
-    gx::GxFileUtilsLinux::setResourceRootOverride("");
+    test::ResourceHeadlessTest::TearDown();
   }
 
   /// The captured pixel of a design point relative to the map (two pixels a point, rows from
