@@ -84,11 +84,11 @@ TEST_F(UnitDescriptionPageTest, ASampleUnitShowsItsHeaderResourcesResistancesAnd
   EXPECT_EQ(labelIn(rows[1].second), "10 / 10");
   // Immunities, strengths, then weaknesses; a title on each category's first row; grade 3, grade
   // 9 and the type without an icon are not listed.
-  EXPECT_EQ(textOf(rows[2].first), "T_GAME_ENEMY_DESCRIPTION_IMMUNITIES");
+  EXPECT_EQ(textOf(rows[2].first), "Immune");
   EXPECT_EQ(labelIn(rows[2].second), "type 0");
-  EXPECT_EQ(textOf(rows[3].first), "T_GAME_ENEMY_DESCRIPTION_STRENGTH");
+  EXPECT_EQ(textOf(rows[3].first), "Strong");
   EXPECT_EQ(labelIn(rows[3].second), "type 2");
-  EXPECT_EQ(textOf(rows[4].first), "T_GAME_ENEMY_DESCRIPTION_WEAKNESS");
+  EXPECT_EQ(textOf(rows[4].first), "Weak");
   EXPECT_EQ(labelIn(rows[4].second), "type 4");
   EXPECT_EQ(rows[5].first, nullptr);
   EXPECT_EQ(labelIn(rows[5].second), "type 5");

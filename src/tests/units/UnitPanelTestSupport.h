@@ -94,7 +94,12 @@ class UnitPanelTest : public UiTest {
     ghoul.skeletonPath = "units/ashen/ghoul/ghoul.json";
     ghoul.unitClass = 6;
     setStats(ghoul, {{0, "25"}, {1, "2"}});
-    for (const auto& text : texts()) getTextTable()[text.first] = text.second;
+    // The texts another test loaded stay for the whole program: these are put back afterwards.
+    for (const auto& text : texts()) {
+      const auto found = getTextTable().find(text.first);
+      if (found != getTextTable().end()) m_replacedTexts.emplace_back(found->first, found->second);
+      getTextTable()[text.first] = text.second;
+    }
     registerFrame("hud_ingame_character_buttonholder", gx::GxSize(60, 70));
     for (const char* side : {"l", "r"}) {
       registerFrame(std::string("hud_ingame_switch_buttton_") + side, gx::GxSize(20, 30));
@@ -125,6 +130,7 @@ class UnitPanelTest : public UiTest {
     GX_SAFE_RELEASE_NULL(map);
     gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
     for (const auto& text : texts()) getTextTable().erase(text.first);
+    for (const auto& text : m_replacedTexts) getTextTable()[text.first] = text.second;
     Unit::clearRegistry();
     ActorObject::resetRegistry();
     levelStores().units.clear();
@@ -145,6 +151,10 @@ class UnitPanelTest : public UiTest {
             {"T_GAME_RESOURCE_HEALTH", "Health"},
             {"T_GAME_RESOURCE_MANA", "Mana"},
             {"T_GAME_TEXT_NRSEPERATOR", ","},
+            {"T_GAME_ENEMY_DESCRIPTION_IMMUNITIES", "Immune"},
+            {"T_GAME_ENEMY_DESCRIPTION_STRENGTH", "Strong"},
+            {"T_GAME_ENEMY_DESCRIPTION_WEAKNESS", "Weak"},
+            {"T_GAME_TOOLTIP_PORTRAIT", "The face"},
             {"T_GAME_ABILITY_BUFF_REMAINING", "{BUFFNAME}: {DURATION}/{TOTAL_DURATION}"}};
   }
   static void setStats(UnitData& definition, const std::map<int32_t, std::string>& stats) {
@@ -181,6 +191,7 @@ class UnitPanelTest : public UiTest {
  private:
   std::vector<Unit*> m_units;
   std::vector<Player*> m_players;
+  std::vector<std::pair<std::string, std::string>> m_replacedTexts;
 };
 
 }  // namespace vorrak::test

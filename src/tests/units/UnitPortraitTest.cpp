@@ -276,7 +276,7 @@ TEST_F(UnitPortraitTest, HintsAreShownAtTheirPartsOnRequest) {
   bus()->update(0);
   EXPECT_EQ(heard, Log{"205 tooltip 3"});
   EXPECT_EQ(tooltips.back()->getTarget(), portrait->getFrameButton());
-  EXPECT_EQ(tooltips.back()->getText(), "T_GAME_TOOLTIP_PORTRAIT");
+  EXPECT_EQ(tooltips.back()->getText(), "The face");
 
   // A quest's tooltip on the pips, at once; one for an element the portrait lacks is ignored.
   heard.clear();
