@@ -1,0 +1,18 @@
+#ifndef VORRAK_GXEXTENSIONS_TOUCHTAKEOVER_H
+#define VORRAK_GXEXTENSIONS_TOUCHTAKEOVER_H
+
+namespace gx {
+class GxTouch;
+class GxTouchDelegate;
+}  // namespace gx
+
+namespace vorrak {
+
+/// Makes a touch that others also hold the owner's alone: every handler holding it gets it
+/// cancelled (the owner too), then the owner's targeted handler claims it again and keeps
+/// receiving it. Nothing happens for an owner that is not a registered targeted delegate.
+void takeOverTouch(gx::GxTouchDelegate* owner, gx::GxTouch* touch);
+
+}  // namespace vorrak
+
+#endif
