@@ -8,17 +8,28 @@
 
 namespace vorrak {
 
-void takeOverTouch(gx::GxTouchDelegate* owner, gx::GxTouch* touch) {
-  gx::GxTouchDispatcher* dispatcher = gx::GxDirector::sharedDirector()->getTouchDispatcher();
-  auto* handler = dispatcher ? dynamic_cast<gx::GxTargetedTouchHandler*>(dispatcher->findHandler(owner)) : nullptr;
-  if (!handler || !touch) return;
-  // The set keeps the touch, and the reference the handler, while the others let go of it.
-  handler->retain();
+namespace {
+
+gx::GxTouchDispatcher* dispatcher() { return gx::GxDirector::sharedDirector()->getTouchDispatcher(); }
+
+}  // namespace
+
+void cancelTouchForOthers(gx::GxTouch* touch) {
+  if (!touch || !dispatcher()) return;
+  // The set keeps the touch alive while the handlers let go of it.
   gx::GxSet* touches = new gx::GxSet();
   touches->addObject(touch);
-  dispatcher->touchesCancelled(touches, nullptr);
-  handler->getClaimedTouches()->addObject(touch);
+  dispatcher()->touchesCancelled(touches, nullptr);
   touches->release();
+}
+
+void takeOverTouch(gx::GxTouchDelegate* owner, gx::GxTouch* touch) {
+  auto* handler = dispatcher() ? dynamic_cast<gx::GxTargetedTouchHandler*>(dispatcher()->findHandler(owner)) : nullptr;
+  if (!handler || !touch) return;
+  handler->retain();
+  cancelTouchForOthers(touch);
+  // A set retains again what it already holds: claim the touch once.
+  if (!handler->getClaimedTouches()->containsObject(touch)) handler->getClaimedTouches()->addObject(touch);
   handler->release();
 }
 
