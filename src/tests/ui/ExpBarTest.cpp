@@ -9,7 +9,6 @@
 #include "labels/GxLabelTTF.h"
 #include "nodes/GxScene.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
-#include "tests/data/ProfileTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace {
@@ -35,10 +34,7 @@ TEST(ExpBarFillTest, TheFillMeasuresFromThisLevelsThresholdToTheNext) {
   }
 }
 
-class ExpBarTest : public vorrak::test::UiTest {
- protected:
-  vorrak::test::ProfileSandbox sandbox;
-};
+class ExpBarTest : public vorrak::test::UiProfileTest {};
 
 TEST_F(ExpBarTest, ItShowsTheProfilesLevelAndProgressOnceWhenMade) {
   vorrak::test::registerFrame("playerrank_bg", gx::GxSize(120, 24));
