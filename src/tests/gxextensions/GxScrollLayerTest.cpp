@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "actions/GxActionTransform.h"
+#include "gxextensions/GxProgressSprite.h"
 #include "nodes/GxNodeRGBA.h"
 #include "nodes/GxScene.h"
+#include "solvane/gx/SpriteSheetLoader.h"
 #include "tests/gxextensions/GxExtensionsTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/MenuButton.h"
@@ -252,6 +254,53 @@ TEST_F(GxScrollLayerTest, ARowSlidesToItsEndAndBackInAQuarterSecond) {
   line->scrollToStart();
   stepFor(0.3);
   EXPECT_FLOAT_EQ(line->getContainer()->getPositionX(), 0);
+}
+
+TEST_F(GxScrollLayerTest, ACaptureOfAScrolledListOfBarsShowsTheRowsInTheViewFilledToTheirValues) {
+  // The game's sheet at twice its size in points; rows of 300 × 40, each with a bar filled to
+  // (i + 1) / 8, in a clipped 300 × 200 column at (20, 60).
+  director->setContentScaleFactor(2);
+  ASSERT_TRUE(solvane::loadSpriteSheet("gfx/menu/menu_universal_2", nullptr, false));
+  std::vector<gx::GxNode*> rows = makeItems(8, gx::GxSize(300, 40));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    vorrak::GxProgressSprite* bar = vorrak::GxProgressSprite::createWithFrame("progress_bar_fg");
+    ASSERT_NE(bar, nullptr);
+    bar->setAnchorPoint(gx::GxPoint(0, 0.5f));
+    bar->setPosition(gx::GxPoint(10, 20));
+    bar->setProgress(static_cast<float>(i + 1) / 8);
+    rows[i]->addChild(bar);
+  }
+  GxScrollLayer* list = GxScrollLayer::create(gx::GxSize(300, 200), GxScrollLayer::kVertical, true, 0, rows,
+                                              gx::GxPoint(), gx::GxSize());
+  list->setAnchorPoint(gx::GxPoint(0, 0));
+  list->setPosition(gx::GxPoint(20, 60));
+  scene->addChild(list);
+  // Two rows up: rows 2 to 6 fill the view, row i centred at y = 320 − 40 i.
+  touchDown(170, 100);
+  touchMove(170, 180);
+  stepFor(0.5);
+  touchUp(170, 180);
+  step();
+  ASSERT_NEAR(list->getContainer()->getPositionY(), -40, 0.01f);
+
+  const gxtest::CapturedImage image = captureFrames(1);
+  director->setContentScaleFactor(1);
+  ASSERT_EQ(image.width, 960);
+  auto at = [&image](float x, float y) {
+    return image.at(static_cast<int>(x * 2), image.height - 1 - static_cast<int>(y * 2));
+  };
+  auto isGold = [](const unsigned char* pixel) { return pixel[0] > 120 && pixel[0] > pixel[2] + 50; };
+  auto isEmpty = [](const unsigned char* pixel) { return pixel[0] + pixel[1] + pixel[2] < 30; };
+  for (int row = 2; row <= 6; ++row) {
+    SCOPED_TRACE(row);
+    const float y = 320.0f - 40 * static_cast<float>(row);
+    const float end = 30 + 192 * static_cast<float>(row + 1) / 8;
+    EXPECT_TRUE(isGold(at(34, y)));
+    EXPECT_TRUE(isGold(at(end - 6, y)));
+    EXPECT_TRUE(isEmpty(at(end + 6, y))) << "the bar ends at its value";
+  }
+  EXPECT_TRUE(isEmpty(at(40, 280))) << "row 1, scrolled above the view, is clipped";
+  EXPECT_TRUE(isEmpty(at(40, 40))) << "row 7, below the view, is clipped";
 }
 
 }  // namespace
