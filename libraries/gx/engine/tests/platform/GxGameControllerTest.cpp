@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "base/GxAutoreleasePool.h"
 #include "input/GxKeypadDelegate.h"
 #include "input/GxKeypadDispatcher.h"
 
@@ -56,6 +57,7 @@ TEST(GxGameControllerTest, ButtonsBecomeKeysFiveAndSixAndTheSticksTheAnalogRecor
   other.type = SDL_KEYDOWN;
   EXPECT_FALSE(gx::gxHandleControllerEvent(other, &dispatcher));
   dispatcher.removeDelegate(&keys);
+  gx::GxAutoreleasePoolStack::sharedStack()->clearAll();  // the handler refers to `keys`
 }
 
 }  // namespace
