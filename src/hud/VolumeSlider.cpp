@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "GxDirector.h"
 #include "gxextensions/GxProgressSprite.h"
 #include "gxextensions/TouchTakeover.h"
-#include "input/GxKeypadDispatcher.h"
 #include "input/GxTouch.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
@@ -15,7 +13,6 @@ namespace vorrak {
 
 namespace {
 
-const gx::gxColor3B kWhite = {255, 255, 255};
 constexpr const char* kFrameName = "ingame_menu_scrollbar_frame";
 constexpr const char* kFillName = "ingame_menu_scrollbar_red";
 // The slider is taller than its track, so a finger finds it easily.
@@ -28,11 +25,6 @@ gx::GxSprite* spriteOrEmpty(const std::string& frameName) {
 
 }  // namespace
 
-VolumeSlider::~VolumeSlider() {
-  GX_SAFE_RELEASE(m_track);
-  GX_SAFE_RELEASE(m_knob);
-}
-
 VolumeSlider* VolumeSlider::create(const std::string& iconName, const std::string& trackName, float value) {
   auto* slider = new VolumeSlider();
   return gx::gxCreated(slider, slider->initWithNames(iconName, trackName, value));
@@ -41,13 +33,15 @@ VolumeSlider* VolumeSlider::create(const std::string& iconName, const std::strin
 bool VolumeSlider::initWithNames(const std::string& iconName, const std::string& trackName, float value) {
   if (!GxNodeRGBA::init()) return false;
   m_iconName = iconName;
-  m_track = spriteOrEmpty(trackName);
-  m_track->retain();
-  const gx::GxSize track = m_track->getContentSize();
+  gx::GxSprite* trackSprite = spriteOrEmpty(trackName);
+  const gx::GxSize track = trackSprite->getContentSize();
   const gx::GxSize size(track.width, track.height * kTouchHeightFactor);
-  m_track->setAnchorPoint(gx::GxPoint(0, 0.5f));
-  m_track->setPosition(gx::GxPoint(0, size.height * 0.5f));
-  addChild(m_track);
+  trackSprite->setAnchorPoint(gx::GxPoint(0, 0.5f));
+  trackSprite->setPosition(gx::GxPoint(0, size.height * 0.5f));
+  addChild(trackSprite);
+  gx::GxSprite* knob = spriteOrEmpty(iconName);
+  knob->setPosition(gx::GxPoint(track.width * 0.5f, track.height * 0.4f));
+  setParts(trackSprite, knob);
   setContentSize(size);
   setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
 
@@ -66,10 +60,6 @@ bool VolumeSlider::initWithNames(const std::string& iconName, const std::string&
     if (m_fill) m_fill->setVisible(false);
   }
 
-  m_knob = spriteOrEmpty(iconName);
-  m_knob->retain();
-  m_knob->setPosition(gx::GxPoint(track.width * 0.5f, track.height * 0.4f));
-  m_track->addChild(m_knob, 2);
   m_leftInset = m_rightInset = m_knob->getContentSize().width * 0.5f;
   setValue(value);
   return true;
@@ -92,28 +82,14 @@ void VolumeSlider::applyFraction(float fraction) {
   if (m_fill) m_fill->setProgress(fraction);
 }
 
-void VolumeSlider::changed() {
+void VolumeSlider::reportChange() {
   if (m_delegate) m_delegate->onVolumeChanged(this);
 }
 
-void VolumeSlider::onEnter() {
-  MenuButton::onEnter();
-  gx::GxDirector::sharedDirector()->getKeypadDispatcher()->addDelegate(this);
-  scheduleUpdate();
-}
+void VolumeSlider::reapplyKnob() { setKnobPosition(m_knob->getPositionX()); }
 
-void VolumeSlider::onExit() {
-  unscheduleUpdate();
-  gx::GxDirector::sharedDirector()->getKeypadDispatcher()->removeDelegate(this);
-  MenuButton::onExit();
-}
-
-void VolumeSlider::update(float dt) {
-  const float direction = m_keys.update(dt, isSelected(), ControllerKeyRepeat::readStick(false));
-  if (direction == 0) return;
-  const float value = std::clamp(m_value + direction * ControllerKeyRepeat::kValuePerSecond * dt, 0.0f, 1.0f);
-  setKnobPosition(m_leftInset + range() * value);
-  changed();
+void VolumeSlider::moveValueBy(float delta) {
+  setKnobPosition(m_leftInset + range() * std::clamp(m_value + delta, 0.0f, 1.0f));
 }
 
 bool VolumeSlider::gxTouchBegan(gx::GxTouch* touch, gx::GxEvent* event) {
@@ -123,7 +99,7 @@ bool VolumeSlider::gxTouchBegan(gx::GxTouch* touch, gx::GxEvent* event) {
   if (point.x < 0 || point.y < 0 || point.x > size.width || point.y > size.height) return false;
   cancelTouchForOthers(touch);
   setKnobPosition(point.x);
-  changed();
+  reportChange();
   return true;
 }
 
@@ -131,7 +107,7 @@ void VolumeSlider::gxTouchMoved(gx::GxTouch* touch, gx::GxEvent* event) {
   const float x = convertToNodeSpace(touch->getLocation()).x;
   if (!isClickable() || x < 0 || x > getContentSize().width) return;
   setKnobPosition(x);
-  changed();
+  reportChange();
 }
 
 void VolumeSlider::gxTouchEnded(gx::GxTouch* touch, gx::GxEvent* event) {
@@ -139,28 +115,6 @@ void VolumeSlider::gxTouchEnded(gx::GxTouch* touch, gx::GxEvent* event) {
 }
 
 void VolumeSlider::gxTouchCancelled(gx::GxTouch* touch, gx::GxEvent* event) { gxTouchEnded(touch, event); }
-
-void VolumeSlider::onControllerKey(int key) {
-  if (!isSelected()) return;
-  m_keys.keyPressed(key);
-  setKnobPosition(m_knob->getPositionX());
-  changed();
-}
-
-void VolumeSlider::onControllerKeyReleased(int key) {
-  if (key != ControllerKeyRepeat::kKeyDecrease && key != ControllerKeyRepeat::kKeyIncrease) return;
-  setKnobPosition(m_knob->getPositionX());
-  m_keys.keyReleased(key);
-}
-
-void VolumeSlider::setOpacity(unsigned char opacity) {
-  m_track->setOpacity(opacity);
-  m_knob->setOpacity(opacity);
-}
-
-unsigned char VolumeSlider::getOpacity() { return m_track->getOpacity(); }
-
-const gx::gxColor3B& VolumeSlider::getColor() { return kWhite; }
 
 StepSlider* StepSlider::create(int steps, const std::string& iconName, const std::string& trackName, float value) {
   // One step has no spacing to snap to.

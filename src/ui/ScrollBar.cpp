@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "GxDirector.h"
 #include "gxextensions/TouchTakeover.h"
-#include "input/GxKeypadDispatcher.h"
 #include "input/GxTouch.h"
 #include "solvane/gx/StretchBox.h"
 #include "sprite_nodes/GxSprite.h"
@@ -12,18 +10,6 @@
 #include "sprite_nodes/GxSpriteFrameCache.h"
 
 namespace vorrak {
-
-namespace {
-
-const gx::gxColor3B kWhite = {255, 255, 255};
-constexpr int kKnobZOrder = 2;
-
-}  // namespace
-
-ScrollBar::~ScrollBar() {
-  GX_SAFE_RELEASE(m_track);
-  GX_SAFE_RELEASE(m_knob);
-}
 
 ScrollBar* ScrollBar::create(const std::string& knobFrame, const std::string& trackFrame, const gx::GxSize& size,
                              int touchPriority) {
@@ -37,23 +23,22 @@ bool ScrollBar::initWithFrames(const std::string& knobFrame, const std::string& 
   setTouchPriority(touchPriority);
   gx::GxSpriteFrameCache* frames = gx::GxSpriteFrameCache::sharedSpriteFrameCache();
   // A missing frame leaves its part empty, so the bar still works.
-  gx::GxSpriteFrame* track = frames->spriteFrameByName(trackFrame.c_str());
-  m_track = solvane::StretchBox::create(track, gx::GxSize(track ? track->getRect().size.width : 0, size.height));
-  m_track->retain();
-  m_track->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
-  m_track->setCascadeColorEnabled(true);
-  m_track->setCascadeOpacityEnabled(true);
-  m_track->setPosition(gx::GxPoint(size.width * 0.5f, size.height * 0.5f));
-  addChild(m_track);
+  gx::GxSpriteFrame* trackPicture = frames->spriteFrameByName(trackFrame.c_str());
+  solvane::StretchBox* track = solvane::StretchBox::create(
+      trackPicture, gx::GxSize(trackPicture ? trackPicture->getRect().size.width : 0, size.height));
+  track->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
+  track->setCascadeColorEnabled(true);
+  track->setCascadeOpacityEnabled(true);
+  track->setPosition(gx::GxPoint(size.width * 0.5f, size.height * 0.5f));
+  addChild(track);
   setContentSize(size);
 
-  gx::GxSpriteFrame* knob = frames->spriteFrameByName(knobFrame.c_str());
-  m_knob = knob ? gx::GxSprite::createWithSpriteFrame(knob) : gx::GxSprite::create();
-  m_knob->retain();
-  m_knob->setPosition(gx::GxPoint(m_track->getContentSize().width * 0.5f, 0));
-  m_knob->setCascadeColorEnabled(true);
-  m_knob->setCascadeOpacityEnabled(true);
-  m_track->addChild(m_knob, kKnobZOrder);
+  gx::GxSpriteFrame* knobPicture = frames->spriteFrameByName(knobFrame.c_str());
+  gx::GxSprite* knob = knobPicture ? gx::GxSprite::createWithSpriteFrame(knobPicture) : gx::GxSprite::create();
+  knob->setPosition(gx::GxPoint(track->getContentSize().width * 0.5f, 0));
+  knob->setCascadeColorEnabled(true);
+  knob->setCascadeOpacityEnabled(true);
+  setParts(track, knob);
   m_topInset = m_bottomInset = m_knob->getContentSize().height * 0.5f;
   setValue(1);
   return true;
@@ -72,28 +57,13 @@ void ScrollBar::setKnobY(float y) {
   m_knob->setPositionY(m_topInset + std::max(range, 0.0f) * m_value);
 }
 
-void ScrollBar::moved() {
+void ScrollBar::reportChange() {
   if (m_delegate) m_delegate->onScrollBarMoved(this);
 }
 
-void ScrollBar::onEnter() {
-  MenuButton::onEnter();
-  gx::GxDirector::sharedDirector()->getKeypadDispatcher()->addDelegate(this);
-  scheduleUpdate();
-}
+void ScrollBar::reapplyKnob() { setKnobY(m_knob->getPositionY()); }
 
-void ScrollBar::onExit() {
-  unscheduleUpdate();
-  gx::GxDirector::sharedDirector()->getKeypadDispatcher()->removeDelegate(this);
-  MenuButton::onExit();
-}
-
-void ScrollBar::update(float dt) {
-  const float direction = m_keys.update(dt, isSelected(), ControllerKeyRepeat::readStick(true));
-  if (direction == 0) return;
-  setValue(std::clamp(m_value + direction * ControllerKeyRepeat::kValuePerSecond * dt, 0.0f, 1.0f));
-  moved();
-}
+void ScrollBar::moveValueBy(float delta) { setValue(std::clamp(m_value + delta, 0.0f, 1.0f)); }
 
 bool ScrollBar::gxTouchBegan(gx::GxTouch* touch, gx::GxEvent* event) {
   if (!isVisible()) return false;
@@ -104,7 +74,7 @@ bool ScrollBar::gxTouchBegan(gx::GxTouch* touch, gx::GxEvent* event) {
   // A list or a button under the finger lets go.
   cancelTouchForOthers(touch);
   setKnobY(point.y);
-  moved();
+  reportChange();
   return true;
 }
 
@@ -112,7 +82,7 @@ void ScrollBar::gxTouchMoved(gx::GxTouch* touch, gx::GxEvent* event) {
   const float y = convertToNodeSpace(touch->getLocation()).y;
   if (y < 0 || y > getContentSize().height) return;
   setKnobY(y);
-  moved();
+  reportChange();
 }
 
 void ScrollBar::gxTouchEnded(gx::GxTouch* touch, gx::GxEvent* event) {
@@ -121,27 +91,5 @@ void ScrollBar::gxTouchEnded(gx::GxTouch* touch, gx::GxEvent* event) {
 }
 
 void ScrollBar::gxTouchCancelled(gx::GxTouch* touch, gx::GxEvent* event) { gxTouchEnded(touch, event); }
-
-void ScrollBar::onControllerKey(int key) {
-  if (!isSelected()) return;
-  m_keys.keyPressed(key);
-  setKnobY(m_knob->getPositionY());
-  moved();
-}
-
-void ScrollBar::onControllerKeyReleased(int key) {
-  if (key != ControllerKeyRepeat::kKeyDecrease && key != ControllerKeyRepeat::kKeyIncrease) return;
-  setKnobY(m_knob->getPositionY());
-  m_keys.keyReleased(key);
-}
-
-void ScrollBar::setOpacity(unsigned char opacity) {
-  m_track->setOpacity(opacity);
-  m_knob->setOpacity(opacity);
-}
-
-unsigned char ScrollBar::getOpacity() { return m_track->getOpacity(); }
-
-const gx::gxColor3B& ScrollBar::getColor() { return kWhite; }
 
 }  // namespace vorrak

@@ -3,17 +3,7 @@
 
 #include <string>
 
-#include "input/GxKeypadDelegate.h"
-#include "ui/ControllerKeyRepeat.h"
-#include "ui/MenuButton.h"
-
-namespace gx {
-class GxSprite;
-}
-
-namespace solvane {
-class StretchBox;
-}
+#include "ui/KnobControl.h"
 
 namespace vorrak {
 
@@ -32,9 +22,8 @@ class ScrollBarDelegate {
 /// A vertical track with a knob that a finger drags, or a game controller moves while the bar
 /// has the focus (the button's selected flag, set from outside). Its value runs from 1 at the
 /// top (the start of the content) to 0 at the bottom.
-class ScrollBar : public MenuButton, public gx::GxKeypadDelegate {
+class ScrollBar : public KnobControl {
  public:
-  ~ScrollBar() override;
 
   /// The track's frame keeps its own width and stretches to the size's height; the knob starts
   /// at the top. Null when the node cannot be made.
@@ -46,12 +35,7 @@ class ScrollBar : public MenuButton, public gx::GxKeypadDelegate {
   /// Not retained; may be null.
   void setDelegate(ScrollBarDelegate* delegate) { m_delegate = delegate; }
   bool isDragging() const { return m_dragging; }
-  gx::GxSprite* getKnob() const { return m_knob; }
 
-  /// Also takes controller keys and steps the controller movement each frame.
-  void onEnter() override;
-  void onExit() override;
-  void update(float dt) override;
   /// A touch on the bar takes the touch from everyone else and moves the knob there; the input
   /// block and the touch margin do not apply.
   bool gxTouchBegan(gx::GxTouch* touch, gx::GxEvent* event) override;
@@ -59,34 +43,25 @@ class ScrollBar : public MenuButton, public gx::GxKeypadDelegate {
   void gxTouchMoved(gx::GxTouch* touch, gx::GxEvent* event) override;
   void gxTouchEnded(gx::GxTouch* touch, gx::GxEvent* event) override;
   void gxTouchCancelled(gx::GxTouch* touch, gx::GxEvent* event) override;
-  void onControllerKey(int key) override;
-  void onControllerKeyReleased(int key) override;
 
-  /// The track and the knob take the opacity; colour does not apply.
-  void setOpacity(unsigned char opacity) override;
-  unsigned char getOpacity() override;
-  void setColor(const gx::gxColor3B& color) override {}
-  const gx::gxColor3B& getColor() override;
-  void setOpacityModifyRGB(bool value) override {}
-  bool isOpacityModifyRGB() override { return false; }
+ protected:
+  void reapplyKnob() override;
+  void moveValueBy(float delta) override;
+  void reportChange() override;
 
  private:
-  ScrollBar() = default;
+  ScrollBar() : KnobControl(true) {}
   bool initWithFrames(const std::string& knobFrame, const std::string& trackFrame, const gx::GxSize& size,
                       int touchPriority);
   /// Clamps the knob's centre to the track between the insets and derives the value.
   void setKnobY(float y);
   float trackHeight() const;
-  void moved();
 
   float m_topInset = 0;
   float m_bottomInset = 0;
   float m_value = 1;
-  solvane::StretchBox* m_track = nullptr;  ///< retained
-  gx::GxSprite* m_knob = nullptr;          ///< retained, a child of the track
   ScrollBarDelegate* m_delegate = nullptr;
   bool m_dragging = false;
-  ControllerKeyRepeat m_keys;
 };
 
 }  // namespace vorrak
