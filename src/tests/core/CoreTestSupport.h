@@ -73,6 +73,10 @@ class TestPlayer : public Player {
   ~TestPlayer() override {
     if (m_log) m_log->push_back("player destroyed");
   }
+  DataChunk* save() override { return nullptr; }
+  bool isAi() const override { return false; }
+  bool isHuman() const override { return false; }
+  bool isNeutral() const override { return false; }
 
  private:
   Log* m_log;

@@ -1,0 +1,161 @@
+#ifndef VORRAK_TESTS_CORE_BATTLETESTSUPPORT_H
+#define VORRAK_TESTS_CORE_BATTLETESTSUPPORT_H
+
+#include <string>
+#include <vector>
+
+#include "CoreTestSupport.h"
+#include "base/GxArray.h"
+#include "base/GxAutoreleasePool.h"
+#include "core/Blackboard.h"
+#include "core/ChunkTypes.h"
+#include "core/Context.h"
+#include "core/PlayerServices.h"
+#include "core/PlayerUnitServices.h"
+#include "data/LevelData.h"
+#include "data/LevelDatabase.h"
+#include "map/HexMap.h"
+#include "map/HexTile.h"
+#include "units/Unit.h"
+#include "units/UnitMapRepresentation.h"
+
+namespace vorrak::test {
+
+/// Tile types of these tests.
+enum TestTile : int32_t { kPlain = 0, kForest = 1, kRiver = 2, kHill = 3, kSwamp = 4 };
+
+/// A side of the battle tests; computer-controlled or not, saved as the AI's or the human's
+/// chunk.
+class SidePlayer : public Player {
+ public:
+  explicit SidePlayer(bool ai) : m_ai(ai) {}
+  DataChunk* save() override { return saveAs(m_ai ? kAiPlayerChunk : kHumanPlayerChunk); }
+  bool isAi() const override { return m_ai; }
+  bool isHuman() const override { return !m_ai; }
+  bool isNeutral() const override { return false; }
+
+ private:
+  bool m_ai;
+};
+
+/// A headless battle: the test tile types (plain; forest costs 2 and blocks sight; river cannot
+/// be entered; hill adds 1 to sight; swamp costs 3), the factions "red" and "blue" (hostile to
+/// each other), a map, players in "player.list" and units on tiles. The players answer the
+/// units' owner questions.
+class BattleTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    deliverPosted();
+    Utility::resetBlackboard();
+    std::vector<TileTypeData> types(5);
+    types[kForest].wayCost = 2;
+    types[kSwamp].wayCost = 3;
+    types[kForest].blocksSightMode0 = true;
+    types[kRiver].wayCost = -1;
+    types[kHill].sightBonus = 1;
+    levelStores().tileTypes = types;
+    for (const char* faction : {"red", "blue"}) levelStores().factions[faction].id = faction;
+    UnitServices::install(&unitServices);
+  }
+  void TearDown() override {
+    deliverPosted();
+    for (Unit* unit : units) unit->release();
+    for (Player* player : players) player->release();
+    dropMap();
+    gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+    deliverPosted();
+    UnitServices::install(nullptr);
+    PlayerServices::install(nullptr);
+    Unit::clearRegistry();
+    ActorObject::resetRegistry();
+    levelStores().tileTypes.clear();
+    levelStores().factions.clear();
+    Utility::resetBlackboard();
+    CoreTest::TearDown();
+  }
+
+  /// A width x height map in place of the previous one; tile types column by column, all plain
+  /// when empty.
+  HexMap* makeMap(int width, int height, std::vector<int32_t> types = {}) {
+    dropMap();
+    level.width = width;
+    level.height = height;
+    level.tileWidth = 64;
+    level.tileHeight = 20;
+    level.tileGrid = types.empty() ? std::vector<int32_t>(static_cast<size_t>(width * height), kPlain) : types;
+    map = HexMap::create(nullptr, &level, nullptr, {}, Utility::getBlackboard(), true, nullptr);
+    map->retain();
+    return map;
+  }
+  void dropMap() {
+    if (map) map->cleanup();
+    GX_SAFE_RELEASE_NULL(map);
+  }
+  HexTile* tile(int x, int y) const { return map->getTile(x, y); }
+  /// Every tile in sight of someone, as the enter rules of a lit map see it.
+  void lightAllTiles() {
+    for (int x = 0; x < map->getWidth(); ++x) {
+      for (int y = 0; y < map->getHeight(); ++y) tile(x, y)->changeVisibility(false, false);
+    }
+  }
+
+  /// A new player at the end of "player.list".
+  Player* addPlayer(const std::string& factionId, bool ai) {
+    auto* player = new SidePlayer(ai);
+    player->initWithNames(factionId, factionId, "", "", 0, 0);
+    players.push_back(player);
+    playerList()->addObject(player);
+    return player;
+  }
+  gx::GxArray* playerList() {
+    auto* list = dynamic_cast<gx::GxArray*>(Utility::getBlackboard()->getObject(kKeyPlayerList));
+    if (!list) {
+      list = gx::GxArray::create();
+      Utility::getBlackboard()->setObject(kKeyPlayerList, list);
+    }
+    return list;
+  }
+  void setActive(Player* player) { Utility::getBlackboard()->setObject(kKeyActivePlayer, player); }
+
+  /// A living unit of the player standing on its footprint's tiles, anchored at (x, y).
+  Unit* addUnit(Player* player, int x, int y, std::vector<Coordinate> footprint = {{0, 0}}) {
+    Unit* unit = Unit::create(false);
+    unit->retain();
+    units.push_back(unit);
+    const int id = ActorObject::nextId();
+    unit->setActorId(id);
+    Unit::registerUnit(unit, id);
+    unit->getMapRepresentation()->setFootprint(footprint);
+    unit->setTilePosition(x, y);
+    for (const Coordinate& covered : unit->getOccupiedTiles()) {
+      if (HexTile* under = map->getTile(covered)) under->addUnit(unit);
+    }
+    if (player) unit->setPlayer(player, 0);
+    return unit;
+  }
+  void moveUnit(Unit* unit, int x, int y) {
+    for (const Coordinate& covered : unit->getOccupiedTiles()) {
+      if (HexTile* under = map->getTile(covered)) under->removeUnit(unit);
+    }
+    unit->setTilePosition(x, y);
+    for (const Coordinate& covered : unit->getOccupiedTiles()) {
+      if (HexTile* under = map->getTile(covered)) under->addUnit(unit);
+    }
+  }
+
+  /// Delivers what the process-wide bus has queued, one message per update as frames do.
+  void deliverPosted(int updates = 64) {
+    for (int i = 0; i < updates; ++i) bus->update(0);
+  }
+
+  LevelData level;
+  HexMap* map = nullptr;
+  std::vector<Player*> players;  ///< retained
+  std::vector<Unit*> units;      ///< retained
+  PlayerUnitServices unitServices;
+};
+
+}  // namespace vorrak::test
+
+#endif

@@ -1,0 +1,77 @@
+#ifndef VORRAK_TESTS_UI_UITESTSUPPORT_H
+#define VORRAK_TESTS_UI_UITESTSUPPORT_H
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GxHeadlessTest.h"
+#include "tests/core/CoreTestSupport.h"
+#include "ui/UiClock.h"
+
+namespace gx {
+class GxNode;
+class GxScene;
+class GxSpriteFrame;
+}  // namespace gx
+
+namespace vorrak::test {
+
+/// Puts a frame without texture into the shared frame cache: its rectangle's size and its
+/// untrimmed size in points (the untrimmed size defaults to the rectangle's).
+gx::GxSpriteFrame* registerFrame(const std::string& name, const gx::GxSize& rectSize,
+                                 const gx::GxSize& untrimmedSize = gx::GxSize());
+/// Frames base.0 … base.(count − 1), or base.00 … with two digits.
+void registerFrameSequence(const std::string& base, int count, const gx::GxSize& size, bool twoDigits = false);
+
+/// The UI as the game runs it, headless: a running scene, frames stepped with an explicit time
+/// step that moves the engine's clock and the UI clock together, touches through the view in
+/// design points (origin bottom left), the back key through the keypad dispatcher, and a
+/// recording receiver on the game bus. Touches left down, the UI clock, the input block and bus
+/// registrations are undone at tear-down.
+class UiTest : public gxtest::GxHeadlessTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  /// One frame after `seconds` have passed.
+  void step(double seconds = 1.0 / 60);
+  /// Frames of `frameSeconds` until `seconds` have passed.
+  void stepFor(double seconds, double frameSeconds = 1.0 / 60);
+  /// Moves only the UI clock (a button's repeat limit, the back-key throttle).
+  void advanceUiClock(double seconds);
+
+  void touchDown(float x, float y, int id = 0);
+  void touchMove(float x, float y, int id = 0);
+  void touchUp(float x, float y, int id = 0);
+  void touchCancel(float x, float y, int id = 0);
+  /// Down and up at one point, within one frame.
+  void tap(float x, float y, int id = 0);
+  /// The back key to every registered keypad delegate, in registration order.
+  void pressBack();
+
+  /// Records "ui:<type>" in `log` for every message of these types on the game bus.
+  void listen(std::initializer_list<int> types);
+  /// The window point (design units, origin bottom left) of a point in a node's space.
+  static gx::GxPoint onScreen(gx::GxNode* node, const gx::GxPoint& local);
+  /// The window point of a node's centre.
+  static gx::GxPoint centreOf(gx::GxNode* node);
+
+  gx::GxScene* scene = nullptr;
+  Log log;
+
+ private:
+  using TouchPhase = void (gx::GxEGLViewProtocol::*)(int, intptr_t[], float[], float[]);
+  void touch(TouchPhase phase, float x, float y, int id);
+
+  UiTimePoint m_uiTime;
+  std::unique_ptr<RecordingReceiver> m_receiver;
+  /// Touches still down, by id, with their last point: the view is shared by every test.
+  std::map<int, gx::GxPoint> m_down;
+};
+
+}  // namespace vorrak::test
+
+#endif

@@ -1,0 +1,53 @@
+#include "ui/MenuButtonSprite.h"
+
+#include <vector>
+
+#include "hud/HighlightComponent.h"
+#include "sprite_nodes/GxSprite.h"
+#include "ui/ScaleComponent.h"
+#include "ui/SpriteFrameComponent.h"
+
+namespace vorrak {
+
+namespace {
+
+gx::GxNode* spriteOf(const char* frameName) {
+  return frameName ? gx::GxSprite::createWithSpriteFrameName(frameName) : nullptr;
+}
+
+}  // namespace
+
+bool MenuButtonSprite::initWithFrames(gx::GxNode* normal, gx::GxNode* pressed, gx::GxNode* activated,
+                                      const std::string& effectName, gx::GxObject* target, Selector selector,
+                                      int flags) {
+  setTarget(target, selector);
+  addFrameComponent(normal, pressed, activated, flags);
+  if (!effectName.empty()) addComponent(HighlightComponent::create(this, 0, effectName));
+  if (!pressed && !activated && zoomsWithoutPressedFrames()) addComponent(new ScaleComponent(this, 0));
+  setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
+  setCascadeColorEnabled(true);
+  setCascadeOpacityEnabled(true);
+  return true;
+}
+
+bool MenuButtonSprite::initWithFrameNames(const char* normalFrame, const char* pressedFrame, const char* activatedFrame,
+                                          gx::GxObject* target, Selector selector, int flags) {
+  return initWithFrames(spriteOf(normalFrame), spriteOf(pressedFrame), spriteOf(activatedFrame),
+                        getHighlightEffectName(normalFrame ? normalFrame : ""), target, selector, flags);
+}
+
+void MenuButtonSprite::addFrameComponent(gx::GxNode* normal, gx::GxNode* pressed, gx::GxNode* activated, int flags) {
+  addComponent(SpriteFrameComponent::create(this, 0, normal, pressed, activated, flags));
+}
+
+void MenuButtonSprite::setFrames(const char* normalName, const char* pressedName, const char* activatedName,
+                                 int flags) {
+  std::vector<ButtonComponent*> frames;
+  for (ButtonComponent* component : getButtonComponents()) {
+    if (dynamic_cast<SpriteFrameComponent*>(component)) frames.push_back(component);
+  }
+  for (ButtonComponent* component : frames) removeComponent(component);
+  addComponent(SpriteFrameComponent::createWithFrameNames(this, 0, normalName, pressedName, activatedName, flags));
+}
+
+}  // namespace vorrak

@@ -1,0 +1,36 @@
+#include "ui/UiFunctions.h"
+
+#include <sstream>
+
+#include "actions/GxActionAppearance.h"
+#include "actions/GxActionComposition.h"
+#include "actions/GxActionEase.h"
+#include "base/GxLog.h"
+#include "framework/core/GxActionSuicide.h"
+#include "nodes/GxNode.h"
+#include "battle/Utility.h"
+
+namespace vorrak {
+
+std::string intToString(const int& value) {
+  std::stringstream stream;
+  stream << value;
+  std::string text;
+  stream >> text;
+  return stream.fail() ? std::string() : text;
+}
+
+float getScreenAspectScale() {
+  const gx::GxRect visible = Utility::getVisibleRect();
+  const float scale = 1.0f - (1.6666666f - visible.size.width / visible.size.height) * 0.5f;
+  gx::engineLog("%f", static_cast<double>(scale));
+  return scale;
+}
+
+void fadeOutAndRemove(gx::GxNode* node) {
+  if (!node) return;
+  node->runAction(gx::GxSequence::createWithTwoActions(gx::GxEaseSineIn::create(gx::GxFadeOut::create(0.5f)),
+                                                       zqutil::GxActionSuicide::create()));
+}
+
+}  // namespace vorrak

@@ -1,0 +1,24 @@
+#ifndef VORRAK_UI_UIFUNCTIONS_H
+#define VORRAK_UI_UIFUNCTIONS_H
+
+#include <string>
+
+namespace gx {
+class GxNode;
+}
+
+namespace vorrak {
+
+/// The decimal text of the value; empty when the stream fails.
+std::string intToString(const int& value);
+
+/// How much wider than 5:3 the visible screen is: 1 − (5/3 − width / height) × 0.5, so 5:3
+/// gives 1, 4:3 0.8333 and 16:9 1.0556. Logged on every call.
+float getScreenAspectScale();
+
+/// Fades the node out over 0.5 s (sine ease-in), then removes it from its parent.
+void fadeOutAndRemove(gx::GxNode* node);
+
+}  // namespace vorrak
+
+#endif
