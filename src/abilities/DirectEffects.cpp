@@ -72,7 +72,7 @@ class RemoveBuffBehaviour : public DirectBehaviourOf<RemoveBuffEffect> {
     });
   }
 
-  /// What the buffs it would take off are worth for their turns left: the newest of the
+  /// Taking off buffs loses what they are still worth for their turns left: the newest of the
   /// category first, at most the count (all for a count of 0 or less).
   float computeBenefit(const Effect& effect, Unit* caster, const AbilityTargetInfo& targets) const override {
     const RemoveBuffEffect& remove = as(effect);
@@ -84,7 +84,7 @@ class RemoveBuffBehaviour : public DirectBehaviourOf<RemoveBuffEffect> {
       for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         if (count > 0 && taken >= count) break;
         if (entry->buff->category != remove.buffCategory) continue;
-        value += AiBenefit::buffBenefit(*entry->buff, entry->remainingTurns, unit, caster, targets);
+        value -= AiBenefit::buffBenefit(*entry->buff, entry->remainingTurns, unit, caster, targets);
         ++taken;
       }
       return value;

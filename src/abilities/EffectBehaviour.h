@@ -44,6 +44,11 @@ class EffectBehaviour {
   virtual const AbilityData* getSummonedAbility(const Effect& effect) const { return nullptr; }
 };
 
+/// Whether the target passes the effect's relation test and target condition as a target that
+/// was not hit critically; friendly fire adds its flag to hitFlags when given.
+bool acceptsTarget(const Effect& effect, Unit* target, ActorObject* caster, const AbilityCastingInfo& cast,
+                   unsigned int* hitFlags);
+
 /// The behaviour of a direct effect's code (damage, healing, buffs, taunt, revive, kills,
 /// visuals and sounds); null for the other codes.
 const EffectBehaviour* findDirectEffectBehaviour(int type);

@@ -96,13 +96,18 @@ bool Effect::isValidTarget(ActorObject* caster, const AbilityTarget& entry, cons
   return targetCondition.getBool(caster, entry.unit, cast.progress);
 }
 
+bool acceptsTarget(const Effect& effect, Unit* target, ActorObject* caster, const AbilityCastingInfo& cast,
+                   unsigned int* hitFlags) {
+  return target && effect.isValidTarget(caster, AbilityTarget{0, target}, cast, hitFlags, nullptr);
+}
+
 float Effect::getHitChance(ActorObject* caster, const AbilityProgress& progress) const {
   return hitChance.getFloat(caster, nullptr, progress);
 }
 
 unsigned int Effect::getBaseHitFlags() const {
   if (!quietWhenAiHidden()) return 0;
-  return Utility::getBlackboard()->getInt(kKeyAiShow) == 1 ? 0 : kHitQuiet;
+  return Utility::getBlackboard()->getInt(kKeyAiShow) == 0 ? kHitQuiet : 0;
 }
 
 Effect::CastFailSet Effect::getCastFailFlags(ActorObject* caster, const AbilityTargetInfo& targets,

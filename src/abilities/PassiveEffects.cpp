@@ -16,13 +16,6 @@ namespace vorrak {
 
 namespace {
 
-/// Whether the target passes the relation test and the target condition, as a target that
-/// was not hit critically.
-bool acceptsTarget(const Effect& effect, Unit* target, ActorObject* caster, const AbilityCastingInfo& cast) {
-  unsigned int hitFlags = 0;
-  return effect.isValidTarget(caster, AbilityTarget{0, target}, cast, &hitFlags, nullptr);
-}
-
 bool hasImmuneGrade(Unit* unit, int damageType) {
   const UnitData* definition = unit->getUnitData();
   if (!definition) return false;
@@ -53,7 +46,7 @@ class ModifierBehaviour : public PassiveBehaviour {
                     const AbilityCastingInfo& cast) const override {
     const E& modify = static_cast<const E&>(effect);
     if (modify.mode != 0 && modify.mode != 1) return;
-    if (!acceptsTarget(effect, target, caster, cast)) return;
+    if (!acceptsTarget(effect, target, caster, cast, nullptr)) return;
     const float value = modify.value.getFloat(caster, target, cast.progress);
     StatModifier& entry = entries(modify, modifiers);
     if (modify.mode == 1) {
@@ -106,7 +99,7 @@ class ApplyUnitStateBehaviour : public PassiveBehaviour {
  public:
   void applyPassive(const Effect& effect, PassiveModifierSet& modifiers, Unit* target, ActorObject* caster,
                     const AbilityCastingInfo& cast) const override {
-    if (!acceptsTarget(effect, target, caster, cast) || isImmune(effect, target)) return;
+    if (!acceptsTarget(effect, target, caster, cast, nullptr) || isImmune(effect, target)) return;
     modifiers.stateBits |= 1u << (static_cast<unsigned int>(state(effect)) & 31u);
   }
   /// A stun reaches the achievements once, when the buff is first put on.

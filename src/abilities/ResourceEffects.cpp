@@ -18,13 +18,6 @@ namespace vorrak {
 
 namespace {
 
-/// Whether the target passes the relation test and the target condition as a target that was
-/// not hit critically; friendly fire adds its flag.
-bool acceptsTarget(const Effect& effect, Unit* target, ActorObject* caster, const AbilityCastingInfo& cast,
-                   unsigned int& hitFlags) {
-  return target && effect.isValidTarget(caster, AbilityTarget{0, target}, cast, &hitFlags, nullptr);
-}
-
 /// A hit target record made of the casting fields, for previews.
 AbilityTargetInfo hitRecord(const AbilityCastingInfo& cast) {
   AbilityCastingInfo fields = cast;
@@ -47,7 +40,7 @@ class DamageBehaviour : public DirectBehaviourOf<DamageEffect> {
                         const AbilityCastingInfo& cast) const override {
     const DamageEffect& damage = as(effect);
     unsigned int hitFlags = 0;
-    if (!acceptsTarget(effect, target, caster, cast, hitFlags)) return;
+    if (!acceptsTarget(effect, target, caster, cast, &hitFlags)) return;
     const DamageRecord record =
         target->calculateDamage(damage.resourceKind, damage.damageType,
                                 formulaAmount(damage.amount, caster, target, cast.progress), asUnit(caster),
@@ -178,7 +171,7 @@ class RegenerateBehaviour : public DirectBehaviourOf<RegenerateEffect> {
                         const AbilityCastingInfo& cast) const override {
     const RegenerateEffect& regenerate = as(effect);
     unsigned int hitFlags = 0;
-    if (!acceptsTarget(effect, target, caster, cast, hitFlags)) return;
+    if (!acceptsTarget(effect, target, caster, cast, &hitFlags)) return;
     const DamageRecord record =
         target->calculateHealing(regenerate.resourceKind, formulaAmount(regenerate.amount, caster, target, cast.progress),
                                  asUnit(caster), hitRecord(cast), nullptr, static_cast<int>(hitFlags));
@@ -236,7 +229,7 @@ class InstantKillBehaviour : public DirectBehaviourOf<InstantKillEffect> {
   void predictResources(const Effect& effect, Effect::ResourceMap& resources, Unit* target, ActorObject* caster,
                         const AbilityCastingInfo& cast) const override {
     unsigned int hitFlags = 0;
-    if (acceptsTarget(effect, target, caster, cast, hitFlags)) resources[0] = 0;
+    if (acceptsTarget(effect, target, caster, cast, &hitFlags)) resources[0] = 0;
   }
 
   float computeBenefit(const Effect& effect, Unit* caster, const AbilityTargetInfo& targets) const override {

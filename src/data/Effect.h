@@ -119,8 +119,8 @@ class Effect {
   float getHitChance(ActorObject* caster, const AbilityProgress& progress) const;
   int32_t getApplyCondition() const { return applyCondition; }
   std::string getGroupKey() const { return groupKey; }
-  /// kHitQuiet while the computer's moves are hidden ("ai.show" not 1) and the effect keeps
-  /// quiet then; else 0.
+  /// kHitQuiet while the computer's moves are hidden ("ai.show" 0 or absent) and the effect
+  /// keeps quiet then; else 0.
   unsigned int getBaseHitFlags() const;
   /// All four checks in order; the hit roll only with a generator.
   CastFailSet getCastFailFlags(ActorObject* caster, const AbilityTargetInfo& targets, const AbilityTarget& entry,

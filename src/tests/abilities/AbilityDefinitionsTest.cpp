@@ -121,5 +121,43 @@ TEST_F(AbilityDefinitionsTest, CostsAreTheFormulasAsWholeNumbers) {
   EXPECT_TRUE(ability.checkCastConditions(caster, targetsOf({})));
 }
 
+// The definition's sums and checks run over its main effects in list order.
+TEST_F(AbilityDefinitionsTest, EffectSumsRunOverTheMainEffectsInOrder) {
+  AbilityData& ability = abilityAt(0);
+  auto burn = makeEffect<DamageEffect>(1);
+  burn->resourceKind = 2;
+  burn->amount.setExpression("3");
+  auto restore = makeEffect<RegenerateEffect>(1);
+  restore->resourceKind = 2;
+  restore->amount.setExpression("1");
+  auto show = makeEffect<VisualEffectEffect>(1);
+  show->visualEffectId = 7;
+  ability.effects.push_back(std::move(burn));
+  ability.effects.push_back(std::move(restore));
+  auto channelled = makeEffect<VisualEffectEffect>(1);
+  channelled->visualEffectId = 8;
+  ability.channelEffects.push_back(std::move(channelled));
+  ability.effects.push_back(std::move(show));
+
+  // Mana 10: the damage leaves 7, the restoration (not held to the maximum) 8; health untouched.
+  const std::map<int, int> predicted = ability.predictResources(enemy, caster, targetsOf({}, 1, &ability));
+  EXPECT_EQ(8, predicted.at(2));
+  EXPECT_EQ(40, predicted.at(0));
+  EXPECT_TRUE(results.empty());
+
+  float sum = 0.0f;
+  for (const auto& effect : ability.effects) sum += effect->computeBenefit(caster, targetsOf({{enemy, 0}}, 1, &ability));
+  EXPECT_FLOAT_EQ(sum, ability.computeBenefit(caster, targetsOf({{enemy, 0}}, 1, &ability)));
+  EXPECT_TRUE(ability.checkCastConditions(caster, targetsOf({}, 1, &ability)));
+
+  Log tasks;
+  TaskRecorder::attach(enemy, &tasks, {OBJECT_TASK_SHOW_EFFECT});
+  ability.invokeEffects(caster, targetsOf({{enemy, 0}}, 1, &ability));
+  EXPECT_EQ(8, enemy->getMana());
+  EXPECT_EQ((Log{"enemy 0", "enemy 0", "enemy 0"}), results);
+  ability.invokeChannelEffects(caster, targetsOf({{enemy, 0}}, 1, &ability));
+  EXPECT_EQ((Log{"task 126 7 0", "task 126 8 0"}), tasks);
+}
+
 }  // namespace
 }  // namespace vorrak::test

@@ -162,6 +162,39 @@ TEST_F(EffectModelTest, BenefitCountsEveryTargetByItsHitChanceWithoutDrawing) {
   EXPECT_EQ(unsigned(Effect::kHitReduced | Effect::kHitQuiet), seen);
 }
 
+// A critical entry makes the hit critical only for effects that can be; quiet effects keep
+// quiet while the computer's moves are hidden.
+TEST_F(EffectModelTest, HitFlagsFollowTheEntryAndTheEffectsClass) {
+  Utility::getBlackboard()->setInt(kKeyAiShow, 0);
+  auto quietDamage = makeEffect<DamageEffect>(2);
+  quietDamage->quiet = true;
+  auto loudHeal = makeEffect<RegenerateEffect>(2);
+  auto suicide = makeEffect<SuicideEffect>(2);
+  auto taunt = makeEffect<TauntEffect>(2);
+  struct Case {
+    const char* name;
+    const Effect* effect;
+    unsigned int critical;
+    unsigned int plain;
+  };
+  const Case cases[] = {
+      {"quiet damage", quietDamage.get(), 0x50, 0x40},
+      {"healing", loudHeal.get(), 0x10, 0},
+      {"suicide", suicide.get(), 0, 0},
+      {"taunt", taunt.get(), 0x40, 0x40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<unsigned int> seen;
+    c.effect->forEachCheckedTarget(caster, targetsOf({{enemy, 1}, {enemy, 0}}),
+                                   [&seen](Unit*, unsigned int hitFlags, Effect::CastFailSet) {
+                                     seen.push_back(hitFlags);
+                                     return Effect::CastFailSet();
+                                   });
+    EXPECT_EQ((std::vector<unsigned int>{c.critical, c.plain}), seen);
+  }
+}
+
 TEST_F(EffectModelTest, ARollHitsBelowTheChance) {
   auto never = makeEffect<ModifyStatEffect>(0, "0");
   auto always = makeEffect<ModifyStatEffect>(0, "1");

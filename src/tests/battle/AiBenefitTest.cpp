@@ -168,5 +168,95 @@ TEST_F(AiBenefitTest, FriendlyFireIsTheProfilesOption) {
   EXPECT_TRUE(isFriendlyFireEnabled());
 }
 
+// The effects value their targets through the functions above (the caster's enemy shares are
+// 0.5 for each of the two enemies, its ally share 1).
+class EffectBenefitTest : public AiBenefitTest {
+ protected:
+  void SetUp() override {
+    AiBenefitTest::SetUp();
+    tell(enemy, EmpathyMessage::kDamage, 10.0f);
+    tell(other, EmpathyMessage::kDamage, 10.0f);
+    tell(ally, EmpathyMessage::kHealing, 5.0f);
+    auto& buffs = levelStores().buffs;
+    aura.id = "rally";
+    aura.effects.push_back(healthBonus());
+    buffs = std::vector<BuffData>(1);
+    buffs[0].id = "vigour";
+    buffs[0].category = 4;
+    buffs[0].duration = 3;
+    buffs[0].effects.push_back(healthBonus());
+  }
+  /// +10 maximum health to anyone: worth 10 a turn on a friend, -10 on a foe.
+  static std::unique_ptr<Effect> healthBonus() {
+    auto effect = makeEffect<ModifyStatEffect>(2);
+    effect->statId = 0;
+    effect->value.setExpression("10");
+    return effect;
+  }
+
+  AuraData aura;
+};
+
+TEST_F(EffectBenefitTest, EachEffectIsWorthWhatItDoesToItsTargets) {
+  auto damage = makeEffect<DamageEffect>(1, "0.5");
+  damage->amount.setExpression("10");
+  EXPECT_FLOAT_EQ(5.0f, damage->computeBenefit(caster, targetsOf({{enemy, 0}, {other, 1}})));
+
+  auto drain = makeEffect<DrainEffect>(1);
+  drain->resourceKind = 2;
+  drain->amount.setExpression("4");
+  drain->coefficient.setExpression("0.5");
+  // 4 × 0.5 from each enemy; the caster's own mana is full, so the drained 4 are worth nothing.
+  EXPECT_FLOAT_EQ(4.0f, drain->computeBenefit(caster, targetsOf({{enemy, 0}, {other, 0}})));
+
+  auto regenerate = makeEffect<RegenerateEffect>(0);
+  regenerate->amount.setExpression("30");
+  ally->setResource(0, 24, nullptr);
+  // Only the 16 missing health counts: 16 × (1 - 0.6).
+  EXPECT_FLOAT_EQ(6.4f, regenerate->computeBenefit(caster, targetsOf({{ally, 0}})));
+
+  auto kill = makeEffect<InstantKillEffect>(1);
+  enemy->setResource(0, 30, nullptr);
+  EXPECT_FLOAT_EQ(15.0f, kill->computeBenefit(caster, targetsOf({{enemy, 0}})));
+  kill->applyCondition = 1;  // weighed by the caster's critical chance
+  EXPECT_FLOAT_EQ(1.5f, kill->computeBenefit(caster, targetsOf({{enemy, 1}})));
+
+  EXPECT_FLOAT_EQ(-4.0f, makeEffect<SuicideEffect>(1)->computeBenefit(caster, targetsOf({})));
+  EXPECT_FLOAT_EQ(1000.0f, makeEffect<TauntEffect>(1)->computeBenefit(caster, targetsOf({{enemy, 0}})));
+  EXPECT_EQ(0.0f, makeEffect<ReviveEffect>(0)->computeBenefit(caster, targetsOf({{ally, 0}})));
+}
+
+TEST_F(EffectBenefitTest, ABuffCountsItsAurasTwiceAndARenewalOnlyWhatItAdds) {
+  BuffData& vigour = levelStores().buffs[0];
+  auto add = makeEffect<AddBuffEffect>(2);
+  add->buffIds = {"vigour"};
+  const float threeTurns = 10.0f * (1.0f + 0.8f + 0.64f);
+  EXPECT_NEAR(threeTurns, add->computeBenefit(caster, targetsOf({{ally, 0}})), 1e-4f);
+  vigour.auras = {&aura};
+  EXPECT_NEAR(3.0f * threeTurns, add->computeBenefit(caster, targetsOf({{ally, 0}})), 1e-4f);
+  EXPECT_NEAR(-3.0f * threeTurns, add->computeBenefit(caster, targetsOf({{enemy, 0}})), 1e-4f);
+  vigour.auras.clear();
+  ally->addBuff(caster, targetsOf({}), &vigour);
+  ally->countDownBuffsOf(caster->getPlayer());  // 2 turns left
+  EXPECT_NEAR(threeTurns - 18.0f, add->computeBenefit(caster, targetsOf({{ally, 0}})), 1e-4f);
+  // Another caster's buff is not renewed but added: worth it whole.
+  EXPECT_NEAR(threeTurns, add->computeBenefit(other, targetsOf({{ally, 0}})) * -1.0f, 1e-4f);
+}
+
+// Taking a friend's buff off loses its worth; taking a foe's off gains it.
+TEST_F(EffectBenefitTest, RemovingBuffsCostsWhatTheyAreStillWorth) {
+  BuffData& vigour = levelStores().buffs[0];
+  ally->addBuff(caster, targetsOf({}), &vigour);
+  enemy->addBuff(other, targetsOf({}), &vigour);
+  auto remove = makeEffect<RemoveBuffEffect>(2);
+  remove->buffCategory = 4;
+  remove->count.setExpression("0");
+  const float threeTurns = 10.0f * (1.0f + 0.8f + 0.64f);
+  EXPECT_NEAR(-threeTurns, remove->computeBenefit(caster, targetsOf({{ally, 0}})), 1e-4f);
+  EXPECT_NEAR(threeTurns, remove->computeBenefit(caster, targetsOf({{enemy, 0}})), 1e-4f);
+  remove->buffCategory = 5;
+  EXPECT_EQ(0.0f, remove->computeBenefit(caster, targetsOf({{ally, 0}})));
+}
+
 }  // namespace
 }  // namespace vorrak::test
