@@ -60,8 +60,8 @@ std::string AbilityData::createUnlockRequirementText(const Character& character,
       const AbilityData* required = getById(entry->requiredAbilityId);
       const std::string name = required ? required->getName() : entry->requiredAbilityId;
       const std::string level = Utility::formatNumber(entry->requiredAbilityLevel);
-      text += getLocalizedTextWithParams("T_GAME_ABILITY_SCREEN_UNLOCK_ABILITY_NEEDED", "ABILITY", name.c_str(), "LEVEL",
-                                         level.c_str(), nullptr) +
+      text += getLocalizedTextWithParams("T_GAME_ABILITY_SCREEN_UNLOCK_ABILITY_NEEDED", "ABILITY", name.c_str(),
+                                         "LEVEL", level.c_str(), nullptr) +
               "\n";
     }
     break;

@@ -157,12 +157,18 @@ const EffectBehaviour* findDirectEffectBehaviour(int type) {
   static const VisualEffectBehaviour visualEffect;
   static const AudioEffectBehaviour audioEffect;
   switch (type) {
-    case Effect::AddBuff: return &addBuff;
-    case Effect::RemoveBuff: return &removeBuff;
-    case Effect::Taunt: return &taunt;
-    case Effect::VisualEffect: return &visualEffect;
-    case Effect::AudioEffect: return &audioEffect;
-    default: return findResourceEffectBehaviour(type);
+    case Effect::AddBuff:
+      return &addBuff;
+    case Effect::RemoveBuff:
+      return &removeBuff;
+    case Effect::Taunt:
+      return &taunt;
+    case Effect::VisualEffect:
+      return &visualEffect;
+    case Effect::AudioEffect:
+      return &audioEffect;
+    default:
+      return findResourceEffectBehaviour(type);
   }
 }
 

@@ -35,8 +35,8 @@ class EffectBehaviour {
     return true;
   }
   virtual void invoke(const Effect& effect, ActorObject* caster, const AbilityTargetInfo& targets) const = 0;
-  virtual void predictResources(const Effect& effect, Effect::ResourceMap& resources, Unit* target,
-                                ActorObject* caster, const AbilityCastingInfo& cast) const {}
+  virtual void predictResources(const Effect& effect, Effect::ResourceMap& resources, Unit* target, ActorObject* caster,
+                                const AbilityCastingInfo& cast) const {}
   virtual void applyPassive(const Effect& effect, PassiveModifierSet& modifiers, Unit* target, ActorObject* caster,
                             const AbilityCastingInfo& cast) const {}
   virtual void onApplied(const Effect& effect, Unit* unit, ActorObject* caster) const {}

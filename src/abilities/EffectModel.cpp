@@ -72,7 +72,9 @@ void Effect::applyPassive(PassiveModifierSet& modifiers, Unit* target, ActorObje
   EffectBehaviour::of(*this).applyPassive(*this, modifiers, target, caster, cast);
 }
 
-void Effect::onApplied(Unit* unit, ActorObject* caster) const { EffectBehaviour::of(*this).onApplied(*this, unit, caster); }
+void Effect::onApplied(Unit* unit, ActorObject* caster) const {
+  EffectBehaviour::of(*this).onApplied(*this, unit, caster);
+}
 
 bool Effect::isImmune(Unit* unit) const { return unit && EffectBehaviour::of(*this).isImmune(*this, unit); }
 

@@ -126,11 +126,16 @@ const EffectBehaviour* findPassiveEffectBehaviour(int type) {
   static const ModifyResistanceBehaviour modifyResistance;
   static const ApplyUnitStateBehaviour applyUnitState;
   switch (type) {
-    case Effect::ModifyStat: return &modifyStat;
-    case Effect::ModifyArmor: return &modifyArmor;
-    case Effect::ModifyResistance: return &modifyResistance;
-    case Effect::ApplyUnitState: return &applyUnitState;
-    default: return nullptr;
+    case Effect::ModifyStat:
+      return &modifyStat;
+    case Effect::ModifyArmor:
+      return &modifyArmor;
+    case Effect::ModifyResistance:
+      return &modifyResistance;
+    case Effect::ApplyUnitState:
+      return &applyUnitState;
+    default:
+      return nullptr;
   }
 }
 

@@ -31,9 +31,8 @@ class DamageBehaviour : public DirectBehaviourOf<DamageEffect> {
 
   void invoke(const Effect& effect, ActorObject* caster, const AbilityTargetInfo& targets) const override {
     const DamageEffect& damage = as(effect);
-    effect.invokeOnUnitsChecked(caster, targets, [&](Unit* unit, unsigned int hitFlags) {
-      hit(damage, unit, caster, targets, hitFlags);
-    });
+    effect.invokeOnUnitsChecked(
+        caster, targets, [&](Unit* unit, unsigned int hitFlags) { hit(damage, unit, caster, targets, hitFlags); });
   }
 
   void predictResources(const Effect& effect, Effect::ResourceMap& resources, Unit* target, ActorObject* caster,
@@ -41,10 +40,9 @@ class DamageBehaviour : public DirectBehaviourOf<DamageEffect> {
     const DamageEffect& damage = as(effect);
     unsigned int hitFlags = 0;
     if (!acceptsTarget(effect, target, caster, cast, &hitFlags)) return;
-    const DamageRecord record =
-        target->calculateDamage(damage.resourceKind, damage.damageType,
-                                formulaAmount(damage.amount, caster, target, cast.progress), asUnit(caster),
-                                hitRecord(cast), nullptr, static_cast<int>(hitFlags));
+    const DamageRecord record = target->calculateDamage(
+        damage.resourceKind, damage.damageType, formulaAmount(damage.amount, caster, target, cast.progress),
+        asUnit(caster), hitRecord(cast), nullptr, static_cast<int>(hitFlags));
     int& value = resources[damage.resourceKind];
     value = truncateToInt(static_cast<float>(value) - record.amount);
   }
@@ -70,10 +68,14 @@ class DamageBehaviour : public DirectBehaviourOf<DamageEffect> {
 
   gx::GxSprite* createIcon(const Effect& effect) const override {
     switch (as(effect).resourceKind) {
-      case 0: return createDamageTypeIcon(as(effect).damageType, -1);
-      case 1: return createIconSprite("icon_dmg_reduce_ap");
-      case 2: return createIconSprite("icon_dmg_manadrain");
-      default: return nullptr;
+      case 0:
+        return createDamageTypeIcon(as(effect).damageType, -1);
+      case 1:
+        return createIconSprite("icon_dmg_reduce_ap");
+      case 2:
+        return createIconSprite("icon_dmg_manadrain");
+      default:
+        return nullptr;
     }
   }
 
@@ -82,8 +84,9 @@ class DamageBehaviour : public DirectBehaviourOf<DamageEffect> {
     std::string text = EffectBehaviour::getDescription(effect, caster, progress, buff);
     if (!text.empty()) return text;
     const DamageEffect& damage = as(effect);
-    const char* key = buff ? "T_GAME_ABILITY_DAMAGE_BUFF"
-                           : damage.resourceKind == 0 ? "T_GAME_ABILITY_DAMAGE" : "T_GAME_ABILITY_DAMAGETYPE";
+    const char* key = buff                       ? "T_GAME_ABILITY_DAMAGE_BUFF"
+                      : damage.resourceKind == 0 ? "T_GAME_ABILITY_DAMAGE"
+                                                 : "T_GAME_ABILITY_DAMAGETYPE";
     return textWithParams(key, {{"DMG", amountText(damage.amount.getExpression(), "damage", caster, progress)},
                                 {"DMG_TYPE", getDamageTypeName(damage.damageType)},
                                 {"TYPE", getResourceName(damage.resourceKind)},
@@ -91,8 +94,8 @@ class DamageBehaviour : public DirectBehaviourOf<DamageEffect> {
   }
 
  protected:
-  static DamageRecord hit(const DamageEffect& damage, Unit* unit, ActorObject* caster,
-                          const AbilityTargetInfo& targets, unsigned int hitFlags) {
+  static DamageRecord hit(const DamageEffect& damage, Unit* unit, ActorObject* caster, const AbilityTargetInfo& targets,
+                          unsigned int hitFlags) {
     return unit->takeDamage(damage.resourceKind, damage.damageType,
                             formulaAmount(damage.amount, caster, unit, targets.progress), asUnit(caster), targets,
                             &Utility::getRandomGenerator(), static_cast<int>(hitFlags));
@@ -129,8 +132,8 @@ class DrainBehaviour : public DamageBehaviour {
     if (caster) {
       const int missing =
           std::max(0, caster->getMaxResource(drain.resourceKind) - caster->getResource(drain.resourceKind));
-      sum += AiBenefit::healBenefit(caster, caster,
-                                    plainRecord(drain.resourceKind, std::min(static_cast<float>(missing), drained), drained));
+      sum += AiBenefit::healBenefit(
+          caster, caster, plainRecord(drain.resourceKind, std::min(static_cast<float>(missing), drained), drained));
     }
     return sum;
   }
@@ -172,9 +175,9 @@ class RegenerateBehaviour : public DirectBehaviourOf<RegenerateEffect> {
     const RegenerateEffect& regenerate = as(effect);
     unsigned int hitFlags = 0;
     if (!acceptsTarget(effect, target, caster, cast, &hitFlags)) return;
-    const DamageRecord record =
-        target->calculateHealing(regenerate.resourceKind, formulaAmount(regenerate.amount, caster, target, cast.progress),
-                                 asUnit(caster), hitRecord(cast), nullptr, static_cast<int>(hitFlags));
+    const DamageRecord record = target->calculateHealing(
+        regenerate.resourceKind, formulaAmount(regenerate.amount, caster, target, cast.progress), asUnit(caster),
+        hitRecord(cast), nullptr, static_cast<int>(hitFlags));
     int& value = resources[regenerate.resourceKind];
     value = truncateToInt(static_cast<float>(value) + record.amount);
   }
@@ -184,18 +187,22 @@ class RegenerateBehaviour : public DirectBehaviourOf<RegenerateEffect> {
     return effect.computeBenefitOverTargets(caster, targets, [&](Unit* unit, unsigned int) {
       const int kind = regenerate.resourceKind;
       const int missing = std::max(0, unit->getMaxResource(kind) - unit->getResource(kind));
-      const float gain = static_cast<float>(
-          std::min(missing, formulaAmount(regenerate.amount, caster, unit, targets.progress)));
+      const float gain =
+          static_cast<float>(std::min(missing, formulaAmount(regenerate.amount, caster, unit, targets.progress)));
       return AiBenefit::healBenefit(caster, unit, plainRecord(kind, gain, gain));
     });
   }
 
   gx::GxSprite* createIcon(const Effect& effect) const override {
     switch (as(effect).resourceKind) {
-      case 0: return createIconSprite("icon_dmg_heal");
-      case 1: return createIconSprite("icon_dmg_ap");
-      case 2: return createIconSprite("icon_dmg_mana");
-      default: return nullptr;
+      case 0:
+        return createIconSprite("icon_dmg_heal");
+      case 1:
+        return createIconSprite("icon_dmg_ap");
+      case 2:
+        return createIconSprite("icon_dmg_mana");
+      default:
+        return nullptr;
     }
   }
 
@@ -210,9 +217,10 @@ class RegenerateBehaviour : public DirectBehaviourOf<RegenerateEffect> {
     const char* key = regenerate.resourceKind == 0
                           ? (perTurn ? "T_GAME_ABILITY_HEAL_BUFF" : "T_GAME_ABILITY_HEAL")
                           : (perTurn ? "T_GAME_ABILITY_REGENERATIONTYPE" : "T_GAME_ABILITY_REGENERATE");
-    return textWithParams(key, {{"HEAL", amountText(regenerate.amount.getExpression(), "regeneration", caster, progress)},
-                                {"TYPE", getResourceName(regenerate.resourceKind)},
-                                {"TURNS", turnsText(buff)}});
+    return textWithParams(key,
+                          {{"HEAL", amountText(regenerate.amount.getExpression(), "regeneration", caster, progress)},
+                           {"TYPE", getResourceName(regenerate.resourceKind)},
+                           {"TURNS", turnsText(buff)}});
   }
 };
 
@@ -221,9 +229,8 @@ class InstantKillBehaviour : public DirectBehaviourOf<InstantKillEffect> {
   bool canCrit(const Effect&) const override { return true; }
 
   void invoke(const Effect& effect, ActorObject* caster, const AbilityTargetInfo& targets) const override {
-    effect.invokeOnUnitsChecked(caster, targets, [&](Unit* unit, unsigned int) {
-      unit->setResource(0, 0, asUnit(caster));
-    });
+    effect.invokeOnUnitsChecked(caster, targets,
+                                [&](Unit* unit, unsigned int) { unit->setResource(0, 0, asUnit(caster)); });
   }
 
   void predictResources(const Effect& effect, Effect::ResourceMap& resources, Unit* target, ActorObject* caster,
@@ -342,13 +349,20 @@ const EffectBehaviour* findResourceEffectBehaviour(int type) {
   static const SuicideBehaviour suicide;
   static const ReviveBehaviour revive;
   switch (type) {
-    case Effect::Damage: return &damage;
-    case Effect::Drain: return &drain;
-    case Effect::Regenerate: return &regenerate;
-    case Effect::InstantKill: return &instantKill;
-    case Effect::Suicide: return &suicide;
-    case Effect::Revive: return &revive;
-    default: return nullptr;
+    case Effect::Damage:
+      return &damage;
+    case Effect::Drain:
+      return &drain;
+    case Effect::Regenerate:
+      return &regenerate;
+    case Effect::InstantKill:
+      return &instantKill;
+    case Effect::Suicide:
+      return &suicide;
+    case Effect::Revive:
+      return &revive;
+    default:
+      return nullptr;
   }
 }
 

@@ -24,9 +24,12 @@ float resourceWeight(int kind, float amount) {
     case 0:
     case 2:
     case 3:
-    case 4: return amount;
-    case 1: return 10.0f * amount;
-    default: return 0.0f;
+    case 4:
+      return amount;
+    case 1:
+      return 10.0f * amount;
+    default:
+      return 0.0f;
   }
 }
 
@@ -42,20 +45,28 @@ namespace AiBenefit {
 float damageBenefit(Unit* caster, Unit* unit, const DamageRecord& record) {
   const float value = resourceWeight(record.kind, record.baseAmount);
   switch (getFactionRelation(caster, unit)) {
-    case 0: return -value;
-    case 1: return value * getEmpathyFactor(caster, unit).second;
-    case 2: return 0.0f;
-    default: return value;
+    case 0:
+      return -value;
+    case 1:
+      return value * getEmpathyFactor(caster, unit).second;
+    case 2:
+      return 0.0f;
+    default:
+      return value;
   }
 }
 
 float healBenefit(Unit* caster, Unit* unit, const DamageRecord& record) {
   const float value = resourceWeight(record.kind, record.baseAmount) * (1.0f - unit->getResourceRate(record.kind));
   switch (getFactionRelation(caster, unit)) {
-    case 0: return value * getEmpathyFactor(caster, unit).first;
-    case 1: return -value;
-    case 2: return 0.0f;
-    default: return value;
+    case 0:
+      return value * getEmpathyFactor(caster, unit).first;
+    case 1:
+      return -value;
+    case 2:
+      return 0.0f;
+    default:
+      return value;
   }
 }
 
@@ -100,17 +111,22 @@ float getStatWeight(int stat, Unit* unit, float delta) {
     case 0:
     case 2:
     case 3:
-    case 4: return delta;
-    case 1: return 10.0f * delta;
+    case 4:
+      return delta;
+    case 1:
+      return 10.0f * delta;
     case 5:
-    case 6: return 5.0f * delta;
+    case 6:
+      return 5.0f * delta;
     case 7: {
       const UnitData* definition = unit ? unit->getUnitData() : nullptr;
       const float enemyWeight = definition ? std::max(definition->aiValueC, definition->aiValueD) : 0.0f;
       return 20.0f * delta * enemyWeight;
     }
-    case 8: return -20.0f * delta;
-    default: return 0.0f;
+    case 8:
+      return -20.0f * delta;
+    default:
+      return 0.0f;
   }
 }
 

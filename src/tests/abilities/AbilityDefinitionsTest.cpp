@@ -15,8 +15,8 @@ class AbilityDefinitionsTest : public EffectTest {
     getTextTable()["T_ABILITY_B"] = "Shield Wall";
   }
   void TearDown() override {
-    for (const char* key : {"T_GAME_ABILITY_SCREEN_UNLOCK_AT_LVL",
-                            "T_GAME_ABILITY_SCREEN_UNLOCK_ABILITY_NEEDED", "T_ABILITY_B"}) {
+    for (const char* key :
+         {"T_GAME_ABILITY_SCREEN_UNLOCK_AT_LVL", "T_GAME_ABILITY_SCREEN_UNLOCK_ABILITY_NEEDED", "T_ABILITY_B"}) {
       getTextTable().erase(key);
     }
     EffectTest::TearDown();
@@ -78,11 +78,16 @@ TEST_F(AbilityDefinitionsTest, UnlockingTakesThePlayerLevelAndTheRequiredAbility
     bool unlocked;
   };
   const Case cases[] = {
-      {"level 0", 0, 0, {}, true},       {"no requirement", 1, 0, {}, true},   {"above the maximum", 3, 99, {held}, false},
-      {"player level", 2, 4, {held}, false}, {"ability too low", 2, 5, {low}, false}, {"ability not held", 2, 5, {}, false},
+      {"level 0", 0, 0, {}, true},
+      {"no requirement", 1, 0, {}, true},
+      {"above the maximum", 3, 99, {held}, false},
+      {"player level", 2, 4, {held}, false},
+      {"ability too low", 2, 5, {low}, false},
+      {"ability not held", 2, 5, {}, false},
       {"all met", 2, 5, {held}, true},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.unlocked, ability.isLevelUnlocked(c.level, c.playerLevel, c.progress)) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(c.unlocked, ability.isLevelUnlocked(c.level, c.playerLevel, c.progress)) << c.name;
 }
 
 TEST_F(AbilityDefinitionsTest, TheRequirementTextListsWhatIsMissingPlayerLevelFirst) {
@@ -146,7 +151,8 @@ TEST_F(AbilityDefinitionsTest, EffectSumsRunOverTheMainEffectsInOrder) {
   EXPECT_TRUE(results.empty());
 
   float sum = 0.0f;
-  for (const auto& effect : ability.effects) sum += effect->computeBenefit(caster, targetsOf({{enemy, 0}}, 1, &ability));
+  for (const auto& effect : ability.effects)
+    sum += effect->computeBenefit(caster, targetsOf({{enemy, 0}}, 1, &ability));
   EXPECT_FLOAT_EQ(sum, ability.computeBenefit(caster, targetsOf({{enemy, 0}}, 1, &ability)));
   EXPECT_TRUE(ability.checkCastConditions(caster, targetsOf({}, 1, &ability)));
 

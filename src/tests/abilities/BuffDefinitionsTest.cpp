@@ -35,7 +35,8 @@ TEST(EffectFixtureDatabaseTest, EveryRecordReadsBackFieldByField) {
   const auto& drain = static_cast<const DrainEffect&>(*everything.effects[Effect::Drain]);
   EXPECT_EQ("0.5", drain.coefficient.getExpression());
   EXPECT_TRUE(drain.quiet);
-  EXPECT_EQ("howl_1, howl_2", static_cast<const AudioEffectEffect&>(*everything.effects[Effect::AudioEffect]).soundName);
+  EXPECT_EQ("howl_1, howl_2",
+            static_cast<const AudioEffectEffect&>(*everything.effects[Effect::AudioEffect]).soundName);
 
   const std::vector<AuraData>& auras = *reread.auras;
   const std::vector<BuffData>& buffs = *reread.buffs;

@@ -286,21 +286,21 @@ TEST_F(DirectEffectsTest, VisualsAndSoundsPlayAtTheTargetsWithoutChangingTheGame
 
 TEST_F(DirectEffectsTest, EffectsWithoutADescriptionKeyDescribeThemselves) {
   const std::map<std::string, std::string> texts = {
-           {"T_GAME_ABILITY_DAMAGE", "{DMG} {DMG_TYPE} damage"},
-           {"T_GAME_ABILITY_DAMAGETYPE", "{DMG} {TYPE}"},
-           {"T_GAME_ABILITY_DAMAGE_BUFF", "{DMG} {TYPE} for {TURNS}"},
-           {"T_GAME_ABILITY_DRAINTYPE", "drain {DMG} {TYPE} at {COEFFICIENT}%"},
-           {"T_GAME_ABILITY_DRAIN_BUFF", "drain {DMG} for {TURNS}"},
-           {"T_GAME_ABILITY_HEAL", "heal {HEAL}"},
-           {"T_GAME_ABILITY_HEAL_BUFF", "heal {HEAL} for {TURNS}"},
-           {"T_GAME_ABILITY_REGENERATE", "{HEAL} {TYPE}"},
-           {"T_GAME_ABILITY_REGENERATIONTYPE", "{HEAL} {TYPE} each turn"},
-           {"T_GAME_ABILITY_SUICIDE_EFFECT", "dies"},
-           {"T_GAME_DAMAGE_FIRE", "fire"},
-           {"T_GAME_RESOURCE_HEALTH", "health"},
-           {"T_GAME_RESOURCE_AP", "AP"},
-           {"T_GAME_RESOURCE_MANA", "mana"},
-           {"T_OWN", "own text {2|percent}"}};
+      {"T_GAME_ABILITY_DAMAGE", "{DMG} {DMG_TYPE} damage"},
+      {"T_GAME_ABILITY_DAMAGETYPE", "{DMG} {TYPE}"},
+      {"T_GAME_ABILITY_DAMAGE_BUFF", "{DMG} {TYPE} for {TURNS}"},
+      {"T_GAME_ABILITY_DRAINTYPE", "drain {DMG} {TYPE} at {COEFFICIENT}%"},
+      {"T_GAME_ABILITY_DRAIN_BUFF", "drain {DMG} for {TURNS}"},
+      {"T_GAME_ABILITY_HEAL", "heal {HEAL}"},
+      {"T_GAME_ABILITY_HEAL_BUFF", "heal {HEAL} for {TURNS}"},
+      {"T_GAME_ABILITY_REGENERATE", "{HEAL} {TYPE}"},
+      {"T_GAME_ABILITY_REGENERATIONTYPE", "{HEAL} {TYPE} each turn"},
+      {"T_GAME_ABILITY_SUICIDE_EFFECT", "dies"},
+      {"T_GAME_DAMAGE_FIRE", "fire"},
+      {"T_GAME_RESOURCE_HEALTH", "health"},
+      {"T_GAME_RESOURCE_AP", "AP"},
+      {"T_GAME_RESOURCE_MANA", "mana"},
+      {"T_OWN", "own text {2|percent}"}};
   for (const auto& text : texts) getTextTable()[text.first] = text.second;
   BuffData buff;
   buff.duration = 3;
@@ -328,18 +328,12 @@ TEST_F(DirectEffectsTest, EffectsWithoutADescriptionKeyDescribeThemselves) {
     const char* text;
   };
   const Case cases[] = {
-      {fire.get(), nullptr, "8 - 11 fire damage"},
-      {apDamage.get(), nullptr, "2 - 3 AP"},
-      {fire.get(), &buff, "8 - 11 health for 3"},
-      {drainAp.get(), nullptr, "drain 1 - 2 AP at 50%"},
-      {drainAp.get(), &buff, "drain 1 - 2 for 3"},
-      {drainMana.get(), &buff, "drain 1 - 2 mana at 0%"},
-      {heal.get(), nullptr, "heal 9 - 11"},
-      {heal.get(), &buff, "heal 9 - 11 for 3"},
-      {manaGain.get(), nullptr, "9 - 11 mana"},
-      {manaGain.get(), &buff, "9 - 11 mana each turn"},
-      {revive.get(), nullptr, "heal 0 - 0"},
-      {suicide.get(), nullptr, "dies"},
+      {fire.get(), nullptr, "8 - 11 fire damage"}, {apDamage.get(), nullptr, "2 - 3 AP"},
+      {fire.get(), &buff, "8 - 11 health for 3"},  {drainAp.get(), nullptr, "drain 1 - 2 AP at 50%"},
+      {drainAp.get(), &buff, "drain 1 - 2 for 3"}, {drainMana.get(), &buff, "drain 1 - 2 mana at 0%"},
+      {heal.get(), nullptr, "heal 9 - 11"},        {heal.get(), &buff, "heal 9 - 11 for 3"},
+      {manaGain.get(), nullptr, "9 - 11 mana"},    {manaGain.get(), &buff, "9 - 11 mana each turn"},
+      {revive.get(), nullptr, "heal 0 - 0"},       {suicide.get(), nullptr, "dies"},
       {own.get(), nullptr, "own text 200%"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, c.effect->getDescription(caster, progress, c.buff));

@@ -38,14 +38,18 @@ inline std::unique_ptr<Effect> fixtureEffect(int type) {
       regenerate.quiet = true;
       break;
     }
-    case Effect::AddBuff: static_cast<AddBuffEffect&>(*effect).buffIds = {"stunned", "blessed", "missing"}; break;
+    case Effect::AddBuff:
+      static_cast<AddBuffEffect&>(*effect).buffIds = {"stunned", "blessed", "missing"};
+      break;
     case Effect::RemoveBuff: {
       auto& remove = static_cast<RemoveBuffEffect&>(*effect);
       remove.buffCategory = 3;
       remove.count.setExpression("2");
       break;
     }
-    case Effect::VisualEffect: static_cast<VisualEffectEffect&>(*effect).visualEffectId = 44; break;
+    case Effect::VisualEffect:
+      static_cast<VisualEffectEffect&>(*effect).visualEffectId = 44;
+      break;
     case Effect::ModifyStat: {
       auto& stat = static_cast<ModifyStatEffect&>(*effect);
       stat.statId = 7;
@@ -67,7 +71,9 @@ inline std::unique_ptr<Effect> fixtureEffect(int type) {
       resistance.value.setExpression("2");
       break;
     }
-    case Effect::ApplyUnitState: static_cast<ApplyUnitStateEffect&>(*effect).unitState = 1; break;
+    case Effect::ApplyUnitState:
+      static_cast<ApplyUnitStateEffect&>(*effect).unitState = 1;
+      break;
     case Effect::SummonUnit: {
       auto& summon = static_cast<SummonUnitEffect&>(*effect);
       summon.spawnListId = "wolves";
@@ -75,7 +81,9 @@ inline std::unique_ptr<Effect> fixtureEffect(int type) {
       summon.lifetime.setExpression("4");
       break;
     }
-    case Effect::AudioEffect: static_cast<AudioEffectEffect&>(*effect).soundName = "howl_1, howl_2"; break;
+    case Effect::AudioEffect:
+      static_cast<AudioEffectEffect&>(*effect).soundName = "howl_1, howl_2";
+      break;
     case Effect::Taunt: {
       auto& taunt = static_cast<TauntEffect&>(*effect);
       taunt.tauntKind = 1;
@@ -91,7 +99,8 @@ inline std::unique_ptr<Effect> fixtureEffect(int type) {
       summon.abilityId = "spark";
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return effect;
 }

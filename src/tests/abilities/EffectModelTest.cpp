@@ -70,8 +70,8 @@ TEST_F(EffectModelTest, EveryCheckAddsItsBitWithoutStoppingTheOthers) {
     SCOPED_TRACE(c.name);
     const AbilityTargetInfo targets = targetsOf({{c.target, c.critical}});
     unsigned int hitFlags = 0;
-    const Effect::CastFailSet fails = c.effect->getCastFailFlags(caster, targets, targets.targets[0], &hitFlags,
-                                                                c.withRandom ? &random : nullptr);
+    const Effect::CastFailSet fails =
+        c.effect->getCastFailFlags(caster, targets, targets.targets[0], &hitFlags, c.withRandom ? &random : nullptr);
     EXPECT_EQ(c.fails, fails.getWord());
     EXPECT_EQ(0u, hitFlags);
   }
@@ -119,7 +119,8 @@ TEST_F(EffectModelTest, TheCheckedWalkReportsEveryEntryAndRollsOncePerTarget) {
     const bool hit = replay.nextFloat() < 0.5f;
     expected.push_back((entry.unit == enemy ? Effect::InvalidTarget : 0u) | (hit ? 0u : Effect::Missed));
   }
-  effect->invokeOnUnitsChecked(caster, targets, [&applied](Unit* unit, unsigned int) { applied.push_back(unit->getName()); });
+  effect->invokeOnUnitsChecked(caster, targets,
+                               [&applied](Unit* unit, unsigned int) { applied.push_back(unit->getName()); });
   Log expectedResults;
   Log expectedApplied;
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -143,8 +144,8 @@ TEST_F(EffectModelTest, BenefitCountsEveryTargetByItsHitChanceWithoutDrawing) {
   const auto valueOfOne = [](Unit*, unsigned int) { return 10.0f; };
   EXPECT_EQ(0.0f, effect->computeBenefitOverTargets(caster, targetsOf({}), valueOfOne));
   // The enemy fails the relation test but counts all the same.
-  EXPECT_FLOAT_EQ(15.0f, effect->computeBenefitOverTargets(caster, targetsOf({{ally, 1}, {enemy, 0}, {caster, 0}}),
-                                                           valueOfOne));
+  EXPECT_FLOAT_EQ(
+      15.0f, effect->computeBenefitOverTargets(caster, targetsOf({{ally, 1}, {enemy, 0}, {caster, 0}}), valueOfOne));
   effect->applyCondition = 1;  // weighed by the caster's critical chance, 0.1 for knights
   EXPECT_FLOAT_EQ(0.5f, effect->computeBenefitOverTargets(caster, targetsOf({{ally, 1}}), valueOfOne));
   EXPECT_EQ(0.0f, effect->computeBenefitOverTargets(caster, targetsOf({{ally, 1}}),

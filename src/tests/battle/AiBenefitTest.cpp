@@ -56,9 +56,9 @@ TEST_F(AiBenefitTest, DamageIsWorthItsAmountToEnemiesByTheCastersHostility) {
     float value;
   };
   const Case cases[] = {
-      {"hostile", enemy, record(0, 10.0f), 5.0f},      {"friendly", ally, record(0, 10.0f), -10.0f},
-      {"neutral", neutral, record(0, 10.0f), 0.0f},    {"action points", enemy, record(1, 2.0f), 10.0f},
-      {"mana", enemy, record(2, 6.0f), 3.0f},          {"resource 5 counts nothing", enemy, record(5, 6.0f), 0.0f},
+      {"hostile", enemy, record(0, 10.0f), 5.0f},   {"friendly", ally, record(0, 10.0f), -10.0f},
+      {"neutral", neutral, record(0, 10.0f), 0.0f}, {"action points", enemy, record(1, 2.0f), 10.0f},
+      {"mana", enemy, record(2, 6.0f), 3.0f},       {"resource 5 counts nothing", enemy, record(5, 6.0f), 0.0f},
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(c.value, AiBenefit::damageBenefit(caster, c.unit, c.damage)) << c.name;
   // The base amount counts, not the varied one.
@@ -79,7 +79,7 @@ TEST_F(AiBenefitTest, ATauntedCasterValuesOnlyHarmToItsTaunter) {
 
 TEST_F(AiBenefitTest, HealingIsWorthWhatTheUnitLacks) {
   tell(ally, EmpathyMessage::kHealing, 5.0f);
-  ally->setResource(0, 24, nullptr);   // 60 % of 40
+  ally->setResource(0, 24, nullptr);  // 60 % of 40
   enemy->setResource(0, 24, nullptr);
   EXPECT_FLOAT_EQ(4.0f, AiBenefit::healBenefit(caster, ally, record(0, 10.0f)));
   EXPECT_FLOAT_EQ(-4.0f, AiBenefit::healBenefit(caster, enemy, record(0, 10.0f)));
@@ -115,12 +115,12 @@ TEST_F(AiBenefitTest, PassiveChangesAreWeighedByStatAndSide) {
   EXPECT_FLOAT_EQ(-30.0f, AiBenefit::passiveBenefit(bound, ally, caster, targetsOf({})));
 
   PassiveModifierSet changes;
-  changes.statModifiers[0] = {5.0f, 1.0f};    // health 40 -> 45: +5
-  changes.statModifiers[1] = {0.0f, 1.5f};    // action points 2 -> 3: +10
-  changes.statModifiers[7] = {0.0f, 1.5f};    // damage dealt 1 -> 1.5: 20 × 0.5 × 2
-  changes.statModifiers[8] = {0.0f, 0.5f};    // damage taken 1 -> 0.5: +10
-  changes.statModifiers[12] = {9.0f, 9.0f};   // no weight
-  changes.armorModifiers[3] = {2.0f, 1.0f};   // +2 armour: +10
+  changes.statModifiers[0] = {5.0f, 1.0f};        // health 40 -> 45: +5
+  changes.statModifiers[1] = {0.0f, 1.5f};        // action points 2 -> 3: +10
+  changes.statModifiers[7] = {0.0f, 1.5f};        // damage dealt 1 -> 1.5: 20 × 0.5 × 2
+  changes.statModifiers[8] = {0.0f, 0.5f};        // damage taken 1 -> 0.5: +10
+  changes.statModifiers[12] = {9.0f, 9.0f};       // no weight
+  changes.armorModifiers[3] = {2.0f, 1.0f};       // +2 armour: +10
   changes.resistanceModifiers[4] = {1.0f, 1.0f};  // divisor 2: +5
   EXPECT_FLOAT_EQ(5.0f + 10.0f + 20.0f + 10.0f + 10.0f + 5.0f,
                   AiBenefit::passiveBenefit(changes, ally, caster, targetsOf({})));
