@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "abilities/AbilityDescriptionTexts.h"
 #include "battle/Utility.h"
 #include "core/UtilCPP11.h"
 #include "data/BuffEffectData.h"
@@ -18,7 +19,6 @@
 #include "ui/UiFunctions.h"
 #include "units/Unit.h"
 #include "units/UnitDefinitions.h"
-#include "units/UnitPanelServices.h"
 
 namespace vorrak {
 
@@ -148,17 +148,16 @@ void UnitDescriptionPage::addResourceRows() {
 void UnitDescriptionPage::addResistanceRows() {
   const UnitData* definition = m_unit->getUnitData();
   if (!definition) return;
-  UnitPanelServices& services = UnitPanelServices::get();
   for (int category = 0; category < 3; ++category) {
     bool titled = false;
     for (const auto& entry : definition->resistances) {
       if (categoryOf(entry.second) != category) continue;
-      gx::GxSprite* icon = services.createDamageTypeIcon(entry.first, entry.second);
+      gx::GxSprite* icon = createDamageTypeIcon(entry.first, entry.second);
       if (!icon) continue;
       const float room = icon->getContentSize().width * kIconRoom;
       icon->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
       icon->setPosition(gx::GxPoint(room / 2, 0));
-      gx::GxLabelTTF* name = rowLabel(services.getDamageTypeName(entry.first));
+      gx::GxLabelTTF* name = rowLabel(getDamageTypeName(entry.first));
       name->setAnchorPoint(gx::GxPoint(0, 0.5f));
       name->setPosition(gx::GxPoint(room, 0));
       gx::GxNode* holder = gx::GxNode::create();
@@ -177,7 +176,7 @@ void UnitDescriptionPage::addBuffRows() {
   for (const BuffEntry& entry : m_unit->getBuffs()) {
     if (!entry.buff || entry.removed) continue;
     auto* source = dynamic_cast<Unit*>(entry.source);
-    const std::string description = UnitPanelServices::get().getBuffDescription(*entry.buff, source, entry.progress);
+    const std::string description = entry.buff->getDescription(source, entry.progress);
     const std::string text =
         getLocalizedTextWithParams("T_GAME_ABILITY_BUFF_REMAINING", "BUFFNAME", description.c_str(), "DURATION",
                                    intToString(entry.remainingTurns).c_str(), "TOTAL_DURATION",

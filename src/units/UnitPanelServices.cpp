@@ -1,7 +1,5 @@
 #include "units/UnitPanelServices.h"
 
-#include "data/BuffEffectData.h"
-#include "data/Localization.h"
 #include "nodes/GxNode.h"
 
 namespace vorrak {
@@ -22,10 +20,5 @@ void UnitPanelServices::install(UnitPanelServices* services) { s_installed = ser
 gx::GxNode* UnitPanelServices::createAbilityBar() { return gx::GxNode::create(); }
 
 gx::GxNode* UnitPanelServices::createResourceGlobe(UnitBar* bar) { return gx::GxNode::create(); }
-
-std::string UnitPanelServices::getBuffDescription(const BuffEffectData& buff, Unit* source,
-                                                  const AbilityProgress& progress) {
-  return buff.descriptionKey.empty() ? std::string() : getLocalizedText(buff.descriptionKey.c_str());
-}
 
 }  // namespace vorrak

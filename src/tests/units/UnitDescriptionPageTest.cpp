@@ -2,6 +2,7 @@
 
 #include "UnitPanelTestSupport.h"
 #include "abilities/AbilityCastingInfo.h"
+#include "abilities/AbilityDescriptionTexts.h"
 #include "base/GxArray.h"
 #include "data/BuffEffectData.h"
 #include "labels/GxLabelTTF.h"
@@ -32,18 +33,25 @@ std::string labelIn(gx::GxNode* holder) {
   return std::string();
 }
 
-/// Papers of 250 × 200 and 512 × 342, a frame 30 wide (margins of 10), buff icons of 12 × 12.
+/// Papers of 250 × 200 and 512 × 342, a frame 30 wide (margins of 10), buff icons of 12 × 12,
+/// icons of 20 × 16 for the damage types physical (0), fire (2), storm (4) and arcane (5).
 class UnitDescriptionPageTest : public UnitPanelTest {
  protected:
   void SetUp() override {
     UnitPanelTest::SetUp();
+    for (const char* icon : {"icon_dmg_physical", "icon_dmg_fire", "icon_dmg_storm", "icon_dmg_arcane"}) {
+      registerFrame(icon, gx::GxSize(20, 16));
+    }
     registerFrame("UI_paper_250x200", gx::GxSize(250, 200));
     registerFrame("UI_paper_512x342", gx::GxSize(512, 342));
     registerFrame("grp_sel_info_frame", gx::GxSize(30, 30));
     registerFrame("grp_sel_abilitycounter", gx::GxSize(16, 16));
     registerFrame("buff_icon", gx::GxSize(12, 12));
     caster = makeUnit(1, makePlayer(), {5, 5});
-    caster->setName("Mira");
+  }
+  void TearDown() override {
+    for (const BuffData& buff : levelStores().buffs) getTextTable().erase(buff.descriptionKey);
+    UnitPanelTest::TearDown();
   }
   /// Buff definitions "b0" …, with the icon unless listed, lasting 3 turns.
   void defineBuffs(int count, std::set<int> withoutIcon = {}) {
@@ -52,6 +60,8 @@ class UnitDescriptionPageTest : public UnitPanelTest {
       BuffData& buff = levelStores().buffs[static_cast<size_t>(i)];
       buff.id = "b" + std::to_string(i);
       buff.duration = 3;
+      buff.descriptionKey = "T_TEST_BUFF_" + buff.id;
+      getTextTable()[buff.descriptionKey] = "about " + buff.id;
       if (!withoutIcon.count(i)) buff.iconFrame = "buff_icon";
     }
   }
@@ -64,8 +74,8 @@ class UnitDescriptionPageTest : public UnitPanelTest {
 };
 
 TEST_F(UnitDescriptionPageTest, ASampleUnitShowsItsHeaderResourcesResistancesAndBuffs) {
+  // Poison (8) has no icon here.
   levelStores().units[0].resistances = {{0, 7}, {2, 5}, {3, 3}, {4, 1}, {5, 0}, {6, 9}, {8, 2}};
-  panel.typesWithoutIcon = {8};
   defineBuffs(2, {1});
   Unit* knight = makeUnit(0);
   knight->setCharacterLevel(7);
@@ -85,13 +95,13 @@ TEST_F(UnitDescriptionPageTest, ASampleUnitShowsItsHeaderResourcesResistancesAnd
   // Immunities, strengths, then weaknesses; a title on each category's first row; grade 3, grade
   // 9 and the type without an icon are not listed.
   EXPECT_EQ(textOf(rows[2].first), "Immune");
-  EXPECT_EQ(labelIn(rows[2].second), "type 0");
+  EXPECT_EQ(labelIn(rows[2].second), getDamageTypeName(0));
   EXPECT_EQ(textOf(rows[3].first), "Strong");
-  EXPECT_EQ(labelIn(rows[3].second), "type 2");
+  EXPECT_EQ(labelIn(rows[3].second), getDamageTypeName(2));
   EXPECT_EQ(textOf(rows[4].first), "Weak");
-  EXPECT_EQ(labelIn(rows[4].second), "type 4");
+  EXPECT_EQ(labelIn(rows[4].second), getDamageTypeName(4));
   EXPECT_EQ(rows[5].first, nullptr);
-  EXPECT_EQ(labelIn(rows[5].second), "type 5");
+  EXPECT_EQ(labelIn(rows[5].second), getDamageTypeName(5));
   // Both weaknesses line up in the second column, past the widest title.
   float titleWidth = 0;
   for (const Row& row : rows) {
@@ -106,7 +116,7 @@ TEST_F(UnitDescriptionPageTest, ASampleUnitShowsItsHeaderResourcesResistancesAnd
   EXPECT_EQ(rows[6].kind, Row::kSpacer);
   EXPECT_EQ(rows[6].height, 5);
   EXPECT_EQ(rows[7].kind, Row::kSingle);
-  EXPECT_EQ(labelIn(rows[7].second), "about b0 by Mira: 2/3");
+  EXPECT_EQ(labelIn(rows[7].second), "about b0: 2/3");
   EXPECT_FLOAT_EQ(rows[7].second->getPositionX(), 0);
 
   // Rows stack from the bottom up, the last row lowest, inside margins of 2.5 × 10.

@@ -25,24 +25,12 @@
 
 namespace vorrak::test {
 
-/// The HUD's parts as plain nodes of fixed sizes; damage types with icons and names; buff texts
-/// by id; markers counted.
+/// The HUD's parts as plain nodes of fixed sizes.
 class FakePanelServices : public UnitPanelServices {
  public:
   gx::GxNode* createAbilityBar() override { return sized(120, 40); }
   gx::GxNode* createResourceGlobe(UnitBar* bar) override { return sized(60, 44); }
   gx::GxNode* createTutorialMarker() override { return sized(10, 10); }
-  std::string getDamageTypeName(int type) override { return "type " + std::to_string(type); }
-  gx::GxSprite* createDamageTypeIcon(int type, int grade) override {
-    if (typesWithoutIcon.count(type)) return nullptr;
-    return gx::GxSprite::createWithSpriteFrame(
-        gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("damage_icon"));
-  }
-  std::string getBuffDescription(const BuffEffectData& buff, Unit* source, const AbilityProgress& progress) override {
-    return "about " + buff.id + (source ? " by " + source->getName() : "");
-  }
-
-  std::set<int> typesWithoutIcon;
 
  private:
   static gx::GxNode* sized(float width, float height) {
@@ -111,7 +99,6 @@ class UnitPanelTest : public UiTest {
     registerFrame("death_font_01", gx::GxSize(8, 8));
     registerFrame("HUD_ingame_selector_longpress", gx::GxSize(40, 40));
     registerFrame("HUD_ingame_stonebg", gx::GxSize(300, 40));
-    registerFrame("damage_icon", gx::GxSize(20, 16));
     level.width = 10;
     level.height = 6;
     level.tileWidth = 64;
