@@ -27,7 +27,16 @@ TooltipLayer* TooltipLayer::create() {
 TooltipLayer::~TooltipLayer() {
   GameEventDispatcher::getInstance()->removeReceiver(this);
   const std::vector<TooltipNode*> held = m_tooltips;
-  for (TooltipNode* tooltip : held) removeTooltip(tooltip);
+  for (TooltipNode* tooltip : held) {
+    if (tooltip->getParent() != this) {
+      removeTooltip(tooltip);
+      continue;
+    }
+    // Leaving with the layer: an animated close would keep it alive in the action manager.
+    m_tooltips.erase(std::find(m_tooltips.begin(), m_tooltips.end(), tooltip));
+    tooltip->stopAllActions();
+    tooltip->release();
+  }
 }
 
 bool TooltipLayer::init() {

@@ -18,7 +18,7 @@ class TooltipLayer : public gx::GxLayer, public solvane::DefaultRGBAProtocol, pu
  public:
   /// Autoreleased; null when init fails.
   static TooltipLayer* create();
-  /// Removes every tooltip.
+  /// Removes every tooltip; those in the layer itself go with it, without closing.
   ~TooltipLayer() override;
   /// Opacity 0 with cascading (tooltips show after fadeIn); listens to 201, 202, 205, 209 and 11.
   bool init() override;
