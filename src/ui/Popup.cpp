@@ -67,6 +67,8 @@ void Popup::show(Popup* popup) {
 }
 
 Popup::~Popup() {
+  // A popup dropped without being shown still has its parts' appearing actions queued.
+  if (m_frameNode) m_frameNode->cleanup();
   GX_SAFE_RELEASE(m_target);
   GX_SAFE_RELEASE(m_content);
   GX_SAFE_RELEASE(m_scrollHandle);
