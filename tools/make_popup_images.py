@@ -11,9 +11,9 @@ import math
 import os
 import sys
 
-from make_ad_images import GOLD, WHITE, coverage, over, segment_distance, to_bytes
+from make_ad_images import GOLD, WHITE, coverage, over, segment_distance
 from make_bar_images import BRONZE, CLEAR, DARK, DEEP_RED, INK, RED, knob, rounded_box, vertical
-from sheet_writer import write_sheet
+from sheet_writer import write_point_sheet
 
 SCALE = 2
 PAPER = (232, 214, 168)
@@ -193,14 +193,7 @@ def frames():
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-
-    def drawn():
-        for name, width, height, make in frames():
-            w, h = width * SCALE, height * SCALE
-            pixel = make(w, h)
-            yield name, w, h, lambda x, y, pixel=pixel: to_bytes(pixel(x, y))
-
-    write_sheet(os.path.join(sys.argv[1], "gfx", "menu"), "menu_universal", drawn())
+    write_point_sheet(os.path.join(sys.argv[1], "gfx", "menu"), "menu_universal", frames(), SCALE)
 
 
 if __name__ == "__main__":
