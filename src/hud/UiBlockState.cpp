@@ -1,0 +1,41 @@
+#include "hud/UiBlockState.h"
+
+#include "ui/ButtonFactories.h"
+
+namespace vorrak {
+
+UiBlockState* UiBlockState::create(std::function<void()> onTouch) {
+  auto* state = new UiBlockState(std::move(onTouch));
+  if (!state->init()) {
+    delete state;
+    return nullptr;
+  }
+  state->autorelease();
+  return state;
+}
+
+bool UiBlockState::init() {
+  if (!util::UiState::init()) return false;
+  const gx::GxSize size = getContentSize();
+  gx::GxNode* area = gx::GxNode::create();
+  area->setContentSize(size);
+  MenuButtonSprite* button = createSpriteButton(area, nullptr, nullptr, [this](MenuButton*) { close(); }, 0);
+  const gx::GxSize buttonSize = button->getContentSize();
+  button->setScaleX(buttonSize.width > 0 ? size.width / buttonSize.width : 1);
+  button->setScaleY(buttonSize.height > 0 ? size.height / buttonSize.height : 1);
+  addChild(button, -1);
+  button->setOpacity(0);
+  button->setAnchorPoint({0.5f, 0.5f});
+  button->setPosition({size.width / 2, size.height / 2});
+  button->setTouchPriority(-47);
+  setClosesOnBackgroundTouch(true);
+  setHidesHud(false);
+  return true;
+}
+
+void UiBlockState::close() {
+  if (m_onTouch) m_onTouch();
+  util::UiState::close();
+}
+
+}  // namespace vorrak
