@@ -1,6 +1,8 @@
 #include "hud/HudServices.h"
 
+#include "data/Effect.h"
 #include "ui/MenuButtonCosts.h"
+#include "units/TaskData.h"
 
 namespace vorrak {
 
@@ -14,6 +16,13 @@ HudServices& HudServices::get() {
 }
 
 void HudServices::install(HudServices* services) { s_installed = services; }
+
+bool HudServices::readEffectOutcome(const TaskData& task, unsigned* castFail) {
+  const auto* outcome = dynamic_cast<const Custom2ValueTaskData<const Effect*, unsigned>*>(&task);
+  if (!outcome || !outcome->getValue()) return false;
+  *castFail = outcome->getValue2();
+  return true;
+}
 
 gx::GxNode* HudServices::createReviveItem(std::function<void()> onBuy, std::function<void()> onClose, int price,
                                           MenuButton** button) {

@@ -12,6 +12,7 @@ namespace vorrak {
 
 class AbilityHudElement;
 class MenuButton;
+class TaskData;
 
 /// What the HUD's widgets need of the action recorder and the shop, which are not built yet,
 /// behind one replaceable object. The defaults answer like a battle with nothing recorded.
@@ -28,6 +29,14 @@ class HudServices {
   virtual bool hasReplay() { return false; }
   virtual bool isRecording() { return false; }
   virtual bool isReplaying() { return false; }
+
+  /// Reads task 118 (an effect's outcome on a unit): true when the effect changes the game,
+  /// with its cast-fail bits (4 immune, 8 missed). The default reads
+  /// Custom2ValueTaskData<const Effect*, unsigned> and counts every effect.
+  virtual bool readEffectOutcome(const TaskData& task, unsigned* castFail);
+  /// The icon of a damage type at an overlay grade (2 weak, 3 neutral, 4 strong resistance);
+  /// null when there is none.
+  virtual gx::GxNode* createDamageTypeIcon(int damageType, int grade) { return nullptr; }
 
   /// Why the unit of an ability button cannot use its ability now; empty when it can.
   virtual std::string getAbilityUsabilityText(AbilityHudElement* button) { return {}; }
