@@ -1,5 +1,6 @@
 #include "hud/UiBlockState.h"
 
+#include "solvane/gx/LambdaAction.h"
 #include "ui/ButtonFactories.h"
 
 namespace vorrak {
@@ -19,7 +20,11 @@ bool UiBlockState::init() {
   const gx::GxSize size = getContentSize();
   gx::GxNode* area = gx::GxNode::create();
   area->setContentSize(size);
-  MenuButtonSprite* button = createSpriteButton(area, nullptr, nullptr, [this](MenuButton*) { close(); }, 0);
+  // Closed once the button has finished reporting the tap: closing takes the button off the
+  // screen, and a button left with the rest of its activation would keep running actions.
+  MenuButtonSprite* button = createSpriteButton(
+      area, nullptr, nullptr,
+      [this](MenuButton*) { runAction(solvane::LambdaDelayedAction::create([this] { close(); })); }, 0);
   const gx::GxSize buttonSize = button->getContentSize();
   button->setScaleX(buttonSize.width > 0 ? size.width / buttonSize.width : 1);
   button->setScaleY(buttonSize.height > 0 ? size.height / buttonSize.height : 1);

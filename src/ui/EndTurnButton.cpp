@@ -42,6 +42,8 @@ EndTurnButton::EndTurnButton()
 
 EndTurnButton::~EndTurnButton() {
   GameEventDispatcher::getInstance()->removeReceiver(this);
+  // The action manager would otherwise keep the ring alive.
+  if (m_hint) m_hint->stopAllActions();
   GX_SAFE_RELEASE(m_hint);
 }
 

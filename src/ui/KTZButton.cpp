@@ -47,7 +47,8 @@ KTZButton::KTZButton(std::string normalFrame, std::string pressedFrame, int corn
       m_target(target),
       m_touchPriority(touchPriority) {}
 
-KTZButton::~KTZButton() = default;
+// The marker's bob keeps running actions; taking it away stops them.
+KTZButton::~KTZButton() { removeMarker(); }
 
 bool KTZButton::init() {
   if (!gx::GxNode::init()) return false;

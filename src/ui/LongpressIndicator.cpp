@@ -42,7 +42,8 @@ bool LongpressIndicator::init() {
 void LongpressIndicator::advance(float dt) {
   m_pressedTime += dt;
   if (m_pressedTime < kShowDelay) return;
-  if (m_progress->getOpacity() == 0) {
+  // The ring's opacity lives on its sprite.
+  if (m_progress->getSpriteOpacity() == 0) {
     m_progress->stopAllActions();
     m_progress->setOpacity(255);
   }
@@ -51,7 +52,7 @@ void LongpressIndicator::advance(float dt) {
 }
 
 void LongpressIndicator::dismiss() {
-  if (m_progress->getOpacity() > 0) {
+  if (m_progress->getSpriteOpacity() > 0) {
     m_progress->stopAllActions();
     m_progress->runAction(gx::GxFadeOut::create(0.3f));
   }

@@ -66,11 +66,13 @@ TEST_F(FullscreenTooltipTest, TouchesAreSwallowedAndOnlyOneEndingAfterTheFadeInC
 TEST_F(FullscreenTooltipTest, EachTooltipOwnsItsCoverProgram) {
   FullscreenTooltip* first = FullscreenTooltip::create(tooltipAt({0, 0, 40, 40}));
   FullscreenTooltip* second = FullscreenTooltip::create(tooltipAt({200, 100, 100, 20}));
+  second->retain();  // until it is pushed, after the first one's frame
   ASSERT_NE(first->getShader(), nullptr);
   EXPECT_NE(first->getShader(), second->getShader());
   stack->pushState(first);
   step();
   stack->pushState(second);
+  second->release();
   step();
   EXPECT_EQ(first->getHighlight()[2], 20);
   EXPECT_EQ(second->getHighlight()[2], 50);
@@ -83,6 +85,7 @@ TEST_F(FullscreenTooltipTest, ABlockStateClosesOnTheBackKeyJustAsOnATouch) {
   step();
   EXPECT_FALSE(byTouch->hidesHud());
   tap(50, 50);
+  step();
   step();
   EXPECT_EQ(touched, 1);
   EXPECT_EQ(stack->getStates().size(), 0u);

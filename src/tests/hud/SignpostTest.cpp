@@ -79,7 +79,7 @@ TEST_F(SignpostTest, TheSkipButtonAsksOnceInTwoSecondsAndNotWhileUnclickable) {
   SkipReplayButton* button = SkipReplayButton::create();
   button->setPosition({400, 260});
   scene->addChild(button);
-  step();
+  stepFor(2.1);  // the minimum interval also counts from the button's creation
   EXPECT_TRUE(button->getContentSize().equals(gx::GxSize(60, 40)));
   const gx::GxPoint at = centreOf(button->getButton());
   tap(at.x, at.y);

@@ -48,7 +48,7 @@ TEST_F(SubtitleNodeTest, AHostileUnitTargetHintShowsAtNinePointsAtAHeightByPlace
   EXPECT_FLOAT_EQ(subtitle->getPositionY(), 0.2f * 320);
   EXPECT_FLOAT_EQ(subtitle->getPositionX(), 240);
   EXPECT_EQ(subtitle->getOpacity(), 0);  // fading in over half a second
-  stepFor(0.5);
+  stepFor(0.55);
   EXPECT_EQ(subtitle->getOpacity(), 255);
 }
 

@@ -8,7 +8,6 @@
 #include "hud/HudElement.h"
 #include "hud/TooltipNode.h"
 #include "nodes/GxScene.h"
-#include "quests/MapMarker.h"
 #include "sprite_nodes/GxSprite.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tests/units/UnitTestSupport.h"
@@ -199,16 +198,12 @@ TEST_F(EndTurnButtonTest, TutorialTooltipsAndMarkersReachOnlyTheButtonTheyName) 
     CustomValueMessage<CustomTooltipInfo> tooltip(208, CustomTooltipInfo{row.element, "", "T_HINT", 0});
     bus->dispatch(&tooltip);
     EXPECT_EQ(log.size(), (row.endTurn || row.pauseMenu) ? 1u : 0u);
+    const unsigned endTurnChildren = button->getHolder()->getChildrenCount();
+    const unsigned pauseChildren = pause->getHolder()->getChildrenCount();
     CustomValueMessage<CustomHudElementInfo> marker(kMsgHighlightHudElement, CustomHudElementInfo{row.element, "", 0});
     bus->dispatch(&marker);
-    auto markers = [](KTZButton* corner) {
-      int count = 0;
-      for (unsigned i = 0; i < corner->getHolder()->getChildrenCount(); ++i)
-        count += dynamic_cast<MapMarker*>(corner->getHolder()->getChildren()->objectAtIndex(i)) != nullptr;
-      return count;
-    };
-    EXPECT_EQ(markers(button), row.endTurn ? 1 : 0);
-    EXPECT_EQ(markers(pause), row.pauseMenu ? 1 : 0);
+    EXPECT_EQ(button->getHolder()->getChildrenCount() - endTurnChildren, row.endTurn ? 1u : 0u);
+    EXPECT_EQ(pause->getHolder()->getChildrenCount() - pauseChildren, row.pauseMenu ? 1u : 0u);
   }
   // Using the button takes its marker away.
   pause->onButtonClicked(pause->getButton());

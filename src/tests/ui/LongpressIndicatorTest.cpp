@@ -38,7 +38,7 @@ TEST_F(LongpressIndicatorTest, TheRingShowsFromAFifthOfASecondAndFillsByHalfASec
     SCOPED_TRACE(moment.held);
     hold(moment.held - held);
     held = moment.held;
-    EXPECT_EQ(indicator->getProgress()->getOpacity(), moment.opacity);
+    EXPECT_EQ(indicator->getProgress()->getSpriteOpacity(), moment.opacity);
     EXPECT_NEAR(indicator->getProgress()->getPercentage(), moment.percentage, 1.0f);
     EXPECT_EQ(indicator->isComplete(), moment.complete);
   }
@@ -47,24 +47,28 @@ TEST_F(LongpressIndicatorTest, TheRingShowsFromAFifthOfASecondAndFillsByHalfASec
 
 TEST_F(LongpressIndicatorTest, AShortPressLeavesWithoutAFadeAndALongOneFadesOut) {
   hold(0.15);
+  indicator->retain();  // to look at it after it has left
   indicator->dismiss();
   EXPECT_EQ(indicator->getProgress()->numberOfRunningActions(), 0u);
   stepFor(0.3);
   EXPECT_NE(indicator->getParent(), nullptr);
   stepFor(0.1);
   EXPECT_EQ(indicator->getParent(), nullptr);
+  indicator->release();
 
   indicator = LongpressIndicator::create();
   scene->addChild(indicator);
   hold(0.4);
+  indicator->retain();
   indicator->dismiss();
   EXPECT_NEAR(indicator->getPressedTime(), 0.4f, 0.02f);
   stepFor(0.15);
-  const int halfway = indicator->getProgress()->getOpacity();
+  const int halfway = indicator->getProgress()->getSpriteOpacity();
   EXPECT_GT(halfway, 0);
   EXPECT_LT(halfway, 255);
   stepFor(0.25);
   EXPECT_EQ(indicator->getParent(), nullptr);
+  indicator->release();
 }
 
 }  // namespace
