@@ -99,10 +99,6 @@ GxProgressSprite* makeBar(const char* frame, int animation) {
   return bar;
 }
 
-void setOpacityOf(gx::GxNode* node, unsigned char opacity) {
-  if (auto* colour = dynamic_cast<gx::GxRGBAProtocol*>(node)) colour->setOpacity(opacity);
-}
-
 bool isComputerControlled(Player* player) { return player && (player->isAi() || player->isNeutral()); }
 
 }  // namespace
