@@ -169,7 +169,8 @@ struct Battle {
     vorrak::Utility::getBlackboard()->setObject(vorrak::kKeyActivePlayer, player);
     engine->run(scene);
     for (int i = 0; i < 90; ++i) gxbench::frame();  // tooltips and bars settled
-    return gxbench::expectDrawn(state, gxbench::drawCheckedFrame(), kUnits * 24L * 24, long{gxbench::kWidth} * gxbench::kHeight);
+    return gxbench::expectDrawn(state, gxbench::drawCheckedFrame(), kUnits * 24L * 24,
+                                long{gxbench::kWidth} * gxbench::kHeight);
   }
 
   ~Battle() {
@@ -225,7 +226,7 @@ void BM_HudMessageFanOut(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 5);
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(gxbench::allocations() - before) /
-                                                    static_cast<double>(state.iterations() * 5));
+                                                static_cast<double>(state.iterations() * 5));
 }
 BENCHMARK(BM_HudMessageFanOut)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -64,8 +64,8 @@ bool FullscreenTooltip::init() {
 void FullscreenTooltip::onEnter() {
   gx::GxLayer::onEnter();
   const gx::GxRect target = m_tooltip->getTargetRect();
-  const float radius = 0.5f * std::max(std::fabs(target.getMaxX() - target.getMinX()),
-                                       std::fabs(target.getMaxY() - target.getMinY()));
+  const float radius =
+      0.5f * std::max(std::fabs(target.getMaxX() - target.getMinX()), std::fabs(target.getMaxY() - target.getMinY()));
   m_highlight = {(target.getMinX() + target.getMaxX()) / 2, (target.getMinY() + target.getMaxY()) / 2, radius, 0};
   if (m_shader && m_highlightUniform >= 0) {
     m_shader->use();
@@ -78,8 +78,8 @@ void FullscreenTooltip::gxTouchEnded(gx::GxTouch* touch, gx::GxEvent* event) {
 }
 
 void FullscreenTooltip::fadeIn() {
-  m_cover->runAction(gx::GxSequence::createWithTwoActions(gx::GxFadeTo::create(kFadeSeconds, 192),
-                                                          solvane::LambdaAction::create([this] { m_closable = true; })));
+  m_cover->runAction(gx::GxSequence::createWithTwoActions(
+      gx::GxFadeTo::create(kFadeSeconds, 192), solvane::LambdaAction::create([this] { m_closable = true; })));
   m_tooltip->show();
 }
 
@@ -87,8 +87,8 @@ void FullscreenTooltip::fadeOut() {
   m_cover->stopAllActions();
   m_cover->runAction(gx::GxFadeOut::create(kFadeSeconds));
   m_tooltip->close();
-  runAction(gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kFadeSeconds),
-                                                 zqutil::GxActionSuicide::create()));
+  runAction(
+      gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kFadeSeconds), zqutil::GxActionSuicide::create()));
 }
 
 }  // namespace vorrak

@@ -40,9 +40,9 @@ class FullscreenTooltip : public util::UiState {
  private:
   explicit FullscreenTooltip(TooltipNode* tooltip);
 
-  TooltipNode* m_tooltip;                ///< retained
-  gx::GxLayerColor* m_cover = nullptr;   ///< retained
-  gx::GxGLProgram* m_shader = nullptr;   ///< retained
+  TooltipNode* m_tooltip;               ///< retained
+  gx::GxLayerColor* m_cover = nullptr;  ///< retained
+  gx::GxGLProgram* m_shader = nullptr;  ///< retained
   int m_highlightUniform = -1;
   std::array<float, 4> m_highlight{};
   bool m_closable = false;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "GxDirector.h"
-#include "actions/GxActionComposition.h"
 #include "actions/GxActionAppearance.h"
+#include "actions/GxActionComposition.h"
 #include "actions/GxActionEase.h"
 #include "actions/GxActionInterval.h"
 #include "actions/GxActionTransform.h"
@@ -26,6 +26,7 @@
 #include "shaders/GxShaderCache.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
+#include "ui/LongpressIndicator.h"
 #include "units/AirplaneComponent.h"
 #include "units/AnimatedSpineNode.h"
 #include "units/BaseVisualComponent.h"
@@ -37,14 +38,13 @@
 #include "units/UnitEffects.h"
 #include "units/UnitMapRepresentation.h"
 #include "units/UnitViewServices.h"
-#include "ui/LongpressIndicator.h"
 
 namespace vorrak {
 
 namespace {
 
-const int kTasks[] = {1,  99, 100, 21, 119, 29, 30, 58, 60, 22, 35, 36, 52, 37, 38, 18, 19, 109, 39, 40, 64, 41, 42,
-                      67, 45, 46,  69, 72, 77,  89, 90, 93, 94, 91, 92, 95, 96, 80, 85, 97, 124, 125, 118, 120, 129};
+const int kTasks[] = {1,  99, 100, 21, 119, 29, 30, 58, 60, 22, 35, 36, 52, 37, 38, 18, 19, 109, 39,  40,  64,  41, 42,
+                      67, 45, 46,  69, 72,  77, 89, 90, 93, 94, 91, 92, 95, 96, 80, 85, 97, 124, 125, 118, 120, 129};
 
 struct MessageRegistration {
   int type;
@@ -64,12 +64,12 @@ struct StyleFrames {
 };
 
 const StyleFrames* framesOf(int style) {
-  static const StyleFrames kGood{"ingame_hp_socket_good", "ingame_hp_bar_0", "ingame_hp_bar_1", "ingame_mana_bar_0",
-                                 "ingame_mana_bar_1", {0, 5}};
+  static const StyleFrames kGood{"ingame_hp_socket_good", "ingame_hp_bar_0",   "ingame_hp_bar_1",
+                                 "ingame_mana_bar_0",     "ingame_mana_bar_1", {0, 5}};
   static const StyleFrames kEvilMana{"ingame_hp_socket_evil_mana", "ingame_hp_bar_evil_mana_0",
-                                     "ingame_hp_bar_evil_mana_1", "ingame_mana_bar_evil_0", "ingame_mana_bar_evil_1",
-                                     {0, 3.5f}};
-  static const StyleFrames kEvil{"ingame_hp_socket_evil", "ingame_hp_bar_evil_0", "ingame_hp_bar_evil_1",
+                                     "ingame_hp_bar_evil_mana_1",  "ingame_mana_bar_evil_0",
+                                     "ingame_mana_bar_evil_1",     {0, 3.5f}};
+  static const StyleFrames kEvil{"ingame_hp_socket_evil",  "ingame_hp_bar_evil_0",   "ingame_hp_bar_evil_1",
                                  "ingame_mana_bar_evil_0", "ingame_mana_bar_evil_1", {0, 2}};
   switch (style) {
     case HUDComponent::kStyleGood:
@@ -201,7 +201,8 @@ void HUDComponent::enable() {
   updateVisibility();
   gx::GxDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(this, 0, false);
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
-  for (const MessageRegistration& registration : kMessages) bus->addReceiver(this, registration.type, registration.priority);
+  for (const MessageRegistration& registration : kMessages)
+    bus->addReceiver(this, registration.type, registration.priority);
   setBars(0);
   setBars(2);
 }
@@ -527,7 +528,8 @@ void HUDComponent::handleEvent(const Message& message) {
 }
 
 void HUDComponent::setBars(int kind) {
-  const float fill = fillOf(static_cast<float>(m_unit->getResource(kind)), static_cast<float>(m_unit->getMaxResource(kind)));
+  const float fill =
+      fillOf(static_cast<float>(m_unit->getResource(kind)), static_cast<float>(m_unit->getMaxResource(kind)));
   for (GxProgressSprite* bar : kind == 0 ? std::initializer_list<GxProgressSprite*>{m_healthBar, m_healthPreviewBar}
                                          : std::initializer_list<GxProgressSprite*>{m_manaBar, m_manaPreviewBar}) {
     if (bar) bar->setProgress(fill);
@@ -660,8 +662,9 @@ void HUDComponent::rebuildBuffIcons() {
   for (size_t i = 0; i < records.size(); ++i) {
     const BuffEffectData* record = records[i];
     if (record->iconFrame.empty()) continue;
-    const bool seen = std::any_of(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(i),
-                                  [record](const BuffEffectData* earlier) { return earlier->iconFrame == record->iconFrame; });
+    const bool seen =
+        std::any_of(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(i),
+                    [record](const BuffEffectData* earlier) { return earlier->iconFrame == record->iconFrame; });
     if (seen) continue;
     gx::GxSpriteFrame* frame = frames->spriteFrameByName(record->iconFrame.c_str());
     if (!frame) continue;

@@ -139,12 +139,12 @@ class HUDComponent : public Component, public IGameEventReceiver {
   gx::GxNode* m_effectAnchor = nullptr;
   gx::GxSprite* m_socketSprite = nullptr;  ///< retained
   std::string m_side;
-  GxProgressSprite* m_healthBar = nullptr;         ///< retained; null without its frame
-  GxProgressSprite* m_healthPreviewBar = nullptr;  ///< retained
-  GxProgressSprite* m_manaBar = nullptr;           ///< retained
-  GxProgressSprite* m_manaPreviewBar = nullptr;    ///< retained
-  gx::GxNode* m_buffRowHolder = nullptr;           ///< retained
-  gx::GxNode* m_buffRow = nullptr;                 ///< retained
+  GxProgressSprite* m_healthBar = nullptr;             ///< retained; null without its frame
+  GxProgressSprite* m_healthPreviewBar = nullptr;      ///< retained
+  GxProgressSprite* m_manaBar = nullptr;               ///< retained
+  GxProgressSprite* m_manaPreviewBar = nullptr;        ///< retained
+  gx::GxNode* m_buffRowHolder = nullptr;               ///< retained
+  gx::GxNode* m_buffRow = nullptr;                     ///< retained
   LongpressIndicator* m_longPressIndicator = nullptr;  ///< retained
   unsigned m_pendingOutcome = 0;
   bool m_outcomeShown = false;

@@ -67,12 +67,13 @@ void HUDComponent::queueEffect(const std::vector<gx::GxNode*>& nodes, unsigned f
     spine = spine || dynamic_cast<AnimatedSpineNode*>(node);
     auto* label = dynamic_cast<solvane::BitmapLabel*>(node);
     if ((flags & DamageRecord::kCritical) && label) {
-      if (gx::GxGLProgram* glow = ResourceManager::getInstance()->getShaderProgram("glow")) label->setShaderProgram(glow);
+      if (gx::GxGLProgram* glow = ResourceManager::getInstance()->getShaderProgram("glow"))
+        label->setShaderProgram(glow);
       label->setColor({0, 0, 0});
-      label->runAction(gx::GxSpawn::create(
-          gx::GxEaseBackOut::create(gx::GxScaleTo::create(0.4f, 1.25f)),
-          gx::GxSequence::createWithTwoActions(gx::GxTintTo::create(0.3f, 255, 0, 0), gx::GxTintTo::create(0.7f, 0, 0, 0)),
-          nullptr));
+      label->runAction(gx::GxSpawn::create(gx::GxEaseBackOut::create(gx::GxScaleTo::create(0.4f, 1.25f)),
+                                           gx::GxSequence::createWithTwoActions(gx::GxTintTo::create(0.3f, 255, 0, 0),
+                                                                                gx::GxTintTo::create(0.7f, 0, 0, 0)),
+                                           nullptr));
     }
     node->removeFromParentAndCleanup(false);
     const float width = node->getContentSize().width;
@@ -118,8 +119,9 @@ void HUDComponent::playNextEffect(gx::GxNode* finished) {
         gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(2.2f), zqutil::GxActionSuicide::create()));
   }
   // Taking the container off the map stops this with the group, so the component is alive.
-  group->runAction(gx::GxSequence::createWithTwoActions(
-      gx::GxDelayTime::create(kNextGroupDelay), solvane::LambdaAction::create([this, group] { playNextEffect(group); })));
+  group->runAction(
+      gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kNextGroupDelay),
+                                           solvane::LambdaAction::create([this, group] { playNextEffect(group); })));
   group->release();
 }
 
@@ -128,8 +130,8 @@ gx::GxPoint HUDComponent::effectStartPosition() {
   origin.x += m_effectAnchor->getPositionX();
   origin.y += m_effectAnchor->getPositionY();
   const gx::GxRect visible = Utility::getVisibleRectWithoutBanner();
-  const gx::GxPoint top = gx::GxPointApplyAffineTransform({visible.getMidX(), visible.getMaxY()},
-                                                          m_container->worldToNodeTransform());
+  const gx::GxPoint top =
+      gx::GxPointApplyAffineTransform({visible.getMidX(), visible.getMaxY()}, m_container->worldToNodeTransform());
   const float limit = top.y - kTopMargin;
   if (limit > -kTopMargin && limit < origin.y) origin.y = limit > 0 ? limit : 0;
   return origin;
@@ -144,7 +146,8 @@ void HUDComponent::showDamage(const DamageRecord& record) {
   } else if (record.flags & DamageRecord::kNoEffect) {
     m_pendingOutcome |= kOutcomeMissed;
   } else {
-    if (solvane::BitmapLabel* label = numberLabel("-" + amountText(record.amount), record.kind == 2 ? "mana" : "damage"))
+    if (solvane::BitmapLabel* label =
+            numberLabel("-" + amountText(record.amount), record.kind == 2 ? "mana" : "damage"))
       nodes.push_back(label);
     const int grade = record.gradeFactor > 1 ? 2 : record.gradeFactor < 1 ? 4 : 3;
     if (gx::GxNode* icon = HudServices::get().createDamageTypeIcon(record.damageType, grade)) nodes.push_back(icon);

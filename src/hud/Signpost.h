@@ -20,8 +20,8 @@ class Signpost : public gx::GxNodeRGBA {
  public:
   /// Autoreleased; null when init fails. A zero-sized bounds rectangle stands for the visible
   /// screen; an empty frame name selects the default arrow or icon.
-  static Signpost* create(gx::GxNode* target, MapMarker* marker, const std::string& iconFrame,
-                          const gx::GxRect& bounds, const std::string& arrowFrame);
+  static Signpost* create(gx::GxNode* target, MapMarker* marker, const std::string& iconFrame, const gx::GxRect& bounds,
+                          const std::string& arrowFrame);
   ~Signpost() override;
   using gx::GxNodeRGBA::init;
   virtual bool init(gx::GxNode* target, const std::string& iconFrame, const std::string& arrowFrame);

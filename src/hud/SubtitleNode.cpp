@@ -177,7 +177,9 @@ void SubtitleNode::onTextChanged(TextQueueEntry* entry) {
     hideSubtitle();
 }
 
-void SubtitleNode::onTextDeleted(TextQueueEntry* entry) { std::replace(m_hints.begin(), m_hints.end(), entry, static_cast<TextQueueEntry*>(nullptr)); }
+void SubtitleNode::onTextDeleted(TextQueueEntry* entry) {
+  std::replace(m_hints.begin(), m_hints.end(), entry, static_cast<TextQueueEntry*>(nullptr));
+}
 
 void SubtitleNode::setPlacement(int placement) {
   m_placement = placement;
@@ -250,8 +252,7 @@ std::string SubtitleNode::castText(const AbilityCastingMessage& cast) {
   else if (cast.getCaster())
     casterName = cast.getCaster()->getActorName();
   const std::string abilityName = ability ? getLocalizedText(ability->nameKey.c_str()) : std::string();
-  return getLocalizedTextWithParams(key.c_str(), "CASTER", casterName.c_str(), "ABILITY", abilityName.c_str(),
-                                    nullptr);
+  return getLocalizedTextWithParams(key.c_str(), "CASTER", casterName.c_str(), "ABILITY", abilityName.c_str(), nullptr);
 }
 
 }  // namespace vorrak

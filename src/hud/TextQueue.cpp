@@ -11,8 +11,7 @@ TextQueue::~TextQueue() {
   }
 }
 
-TextQueueEntry* TextQueue::addEntry(int type, const std::string& text, int flags, int key, float time,
-                                    float delay) {
+TextQueueEntry* TextQueue::addEntry(int type, const std::string& text, int flags, int key, float time, float delay) {
   auto* entry = new TextQueueEntry(type, text, flags, time, delay);
   m_waiting[key].push_back(entry);
   return entry;

@@ -50,9 +50,7 @@ class TextQueue : public zqutil::ListenerSupport<TextQueueListener> {
   virtual void update(float dt) { advance(dt); }
   /// Shown for 1 s.
   virtual void addText(int type, const std::string& text) { addEntry(type, text, 0, kDefaultKey, 1.0f, 0); }
-  virtual void addText(int type, const std::string& text, float time) {
-    addEntry(type, text, 0, kDefaultKey, time, 0);
-  }
+  virtual void addText(int type, const std::string& text, float time) { addEntry(type, text, 0, kDefaultKey, time, 0); }
   virtual void addText(int type, const std::string& text, float time, float delay) {
     addEntry(type, text, 0, kDefaultKey, time, delay);
   }

@@ -168,8 +168,8 @@ void TileSelectionUnit::onEnter() {
   (evil ? m_firstGood : m_firstEvil)->setVisible(false);
   (evil ? m_secondGood : m_secondEvil)->setVisible(false);
   m_activeFirst->setVisible(true);
-  const bool ownTile = onTile && onTile == selected && onTile->getTileX() == getTileX() &&
-                       onTile->getTileY() == getTileY();
+  const bool ownTile =
+      onTile && onTile == selected && onTile->getTileX() == getTileX() && onTile->getTileY() == getTileY();
   m_activeSecond->setVisible(ownTile);
 
   const float size = ringSize(map ? map->getTileWidth() : widthOf(m_activeFirst), tiles);

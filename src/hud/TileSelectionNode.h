@@ -54,8 +54,8 @@ class TileSelectionUnit : public TileSelectionNode {
   ~TileSelectionUnit() override;
   virtual bool initWithSprites(gx::GxSprite* firstGood, gx::GxSprite* secondGood, gx::GxSprite* firstEvil,
                                gx::GxSprite* secondEvil);
-  virtual bool initWithFrames(const std::string& firstGood, const std::string& secondGood,
-                              const std::string& firstEvil, const std::string& secondEvil);
+  virtual bool initWithFrames(const std::string& firstGood, const std::string& secondGood, const std::string& firstEvil,
+                              const std::string& secondEvil);
   void onEnter() override;
   void onExit() override;
 
@@ -65,10 +65,10 @@ class TileSelectionUnit : public TileSelectionNode {
   static float ringSize(float tileWidth, size_t tiles);
 
  private:
-  gx::GxSprite* m_firstGood = nullptr;    ///< retained
-  gx::GxSprite* m_secondGood = nullptr;   ///< retained
-  gx::GxSprite* m_firstEvil = nullptr;    ///< retained
-  gx::GxSprite* m_secondEvil = nullptr;   ///< retained
+  gx::GxSprite* m_firstGood = nullptr;   ///< retained
+  gx::GxSprite* m_secondGood = nullptr;  ///< retained
+  gx::GxSprite* m_firstEvil = nullptr;   ///< retained
+  gx::GxSprite* m_secondEvil = nullptr;  ///< retained
   gx::GxSprite* m_activeFirst = nullptr;
   gx::GxSprite* m_activeSecond = nullptr;
 };

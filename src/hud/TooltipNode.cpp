@@ -158,8 +158,8 @@ void TooltipNode::close() {
   const float hidden = node ? popOut(node) : 0;
   CustomValueMessage<TooltipNode*> closed(kMsgTooltipNode202, this);
   GameEventDispatcher::getInstance()->dispatch(&closed);
-  runAction(gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(hidden + 0.1f),
-                                                 zqutil::GxActionSuicide::create()));
+  runAction(
+      gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(hidden + 0.1f), zqutil::GxActionSuicide::create()));
 }
 
 float TooltipNode::popIn(gx::GxNode* node, float delay) {

@@ -1,7 +1,7 @@
 #include "quests/MapMarker.h"
 
-#include "actions/GxActionComposition.h"
 #include "actions/GxActionAppearance.h"
+#include "actions/GxActionComposition.h"
 #include "actions/GxActionEase.h"
 #include "actions/GxActionInterval.h"
 #include "actions/GxActionTransform.h"
@@ -97,9 +97,9 @@ void MapMarker::update(float dt) {
 
 void MapMarker::startFadeInAnimation(bool fromBelow) {
   m_arrow->stopAllActions();
-  gx::GxActionInterval* bob = gx::GxRepeatForever::create(gx::GxSequence::createWithTwoActions(
-      gx::GxEaseSineIn::create(gx::GxMoveTo::create(0.7f, {0, 10})),
-      gx::GxEaseSineIn::create(gx::GxMoveTo::create(0.7f, {0, 0}))));
+  gx::GxActionInterval* bob = gx::GxRepeatForever::create(
+      gx::GxSequence::createWithTwoActions(gx::GxEaseSineIn::create(gx::GxMoveTo::create(0.7f, {0, 10})),
+                                           gx::GxEaseSineIn::create(gx::GxMoveTo::create(0.7f, {0, 0}))));
   if (!fromBelow) {
     m_arrow->runAction(bob);
     return;

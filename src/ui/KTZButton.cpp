@@ -67,8 +67,7 @@ bool KTZButton::init() {
   gx::GxObject* target = m_selector ? m_target : this;
   const MenuButton::Selector selector =
       m_selector ? m_selector : static_cast<MenuButton::Selector>(&KTZButton::onButtonClicked);
-  button->initWithFrameNames(m_normalFrame.c_str(), m_pressedFrame.c_str(), m_normalFrame.c_str(), target, selector,
-                             0);
+  button->initWithFrameNames(m_normalFrame.c_str(), m_pressedFrame.c_str(), m_normalFrame.c_str(), target, selector, 0);
   button->autorelease();
   m_button = button;
   m_button->setAnchorPoint({0.5f, 0.5f});
@@ -121,7 +120,8 @@ bool KTZButton::handleTutorialMessage(const Message& message, int element) {
     if (!marker) return true;
     marker->setRotation(180);
     marker->getArrowSprite()->setRotation(180);
-    marker->setPosition({m_button->getPositionX(), m_button->getPositionY() - 0.5f * m_button->getContentSize().height});
+    marker->setPosition(
+        {m_button->getPositionX(), m_button->getPositionY() - 0.5f * m_button->getContentSize().height});
     removeMarker();
     m_marker = gx::gxShared(marker);
     m_holder->addChild(marker, 100);

@@ -40,7 +40,6 @@ int tableKindOf(int levelKind) {
   }
 }
 
-
 }  // namespace
 
 int parsePerformanceTable(const std::string& text) {

@@ -1,7 +1,6 @@
-#include "hud/ActionPointDisplay.h"
-
 #include <gtest/gtest.h>
 
+#include "hud/ActionPointDisplay.h"
 #include "nodes/GxScene.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"

@@ -1,7 +1,6 @@
-#include "hud/FullscreenTooltip.h"
-
 #include <gtest/gtest.h>
 
+#include "hud/FullscreenTooltip.h"
 #include "hud/TooltipNode.h"
 #include "hud/UiBlockState.h"
 #include "layers/GxLayerColor.h"

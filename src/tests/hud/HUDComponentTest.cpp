@@ -1,5 +1,3 @@
-#include "hud/HUDComponent.h"
-
 #include <gtest/gtest.h>
 
 #include "abilities/AbilityMessages.h"
@@ -9,6 +7,7 @@
 #include "gxextensions/GxProgressSprite.h"
 #include "gxextensions/NodeContainer.h"
 #include "hud/ActionPointDisplay.h"
+#include "hud/HUDComponent.h"
 #include "hud/HudServices.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
@@ -45,11 +44,10 @@ class HUDComponentTest : public test::UnitTest {
   void SetUp() override {
     UnitTest::SetUp();
     HudServices::install(&hudServices);
-    for (const char* frame :
-         {"ingame_hp_socket_good", "ingame_hp_socket_evil_mana", "ingame_hp_socket_evil", "ingame_hp_bar_0",
-          "ingame_hp_bar_1", "ingame_mana_bar_0", "ingame_mana_bar_1", "ingame_hp_bar_evil_mana_0",
-          "ingame_hp_bar_evil_mana_1", "ingame_hp_bar_evil_0", "ingame_hp_bar_evil_1", "ingame_mana_bar_evil_0",
-          "ingame_mana_bar_evil_1"})
+    for (const char* frame : {"ingame_hp_socket_good", "ingame_hp_socket_evil_mana", "ingame_hp_socket_evil",
+                              "ingame_hp_bar_0", "ingame_hp_bar_1", "ingame_mana_bar_0", "ingame_mana_bar_1",
+                              "ingame_hp_bar_evil_mana_0", "ingame_hp_bar_evil_mana_1", "ingame_hp_bar_evil_0",
+                              "ingame_hp_bar_evil_1", "ingame_mana_bar_evil_0", "ingame_mana_bar_evil_1"})
       test::registerFrame(frame, {30, 4});
     test::registerFrame("ingame_ap", {6, 6});
     test::registerFrame("HUD_ingame_selector_longpress", {40, 40});

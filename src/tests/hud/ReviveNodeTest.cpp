@@ -1,11 +1,10 @@
-#include "hud/ReviveNode.h"
-
 #include <gtest/gtest.h>
 
 #include "core/CustomValueMessage.h"
 #include "core/MessageTypes.h"
 #include "data/CurrencySpentReason.h"
 #include "data/InventoryManager.h"
+#include "hud/ReviveNode.h"
 #include "nodes/GxNodeRGBA.h"
 #include "sprite_nodes/GxSprite.h"
 #include "tests/ui/UiTestSupport.h"

@@ -1,7 +1,6 @@
-#include "hud/Signpost.h"
-
 #include <gtest/gtest.h>
 
+#include "hud/Signpost.h"
 #include "hud/SkipReplayButton.h"
 #include "nodes/GxNodeRGBA.h"
 #include "nodes/GxScene.h"

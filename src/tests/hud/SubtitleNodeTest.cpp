@@ -1,11 +1,10 @@
-#include "hud/SubtitleNode.h"
-
 #include <gtest/gtest.h>
 
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "data/AbilityData.h"
 #include "hud/Subtitle.h"
+#include "hud/SubtitleNode.h"
 #include "labels/GxLabelTTF.h"
 #include "nodes/GxScene.h"
 #include "tests/ui/UiTestSupport.h"

@@ -1,7 +1,6 @@
-#include "hud/TextQueue.h"
-
 #include <gtest/gtest.h>
 
+#include "hud/TextQueue.h"
 #include "tests/core/CoreTestSupport.h"
 
 namespace vorrak {

@@ -1,9 +1,8 @@
-#include "hud/TileSelectionNode.h"
-
 #include <gtest/gtest.h>
 
 #include "core/Blackboard.h"
 #include "data/UnitData.h"
+#include "hud/TileSelectionNode.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
 #include "nodes/GxScene.h"
@@ -50,8 +49,8 @@ class TileSelectionNodeTest : public test::UnitTest {
   }
   static void select(Unit* unit) { HexMap::getCurrent()->getContext()->setObject(kKeyActiveSelection, unit); }
   TileSelectionUnit* ringAt(int x, int y) {
-    TileSelectionUnit* marker =
-        TileSelectionUnit::create("selector_inner_good", "selector_outer_good", "selector_inner_evil", "selector_outer_good");
+    TileSelectionUnit* marker = TileSelectionUnit::create("selector_inner_good", "selector_outer_good",
+                                                          "selector_inner_evil", "selector_outer_good");
     marker->setTilePosition(x, y);
     scene->addChild(marker);
     return marker;
@@ -72,7 +71,7 @@ TEST_F(TileSelectionNodeTest, AUnitOnThreeTilesGetsRingsOfOnePointEightTileWidth
   gx::GxSprite* second = marker->getActiveSecond();
   EXPECT_FLOAT_EQ(first->getScale(), 3 * size / 40);  // starts three times too large
   EXPECT_TRUE(second->isVisible());                   // the selected unit's own tile
-  for (int i = 0; i < 17; ++i) frame(1.0 / 60);  // 0.25 s after the first step
+  for (int i = 0; i < 17; ++i) frame(1.0 / 60);       // 0.25 s after the first step
   EXPECT_NEAR(first->getScale(), size / 40, 1e-4);
   EXPECT_NEAR(second->getScale(), size / 40, 1e-4);
   for (int i = 0; i < 58; ++i) frame(1.0 / 60);

@@ -191,7 +191,8 @@ TEST_F(EndTurnButtonTest, TutorialTooltipsAndMarkersReachOnlyTheButtonTheyName) 
   const struct {
     int element;
     bool endTurn, pauseMenu;
-  } cases[] = {{kHudElementButtonNext, true, false}, {kHudElementButtonMenu, false, true}, {kHudElementApDisplay, false, false}};
+  } cases[] = {
+      {kHudElementButtonNext, true, false}, {kHudElementButtonMenu, false, true}, {kHudElementApDisplay, false, false}};
   for (const auto& row : cases) {
     SCOPED_TRACE("element " + std::to_string(row.element));
     log.clear();

@@ -1,10 +1,9 @@
-#include "ui/LongpressIndicator.h"
-
 #include <gtest/gtest.h>
 
 #include "effects/GxProgressTimer.h"
 #include "nodes/GxScene.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/LongpressIndicator.h"
 
 namespace vorrak {
 namespace {

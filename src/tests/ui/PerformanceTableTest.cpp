@@ -1,5 +1,3 @@
-#include "ui/PerformanceTable.h"
-
 #include <gtest/gtest.h>
 
 #include "GxTempDir.h"
@@ -8,6 +6,7 @@
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
 #include "tests/data/ProfileTestSupport.h"
+#include "ui/PerformanceTable.h"
 
 namespace vorrak {
 namespace {
