@@ -28,12 +28,7 @@ ActionPointDisplay::ActionPointDisplay(std::string pipFrame, std::string alterna
 ActionPointDisplay* ActionPointDisplay::create(const std::string& pipFrame, const std::string& alternativeFrame,
                                                float spacing) {
   auto* display = new ActionPointDisplay(pipFrame, alternativeFrame, spacing);
-  if (!display->init()) {
-    delete display;
-    return nullptr;
-  }
-  display->autorelease();
-  return display;
+  return gx::gxCreated(display, display->init());
 }
 
 bool ActionPointDisplay::init() {

@@ -22,12 +22,7 @@ constexpr float kFadeSeconds = 0.4f;
 
 FullscreenTooltip* FullscreenTooltip::create(TooltipNode* tooltip) {
   auto* state = new FullscreenTooltip(tooltip);
-  if (!state->init()) {
-    delete state;
-    return nullptr;
-  }
-  state->autorelease();
-  return state;
+  return gx::gxCreated(state, state->init());
 }
 
 FullscreenTooltip::FullscreenTooltip(TooltipNode* tooltip) : m_tooltip(tooltip) { GX_SAFE_RETAIN(m_tooltip); }

@@ -18,12 +18,7 @@ namespace vorrak {
 
 ReviveNode* ReviveNode::create(int id) {
   auto* node = new ReviveNode(id);
-  if (!node->init()) {
-    delete node;
-    return nullptr;
-  }
-  node->autorelease();
-  return node;
+  return gx::gxCreated(node, node->init());
 }
 
 ReviveNode::~ReviveNode() {

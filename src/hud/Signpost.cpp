@@ -26,12 +26,7 @@ Signpost* Signpost::create(gx::GxNode* target, MapMarker* marker, const std::str
   auto* signpost = new Signpost();
   signpost->m_bounds = bounds;
   signpost->m_marker = marker;
-  if (!signpost->init(target, iconFrame, arrowFrame)) {
-    delete signpost;
-    return nullptr;
-  }
-  signpost->autorelease();
-  return signpost;
+  return gx::gxCreated(signpost, signpost->init(target, iconFrame, arrowFrame));
 }
 
 Signpost::~Signpost() {

@@ -12,12 +12,7 @@ namespace vorrak {
 
 SkipReplayButton* SkipReplayButton::create() {
   auto* button = new SkipReplayButton();
-  if (!button->init()) {
-    delete button;
-    return nullptr;
-  }
-  button->autorelease();
-  return button;
+  return gx::gxCreated(button, button->init());
 }
 
 bool SkipReplayButton::init() {
@@ -47,12 +42,7 @@ void SkipReplayButton::onButtonClicked(MenuButton* button) {
 ZoomNode* ZoomNode::create(HexMap* map) {
   auto* node = new ZoomNode();
   node->m_map = map;
-  if (!node->init()) {
-    delete node;
-    return nullptr;
-  }
-  node->autorelease();
-  return node;
+  return gx::gxCreated(node, node->init());
 }
 
 }  // namespace vorrak

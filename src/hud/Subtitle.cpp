@@ -24,12 +24,7 @@ gx::GxSprite* bubbleHalf() {
 Subtitle* Subtitle::create(const std::string& text, int kind, int placement, bool centred, bool autoWidth,
                            float fontSize, float width) {
   auto* subtitle = new Subtitle();
-  if (!subtitle->init(text, kind, placement, centred, autoWidth, fontSize, width)) {
-    delete subtitle;
-    return nullptr;
-  }
-  subtitle->autorelease();
-  return subtitle;
+  return gx::gxCreated(subtitle, subtitle->init(text, kind, placement, centred, autoWidth, fontSize, width));
 }
 
 Subtitle::~Subtitle() {

@@ -36,12 +36,7 @@ bool playerMayMove(Unit* unit) {
 
 SubtitleNode* SubtitleNode::create() {
   auto* node = new SubtitleNode();
-  if (!node->init()) {
-    delete node;
-    return nullptr;
-  }
-  node->autorelease();
-  return node;
+  return gx::gxCreated(node, node->init());
 }
 
 SubtitleNode::SubtitleNode() { m_queue.addListener(this); }

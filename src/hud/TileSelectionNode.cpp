@@ -57,11 +57,7 @@ bool TileSelectionNode::isOpacityModifyRGB() {
 
 TileSelectionMovement* TileSelectionMovement::create(const std::string& goodFrame, const std::string& evilFrame) {
   auto* marker = new TileSelectionMovement();
-  if (!marker->initWithFrames(goodFrame, evilFrame)) {
-    delete marker;
-    return nullptr;
-  }
-  return gx::gxAutorelease(marker);
+  return gx::gxCreated(marker, marker->initWithFrames(goodFrame, evilFrame));
 }
 
 TileSelectionMovement::~TileSelectionMovement() {
@@ -107,11 +103,7 @@ void TileSelectionMovement::onExit() {
 TileSelectionUnit* TileSelectionUnit::create(const std::string& firstGood, const std::string& secondGood,
                                              const std::string& firstEvil, const std::string& secondEvil) {
   auto* marker = new TileSelectionUnit();
-  if (!marker->initWithFrames(firstGood, secondGood, firstEvil, secondEvil)) {
-    delete marker;
-    return nullptr;
-  }
-  return gx::gxAutorelease(marker);
+  return gx::gxCreated(marker, marker->initWithFrames(firstGood, secondGood, firstEvil, secondEvil));
 }
 
 TileSelectionUnit::~TileSelectionUnit() {

@@ -57,12 +57,7 @@ gx::GxRect worldBounds(gx::GxNode* node) {
 
 TooltipNode* TooltipNode::create(int id) {
   auto* tooltip = new TooltipNode(id);
-  if (!tooltip->init()) {
-    delete tooltip;
-    return nullptr;
-  }
-  tooltip->autorelease();
-  return tooltip;
+  return gx::gxCreated(tooltip, tooltip->init());
 }
 
 TooltipNode* TooltipNode::createFromInfo(const CustomTooltipInfo& info) {

@@ -7,12 +7,7 @@ namespace vorrak {
 
 UiBlockState* UiBlockState::create(std::function<void()> onTouch) {
   auto* state = new UiBlockState(std::move(onTouch));
-  if (!state->init()) {
-    delete state;
-    return nullptr;
-  }
-  state->autorelease();
-  return state;
+  return gx::gxCreated(state, state->init());
 }
 
 bool UiBlockState::init() {

@@ -33,11 +33,7 @@ MapMarker* MapMarker::create() {
 MapMarker* MapMarker::create(const gx::GxRect& visibleRect) {
   auto* marker = new MapMarker();
   marker->m_visibleRect = visibleRect;
-  if (!marker->init()) {
-    delete marker;
-    return nullptr;
-  }
-  return gx::gxAutorelease(marker);
+  return gx::gxCreated(marker, marker->init());
 }
 
 MapMarker::~MapMarker() {

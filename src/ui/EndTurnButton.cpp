@@ -19,12 +19,7 @@ namespace {
 template <typename Button>
 Button* createButton() {
   auto* button = new Button();
-  if (!button->init()) {
-    delete button;
-    return nullptr;
-  }
-  button->autorelease();
-  return button;
+  return gx::gxCreated(button, button->init());
 }
 
 /// Tells the battle scene that a marked HUD element was used.

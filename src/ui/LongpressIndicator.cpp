@@ -13,12 +13,7 @@ namespace vorrak {
 
 LongpressIndicator* LongpressIndicator::create() {
   auto* indicator = new LongpressIndicator();
-  if (!indicator->init()) {
-    delete indicator;
-    return nullptr;
-  }
-  indicator->autorelease();
-  return indicator;
+  return gx::gxCreated(indicator, indicator->init());
 }
 
 LongpressIndicator::~LongpressIndicator() { GX_SAFE_RELEASE(m_progress); }
