@@ -147,11 +147,15 @@ def socket(w, h, accent, mana):
     return pixel
 
 
-def bar(w, h, light, dark):
-    """A bar's fill, lit from above."""
+def bar(w, h, top, bottom, light, dark):
+    """A bar's fill, lit from above, on a canvas of its socket's size: the strip lies between the
+    rows `top` and `bottom` (from the top), inside the socket's rim, so bar and socket share
+    their centre."""
+    strip = bottom - top
+
     def pixel(x, y):
-        d = box(x, y, w, h, h / 2)
-        return over(CLEAR, shade(light, dark, y / h), coverage(d))
+        d = box(x - 2 * SCALE, y - top, w - 4 * SCALE, strip, strip / 2)
+        return over(CLEAR, shade(light, dark, (y - top) / strip), coverage(d))
     return pixel
 
 
@@ -181,11 +185,13 @@ def frames():
     yield "ingame_hp_socket_good", 34 * s, 10 * s, socket(34 * s, 10 * s, BRONZE, True)
     yield "ingame_hp_socket_evil_mana", 34 * s, 10 * s, socket(34 * s, 10 * s, EVIL, True)
     yield "ingame_hp_socket_evil", 34 * s, 7 * s, socket(34 * s, 7 * s, EVIL, False)
-    for name, light, dark in (("ingame_hp_bar", LIGHT_RED, RED), ("ingame_hp_bar_evil", LIGHT_RED, RED),
-                              ("ingame_hp_bar_evil_mana", LIGHT_RED, RED), ("ingame_mana_bar", LIGHT_BLUE, BLUE),
-                              ("ingame_mana_bar_evil", LIGHT_PURPLE, PURPLE)):
-        yield name + "_0", 30 * s, 3 * s, bar(30 * s, 3 * s, light, dark)
-        yield name + "_1", 30 * s, 3 * s, bar(30 * s, 3 * s, WHITE, (200, 200, 200))
+    # Health over mana in the ten-point sockets; health alone in the seven-point one.
+    for name, h, top, bottom, light, dark in (
+            ("ingame_hp_bar", 10, 2, 5.5, LIGHT_RED, RED), ("ingame_hp_bar_evil_mana", 10, 2, 5.5, LIGHT_RED, RED),
+            ("ingame_mana_bar", 10, 6, 8, LIGHT_BLUE, BLUE), ("ingame_mana_bar_evil", 10, 6, 8, LIGHT_PURPLE, PURPLE),
+            ("ingame_hp_bar_evil", 7, 2, 5, LIGHT_RED, RED)):
+        yield name + "_0", 34 * s, h * s, bar(34 * s, h * s, top * s, bottom * s, light, dark)
+        yield name + "_1", 34 * s, h * s, bar(34 * s, h * s, top * s, bottom * s, WHITE, (200, 200, 200))
     yield "ingame_ap", 6 * s, 6 * s, pip(6 * s)
     yield "selector_inner_good", 64 * s, 64 * s, ring(64 * s, (120, 200, 255), 3 * s)
     yield "selector_outer_good", 64 * s, 64 * s, ring(64 * s, (200, 230, 255), 2 * s, ticks=12)

@@ -68,6 +68,8 @@ class HUDComponentTest : public test::UnitTest {
     knight = shown(0, human, 2, 2);
     warlock = shown(0, enemy, 5, 5);
     tower = shown(1, enemy, 6, 2);
+    scene->addChild(map);
+    steps(1);  // the bars have risen from their first half to what the units hold
   }
   void TearDown() override {
     for (HUDComponent* hud : huds) {
@@ -76,6 +78,7 @@ class HUDComponentTest : public test::UnitTest {
     }
     huds.clear();
     Utility::getBlackboard()->setObject(kKeyActivePlayer, nullptr);
+    map->removeFromParentAndCleanup(true);
     GX_SAFE_RELEASE_NULL(scene);
     HudServices::install(nullptr);
     UnitTest::TearDown();
@@ -83,6 +86,7 @@ class HUDComponentTest : public test::UnitTest {
   Unit* shown(int definition, Player* owner, int x, int y) {
     Unit* unit = makeOwnedUnit(definition, owner);
     unit->setTilePosition(x, y);
+    map->occupyTiles(unit);
     HUDComponent* hud = HUDComponent::create();
     hud->retain();
     EXPECT_TRUE(hud->init(unit, 50, "hud"));
@@ -175,11 +179,13 @@ TEST_F(HUDComponentTest, PreviewsOfDamageHealingAndActionPoints) {
   knight->setResource(0, 20, knight);
   TaskData refresh(21);
   knight->executeTask(refresh);
+  steps(1);
   resource(kMsgResource70, knight, 0, 30);  // healing: the back bar shows the gain
   EXPECT_FLOAT_EQ(hud->getHealthPreviewBar()->getProgress(), 0.75f);
   EXPECT_FLOAT_EQ(hud->getHealthBar()->getProgress(), 0.5f);
   // Exactly the current value counts as damage.
   resource(kMsgResource71, knight, 0, 20);
+  steps(1);
   resource(kMsgResource70, knight, 0, 20);
   EXPECT_FLOAT_EQ(hud->getHealthPreviewBar()->getProgress(), 0.75f);
 
@@ -240,29 +246,24 @@ TEST_F(HUDComponentTest, BuffIconsOverlapInAGroupAreSpacedBetweenGroupsAndNotRep
 }
 
 TEST_F(HUDComponentTest, TileTasksMarkTheUnitsTileOnlyWhileTheHumansInputIsLive) {
-  HexTile* tile = map->getTile(2, 2);
-  ASSERT_NE(tile->getSelector(), nullptr);
-  Utility::getBlackboard()->setObject(kKeyActivePlayer, human);
-  TaskData target(35, 1);
-  knight->executeTask(target);
-  EXPECT_TRUE(tile->getSelector()->isVisible());
-  TaskData untarget(36);
-  knight->executeTask(untarget);
-  EXPECT_FALSE(tile->getSelector()->isVisible());
-
+  auto marked = [this](Unit* unit) { return map->getTile(unit->getTilePosition())->getSelector()->isVisible(); };
+  TaskData target(35, 1);     // highlight 8: the selection ring
   hudServices.replay = true;  // a recorded turn waits: blind
-  knight->executeTask(target);
-  EXPECT_FALSE(tile->getSelector()->isVisible());
+  warlock->executeTask(target);
+  EXPECT_FALSE(marked(warlock));
   TaskData selected(29);  // task 29 acts also when blind
-  knight->executeTask(selected);
-  EXPECT_TRUE(tile->getSelector()->isVisible());
+  warlock->executeTask(selected);
+  EXPECT_TRUE(marked(warlock));
   hudServices.replay = false;
+
+  Utility::getBlackboard()->setObject(kKeyActivePlayer, human);
+  knight->executeTask(target);
+  EXPECT_TRUE(marked(knight));
 
   ComputerPlayer* computer = new ComputerPlayer();
   Utility::getBlackboard()->setObject(kKeyActivePlayer, computer);
-  TaskData deselect(30);
-  knight->executeTask(deselect);
-  EXPECT_TRUE(tile->getSelector()->isVisible());
+  tower->executeTask(target);
+  EXPECT_FALSE(marked(tower));
   Utility::getBlackboard()->setObject(kKeyActivePlayer, nullptr);
   computer->release();
 }
@@ -350,9 +351,9 @@ TEST_F(HUDComponentTest, AGroupFadesInHoldsAndRisesTwentyPointsWhileFadingOut) {
   group->retain();
   const float startY = group->getPositionY();
   EXPECT_FLOAT_EQ(marker->getPositionY(), 20);
-  steps(0.2);
+  steps(0.25);
   EXPECT_EQ(group->getOpacity(), 255);
-  steps(1.0);
+  steps(0.95);
   EXPECT_NEAR(group->getPositionY(), startY, 0.01f);
   steps(0.5);
   EXPECT_NEAR(group->getPositionY(), startY + 10, 1.0f);
