@@ -24,6 +24,7 @@
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "core/Player.h"
+#include "core/StringHelpers.h"
 #include "data/LevelDatabase.h"
 #include "data/NotificationManager.h"
 #include "data/ResourceManager.h"
@@ -35,7 +36,7 @@
 #include "hud/TooltipNode.h"
 #include "map/HexMap.h"
 #include "nodes/GxScene.h"
-#include "sprite_nodes/GxSpriteFrameCache.h"
+#include "solvane/gx/SpriteSheetLoader.h"
 #include "textures/GxTextureCache.h"
 #include "ui/EndTurnButton.h"
 #include "units/AnimatedSpineNode.h"
@@ -66,9 +67,7 @@ class Resources {
     std::filesystem::copy(std::string(VORRAK_RESOURCE_DIR) + "/shaders", m_root + "shaders",
                           std::filesystem::copy_options::recursive, error);
     std::string json = gxbench::skeletonJson(20, 15, {{"stand_idle", 1.0f}}, true);
-    const std::string head = "\"ATTACH_HEAD\"";
-    const size_t at = json.find(head);
-    if (at != std::string::npos) json.replace(at, head.size(), "\"ATTACH_HUD\"");
+    vorrak::replaceAll(json, "\"ATTACH_HEAD\"", "\"ATTACH_HUD\"");
     const std::filesystem::path base = m_root + "gfx/units/bench/soldier";
     std::filesystem::create_directories(base.parent_path());
     std::ofstream(base.string() + ".json") << json;
@@ -124,7 +123,7 @@ struct Battle {
       gxbench::fail(state, "cannot write the bench resources");
       return false;
     }
-    gx::GxSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("gfx/hud/hud.atlas");
+    solvane::loadSpriteSheet("gfx/hud/hud", nullptr, false);
     vorrak::levelStores().units = std::vector<vorrak::UnitData>(1);
     vorrak::UnitData& soldier = vorrak::levelStores().units[0];
     soldier.skeletonPath = kSoldier;
@@ -147,7 +146,7 @@ struct Battle {
       vorrak::UnitMapRepresentation* representation = unit->getMapRepresentation();
       representation->setVisualComponent(visual);
       representation->setPosition(gx::GxPoint(40 + (i % 6) * 75.0f, 30 + (i / 6) * 55.0f));
-      map->addChild(representation);
+      scene->addChild(representation);
       vorrak::HUDComponent* hud = vorrak::HUDComponent::create();
       hud->retain();
       hud->init(unit, 50, "hud");

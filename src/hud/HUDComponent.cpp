@@ -530,10 +530,10 @@ void HUDComponent::handleEvent(const Message& message) {
 void HUDComponent::setBars(int kind) {
   const float fill =
       fillOf(static_cast<float>(m_unit->getResource(kind)), static_cast<float>(m_unit->getMaxResource(kind)));
-  for (GxProgressSprite* bar : kind == 0 ? std::initializer_list<GxProgressSprite*>{m_healthBar, m_healthPreviewBar}
-                                         : std::initializer_list<GxProgressSprite*>{m_manaBar, m_manaPreviewBar}) {
-    if (bar) bar->setProgress(fill);
-  }
+  GxProgressSprite* front = kind == 0 ? m_healthBar : m_manaBar;
+  GxProgressSprite* back = kind == 0 ? m_healthPreviewBar : m_manaPreviewBar;
+  if (front) front->setProgress(fill);
+  if (back) back->setProgress(fill);
 }
 
 void HUDComponent::refreshBars() {
