@@ -12,11 +12,11 @@ import math
 import os
 import sys
 
-from make_ad_images import GOLD, WHITE, coverage, over, segment_distance, to_bytes, write_png
+from make_ad_images import GOLD, WHITE, coverage, over, segment_distance, to_bytes
+from make_bar_images import rounded_box, vertical
+from sheet_writer import write_sheet
 
 SCALE = 2
-SHEET_WIDTH = 512
-PADDING = 2
 CLEAR = (0, 0, 0, 0)
 SLATE = (46, 52, 60)
 DARK = (22, 24, 28)
@@ -32,23 +32,12 @@ GREEN = (90, 200, 90)
 EVIL = (190, 40, 60)
 
 
-def box(x, y, w, h, radius):
-    """Signed distance to a rounded box of the picture's size (negative inside)."""
-    qx = abs(x - w / 2) - (w / 2 - radius)
-    qy = abs(y - h / 2) - (h / 2 - radius)
-    return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - radius
-
-
-def shade(top, bottom, t):
-    return tuple(top[i] * (1 - t) + bottom[i] * t for i in range(3))
-
-
 def plate(w, h):
     """A slate plate with a bronze rim, rounded towards the screen (the button holders)."""
     def pixel(x, y):
-        d = box(x, y, w, h, h * 0.3)
+        d = rounded_box(x, y, w, h, h * 0.3)
         out = over(CLEAR, BRONZE, coverage(d))
-        return over(out, shade(SLATE, DARK, y / h), coverage(d + 3))
+        return over(out, vertical(SLATE, DARK, y / h), coverage(d + 3))
     return pixel
 
 
@@ -60,7 +49,7 @@ def round_button(size, pressed, glyph):
     def pixel(x, y):
         r = math.hypot(x - c, y - c)
         out = over(CLEAR, BRONZE, coverage(r - (c - 1)))
-        out = over(out, shade(body_top, body_bottom, y / size), coverage(r - (c - 4)))
+        out = over(out, vertical(body_top, body_bottom, y / size), coverage(r - (c - 4)))
         return over(out, CREAM, coverage(glyph(x - c, y - c, size)))
     return pixel
 
@@ -107,9 +96,9 @@ def ring(size, colour, width, ticks=0):
 def bubble_half(w, h):
     """The left half of the caption bubble; the right half is its mirror image."""
     def pixel(x, y):
-        d = box(x, y, w * 2, h, h * 0.45)
+        d = rounded_box(x, y, w * 2, h, h * 0.45)
         out = over(CLEAR, BRONZE, coverage(d))
-        return over(out, (20, 22, 26, 0.85)[:3], coverage(d + 2) * 0.85)
+        return over(out, (20, 22, 26), coverage(d + 2) * 0.85)
     return pixel
 
 
@@ -138,10 +127,10 @@ def quest_icon(size):
     return pixel
 
 
-def socket(w, h, accent, mana):
-    """The dark frame under a unit's bars: one slot, or two with mana."""
+def socket(w, h, accent):
+    """The dark frame under a unit's bars, rimmed in the side's colour."""
     def pixel(x, y):
-        d = box(x, y, w, h, 4)
+        d = rounded_box(x, y, w, h, 4)
         out = over(CLEAR, accent, coverage(d))
         return over(out, DARK, coverage(d + 2))
     return pixel
@@ -154,8 +143,8 @@ def bar(w, h, top, bottom, light, dark):
     strip = bottom - top
 
     def pixel(x, y):
-        d = box(x - 2 * SCALE, y - top, w - 4 * SCALE, strip, strip / 2)
-        return over(CLEAR, shade(light, dark, (y - top) / strip), coverage(d))
+        d = rounded_box(x - 2 * SCALE, y - top, w - 4 * SCALE, strip, strip / 2)
+        return over(CLEAR, vertical(light, dark, (y - top) / strip), coverage(d))
     return pixel
 
 
@@ -182,9 +171,9 @@ def frames():
     yield "PopupComment", 60 * s, 24 * s, bubble_half(60 * s, 24 * s)
     yield "HUD_ingame_quest_arrow", 20 * s, 32 * s, quest_arrow(20 * s, 32 * s)
     yield "HUD_ingame_quest_icon", 12 * s, 12 * s, quest_icon(12 * s)
-    yield "ingame_hp_socket_good", 34 * s, 10 * s, socket(34 * s, 10 * s, BRONZE, True)
-    yield "ingame_hp_socket_evil_mana", 34 * s, 10 * s, socket(34 * s, 10 * s, EVIL, True)
-    yield "ingame_hp_socket_evil", 34 * s, 7 * s, socket(34 * s, 7 * s, EVIL, False)
+    yield "ingame_hp_socket_good", 34 * s, 10 * s, socket(34 * s, 10 * s, BRONZE)
+    yield "ingame_hp_socket_evil_mana", 34 * s, 10 * s, socket(34 * s, 10 * s, EVIL)
+    yield "ingame_hp_socket_evil", 34 * s, 7 * s, socket(34 * s, 7 * s, EVIL)
     # Health over mana in the ten-point sockets; health alone in the seven-point one.
     for name, h, top, bottom, light, dark in (
             ("ingame_hp_bar", 10, 2, 5.5, LIGHT_RED, RED), ("ingame_hp_bar_evil_mana", 10, 2, 5.5, LIGHT_RED, RED),
@@ -209,34 +198,8 @@ def as_bytes(pixel):
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    out = os.path.join(sys.argv[1], "gfx", "hud")
-    os.makedirs(out, exist_ok=True)
-    placed = []
-    x = y = shelf = 0
-    for name, w, h, pixel in frames():
-        if x + w + PADDING > SHEET_WIDTH:
-            x, y, shelf = 0, y + shelf + PADDING, 0
-        placed.append((name, x, y, w, h, as_bytes(pixel)))
-        x += w + PADDING
-        shelf = max(shelf, h)
-    height = y + shelf
-    rows = {}
-    for entry in placed:
-        for row in range(entry[2], entry[2] + entry[4]):
-            rows.setdefault(row, []).append(entry)
-
-    def sheet(sx, sy):
-        for _, px, py, w, _, pixel in rows.get(int(sy), []):
-            if px <= sx < px + w:
-                return pixel(sx - px, sy - py)
-        return bytes(4)
-
-    write_png(os.path.join(out, "hud.png"), SHEET_WIDTH, height, sheet)
-    with open(os.path.join(out, "hud.atlas"), "w") as atlas:
-        atlas.write("hud.png\nsize: %d,%d\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n" % (SHEET_WIDTH, height))
-        for name, px, py, w, h, _ in placed:
-            atlas.write("%s\n  rotate: false\n  xy: %d, %d\n  size: %d, %d\n  orig: %d, %d\n  offset: 0, 0\n"
-                        "  index: -1\n" % (name, px, py, w, h, w, h))
+    frames_as_bytes = ((name, w, h, as_bytes(pixel)) for name, w, h, pixel in frames())
+    write_sheet(os.path.join(sys.argv[1], "gfx", "hud"), "hud", frames_as_bytes, sheet_width=512)
 
 
 if __name__ == "__main__":
