@@ -363,5 +363,26 @@ TEST_F(HUDComponentTest, AGroupFadesInHoldsAndRisesTwentyPointsWhileFadingOut) {
   group->release();
 }
 
+TEST_F(HUDComponentTest, NearTheTopOfTheScreenTextsStartFortyFivePointsBelowItButNeverBelowZero) {
+  std::vector<BuffData>& buffs = makeBuffs(1);
+  buffs[0].iconFrame = "buff_a";
+  test::registerFrame("buff_a", {10, 12});
+  knight->addBuff(nullptr, AbilityCastingInfo(nullptr, AbilityProgress()), &buffs[0]);
+  HUDComponent* hud = hudOf(knight);
+  UnitTaskData changed(119, knight);
+  knight->executeTask(changed);
+  ASSERT_FLOAT_EQ(hud->getEffectAnchor()->getPositionY(), 12);  // texts start above the icons
+  auto startOfNextText = [&](float figureY) {
+    knight->getMapRepresentation()->setPosition({100, figureY});
+    steps(1.6);  // the container takes the figure's place; the queue is free again
+    gx::GxNode* text = gx::GxNode::create();
+    hud->queueEffect({text}, 0);
+    return text->getParent()->getPositionY();
+  };
+  EXPECT_FLOAT_EQ(startOfNextText(100), 12);  // well below the top
+  EXPECT_FLOAT_EQ(startOfNextText(270), 5);   // the top is 50 above: 50 - 45
+  EXPECT_FLOAT_EQ(startOfNextText(300), 0);   // the top is 20 above: not below the HUD's zero line
+}
+
 }  // namespace
 }  // namespace vorrak
