@@ -490,11 +490,14 @@ void HUDComponent::handleEvent(const Message& message) {
       else
         m_actionPointDisplay->fadeIn();
       break;
+    // A unit's offer to talk (and its end) concerns that unit's display only.
     case kMsgUnit250:
-      if (!m_conversationIcon) showConversationIcon();
-      break;
     case kMsgUnit251:
-      if (m_conversationIcon) removeConversationIcon();
+      if (const auto* talk = dynamic_cast<const UnitMessage*>(&message)) {
+        if (talk->getUnit() != m_unit) break;
+        if (message.getType() == kMsgUnit250 && !m_conversationIcon) showConversationIcon();
+        if (message.getType() == kMsgUnit251 && m_conversationIcon) removeConversationIcon();
+      }
       break;
     case kMsgMapControl269:
       if (const auto* icon = dynamic_cast<const CustomValueMessage<AnimatedSpineNode*>*>(&message)) {

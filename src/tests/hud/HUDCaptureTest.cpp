@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "GxCaptureSupport.h"
+#include "core/GameEventDispatcher.h"
+#include "core/MessageTypes.h"
 #include "data/AbilityFormula.h"
 #include "data/UnitData.h"
 #include "gxextensions/NodeContainer.h"
@@ -107,6 +109,9 @@ TEST_F(HUDCaptureTest, ThreeUnitsShowTheirBarsAndTheHitOneItsNumber) {
   hit.amount = 12;
   hit.gradeFactor = 1;
   middle->showDamage(hit);
+  right->showMiss();
+  UnitMessage talk(kMsgUnit250, left->getUnit());
+  GameEventDispatcher::getInstance()->dispatch(&talk);
   stepFor(0.5);
   const gxtest::CapturedImage image = captureFrames(1);
   ASSERT_EQ(image.width, 960);
@@ -125,8 +130,15 @@ TEST_F(HUDCaptureTest, ThreeUnitsShowTheirBarsAndTheHitOneItsNumber) {
     return count(image, {at.x - 20, at.y + 10, 40, 24}, lit);
   };
   EXPECT_GT(above(middle), 30);
-  EXPECT_LT(above(left), 5);
-  EXPECT_LT(above(right), 5);
+  EXPECT_GT(above(right), 30) << "the miss swoosh";
+  EXPECT_NE(left->getConversationIcon(), nullptr);
+  EXPECT_EQ(middle->getConversationIcon(), nullptr) << "another unit's offer to talk";
+  EXPECT_GT(count(image,
+                  {left->getHudRoot()->convertToWorldSpace({0, 0}).x - 20,
+                   left->getHudRoot()->convertToWorldSpace({0, 0}).y + 15, 40, 30},
+                  [](const unsigned char* pixel) { return pixel[0] > 200 && pixel[1] > 190 && pixel[2] > 150; }),
+            30)
+      << "the cream speech bubble above the HUD";
 }
 
 }  // namespace
