@@ -240,18 +240,20 @@ void HUDComponent::dispose() {
 }
 
 gx::GxAffineTransform HUDComponent::getAttachTransform() {
-  gx::GxAffineTransform transform{0, 0, 0, 0, 0, 0};
+  // Without the bone the display stays at the figure's foot rather than shrinking to a point.
+  const gx::GxAffineTransform identity{1, 0, 0, 1, 0, 0};
   auto* visual = dynamic_cast<SpineNodeComponent*>(BaseVisualComponent::ofUnit(m_unit));
   AnimatedSpineNode* node = visual ? visual->getVisual() : nullptr;
   spine::GxSpineSkeletonNode* skeleton = node ? node->getSkeletonNode() : nullptr;
-  if (!skeleton) return transform;
+  if (!skeleton) return identity;
   if (skeleton != m_boneSkeleton) {
     GX_SAFE_RELEASE(m_boneSkeleton);
     m_boneSkeleton = skeleton;
     m_boneSkeleton->retain();
     m_boneIndex = skeleton->findBoneIndex("ATTACH_HUD");
   }
-  transform = skeleton->getBoneTransformAt(m_boneIndex);
+  if (m_boneIndex < 0) return identity;
+  gx::GxAffineTransform transform = skeleton->getBoneTransformAt(m_boneIndex);
   transform.tx *= skeleton->getScaleX();
   transform.ty *= skeleton->getScaleY();
   return transform;

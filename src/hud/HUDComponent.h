@@ -62,7 +62,7 @@ class HUDComponent : public Component, public IGameEventReceiver {
   void updateVisibility();
   void rebuildBuffIcons();
   /// The "ATTACH_HUD" bone's transform with its translation scaled like the skeleton node; the
-  /// identity's zero when the unit has no skeleton or no such bone.
+  /// identity when the unit has no skeleton or no such bone.
   gx::GxAffineTransform getAttachTransform();
 
   /// Lays the nodes out in a new group and plays it after the groups already queued; only flag

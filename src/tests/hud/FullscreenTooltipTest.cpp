@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/GameEventDispatcher.h"
 #include "hud/FullscreenTooltip.h"
 #include "hud/TooltipNode.h"
 #include "hud/UiBlockState.h"
@@ -17,6 +18,12 @@ class FullscreenTooltipTest : public test::UiTest {
     UiTest::SetUp();
     stack = util::UiStack::create();
     scene->addChild(stack);
+  }
+  void TearDown() override {
+    // A shown tooltip posts message 207; the process-wide bus is not stepped once this test's
+    // director has gone, so deliver what is queued rather than leave it to the next test.
+    for (int i = 0; i < 4; ++i) GameEventDispatcher::getInstance()->update(0);
+    UiTest::TearDown();
   }
   /// A tooltip pointing at a fixed rectangle of the screen.
   static TooltipNode* tooltipAt(const gx::GxRect& target) {

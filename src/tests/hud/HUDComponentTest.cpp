@@ -143,6 +143,10 @@ TEST_F(HUDComponentTest, TheSideAndTheManaPickTheBarStyle) {
     EXPECT_EQ(hud->getContainer()->getMapLayer(), HUDComponent::kDrawLayer);
   }
   EXPECT_TRUE(shows(hudOf(knight)->getHealthBar(), "ingame_hp_bar_0"));
+  // These units have no skeleton: their HUD stays at their foot instead of shrinking to a point.
+  const gx::GxAffineTransform attach = hudOf(knight)->getAttachTransform();
+  EXPECT_FLOAT_EQ(attach.a, 1);
+  EXPECT_FLOAT_EQ(attach.d, 1);
   EXPECT_TRUE(shows(hudOf(warlock)->getManaPreviewBar(), "ingame_mana_bar_evil_1"));
 }
 
