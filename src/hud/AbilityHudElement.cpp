@@ -8,6 +8,7 @@
 #include "actions/GxActionEase.h"
 #include "actions/GxActionInterval.h"
 #include "core/CustomValueMessage.h"
+#include "core/FlagHandler.h"
 #include "core/FlagMessage.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameMessages.h"
@@ -41,7 +42,6 @@ constexpr float kIconFade = 0.3f;
 constexpr float kTintTime = 0.3f;
 constexpr int kTintTag = 454;
 constexpr int kRadialType = 0;
-constexpr int kFirstSlotFlag = 3;
 constexpr unsigned kMarkedByPlayer = 1;
 constexpr unsigned kMarkedSlot = 2;
 constexpr int kMsgCloseTooltip = 201;
@@ -449,7 +449,7 @@ void AbilityHudElement::handleEvent(const Message& message) {
       break;
     case kMsgRuleFlagChanged:
       if (const auto* flag = dynamic_cast<const FlagMessage*>(&message)) {
-        if (flag->getFlag() == kFirstSlotFlag + m_slot && m_unit) refresh();
+        if (flag->getFlag() == FlagHandler::kAbilitySlot1 + m_slot && m_unit) refresh();
       }
       break;
     case kMsgHighlightHudElement:

@@ -14,6 +14,7 @@
 #include "battle/GameConfig.h"
 #include "battle/Utility.h"
 #include "core/CustomValueMessage.h"
+#include "core/FlagHandler.h"
 #include "core/FlagMessage.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameMessages.h"
@@ -58,8 +59,6 @@ constexpr float kGlowScale = 1.2f;
 constexpr float kHintTimeout = 30;
 constexpr int kHealthHintId = 11;
 constexpr int kManaHintId = 12;
-constexpr int kFlagPurchasesSuppressed = 9;
-constexpr int kFlagPotionsUnlimited = 10;
 constexpr int kMsgPressEnded = 23;
 constexpr int kMarkerZ = 10;
 const gx::gxColor3B kGreyed = {96, 96, 96};
@@ -259,8 +258,8 @@ void ResourceGlobe::handleEvent(const Message& message) {
       break;
     case kMsgRuleFlagChanged:
       if (const auto* flag = dynamic_cast<const FlagMessage*>(&message)) {
-        if (flag->getFlag() == kFlagPotionsUnlimited) setPotionsUnlimited(flag->getValue());
-        if (flag->getFlag() == kFlagPurchasesSuppressed) m_purchaseOfferSuppressed = flag->getValue();
+        if (flag->getFlag() == FlagHandler::kUnlimitedPotions) setPotionsUnlimited(flag->getValue());
+        if (flag->getFlag() == FlagHandler::kGold) m_purchaseOfferSuppressed = flag->getValue();
       }
       break;
     case kMsgHighlightHudElement:
