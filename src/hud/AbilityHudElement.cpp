@@ -28,6 +28,7 @@
 #include "solvane/gx/BitmapLabel.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
+#include "ui/UiFunctions.h"
 #include "units/ResourceMessage.h"
 #include "units/TaskData.h"
 #include "units/TaskTypes.h"
@@ -58,8 +59,7 @@ gx::GxSpriteFrame* frameNamed(const std::string& name) {
 
 /// A retained sprite of the frame; an empty one when the frame is missing.
 gx::GxSprite* heldSprite(const char* frameName) {
-  gx::GxSpriteFrame* frame = frameNamed(frameName);
-  gx::GxSprite* sprite = frame ? gx::GxSprite::createWithSpriteFrame(frame) : gx::GxSprite::create();
+  gx::GxSprite* sprite = spriteOrEmpty(frameName);
   sprite->retain();
   return sprite;
 }

@@ -27,7 +27,7 @@
 #include "quests/MapMarker.h"
 #include "solvane/gx/LambdaAction.h"
 #include "sprite_nodes/GxSprite.h"
-#include "sprite_nodes/GxSpriteFrameCache.h"
+#include "ui/UiFunctions.h"
 #include "units/TaskData.h"
 #include "units/TaskTypes.h"
 #include "units/Unit.h"
@@ -42,11 +42,6 @@ constexpr float kHintTimeout = 30;
 constexpr int kKeepAcrossUnits = 1;
 constexpr int kMarkerZ = 100;
 constexpr int kIndicatorZ = 3;
-
-gx::GxSprite* spriteOf(const char* frameName) {
-  gx::GxSpriteFrame* frame = gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName);
-  return frame ? gx::GxSprite::createWithSpriteFrame(frame) : gx::GxSprite::create();
-}
 
 /// The blackboard's active player as the unit's own context sees it, else the battle's.
 gx::GxObject* activePlayerFor(Unit* unit) {
@@ -75,13 +70,13 @@ AbilitySelection::~AbilitySelection() {
 
 bool AbilitySelection::init() {
   if (!gx::GxLayer::init()) return false;
-  m_holder = spriteOf("hud_ingame_ability_buttonholder");
+  m_holder = spriteOrEmpty("hud_ingame_ability_buttonholder");
   const gx::GxSize size = m_holder->getContentSize();
   m_holder->setPosition(gx::GxPoint(size.width / 2, size.height / 2));
   addChild(m_holder, 1);
   setContentSize(size);
   setAnchorPoint(gx::GxPoint(0, 0));
-  m_selectionFrame = spriteOf("HUD_ingame_selector");
+  m_selectionFrame = spriteOrEmpty("HUD_ingame_selector");
   const gx::GxSize frame = m_selectionFrame->getContentSize();
   m_selectionFrame->setPosition(gx::GxPoint(frame.width / 2, frame.height / 2));
   m_selectionFrame->setVisible(false);

@@ -27,10 +27,10 @@
 #include "solvane/gx/BitmapLabel.h"
 #include "sound/SoundSystem.h"
 #include "sprite_nodes/GxSprite.h"
-#include "sprite_nodes/GxSpriteFrameCache.h"
 #include "ui/ButtonFactories.h"
 #include "ui/PlusButton.h"
 #include "ui/ShineNode.h"
+#include "ui/UiFunctions.h"
 
 namespace vorrak {
 
@@ -62,10 +62,7 @@ std::chrono::system_clock::time_point& lastAdRequest() {
   return s_lastRequest;
 }
 
-std::shared_ptr<gx::GxSprite> spriteOf(const char* frameName) {
-  gx::GxSpriteFrame* frame = gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName);
-  return gx::gxShared(frame ? gx::GxSprite::createWithSpriteFrame(frame) : gx::GxSprite::create());
-}
+std::shared_ptr<gx::GxSprite> spriteOf(const char* frameName) { return gx::gxShared(spriteOrEmpty(frameName)); }
 
 void dispatch(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
 

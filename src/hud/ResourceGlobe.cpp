@@ -29,6 +29,7 @@
 #include "framework/core/audio/SoundEngine.h"
 #include "hud/HudServices.h"
 #include "ui/LongpressIndicator.h"
+#include "ui/UiFunctions.h"
 #include "hud/ResourceProgress.h"
 #include "hud/TooltipMessages.h"
 #include "hud/TooltipNode.h"
@@ -38,7 +39,6 @@
 #include "solvane/gx/BitmapLabel.h"
 #include "solvane/gx/LambdaAction.h"
 #include "sprite_nodes/GxSprite.h"
-#include "sprite_nodes/GxSpriteFrameCache.h"
 #include "ui/ButtonFactories.h"
 #include "units/ResourceMessage.h"
 #include "units/TaskData.h"
@@ -66,11 +66,6 @@ const gx::gxColor3B kWhite = {255, 255, 255};
 constexpr char kUnlimited[] = "\u221e";
 
 void dispatch(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
-
-gx::GxSprite* spriteOf(const char* frameName) {
-  gx::GxSpriteFrame* frame = gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName);
-  return frame ? gx::GxSprite::createWithSpriteFrame(frame) : gx::GxSprite::create();
-}
 
 solvane::BitmapLabel* countLabel(uint64_t count, const gx::GxPoint& position, gx::GxNode* parent) {
   solvane::BitmapLabel* label =
@@ -118,7 +113,7 @@ bool ResourceGlobe::init() {
   m_holder = gx::GxNode::create();
   addChild(m_holder);
 
-  m_circle = spriteOf("hud_mana_hp_circle");
+  m_circle = spriteOrEmpty("hud_mana_hp_circle");
   m_circle->setAnchorPoint(gx::GxPoint(0.5f, 0));
   m_circle->setPosition(gx::GxPoint(0, 0));
   m_holder->addChild(m_circle, 1);
@@ -359,7 +354,7 @@ void ResourceGlobe::onPotionCountChanged(const Message& message) {
       }),
       gx::GxEaseSineIn::create(gx::GxScaleTo::create(kCountPop, 1)), nullptr));
   if (oldCount >= change->getCount()) return;
-  gx::GxSprite* glow = spriteOf(item == kItemHealthPotion ? "hp_potion_glow" : "mana_potion_glow");
+  gx::GxSprite* glow = spriteOrEmpty(item == kItemHealthPotion ? "hp_potion_glow" : "mana_potion_glow");
   const gx::GxSize size = button->getContentSize();
   glow->setPosition(gx::GxPoint(size.width / 2, size.height / 2));
   glow->setOpacity(0);

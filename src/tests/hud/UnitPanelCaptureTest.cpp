@@ -26,18 +26,6 @@ class UnitPanelCaptureTest : public HudBarTest {
     director->setContentScaleFactor(1);
     HudBarTest::TearDown();
   }
-  /// Pixels of the image in a rectangle of design points whose colour passes the test.
-  template <typename Test>
-  static int count(const gxtest::CapturedImage& image, const gx::GxRect& area, Test test) {
-    int found = 0;
-    for (int y = static_cast<int>(area.getMinY() * 2); y < static_cast<int>(area.getMaxY() * 2); ++y) {
-      for (int x = static_cast<int>(area.getMinX() * 2); x < static_cast<int>(area.getMaxX() * 2); ++x) {
-        if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
-        found += test(image.at(x, image.height - 1 - y));
-      }
-    }
-    return found;
-  }
 };
 
 TEST_F(UnitPanelCaptureTest, TheGlobeShowsHealthAndManaAndTheBarTheAbilities) {
@@ -62,17 +50,17 @@ TEST_F(UnitPanelCaptureTest, TheGlobeShowsHealthAndManaAndTheBarTheAbilities) {
   const gx::GxPoint centre = globe->getCircle()->convertToWorldSpace(gx::GxPoint(44, 44));
   auto around = [&](float x, float y, float w, float h) { return gx::GxRect(centre.x + x, centre.y + y, w, h); };
   // Full health: the left half is red from bottom to top (a 20-point square has 1,600 pixels).
-  EXPECT_GT(count(image, around(-30, -30, 20, 20), red), 1000);
-  EXPECT_GT(count(image, around(-30, 0, 10, 10), red), 300);
+  EXPECT_GT(countPixels(image, around(-30, -30, 20, 20), red), 1000);
+  EXPECT_GT(countPixels(image, around(-30, 0, 10, 10), red), 300);
   // A fifth of the mana: blue low in the right half, none high up.
-  EXPECT_GT(count(image, around(8, -32, 16, 8), blue), 400);
-  EXPECT_EQ(count(image, around(10, 10, 20, 20), blue), 0);
+  EXPECT_GT(countPixels(image, around(8, -32, 16, 8), blue), 400);
+  EXPECT_EQ(countPixels(image, around(10, 10, 20, 20), blue), 0);
   // Each ability button shows its icon inside the holder's window.
   for (AbilityHudElement* button : bar->getElements()) {
     const gx::GxSize icon = button->getContentSize();
     const gx::GxPoint at = button->convertToWorldSpace(gx::GxPoint(icon.width / 2, icon.height / 2));
     SCOPED_TRACE(button->getSlot());
-    EXPECT_GT(count(image, {at.x - 12, at.y - 12, 24, 24}, lit), 800);
+    EXPECT_GT(countPixels(image, {at.x - 12, at.y - 12, 24, 24}, lit), 800);
   }
 }
 
