@@ -21,6 +21,7 @@
 #include "data/AbilityData.h"
 #include "data/InventoryManager.h"
 #include "data/LevelDatabase.h"
+#include "data/Localization.h"
 #include "data/ResourceManager.h"
 #include "data/UnitData.h"
 #include "files/GxFileUtils.h"
@@ -54,6 +55,7 @@ struct PanelEngine : gxbench::Engine {
 std::unique_ptr<PanelEngine> startEngine(benchmark::State& state) {
   gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
   gx::GxFileUtils::purgeFileUtils();
+  vorrak::getTextTable()["T_GAME_TEXT_NRSEPERATOR"] = ",";  // as the game's texts give it
   auto engine = std::make_unique<PanelEngine>(state);
   if (!engine->ready()) return nullptr;
   gx::GxDirector::sharedDirector()->setContentScaleFactor(2);  // the sheet is drawn at twice its size
