@@ -173,9 +173,9 @@ void AbilityHudElement::registerEvents() {
   bus->addReceiver(this, kMsgAbilityEnded, 1);
   bus->addReceiver(this, kMsgMovementEnded, 1);
   bus->addReceiver(this, kMsgTurnStartPassEnded, 1);
-  for (int type : {int(kMsgTurnStartComplete), int(kMsgUnit65), int(kMsgUnitRevived), int(kMsgRuleFlagChanged),
-                   kMsgHighlightHudElement, int(kMsgResourceChanged), int(kMsgMarkAbilityButton),
-                   int(kMsgUnmarkAbilityButton)}) {
+  for (int type :
+       {int(kMsgTurnStartComplete), int(kMsgUnit65), int(kMsgUnitRevived), int(kMsgRuleFlagChanged),
+        kMsgHighlightHudElement, int(kMsgResourceChanged), int(kMsgMarkAbilityButton), int(kMsgUnmarkAbilityButton)}) {
     bus->addReceiver(this, type, 0);
   }
 }
@@ -257,8 +257,8 @@ void AbilityHudElement::showAbility() {
 void AbilityHudElement::setIcon() {
   if (m_icon) {
     m_icon->stopAllActions();
-    m_icon->runAction(gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kIconFade),
-                                                           zqutil::GxActionSuicide::create()));
+    m_icon->runAction(
+        gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kIconFade), zqutil::GxActionSuicide::create()));
     GX_SAFE_RELEASE_NULL(m_icon);
   }
   if (m_unit && m_ability) {
@@ -443,7 +443,8 @@ void AbilityHudElement::handleEvent(const Message& message) {
       }
       break;
     case kMsgResourceChanged:
-      if (const auto* changed = dynamic_cast<const ResourceMessage*>(&message); changed && changed->getUnit() == m_unit) {
+      if (const auto* changed = dynamic_cast<const ResourceMessage*>(&message);
+          changed && changed->getUnit() == m_unit) {
         refresh();
       }
       break;

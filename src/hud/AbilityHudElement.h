@@ -3,9 +3,9 @@
 
 #include <memory>
 
+#include "base/GxTypes.h"
 #include "core/IGameEventReceiver.h"
 #include "core/ITaskHandler.h"
-#include "base/GxTypes.h"
 #include "nodes/GxNode.h"
 
 namespace gx {
@@ -103,13 +103,13 @@ class AbilityHudElement : public gx::GxNode, public IGameEventReceiver, public I
   bool m_active = false;
   Unit* m_unit = nullptr;  ///< retained
   int m_lastCode = 7;
-  gx::GxGLProgram* m_buttonShader = nullptr;          ///< retained
-  gx::GxSprite* m_icon = nullptr;                     ///< retained
-  gx::GxSprite* m_lockIcon = nullptr;                 ///< retained
-  gx::GxProgressTimer* m_cooldownFill = nullptr;      ///< retained
-  CircleSegmentsNode* m_cooldownSegments = nullptr;   ///< retained
-  solvane::BitmapLabel* m_cooldownNumber = nullptr;   ///< retained; null without the number font
-  gx::GxSprite* m_cooldownShine = nullptr;            ///< retained
+  gx::GxGLProgram* m_buttonShader = nullptr;         ///< retained
+  gx::GxSprite* m_icon = nullptr;                    ///< retained
+  gx::GxSprite* m_lockIcon = nullptr;                ///< retained
+  gx::GxProgressTimer* m_cooldownFill = nullptr;     ///< retained
+  CircleSegmentsNode* m_cooldownSegments = nullptr;  ///< retained
+  solvane::BitmapLabel* m_cooldownNumber = nullptr;  ///< retained; null without the number font
+  gx::GxSprite* m_cooldownShine = nullptr;           ///< retained
   int m_slot;
   std::shared_ptr<MapMarker>* m_markerHandle = nullptr;
   /// Bit 0: the player marked the ability; bit 1: the HUD slot was marked.

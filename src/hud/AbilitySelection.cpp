@@ -20,13 +20,13 @@
 #include "hud/AbilityHudElement.h"
 #include "hud/HudElement.h"
 #include "hud/HudServices.h"
-#include "ui/LongpressIndicator.h"
 #include "hud/TooltipMessages.h"
 #include "hud/TooltipNode.h"
 #include "input/GxTouch.h"
 #include "quests/MapMarker.h"
 #include "solvane/gx/LambdaAction.h"
 #include "sprite_nodes/GxSprite.h"
+#include "ui/LongpressIndicator.h"
 #include "ui/UiFunctions.h"
 #include "units/TaskData.h"
 #include "units/TaskTypes.h"
@@ -104,10 +104,10 @@ bool AbilitySelection::init() {
 void AbilitySelection::registerEvents() {
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
   // 209 is handled as well, so that hidden ability tooltips are not shown again on the next unit.
-  for (int type : {int(kMsgUnitSelected), kMsgUnsent204, int(kMsgAbilityHudElement212), int(kMsgAbility113),
-                   int(kMsgAbility116), int(kMsgMapControl123), int(kMsgProcHandler128), int(kMsgEndTurnPressed),
-                   int(kMsgMovementStarted), int(kMsgTooltipNode202), kMsgShowCustomTooltip,
-                   int(kMsgAbilityHudElement262), kMsgHideCustomTooltip}) {
+  for (int type :
+       {int(kMsgUnitSelected), kMsgUnsent204, int(kMsgAbilityHudElement212), int(kMsgAbility113), int(kMsgAbility116),
+        int(kMsgMapControl123), int(kMsgProcHandler128), int(kMsgEndTurnPressed), int(kMsgMovementStarted),
+        int(kMsgTooltipNode202), kMsgShowCustomTooltip, int(kMsgAbilityHudElement262), kMsgHideCustomTooltip}) {
     bus->addReceiver(this, type, 0);
   }
 }
@@ -144,7 +144,8 @@ void AbilitySelection::handleEvent(const Message& message) {
       }
       break;
     case kMsgProcHandler128:
-      if (const auto* executed = dynamic_cast<const AbilityMessage*>(&message)) onAbilityExecuted(executed->getCasterUnit());
+      if (const auto* executed = dynamic_cast<const AbilityMessage*>(&message))
+        onAbilityExecuted(executed->getCasterUnit());
       break;
     case kMsgTooltipNode202:
       if (const auto* closed = dynamic_cast<const CustomValueMessage<TooltipNode*>*>(&message)) {

@@ -15,8 +15,8 @@ class MenuButton;
 class TaskData;
 
 /// What the HUD's widgets need of the action recorder, the shop and the achievements, which are
-/// not built yet,
-/// behind one replaceable object. The defaults answer like a battle with nothing recorded.
+/// not built yet, behind one replaceable object. The defaults answer like a battle with nothing
+/// recorded.
 class HudServices {
  public:
   virtual ~HudServices() = default;

@@ -52,9 +52,7 @@ MoneyBox::Clock& clock() {
   return s_clock;
 }
 
-std::chrono::system_clock::time_point now() {
-  return clock() ? clock()() : std::chrono::system_clock::now();
-}
+std::chrono::system_clock::time_point now() { return clock() ? clock()() : std::chrono::system_clock::now(); }
 
 /// When the last video was asked for; the clock's zero when never.
 std::chrono::system_clock::time_point& lastAdRequest() {
@@ -120,8 +118,8 @@ bool MoneyBox::init(Style style) {
     addChild(m_earnSprite.get(), 0);
     const gx::GxSize earn = m_earnSprite->getContentSize();
     width += earn.width;
-    m_earnButton = gx::gxShared(createMenuButton("hud_button_earn_out", "hud_button_earn_in", "hud_button_earn_out",
-                                                 [this](MenuButton*) { watchAd(); }, 0));
+    m_earnButton = gx::gxShared(createMenuButton(
+        "hud_button_earn_out", "hud_button_earn_in", "hud_button_earn_out", [this](MenuButton*) { watchAd(); }, 0));
     m_earnButton->setAnchorPoint(gx::GxPoint(0, 0.5f));
     m_earnButton->setPosition(gx::GxPoint(kPlusInset, earn.height * 0.5f));
     m_earnSprite->addChild(m_earnButton.get(), 1);
@@ -142,8 +140,8 @@ bool MoneyBox::init(Style style) {
 
 void MoneyBox::registerEvents() {
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
-  for (int type : {int(kMsgInventoryChanged), kMsgUnsent204, int(kMsgLibraryDelegate105),
-                   int(kMsgInterstitialsFinished)}) {
+  for (int type :
+       {int(kMsgInventoryChanged), kMsgUnsent204, int(kMsgLibraryDelegate105), int(kMsgInterstitialsFinished)}) {
     bus->addReceiver(this, type, 0);
   }
 }
@@ -154,12 +152,14 @@ void MoneyBox::handleEvent(const Message& message) {
   switch (message.getType()) {
     case kMsgInventoryChanged:
       // Any inventory's gold: the box shows the total of its own one, parent included.
-      if (const auto* change = dynamic_cast<const InventoryMessage*>(&message); change && change->getItem() == kItemGold) {
+      if (const auto* change = dynamic_cast<const InventoryMessage*>(&message);
+          change && change->getItem() == kItemGold) {
         setGold(m_inventory ? static_cast<int>(m_inventory->getTotalCount(kItemGold)) : 0);
       }
       break;
     case kMsgUnsent204:
-      if (const auto* request = dynamic_cast<const TooltipMessage*>(&message); request && request->getValue() == kHintId) {
+      if (const auto* request = dynamic_cast<const TooltipMessage*>(&message);
+          request && request->getValue() == kHintId) {
         if (TooltipNode* tooltip = TooltipNode::create(kHintId)) {
           tooltip->setTarget(this);
           tooltip->setText("XXX_not_used_XXX");
@@ -250,9 +250,10 @@ void MoneyBox::applyAdButtonState() {
   const bool active = m_adReady && m_adEnabled;
   m_earnButton->setClickable(active);
   m_earnButton->setButtonState(active ? MenuButton::Normal : MenuButton::Disabled);
-  gx::GxGLProgram* shader = active || !m_greyShader
-                                ? gx::GxShaderCache::sharedShaderCache()->programForKey(gx::kGxShader_PositionTextureColor)
-                                : m_greyShader.get();
+  gx::GxGLProgram* shader =
+      active || !m_greyShader
+          ? gx::GxShaderCache::sharedShaderCache()->programForKey(gx::kGxShader_PositionTextureColor)
+          : m_greyShader.get();
   m_earnSprite->setShaderProgram(shader);
   m_adLabel->setColor(getTextColor(active ? kReadyTextColour : kGreyTextColour));
 }

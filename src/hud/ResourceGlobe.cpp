@@ -28,8 +28,6 @@
 #include "framework/core/audio/AudioPlayer.h"
 #include "framework/core/audio/SoundEngine.h"
 #include "hud/HudServices.h"
-#include "ui/LongpressIndicator.h"
-#include "ui/UiFunctions.h"
 #include "hud/ResourceProgress.h"
 #include "hud/TooltipMessages.h"
 #include "hud/TooltipNode.h"
@@ -40,6 +38,8 @@
 #include "solvane/gx/LambdaAction.h"
 #include "sprite_nodes/GxSprite.h"
 #include "ui/ButtonFactories.h"
+#include "ui/LongpressIndicator.h"
+#include "ui/UiFunctions.h"
 #include "units/ResourceMessage.h"
 #include "units/TaskData.h"
 #include "units/TaskTypes.h"
@@ -139,8 +139,7 @@ bool ResourceGlobe::init() {
   m_healthCount = countLabel(countOf(kItemHealthPotion), gx::GxPoint(-47, 43), m_holder);
   m_manaCount = countLabel(countOf(kItemManaPotion), gx::GxPoint(48, 43.5f), m_holder);
 
-  const float width =
-      circle.width + m_healthButton->getContentSize().width + m_manaButton->getContentSize().width;
+  const float width = circle.width + m_healthButton->getContentSize().width + m_manaButton->getContentSize().width;
   setContentSize(gx::GxSize(width, circle.height));
   m_holder->setPosition(gx::GxPoint(width / 2, 0));
   setTouchMode(gx::kGxTouchesOneByOne);
@@ -237,9 +236,10 @@ void ResourceGlobe::handleEvent(const Message& message) {
     case kMsgHideCustomTooltip:
       if (const auto* hide = dynamic_cast<const CustomValueMessage<HudElement>*>(&message)) {
         const int element = hide->getValue();
-        m_tooltipRequests.erase(std::remove_if(m_tooltipRequests.begin(), m_tooltipRequests.end(),
-                                               [element](const CustomTooltipInfo& info) { return info.kind == element; }),
-                                m_tooltipRequests.end());
+        m_tooltipRequests.erase(
+            std::remove_if(m_tooltipRequests.begin(), m_tooltipRequests.end(),
+                           [element](const CustomTooltipInfo& info) { return info.kind == element; }),
+            m_tooltipRequests.end());
       }
       break;
     case kMsgInventoryChanged:
@@ -284,7 +284,8 @@ void ResourceGlobe::refresh() {
     const int maximum = m_unit->getMaxResource(resource);
     ResourceProgress* half = globeOf(resource);
     if (maximum == 0 || !half) continue;
-    const float value = m_unit->getLifeState() == 0 ? 0.0f : fractionOf(m_unit, resource, m_unit->getResource(resource));
+    const float value =
+        m_unit->getLifeState() == 0 ? 0.0f : fractionOf(m_unit, resource, m_unit->getResource(resource));
     half->setValue(value);
   }
 }
@@ -347,12 +348,12 @@ void ResourceGlobe::onPotionCountChanged(const Message& message) {
   const uint64_t oldCount = std::strtoull(label->getString(), nullptr, 10);
   std::shared_ptr<InventoryManager> inventory = change->getOwner();
   label->stopAllActions();
-  label->runAction(gx::GxSequence::create(
-      gx::GxEaseSineOut::create(gx::GxScaleTo::create(kCountPop, kCountPopScale)),
-      solvane::LambdaAction::create([label, inventory, item] {
-        label->setString(std::to_string(inventory ? inventory->getTotalCount(item) : 0));
-      }),
-      gx::GxEaseSineIn::create(gx::GxScaleTo::create(kCountPop, 1)), nullptr));
+  label->runAction(gx::GxSequence::create(gx::GxEaseSineOut::create(gx::GxScaleTo::create(kCountPop, kCountPopScale)),
+                                          solvane::LambdaAction::create([label, inventory, item] {
+                                            label->setString(
+                                                std::to_string(inventory ? inventory->getTotalCount(item) : 0));
+                                          }),
+                                          gx::GxEaseSineIn::create(gx::GxScaleTo::create(kCountPop, 1)), nullptr));
   if (oldCount >= change->getCount()) return;
   gx::GxSprite* glow = spriteOrEmpty(item == kItemHealthPotion ? "hp_potion_glow" : "mana_potion_glow");
   const gx::GxSize size = button->getContentSize();
@@ -360,8 +361,8 @@ void ResourceGlobe::onPotionCountChanged(const Message& message) {
   glow->setOpacity(0);
   button->addChild(glow, 1);
   glow->runAction(gx::GxSequence::create(
-      gx::GxEaseSineOut::create(gx::GxSpawn::create(gx::GxScaleTo::create(kGlowHalf, kGlowScale),
-                                                    gx::GxFadeIn::create(kGlowHalf), nullptr)),
+      gx::GxEaseSineOut::create(
+          gx::GxSpawn::create(gx::GxScaleTo::create(kGlowHalf, kGlowScale), gx::GxFadeIn::create(kGlowHalf), nullptr)),
       gx::GxEaseSineIn::create(
           gx::GxSpawn::create(gx::GxScaleTo::create(kGlowHalf, 1), gx::GxFadeOut::create(kGlowHalf), nullptr)),
       zqutil::GxActionSuicide::create(), nullptr));

@@ -100,10 +100,9 @@ void ResourceProgress::showPreview(float value) {
   m_previewValue = value;
   // A second preview replaces the pulse of the first instead of stacking on it.
   m_previewBar->stopActionByTag(kFadeTag);
-  gx::GxAction* pulse = m_previewBar->runAction(gx::GxRepeatForever::create(
-      gx::GxSequence::create(gx::GxEaseSineInOut::create(gx::GxFadeOut::create(kPulseHalf)),
-                             gx::GxEaseSineInOut::create(gx::GxFadeIn::create(kPulseHalf)),
-                             gx::GxDelayTime::create(kPulsePause), nullptr)));
+  gx::GxAction* pulse = m_previewBar->runAction(gx::GxRepeatForever::create(gx::GxSequence::create(
+      gx::GxEaseSineInOut::create(gx::GxFadeOut::create(kPulseHalf)),
+      gx::GxEaseSineInOut::create(gx::GxFadeIn::create(kPulseHalf)), gx::GxDelayTime::create(kPulsePause), nullptr)));
   pulse->setTag(kFadeTag);
   m_previewBar->setVisible(true);
 }

@@ -21,8 +21,7 @@ class ResourceProgress : public gx::GxNode {
   using gx::GxNode::init;
   /// Both bars centred, filled from the bottom and animated with the flash; the node takes the
   /// bar frame's size.
-  bool init(const std::string& frameName, const std::string& lowerPreviewFrame,
-            const std::string& higherPreviewFrame);
+  bool init(const std::string& frameName, const std::string& lowerPreviewFrame, const std::string& higherPreviewFrame);
 
   /// The drawn fill of a value: full from 1 − margin, empty at 0 and below, else stretched
   /// between the margins.

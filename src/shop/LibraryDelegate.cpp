@@ -78,15 +78,16 @@ void LibraryDelegate::onRewardedInterstitialReceived(const std::string& moduleId
 }
 
 void LibraryDelegate::onRewardedInterstitialFinished(const std::string& moduleId, int amount) {
-  gx::engineLog("LibraryDelegate::onRewardedInterstitialFinished() : moduleIdentifier=%s, "
-                "currentInterstitialRewardType=%i",
-                moduleId.c_str(), m_currentRewardType);
+  gx::engineLog(
+      "LibraryDelegate::onRewardedInterstitialFinished() : moduleIdentifier=%s, "
+      "currentInterstitialRewardType=%i",
+      moduleId.c_str(), m_currentRewardType);
   if (m_currentRewardType != 1 && moduleId != kDoubleDailyModule) {
     creditGold(amount);
     return;
   }
-  GameEventDispatcher::getInstance()->post(new CustomValueMessage<std::string>(kMsgLibraryDelegate107, amount, 0,
-                                                                               moduleId));
+  GameEventDispatcher::getInstance()->post(
+      new CustomValueMessage<std::string>(kMsgLibraryDelegate107, amount, 0, moduleId));
 }
 
 void LibraryDelegate::onInterstitialDismissed(const std::string& moduleId) {

@@ -81,9 +81,8 @@ bool ConfirmArenaPaymentLayer::init() {
   const std::string text = Utility::formatNumber(price, getLocalizedText("T_GAME_TEXT_NRSEPERATOR"));
   solvane::BitmapLabel* priceLabel = solvane::BitmapLabel::create(text, getNumberFont(), kNumberFontGold);
 
-  m_payButton = createLabelButton(
-      std::bind(&ConfirmArenaPaymentLayer::onPayClicked, this, std::placeholders::_1), "long_button_out",
-      "long_button_in");
+  m_payButton = createLabelButton(std::bind(&ConfirmArenaPaymentLayer::onPayClicked, this, std::placeholders::_1),
+                                  "long_button_out", "long_button_in");
   const gx::GxSize button = m_payButton->getContentSize();
   if (priceLabel) {
     priceLabel->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));

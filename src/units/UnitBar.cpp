@@ -1,9 +1,9 @@
 #include "units/UnitBar.h"
 
 #include "base/GxAffineTransform.h"
-#include "input/GxTouch.h"
 #include "hud/AbilitySelection.h"
 #include "hud/ResourceGlobe.h"
+#include "input/GxTouch.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "units/UnitPortrait.h"

@@ -42,22 +42,32 @@ TEST_F(AbilityHudElementTest, TheIconIsTintedByWhyTheAbilityCannotBeUsed) {
   } rows[] = {
       {"usable", [](Unit*) {}, Unit::kUsable, {255, 255, 255}, false},
       {"short of mana", [](Unit* u) { u->setResource(2, 3, nullptr); }, Unit::kNotEnoughMana, {96, 96, 160}, false},
-      {"short of action points", [](Unit* u) { u->setResource(1, 0, nullptr); }, Unit::kNotEnoughActionPoints,
-       {160, 160, 96}, false},
+      {"short of action points",
+       [](Unit* u) { u->setResource(1, 0, nullptr); },
+       Unit::kNotEnoughActionPoints,
+       {160, 160, 96},
+       false},
       {"stunned",
        [](Unit* u) {
          u->setBaseStateFlags(1u << Unit::kStunned);
          u->recalculateStats();
        },
-       Unit::kCastingBlocked, {96, 96, 96}, false},
+       Unit::kCastingBlocked,
+       {96, 96, 96},
+       false},
       {"not learned",
        [](Unit* u) {
          u->setAbilityLevel(ability(0), 0);
          u->executeTask(ResourceTaskData(OBJECT_TASK_RESOURCE_CHANGED, u, 0, 0));
        },
-       Unit::kNotLearned, {128, 128, 128}, true},
-      {"slot locked by the rules", [this](Unit*) { flags.setFlag(FlagHandler::kAbilitySlot1, true); },
-       Unit::kSlotDisabled, {128, 128, 128}, true},
+       Unit::kNotLearned,
+       {128, 128, 128},
+       true},
+      {"slot locked by the rules",
+       [this](Unit*) { flags.setFlag(FlagHandler::kAbilitySlot1, true); },
+       Unit::kSlotDisabled,
+       {128, 128, 128},
+       true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -184,8 +194,7 @@ TEST_F(AbilityHudElementTest, TargetingPreviewsTheCostsInKindOrder) {
   receiver.onEvent = [&previews](const Message& message) {
     const auto& resource = static_cast<const ResourceMessage&>(message);
     previews.push_back(std::to_string(message.getType()) + " " + std::to_string(resource.getKind()) + " " +
-                       std::to_string(int(resource.getOldValue())) + " " +
-                       std::to_string(int(resource.getNewValue())));
+                       std::to_string(int(resource.getOldValue())) + " " + std::to_string(int(resource.getNewValue())));
   };
   for (int type : {int(kMsgResource70), int(kMsgResource71)}) {
     GameEventDispatcher::getInstance()->addReceiver(&receiver, type, 0);

@@ -121,9 +121,9 @@ TEST_F(HUDCaptureTest, ThreeUnitsShowTheirBarsAndTheHitOneItsNumber) {
   EXPECT_NE(left->getConversationIcon(), nullptr);
   EXPECT_EQ(middle->getConversationIcon(), nullptr) << "another unit's offer to talk";
   EXPECT_GT(countPixels(image,
-                  {left->getHudRoot()->convertToWorldSpace({0, 0}).x - 20,
-                   left->getHudRoot()->convertToWorldSpace({0, 0}).y + 15, 40, 30},
-                  [](const unsigned char* pixel) { return pixel[0] > 200 && pixel[1] > 190 && pixel[2] > 150; }),
+                        {left->getHudRoot()->convertToWorldSpace({0, 0}).x - 20,
+                         left->getHudRoot()->convertToWorldSpace({0, 0}).y + 15, 40, 30},
+                        [](const unsigned char* pixel) { return pixel[0] > 200 && pixel[1] > 190 && pixel[2] > 150; }),
             30)
       << "the cream speech bubble above the HUD";
 }

@@ -62,8 +62,8 @@ class HudBarTest : public UnitPanelTest {
     defineAbility(3, "gale", "icon_gale", {}, "0");
     stores.units[0].abilities = {&stores.abilities[0], &stores.abilities[1], &stores.abilities[2],
                                  &stores.abilities[3]};
-    for (const char* icon : {"ability_icons_angelmage_ice_rain", "icon_frost", "icon_strike", "icon_mend",
-                             "icon_gale"}) {
+    for (const char* icon :
+         {"ability_icons_angelmage_ice_rain", "icon_frost", "icon_strike", "icon_mend", "icon_gale"}) {
       registerFrame(icon, gx::GxSize(32, 32));
     }
     registerFrame("lock_icon", gx::GxSize(12, 14));

@@ -59,8 +59,15 @@ TEST_F(LibraryDelegateTest, EachRewardTypeEndsItsOwnWay) {
     Log heard;
   } rows[] = {
       {"gold", LibraryDelegate::kRewardedModule, 0, 40, {"ui:105", "ui:94", "ui:104"}},
-      {"nothing is credited for an arena entry", LibraryDelegate::kRewardedModule, 1, 0, {"ui:105", "ui:104", "ui:107"}},
-      {"the double daily module always answers with 107", LibraryDelegate::kDoubleDailyModule, 0, 0,
+      {"nothing is credited for an arena entry",
+       LibraryDelegate::kRewardedModule,
+       1,
+       0,
+       {"ui:105", "ui:104", "ui:107"}},
+      {"the double daily module always answers with 107",
+       LibraryDelegate::kDoubleDailyModule,
+       0,
+       0,
        {"ui:105", "ui:104", "ui:107"}},
   };
   for (const Row& row : rows) {
