@@ -289,17 +289,11 @@ class RestoreEffectTest : public UnitEffectComponentTest {
       "bones": [{"name": "root"}], "slots": [], "skins": {"default": {}, "health": {}, "mana": {}},
       "animations": {"impact_heal": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 0.7, "angle": 5}]}}}}})");
     root.write("gfx/effects/priest_effects.atlas", "\nmissing.png\nsize: 2,2\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n");
-    root.write("gfx/units/body.json", R"({"skeleton": {"spine": "3.7.94"},
-      "bones": [{"name": "root"}, {"name": "ATTACH_BODY", "parent": "root", "x": 4, "y": 40}],
-      "slots": [], "skins": {"default": {}}, "animations": {"stand_idle": {}}})");
-    root.write("gfx/units/body.atlas", "\nmissing.png\nsize: 2,2\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n");
-    skeletal = makeUnit(0);
-    visual = SpineNodeComponent::create(skeletal, 0, "drawable", "units/body.json", "default");
+    writeBodySkeleton("units/body.json");
+    skeletal = makeSkeletalFigure(6, 6, "units/body.json");
+    visual = dynamic_cast<SpineNodeComponent*>(skeletal->getMapRepresentation()->getVisualComponent());
     ASSERT_NE(visual, nullptr);
-    skeletal->addComponent(visual);
-    skeletal->getMapRepresentation()->setVisualComponent(visual);
     skeletal->addComponent(UnitEffectComponent::create(skeletal, 0, nullptr));
-    scene->addChild(skeletal->getMapRepresentation());
   }
 
   AttackAnimation* flash() const {

@@ -6,6 +6,7 @@
 #include "sprite_nodes/GxSpriteFrame.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "textures/GxTexture2D.h"
+#include "units/SpineNodeComponent.h"
 #include "units/UnitMapRepresentation.h"
 #include "units/VisualEffectContainer.h"
 
@@ -81,6 +82,26 @@ Unit* UnitEffectTest::makeFigure(int x, int y) {
   Unit* unit = makeUnit(0);
   FigureVisual::attach(unit, gx::GxRect(0, 0, 40, 60));
   UnitMapRepresentation* representation = unit->getMapRepresentation();
+  representation->setTilePosition(x, y);
+  map->addMapObjectAt(x, y, representation);
+  return unit;
+}
+
+void UnitEffectTest::writeBodySkeleton(const std::string& file) {
+  const std::string base = file.substr(0, file.rfind('.'));
+  root.write("gfx/" + file, R"({"skeleton": {"spine": "3.7.94"},
+    "bones": [{"name": "root"}, {"name": "ATTACH_BODY", "parent": "root", "x": 4, "y": 40}],
+    "slots": [], "skins": {"default": {}}, "animations": {"stand_idle": {}}})");
+  root.write("gfx/" + base + ".atlas", "\nmissing.png\nsize: 2,2\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n");
+}
+
+Unit* UnitEffectTest::makeSkeletalFigure(int x, int y, const std::string& file) {
+  Unit* unit = makeUnit(0);
+  SpineNodeComponent* visual = SpineNodeComponent::create(unit, 0, "drawable", file, "default");
+  if (!visual) return unit;
+  unit->addComponent(visual);
+  UnitMapRepresentation* representation = unit->getMapRepresentation();
+  representation->setVisualComponent(visual);
   representation->setTilePosition(x, y);
   map->addMapObjectAt(x, y, representation);
   return unit;

@@ -51,6 +51,12 @@ class UnitEffectTest : public UnitVisualTest {
   /// A unit of definition 0 with a FigureVisual (foot at the origin, 40 x 60), standing on the
   /// map at the tile.
   Unit* makeFigure(int x, int y);
+  /// "gfx/<file>" and its atlas: a skeleton without pictures whose bone ATTACH_BODY stands at
+  /// (4, 40), with an empty "stand_idle".
+  void writeBodySkeleton(const std::string& file);
+  /// A unit of definition 0 whose visual is a SpineNodeComponent of that skeleton, standing on
+  /// the map at the tile.
+  Unit* makeSkeletalFigure(int x, int y, const std::string& file);
   /// The effect containers now on the map.
   std::vector<VisualEffectContainer*> containers() const;
   /// The sprites of every container, wherever they hang below it.
