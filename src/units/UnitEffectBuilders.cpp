@@ -32,9 +32,9 @@ constexpr int kColumns = 3;
 constexpr int kFewestRows = 5;
 constexpr int kMostRows = 7;
 
-RandomGenerator& random() { return RandomGenerator::getGlobal(); }
-float nextFloat() { return random().nextFloat(); }
-float nextGaussian() { return random().nextGaussian(); }
+RandomGenerator& shared() { return RandomGenerator::getGlobal(); }
+float nextFloat() { return shared().nextFloat(); }
+float nextGaussian() { return shared().nextGaussian(); }
 
 /// Turns by a random angle every second, for ever; `spread` scales the normal deviate.
 gx::GxAction* spin(float spread) {
@@ -57,8 +57,8 @@ gx::GxSpriteBatchNode* createBatch(const EffectFrames& frames) {
 /// Puts the generator back where it was when the guard was made.
 class RandomStateGuard {
  public:
-  RandomStateGuard() : m_saved(random()) {}
-  ~RandomStateGuard() { random() = m_saved; }
+  RandomStateGuard() : m_saved(shared()) {}
+  ~RandomStateGuard() { shared() = m_saved; }
   RandomStateGuard(const RandomStateGuard&) = delete;
   RandomStateGuard& operator=(const RandomStateGuard&) = delete;
 
@@ -109,7 +109,7 @@ EffectFrames findEffectFrames(const std::vector<std::string>& names) {
 
 gx::GxSpriteFrame* randomFrame(const EffectFrames& frames) {
   if (frames.size() == 1) return frames.front();
-  return frames[static_cast<size_t>(random().nextIntInRange(0, static_cast<int>(frames.size()) - 1))];
+  return frames[static_cast<size_t>(shared().nextIntInRange(0, static_cast<int>(frames.size()) - 1))];
 }
 
 void buildGlowColumns(const EffectFigure& figure, const EffectFrames& frames, const ShowEffect& show) {
@@ -127,7 +127,7 @@ void buildGlowColumns(const EffectFigure& figure, const EffectFrames& frames, co
   const float holdEnd = 0.2f * kMostRows + 0.3f;
   const float lifetime = 0.2f * kMostRows + 1.5f;
   for (int column = 0; column < kColumns; ++column) {
-    const int rows = random().nextIntInRange(kFewestRows, kMostRows);
+    const int rows = shared().nextIntInRange(kFewestRows, kMostRows);
     const float phase = nextFloat();
     const float x = firstX + static_cast<float>(column) * cellWidth;
     // Shorter columns start lower, so the columns of one effect never line up.
