@@ -1,11 +1,11 @@
 // Microseconds per frame, headless at 1136 × 640, of 20 unit effects of mixed kinds (divine and
 // demonic columns, shadow and arcane swirls, fire and thaw embers, frost, storm, poison and
 // corrosive bursts, sparks, blood drops; up to 75 sprites each) running at once on 20 units of a
-// 40 × 40 map, with the particle sheet and glow shader of the built resources. Each iteration
-// plays the 20 effects, lets them run 3 frames (their batches are built), then times 30 frames on
-// the frame clock's fixed step: the update alone (actions), whole frames (update, vertex building
-// in the batches, drawing) and whole frames whose pixels a scissor box cuts away (what the CPU
-// spends). "draws" are the draw calls of one frame; "allocs" the heap allocations per timed frame.
+// 40 × 40 map, with the particle sheet and glow shader of the built resources. Each of 40
+// iterations plays the 20 effects, lets them run 3 frames (their batches are built), then times
+// 30 frames on the frame clock's fixed step: the update alone (actions), whole frames (update,
+// vertex building in the batches, drawing) and whole frames whose pixels a scissor box cuts away
+// (what the CPU spends). "draws" are the draw calls of one frame; "allocs" the heap allocations per timed frame.
 #include <GLES2/gl2.h>
 
 #include <chrono>
@@ -48,6 +48,8 @@ constexpr int kEffects = 20;
 constexpr int kMapSize = 40;
 constexpr int kWarmFrames = 3;
 constexpr int kTimedFrames = 30;  // 0.5 s: shorter than every effect's lifetime
+// Each iteration also plays, warms and clears its effects: a fixed count keeps the run short.
+constexpr int kIterations = 40;
 
 /// A figure of 40 × 60 points standing on its foot, as the effects see a unit.
 class BenchFigure : public vorrak::BaseVisualComponent {
@@ -197,14 +199,14 @@ void BM_EffectsUpdate(benchmark::State& state) {
   gx::GxScheduler* scheduler = gx::GxDirector::sharedDirector()->getScheduler();
   timeEffects(state, field, [scheduler] { scheduler->update(1.0f / 60); });
 }
-BENCHMARK(BM_EffectsUpdate)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_EffectsUpdate)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(kIterations);
 
 void BM_EffectsFrame(benchmark::State& state) {
   Field field;
   if (!field.start(state, true)) return;
   timeEffects(state, field, [] { gxbench::frame(); });
 }
-BENCHMARK(BM_EffectsFrame)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_EffectsFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(kIterations);
 
 // Whole frames with every fragment cut away by a 1-pixel scissor box: the update, the vertex
 // building in the batches and the draw calls, without the pixels llvmpipe fills.
@@ -216,7 +218,7 @@ void BM_EffectsFrameWithoutFill(benchmark::State& state) {
   timeEffects(state, field, [] { gxbench::frame(); });
   glDisable(GL_SCISSOR_TEST);
 }
-BENCHMARK(BM_EffectsFrameWithoutFill)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_EffectsFrameWithoutFill)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(kIterations);
 
 // Reference: the same map and units with no effect running.
 void BM_EmptyFieldFrame(benchmark::State& state) {
