@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GxAllocationCount.h"
+#include "GxBenchMap.h"
 #include "GxDirector.h"
 #include "base/GxAutoreleasePool.h"
 #include "core/MapObject.h"
@@ -35,15 +36,7 @@ vorrak::MapObject* makeObject() {
 /// The map with its objects, and the walk of the moving units.
 struct Battle {
   Battle() : random(1637) {
-    gx::GxDirector::sharedDirector();
-    vorrak::levelStores().tileTypes.resize(1);
-    level.width = kSize;
-    level.height = kSize;
-    level.tileWidth = 64;
-    level.tileHeight = 20;
-    level.tileGrid.assign(kSize * kSize, 0);
-    map = vorrak::HexMap::create(nullptr, &level, nullptr, {}, nullptr, true, nullptr);
-    map->retain();
+    map = gxbench::makeBenchMap(level, kSize);
     const gx::GxPoint corner = map->tileToPosition(kSize, kSize);
     // Scenery on the layers the level's sprite layers use: ground, decals, props and tree tops.
     const int sceneryLayers[] = {0, 1, 2, 7};

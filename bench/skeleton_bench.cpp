@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GxAllocationCount.h"
+#include "GxBenchSkeleton.h"
 #include "GxBenchSupport.h"
 #include "nodes/GxScene.h"
 #include "skeletal/Atlas.h"
@@ -25,50 +26,10 @@ using gxbench::kWidth;
 constexpr int kSkeletons = 100;
 constexpr int kBones = 20;
 constexpr int kSlots = 15;
-constexpr int kPage = 64;
-
-/// A tree of 20 bones (bone i hangs from bone (i − 1) / 2), pictures on the last 15, and one
-/// looping animation that turns every bone along eased curves.
-std::string skeletonJson() {
-  std::string bones = R"({"name": "b0"})";
-  std::string rotations;
-  for (int i = 1; i < kBones; ++i) {
-    bones += R"(, {"name": "b)" + std::to_string(i) + R"(", "parent": "b)" + std::to_string((i - 1) / 2) +
-             R"(", "x": 9, "rotation": )" + std::to_string(40 * (i % 3) - 40) + "}";
-    rotations += std::string(i > 1 ? ", " : "") + R"("b)" + std::to_string(i) +
-                 R"(": {"rotate": [{"time": 0, "angle": 0, "curve": [0.42, 0, 0.58, 1]}, {"time": 0.5, "angle": )" +
-                 std::to_string(10 + i) + R"(, "curve": [0.42, 0, 0.58, 1]}, {"time": 1, "angle": 0}]})";
-  }
-  std::string slots, skin;
-  for (int s = 0; s < kSlots; ++s) {
-    const std::string name = "s" + std::to_string(s);
-    slots += std::string(s ? ", " : "") + R"({"name": ")" + name + R"(", "bone": "b)" +
-             std::to_string(kBones - kSlots + s) + R"(", "attachment": ")" + name + R"("})";
-    skin += std::string(s ? ", " : "") + "\"" + name + R"(": {")" + name + R"(": {"name": "r)" + std::to_string(s) +
-            R"(", "x": 4, "width": 12, "height": 12}})";
-  }
-  return R"({"bones": [)" + bones + R"(], "slots": [)" + slots + R"(], "skins": {"default": {)" + skin +
-         R"(}}, "animations": {"wave": {"bones": {)" + rotations + "}}}}";
-}
-
-/// One 64 × 64 page of 16 cells of 16 × 16 pixels, each region a 12 × 12 square in its cell.
-std::string atlasText() {
-  std::string text = "bench.png\nsize: 64,64\n";
-  for (int r = 0; r < kSlots; ++r) {
-    text += "r" + std::to_string(r) + "\n  xy: " + std::to_string(r % 4 * 16) + ", " + std::to_string(r / 4 * 16) +
-            "\n  size: 12, 12\n";
-  }
-  return text;
-}
+constexpr int kPage = gxbench::kSkeletonPage;
 
 void createPage(skeletal::AtlasPage& page, const std::string&) {
-  std::vector<unsigned char> pixels(kPage * kPage * 4);
-  for (int i = 0; i < kPage * kPage; ++i) {
-    pixels[i * 4 + 0] = static_cast<unsigned char>(i * 3);
-    pixels[i * 4 + 1] = static_cast<unsigned char>(200 - i % 64);
-    pixels[i * 4 + 2] = 160;
-    pixels[i * 4 + 3] = 255;
-  }
+  const std::vector<unsigned char> pixels = gxbench::skeletonPagePixels();
   auto* texture = new gx::GxTexture2D();
   texture->initWithData(pixels.data(), gx::kGxTexture2DPixelFormat_RGBA8888, kPage, kPage, gx::GxSize(kPage, kPage));
   page.texture = texture;
@@ -98,9 +59,9 @@ struct Crowd {
     host.disposeAtlasPageTexture = disposePage;
     skeletal::setHostFunctions(host);
     std::string error;
-    atlas = skeletal::Atlas::parse(atlasText(), "", &error);
+    atlas = skeletal::Atlas::parse(gxbench::skeletonAtlasText("bench.png"), "", &error);
     skeletal::RigReader reader(atlas.get());
-    if (atlas) rig = reader.read(skeletonJson());
+    if (atlas) rig = reader.read(gxbench::skeletonJson(kBones, kSlots, {{"wave", 1.0f}}));
     if (!rig) {
       gxbench::fail(state, "bench skeleton: " + error + reader.error());
       return false;

@@ -1,5 +1,7 @@
 #include "core/BaseInputComponent.h"
 
+#include "map/TouchTimer.h"
+
 namespace vorrak {
 
 namespace {
@@ -30,6 +32,7 @@ void BaseInputComponent::resetTouchState() {
   touchState().owners.clear();
   touchState().active.clear();
   touchState().activeCount = 0;
+  TouchTimer::resetShared();
 }
 
 std::map<int, BaseInputComponent*>& BaseInputComponent::touchOwners() { return touchState().owners; }

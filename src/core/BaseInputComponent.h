@@ -24,7 +24,8 @@ class BaseInputComponent : public Component, public gx::GxStandardTouchDelegate 
   /// Two-finger gestures are handled while exactly two touches are down.
   bool isPinchEnabled() const { return m_pinchEnabled; }
 
-  /// No touch down and none claimed; the battle scene calls it when it sets up or loads.
+  /// No touch down, none claimed and the long-press timer idle; the battle scene calls it when it
+  /// sets up or loads.
   static void resetTouchState();
 
  protected:

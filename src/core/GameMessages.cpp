@@ -47,7 +47,7 @@ UnitInteractionMessage::~UnitInteractionMessage() {
   release(m_target);
 }
 
-UnitBuffMessage::UnitBuffMessage(int type, Unit* source, Unit* target, BuffData* buffData,
+UnitBuffMessage::UnitBuffMessage(int type, Unit* source, Unit* target, const BuffData* buffData,
                                  const AbilityProgress& abilityProgress)
     : UnitInteractionMessage(type, source, target, 0), m_buffData(buffData), m_abilityProgress(abilityProgress) {}
 

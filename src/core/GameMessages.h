@@ -106,13 +106,14 @@ class TargetedUnitInteractionMessage : public UnitInteractionMessage {
 /// A buff put on or taken from a unit; the buff definition is borrowed, the progress copied.
 class UnitBuffMessage : public UnitInteractionMessage {
  public:
-  UnitBuffMessage(int type, Unit* source, Unit* target, BuffData* buffData, const AbilityProgress& abilityProgress);
+  UnitBuffMessage(int type, Unit* source, Unit* target, const BuffData* buffData,
+                  const AbilityProgress& abilityProgress);
 
-  BuffData* getBuffData() const { return m_buffData; }
+  const BuffData* getBuffData() const { return m_buffData; }
   const AbilityProgress& getAbilityProgress() const { return m_abilityProgress; }
 
  private:
-  BuffData* m_buffData;
+  const BuffData* m_buffData;
   AbilityProgress m_abilityProgress;
 };
 

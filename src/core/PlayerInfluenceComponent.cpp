@@ -106,7 +106,7 @@ int PlayerInfluenceComponent::getReach(Unit* unit) {
   int reach = 0;
   for (const AbilityData* ability : definition->abilities) {
     if (!ability || ability->targetRelation == 0) continue;
-    const float range = UnitServices::get().getFloat(ability->range, *unit, nullptr, unit->getAbilityProgress(ability));
+    const float range = UnitServices::get().getFloat(ability->range, unit, nullptr, unit->getAbilityProgress(ability));
     reach = std::max(reach, static_cast<int>(range));
   }
   return reach;

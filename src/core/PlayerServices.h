@@ -12,7 +12,7 @@ class GxAction;
 
 namespace vorrak {
 
-class AbilityCastingInfo;
+struct AbilityCastingInfo;
 class HexMap;
 class HexTile;
 class Player;

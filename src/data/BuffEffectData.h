@@ -12,10 +12,23 @@
 namespace vorrak {
 
 class AbilityData;
+class AbilityProgress;
+class ActorObject;
 class BuffEffectData;
+class Unit;
+struct AbilityTarget;
 
-/// When a proc fires, whom it casts at and what it casts.
+/// When a proc fires, whom it casts at and what it casts. The texts and the firing belong to the
+/// game (core/Proc.cpp); the level database only reads the record.
 struct ProcData {
+  /// The localised line naming the trigger; empty for an unknown trigger.
+  std::string getTriggerText() const;
+  /// The trigger's icon frame; empty for an unknown trigger.
+  std::string getIconName() const;
+  /// The description key's text when set, else a text built from the target mode, the chance
+  /// (as a percentage when below 1) and the ability's name.
+  std::string getDescription(ActorObject* caster, const AbilityProgress& progress, const AbilityData* ability) const;
+
   int32_t trigger = -1;  ///< 0 holder attacked, 1 holder casts, 2 a unit moves into sight, 3 holder dies
   bool onAlly = false;
   bool onEnemy = false;
@@ -32,6 +45,18 @@ struct ProcData {
 
 /// A proc of a buff-like definition, pointing back at the definition that carries it.
 struct Proc {
+  /// Result bits of tryTrigger.
+  enum : int { kCast = 1, kConsumed = 2, kKeepAlive = 4 };
+
+  /// The holder's event (`other` may be null, `targets` too) reaches the proc: kCast when a cast
+  /// was dispatched (message 129), kKeepAlive when it keeps its holder alive, and kConsumed with
+  /// either when its executions are above 0, so the carrying buff goes.
+  int tryTrigger(int trigger, Unit* holder, Unit* other, const std::vector<AbilityTarget>* targets,
+                 ActorObject* buffCaster, const std::string& abilityId, const AbilityProgress& progress) const;
+  /// One cast attempt at one target; true when the cast was dispatched.
+  bool onTrigger(int trigger, Unit* other, Unit* target, ActorObject* caster, const std::string& abilityId,
+                 const AbilityProgress& progress, int executions) const;
+
   ProcData data;
   const BuffEffectData* owner = nullptr;
   int executedCount = 0;

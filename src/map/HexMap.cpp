@@ -59,6 +59,9 @@ HexMap::~HexMap() {
   GX_SAFE_RELEASE(m_wayCostLabelHolder);
   if (s_current == this) s_current = nullptr;
   releaseRangeOverlays();
+  for (gx::GxNode* batch : m_backgroundBatches) batch->release();
+  for (gx::GxNode* batch : m_foregroundBatches) batch->release();
+  GX_SAFE_RELEASE(m_weatherOverlay);
 }
 
 bool HexMap::init(LevelData* level, ThemeData* theme, const std::vector<std::string>& conditions, Context* blackboard,
@@ -68,6 +71,7 @@ bool HexMap::init(LevelData* level, ThemeData* theme, const std::vector<std::str
   m_theme = theme;
   m_level = level;
   m_flagHandler = flags;
+  m_viewArea = calculateViewArea();
   if (level) {
     const LevelRect tileSize = level->getTileSize();
     m_geometry = HexGeometry::fromTileSize(tileSize.width, tileSize.height);
@@ -196,11 +200,6 @@ void HexMap::removeChild(gx::GxNode* child, bool cleanup) {
 void HexMap::cleanup() {
   gx::GxNode::cleanup();
   m_drawList.clear();
-}
-
-void HexMap::visit() {
-  sortDrawList();
-  gx::GxNode::visit();
 }
 
 void HexMap::occupyTiles(Unit* unit) {

@@ -8,12 +8,14 @@
 
 #include "base/GxGeometry.h"
 #include "core/GameObject.h"
+#include "map/Chaser.h"
 #include "map/HexGeometry.h"
 #include "map/MapDrawList.h"
 #include "solvane/gx/Properties.h"
 
 namespace gx {
 class GxArray;
+class GxFiniteTimeAction;
 }  // namespace gx
 
 namespace vorrak {
@@ -25,6 +27,7 @@ class DataChunkOutputStream;
 class FlagHandler;
 class GameScene;
 class HexTile;
+class IMapTargeting;
 class LevelData;
 class MapObject;
 class PlayerTouchInputComponent;
@@ -36,6 +39,10 @@ struct ThemeData;
 /// while it lives, getCurrent() names it.
 class HexMap : public GameObject {
  public:
+  /// Action tags on the map node: a scripted camera move, and the glide after a drag.
+  static constexpr int kCameraMoveTag = 1;
+  static constexpr int kGlideTag = 2;
+
   /// Autoreleased, or null when init fails. The scene is not retained.
   static HexMap* create(GameScene* scene, LevelData* level, ThemeData* theme, const std::vector<std::string>& conditions,
                         Context* blackboard, bool newGame, FlagHandler* flags);
@@ -103,7 +110,87 @@ class HexMap : public GameObject {
   void removeChild(gx::GxNode* child, bool cleanup) override;
   /// Also releases the draw list.
   void cleanup() override;
+  /// Sorts the pending draw-list range, then draws through draw(); the engine's child order is
+  /// not used.
   void visit() override;
+  /// The batches and the listed objects in draw order, objects outside the culling rectangle
+  /// left out; then the weather overlay when the effects option is on.
+  void draw() override;
+  /// The camera's part of the frame: chase, zoom step, clamp, visible area.
+  void update(float dt) override;
+
+  // The map node is the camera: its position and scale decide what is seen. The setters mark the
+  // view dirty only when something changes; scaling outside a pinch also sets both zooms.
+  using gx::GxNode::setPosition;
+  void setPosition(const gx::GxPoint& position) override;
+  void setScale(float scale) override;
+  void setScaleX(float scale) override { setScale(scale); }
+  void setScaleY(float scale) override { setScale(scale); }
+  /// Ignored: the map always scales uniformly.
+  void setScale(float scaleX, float scaleY) override {}
+
+  /// Chase, zoom step, position clamp and, when dirty, the visible area; part of update.
+  void updateCamera(float dt);
+  /// The visible screen less 25 points at either side, 60 at the top and 25 at the bottom
+  /// unless the rule flag "GOLD" is set.
+  gx::GxRect calculateViewArea() const;
+  /// What map markers keep objects inside; computed at init.
+  const gx::GxRect& getViewArea() const { return m_viewArea; }
+  /// The visible area and the culling rectangle (20 points wider on every side) from the node's
+  /// position and scale, in map space ignoring the tilt; moves the weather overlay along.
+  void updateVisibleArea();
+  const gx::GxRect& getVisibleArea() const { return m_visibleArea; }
+  const gx::GxRect& getCullingRect() const { return m_cullingRect; }
+  bool isViewDirty() const { return m_viewDirty; }
+  /// The clamped node position that shows the map point 35 above `point` mid-window.
+  gx::GxPoint getCenteringPosition(const gx::GxPoint& point, float scale) const;
+  gx::GxPoint getCenteringPositionForObject(MapObject* object, float scale) const;
+  /// Keeps the map on screen at that scale; the bounds lean with the tilt.
+  void clampPosition(gx::GxPoint& position, float scale) const;
+  /// The chase camera follows the unit's map representation; null stops it.
+  void setChaseTarget(Unit* unit);
+  void setChaseNode(gx::GxNode* node);
+  HexMapChaseCam& getChaseCam() { return m_chaseCam; }
+
+  void setPinchZoomActive(bool active) { m_pinchZoomActive = active; }
+  bool isPinchZoomActive() const { return m_pinchZoomActive; }
+  /// A pinch ends at `scale` about the focus: the zoom the map settles on is clamped to
+  /// [0.55, 1.5], or to the zoom at which a narrow map fills the window less 100 points.
+  void setZoom(float scale, float fx, float fy);
+  /// During a pinch: beyond its limits the zoom follows ever more weakly, by at most π / 15.
+  void setZoomElastic(float scale, float fx, float fy);
+  /// Scales the node about the focus, a screen point that keeps its map point.
+  void applyZoom(float scale, float fx, float fy);
+  /// Eases the scale towards the target zoom about the last focus; skips the frame after a pinch.
+  void updateZoom(float dt);
+  float getCurrentZoom() const { return m_currentZoom; }
+  float getTargetZoom() const { return m_targetZoom; }
+  const gx::GxPoint& getZoomFocus() const { return m_zoomFocus; }
+
+  /// Not run: an action with tag 1 that stops the chase and eases position and scale to centre
+  /// the point. A running camera move (tag 1) is stopped when this is made.
+  gx::GxFiniteTimeAction* createCameraMoveToPoint(const gx::GxPoint& point, float duration, float scale);
+  gx::GxFiniteTimeAction* createCameraMoveToObject(MapObject* object, float duration, float scale);
+  /// Keeps the current scale.
+  gx::GxFiniteTimeAction* createCameraMoveToObject(MapObject* object, float duration);
+  /// The zoom, within [0.55, 1.2], at which both map points fit well inside the window.
+  float calculateZoomToShow(const gx::GxPoint& a, const gx::GxPoint& b);
+  /// How far from the window centre, along `v`, the inner view edge lies.
+  float distanceToViewEdge(const gx::GxPoint& v) const;
+  /// Tells the map control (message 278) to forget its last drag, so no glide follows.
+  void cancelDragMomentum();
+  /// The node's scheduled updates and actions, then its children's from the last, recursively.
+  static void pauseAll(gx::GxNode* node);
+  static void resumeAll(gx::GxNode* node);
+
+  /// Tile-layer batches, retained; drawn with nearest filtering, the background ones before the
+  /// first object above layer 0, the foreground ones before the first above layer 1.
+  void addBackgroundBatch(gx::GxNode* batch);
+  void addForegroundBatch(gx::GxNode* batch);
+  /// Retained; null removes it. Told the view position when the visible area changes when it is
+  /// an IWeatherView.
+  void setWeatherOverlay(gx::GxNode* overlay);
+  gx::GxNode* getWeatherOverlay() const { return m_weatherOverlay; }
 
   /// Adds the unit to the tiles it occupies, or removes it from them.
   void occupyTiles(Unit* unit);
@@ -143,6 +230,10 @@ class HexMap : public GameObject {
   /// Not retained beyond the component list; null until the map's input is attached.
   PlayerTouchInputComponent* getTouchInputComponent() const { return m_touchInputComponent; }
   AbilityCastingComponent* getAbilityCastingComponent() const { return m_abilityCastingComponent; }
+  /// Not retained. What the map control reads of the cast waiting for a target; the ability
+  /// casting component provides it. Null: nothing is being cast.
+  void setTargeting(IMapTargeting* targeting) { m_targeting = targeting; }
+  IMapTargeting* getTargeting() const { return m_targeting; }
   /// Not owned.
   void setTheme(ThemeData* theme);
   ThemeData* getTheme() const { return m_theme; }
@@ -169,6 +260,8 @@ class HexMap : public GameObject {
   void buildTiles();
   /// Drops every kept range border and background.
   void releaseRangeOverlays();
+  /// Visits the batches with nearest filtering.
+  static void drawBatches(const std::vector<gx::GxNode*>& batches);
 
   HexGeometry m_geometry;
   bool m_panelOpen = false;
@@ -186,6 +279,20 @@ class HexMap : public GameObject {
   FlagHandler* m_flagHandler = nullptr;
   GameScene* m_scene = nullptr;
   solvane::Properties m_levelRules;
+  IMapTargeting* m_targeting = nullptr;
+  HexMapChaseCam m_chaseCam{this};
+  gx::GxPoint m_zoomFocus;  ///< a screen point
+  float m_currentZoom = 1;
+  float m_targetZoom = 1;
+  bool m_pinchZoomActive = false;
+  bool m_skipNextZoomStep = false;
+  bool m_viewDirty = true;
+  gx::GxRect m_viewArea;
+  gx::GxRect m_visibleArea;  ///< map space
+  gx::GxRect m_cullingRect;  ///< map space
+  std::vector<gx::GxNode*> m_backgroundBatches;  ///< retained
+  std::vector<gx::GxNode*> m_foregroundBatches;  ///< retained
+  gx::GxNode* m_weatherOverlay = nullptr;        ///< retained
 };
 
 }  // namespace vorrak

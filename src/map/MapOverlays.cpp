@@ -1,5 +1,7 @@
 #include "map/MapOverlays.h"
 
+#include "map/TargetCrosshair.h"
+
 namespace vorrak {
 
 namespace {
@@ -12,6 +14,7 @@ MapOverlayFactory defaults() {
   factory.createMovementStep = [](const std::string&, const std::string&) {
     return static_cast<MapObject*>(TileOverlayNode::create());
   };
+  factory.createCrosshair = [] { return static_cast<MapObject*>(PlainCrosshair::create()); };
   return factory;
 }
 

@@ -32,6 +32,14 @@ class IWayCostIndicator {
   virtual void hideAnimated(float duration) = 0;
 };
 
+/// What the map tells its weather overlay when the view moves.
+class IWeatherView {
+ public:
+  virtual ~IWeatherView() = default;
+  /// The map point at the middle of the window, untilted.
+  virtual void setViewPosition(float x, float y) = 0;
+};
+
 /// A plain overlay node with opacity and nothing to draw: what a tile shows until real markers
 /// are plugged in.
 class TileOverlayNode : public MapObject, public solvane::DefaultRGBAProtocol {
@@ -55,9 +63,11 @@ struct MapOverlayFactory {
       createRangeBackground;
   /// The outline of `tiles`; an IRangeOverlay.
   std::function<MapObject*(gx::GxArray* tiles, int colourIndex)> createRangeBorder;
+  /// The map control's target crosshair; an ITargetCrosshair.
+  std::function<MapObject*()> createCrosshair;
 
-  /// The process-wide makers. The tile markers default to TileOverlayNode; the range makers to
-  /// none, so no range is drawn.
+  /// The process-wide makers. The tile markers default to TileOverlayNode, the crosshair to
+  /// PlainCrosshair; the range makers to none, so no range is drawn.
   static MapOverlayFactory& get();
   /// Back to the defaults.
   static void reset();

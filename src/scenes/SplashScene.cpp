@@ -25,6 +25,7 @@
 #include "services/GameAnalytics.h"
 #include "sound/SoundSystem.h"
 #include "sprite_nodes/GxSprite.h"
+#include "units/AnimationTable.h"
 
 namespace vorrak {
 
@@ -247,6 +248,7 @@ void SplashScene::loadSounds() {
 }
 
 void SplashScene::loadGameData() {
+  loadAnimationTable();
   NameTableSet nameTables;
   LevelData::loadAnimationsFile(nameTables);
   LevelData::loadTilesFile(nameTables);

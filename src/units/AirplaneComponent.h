@@ -21,6 +21,9 @@ class AirplaneComponent : public Component {
   void initFuel();
   /// The unit's current action points, which the fuel is compared with.
   int getUnitActionPoints() const;
+  /// The owner's turn starts; `spent` turns of fuel go while flying. Fuel and landing rules come
+  /// with the airplane's flight.
+  void onTurnStart(int spent) {}
   /// Landed: layer 7, priority 5; flying: layer 7, priority 7.
   void setLandedAtSpawn();
   void setFlyingAtSpawn();

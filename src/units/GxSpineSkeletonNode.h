@@ -23,6 +23,10 @@ class GxSpineSkeletonNode : public SkeletonAnimation {
 
   using SkeletonAnimation::addAnimation;
   using SkeletonAnimation::setAnimation;
+  /// False, keeping the skin, when the skeleton has none of that name.
+  using SkeletonRenderer::setSkin;
+  /// The cross-fade time between two animations of this node; unknown names are ignored.
+  using SkeletonAnimation::setMix;
   /// Track 0.
   skeletal::Animator::Entry* setAnimation(const std::string& animationName, bool loop);
   skeletal::Animator::Entry* addAnimation(const std::string& animationName, bool loop, float delay);

@@ -15,10 +15,10 @@ class GxObject;
 
 namespace vorrak {
 
-class AbilityCastingInfo;
 class ActorObject;
 class Unit;
 class UnitSaveState;
+struct AbilityCastingInfo;
 
 /// A request to one game object's task handlers: a task type and two small values. Payload
 /// subclasses add what a task carries; handlers test the class with taskAs (TaskTypes.h).

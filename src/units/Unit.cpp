@@ -20,6 +20,7 @@
 #include "units/SupplyComponent.h"
 #include "units/TaskTypes.h"
 #include "units/UnitCooldowns.h"
+#include "units/UnitDefinitions.h"
 #include "units/UnitMapRepresentation.h"
 #include "units/UnitServices.h"
 
@@ -50,6 +51,7 @@ Unit::~Unit() {
   }
   GX_SAFE_RELEASE(m_cooldowns);
   GX_SAFE_RELEASE(m_hexMap);
+  GX_SAFE_RELEASE(m_pendingKiller);
 }
 
 Unit* Unit::create(bool displayOnly) {
@@ -294,7 +296,7 @@ bool Unit::payCost(const std::map<int, int>& cost, GameObject* source) {
   return true;
 }
 
-int Unit::getStat(int id) const { return static_cast<int>(getStatFloat(id)); }
+int Unit::getStat(int id) const { return truncateToInt(getStatFloat(id)); }
 
 float Unit::getStatFloat(int id) const {
   const auto found = m_stats.find(id);
@@ -324,32 +326,6 @@ bool Unit::needsRefill(bool withSupply) const {
 }
 
 bool Unit::usesMana() const { return m_unitData && m_unitData->usesMana; }
-
-void Unit::recalculateStats() {
-  m_stats.clear();
-  m_damageReduction.clear();
-  m_damageDivisor.clear();
-  if (m_unitData) {
-    UnitServices& services = UnitServices::get();
-    const AbilityProgress none;
-    for (const auto& entry : m_unitData->statFormulas) {
-      m_stats[entry.first] = services.getFloat(entry.second, *this, nullptr, none);
-    }
-  }
-  const uint32_t flags = m_baseStateFlags;
-  if (flags != m_stateFlags) {
-    const uint32_t old = m_stateFlags;
-    m_stateFlags = flags;
-    executeTask(UnitTaskData(OBJECT_TASK_STATE_FLAGS_CHANGED, this, static_cast<int>(old), static_cast<int>(flags)));
-  }
-  for (int kind = 5; kind >= 0; --kind) m_resources[kind] = std::min(getResource(kind), getMaxResource(kind));
-  executeTask(TaskData(OBJECT_TASK_VALUES_CHANGED));
-}
-
-void Unit::refreshEffects() {
-  recalculateStats();
-  executeTask(UnitTaskData(OBJECT_TASK_SKIN_CHANGED, this));
-}
 
 bool Unit::isCastingBlocked() const {
   if (isInState(kStunned) || isInState(kFrozen)) return true;
@@ -392,29 +368,6 @@ void Unit::changeLifetime(int delta) {
   }
 }
 
-void Unit::checkDeath(int kind, int value, GameObject* source) {
-  if (kind != 0 || value > getHealthFloor() || m_invincible) return;
-  die(source);
-}
-
-void Unit::die(GameObject* killer) {
-  m_present = false;
-  ++m_deathCount;
-  if (m_lifeState != 0) {
-    m_lifeState = 0;
-    storeResource(0, 0);
-  }
-  executeTask(TaskData(OBJECT_TASK_UNIT_DIED));
-  executeTask(TaskData(OBJECT_TASK_MOVEMENT_RANGE));
-  if (m_player) UnitServices::get().addMapObject(m_player, this);
-  if (m_representation) m_representation->playDeathAnimation();
-  dispatch(UnitInteractionMessage(kMsgUnitKilled, dynamic_cast<Unit*>(killer), this, 0));
-  if (getActorId() == -1) return;
-  for (Unit* summoned : getSummonedUnits()) {
-    if ((summoned->m_summonFlags & 1) && summoned->isAlive()) summoned->setResource(0, 0, killer);
-  }
-}
-
 void Unit::revive() {
   changeState(1);
   m_present = true;
@@ -439,6 +392,7 @@ void Unit::retreat() {
   }
   executeTask(TaskData(OBJECT_TASK_UNIT_DIED));
   if (m_hexMap && m_hexMap->getActiveSelection() == this) executeTask(TaskData(OBJECT_TASK_MOVEMENT_RANGE));
+  removeAllBuffs();
   if (m_player) UnitServices::get().addMapObject(m_player, this);
   if (m_representation) m_representation->despawnWithSummonEffect();
   dispatch(UnitMessage(kMsgUnit65, 1, 0, this));
@@ -573,6 +527,12 @@ void Unit::refreshForTurn() {
   if (m_supply && getUnitClass() == 0) m_supply->setSupply(m_supply->getSupply());
   m_turnCounter = 0;
   executeTask(TaskData(OBJECT_TASK_VALUES_CHANGED));
+}
+
+void Unit::setWantsToTalk(bool wants) {
+  if (wants == m_wantsToTalk) return;
+  m_wantsToTalk = wants;
+  if (wants) dispatch(UnitMessage(kMsgUnit250, this));
 }
 
 RandomGenerator& Unit::getGoldDropRandom() {

@@ -10,12 +10,15 @@
 #include "core/ActorObject.h"
 #include "core/Coordinate.h"
 #include "core/GameObject.h"
+#include "units/DamageRecord.h"
+#include "units/UnitEffects.h"
 
 namespace vorrak {
 
 class AbilityComponent;
 class AbilityData;
 class AirplaneComponent;
+class BuffData;
 class Character;
 class HexMap;
 class HexTile;
@@ -26,6 +29,10 @@ class TransportComponent;
 class UnitCooldowns;
 class UnitData;
 class UnitMapRepresentation;
+class UnitSaveState;
+struct AbilityCastingInfo;
+struct AbilityTarget;
+struct AbilityTargetInfo;
 struct FactionData;
 
 /// A fighting piece on the battle map: a game object whose components act for it, and an actor
@@ -136,6 +143,10 @@ class Unit : public GameObject, public ActorObject {
   void setPositionY(float y) override {}
   /// The game object's teardown, then the representation's.
   void teardown() override;
+  /// The turn cycle, other units' moves and removal, casts and requests that name the unit.
+  void handleEvent(const Message& message) override;
+  /// Registers for the messages handleEvent handles; once, when the factory spawns a map unit.
+  void registerForMessages();
 
   // Set-up.
   void setDataIndex(int index);
@@ -251,13 +262,77 @@ class Unit : public GameObject, public ActorObject {
   void setInvincible(bool invincible) { m_invincible = invincible; }
   float getInvincibleFraction() const { return m_invincibleFraction; }
   void setInvincibleFraction(float fraction) { m_invincibleFraction = fraction; }
-  /// Health at the floor: kills a unit that is not invincible.
+  /// Health at the floor kills a unit that is not invincible, unless a proc saves it (health 1)
+  /// or postpones the death to the end of the cast (message 128).
   void checkDeath(int kind, int value, GameObject* source);
-  /// The unit dies: not present, one more death, task 18 then 27, the owner's object list, the
-  /// representation's death, message 66.
+  /// The unit dies: not present, one more death, tasks 18 and 27, no buffs, the owner's object
+  /// list, the representation's death, messages 65 (on a human turn) and 66, then the summoner
+  /// and the bound summons.
   void die(GameObject* killer);
   /// Back to play with full resources.
   void revive();
+
+  // Damage and healing. The calculations change nothing; the amount is an int.
+  DamageRecord calculateDamage(int kind, int damageType, int amount, Unit* source, const AbilityTargetInfo& target,
+                               RandomGenerator* random, int flags) const;
+  DamageRecord calculateHealing(int kind, int amount, Unit* source, const AbilityTargetInfo& target,
+                                RandomGenerator* random, int flags) const;
+  /// Applies the damage (a negative amount raises the resource), lets procs react unless the cast
+  /// is a turn effect, dispatches 130 and executes task 124.
+  DamageRecord takeDamage(int kind, int damageType, int amount, Unit* source, const AbilityTargetInfo& target,
+                          RandomGenerator* random, int flags);
+  /// Dispatches 131 and executes task 125.
+  DamageRecord heal(int kind, int amount, Unit* source, const AbilityTargetInfo& target, RandomGenerator* random,
+                    int flags);
+  /// The killer kept while a proc postponed the death; retained.
+  GameObject* getPendingKiller() const { return m_pendingKiller; }
+
+  // Buffs, auras and active effects.
+  const std::vector<BuffEntry>& getBuffs() const { return m_buffs; }
+  const std::vector<EffectOnUnit>& getAuras() const { return m_auras; }
+  const std::vector<EffectOnUnit>& getActiveEffects() const { return m_activeEffects; }
+  /// Resisted: message 133. A buff of the same source is renewed silently; a new one is applied
+  /// and announced with 132.
+  void addBuff(ActorObject* source, const AbilityCastingInfo& cast, const BuffData* buff);
+  /// Marks buffs of the type from the newest, at most `count` when above 0; the number marked.
+  int removeBuffsOfType(int type, int count);
+  void removeBuffsById(const std::string& id);
+  void removeAllBuffs();
+  /// Erases the marked entries; refreshes the effects when any went.
+  void purgeRemovedBuffs();
+  /// Null when the unit has no such entry.
+  BuffEntry* findBuff(ActorObject* source, const BuffData* buff);
+  /// The buffs that the player's units cast count down one turn; true when one ran out.
+  bool countDownBuffsOf(Player* player);
+  /// Puts on the buffs that the learned passive abilities grant their owner.
+  void applyAbilityBuffs();
+  /// Runs every active effect's turn action once; the first death ends the pass.
+  void applyTurnEffects();
+  /// True while some unit runs applyTurnEffects: removals only mark and deaths skip the procs.
+  static bool isApplyingTurnEffects() { return s_applyingTurnEffects; }
+  /// Asks every proc of the active effects; the union of their result bits (1 postpone or cancel,
+  /// 2 buffs consumed, 4 survive). `targets` may be null.
+  int triggerProcs(int trigger, Unit* other, const std::vector<AbilityTarget>* targets, const std::string& abilityId);
+  /// Clears and fills `into` with the auras of the units around that reach this one.
+  void collectAuras(std::vector<EffectOnUnit>& into);
+  /// Refreshes the effects when the auras reaching the unit changed.
+  void refreshAuras();
+  bool hasDirectEffectBuff() const;
+  bool hasHiddenDirectEffect() const;
+  /// The definition's formula, else 1 for stats 7 and 8, 0.1 for stat 9 and 0.
+  float computeBaseStat(int id);
+  std::map<int, float> computeBaseStats();
+  /// The definitions carry no base reductions; 0.
+  int getBaseDamageReduction(int type) const { return 0; }
+  float getBaseDamageDivisor(int type) const { return 1.0f; }
+  /// Absent: none.
+  const std::map<int, int>& getDamageReductions() const { return m_damageReduction; }
+  const std::map<int, float>& getDamageDivisors() const { return m_damageDivisor; }
+
+  // Saving.
+  UnitSaveState getSaveState();
+  /// Restores a unit the factory made for the saved definition.
+  void applySaveState(const UnitSaveState& state);
 
   // Owner and sides.
   Player* getPlayer() const { return m_player; }
@@ -356,7 +431,8 @@ class Unit : public GameObject, public ActorObject {
 
   // Other.
   bool wantsToTalk() const { return m_wantsToTalk; }
-  void setWantsToTalk(bool wants) { m_wantsToTalk = wants; }
+  /// Dispatches 250 when the flag becomes set.
+  void setWantsToTalk(bool wants);
   /// The gold this unit drops now; draws from getGoldDropRandom.
   int rollGoldDrop();
   int getGoldLoot() const;
@@ -429,7 +505,21 @@ class Unit : public GameObject, public ActorObject {
   UnitMapRepresentation* m_representation = nullptr;  ///< retained
   int m_deathCount = 0;
   int m_lifetime = -1;
-  GameObject* m_pendingKiller = nullptr;
+  GameObject* m_pendingKiller = nullptr;  ///< retained
+  std::vector<BuffEntry> m_buffs;
+  std::vector<EffectOnUnit> m_auras;
+  std::vector<EffectOnUnit> m_activeEffects;
+
+ private:
+  /// Calls `visit` with each aura reaching this unit, in order, until it returns false.
+  template <typename Visit>
+  void visitAuras(Visit&& visit);
+  void setPendingKiller(GameObject* killer);
+  void handleTurnStart(const Message& message);
+  void handleAbilityEnded(const Message& message);
+  void handleTooltipRequest(const Message& message);
+
+  static bool s_applyingTurnEffects;
 };
 
 }  // namespace vorrak

@@ -51,6 +51,7 @@ const AbilityData* Unit::getAbilityAt(int index) const {
 
 void Unit::setAbilityProgressList(const std::vector<AbilityProgress>& list) {
   m_abilities = list;
+  applyAbilityBuffs();
   refreshEffects();
 }
 

@@ -1,5 +1,9 @@
 #include "units/UnitDefinitions.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
 #include "core/RandomGenerator.h"
 #include "data/AbilityData.h"
 #include "data/Localization.h"
@@ -49,7 +53,7 @@ int getFactionRelation(ActorObject* a, ActorObject* b) {
   static const FactionData kNoFaction;
   const FactionData* own = a ? a->getFactionData() : nullptr;
   const FactionData* other = b ? b->getFactionData() : nullptr;
-  return (own ? own : &kNoFaction)->getRelation(other ? other->id : std::string());
+  return (own ? own : &kNoFaction)->getRelation((other ? other : &kNoFaction)->id);
 }
 
 bool isFactionRelation(ActorObject* a, ActorObject* b, int kind) {
@@ -78,7 +82,26 @@ bool canAbilityAffect(Unit* caster, Unit* unit, const AbilityProgress& progress)
   if (!caster || !unit || !unit->isAlive()) return false;
   const AbilityData* ability = AbilityData::getById(progress.getAbilityId());
   if (!ability || !isFactionRelation(caster, unit, ability->targetRelation)) return false;
-  return UnitServices::get().getBool(ability->targetCondition, *caster, unit, progress);
+  return UnitServices::get().getBool(ability->targetCondition, caster, unit, progress);
+}
+
+bool isTileInRange(const Coordinate& centre, const Coordinate& tile, int radius) {
+  if (radius <= 0) return false;
+  const int rows = std::abs(tile.y - centre.y);
+  if (rows > radius) return false;
+  // Walking away from the centre's row, an odd row loses a tile on the right and an even row
+  // one on the left, alike above and below.
+  const bool centreOdd = (centre.y & 1) != 0;
+  const int oddRows = centreOdd ? rows / 2 : (rows + 1) / 2;
+  const int evenRows = rows - oddRows;
+  return tile.x >= centre.x - radius + evenRows && tile.x <= centre.x + radius - oddRows;
+}
+
+int truncateToInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return static_cast<int>(value);
 }
 
 namespace UnitUtils {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Coordinate.h"
+
 namespace vorrak {
 
 class AbilityProgress;
@@ -28,6 +30,12 @@ constexpr int kFriendlyFireFlag = 0x20;
 bool isValidTarget(ActorObject* source, ActorObject* target, int kind, int* flags, bool wantDead);
 /// A living unit in the ability's relation to the caster that meets its condition formula.
 bool canAbilityAffect(Unit* caster, Unit* unit, const AbilityProgress& progress);
+
+/// Whether the tile lies in the path-finding range of `radius` around the centre: none for a
+/// radius of 0 or less, else the rows of the offset layout narrowing by one tile per row.
+bool isTileInRange(const Coordinate& centre, const Coordinate& tile, int radius);
+/// Toward zero, held to the int range; 0 for not-a-number. Amounts from formulas may be anything.
+int truncateToInt(double value);
 
 namespace UnitUtils {
 

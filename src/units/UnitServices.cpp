@@ -2,6 +2,8 @@
 
 #include "data/AbilityData.h"
 #include "data/AbilityFormula.h"
+#include "units/Unit.h"
+#include "units/UnitDefinitions.h"
 
 namespace vorrak {
 
@@ -32,6 +34,11 @@ void UnitServices::addMapObject(Player* player, Unit* unit) {}
 
 void UnitServices::removeUnit(Player* player, Unit* unit) {}
 
+const std::vector<Unit*>& UnitServices::getUnits(Player* player) {
+  static const std::vector<Unit*> none;
+  return none;
+}
+
 float UnitServices::getResourceCost(const AbilityData& ability, Unit& unit, const AbilityProgress& progress, int kind) {
   const auto found = ability.resourceCosts.find(kind);
   return found == ability.resourceCosts.end() ? 0.0f : constantValue(found->second);
@@ -41,17 +48,33 @@ bool UnitServices::checkCastConditions(const AbilityData& ability, Unit& caster,
   return true;
 }
 
-float UnitServices::getFloat(const AbilityFormula& formula, Unit& caster, Unit* target,
+float UnitServices::getFloat(const AbilityFormula& formula, ActorObject* caster, ActorObject* target,
                              const AbilityProgress& progress) {
   return constantValue(formula);
 }
 
-bool UnitServices::getBool(const AbilityFormula& formula, Unit& caster, Unit* target, const AbilityProgress& progress) {
+int UnitServices::getInt(const AbilityFormula& formula, ActorObject* caster, ActorObject* target,
+                         const AbilityProgress& progress) {
+  return truncateToInt(getFloat(formula, caster, target, progress));
+}
+
+bool UnitServices::getBool(const AbilityFormula& formula, ActorObject* caster, ActorObject* target,
+                           const AbilityProgress& progress) {
   // An expression cannot be evaluated here and refuses nothing.
   return formula.getExpression().empty() || !formula.isConstant() || formula.getConstant() != 0.0f;
 }
 
 UnitCooldowns* UnitServices::createCooldowns(Unit& unit) { return nullptr; }
+
+bool UnitServices::isInRangeAndSight(int mode, const std::vector<Coordinate>& sourceTiles, Unit& target,
+                                     int radius) {
+  for (const Coordinate& tile : target.getOccupiedTiles()) {
+    for (const Coordinate& source : sourceTiles) {
+      if (isTileInRange(source, tile, radius)) return true;
+    }
+  }
+  return false;
+}
 
 int UnitServices::computeRandomGoldValue(int minimum, int maximum, int level) { return minimum; }
 

@@ -2,21 +2,34 @@
 #define VORRAK_UNITS_UNITSERVICES_H
 
 #include <string>
+#include <vector>
+
+#include "core/Coordinate.h"
 
 namespace vorrak {
 
 class AbilityData;
 class AbilityFormula;
 class AbilityProgress;
+class ActorObject;
+class BuffEffectData;
+class Effect;
+class GameObject;
 class MapObject;
 class Player;
 class Unit;
 class UnitCooldowns;
+struct AbilityCastingInfo;
+struct AbilityTargetInfo;
+struct CustomTooltipInfo;
+struct DamageRecord;
 struct FactionData;
+struct ModifierAccumulators;
 
-/// What units ask of the players, the ability formulas and the balance rules, which are built
-/// apart. The default answers from the stored data alone (constant formulas, no owner lists);
-/// a battle installs the full one, tests install doubles.
+/// What units ask of the players, the ability formulas and effects, the balance rules and the
+/// achievements, which are built apart. The default answers from the stored data alone
+/// (constant formulas, no owner lists, effects that change nothing, achievements that hear
+/// nothing); a battle installs the full one, tests install doubles.
 class UnitServices {
  public:
   virtual ~UnitServices() = default;
@@ -32,31 +45,66 @@ class UnitServices {
   virtual std::string getFactionId(Player* player);
   /// True for the computer and the neutral player.
   virtual bool isAi(Player* player);
+  /// The human player class.
+  virtual bool isHuman(Player* player) { return player && !isAi(player); }
   /// The player's list of units; adds when absent and retains.
   virtual void addUnit(Player* player, Unit* unit);
   /// The player's list of map objects (dead units among them); adds when absent and retains.
   virtual void addMapObject(Player* player, Unit* unit);
   /// Takes the unit out of both lists.
   virtual void removeUnit(Player* player, Unit* unit);
+  /// The player's units, read in place; empty without owner lists.
+  virtual const std::vector<Unit*>& getUnits(Player* player);
 
-  // Ability numbers, evaluated for a unit and its progress of the ability.
+  // Ability numbers, evaluated for a caster (and a target, either may be null) at a progress.
   /// The ability's cost in one resource (0 health, 1 action points, 2 mana).
   virtual float getResourceCost(const AbilityData& ability, Unit& unit, const AbilityProgress& progress, int kind);
   virtual bool checkCastConditions(const AbilityData& ability, Unit& caster, const AbilityProgress& progress);
-  /// A formula's value as a float; target may be null.
-  virtual float getFloat(const AbilityFormula& formula, Unit& caster, Unit* target, const AbilityProgress& progress);
+  virtual float getFloat(const AbilityFormula& formula, ActorObject* caster, ActorObject* target,
+                         const AbilityProgress& progress);
+  /// Truncated toward zero.
+  virtual int getInt(const AbilityFormula& formula, ActorObject* caster, ActorObject* target,
+                     const AbilityProgress& progress);
   /// A condition formula; an empty one is true.
-  virtual bool getBool(const AbilityFormula& formula, Unit& caster, Unit* target, const AbilityProgress& progress);
+  virtual bool getBool(const AbilityFormula& formula, ActorObject* caster, ActorObject* target,
+                       const AbilityProgress& progress);
   /// A new autoreleased cooldown handler for a unit; the default makes none.
   virtual UnitCooldowns* createCooldowns(Unit& unit);
+  /// Whether one of the target's tiles lies within `radius` of the source tiles and is seen from
+  /// them in the line-of-sight mode; the default cannot test sight and checks the distance only.
+  virtual bool isInRangeAndSight(int mode, const std::vector<Coordinate>& sourceTiles, Unit& target, int radius);
+
+  // Effects of buffs, auras and passive abilities.
+  /// Adds the holder's modifiers for the unit.
+  virtual void collectModifiers(const BuffEffectData& holder, ModifierAccumulators& into, Unit& unit,
+                                ActorObject* source, const AbilityCastingInfo& cast) {}
+  /// True when the buff has effects that can be resisted and the unit resists all of them.
+  virtual bool isResisted(const BuffEffectData& buff, Unit& unit, const AbilityCastingInfo& cast) { return false; }
+  virtual void onBuffApplied(const BuffEffectData& buff, Unit& unit, ActorObject* source,
+                             const AbilityCastingInfo& cast) {}
+  /// One effect's per-turn action on the target info's units.
+  virtual void applyOnTurn(const Effect& effect, ActorObject* source, const AbilityTargetInfo& target) {}
+  /// The effect's visibility test.
+  virtual bool isEffectVisible(const Effect& effect) { return true; }
+
+  // The HUD.
+  /// A tooltip node made from the info, attached to the unit's representation and shown
+  /// (message 205); nothing without a HUD.
+  virtual void showTooltip(Unit& unit, const CustomTooltipInfo& info) {}
 
   // Balance.
   virtual int computeRandomGoldValue(int minimum, int maximum, int level);
   virtual int computeGoldLoot(int base, int level);
   /// True while the battle's actions are recorded.
   virtual bool isRecordingActions() { return false; }
-  /// The achievements hear of a revival.
+
+  // Achievement triggers.
   virtual void onUnitRevived(Unit& unit, int deathCount) {}
+  virtual void onUnitHit(Unit& unit, int kind, const AbilityTargetInfo& target, Unit* source,
+                         const DamageRecord& record) {}
+  virtual void onUnitKilled(GameObject* killer, Unit& unit) {}
+  /// The unit died of the holder's turn effect.
+  virtual void onKilledByEffect(Unit& unit, const BuffEffectData& holder) {}
 };
 
 }  // namespace vorrak

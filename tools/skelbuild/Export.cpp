@@ -182,10 +182,20 @@ bool buildSkeleton(const Description& description, const std::string& outputBase
     *error = "the pictures do not fit one 4096 × 4096 page";
     return false;
   }
+  // A file picture's size is only known once the file is read; parts without a size of their
+  // own take it.
+  Description sized = description;
+  for (Image& image : sized.images) {
+    const auto read = std::find_if(pictures.begin(), pictures.end(),
+                                   [&image](const auto& picture) { return picture.first == image.name; });
+    if (image.file.empty() || read == pictures.end()) continue;
+    image.width = read->second.width;
+    image.height = read->second.height;
+  }
   const size_t slash = outputBase.find_last_of('/');
   const std::string pageName = outputBase.substr(slash == std::string::npos ? 0 : slash + 1) + ".png";
   std::ofstream json(outputBase + ".json", std::ios::binary);
-  json << skeletonJson(description);
+  json << skeletonJson(sized);
   std::ofstream atlas(outputBase + ".atlas", std::ios::binary);
   atlas << atlasText(pageName, page, placements);
   json.close();

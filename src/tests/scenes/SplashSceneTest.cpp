@@ -30,6 +30,7 @@
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "tests/scenes/RemoteConfigurationServer.h"
 #include "textures/GxTextureCache.h"
+#include "units/AnimationTable.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     GxHeadlessTest::TearDown();
     if (splash) splash->release();
     vorrak::LevelData::clearAll();
+    vorrak::setAnimationTable({});
     vorrak::PlayerProfile::purgeInstance();
     vorrak::gameDataLoaded = false;
     zqutil::Configuration::purgeInstance();
@@ -117,6 +119,7 @@ TEST_F(SplashSceneTest, StepsRunOnePerFrameWithOneFramePerTextureAndLogEachPhase
 TEST_F(SplashSceneTest, TheGameDataAreLoadedFromTheResources) {
   stepsOver(16);
   EXPECT_FALSE(vorrak::LevelData::getLevels().empty()) << "the level database was read";
+  EXPECT_FALSE(vorrak::getAnimationTable().empty()) << "the animation table was read";
   zqutil::SoundEngine* engine = zqutil::SoundEngine::existingInstance();
   ASSERT_NE(engine, nullptr);
   EXPECT_EQ(engine->getLoadedSoundNames("vocals").count("units/vocals/player/voc_player_select_1"), 1u);

@@ -14,29 +14,6 @@
 namespace vorrak::test {
 namespace {
 
-/// Logs "72 kind old>new", "248", "66" and the other unit messages it is registered for.
-class UnitMessageLog : public IGameEventReceiver {
- public:
-  UnitMessageLog(GameEventDispatcher* bus, std::vector<int> types) : m_bus(bus) {
-    for (int type : types) bus->addReceiver(this, type, 0);
-  }
-  ~UnitMessageLog() override { m_bus->removeReceiver(this); }
-  void handleEvent(const Message& message) override {
-    if (const auto* resource = messageAs(message, kMsgResourceChanged)) {
-      entries.push_back("72 " + std::to_string(resource->getKind()) + " " +
-                        std::to_string(static_cast<int>(resource->getOldValue())) + ">" +
-                        std::to_string(static_cast<int>(resource->getNewValue())));
-      return;
-    }
-    entries.push_back(std::to_string(message.getType()) + " " + std::to_string(message.getFirstValue()));
-  }
-
-  Log entries;
-
- private:
-  GameEventDispatcher* m_bus;
-};
-
 TEST_F(UnitTest, HealthStaysBetweenTheFloorAndTheMaximum) {
   struct Row {
     const char* name;
@@ -186,7 +163,7 @@ TEST_F(UnitTest, StateBitsBlockCastingMovingAndActing) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.flags);
     unit->setBaseStateFlags(row.flags);
-    unit->recalculateStats();
+    unit->refreshEffects();
     EXPECT_EQ(unit->getStateFlags(), row.flags);
     EXPECT_EQ(unit->isCastingBlocked(), row.castingBlocked);
     EXPECT_EQ(unit->isMovementBlocked(), row.movementBlocked);

@@ -1,6 +1,7 @@
 #ifndef VORRAK_TESTS_UNITS_UNITTESTSUPPORT_H
 #define VORRAK_TESTS_UNITS_UNITTESTSUPPORT_H
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -9,9 +10,14 @@
 
 #include "../core/CoreTestSupport.h"
 #include "../data/ProfileTestSupport.h"
+#include "abilities/AbilityCastingInfo.h"
+#include "abilities/AbilityMessages.h"
+#include "base/GxArray.h"
 #include "core/ActorObject.h"
 #include "core/Blackboard.h"
+#include "core/MessageTypes.h"
 #include "data/AbilityData.h"
+#include "data/BuffEffectData.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
 #include "data/Localization.h"
@@ -19,20 +25,25 @@
 #include "map/HexMap.h"
 #include "nodes/GxNodeRGBA.h"
 #include "units/BaseVisualComponent.h"
+#include "hud/CustomTooltipInfo.h"
+#include "units/ResourceMessage.h"
 #include "units/TaskData.h"
 #include "units/Unit.h"
+#include "units/UnitEffects.h"
 #include "units/UnitCooldowns.h"
 #include "units/UnitMapRepresentation.h"
 #include "units/UnitServices.h"
 
 namespace vorrak::test {
 
-/// Cooldown turns the test sets by hand.
+/// Cooldown turns the test sets by hand; decrementAll counts the positive ones down.
 class FakeCooldowns : public UnitCooldowns {
  public:
   int getCooldown(const AbilityData* ability) override { return turns[ability]; }
   void setCooldown(const AbilityData* ability, int value) override { turns[ability] = value; }
-  void decrementAll() override {}
+  void decrementAll() override {
+    for (auto& entry : turns) entry.second -= entry.second > 0 ? 1 : 0;
+  }
   void clear() override { turns.clear(); }
 
   std::map<const AbilityData*, int> turns;
@@ -66,6 +77,46 @@ class FakeUnitServices : public UnitServices {
   }
   int computeRandomGoldValue(int minimum, int maximum, int level) override { return minimum * 1000 + maximum; }
   bool isRecordingActions() override { return recording; }
+  const std::vector<Unit*>& getUnits(Player* player) override { return units[player]; }
+  /// Expressions the test gives a value; constants as the default reads them.
+  float getFloat(const AbilityFormula& formula, ActorObject* caster, ActorObject* target,
+                 const AbilityProgress& progress) override {
+    const auto found = formulas.find(formula.getExpression());
+    return found != formulas.end() ? found->second : UnitServices::getFloat(formula, caster, target, progress);
+  }
+  bool isInRangeAndSight(int mode, const std::vector<Coordinate>& sourceTiles, Unit& target, int radius) override {
+    effectLog.push_back("range " + std::to_string(radius));
+    return inSight;
+  }
+
+  // Recording effects: modifiers and turn actions by holder and effect.
+  void collectModifiers(const BuffEffectData& holder, ModifierAccumulators& into, Unit& unit, ActorObject* source,
+                        const AbilityCastingInfo& cast) override {
+    const auto found = modifiers.find(&holder);
+    if (found != modifiers.end()) found->second(into);
+  }
+  bool isResisted(const BuffEffectData& buff, Unit& unit, const AbilityCastingInfo& cast) override {
+    return resisted.count(&buff) > 0;
+  }
+  void onBuffApplied(const BuffEffectData& buff, Unit& unit, ActorObject* source,
+                     const AbilityCastingInfo& cast) override {
+    effectLog.push_back("applied " + buff.id);
+  }
+  void applyOnTurn(const Effect& effect, ActorObject* source, const AbilityTargetInfo& target) override {
+    effectLog.push_back("turn kind " + std::to_string(target.castKind) + " hit " + std::to_string(target.isHit));
+    const auto found = turnActions.find(&effect);
+    if (found != turnActions.end()) found->second(target);
+  }
+  bool isEffectVisible(const Effect& effect) override { return hiddenEffects.count(&effect) == 0; }
+  void onUnitHit(Unit& unit, int kind, const AbilityTargetInfo& target, Unit* source,
+                 const DamageRecord& record) override {
+    effectLog.push_back("hit " + std::to_string(kind));
+  }
+  void onUnitKilled(GameObject* killer, Unit& unit) override { effectLog.push_back("kill"); }
+  void onKilledByEffect(Unit& unit, const BuffEffectData& holder) override {
+    effectLog.push_back("killed by " + holder.id);
+  }
+  void showTooltip(Unit& unit, const CustomTooltipInfo& info) override { effectLog.push_back("tooltip " + info.text); }
 
   std::string name(Player* player) const {
     const auto found = playerNames.find(player);
@@ -79,6 +130,45 @@ class FakeUnitServices : public UnitServices {
   std::set<std::string> refusedAbilities;
   bool recording = false;
   Log log;
+  std::map<Player*, std::vector<Unit*>> units;
+  std::map<std::string, float> formulas;
+  bool inSight = true;
+  std::map<const BuffEffectData*, std::function<void(ModifierAccumulators&)>> modifiers;
+  std::set<const BuffEffectData*> resisted;
+  std::map<const Effect*, std::function<void(const AbilityTargetInfo&)>> turnActions;
+  std::set<const Effect*> hiddenEffects;
+  /// Effects, achievements and the HUD.
+  Log effectLog;
+};
+
+/// Logs the unit messages it is registered for: "72 kind old>new", "130 type flags amount" for
+/// damage and healing, "132 buff" and "133 buff", else "type value1".
+class UnitMessageLog : public IGameEventReceiver {
+ public:
+  UnitMessageLog(GameEventDispatcher* bus, std::vector<int> types) : m_bus(bus) {
+    for (int type : types) bus->addReceiver(this, type, 0);
+  }
+  ~UnitMessageLog() override { m_bus->removeReceiver(this); }
+  void handleEvent(const Message& message) override {
+    if (const auto* resource = messageAs(message, kMsgResourceChanged)) {
+      entries.push_back("72 " + std::to_string(resource->getKind()) + " " +
+                        std::to_string(static_cast<int>(resource->getOldValue())) + ">" +
+                        std::to_string(static_cast<int>(resource->getNewValue())));
+    } else if (const auto* damage = dynamic_cast<const AbilityDamageMessage*>(&message)) {
+      const DamageRecord& record = damage->getRecord();
+      entries.push_back(std::to_string(message.getType()) + " " + std::to_string(record.damageType) + " " +
+                        std::to_string(record.flags) + " " + std::to_string(static_cast<int>(record.amount)));
+    } else if (const auto* buff = dynamic_cast<const UnitBuffMessage*>(&message)) {
+      entries.push_back(std::to_string(message.getType()) + " " + (buff->getBuffData() ? buff->getBuffData()->id : ""));
+    } else {
+      entries.push_back(std::to_string(message.getType()) + " " + std::to_string(message.getFirstValue()));
+    }
+  }
+
+  Log entries;
+
+ private:
+  GameEventDispatcher* m_bus;
 };
 
 /// A component that logs "task <type> <a> <b>" for the task types it registered for.
@@ -191,6 +281,8 @@ class UnitTest : public ProfileTest {
     ActorObject::resetRegistry();
     UnitServices::install(nullptr);
     levelStores().units.clear();
+    levelStores().buffs.clear();
+    levelStores().auras.clear();
     levelStores().abilities.clear();
     levelStores().tileTypes.clear();
     getTextTable().erase("T_UNIT_KNIGHT");
@@ -202,6 +294,35 @@ class UnitTest : public ProfileTest {
     for (const auto& entry : stats) definition.statFormulas[entry.first] = AbilityFormula(entry.second);
   }
   static const AbilityData* ability(size_t index) { return &levelStores().abilities[index]; }
+  /// A resolved cast of no ability: hit or missed, of a kind.
+  static AbilityTargetInfo targetInfo(int isHit = 1, uint8_t castKind = kCastChosen) {
+    return AbilityTargetInfo(AbilityCastingInfo(nullptr, AbilityProgress(), Coordinate{0, 0}, castKind, 0), isHit);
+  }
+  /// Buff records "b0", "b1", ... of category 0 and duration 2; made once per test, before any
+  /// pointer to them is taken.
+  static std::vector<BuffData>& makeBuffs(size_t count) {
+    levelStores().buffs = std::vector<BuffData>(count);
+    for (size_t i = 0; i < count; ++i) {
+      levelStores().buffs[i].id = "b" + std::to_string(i);
+      levelStores().buffs[i].duration = 2;
+    }
+    return levelStores().buffs;
+  }
+  /// A registered map unit with an owner; the owner's list (as the services answer it) holds it.
+  Unit* makeOwnedUnit(int dataIndex, Player* owner) {
+    Unit* unit = makeUnit(dataIndex);
+    unit->setActorId(Unit::nextUnitId());
+    Unit::registerUnit(unit, unit->getActorId());
+    unit->setPlayer(owner, 0);
+    services.units[owner].push_back(unit);
+    return unit;
+  }
+  /// "player.list" on the global blackboard.
+  static void listPlayers(const std::vector<Player*>& players) {
+    gx::GxArray* list = gx::GxArray::create();
+    for (Player* player : players) list->addObject(player);
+    Utility::getBlackboard()->setObject(kKeyPlayerList, list);
+  }
 
   /// A map unit of the definition at full resources, kept until the test ends.
   Unit* makeUnit(int dataIndex) {

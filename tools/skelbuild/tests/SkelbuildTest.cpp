@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "Description.h"
+#include "GxTempDir.h"
 #include "Export.h"
 #include "Page.h"
 #include "skeletal/Atlas.h"
@@ -118,6 +122,40 @@ TEST_F(SkelbuildTest, PicturesArePackedApartInsideThePage) {
   EXPECT_EQ(glow.pixels[3], 0);                          // the corner lies outside the ellipse
   EXPECT_EQ(glow.pixels[(10 * 20 + 10) * 4 + 3], 0x80);  // the centre has the colour's alpha
   EXPECT_EQ(glow.pixels[(10 * 20 + 10) * 4 + 0], 0xff);
+}
+
+TEST(SkelbuildFileTest, PartsOfFilePicturesTakeThePicturesSize) {
+  gxtest::TempDir folder;
+  skelbuild::Image shape;
+  shape.shape = "box";
+  shape.width = 30;
+  shape.height = 12;
+  ASSERT_TRUE(skelbuild::writePicture(folder.file("plank.png"), skelbuild::drawShape(shape)));
+  skelbuild::Description description;
+  std::string error;
+  ASSERT_TRUE(skelbuild::parseDescription(
+      "image plank file plank.png\nbone root\nslot s bone root part a\npart a slot s image plank\n"
+      "part b slot s image plank size 10 4\n",
+      "file.skel", &description, &error))
+      << error;
+  description.directory = folder.path();
+  ASSERT_TRUE(skelbuild::buildSkeleton(description, folder.file("out"), &error)) << error;
+  std::ifstream json(folder.file("out.json"));
+  std::ifstream atlasFile(folder.file("out.atlas"));
+  std::stringstream jsonText, atlasText;
+  jsonText << json.rdbuf();
+  atlasText << atlasFile.rdbuf();
+  std::unique_ptr<skeletal::Atlas> atlas = skeletal::Atlas::parse(atlasText.str(), "", &error);
+  ASSERT_TRUE(atlas) << error;
+  skeletal::RigReader reader(atlas.get());
+  std::unique_ptr<skeletal::Rig> rig = reader.read(jsonText.str());
+  ASSERT_TRUE(rig) << reader.error();
+  const skeletal::Part* a = rig->defaultSkin()->find(0, rig->findName("a"));
+  const skeletal::Part* b = rig->defaultSkin()->find(0, rig->findName("b"));
+  ASSERT_TRUE(a && b);
+  EXPECT_FLOAT_EQ(a->corners[4] - a->corners[0], 30);  // the file's size
+  EXPECT_FLOAT_EQ(a->corners[5] - a->corners[1], 12);
+  EXPECT_FLOAT_EQ(b->corners[4] - b->corners[0], 10);  // a size of its own wins
 }
 
 TEST(SkelbuildErrorTest, MistakesNameTheirLine) {

@@ -89,6 +89,22 @@ void GxDirectorCaller::flushTouches() {
     GxEGLView::sharedOpenGLView()->handleTouchBatch(m_batchPhase, batch);
 }
 
+void GxDirectorCaller::sendEmulatedFingers(GxTouchPhase phase, float x, float y, float spread) {
+  flushTouches();
+  queueTouch(phase, kGxEmulatedTouchIds[0], x - spread, y);
+  queueTouch(phase, kGxEmulatedTouchIds[1], x + spread, y);
+  flushTouches();
+}
+
+void GxDirectorCaller::pinchAt(float x, float y, float notches, float spread) {
+  // The first move only tells the fingers' distance; the second is the pinch.
+  sendEmulatedFingers(kGxTouchPhaseBegan, x, y, spread);
+  sendEmulatedFingers(kGxTouchPhaseMoved, x, y, spread);
+  const float pinched = spread * std::pow(kGxWheelPinchFactor, notches);
+  sendEmulatedFingers(kGxTouchPhaseMoved, x, y, pinched);
+  sendEmulatedFingers(kGxTouchPhaseEnded, x, y, pinched);
+}
+
 void GxDirectorCaller::pumpEvents() {
   GxGLSurface* surface = GxGLSurface::sharedSurface();
   const float drawableW = surface ? static_cast<float>(surface->getWidth()) : 0.0f;
@@ -103,7 +119,18 @@ void GxDirectorCaller::pumpEvents() {
     switch (event.type) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+        if (event.button.which == SDL_TOUCH_MOUSEID) break;
+        if (event.button.button == SDL_BUTTON_RIGHT) {
+          // A right-button drag is a two-finger pan; not while the left button holds a touch.
+          const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+          if (down == m_rightDown || (down && m_mouseDown)) break;
+          m_rightDown = down;
+          sendEmulatedFingers(down ? kGxTouchPhaseBegan : kGxTouchPhaseEnded,
+                              static_cast<float>(event.button.x) * mouseScaleX,
+                              static_cast<float>(event.button.y) * mouseScaleY, kGxEmulatedFingerSpread * mouseScaleX);
+          break;
+        }
+        if (event.button.button != SDL_BUTTON_LEFT || m_rightDown) break;
         if (event.type == SDL_MOUSEBUTTONDOWN && m_mouseDown) break;
         if (event.type == SDL_MOUSEBUTTONUP && !m_mouseDown) break;
         m_mouseDown = event.type == SDL_MOUSEBUTTONDOWN;
@@ -111,10 +138,24 @@ void GxDirectorCaller::pumpEvents() {
                    static_cast<float>(event.button.x) * mouseScaleX, static_cast<float>(event.button.y) * mouseScaleY);
         break;
       case SDL_MOUSEMOTION:
-        if (event.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown) break;
+        if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (m_rightDown) {
+          sendEmulatedFingers(kGxTouchPhaseMoved, static_cast<float>(event.motion.x) * mouseScaleX,
+                              static_cast<float>(event.motion.y) * mouseScaleY, kGxEmulatedFingerSpread * mouseScaleX);
+        }
+        if (!m_mouseDown) break;
         queueTouch(kGxTouchPhaseMoved, kGxMouseTouchId, static_cast<float>(event.motion.x) * mouseScaleX,
                    static_cast<float>(event.motion.y) * mouseScaleY);
         break;
+      case SDL_MOUSEWHEEL: {
+        // The wheel is a pinch about the pointer; not while a button holds touches.
+        if (event.wheel.which == SDL_TOUCH_MOUSEID || m_mouseDown || m_rightDown || event.wheel.y == 0) break;
+        const float notches =
+            static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+        pinchAt(static_cast<float>(event.wheel.mouseX) * mouseScaleX,
+                static_cast<float>(event.wheel.mouseY) * mouseScaleY, notches, kGxEmulatedFingerSpread * mouseScaleX);
+        break;
+      }
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {

@@ -28,6 +28,14 @@ using GxTouchSink = std::function<void(GxTouchPhase phase, const GxTouchBatch& b
 
 /// Platform id of the touch the left mouse button makes.
 constexpr intptr_t kGxMouseTouchId = -1;
+/// Platform ids of the two fingers that the right mouse button (a two-finger pan) and the wheel
+/// (a pinch about the pointer) stand in for.
+constexpr intptr_t kGxEmulatedTouchIds[2] = {-2, -3};
+/// Half the distance between the two emulated fingers, in window pixels.
+constexpr float kGxEmulatedFingerSpread = 40.0f;
+/// One wheel notch away from the user spreads the fingers by this factor; towards the user
+/// brings them together by it.
+constexpr float kGxWheelPinchFactor = 1.2f;
 
 /// What the window's life cycle tells the application.
 class GxLifecycleListener {
@@ -99,6 +107,10 @@ class GxDirectorCaller {
   GxDirectorCaller() = default;
   void flushTouches();
   void queueTouch(GxTouchPhase phase, intptr_t id, float x, float y);
+  /// One event of both emulated fingers, `spread` to either side of (x, y), sent at once.
+  void sendEmulatedFingers(GxTouchPhase phase, float x, float y, float spread);
+  /// Fingers apart, then a pinch by the wheel's notches, then up, all about the pointer.
+  void pinchAt(float x, float y, float notches, float spread);
 
   /// Deletes this caller when destroy() was asked for during a frame.
   bool finishPendingDestroy();
@@ -111,6 +123,7 @@ class GxDirectorCaller {
   bool m_quit = false;
   bool m_inBackground = false;
   bool m_mouseDown = false;
+  bool m_rightDown = false;
   unsigned int m_framesRun = 0;
   Hook m_updateSound = nullptr;
   Hook m_drainMainQueue = nullptr;

@@ -108,7 +108,7 @@ TEST_F(GxDirectorCallerTest, MoreTouchesThanTheIntakeHoldsGoOutInSeveralEvents) 
 
 TEST_F(GxDirectorCallerTest, LeftMouseButtonIsOneTouch) {
   pushMouse(SDL_MOUSEMOTION, 5, 5);  // no button held: no touch
-  pushMouse(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_RIGHT);
+  pushMouse(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_MIDDLE);
   pushMouse(SDL_MOUSEBUTTONDOWN, 10, 20);
   pushMouse(SDL_MOUSEMOTION, 30, 40);
   pushMouse(SDL_MOUSEBUTTONUP, 30, 41);
@@ -120,6 +120,74 @@ TEST_F(GxDirectorCallerTest, LeftMouseButtonIsOneTouch) {
   EXPECT_EQ(batches[1].phase, gx::kGxTouchPhaseMoved);
   EXPECT_EQ(batches[2].phase, gx::kGxTouchPhaseEnded);
   EXPECT_FLOAT_EQ(batches[2].ys[0], 41.0f);
+}
+
+TEST_F(GxDirectorCallerTest, RightButtonDragIsTwoFingersMovingTogether) {
+  const intptr_t a = gx::kGxEmulatedTouchIds[0];
+  const intptr_t b = gx::kGxEmulatedTouchIds[1];
+  const float spread = gx::kGxEmulatedFingerSpread;
+  pushMouse(SDL_MOUSEBUTTONDOWN, 200, 100, SDL_BUTTON_RIGHT);
+  pushMouse(SDL_MOUSEBUTTONDOWN, 200, 100);  // the left button waits for the pan to end
+  pushMouse(SDL_MOUSEMOTION, 210, 95);
+  pushMouse(SDL_MOUSEMOTION, 230, 90);
+  pushMouse(SDL_MOUSEBUTTONUP, 230, 90, SDL_BUTTON_RIGHT);
+  caller->pumpEvents();
+  ASSERT_EQ(batches.size(), 4u);
+  const gx::GxTouchPhase phases[] = {gx::kGxTouchPhaseBegan, gx::kGxTouchPhaseMoved, gx::kGxTouchPhaseMoved,
+                                     gx::kGxTouchPhaseEnded};
+  const float centres[][2] = {{200, 100}, {210, 95}, {230, 90}, {230, 90}};
+  for (size_t i = 0; i < batches.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(batches[i].phase, phases[i]);
+    EXPECT_EQ(batches[i].ids, (std::vector<intptr_t>{a, b}));
+    EXPECT_FLOAT_EQ(batches[i].xs[0], centres[i][0] - spread);
+    EXPECT_FLOAT_EQ(batches[i].xs[1], centres[i][0] + spread);
+    EXPECT_FLOAT_EQ(batches[i].ys[0], centres[i][1]);
+    EXPECT_FLOAT_EQ(batches[i].ys[1], centres[i][1]);
+  }
+}
+
+TEST_F(GxDirectorCallerTest, WheelIsAPinchAboutThePointer) {
+  struct Case {
+    int notches;
+    Uint32 direction;
+    float spreadAfter;
+  };
+  const float spread = gx::kGxEmulatedFingerSpread;
+  const Case cases[] = {{1, SDL_MOUSEWHEEL_NORMAL, spread * 1.2f},
+                        {-1, SDL_MOUSEWHEEL_NORMAL, spread / 1.2f},
+                        {1, SDL_MOUSEWHEEL_FLIPPED, spread / 1.2f},
+                        {2, SDL_MOUSEWHEEL_NORMAL, spread * 1.44f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notches);
+    batches.clear();
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = c.notches;
+    e.wheel.direction = c.direction;
+    e.wheel.mouseX = 300;
+    e.wheel.mouseY = 150;
+    SDL_PushEvent(&e);
+    caller->pumpEvents();
+    ASSERT_EQ(batches.size(), 4u);
+    EXPECT_EQ(batches[0].phase, gx::kGxTouchPhaseBegan);
+    EXPECT_EQ(batches[3].phase, gx::kGxTouchPhaseEnded);
+    // The first move repeats the start; the second pinches, centred on the pointer.
+    EXPECT_FLOAT_EQ(batches[1].xs[0], 300 - spread);
+    EXPECT_NEAR(batches[2].xs[0], 300 - c.spreadAfter, 1e-3);
+    EXPECT_NEAR(batches[2].xs[1], 300 + c.spreadAfter, 1e-3);
+    EXPECT_FLOAT_EQ(batches[2].ys[0], 150);
+  }
+  // Not while the left button holds a touch.
+  pushMouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = 1;
+  SDL_PushEvent(&e);
+  batches.clear();
+  caller->pumpEvents();
+  ASSERT_EQ(batches.size(), 1u);
+  EXPECT_EQ(batches[0].ids, (std::vector<intptr_t>{gx::kGxMouseTouchId}));
 }
 
 TEST_F(GxDirectorCallerTest, WindowEventsMapToTheLifeCycle) {

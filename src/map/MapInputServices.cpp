@@ -1,0 +1,51 @@
+#include "map/MapInputServices.h"
+
+#include <set>
+
+#include "battle/LineOfSight.h"
+#include "battle/Utility.h"
+#include "core/HexRange.h"
+
+namespace vorrak {
+
+namespace {
+
+MapInputServices*& installed() {
+  static MapInputServices* services = nullptr;
+  return services;
+}
+
+}  // namespace
+
+MapInputServices& MapInputServices::get() {
+  static MapInputServices defaults;
+  return installed() ? *installed() : defaults;
+}
+
+void MapInputServices::install(MapInputServices* services) { installed() = services; }
+
+bool MapInputServices::isInputBlocked() { return Utility::isInputBlocked(); }
+
+void MapInputServices::pushInputBlock() { Utility::pushInputBlock(); }
+
+void MapInputServices::popInputBlock() { Utility::popInputBlock(); }
+
+void MapInputServices::resetInputBlock() { Utility::resetInputBlock(); }
+
+gx::GxRect MapInputServices::getVisibleRect() { return Utility::getVisibleRect(); }
+
+bool MapInputServices::canSelectUnit(Unit* unit) { return Utility::canSelectUnit(unit); }
+
+std::vector<Coordinate> MapInputServices::collectTilesInRange(const std::vector<Coordinate>& tiles, int radius) {
+  const std::set<Coordinate> found = vorrak::collectTilesInRange(tiles, radius);
+  return std::vector<Coordinate>(found.begin(), found.end());
+}
+
+std::vector<Coordinate> MapInputServices::filterTilesInLineOfSight(Unit* unit, int range,
+                                                                   const std::vector<Coordinate>& tiles) {
+  const std::set<Coordinate> seen = Utility::filterTilesInLineOfSightOfUnit(
+      kTileModeAbilityLine, unit, range, std::set<Coordinate>(tiles.begin(), tiles.end()), true);
+  return std::vector<Coordinate>(seen.begin(), seen.end());
+}
+
+}  // namespace vorrak
