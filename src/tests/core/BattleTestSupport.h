@@ -11,7 +11,6 @@
 #include "core/ChunkTypes.h"
 #include "core/Context.h"
 #include "core/PlayerServices.h"
-#include "core/PlayerUnitServices.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
 #include "map/HexMap.h"
@@ -19,6 +18,7 @@
 #include "map/MapOverlays.h"
 #include "units/Unit.h"
 #include "units/UnitMapRepresentation.h"
+#include "units/UnitServices.h"
 
 namespace vorrak::test {
 
@@ -52,8 +52,8 @@ class SidePlayer : public Player {
 };
 
 /// A headless battle: the fixture's tile types, the factions "red" and "blue" (hostile to each
-/// other), a map, players in "player.list" and units on tiles. The players answer the units'
-/// owner questions. Everything it made is gone at tear-down, posted messages delivered.
+/// other), a map, players in "player.list" and units on tiles. Everything it made is gone at
+/// tear-down, posted messages delivered.
 class BattleTest : public CoreTest {
  protected:
   void SetUp() override {
@@ -62,7 +62,6 @@ class BattleTest : public CoreTest {
     Utility::resetBlackboard();
     levelStores().tileTypes = tileTable();
     for (const char* faction : {"red", "blue"}) levelStores().factions[faction].id = faction;
-    UnitServices::install(&unitServices);
   }
   void TearDown() override {
     deliverPosted();
@@ -175,7 +174,6 @@ class BattleTest : public CoreTest {
   bool runningMap = false;
   std::vector<Player*> players;  ///< retained
   std::vector<Unit*> units;      ///< retained; taken off the map and torn down at the end
-  PlayerUnitServices unitServices;
 };
 
 }  // namespace vorrak::test

@@ -61,6 +61,7 @@ class FakeUnitServices : public UnitServices {
     return faction ? faction->id : std::string();
   }
   bool isAi(Player* player) override { return aiPlayers.count(player) > 0; }
+  bool isHuman(Player* player) override { return player && !isAi(player); }
   void addUnit(Player* player, Unit* unit) override { log.push_back("addUnit " + name(player)); }
   void addMapObject(Player* player, Unit* unit) override { log.push_back("addMapObject " + name(player)); }
   void removeUnit(Player* player, Unit* unit) override { log.push_back("removeUnit " + name(player)); }
