@@ -157,6 +157,7 @@ Unit* UnitFactory::buildUnit(int definitionIndex, const std::string& skin) {
   }
   unit->getContext()->setInt(kKeyUnitInteractionMode, -1);
   // The reference a pool would own; the factory keeps it for the battle.
+  unit->retain();
   m_battleUnits.push_back(unit);
   unit->setPlayer(nullptr, 0);
   setUpFromDefinition(unit, definitionIndex, {});

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CoreTestSupport.h"
+#include "../data/ProfileTestSupport.h"
 #include "base/GxArray.h"
 #include "base/GxAutoreleasePool.h"
 #include "core/Blackboard.h"
@@ -51,13 +51,13 @@ class SidePlayer : public Player {
   bool m_ai;
 };
 
-/// A headless battle: the fixture's tile types, the factions "red" and "blue" (hostile to each
+/// A headless battle with a fresh profile: the fixture's tile types, the factions "red" and "blue" (hostile to each
 /// other), a map, players in "player.list" and units on tiles. Everything it made is gone at
 /// tear-down, posted messages delivered.
-class BattleTest : public CoreTest {
+class BattleTest : public ProfileTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
+    ProfileTest::SetUp();
     deliverPosted();
     Utility::resetBlackboard();
     levelStores().tileTypes = tileTable();
@@ -65,6 +65,8 @@ class BattleTest : public CoreTest {
   }
   void TearDown() override {
     deliverPosted();
+    // The frame's end first, while everything the pool points at is still held.
+    drainPool();
     // Blackboards hold units and players, which hold the map.
     if (map) map->getContext()->releaseValues();
     Utility::resetBlackboard();
@@ -88,7 +90,7 @@ class BattleTest : public CoreTest {
     levelStores().factions.clear();
     MapOverlayFactory::reset();
     Utility::resetBlackboard();
-    CoreTest::TearDown();
+    ProfileTest::TearDown();
   }
 
   /// The tile-type table the fixture's maps use.
