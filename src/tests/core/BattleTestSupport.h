@@ -98,7 +98,7 @@ class BattleTest : public ProfileTest {
 
   /// A width x height map (64 x 20 points per tile) in place of the previous one; tile types
   /// column by column, all of type 0 when empty. Running, as on the battle scene, when
-  /// `runningMap` is set.
+  /// `runningMap` is set; with `flags` as its rule flags.
   HexMap* makeMap(int width, int height, std::vector<int32_t> types = {}) {
     dropMap();
     level.width = width;
@@ -106,7 +106,7 @@ class BattleTest : public ProfileTest {
     level.tileWidth = 64;
     level.tileHeight = 20;
     level.tileGrid = types.empty() ? std::vector<int32_t>(static_cast<size_t>(width * height), 0) : types;
-    map = HexMap::create(nullptr, &level, nullptr, {}, Utility::getBlackboard(), true, nullptr);
+    map = HexMap::create(nullptr, &level, nullptr, {}, Utility::getBlackboard(), true, flags);
     GX_SAFE_RETAIN(map);
     if (map && runningMap) map->onEnter();
     return map;
@@ -174,6 +174,7 @@ class BattleTest : public ProfileTest {
   LevelData level;
   HexMap* map = nullptr;
   bool runningMap = false;
+  FlagHandler* flags = nullptr;  ///< the battle's rule flags of the next map; not owned
   std::vector<Player*> players;  ///< retained
   std::vector<Unit*> units;      ///< retained; taken off the map and torn down at the end
 };
