@@ -25,7 +25,7 @@ UnitDeath* UnitDeath::create(GameObject* owner, int id, const char* name) {
   return gx::gxCreated(component, component->init(owner, id, name));
 }
 
-UnitDeath::~UnitDeath() { GX_SAFE_RELEASE(m_map); }
+UnitDeath::~UnitDeath() { dispose(); }
 
 bool UnitDeath::init(GameObject* owner, int id, const char* name) {
   if (!Component::init(owner, id, name)) return false;
@@ -43,6 +43,7 @@ bool UnitDeath::init(GameObject* owner, int id, const char* name) {
 }
 
 void UnitDeath::dispose() {
+  stopWait();
   // The map is let go with the unit's components, so that a battle's map ends with it.
   GX_SAFE_RELEASE_NULL(m_map);
   Component::dispose();
@@ -84,16 +85,29 @@ void UnitDeath::startDeath() {
   const float delay = m_unit->isHidden() ? 0.0f
                                          : Utility::getBlackboard()->getFloat(kKeyAnimationSpeed) *
                                                m_unit->getContext()->getFloat(kKeyImpactDuration);
-  UnitMapRepresentation* representation = m_unit->getMapRepresentation();
-  if (!representation) {
+  // The wait runs on the map: a representation without remains leaves the map while it plays its
+  // death, and its actions would stop with it.
+  gx::GxNode* host = m_map ? static_cast<gx::GxNode*>(m_map) : m_unit->getMapRepresentation();
+  if (!host) {
     finishDeath();
     return;
   }
-  gx::GxAction* wait = gx::GxSequence::createWithTwoActions(
+  stopWait();
+  m_wait = gx::GxSequence::createWithTwoActions(
       gx::GxDelayTime::create(delay),
       gx::GxCallFunc::create(this, static_cast<gx::SEL_CallFunc>(&UnitDeath::finishDeath)));
-  wait->setTag(kDeathActionTag);
-  representation->runAction(wait);
+  m_wait->setTag(kDeathActionTag);
+  m_wait->retain();
+  m_waitHost = host;
+  host->runAction(m_wait);
+}
+
+void UnitDeath::stopWait() {
+  if (!m_wait) return;
+  gx::GxAction* wait = m_wait;
+  m_wait = nullptr;
+  if (!wait->isDone()) m_waitHost->stopAction(wait);
+  wait->release();
 }
 
 void UnitDeath::finishDeath() {
@@ -104,10 +118,8 @@ void UnitDeath::finishDeath() {
 }
 
 void UnitDeath::onDeathFinished() {
-  // The representation plays its own dying and leaving as actions too: only the death's wait
-  // is stopped.
-  if (UnitMapRepresentation* representation = m_unit->getMapRepresentation())
-    representation->stopActionByTag(kDeathActionTag);
+  // The representation plays its own dying and leaving as actions: only the death's wait stops.
+  stopWait();
   if (Unit::isActiveSelection(m_unit)) m_unit->executeTask(TaskData(OBJECT_TASK_TAP));
   // Remains keep their tiles, as after a load: a body stands where the unit fell.
   UnitMapRepresentation* representation = m_unit->getMapRepresentation();

@@ -3,6 +3,11 @@
 
 #include "core/Component.h"
 
+namespace gx {
+class GxAction;
+class GxNode;
+}  // namespace gx
+
 namespace vorrak {
 
 class HexMap;
@@ -13,7 +18,7 @@ class Unit;
 /// announces the dead unit (41). The unit stays in the battle and can be revived.
 class UnitDeath : public Component {
  public:
-  /// The action of the death's wait on the unit's representation.
+  /// The action of the death's wait.
   static constexpr int kDeathActionTag = 3;
 
   /// Autoreleased; null unless the owner is a unit.
@@ -22,7 +27,7 @@ class UnitDeath : public Component {
 
   /// Retains the current map; registers for tasks 23, 18, 52, 55, 56, 109 and 122.
   bool init(GameObject* owner, int id, const char* name) override;
-  /// Releases the map.
+  /// Stops the wait and releases the map.
   void dispose() override;
   /// 18: task 90; 55: the death; 56: its end.
   void handleTask(const TaskData& task) override;
@@ -33,10 +38,14 @@ class UnitDeath : public Component {
   void startDeath();
   void finishDeath();
   void onDeathFinished();
+  /// Stops the wait for the impact when it still runs.
+  void stopWait();
 
   Unit* m_unit = nullptr;   ///< not retained
   bool m_dying = false;
   HexMap* m_map = nullptr;  ///< retained
+  gx::GxAction* m_wait = nullptr;     ///< retained while the wait runs
+  gx::GxNode* m_waitHost = nullptr;  ///< runs the wait
 };
 
 }  // namespace vorrak

@@ -7,21 +7,6 @@
 namespace vorrak::test {
 namespace {
 
-/// Revive offers the test can allow, noted as "offer <unit name> <price>"; each offer is a token
-/// that stands for its tooltip node.
-class RecordingReviveOffers : public ReviveOfferServices {
- public:
-  bool canBuyRevives(Player* player) override { return allowed; }
-  TooltipNode* showReviveOffer(Unit* unit, Player* player, int price) override {
-    offers.push_back("offer " + unit->getName() + " " + std::to_string(price));
-    return reinterpret_cast<TooltipNode*>(&tokens[offers.size() % 2]);
-  }
-
-  bool allowed = true;
-  Log offers;
-  int tokens[2] = {};
-};
-
 /// Takes the taps of other objects (33) as a target would, or lets them through.
 class TapTaker : public Component {
  public:

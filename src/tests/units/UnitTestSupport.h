@@ -395,6 +395,21 @@ class MapSpawnHandler : public IGameEventReceiver {
   GameEventDispatcher* m_bus;
 };
 
+/// Revive offers the test can allow, noted as "offer <unit name> <price>"; each offer is a token
+/// that stands for its tooltip node.
+class RecordingReviveOffers : public ReviveOfferServices {
+ public:
+  bool canBuyRevives(Player* player) override { return allowed; }
+  TooltipNode* showReviveOffer(Unit* unit, Player* player, int price) override {
+    offers.push_back("offer " + unit->getName() + " " + std::to_string(price));
+    return reinterpret_cast<TooltipNode*>(&tokens[offers.size() % 2]);
+  }
+
+  bool allowed = true;
+  Log offers;
+  int tokens[2] = {};
+};
+
 /// Definitions of the battles of the unit factory and its components, by data index.
 enum BattleUnitKind { kSoldierUnit = 0, kTowerUnit = 1, kPlaneUnit = 2, kMageUnit = 3 };
 /// The supply base of the unit battles' tile types.
