@@ -197,6 +197,12 @@ int Unit::getHealthFloor() const {
 void Unit::teardown() {
   GameObject::teardown();
   if (m_representation) m_representation->teardown();
+  // A unit that leaves the game no longer waits for an owner: the reference it held on itself
+  // goes with the frame.
+  if (m_holdsSelf) {
+    m_holdsSelf = false;
+    autorelease();
+  }
 }
 
 void Unit::setDataIndex(int index) {

@@ -7,6 +7,7 @@
 #include "data/LevelLayer.h"
 #include "data/UnitData.h"
 #include "map/ActivationComponents.h"
+#include "units/SpineNodeComponent.h"
 
 namespace vorrak {
 
@@ -40,6 +41,12 @@ bool InteractableObject::init(const InteractableObjectData& data) {
   m_spineFile = data.name;
   m_skin = data.skin;
   m_animation = data.animation;
+  if (!m_spineFile.empty()) {
+    SpineNodeComponent* visual =
+        SpineNodeComponent::create(this, 0, "drawable", m_spineFile, m_skin.empty() ? "standard" : m_skin);
+    addComponent(visual);
+    setVisualComponent(visual);
+  }
   setRotation(kUprightRotation);
   addActivationComponent();
   m_customValues = {data.text3, data.text4, data.text5, data.text6};

@@ -30,8 +30,8 @@ class InteractableObject : public MapObject, public ActorObject {
   static InteractableObject* create(const InteractableObjectData& data, bool createdAtRunTime);
 
   using MapObject::init;
-  /// Copies the record, turns the node by -8 degrees and adds the activation component of the
-  /// record's kind.
+  /// Copies the record, shows its skeleton (no visual when it cannot be loaded), turns the node
+  /// by -8 degrees and adds the activation component of the record's kind.
   virtual bool init(const InteractableObjectData& data);
   /// Dispatches message 216 with the object, the unit (may be null) and the way.
   virtual void activate(Unit* unit, ActivationType type);

@@ -13,6 +13,7 @@
 #include "core/PlayerServices.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
+#include "data/NotificationManager.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
 #include "map/MapOverlays.h"
@@ -89,6 +90,8 @@ class BattleTest : public ProfileTest {
     levelStores().units.clear();
     levelStores().factions.clear();
     MapOverlayFactory::reset();
+    // Unit figures ask it whether notifications show, which makes it.
+    NotificationManager::purgeInstance();
     Utility::resetBlackboard();
     ProfileTest::TearDown();
   }

@@ -24,7 +24,10 @@ class WalkingVisual : public BaseVisualComponent {
     visual->release();
     return visual;
   }
-  ~WalkingVisual() override { m_node->release(); }
+  ~WalkingVisual() override {
+    m_node->cleanup();  // its fades
+    m_node->release();
+  }
   bool hasAnimation(const std::string& name) override { return name == "pre_move" || name == "post_move"; }
   float getAnimationDuration(const std::string& name) override { return hasAnimation(name) ? 0.5f : 0.0f; }
   void playAnimation(const std::string& name, bool loop) override {
