@@ -11,6 +11,7 @@
 #include "data/ResourceManager.h"
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
+#include "map/MapInputServices.h"
 #include "units/AnimatedSpineNode.h"
 #include "units/GxSpineSkeletonNode.h"
 #include "units/SpineNodeComponent.h"
@@ -118,6 +119,17 @@ TEST_F(ClickActivationTest, AnObjectActivatesWithoutAUnitAndWayThree) {
   clickOf(object)->onTap();
   EXPECT_EQ(unit, nullptr);
   EXPECT_EQ(way, kActivationClick);
+}
+
+TEST_F(ClickActivationTest, TheMapsInputReachesTheObjectThroughItsClickComponent) {
+  InteractableObject* object = makeObject(3);
+  object->setClickOrder(2);
+  MapInputServices& input = MapInputServices::get();
+  EXPECT_EQ(input.getPickOrder(clickOf(object)), 2);
+  EXPECT_EQ(input.getClickableObject(clickOf(object)), object);
+  log.clear();
+  input.click(clickOf(object));
+  EXPECT_EQ(log, (Log{"msg:216"}));
 }
 
 TEST_F(ClickActivationTest, EnablingWithoutAnAbleUnitInRangeAnnouncesTheObjectButShowsNoIcon) {
