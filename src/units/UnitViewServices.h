@@ -15,9 +15,9 @@ class Unit;
 class UnitSaveState;
 
 /// What a unit's pictures and voice ask of parts of the battle that are built apart: the action
-/// recorder, the unit's effect list and save state, the effect anchor points, the magical link
-/// and the cast records. The defaults answer as a battle without those parts would; a battle
-/// installs the full one, tests install doubles.
+/// recorder, the effect anchor points, the magical link and the cast records; the unit's effect
+/// list and save state are read from the unit. The defaults answer as a battle without the
+/// other parts would; tests install doubles.
 class UnitViewServices {
  public:
   virtual ~UnitViewServices() = default;
@@ -30,9 +30,9 @@ class UnitViewServices {
   /// True while a replay, a hidden computer turn or a load runs: visuals jump to their end.
   virtual bool isActionHidden() { return false; }
   /// Whether the save state holds the record of a channelled ability in progress (chunk 45).
-  virtual bool holdsChannelRecord(UnitSaveState* state) { return false; }
+  virtual bool holdsChannelRecord(UnitSaveState* state);
   /// The definitions of the effects acting on the unit, in the order of its effect list.
-  virtual std::vector<const BuffEffectData*> getEffectDefinitions(Unit& unit) { return {}; }
+  virtual std::vector<const BuffEffectData*> getEffectDefinitions(Unit& unit);
   /// A random point of the unit's visual for an anchor mode (in the visual node's parent's
   /// space), retried until the visual contains it. The default draws uniformly inside the
   /// visual's bounds from the global generator.
