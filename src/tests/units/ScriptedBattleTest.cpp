@@ -10,8 +10,6 @@
 namespace vorrak::test {
 namespace {
 
-using PathHolder = Context::ContextWrapper<std::shared_ptr<Path>>;
-
 /// Stands in for the battle's map selection (task 34): notes the stand tile and the requested
 /// one, and stores the path finder's path to the stand tile under "unit.path".
 class RecordingMapSelection : public Component {
@@ -30,8 +28,7 @@ class RecordingMapSelection : public Component {
     m_log->push_back("select " + std::to_string(target->getFirstValue()) + "," +
                      std::to_string(target->getSecondValue()) + " for " +
                      std::to_string(target->getRequestedColumn()) + "," + std::to_string(target->getRequestedRow()));
-    m_unit->getContext()->setObject(
-        kKeyUnitPath, PathHolder::create(Path::createTo(m_unit, target->getFirstValue(), target->getSecondValue(), 6)));
+    storePath(m_unit, Path::createTo(m_unit, target->getFirstValue(), target->getSecondValue(), 6));
   }
 
  private:
@@ -52,10 +49,7 @@ class ScriptedBattleTest : public UnitBattleTest {
     std::vector<int32_t> types(80, kPlain);
     types[9 * 8 + 2] = kSupplyBase;  // (9, 2), next to the tower
     types[5 * 8 + 2] = kSupplyBase;  // (5, 2), three steps away
-    makeMap(10, 8, types);
-    red = addPlayer("red", false);
-    blue = addPlayer("blue", true);
-    setActive(red);
+    seatSides(types);
     bus->addReceiver(&recorder, kMsgUnitCreated, 0);
     soldier = spawn(kSoldierUnit, 1, 4);
     tower = spawn(kTowerUnit, 8, 2);
@@ -77,8 +71,6 @@ class ScriptedBattleTest : public UnitBattleTest {
     for (int i = 0; i < 60; ++i) frame();
   }
 
-  Player* red = nullptr;
-  Player* blue = nullptr;
   Unit* soldier = nullptr;
   Unit* tower = nullptr;
   Log trace;

@@ -15,9 +15,7 @@ class UnitDeathTest : public UnitBattleTest {
  protected:
   void SetUp() override {
     UnitBattleTest::SetUp();
-    makeMap(10, 8);
-    red = addPlayer("red", false);
-    setActive(red);
+    seatSides({}, true);
     soldier = spawn(kSoldierUnit, 3, 3);
     spawn(kSoldierUnit, 5, 3);  // red keeps a living unit, whose sight keeps (3, 3) seen
   }
@@ -44,7 +42,6 @@ class UnitDeathTest : public UnitBattleTest {
     for (double t = 0; t < seconds; t += 1.0 / 60) frame();
   }
 
-  Player* red = nullptr;
   Unit* soldier = nullptr;
   Log log;
   RecordingReceiver messages{&log, "msg"};

@@ -66,9 +66,7 @@ class UnitFactoryTest : public UnitBattleTest {
  protected:
   void SetUp() override {
     UnitBattleTest::SetUp();
-    makeMap(10, 8);
-    red = addPlayer("red", false);
-    blue = addPlayer("blue", true);
+    seatSides();
   }
   /// Every slot made by a probe named after it, with the slot's id.
   void installProbes() {
@@ -88,9 +86,6 @@ class UnitFactoryTest : public UnitBattleTest {
       UnitFactory::setComponentMaker(probe.first, [id, name](Unit* unit) { return SlotProbe::make(unit, id, name); });
     }
   }
-
-  Player* red = nullptr;
-  Player* blue = nullptr;
 };
 
 TEST_F(UnitFactoryTest, ASpawnedUnitHasItsComponentsInOrderThenHearsTask1AndIsAnnouncedAtOnce) {

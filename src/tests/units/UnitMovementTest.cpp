@@ -9,8 +9,6 @@
 namespace vorrak::test {
 namespace {
 
-using PathHolder = Context::ContextWrapper<std::shared_ptr<Path>>;
-
 /// A figure with half-second "pre_move" and "post_move" animations; logs what it plays and
 /// when its moving flag changes.
 class WalkingVisual : public BaseVisualComponent {
@@ -47,10 +45,7 @@ class UnitMovementTest : public UnitBattleTest {
  protected:
   void SetUp() override {
     UnitBattleTest::SetUp();
-    makeMap(10, 8);
-    red = addPlayer("red", false);
-    blue = addPlayer("blue", true);
-    setActive(red);
+    seatSides();
   }
   static UnitMovement* movementOf(Unit* unit) {
     for (Component* component : unit->getComponents()) {
@@ -62,7 +57,7 @@ class UnitMovementTest : public UnitBattleTest {
   static std::shared_ptr<Path> planPath(Unit* unit, const std::vector<Coordinate>& steps) {
     std::shared_ptr<Path> path = Path::create(unit);
     for (const Coordinate& step : steps) path->addStep(step.x, step.y);
-    unit->getContext()->setObject(kKeyUnitPath, PathHolder::create(path));
+    storePath(unit, path);
     return path;
   }
   /// Task 57 (b 1 for a replay), then frames until the move has ended.
@@ -76,9 +71,6 @@ class UnitMovementTest : public UnitBattleTest {
     unit->storeResource(1, actionPoints);
     unit->storeResource(5, movementPoints);
   }
-
-  Player* red = nullptr;
-  Player* blue = nullptr;
 };
 
 TEST_F(UnitMovementTest, TheNearRangeIsWhatTheMovementPointsReachAndActionPointsBuyTheFullRange) {
@@ -208,7 +200,7 @@ TEST_F(UnitMovementTest, AnEnemyThatComesIntoSightOnTheWayStopsTheMove) {
   ASSERT_TRUE(enemy->isHidden()) << "beyond the soldier's sight of 3";
   givePoints(soldier, 3, 0);
   ASSERT_TRUE(Path::createTo(soldier, 8, 3, 6)->isValid()) << "a hidden unit does not bar the way";
-  soldier->getContext()->setObject(kKeyUnitPath, PathHolder::create(Path::createTo(soldier, 8, 3, 6)));
+  storePath(soldier, Path::createTo(soldier, 8, 3, 6));
   walk(soldier);
   EXPECT_FALSE(enemy->isHidden());
   EXPECT_EQ(soldier->getTilePosition(), (Coordinate{5, 3}));

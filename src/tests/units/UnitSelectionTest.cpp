@@ -39,9 +39,7 @@ class UnitSelectionTest : public UnitBattleTest {
  protected:
   void SetUp() override {
     UnitBattleTest::SetUp();
-    makeMap(10, 8);
-    red = addPlayer("red", false);
-    setActive(red);
+    seatSides();
     first = spawn(kSoldierUnit, 2, 2);
     second = spawn(kSoldierUnit, 5, 5);
     for (Unit* unit : {first, second}) {
@@ -60,7 +58,6 @@ class UnitSelectionTest : public UnitBattleTest {
     return dynamic_cast<GameObject*>(Utility::getBlackboard()->getObject(kKeyActiveSelection));
   }
 
-  Player* red = nullptr;
   Unit* first = nullptr;
   Unit* second = nullptr;
   Log log;

@@ -18,6 +18,7 @@
 #include "core/ActorObject.h"
 #include "core/Blackboard.h"
 #include "core/MessageTypes.h"
+#include "core/Path.h"
 #include "data/AbilityData.h"
 #include "data/BuffEffectData.h"
 #include "data/LevelData.h"
@@ -410,6 +411,11 @@ class RecordingReviveOffers : public ReviveOfferServices {
   int tokens[2] = {};
 };
 
+/// Stores the path under "unit.path", as the map selection does.
+inline void storePath(Unit* unit, std::shared_ptr<Path> path) {
+  unit->getContext()->setObject(kKeyUnitPath, Context::ContextWrapper<std::shared_ptr<Path>>::create(std::move(path)));
+}
+
 /// Definitions of the battles of the unit factory and its components, by data index.
 enum BattleUnitKind { kSoldierUnit = 0, kTowerUnit = 1, kPlaneUnit = 2, kMageUnit = 3 };
 /// The supply base of the unit battles' tile types.
@@ -487,12 +493,23 @@ class UnitBattleTest : public BattleTest {
   void settle(int frames = 40) {
     for (int i = 0; i < frames; ++i) frame();
   }
+  /// A 10 x 8 map (of the types given) with the side "red", human and on turn, and unless
+  /// `alone`, "blue", a computer. A computer side hides the other side's new units from the
+  /// start until a sight change or a turn start shows them.
+  void seatSides(std::vector<int32_t> types = {}, bool alone = false) {
+    makeMap(10, 8, std::move(types));
+    red = addPlayer("red", false);
+    if (!alone) blue = addPlayer("blue", true);
+    setActive(red);
+  }
 
   static constexpr UnitComponentSlot kSlots[] = {
       UnitComponentSlot::kInteractionRange, UnitComponentSlot::kAirplaneAnimation, UnitComponentSlot::kHud,
       UnitComponentSlot::kInfluence,        UnitComponentSlot::kAbility,           UnitComponentSlot::kAbilityTarget,
       UnitComponentSlot::kEffects,          UnitComponentSlot::kHandleNewMapSelection};
   std::unique_ptr<MapSpawnHandler> spawnHandler;
+  Player* red = nullptr;
+  Player* blue = nullptr;
 };
 
 }  // namespace vorrak::test
