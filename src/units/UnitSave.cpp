@@ -108,10 +108,10 @@ void Unit::applySaveState(const UnitSaveState& state) {
   m_reserved = state.reserved;
   changeState(state.state);
   if (isAlive()) {
-    if (m_representation) m_representation->spawn(0);
+    if (m_representation) m_representation->showLivingNode();
     executeTask(TaskData(OBJECT_TASK_UNIT_REVIVED));
   } else {
-    if (m_representation) m_representation->playDeathAnimation();
+    if (m_representation) m_representation->showDeadNode();
     executeTask(TaskData(OBJECT_TASK_UNIT_DIED));
   }
   if (m_supply) m_supply->setSupply(state.supply);
