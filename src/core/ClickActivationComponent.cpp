@@ -6,6 +6,7 @@
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
+#include "gxextensions/NodeContainer.h"
 #include "map/HexMap.h"
 #include "units/AnimatedSpineNode.h"
 #include "units/BaseVisualComponent.h"
@@ -24,17 +25,6 @@ void removeFromParent(gx::GxNode* node) {
   if (node && node->getParent()) node->removeFromParentAndCleanup(true);
 }
 
-// Stands in for the node container of the engine extensions, which draws its children with the
-// object's transform: this one stands where the object stands. Autoreleased.
-MapObject* createContainer(InteractableObject* object, int layer) {
-  auto* container = new MapObject();
-  if (!object || !container->init(static_cast<Context*>(nullptr))) {
-    delete container;
-    return nullptr;
-  }
-  container->setMapLayer(layer);
-  return gx::gxAutorelease(container);
-}
 
 }  // namespace
 
@@ -98,7 +88,7 @@ void ClickActivationComponent::setIndicatorPresent(bool present) {
   HexMap* map = HexMap::getCurrent();
   if (!object || !map) return;
   AnimatedSpineNode* indicator = AnimatedSpineNode::create(nullptr, object->getIconAnimation(), "standard");
-  MapObject* container = createContainer(object, kContainerLayer);
+  NodeContainer* container = NodeContainer::create(object, kContainerLayer);
   if (!indicator || !container) return;
   GX_SAFE_RELEASE(m_indicator);
   GX_SAFE_RELEASE(m_container);
@@ -117,8 +107,6 @@ void ClickActivationComponent::setIndicatorPresent(bool present) {
     }
   }
   map->addMapObjectAt(0, 0, m_container);
-  m_container->setMapPosition(object->getMapPosition());
-  map->reorderMapObject(m_container);
 }
 
 void ClickActivationComponent::showIndicator() {

@@ -7,7 +7,7 @@
 namespace vorrak {
 
 class AnimatedSpineNode;
-class MapObject;
+class NodeContainer;
 
 /// Activation ways 2 and 3: the player taps the object. While the object can be activated it
 /// shows a tap icon over it and announces itself to the map's input (217; 218 when it stops).
@@ -39,7 +39,7 @@ class ClickActivationComponent : public InteractableObjectActivationComponent {
   virtual void hideIndicator();
 
   AnimatedSpineNode* getIndicator() const { return m_indicator; }
-  MapObject* getContainer() const { return m_container; }
+  NodeContainer* getContainer() const { return m_container; }
 
  private:
   void announce(int type);
@@ -47,7 +47,7 @@ class ClickActivationComponent : public InteractableObjectActivationComponent {
   bool m_tapped = false;
   UiTimePoint m_lastTap;
   AnimatedSpineNode* m_indicator = nullptr;  ///< retained
-  MapObject* m_container = nullptr;          ///< retained
+  NodeContainer* m_container = nullptr;      ///< retained
 };
 
 }  // namespace vorrak

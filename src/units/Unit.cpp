@@ -38,6 +38,9 @@ void dispatch(const Message& message) { GameEventDispatcher::getInstance()->disp
 }  // namespace
 
 Unit::~Unit() {
+  // The components go while the unit is still whole: a unit let go of without a teardown (one
+  // without owner at a battle's end) would otherwise meet them half destroyed.
+  Unit::teardown();
   // Leave both registries under every id this unit is filed under.
   for (auto& entry : unitRegistry()) {
     if (entry.second != this) continue;

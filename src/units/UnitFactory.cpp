@@ -21,6 +21,7 @@
 #include "map/HexTile.h"
 #include "map/ReorderComponent.h"
 #include "sound/UnitSoundComponent.h"
+#include "units/AirplaneAnimation.h"
 #include "units/AirplaneComponent.h"
 #include "units/SpineNodeComponent.h"
 #include "units/SupplyComponent.h"
@@ -28,6 +29,7 @@
 #include "units/Unit.h"
 #include "units/UnitAttackable.h"
 #include "units/UnitDeath.h"
+#include "units/UnitInfluenceComponent.h"
 #include "units/UnitMapRepresentation.h"
 #include "units/UnitMovement.h"
 #include "units/UnitPeriodicEffects.h"
@@ -235,11 +237,15 @@ void UnitFactory::addComponentsOfBattle(Unit* unit, int column, int row) {
         airplane->setFlyingAtSpawn();
       }
     }
-    addMade(unit, UnitComponentSlot::kAirplaneAnimation);
+    const UnitData* plane = unit->getUnitData();
+    AirplaneAnimation* animation =
+        AirplaneAnimation::create(unit, plane ? plane->airplaneAnimation : std::string(), 2, "airplane_animation");
+    unit->addComponent(animation);
+    if (animation && airplane) animation->setLanded(airplane->isLanded());
   }
   addMade(unit, UnitComponentSlot::kHud);
   unit->addComponent(EmpathyComponent::create(unit));
-  addMade(unit, UnitComponentSlot::kInfluence);
+  unit->addComponent(UnitInfluenceComponent::create(unit, 0, "influence"));
   unit->addComponent(UnitSoundComponent::create(unit, 0, "sounds-and-vocals"));
   unit->addComponent(UnitAttackable::create(unit, 0, nullptr));
   addMade(unit, UnitComponentSlot::kAbility);

@@ -6,7 +6,6 @@
 #include "actions/GxActionComposition.h"
 #include "actions/GxActionEase.h"
 #include "actions/GxActionInterval.h"
-#include "actions/GxActionTransform.h"
 #include "actions/GxCallFunc.h"
 #include "base/GxArray.h"
 #include "core/Blackboard.h"
@@ -19,6 +18,7 @@
 #include "core/Player.h"
 #include "core/PlayerServices.h"
 #include "data/PlayerProfile.h"
+#include "gxextensions/GxMapObjectMoveTo.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
 #include "scheduling/GxScheduler.h"
@@ -43,12 +43,6 @@ constexpr float kAirplaneTargetDelay = 0.1f;
 constexpr int kInfantry = 6;
 
 enum OneShot { kPreMove = 0, kPreMoveMove = 1, kPostMove = 2 };
-
-// An airplane's flight rules (landing tile, the must-return warning) come with the airplanes;
-// until then no airplane has a landing tile or is warned.
-HexTile* landingTileOf(AirplaneComponent*) { return nullptr; }
-bool isWarned(AirplaneComponent*) { return false; }
-void warn(AirplaneComponent*, Unit* unit) { unit->executeTask(TaskData(OBJECT_TASK_SHOW_WARNING)); }
 
 void dispatch(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
 
@@ -191,14 +185,14 @@ void UnitMovement::showRanges() {
 void UnitMovement::showAirplaneRange(gx::GxArray* tiles) {
   if (!tiles) return;
   AirplaneComponent* airplane = m_unit->getAirplaneComponent();
-  HexTile* landing = landingTileOf(airplane);
+  HexTile* landing = airplane->getLandingTile();
   if (!landing) {
     for (gx::GxObject* tile : *tiles) static_cast<HexTile*>(tile)->addHighlight(kHighlightMoveTarget);
     return;
   }
   const int actionPoints = m_unit->getAP();
   const int reach = airplane->getFuel() * m_unit->getMaxAP();
-  const bool warned = isWarned(airplane);
+  const bool warned = airplane->isWarned();
   const Coordinate own = m_unit->getTilePosition();
   bool chosen = false;
   int bestDistance = 0;
@@ -244,8 +238,8 @@ bool UnitMovement::canMoveAlongPath() {
   if (!path || path->getRemainingLength() < 1 || !path->isValid()) return false;
   AirplaneComponent* airplane = m_unit->getAirplaneComponent();
   HexTile* step = path->getCurrentStep();
-  if (airplane && step && step->isRangeLimitMark() && step->hasUnits() && !isWarned(airplane)) {
-    warn(airplane, m_unit);
+  if (airplane && step && step->isRangeLimitMark() && step->hasUnits() && !airplane->isWarned()) {
+    airplane->warn();
     return false;
   }
   if (m_unit->getAP() > 0 && (!m_unit->usesMana() || m_unit->getMana() > 0)) return true;
@@ -324,7 +318,7 @@ void UnitMovement::makeStep(HexTile* tile, bool stretchStart, bool firstStep) {
   // A unit without speed (a dead one) steps at once instead of dividing by zero.
   const float moveSpeed = m_unit->getMoveSpeed();
   const float duration = moveSpeed > 0.0f ? speed / moveSpeed * (faster ? 0.5f : 0.75f) : 0.0f;
-  gx::GxActionInterval* move = gx::GxMoveTo::create(duration, target);
+  gx::GxActionInterval* move = GxMapObjectMoveTo::create(target, duration);
   move->setTag(kMoveActionTag);
   const int onward = tile->getDirectionTo(m_path->getCurrentStep());
   m_turning = onward != m_direction;
@@ -405,9 +399,9 @@ void UnitMovement::decideStop(HexTile* next) {
   if (!next->hasUnits()) {
     if (m_unit->usesMana() && m_unit->getMana() <= 0) {
       m_stopReason = kOutOfMana;
-    } else if (airplane && m_currentTile && m_currentTile->isRangeLimitMark() && !isWarned(airplane)) {
+    } else if (airplane && m_currentTile && m_currentTile->isRangeLimitMark() && !airplane->isWarned()) {
       m_stopReason = kFuelRangeEdge;
-      warn(airplane, m_unit);
+      airplane->warn();
     }
     return;
   }

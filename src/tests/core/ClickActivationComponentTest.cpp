@@ -11,6 +11,7 @@
 #include "data/ResourceManager.h"
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
+#include "gxextensions/NodeContainer.h"
 #include "map/MapInputServices.h"
 #include "units/AnimatedSpineNode.h"
 #include "units/GxSpineSkeletonNode.h"
@@ -170,7 +171,7 @@ TEST_F(ClickActivationTest, TheIconIsBuiltOnceOnTheMapAndTornDownWhenTheComponen
   AnimatedSpineNode* icon = click->getIndicator();
   ASSERT_NE(icon, nullptr);
   EXPECT_TRUE(icon->isVisible());
-  MapObject* container = click->getContainer();
+  NodeContainer* container = click->getContainer();
   click->setIndicatorPresent(true);
   EXPECT_EQ(click->getIndicator(), icon);
   EXPECT_EQ(click->getContainer(), container);

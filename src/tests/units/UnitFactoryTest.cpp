@@ -11,9 +11,11 @@
 #include "input/GxTouchDispatcher.h"
 #include "map/ReorderComponent.h"
 #include "sound/UnitSoundComponent.h"
+#include "units/AirplaneAnimation.h"
 #include "units/AirplaneComponent.h"
 #include "units/SupplyComponent.h"
 #include "units/UnitDeath.h"
+#include "units/UnitInfluenceComponent.h"
 #include "units/UnitMovement.h"
 #include "units/UnitPeriodicEffects.h"
 
@@ -47,6 +49,8 @@ std::string label(Component* component) {
   if (dynamic_cast<TransportComponent*>(component)) return "transport";
   if (dynamic_cast<AirplaneComponent*>(component)) return "airplane";
   if (dynamic_cast<EmpathyComponent*>(component)) return "empathy";
+  if (dynamic_cast<UnitInfluenceComponent*>(component)) return "influence";
+  if (dynamic_cast<AirplaneAnimation*>(component)) return "airplane animation";
   if (dynamic_cast<UnitSoundComponent*>(component)) return "sounds";
   if (dynamic_cast<AbstractAttackable*>(component)) return "attackable";
   if (dynamic_cast<DeathSound*>(component)) return "death sound";
@@ -72,9 +76,7 @@ class UnitFactoryTest : public UnitBattleTest {
   void installProbes() {
     const std::pair<UnitComponentSlot, std::pair<int, const char*>> probes[] = {
         {UnitComponentSlot::kInteractionRange, {1, "interaction range"}},
-        {UnitComponentSlot::kAirplaneAnimation, {2, "airplane animation"}},
         {UnitComponentSlot::kHud, {0, "hud"}},
-        {UnitComponentSlot::kInfluence, {0, "influence"}},
         {UnitComponentSlot::kAbility, {0, "ability"}},
         {UnitComponentSlot::kAbilityTarget, {0, "ability target"}},
         {UnitComponentSlot::kEffects, {0, "effects"}},
@@ -157,6 +159,8 @@ TEST_F(UnitFactoryTest, AnAirplaneStartsLandedOnlyOnASupplyBase) {
   EXPECT_TRUE(landed->getAirplaneComponent()->isLanded());
   EXPECT_FALSE(flying->getAirplaneComponent()->isLanded());
   EXPECT_EQ(flying->getAirplaneComponent()->getFuel(), 3) << "its action points";
+  EXPECT_NE(dynamic_cast<AirplaneAnimation*>(landed->getComponent("airplane_animation")), nullptr);
+  EXPECT_EQ(landed->getComponents().back(), landed->getComponent("airplane_animation")) << "id 2 comes last";
 }
 
 TEST_F(UnitFactoryTest, TheOwnerIsTheListedPlayerOrTheFirstOfTheFaction) {

@@ -505,9 +505,8 @@ class UnitBattleTest : public BattleTest {
   }
 
   static constexpr UnitComponentSlot kSlots[] = {
-      UnitComponentSlot::kInteractionRange, UnitComponentSlot::kAirplaneAnimation, UnitComponentSlot::kHud,
-      UnitComponentSlot::kInfluence,        UnitComponentSlot::kAbility,           UnitComponentSlot::kAbilityTarget,
-      UnitComponentSlot::kEffects,          UnitComponentSlot::kHandleNewMapSelection};
+      UnitComponentSlot::kInteractionRange, UnitComponentSlot::kHud,     UnitComponentSlot::kAbility,
+      UnitComponentSlot::kAbilityTarget,    UnitComponentSlot::kEffects, UnitComponentSlot::kHandleNewMapSelection};
   std::unique_ptr<MapSpawnHandler> spawnHandler;
   Player* red = nullptr;
   Player* blue = nullptr;
