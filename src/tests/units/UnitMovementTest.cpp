@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "UnitTestSupport.h"
 #include "core/Path.h"
 #include "core/PathFinder.h"
+#include "units/AirplaneComponent.h"
 #include "units/BaseVisualComponent.h"
+#include "units/SupplyComponent.h"
 #include "units/UnitMovement.h"
 
 namespace vorrak::test {
@@ -299,6 +303,31 @@ TEST_F(UnitMovementTest, TheFigurePlaysItsPreAndPostMoveAndTheEndWaitsForTheLast
   EXPECT_EQ(log, (Log{"moving", "play pre_move", "still", "play post_move"})) << "the end waits for post_move";
   for (int i = 0; i < 30; ++i) frame();
   EXPECT_EQ(log, (Log{"moving", "play pre_move", "still", "play post_move", "task 60 0 0"}));
+}
+
+TEST_F(UnitMovementTest, AWarnedAirplanesRangeChoosesANearFreeTileAndAHumansFliesThereAfterATenth) {
+  std::vector<int32_t> types(80, kPlain);
+  types[0 * 8 + 0] = kSupplyBase;
+  makeMap(10, 8, types);
+  Unit* base = spawn(kTowerUnit, 1, 0, 0);  // red's tower serves (0, 0)
+  ASSERT_EQ(base->getSupplyComponent()->getTiles().size(), 1u);
+  Unit* plane = spawn(kPlaneUnit, 5, 4, 0);
+  AirplaneComponent* airplane = plane->getAirplaneComponent();
+  ASSERT_EQ(airplane->findLandingTile(), tile(0, 0));
+  airplane->warn();
+  Log targets;
+  TaskRecorder::attach(plane, &targets, {OBJECT_TASK_MOVE_TARGET});
+  givePoints(plane, 3, 0);
+  plane->executeTask(TaskData(OBJECT_TASK_MOVEMENT_RANGE, 1));
+  const Coordinate chosen = movementOf(plane)->getAirplaneTarget();
+  ASSERT_NE(tile(chosen.x, chosen.y), nullptr);
+  EXPECT_FALSE(tile(chosen.x, chosen.y)->hasUnits());
+  const float dx = static_cast<float>(chosen.x - 5);
+  const float dy = static_cast<float>(chosen.y - 4);
+  EXPECT_LT(std::sqrt(dx * dx + dy * dy), 2.0f) << "a tile next to the airplane";
+  EXPECT_TRUE(targets.empty());
+  for (int i = 0; i < 8; ++i) frame();
+  EXPECT_EQ(targets, (Log{"task 34 " + std::to_string(chosen.x) + " " + std::to_string(chosen.y)}));
 }
 
 TEST_F(UnitMovementTest, FinishingAtOnceWalksTheRestOfThePathInOneGo) {
