@@ -26,7 +26,7 @@ class AiTestPlayer : public TestPlayer {
 };
 
 /// Units get cooldowns the test sets by hand.
-class CooldownUnitServices : public PlayerUnitServices {
+class CooldownUnitServices : public UnitServices {
  public:
   UnitCooldowns* createCooldowns(Unit& unit) override { return gx::gxAutorelease(new FakeCooldowns()); }
 };
