@@ -1,6 +1,7 @@
 #include "units/UnitServices.h"
 
 #include "abilities/AbilityCastingInfo.h"
+#include "abilities/CooldownHandler.h"
 #include "data/AbilityData.h"
 #include "data/AbilityFormula.h"
 #include "data/BuffEffectData.h"
@@ -65,7 +66,7 @@ bool UnitServices::getBool(const AbilityFormula& formula, ActorObject* caster, A
   return formula.getExpression().empty() || !formula.isConstant() || formula.getConstant() != 0.0f;
 }
 
-UnitCooldowns* UnitServices::createCooldowns(Unit& unit) { return nullptr; }
+UnitCooldowns* UnitServices::createCooldowns(Unit& unit) { return CooldownHandler::create(); }
 
 void UnitServices::collectModifiers(const BuffEffectData& holder, PassiveModifierSet& into, Unit& unit,
                                     ActorObject* source, const AbilityCastingInfo& cast) {

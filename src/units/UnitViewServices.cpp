@@ -1,7 +1,11 @@
 #include "units/UnitViewServices.h"
 
+#include "abilities/AbilityCastingInfo.h"
+#include "core/ChunkTypes.h"
 #include "core/RandomGenerator.h"
 #include "units/BaseVisualComponent.h"
+#include "units/TaskData.h"
+#include "units/UnitSaveState.h"
 
 namespace vorrak {
 
@@ -19,6 +23,14 @@ UnitViewServices& UnitViewServices::get() {
 }
 
 void UnitViewServices::install(UnitViewServices* services) { s_installed = services; }
+
+bool UnitViewServices::holdsChannelRecord(UnitSaveState* state) {
+  return state && state->componentChunk && state->componentChunk->getChild(kAbilityCastChunk);
+}
+
+const AbilityData* UnitViewServices::getCastAbility(const AbilityTaskData& task) {
+  return task.getCast() ? task.getCast()->ability : nullptr;
+}
 
 gx::GxPoint UnitViewServices::getEffectAnchorPosition(Unit* unit, int mode) {
   BaseVisualComponent* visual = BaseVisualComponent::ofUnit(unit);

@@ -30,7 +30,7 @@ class UnitViewServices {
   /// True while a replay, a hidden computer turn or a load runs: visuals jump to their end.
   virtual bool isActionHidden() { return false; }
   /// Whether the save state holds the record of a channelled ability in progress (chunk 45).
-  virtual bool holdsChannelRecord(UnitSaveState* state) { return false; }
+  virtual bool holdsChannelRecord(UnitSaveState* state);
   /// The definitions of the effects acting on the unit, in the order of its effect list.
   virtual std::vector<const BuffEffectData*> getEffectDefinitions(Unit& unit) { return {}; }
   /// A random point of the unit's visual for an anchor mode (in the visual node's parent's
@@ -44,7 +44,7 @@ class UnitViewServices {
   /// Fades the link out over the seconds (at once for 0) and removes it from the map.
   virtual void fadeOutLink(MapObject* link, float seconds) {}
   /// The ability a cast task executes, or null.
-  virtual const AbilityData* getCastAbility(const AbilityTaskData& task) { return nullptr; }
+  virtual const AbilityData* getCastAbility(const AbilityTaskData& task);
 };
 
 }  // namespace vorrak
