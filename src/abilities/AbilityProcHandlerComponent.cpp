@@ -32,9 +32,14 @@ AbilityProcHandlerComponent* AbilityProcHandlerComponent::getFrom(GameObject* ob
   return object ? dynamic_cast<AbilityProcHandlerComponent*>(object->getComponent(kComponentName)) : nullptr;
 }
 
-AbilityProcHandlerComponent::~AbilityProcHandlerComponent() {
+AbilityProcHandlerComponent::~AbilityProcHandlerComponent() { dispose(); }
+
+void AbilityProcHandlerComponent::dispose() {
   GameEventDispatcher::getInstance()->removeReceiver(this);
+  m_procQueue.clear();
+  m_pendingAction.reset();
   for (InteractableObject* object : m_deferredRemovals) AbilityServices::get().releaseInteractable(object);
+  m_deferredRemovals.clear();
 }
 
 bool AbilityProcHandlerComponent::init(GameObject* owner, int id, const char* name) {

@@ -30,11 +30,13 @@ class AbilityProcHandlerComponent : public Component, public IGameEventReceiver 
   static AbilityProcHandlerComponent* create(GameObject* object);
   /// The component of that name on the object, or null.
   static AbilityProcHandlerComponent* getFrom(GameObject* object);
-  /// Leaves the bus and lets go of the queued casts and the waiting objects.
   ~AbilityProcHandlerComponent() override;
 
   /// Registers for the messages 125, 126 (priority 100), 128, 129, 42, 44 (100), 215, 7, 11, 2.
   bool init(GameObject* owner, int id, const char* name) override;
+  /// Leaves the bus and lets go of the queued casts, the held action and the waiting objects;
+  /// what it holds may hold the map.
+  void dispose() override;
   void handleEvent(const Message& message) override;
 
   /// True while a proc waits or an action's end is held back.

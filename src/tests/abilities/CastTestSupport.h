@@ -115,6 +115,8 @@ class CastTest : public BattleTest {
     director->runWithScene(scene);
   }
   void TearDown() override {
+    // As the battle ends: the map's components let go of what they hold.
+    if (map) map->teardown();
     AbilityServices::install(nullptr);
     BattleTest::TearDown();
     levelStores().units.clear();
