@@ -4,6 +4,7 @@
 #include "core/ChunkTypes.h"
 #include "core/PlayerServices.h"
 #include "units/UnitSaveState.h"
+#include "units/UnitViewServices.h"
 
 namespace vorrak::test {
 namespace {
@@ -203,6 +204,9 @@ TEST_F(AbilityComponentTest, TheChannelRecordIsSavedAsChunk45AndDamagedOrUnknown
   const auto saved = saveOf(caster);
   DataChunk* record = saved->componentChunk->getChild(kAbilityCastChunk);
   ASSERT_NE(record, nullptr);
+  EXPECT_TRUE(UnitViewServices::get().holdsChannelRecord(saved.get()));
+  EXPECT_EQ(UnitViewServices::get().getCastAbility(AbilityTaskData(OBJECT_TASK_CAST_ABILITY, request(ability(0), {}))),
+            &ability(0));
   EXPECT_EQ(record->getVersion(), 0);
   EXPECT_EQ(record->getChildCount(), 0u);
 

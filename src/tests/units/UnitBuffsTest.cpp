@@ -122,6 +122,20 @@ TEST_F(UnitBuffsTest, EffectsRebuildStatsReductionsDivisorsAndStateBits) {
   EXPECT_FALSE(unit->isInState(Unit::kStunned));
 }
 
+// With nothing left acting on a unit, its state bits are still its base bits alone.
+TEST_F(UnitBuffsTest, StateBitsFollowTheBaseBitsWhenNoEffectIsLeft) {
+  Unit* tower = makeUnit(1);  // no passive ability: only the buff acts on it
+  services.modifiers[&buff(0)] = [](PassiveModifierSet& into) { into.stateBits = 1u << Unit::kStunned; };
+  tower->addBuff(nullptr, cast(), &buff(0));
+  EXPECT_TRUE(tower->isInState(Unit::kStunned));
+  tower->removeAllBuffs();
+  EXPECT_TRUE(tower->getActiveEffects().empty());
+  EXPECT_FALSE(tower->isInState(Unit::kStunned));
+  tower->setBaseStateFlags(1u << Unit::kSilenced);
+  tower->recalculateStats();
+  EXPECT_TRUE(tower->isInState(Unit::kSilenced));
+}
+
 TEST_F(UnitBuffsTest, ARemovalDuringTurnEffectsOnlyMarksUntilThePassEnds) {
   Unit* unit = makeUnit(0);
   buff(0).effects.push_back(Effect::create(Effect::Damage));
