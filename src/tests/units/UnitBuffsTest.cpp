@@ -122,18 +122,19 @@ TEST_F(UnitBuffsTest, EffectsRebuildStatsReductionsDivisorsAndStateBits) {
   EXPECT_FALSE(unit->isInState(Unit::kStunned));
 }
 
-// With nothing left acting on a unit, its state bits are still its base bits alone.
-TEST_F(UnitBuffsTest, StateBitsFollowTheBaseBitsWhenNoEffectIsLeft) {
-  Unit* tower = makeUnit(1);  // no passive ability: only the buff acts on it
-  services.modifiers[&buff(0)] = [](PassiveModifierSet& into) { into.stateBits = 1u << Unit::kStunned; };
-  tower->addBuff(nullptr, cast(), &buff(0));
-  EXPECT_TRUE(tower->isInState(Unit::kStunned));
-  tower->removeAllBuffs();
-  EXPECT_TRUE(tower->getActiveEffects().empty());
-  EXPECT_FALSE(tower->isInState(Unit::kStunned));
-  tower->setBaseStateFlags(1u << Unit::kSilenced);
-  tower->recalculateStats();
-  EXPECT_TRUE(tower->isInState(Unit::kSilenced));
+// Base state bits (a quest result's) count before anything has built the unit's effect list.
+TEST_F(UnitBuffsTest, BaseStateBitsCountWithoutAnyEffects) {
+  Unit* unit = makeUnit(1);
+  ASSERT_TRUE(unit->getActiveEffects().empty());
+  Log tasks;
+  TaskRecorder::attach(unit, &tasks, {OBJECT_TASK_STATE_FLAGS_CHANGED});
+  unit->setBaseStateFlags(1u << Unit::kSilenced);
+  unit->recalculateStats();
+  EXPECT_TRUE(unit->isInState(Unit::kSilenced));
+  unit->setBaseStateFlags(0);
+  unit->recalculateStats();
+  EXPECT_FALSE(unit->isInState(Unit::kSilenced));
+  EXPECT_EQ(tasks, (Log{"task 123 0 2", "task 123 2 0"}));
 }
 
 TEST_F(UnitBuffsTest, ARemovalDuringTurnEffectsOnlyMarksUntilThePassEnds) {
