@@ -39,7 +39,7 @@ class TestAttackable : public AbstractAttackable {
 };
 
 /// Logs kills as the achievements hear them.
-class KillServices : public PlayerUnitServices {
+class KillServices : public UnitServices {
  public:
   void onUnitKilled(GameObject* killer, Unit& unit) override { kills.push_back(unit.getName()); }
   Log kills;
