@@ -18,8 +18,8 @@ struct AbilityTargetInfo;
 
 /// What casts, procs and their visuals ask of battle parts that are built apart: the action
 /// recorder, the casting input's impact preview, the achievements, the interactable objects and
-/// the attack animations. The defaults answer as a battle without those parts would; a battle
-/// installs the full one, tests install doubles.
+/// the attack animations. The defaults answer as a battle without those parts would, and make
+/// real attack animations; a battle installs the full one, tests install doubles.
 class AbilityServices {
  public:
   virtual ~AbilityServices() = default;
@@ -50,16 +50,15 @@ class AbilityServices {
   virtual void releaseInteractable(InteractableObject* object) {}
   virtual void makeDisappear(InteractableObject* object) {}
 
-  // Attack animations: map objects that play one skeletal animation in a map direction.
-  /// Autoreleased, or null when none can be made (the default until the battle has them).
+  // Attack animations: map objects that play one skeletal animation in a map direction. The
+  // defaults are AttackAnimation's.
+  /// Autoreleased, or null when none can be made.
   virtual MapObject* createAttackAnimation(ActorObject* owner, int layer, const std::string& name,
-                                           const std::string& skeletonFile, const std::string& skin, bool translucent) {
-    return nullptr;
-  }
+                                           const std::string& skeletonFile, const std::string& skin, bool translucent);
   /// Seconds, without playing it.
-  virtual float getAnimationDuration(MapObject* animation, const std::string& name, int direction) { return 0.0f; }
+  virtual float getAnimationDuration(MapObject* animation, const std::string& name, int direction);
   /// Plays it and removes the object one second after its end; its seconds.
-  virtual float startAnimationAndRemove(MapObject* animation, const std::string& name, int direction) { return 0.0f; }
+  virtual float startAnimationAndRemove(MapObject* animation, const std::string& name, int direction);
 };
 
 }  // namespace vorrak

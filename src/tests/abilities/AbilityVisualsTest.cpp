@@ -1,7 +1,9 @@
 #include <cmath>
 
 #include "CastTestSupport.h"
+#include "base/GxArray.h"
 #include "core/HexRange.h"
+#include "units/AttackAnimation.h"
 
 namespace vorrak::test {
 namespace {
@@ -230,6 +232,31 @@ TEST_F(AbilityVisualsTest, ImpactsOnUnitsStandOnTheirFiguresAndFaceTheCaster) {
   step(2.6);
   EXPECT_EQ(abilityServices.animations.size(), 2u);
   EXPECT_NEAR(notices[1] - notices[0], 0.6, kFrameSlack);  // the enemy is the centre: no step
+}
+
+TEST_F(AbilityVisualsTest, TheBattlesOwnAttackAnimationsStandOnTheMapUntilTheirShowIsOver) {
+  AbilityServices::install(nullptr);
+  ability(0).impactAnimation.placement = 0;
+  ability(0).impactAnimation.skeletonFile = "effects/no_such_impact.json";  // plays nothing: 0 s
+  auto impacts = [this] {
+    std::vector<AttackAnimation*> found;
+    gx::GxObject* child = nullptr;
+    GX_ARRAY_FOREACH(map->getChildren(), child) {
+      if (auto* animation = dynamic_cast<AttackAnimation*>(child)) found.push_back(animation);
+    }
+    return found;
+  };
+  component->performAbilityVisuals(resolved({{4, 4}}, {{4, 4}}, {}), false);
+  ASSERT_EQ(impacts().size(), 1u);
+  AttackAnimation* impact = impacts().front();
+  EXPECT_EQ(impact->getTilePosition(), (Coordinate{4, 4}));
+  EXPECT_FLOAT_EQ(impact->getRotation(), -8.0f);
+  step(0.1);
+  EXPECT_FALSE(impact->isVisible());  // until its delay has passed
+  step(0.5);
+  EXPECT_TRUE(impact->isVisible());
+  step(1.1);
+  EXPECT_TRUE(impacts().empty());
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "../core/BattleTestSupport.h"
-#include "../data/ProfileTestSupport.h"
 #include "../units/UnitTestSupport.h"
 #include "abilities/AbilityCastingInfo.h"
 #include "abilities/AbilityComponent.h"
@@ -115,8 +114,8 @@ class CastTest : public BattleTest {
     director->runWithScene(scene);
   }
   void TearDown() override {
-    // As the battle ends: the map's components let go of what they hold.
-    if (map) map->teardown();
+    // As the battle ends: what the proc handler holds may hold the map.
+    if (procs) procs->dispose();
     AbilityServices::install(nullptr);
     BattleTest::TearDown();
     levelStores().units.clear();
@@ -169,7 +168,6 @@ class CastTest : public BattleTest {
     }
   }
 
-  ProfileSandbox sandbox;
   RecordingAbilityServices abilityServices;
   gx::GxScene* scene = nullptr;
   AbilityProcHandlerComponent* procs = nullptr;
