@@ -1,6 +1,7 @@
 #include "units/UnitViewServices.h"
 
-#include "core/RandomGenerator.h"
+#include "battle/Utility.h"
+#include "map/MagicalLink.h"
 #include "units/BaseVisualComponent.h"
 
 namespace vorrak {
@@ -8,8 +9,6 @@ namespace vorrak {
 namespace {
 
 UnitViewServices* s_installed = nullptr;
-
-constexpr int kAnchorAttempts = 10;
 
 }  // namespace
 
@@ -23,16 +22,21 @@ void UnitViewServices::install(UnitViewServices* services) { s_installed = servi
 gx::GxPoint UnitViewServices::getEffectAnchorPosition(Unit* unit, int mode) {
   BaseVisualComponent* visual = BaseVisualComponent::ofUnit(unit);
   if (!visual) return gx::GxPoint(0.0f, 0.0f);
-  const gx::GxRect bounds = visual->getBounds();
-  RandomGenerator& random = RandomGenerator::getGlobal();
-  gx::GxPoint point;
-  for (int attempt = 0; attempt < kAnchorAttempts; ++attempt) {
-    const float x = random.nextFloat() * bounds.size.width;
-    const float y = random.nextFloat() * bounds.size.height;
-    point = gx::GxPoint(bounds.origin.x + x - bounds.size.width / 2, bounds.origin.y + y);
-    if (visual->containsPoint(point)) break;
-  }
-  return point;
+  return Utility::getEffectAnchorPosition(visual->getBounds(), mode,
+                                          [visual](const gx::GxPoint& point) { return visual->containsPoint(point); });
+}
+
+MapObject* UnitViewServices::createMagicalLink(Unit* from, Unit* to, bool outward) {
+  return MagicalLink::create(from, to, outward ? 1 : 0);
+}
+
+bool UnitViewServices::linkConnects(MapObject* link, Unit* unit) {
+  auto* magical = dynamic_cast<MagicalLink*>(link);
+  return magical && magical->connects(unit);
+}
+
+void UnitViewServices::fadeOutLink(MapObject* link, float seconds) {
+  if (auto* magical = dynamic_cast<MagicalLink*>(link)) magical->fadeOutAndRemove(seconds);
 }
 
 }  // namespace vorrak
