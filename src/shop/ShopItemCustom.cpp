@@ -3,6 +3,7 @@
 #include "battle/Utility.h"
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
+#include "core/MessageTypes.h"
 #include "core/UtilCPP11.h"
 #include "data/CurrencySpentReason.h"
 #include "data/PlayerProfile.h"
