@@ -63,6 +63,12 @@ SaveGameBundleDescriptionBox* SaveGameBundleDescriptionBox::create() {
   return box;
 }
 
+SaveGameBundleDescriptionBox::~SaveGameBundleDescriptionBox() {
+  for (gx::GxNode* part : std::initializer_list<gx::GxNode*>{m_background, m_grid, m_spinner, m_errorLabel}) {
+    if (part) part->stopAllActions();
+  }
+}
+
 bool SaveGameBundleDescriptionBox::init() {
   if (!gx::GxNodeRGBA::init()) return false;
   m_background = solvane::StretchBox::create(

@@ -25,6 +25,8 @@ class SaveGameBundleDescriptionBox : public gx::GxNodeRGBA {
 
   /// Autoreleased; null when init fails.
   static SaveGameBundleDescriptionBox* create();
+  /// Stops the parts' fades and the spinner, which would otherwise hold them for ever.
+  ~SaveGameBundleDescriptionBox() override;
   bool init() override;
 
   int getState() const { return m_state; }
