@@ -39,10 +39,10 @@
 #include "scenes/SplashScene.h"
 #include "sound/SoundSystem.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
-#include "ui/PauseOverlay.h"
 #include "tests/scenes/RemoteConfigurationServer.h"
 #include "textures/GxTextureCache.h"
 #include "transitions/GxTransitionFade.h"
+#include "ui/PauseOverlay.h"
 
 namespace {
 

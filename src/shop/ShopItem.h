@@ -44,7 +44,6 @@ class ShopItem : public MenuButton, public IGameEventReceiver {
   ShopItem(const ShopDataEntry& entry, std::function<void()> onPurchased, float scale);
 
  private:
-
   std::function<void()> m_onPurchased;
   gx::GxNodeRGBA* m_container = nullptr;    ///< a child
   gx::GxSprite* m_paperSprite = nullptr;    ///< a child of the container

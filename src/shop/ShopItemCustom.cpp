@@ -55,7 +55,8 @@ bool ShopItemCustom::initItem() {
   MenuButtonSprite* button = getBuyButton();
   button->setFrames("long_button_out", "long_button_in", "long_button_in", 0);
   const gx::GxSize size = button->getContentSize();
-  if (getScale() != 1 || getContainer()->getScale() != 1) button->setPositionY(button->getPositionY() - 0.18f * size.height);
+  if (getScale() != 1 || getContainer()->getScale() != 1)
+    button->setPositionY(button->getPositionY() - 0.18f * size.height);
   m_priceLabel = solvane::BitmapLabel::create(Utility::formatNumber(m_price), getNumberFont(), "gold");
   if (m_priceLabel) {
     m_priceLabel->setCascadeColorEnabled(true);

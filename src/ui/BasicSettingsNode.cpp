@@ -38,9 +38,11 @@ BasicSettingsNode* BasicSettingsNode::create(bool compact) {
   return node;
 }
 
-MenuButtonSpriteWithLabelAndToggleIcon* BasicSettingsNode::createToggleButton(
-    gx::GxNode* label, const char* offFrame, const char* pressedOffFrame, const char* onFrame,
-    const char* pressedOnFrame, MenuButton::Callback callback) {
+MenuButtonSpriteWithLabelAndToggleIcon* BasicSettingsNode::createToggleButton(gx::GxNode* label, const char* offFrame,
+                                                                              const char* pressedOffFrame,
+                                                                              const char* onFrame,
+                                                                              const char* pressedOnFrame,
+                                                                              MenuButton::Callback callback) {
   auto* button = new MenuButtonSpriteWithLabelAndToggleIcon();
   if (!button->init(nullptr, nullptr, nullptr, nullptr, label, offFrame, pressedOffFrame, onFrame, pressedOnFrame,
                     nullptr, nullptr, std::move(callback))) {

@@ -50,9 +50,9 @@ class BasicSettingsNode : public gx::GxNodeRGBA, public VolumeSliderDelegate, pu
   MenuButtonSpriteWithLabelAndToggleIcon* getNotificationToggle() const { return m_notificationToggle; }
 
  private:
-  zqutil::AudioPlayer* m_sampleSound = nullptr;  ///< retained, or null
-  VolumeSlider* m_musicSlider = nullptr;         ///< retained
-  VolumeSlider* m_soundSlider = nullptr;         ///< retained
+  zqutil::AudioPlayer* m_sampleSound = nullptr;                            ///< retained, or null
+  VolumeSlider* m_musicSlider = nullptr;                                   ///< retained
+  VolumeSlider* m_soundSlider = nullptr;                                   ///< retained
   MenuButtonSpriteWithLabelAndToggleIcon* m_notificationToggle = nullptr;  ///< retained
 };
 

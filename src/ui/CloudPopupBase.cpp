@@ -48,8 +48,8 @@ bool CloudPopupBase::initFrame() {
 }
 
 gx::GxLabelTTF* CloudPopupBase::createLabel(const std::string& text, int fontStyle, int sizeStyle, float width) {
-  gx::GxLabelTTF* label = gx::GxLabelTTF::create(text.c_str(), getFontForStyle(fontStyle),
-                                                 static_cast<float>(getFontSize(sizeStyle)), gx::GxSize(width, 0), 1, 1);
+  gx::GxLabelTTF* label = gx::GxLabelTTF::create(
+      text.c_str(), getFontForStyle(fontStyle), static_cast<float>(getFontSize(sizeStyle)), gx::GxSize(width, 0), 1, 1);
   label->setColor(getTextColor(3));
   label->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   return label;
@@ -81,7 +81,8 @@ void CloudPopupBase::fadeIn() {
 void CloudPopupBase::fadeOut() {
   const float width = Utility::getVisibleRectWithoutBanner().size.width;
   runAction(gx::GxSequence::createWithTwoActions(
-      gx::GxEaseSineOut::create(gx::GxMoveBy::create(0.25f, gx::GxPoint(width, 0))), zqutil::GxActionSuicide::create()));
+      gx::GxEaseSineOut::create(gx::GxMoveBy::create(0.25f, gx::GxPoint(width, 0))),
+      zqutil::GxActionSuicide::create()));
 }
 
 }  // namespace vorrak

@@ -170,8 +170,8 @@ bool CloudSyncPopup::init() {
   gx::GxLabelTTF* reminderLabel = gx::GxLabelTTF::create(getLocalizedText("T_CLOUD_ENABLE_REMINDER"),
                                                          getFontForStyle(0), static_cast<float>(getFontSize(49)));
   reminderLabel->setColor(getTextColor(3));
-  m_reminderToggle = BasicSettingsNode::createSettingsSwitch(
-      reminderLabel, [this](MenuButton* sender) { onReminderToggled(sender); });
+  m_reminderToggle =
+      BasicSettingsNode::createSettingsSwitch(reminderLabel, [this](MenuButton* sender) { onReminderToggled(sender); });
   if (!m_reminderToggle) return false;
   m_reminderToggle->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   m_reminderToggle->setToggled(PlayerProfile::getInstance()->isCloudReminderOn());
@@ -194,9 +194,8 @@ bool CloudSyncPopup::init() {
 }
 
 MenuButton* CloudSyncPopup::createCloseButton() {
-  MenuButton* button =
-      createMenuButton("hud_button_tooltip_cancel_out", "hud_button_tooltip_cancel_in", "hud_button_tooltip_cancel_out",
-                       [this](MenuButton*) { close(); });
+  MenuButton* button = createMenuButton("hud_button_tooltip_cancel_out", "hud_button_tooltip_cancel_in",
+                                        "hud_button_tooltip_cancel_out", [this](MenuButton*) { close(); });
   button->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   button->setEnabledWhileBlocked(true);
   button->setTouchMargin(20);
@@ -234,8 +233,7 @@ void CloudSyncPopup::setReminderToggleVisible(bool visible) {
 
 void CloudSyncPopup::queue(std::function<void(CloudSyncPopup*)> function) {
   gx::gx_shared_ptr<CloudSyncPopup> self = gx::gxShared(this);
-  gx::GxDirector::sharedDirector()->queueOnGLThread(
-      [self, function = std::move(function)] { function(self.get()); });
+  gx::GxDirector::sharedDirector()->queueOnGLThread([self, function = std::move(function)] { function(self.get()); });
 }
 
 void CloudSyncPopup::requestLocalData() {
@@ -445,15 +443,15 @@ void CloudSyncPopup::onBackPressed() {
 }
 
 void CloudSyncPopup::onUiStateHide() {
-  for (MenuButton* button : {m_closeButton, m_primaryButton, m_downloadButton,
-                             static_cast<MenuButton*>(m_reminderToggle)}) {
+  for (MenuButton* button :
+       {m_closeButton, m_primaryButton, m_downloadButton, static_cast<MenuButton*>(m_reminderToggle)}) {
     button->setEnabledWhileBlocked(false);
   }
 }
 
 void CloudSyncPopup::onUiStateUnhide() {
-  for (MenuButton* button : {m_closeButton, m_primaryButton, m_downloadButton,
-                             static_cast<MenuButton*>(m_reminderToggle)}) {
+  for (MenuButton* button :
+       {m_closeButton, m_primaryButton, m_downloadButton, static_cast<MenuButton*>(m_reminderToggle)}) {
     button->setEnabledWhileBlocked(true);
   }
 }

@@ -121,15 +121,15 @@ class CloudSyncPopup : public CloudPopupBase, public solvane::CloudDataAdapterLi
   std::shared_ptr<solvane::CloudDataAdapter> m_adapter;
   bool m_localInfoReady = false;
   bool m_cloudInfoKnown = false;
-  gx::GxLabelTTF* m_title = nullptr;                              ///< in the grid
-  gx::GxLabelTTF* m_statusText = nullptr;                         ///< in the grid
-  gx::GxLabelTTF* m_localHeader = nullptr;                        ///< in the grid
-  gx::GxLabelTTF* m_cloudHeader = nullptr;                        ///< in the grid
-  SaveGameBundleDescriptionBox* m_localBox = nullptr;             ///< in the grid
-  SaveGameBundleDescriptionBox* m_cloudBox = nullptr;             ///< in the grid
-  MenuButton* m_primaryButton = nullptr;                          ///< in the grid
-  MenuButton* m_downloadButton = nullptr;                         ///< in the grid
-  MenuButton* m_closeButton = nullptr;                            ///< a child of the content
+  gx::GxLabelTTF* m_title = nullptr;                                   ///< in the grid
+  gx::GxLabelTTF* m_statusText = nullptr;                              ///< in the grid
+  gx::GxLabelTTF* m_localHeader = nullptr;                             ///< in the grid
+  gx::GxLabelTTF* m_cloudHeader = nullptr;                             ///< in the grid
+  SaveGameBundleDescriptionBox* m_localBox = nullptr;                  ///< in the grid
+  SaveGameBundleDescriptionBox* m_cloudBox = nullptr;                  ///< in the grid
+  MenuButton* m_primaryButton = nullptr;                               ///< in the grid
+  MenuButton* m_downloadButton = nullptr;                              ///< in the grid
+  MenuButton* m_closeButton = nullptr;                                 ///< a child of the content
   MenuButtonSpriteWithLabelAndToggleIcon* m_reminderToggle = nullptr;  ///< in the grid
   bool m_profileChanged = false;
 };

@@ -59,13 +59,13 @@ void PauseContent::enable() {
 
 void PauseContent::remove() {
   m_inner->runAction(gx::GxFadeTo::create(kFadeTime, 0));
-  runAction(gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kRemoveDelay),
-                                                 zqutil::GxActionSuicide::create()));
+  runAction(
+      gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kRemoveDelay), zqutil::GxActionSuicide::create()));
 }
 
 void PauseContent::setButtonsClickable(bool clickable) {
-  UtilCPP11::visitNodeWithChildrenByType<MenuButton>(this,
-                                                     [clickable](MenuButton* button) { button->setClickable(clickable); });
+  UtilCPP11::visitNodeWithChildrenByType<MenuButton>(
+      this, [clickable](MenuButton* button) { button->setClickable(clickable); });
 }
 
 void PauseContent::enableTouch() { setButtonsClickable(true); }
@@ -101,7 +101,8 @@ void OptionContent::enableTouch() { m_settings->setScale(1); }
 void OptionContent::disableTouch() { m_settings->setScale(0); }
 
 std::string OptionContent::getTitle() {
-  return getLocalizedText(Utility::isVibraSupported() ? "T_OPTIONS_SUBTITLE_OPTIONS_VIBRA" : "T_OPTIONS_SUBTITLE_OPTIONS");
+  return getLocalizedText(Utility::isVibraSupported() ? "T_OPTIONS_SUBTITLE_OPTIONS_VIBRA"
+                                                      : "T_OPTIONS_SUBTITLE_OPTIONS");
 }
 
 PerformanceContent* PerformanceContent::create(const gx::GxSize& size, PausePopup* popup) {
@@ -123,8 +124,8 @@ bool PerformanceContent::init(const gx::GxSize& size, PausePopup* popup) {
   grid->addSingleRow(title);
 
   PlayerProfile* profile = PlayerProfile::getInstance();
-  m_detailsSlider = StepSlider::create(3, "ingame_menu_button_details", "ingame_menu_scrollbar_bg",
-                                       profile->getDetailLevel() * 0.5f);
+  m_detailsSlider =
+      StepSlider::create(3, "ingame_menu_button_details", "ingame_menu_scrollbar_bg", profile->getDetailLevel() * 0.5f);
   if (!m_detailsSlider) return false;
   m_detailsSlider->setTouchPriority(kPerformanceTouchPriority);
   m_detailsSlider->setEnabledWhileBlocked(true);
@@ -132,8 +133,9 @@ bool PerformanceContent::init(const gx::GxSize& size, PausePopup* popup) {
   m_detailsSlider->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   if (inBattle()) {
     // The level of detail cannot change during a battle.
-    UtilCPP11::visitNodeWithChildrenByType<gx::GxSprite>(
-        m_detailsSlider, [](gx::GxSprite* sprite) { sprite->setColor(gx::gxColor3B{127, 127, 127}); });
+    UtilCPP11::visitNodeWithChildrenByType<gx::GxSprite>(m_detailsSlider, [](gx::GxSprite* sprite) {
+      sprite->setColor(gx::gxColor3B{127, 127, 127});
+    });
     m_detailsSlider->setClickable(false);
     if (GxProgressSprite* fill = m_detailsSlider->getFill()) {
       fill->setShaderProgram(gx::GxShaderCache::sharedShaderCache()->programForKey("ShaderPositionTextureColor"));

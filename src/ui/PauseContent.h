@@ -84,7 +84,7 @@ class PerformanceContent : public PauseContent, public VolumeSliderDelegate {
   bool inBattle() const;
   void setTouch(bool clickable);
 
-  StepSlider* m_detailsSlider = nullptr;                                    ///< in the page's tree
+  StepSlider* m_detailsSlider = nullptr;                                     ///< in the page's tree
   MenuButtonSpriteWithLabelAndToggleIcon* m_effectsToggle = nullptr;         ///< in the page's tree
   MenuButtonSpriteWithLabelAndToggleIcon* m_soundToggle = nullptr;           ///< in the page's tree
   MenuButtonSpriteWithLabelAndToggleIcon* m_fasterMovementToggle = nullptr;  ///< in the page's tree

@@ -130,8 +130,8 @@ bool PausePopup::init() {
   m_content->setPosition(gx::GxPoint(size.width / 2, size.height / 2));
   addChild(m_content);
 
-  m_frame = solvane::StretchBox::create(frameNamed(kFrame),
-                                        gx::GxSize(kFrameShare * size.width, kFrameShare * size.height));
+  m_frame =
+      solvane::StretchBox::create(frameNamed(kFrame), gx::GxSize(kFrameShare * size.width, kFrameShare * size.height));
   m_frame->retain();
   m_frame->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   m_content->addChild(m_frame, 5);
@@ -289,7 +289,9 @@ void PausePopup::onButtonClicked(MenuButton* sender) {
       if (OptionContent* page = OptionContent::create(pageSize, this)) pushPage(page, kPageShare);
       break;
     case kLeave:
-      if (m_uiStack) m_uiStack->pushState(QuestionPopup::create("T_CONFIRM_EXIT", [this] { closeAndQuit(); }, [] {}));
+      if (m_uiStack)
+        m_uiStack->pushState(QuestionPopup::create(
+            "T_CONFIRM_EXIT", [this] { closeAndQuit(); }, [] {}));
       break;
     case kAchievements:
       setPauseOverlaySuppressed(true);
@@ -331,7 +333,8 @@ int PausePopup::getSurrenderPrice() const {
 void PausePopup::onSurrender() {
   if (!m_uiStack) return;
   if (m_scene && PauseMenuServices::get().isArenaBattle(m_scene)) {
-    m_uiStack->pushState(QuestionPopup::create("T_GAME_ARENA_SURRENDER", [this] { closeAndSurrender(); }, [] {}));
+    m_uiStack->pushState(QuestionPopup::create(
+        "T_GAME_ARENA_SURRENDER", [this] { closeAndSurrender(); }, [] {}));
     return;
   }
   ShopItemCustom* offer = ShopItemCustom::createWithCondition(
@@ -344,8 +347,8 @@ void PausePopup::onSurrender() {
 void PausePopup::showTitle(const std::string& text) {
   if (m_title) {
     m_title->stopAllActions();
-    m_title->runAction(gx::GxSequence::createWithTwoActions(gx::GxFadeTo::create(0.2f, 0),
-                                                           zqutil::GxActionSuicide::create()));
+    m_title->runAction(
+        gx::GxSequence::createWithTwoActions(gx::GxFadeTo::create(0.2f, 0), zqutil::GxActionSuicide::create()));
     m_title = nullptr;
   }
   Subtitle* title = Subtitle::create(text, 0, 0, true, true, 9, 0);
@@ -437,8 +440,8 @@ void PausePopup::fadeOut() {
   if (m_leaving) return;
   m_leaving = true;
   // Every way off the stack ends here, also the ones that do not pass through close.
-  runAction(gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kRemoveDelay),
-                                                 zqutil::GxActionSuicide::create()));
+  runAction(
+      gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kRemoveDelay), zqutil::GxActionSuicide::create()));
 }
 
 void PausePopup::onUiStateHide() { fadeAway(); }

@@ -106,9 +106,9 @@ class PausePopup : public util::UiState, public IGameEventReceiver {
   void fadeAway();
   void setPagesTouch(bool on);
 
-  solvane::StretchBox* m_frame = nullptr;  ///< retained
-  gx::GxNodeRGBA* m_content = nullptr;     ///< retained
-  gx::GxNodeRGBA* m_leftColumn = nullptr;  ///< retained
+  solvane::StretchBox* m_frame = nullptr;   ///< retained
+  gx::GxNodeRGBA* m_content = nullptr;      ///< retained
+  gx::GxNodeRGBA* m_leftColumn = nullptr;   ///< retained
   gx::GxNodeRGBA* m_rightColumn = nullptr;  ///< retained
   std::vector<MenuButton*> m_leftButtons;   ///< each retained
   std::vector<MenuButton*> m_rightButtons;  ///< each retained

@@ -31,8 +31,8 @@ constexpr float kFadeTime = 1;
 constexpr int kFadeTag = 0x5b0;
 
 gx::GxLabelTTF* boxLabel(const char* text, int sizeStyle, int colour, const gx::GxSize& dimensions) {
-  gx::GxLabelTTF* label = gx::GxLabelTTF::create(text, getFontForStyle(0), static_cast<float>(getFontSize(sizeStyle)),
-                                                 dimensions, 1, 0);
+  gx::GxLabelTTF* label =
+      gx::GxLabelTTF::create(text, getFontForStyle(0), static_cast<float>(getFontSize(sizeStyle)), dimensions, 1, 0);
   label->setColor(getTextColor(colour));
   return label;
 }

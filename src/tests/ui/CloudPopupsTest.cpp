@@ -54,7 +54,8 @@ class ScriptedAdapter : public CloudDataAdapter {
 };
 
 gx::gx_shared_ptr<zqutil::GxData> bytesOf(const std::string& text) {
-  return gx::gxShared(zqutil::GxData::create(text.size(), reinterpret_cast<unsigned char*>(const_cast<char*>(text.data())), true));
+  return gx::gxShared(
+      zqutil::GxData::create(text.size(), reinterpret_cast<unsigned char*>(const_cast<char*>(text.data())), true));
 }
 
 class CloudPopupsTest : public PopupTest {
@@ -86,8 +87,8 @@ class CloudPopupsTest : public PopupTest {
   }
   static std::string textOf(MenuButton* button) {
     std::string text;
-    UtilCPP11::visitNodeWithChildrenByType<gx::GxLabelTTF>(button,
-                                                          [&text](gx::GxLabelTTF* label) { text = label->getString(); });
+    UtilCPP11::visitNodeWithChildrenByType<gx::GxLabelTTF>(
+        button, [&text](gx::GxLabelTTF* label) { text = label->getString(); });
     return text;
   }
 
@@ -100,12 +101,10 @@ TEST_F(CloudPopupsTest, TheCloudBoxAndTheTransferButtonsFollowTheAdapterState) {
     int box;
     bool upload;
     bool download;
-  } rows[] = {{0, Box::kError, false, false},       {1, Box::kError, false, false},
-              {2, Box::kError, false, false},       {3, Box::kDescription, true, true},
-              {4, Box::kDescription, true, true},   {5, Box::kBusy, false, false},
-              {6, Box::kBusy, false, false},        {7, Box::kBusy, false, false},
-              {8, Box::kConflict, false, false},    {9, Box::kBusy, false, false},
-              {42, Box::kDescription, true, true}};
+  } rows[] = {{0, Box::kError, false, false},     {1, Box::kError, false, false},     {2, Box::kError, false, false},
+              {3, Box::kDescription, true, true}, {4, Box::kDescription, true, true}, {5, Box::kBusy, false, false},
+              {6, Box::kBusy, false, false},      {7, Box::kBusy, false, false},      {8, Box::kConflict, false, false},
+              {9, Box::kBusy, false, false},      {42, Box::kDescription, true, true}};
   CloudSyncPopup* popup = show(CloudSyncPopup::createSettingsPopup());
   ASSERT_EQ(popup->getLocalBox()->getState(), Box::kDescription) << "the local save described on the next frame";
   const solvane::SnapshotInfo cloud("", "Level: 3\nGold: 250\n", 1700000000000, 3725);
@@ -234,7 +233,8 @@ TEST_F(CloudPopupsTest, AConflictOffersBothCopiesAndOnlyTheFirstChoiceCounts) {
   EXPECT_EQ(std::string(choice->getTitle()->getString()), getLocalizedText("T_CLOUD_POPUP_CONFLICT_TITLE"));
   EXPECT_EQ(textOf(choice->getButton1()), getLocalizedTextWithParams("T_CLOUD_CONFLICT_SAVE", "number", "1", nullptr));
   EXPECT_EQ(textOf(choice->getButton2()), getLocalizedTextWithParams("T_CLOUD_CONFLICT_SAVE", "number", "2", nullptr));
-  EXPECT_EQ(std::string(choice->getBox2()->getPlayTimeLabel()->getString()), "2:00") << "the first value is the play time";
+  EXPECT_EQ(std::string(choice->getBox2()->getPlayTimeLabel()->getString()), "2:00")
+      << "the first value is the play time";
   EXPECT_EQ(std::string(choice->getBox2()->getLevelLabel()->getString()), "9");
 
   press(choice->getButton2());

@@ -90,7 +90,8 @@ TEST_F(PauseSettingsTest, TheDetailsSliderIsGreyAndFixedInABattleAndStoresItsSte
   });
   EXPECT_GT(sprites, 0);
 
-  PerformanceContent* menuPage = PerformanceContent::create(gx::GxSize(200, 150), PausePopup::createForMainMenu(nullptr));
+  PerformanceContent* menuPage =
+      PerformanceContent::create(gx::GxSize(200, 150), PausePopup::createForMainMenu(nullptr));
   scene->addChild(menuPage);
   menuPage->enableTouch();
   StepSlider* slider = menuPage->getDetailsSlider();
