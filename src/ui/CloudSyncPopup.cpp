@@ -117,21 +117,11 @@ MenuButton* CloudSyncPopup::createButton(const std::string& text, float minWidth
   gx::GxLabelTTF* label =
       gx::GxLabelTTF::create(text.c_str(), getFontForStyle(0), static_cast<float>(getFontSize(4)), gx::GxSize(), 1);
   label->setColor(getTextColor(4));
-  gx::GxSpriteFrameCache* frames = gx::GxSpriteFrameCache::sharedSpriteFrameCache();
-  gx::GxSpriteFrame* normal = frames->spriteFrameByName("longer_button_normal_out");
-  gx::GxSpriteFrame* pressed = frames->spriteFrameByName("longer_button_normal_in");
-  const gx::GxSize frameSize = normal ? normal->getRect().size : gx::GxSize(minWidth, 30);
-  const gx::GxSize size(std::max(label->getContentSize().width + frameSize.width / 3, minWidth), frameSize.height);
-  MenuButton* button = nullptr;
-  button = createSpriteButton(solvane::StretchBox::create(normal, size), solvane::StretchBox::create(pressed, size),
-                              solvane::StretchBox::create(pressed, size),
-                              [onClick = std::move(onClick)](MenuButton* sender) {
-                                if (sender->getButtonState() != MenuButton::Disabled && onClick) onClick();
-                              });
-  label->setPosition(gx::GxPoint(button->getContentSize().width / 2, button->getContentSize().height / 2));
-  button->addChild(label, 1);
-  button->setEnabledWhileBlocked(true);
-  button->setTouchPriority(kTouchPriority);
+  const gx::GxSize frame = getLongTextButtonFrameSize();
+  const gx::GxSize size(std::max(label->getContentSize().width + frame.width / 3, minWidth), frame.height);
+  MenuButton* button = createLongTextButton(label, size, [onClick = std::move(onClick)](MenuButton* sender) {
+    if (sender->getButtonState() != MenuButton::Disabled && onClick) onClick();
+  });
   button->setDisabledShader(ResourceManager::getInstance()->getShaderProgram("grayscale"));
   return button;
 }

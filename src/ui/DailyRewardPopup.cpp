@@ -38,7 +38,6 @@ namespace vorrak {
 namespace {
 
 constexpr const char* kSkeletonFile = "effects/collect_reward.json";
-constexpr int kTouchPriority = -75;
 constexpr float kFadeTime = 0.3f;
 constexpr float kButtonLabelWidth = 120;
 
@@ -152,23 +151,13 @@ gx::GxNode* DailyRewardPopup::buildChestRow(float& width) {
 }
 
 MenuButton* DailyRewardPopup::buildButton(const char* textKey, MenuButton::Callback callback) {
-  gx::GxSpriteFrame* normal = frameNamed("longer_button_normal_out");
-  gx::GxSpriteFrame* pressed = frameNamed("longer_button_normal_in");
-  const gx::GxSize size(normal ? normal->getRect().size.width / 3 + kButtonLabelWidth : kButtonLabelWidth,
-                        normal ? normal->getRect().size.height : 30);
-  MenuButtonSprite* button =
-      createSpriteButton(solvane::StretchBox::create(normal, size), solvane::StretchBox::create(pressed, size),
-                         solvane::StretchBox::create(pressed, size), std::move(callback));
   gx::GxLabelTTF* label =
       gx::GxLabelTTF::create(getLocalizedText(textKey), getFontForStyle(0), static_cast<float>(getFontSize(4)));
   label->setColor(getTextColor(4));
   Utility::scaleToMaxWidth(label, kButtonLabelWidth);
-  label->setPosition(gx::GxPoint(button->getContentSize().width / 2, button->getContentSize().height / 2));
-  button->addChild(label, 1);
-  button->setEnabledWhileBlocked(true);
-  button->setTouchPriority(kTouchPriority);
-  button->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
-  return button;
+  const gx::GxSize frame = getLongTextButtonFrameSize();
+  return createLongTextButton(label, gx::GxSize(frame.width / 3 + kButtonLabelWidth, frame.height),
+                              std::move(callback));
 }
 
 bool DailyRewardPopup::init() {

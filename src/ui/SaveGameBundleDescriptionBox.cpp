@@ -80,6 +80,7 @@ bool SaveGameBundleDescriptionBox::init() {
   m_dateColumn = GridLayout::create(1, gx::GxPoint(1, 0.5f), gx::GxRect(0, 0, 0, 5));
   m_dateColumn->addSingleRow(m_labels[kDate]);
   m_dateColumn->addSingleRow(m_labels[kTime]);
+  m_dateColumn->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   m_grid = GridLayout::create(2, gx::GxPoint(0.5f, 0.5f), gx::GxRect(0, 2, 0, 2));
   m_grid->getColumn(1)->setMinWidth(75);
   m_grid->setColumnAlignment(1, gx::GxPoint(1, 0.5f));

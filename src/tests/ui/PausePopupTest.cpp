@@ -226,5 +226,27 @@ TEST_F(PausePopupTest, TheGameNetworkButtonsSignInWithoutAConnectorAndKeepTheOve
   EXPECT_EQ(answers.submitted, 2);
 }
 
+TEST_F(PausePopupTest, ACaptureShowsThePaperInTheFrameWithStoneButtonsOnBothSides) {
+  PausePopup* popup = open(PausePopup::createForBattle(battle, &listener, true));
+  stepFor(0.6);
+  const gxtest::CapturedImage image = captureFrames(1);
+  auto at = [&image](const gx::GxPoint& p) {
+    return image.at(static_cast<int>(p.x * 2), image.height - 1 - static_cast<int>(p.y * 2));
+  };
+  // The paper in the lower half of the frame, below the settings.
+  const gx::GxPoint centre = UiTest::centreOf(popup->getFrame());
+  const unsigned char* paper = at(gx::GxPoint(centre.x, centre.y - popup->getFrame()->getContentSize().height / 4));
+  EXPECT_GT(paper[0], 200);
+  EXPECT_GT(paper[1], 170);
+  EXPECT_LT(paper[2], paper[0] - 40);
+  // The white glyphs of the leave button (a house) and the continue button (a cross) on stone.
+  for (int id : {PausePopup::kLeave, PausePopup::kContinue}) {
+    SCOPED_TRACE(id);
+    const unsigned char* glyph = at(UiTest::centreOf(popup->findButton(id)));
+    EXPECT_GT(glyph[0], 220);
+    EXPECT_GT(glyph[2], 220);
+  }
+}
+
 }  // namespace
 }  // namespace vorrak::test
