@@ -192,8 +192,9 @@ TEST_F(DailyRewardPopupTest, TheVideoDoublesTheRewardOnce) {
   ASSERT_EQ(popup->getDoubleButton()->getButtonState(), MenuButton::Normal);
   popup->onButtonClaimDoubleReward(popup->getDoubleButton());
   popup->onButtonClaimDoubleReward(popup->getDoubleButton());
-  // The video's end (107, then 104) is posted: one message a bus update.
-  for (int i = 0; i < 3; ++i) GameEventDispatcher::getInstance()->update(0);
+  // The video's end (107, then 104) is posted: one message a bus update, after whatever other
+  // tests left queued.
+  for (int i = 0; i < 200; ++i) GameEventDispatcher::getInstance()->update(0);
   EXPECT_EQ(log, (Log{"ui:107"})) << "one video shown";
   EXPECT_EQ(gold(), 2000u);
   popup->onClaimButton(popup->getClaimButton());
