@@ -1,8 +1,11 @@
 #include "units/UnitViewServices.h"
 
 #include "battle/Utility.h"
+#include "core/ChunkTypes.h"
 #include "map/MagicalLink.h"
 #include "units/BaseVisualComponent.h"
+#include "units/Unit.h"
+#include "units/UnitSaveState.h"
 
 namespace vorrak {
 
@@ -18,6 +21,18 @@ UnitViewServices& UnitViewServices::get() {
 }
 
 void UnitViewServices::install(UnitViewServices* services) { s_installed = services; }
+
+bool UnitViewServices::holdsChannelRecord(UnitSaveState* state) {
+  return state && state->componentChunk && state->componentChunk->getChild(kAbilityCastChunk);
+}
+
+std::vector<const BuffEffectData*> UnitViewServices::getEffectDefinitions(Unit& unit) {
+  std::vector<const BuffEffectData*> definitions;
+  for (const EffectOnUnit& effect : unit.getActiveEffects()) {
+    if (effect.holder) definitions.push_back(effect.holder);
+  }
+  return definitions;
+}
 
 gx::GxPoint UnitViewServices::getEffectAnchorPosition(Unit* unit, int mode) {
   BaseVisualComponent* visual = BaseVisualComponent::ofUnit(unit);

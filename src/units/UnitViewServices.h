@@ -15,10 +15,10 @@ class Unit;
 class UnitSaveState;
 
 /// What a unit's pictures and voice ask of parts of the battle that are built apart: the action
-/// recorder, the unit's effect list and save state, the effect anchor points, the magical link
-/// and the cast records. The defaults answer as a battle without the recorder and the effect
-/// list would, and place anchors and links through the battle utilities and MagicalLink; a
-/// battle installs the full one, tests install doubles.
+/// recorder, the effect anchor points, the magical link and the cast records; the unit's effect
+/// list and save state are read from the unit, anchors and links are placed through the battle
+/// utilities and MagicalLink. A battle installs the full one for the recorder; tests install
+/// doubles.
 class UnitViewServices {
  public:
   virtual ~UnitViewServices() = default;
@@ -33,9 +33,9 @@ class UnitViewServices {
   /// True while a recorded turn is replayed.
   virtual bool isReplaying() { return false; }
   /// Whether the save state holds the record of a channelled ability in progress (chunk 45).
-  virtual bool holdsChannelRecord(UnitSaveState* state) { return false; }
+  virtual bool holdsChannelRecord(UnitSaveState* state);
   /// The definitions of the effects acting on the unit, in the order of its effect list.
-  virtual std::vector<const BuffEffectData*> getEffectDefinitions(Unit& unit) { return {}; }
+  virtual std::vector<const BuffEffectData*> getEffectDefinitions(Unit& unit);
   /// A random point of the unit's visual for an anchor mode (in the visual node's parent's
   /// space), retried until the visual contains it: Utility::getEffectAnchorPosition within the
   /// visual's bounds; (0, 0) without a visual.
