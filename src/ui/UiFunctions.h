@@ -5,7 +5,8 @@
 
 namespace gx {
 class GxNode;
-}
+class GxSprite;
+}  // namespace gx
 
 namespace vorrak {
 
@@ -22,6 +23,10 @@ void fadeOutAndRemove(gx::GxNode* node);
 /// Switches colour and opacity cascading on for every node of the tree that carries colour, so
 /// one fade or tint of the root reaches all of them.
 void enableCascading(gx::GxNode* tree);
+
+/// A new autoreleased sprite of the named frame; an empty sprite when no such frame is loaded,
+/// so a missing picture leaves its part blank.
+gx::GxSprite* createFrameSprite(const std::string& frameName);
 
 }  // namespace vorrak
 
