@@ -46,11 +46,13 @@ class AbilityScreenTest : public UiProfileTest {
     hero.abilities = {&stores.abilities[0], &stores.abilities[1], &stores.abilities[2], &stores.abilities[3]};
     hero.passiveAbilityData = {&stores.abilities[4]};
     getTextTable()["T_GAME_UI_ABILITY_LEVEL"] = "Level {LEVEL}";
+    getTextTable()["T_GAME_ABILITY_SCREEN_UNLOCK"] = "Learn";
     character = Group::getInstance()->getCharacter("hero");
     character->setUnlocked(true);
   }
   void TearDown() override {
     getTextTable().erase("T_GAME_UI_ABILITY_LEVEL");
+    getTextTable().erase("T_GAME_ABILITY_SCREEN_UNLOCK");
     sandbox.reset();
     levelStores().units.clear();
     levelStores().abilities.clear();
