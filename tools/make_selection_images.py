@@ -13,15 +13,12 @@ import os
 import sys
 
 from make_ad_images import GOLD, WHITE, coverage, over, segment_distance
-from make_bar_images import BRONZE, CLEAR, DARK, INK, rounded_box, vertical
-from make_popup_images import BLUE, DEEP_BLUE, DEEP_GREEN, GREEN, PAPER, PAPER_SHADE, panel
+from make_bar_images import BRONZE, CLEAR, DARK, DEEP_RED, INK, rounded_box, vertical
+from make_popup_images import BLUE, CRIMSON, DEEP_BLUE, DEEP_GREEN, GREEN, PAPER, PAPER_SHADE, panel
+from make_reward_effects import DARK_STONE as DEEP_STONE, STONE
 from sheet_writer import write_point_sheet
 
 SCALE = 2
-STONE = (128, 124, 116)
-DEEP_STONE = (74, 70, 66)
-CRIMSON = (178, 38, 32)
-SEAL = (110, 16, 12)
 ICE_PAPER = (206, 220, 232)
 ICE_SHADE = (150, 170, 196)
 
@@ -221,7 +218,7 @@ def corner_ribbon(w, h):
         across = abs((x - cx) * dy - (y - cy) * dx) - h * 0.12
         along = abs((x - cx) * dx + (y - cy) * dy) - w * 0.55
         d = max(across, along)
-        out = over(CLEAR, vertical(CRIMSON, SEAL, (y - cy) / h + 0.5), coverage(d))
+        out = over(CLEAR, vertical(CRIMSON, DEEP_RED, (y - cy) / h + 0.5), coverage(d))
         return over(out, GOLD, coverage(max(abs(across + h * 0.02) - h * 0.015, along)))
     return pixel
 

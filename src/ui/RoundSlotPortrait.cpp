@@ -192,10 +192,7 @@ bool RoundSlotPortrait::gxTouchBegan(gx::GxTouch* touch, gx::GxEvent* event) {
   m_longPress = LongpressIndicator::create();
   if (!m_longPress) return true;
   m_longPress->retain();
-  const float width = m_longPress->getContentSize().width;
-  if (width > 0) m_longPress->setScale(m_frame->getContentSize().width / width);
-  m_longPress->setAnchorPoint(m_frame->getAnchorPoint());
-  m_longPress->setPosition(m_frame->getPosition());
+  m_longPress->placeOver(m_frame);
   addChild(m_longPress, 5);
   return true;
 }
