@@ -46,6 +46,9 @@ gx::gxColor3B getTextColor(int index);
 /// The shared number font ("gfx/menu/number_fonts"), made on first use and kept; null when it
 /// cannot be made (the next call tries again).
 solvane::BitmapFont* getNumberFont();
+/// Drops the shared number font; the next getNumberFont makes it again (for a change of the
+/// content scale, which its glyph sizes follow).
+void purgeNumberFont();
 
 }  // namespace vorrak
 

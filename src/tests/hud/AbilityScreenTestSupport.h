@@ -11,6 +11,7 @@
 #include "data/LevelDatabase.h"
 #include "data/Localization.h"
 #include "data/PlayerProfile.h"
+#include "data/TextStyles.h"
 #include "data/UnitData.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "tests/ui/UiTestSupport.h"
@@ -27,6 +28,7 @@ class AbilityScreenTest : public UiProfileTest {
   void SetUp() override {
     UiProfileTest::SetUp();
     director->setContentScaleFactor(2);
+    purgeNumberFont();  // its glyphs take the content scale at hand
     solvane::loadSpriteSheet("gfx/menu/menu", nullptr, false);
     LevelStores& stores = levelStores();
     stores.abilities = std::vector<AbilityData>(5);
@@ -57,6 +59,7 @@ class AbilityScreenTest : public UiProfileTest {
     levelStores().units.clear();
     levelStores().abilities.clear();
     director->setContentScaleFactor(1);
+    purgeNumberFont();
     UiProfileTest::TearDown();
   }
 
