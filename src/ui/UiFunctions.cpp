@@ -44,8 +44,8 @@ void enableCascading(gx::GxNode* tree) {
   });
 }
 
-gx::GxSprite* spriteOrEmpty(const char* frameName) {
-  gx::GxSpriteFrame* frame = gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName);
+gx::GxSprite* spriteOrEmpty(const std::string& frameName) {
+  gx::GxSpriteFrame* frame = gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName.c_str());
   return frame ? gx::GxSprite::createWithSpriteFrame(frame) : gx::GxSprite::create();
 }
 

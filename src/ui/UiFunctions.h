@@ -26,7 +26,7 @@ void enableCascading(gx::GxNode* tree);
 
 /// A sprite of the named frame of the shared frame cache, autoreleased; an empty sprite when the
 /// cache has no such frame, so a missing picture shows nothing instead of failing.
-gx::GxSprite* spriteOrEmpty(const char* frameName);
+gx::GxSprite* spriteOrEmpty(const std::string& frameName);
 
 }  // namespace vorrak
 
