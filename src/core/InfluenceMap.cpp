@@ -38,13 +38,16 @@ InfluenceMap InfluenceMap::product(const InfluenceMap& other) const {
   return result;
 }
 
-InfluenceMap InfluenceMap::normalized() const {
-  InfluenceMap result(*this);
+void InfluenceMap::normalize() {
   float largest = 0.0f;
   for (float cell : m_cells) largest = std::max(largest, cell);
-  if (largest > 0.0f) {
-    for (float& cell : result.m_cells) cell /= largest;
-  }
+  if (!(largest > 0.0f)) return;
+  for (float& cell : m_cells) cell /= largest;
+}
+
+InfluenceMap InfluenceMap::normalized() const {
+  InfluenceMap result(*this);
+  result.normalize();
   return result;
 }
 
