@@ -58,7 +58,8 @@ class InfluenceMap {
   /// from the last to the first.
   DataChunk* toDataChunk(uint16_t type) const;
   /// Reads a grid of this size; a grid of another size is passed over and this one kept. False,
-  /// with one log line and nothing changed, when the payload is shorter than it announces.
+  /// with one log line and nothing changed, when the payload is shorter than it announces
+  /// (whatever the size) or the size is negative.
   bool fromDataChunk(DataChunk* chunk);
 
  private:

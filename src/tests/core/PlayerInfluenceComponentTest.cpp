@@ -160,6 +160,7 @@ TEST_F(InfluenceTest, TheGridIsSavedFromItsLastCellAndReadOnlyAtItsOwnSize) {
   out.writeFloat(1.0f);
   EXPECT_FALSE(copy.fromDataChunk(cut));
   EXPECT_EQ(copy.getCounter(), 1);
+  EXPECT_FALSE(wider.fromDataChunk(cut)) << "a damaged grid of another size too";
   EXPECT_FALSE(copy.fromDataChunk(DataChunk::create(kPlayerInfluenceMapChunk, 0)));
 }
 
