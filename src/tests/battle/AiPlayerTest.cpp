@@ -38,6 +38,8 @@ class AiPlayerTest : public AiTest {
   }
   void TearDown() override {
     bus->removeReceiver(&watcher);
+    // As the battle's end does: the player's actions and steps stop.
+    ai->cleanup();
     AiTest::TearDown();
   }
   Player* addRedPlayer() override {
@@ -311,6 +313,7 @@ class AiPlayerShowingTest : public AiPlayerTest {
 
 TEST_F(AiPlayerShowingTest, ShownCastsAreFollowedByTwoSecondsWalksByNothing) {
   ASSERT_TRUE(ai->showsMoves());
+  send(Message(kMsgBattleStarted));  // the player's node runs: its camera pause passes
   Unit* knight = addFighter(ai, 1, 4, kKnight);
   addFighter(blue, 6, 4, kKnight);
   answerTasks(knight);

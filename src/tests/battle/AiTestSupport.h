@@ -133,18 +133,7 @@ class AiTest : public BattleTest {
   static EmpathyComponent* empathyOf(Unit* unit) { return getEmpathyComponent(unit); }
   /// Replaces the unit's empathy table with (unit, affinity, hostility) entries and a state.
   static void remember(Unit* unit, const std::vector<std::tuple<Unit*, float, float>>& entries, int state) {
-    DataChunk* states = DataChunk::create(kComponentStatesChunk, 0);
-    DataChunk* table = DataChunk::create(kEmpathyChunk, 1);
-    DataChunkOutputStream& out = *table->getOutputStream();
-    out.writeInt(static_cast<int32_t>(entries.size()));
-    for (const auto& entry : entries) {
-      out.writeInt(std::get<0>(entry)->getActorId());
-      out.writeFloat(std::get<1>(entry));
-      out.writeFloat(std::get<2>(entry));
-    }
-    out.writeShort(static_cast<int16_t>(state));
-    states->addChild(table);
-    empathyOf(unit)->readComponentStates(states);
+    empathyOf(unit)->readComponentStates(empathyStates(entries, state));
   }
   static const AbilityData* ability(int index) { return &levelStores().abilities[static_cast<size_t>(index)]; }
   static UnitData& definition(int index) { return levelStores().units[static_cast<size_t>(index)]; }
