@@ -31,16 +31,7 @@ PlannedActionAdministration::CastRating& castRating() {
 
 float rateCast(Unit* unit, const AbilityData& ability, const AbilityProgress& progress, const Coordinate& target) {
   if (castRating()) return castRating()(unit, ability, progress, target);
-  // Until the cast area is on this branch: the unit on the aimed tile is the one target.
-  AbilityTargetInfo targets(AbilityCastingInfo(&ability, progress, target, kCastChosen, 0), 1);
-  HexMap* map = unit->getHexMap();
-  HexTile* tile = map ? map->getTile(target) : nullptr;
-  if (tile && tile->getUnit()) {
-    AbilityTarget entry;
-    entry.unit = tile->getUnit();
-    targets.targets.push_back(entry);
-  }
-  return AiBenefit::evaluateCast(unit, targets);
+  return AiBenefit::evaluateCastAtTile(unit, ability, progress, target);
 }
 
 // The four weights of the unit's definition; 0 without one.
@@ -88,17 +79,17 @@ float PlannedActionAdministration::rateTiles(Unit* unit, int x, int y, const Inf
     const float front = history ? maps.front.get(tile) : 0.0f;
     const float enemiesNow = (selection & kSelectEnemiesNow) != 0 ? maps.enemiesNow.get(tile) : 0.0f;
     const float threat = (selection & kSelectThreat) != 0 ? maps.threat.get(tile) : 0.0f;
-    const float value = e * (0.1f * allies + enemies + enemiesNow - 0.25f * threat) +
-                        weights.ally * (allies - 0.25f * threat) +
-                        weights.front * (0.15f * allies + 0.75f * enemies + 0.75f * enemiesNow + front - 0.01f * threat);
+    const float value =
+        e * (0.1f * allies + enemies + enemiesNow - 0.25f * threat) + weights.ally * (allies - 0.25f * threat) +
+        weights.front * (0.15f * allies + 0.75f * enemies + 0.75f * enemiesNow + front - 0.01f * threat);
     sum += value / divisor;
   }
   return sum / static_cast<float>(tiles.size());
 }
 
 PlannedActionAdministration::Plan PlannedActionAdministration::computeMovementActionsForUnit(Unit* unit,
-                                                                                            const InfluenceMaps& maps,
-                                                                                            int selection) {
+                                                                                             const InfluenceMaps& maps,
+                                                                                             int selection) {
   Plan actions;
   if (!m_map || !unit->canMove() || unit->getResource(1) <= 0) return actions;
   const Coordinate here = unit->getTilePosition();
@@ -155,7 +146,7 @@ std::vector<HexTile*> PlannedActionAdministration::collectCastTargets(Unit* unit
 }
 
 PlannedActionAdministration::Plan PlannedActionAdministration::computeCastActionsForUnit(Unit* unit,
-                                                                                        const InfluenceMaps& maps) {
+                                                                                         const InfluenceMaps& maps) {
   Plan actions;
   const UnitData* definition = unit->getUnitData();
   if (!m_map || !definition) return actions;

@@ -11,6 +11,7 @@
 #include "battle/ai/AiPlayer.h"
 #include "core/Path.h"
 #include "core/PlayerInfluenceComponent.h"
+#include "core/RandomGenerator.h"
 #include "data/PlayerProfile.h"
 #include "lua/GxLuaEngine.h"
 #include "units/TaskTypes.h"
@@ -132,6 +133,38 @@ TEST_P(AiPlayerTurnTest, TheComputerWalksIntoRangeCastsAndEndsItsTurn) {
             1.0f - PlayerProfile::getInstance()->getAnimationSpeedOption());
 }
 
+// Three against three: every unit of the computer planned in turn. The worker must give the turn
+// the synchronous executor gives (a computer-against-computer battle replays from its seed), and
+// planning draws nothing from the battle's generator.
+TEST_P(AiPlayerTurnTest, AWholeTurnIsTheSameOnTheWorkerAndDrawsNothing) {
+  if (GetParam()) useWorkerThread();
+  auto bolt = std::make_unique<DamageEffect>();
+  bolt->targetRelation = 1;
+  bolt->hitChance.setExpression("1");
+  bolt->amount.setExpression("6");
+  levelStores().abilities[kBolt].effects.push_back(std::move(bolt));
+  const std::vector<Unit*> computers = {addFighter(ai, 1, 1, kKnight), addFighter(ai, 1, 4, kArcher),
+                                        addFighter(ai, 0, 6, kKnight)};
+  for (Unit* unit : computers) answerTasks(unit);
+  addFighter(blue, 6, 1, kKnight);
+  addFighter(blue, 7, 4, kArcher);
+  addFighter(blue, 9, 6, kKnight);
+  const uint64_t state = Utility::getRandomGenerator().getState();
+  const uint64_t draws = Utility::getRandomGeneratorAccessCount();
+  beginTurn();
+  ASSERT_TRUE(playUntilTurnEnds());
+  // The knight nearest the front walks and strikes; the archer steps up and bolts the same
+  // knight twice; the last knight spends all it has on the long walk and is dropped.
+  const Log expected = {"msg:145 0/3", "walk to 5,1",      "finish", "msg:145 0/3", "cast strike at 6,1", "finish",
+                        "msg:145 1/3", "walk to 2,1",      "finish", "msg:145 1/3", "cast bolt at 6,1",   "finish",
+                        "msg:145 1/3", "cast bolt at 6,1", "finish", "msg:145 2/3", "walk to 6,2",        "finish",
+                        "msg:145 3/3", "msg:10",           "msg:11"};
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(computers.back()->getAP(), 0);
+  EXPECT_EQ(Utility::getRandomGeneratorAccessCount(), draws);
+  EXPECT_EQ(Utility::getRandomGenerator().getState(), state);
+}
+
 INSTANTIATE_TEST_SUITE_P(SynchronousAndOnTheWorker, AiPlayerTurnTest, testing::Bool());
 
 TEST_F(AiPlayerTest, AComputerWithoutUnitsEndsItsTurnAtOnce) {
@@ -232,8 +265,8 @@ TEST_F(AiPlayerTest, OnlyActionsOfPositivePriorityAreTriedMovesInTheirOrderAndWa
                                           action(nullptr, PlannedActionData::kInvalidated, walkTo(2, 4), false)}));
   EXPECT_TRUE(log.empty());
   // The cast that must walk first waits for the moves.
-  EXPECT_TRUE(ai->executePlannedActions({action(ability(kStrike), 2.0f, walkTo(5, 4), false),
-                                         action(nullptr, 1.0f, walkTo(1, 3), false)}));
+  EXPECT_TRUE(ai->executePlannedActions(
+      {action(ability(kStrike), 2.0f, walkTo(5, 4), false), action(nullptr, 1.0f, walkTo(1, 3), false)}));
   EXPECT_EQ(log, (Log{"walk to 1,3", "finish"}));
   log.clear();
   EXPECT_TRUE(ai->executePlannedActions({action(ability(kStrike), 2.0f, walkTo(5, 4), false)}));
@@ -245,9 +278,8 @@ TEST_F(AiPlayerTest, ACastTheUnitCanNoLongerPayInvalidatesItsActionsWithThatAbil
   addFighter(blue, 5, 4, kKnight);
   answerTasks(knight);
   remember(knight, {}, EmpathyComponent::kEngaged);
-  PlannedActionAdministration::setCastRating([](Unit*, const AbilityData&, const AbilityProgress&, const Coordinate&) {
-    return 1.0f;
-  });
+  PlannedActionAdministration::setCastRating(
+      [](Unit*, const AbilityData&, const AbilityProgress&, const Coordinate&) { return 1.0f; });
   startActing();  // the turn's calculator; its step runs here, on this thread
   PlannedActionAdministration& administration = ai->getCalculator()->getAdministration();
   administration.computeNextActions();
