@@ -49,9 +49,10 @@ class GameEventDispatcher : public gx::GxObject {
   /// While held (holds are counted), posted messages wait in their queue; dispatch goes on.
   /// The computer player holds the bus while its planner reads the battle on the worker thread,
   /// and the battle's own per-frame script work waits while isHeld() answers true.
-  void hold() { ++m_holds; }
-  /// Ends one hold; an unmatched release is ignored.
-  void release() {
+  void holdPosts() { ++m_holds; }
+  /// Ends one hold; an unmatched end is ignored. (Not `release`: that would hide the object's
+  /// reference count.)
+  void releasePosts() {
     if (m_holds > 0) --m_holds;
   }
   bool isHeld() const { return m_holds > 0; }

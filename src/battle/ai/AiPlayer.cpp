@@ -160,7 +160,7 @@ bool AiPlayer::performNextAction() {
   if (!m_calculator) return false;
   m_planPending = true;
   if (!m_holdsBus) {
-    bus()->hold();
+    bus()->holdPosts();
     m_holdsBus = true;
   }
   const std::weak_ptr<AiPlayer*> liveness = m_liveness;
@@ -191,7 +191,7 @@ bool AiPlayer::performNextAction() {
 void AiPlayer::releaseBus() {
   if (!m_holdsBus) return;
   m_holdsBus = false;
-  bus()->release();
+  bus()->releasePosts();
 }
 
 void AiPlayer::dropCalculator() {

@@ -262,18 +262,18 @@ TEST_F(GameEventDispatcherTest, AHeldBusKeepsItsPostsUntilTheLastHoldEnds) {
   dispatcher->addReceiver(a, 1, 0);
   dispatcher->addReceiver(a, 2, 0);
   dispatcher->post(new Message(1));
-  dispatcher->hold();
-  dispatcher->hold();
+  dispatcher->holdPosts();
+  dispatcher->holdPosts();
   send(2);
   frame();
   EXPECT_EQ(log, (Log{"a:2"})) << "dispatch goes on while held";
-  dispatcher->release();
+  dispatcher->releasePosts();
   frame();
   EXPECT_TRUE(dispatcher->isHeld());
   EXPECT_EQ(log.size(), 1u);
-  dispatcher->release();
-  dispatcher->release();
-  EXPECT_FALSE(dispatcher->isHeld()) << "an unmatched release is ignored";
+  dispatcher->releasePosts();
+  dispatcher->releasePosts();
+  EXPECT_FALSE(dispatcher->isHeld()) << "an unmatched end is ignored";
   frame();
   EXPECT_EQ(log, (Log{"a:2", "a:1"}));
 }
