@@ -103,6 +103,12 @@ class AiPlayerTest : public AiTest {
     }
     return !ai->isPlanPending();
   }
+  /// What one frame logs (a plan coming back).
+  std::string frameOutput() {
+    testing::internal::CaptureStdout();
+    frame();
+    return testing::internal::GetCapturedStdout();
+  }
   void beginTurn() { send(PlayerMessage(kMsgTurnStarted, 0, 0, ai)); }
   void startActing() { send(PlayerMessage(kMsgAiMayAct, 0, 0, ai)); }
 
@@ -185,9 +191,7 @@ TEST_F(AiPlayerTest, APlanThatComesBackAfterTheGameEndedIsDroppedAndNoTurnStarts
   ASSERT_TRUE(untilPlanning());
   EXPECT_TRUE(bus->isHeld());
   send(PlayerMessage(kMsgGameOver, 0, 0, blue));
-  testing::internal::CaptureStdout();
-  frame();
-  const std::string output = testing::internal::GetCapturedStdout();
+  const std::string output = frameOutput();
   EXPECT_NE(output.find("AiPlayer: dropped a plan of"), std::string::npos) << output;
   EXPECT_NE(output.find("actions that came back after the battle ended"), std::string::npos) << output;
   EXPECT_FALSE(bus->isHeld());
@@ -204,9 +208,7 @@ TEST_F(AiPlayerTest, APlanForAPlayerThatIsGoneIsDropped) {
   other->release();
   drainPool();
   EXPECT_FALSE(bus->isHeld()) << "the player let the bus go with it";
-  testing::internal::CaptureStdout();
-  frame();
-  const std::string output = testing::internal::GetCapturedStdout();
+  const std::string output = frameOutput();
   EXPECT_NE(output.find("AiPlayer: dropped a plan of 0 actions; its player is gone"), std::string::npos) << output;
 }
 
@@ -215,9 +217,7 @@ TEST_F(AiPlayerTest, ANewTurnMakesThePlanOfTheOldOneStale) {
   ASSERT_TRUE(untilPlanning());
   startActing();
   EXPECT_FALSE(ai->isPlanPending()) << "a new calculator";
-  testing::internal::CaptureStdout();
-  frame();
-  const std::string output = testing::internal::GetCapturedStdout();
+  const std::string output = frameOutput();
   EXPECT_NE(output.find("came back after its turn was over"), std::string::npos) << output;
   ASSERT_TRUE(playUntilTurnEnds(4));
   EXPECT_EQ(log, (Log{"msg:145 0/0", "msg:10", "msg:11"}));
