@@ -17,7 +17,8 @@ struct AbilityTargetInfo;
 
 /// What casts, procs and their visuals ask of battle parts that are built apart: the action
 /// recorder, the achievements, the interactable objects and the attack animations. The defaults
-/// answer as a battle without those parts would, and make real attack animations; a battle installs the full one, tests install doubles.
+/// answer as a battle without those parts would, and make real attack animations; a battle
+/// installs the full one, tests install doubles.
 class AbilityServices {
  public:
   virtual ~AbilityServices() = default;
