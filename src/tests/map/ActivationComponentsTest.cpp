@@ -42,8 +42,8 @@ class ActivationComponentsTest : public BattleTest {
   InteractableObject* makeObject(int activationKind, int radius) {
     InteractableObjectData data;
     data.kind = LevelObject::Interactable;
-    data.value1 = activationKind;
-    data.value5 = radius;
+    data.activationKind = activationKind;
+    data.activationRadius = radius;
     InteractableObject* object = InteractableObject::create(data, false);
     object->retain();
     object->setTilePosition(3, 3);
