@@ -141,13 +141,13 @@ int ScriptManager::getRandomGoldValue() {
 
 int ScriptManager::getPlayerLevel() {
   int level = 0;
-  if (battle() && ScriptingServices::get().getPlayerLevelOverride(battle(), level)) return level;
+  if (host() && ScriptingServices::get().getPlayerLevelOverride(battle(), level)) return level;
   PlayerProfile* profile = PlayerProfile::getInstance();
   return profile ? profile->getPlayerLevel() : 0;
 }
 
 int ScriptManager::getMapDifficultyLevel() {
-  return battle() ? ScriptingServices::get().getMapDifficultyLevel(battle()) : 1;
+  return host() ? ScriptingServices::get().getMapDifficultyLevel(battle()) : 1;
 }
 
 int ScriptManager::getAllegiance(const char* first, const char* second) {
