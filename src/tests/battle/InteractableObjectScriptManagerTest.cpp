@@ -4,6 +4,7 @@
 #include "battle/scripting/InteractalbeObjectSerializable.h"
 #include "core/DataChunk.h"
 #include "core/DataChunkStreams.h"
+#include "map/MapInputServices.h"
 
 namespace vorrak::test {
 namespace {
@@ -280,6 +281,23 @@ TEST_F(InteractableObjectScriptManagerTest, ADamagedRemovalListIsRefusedAndChang
   object->setState(InteractableObject::kNormal);
   EXPECT_TRUE(host->loadFromDataChunk(*old));
   EXPECT_EQ(object->getState(), InteractableObject::kTriggered);
+}
+
+TEST_F(InteractableObjectScriptManagerTest, TheMapAndItsInputFindTheObjectsOnTheirTiles) {
+  InteractableObject* wide = probe("wide", false);
+  wide->setFootprint({{0, 0}, {1, 0}});
+  wide->setTilePosition(2, 2);
+  InteractableObject* small = probe("small", false);
+  small->setTilePosition(3, 2);
+  EXPECT_EQ(host->findObjectAtTile({3, 2}), wide);
+  EXPECT_EQ(host->findObjectAtTile({4, 2}), nullptr);
+  EXPECT_EQ(tile(3, 2)->findInteractablesOnTile(), std::vector<InteractableObject*>{small});
+  EXPECT_TRUE(tile(2, 2)->isOccupied());
+  EXPECT_TRUE(tile(3, 2)->isOccupied());
+  EXPECT_FALSE(tile(4, 2)->isOccupied());
+  EXPECT_TRUE(MapInputServices::get().hasInteractableAt({3, 2}));
+  EXPECT_FALSE(MapInputServices::get().hasInteractableAt({1, 1}));
+  EXPECT_EQ(host->findObjectsByName("small"), std::vector<InteractableObject*>{small});
 }
 
 TEST_F(InteractableObjectScriptManagerTest, TheHostIsOnePerBattle) {
