@@ -303,6 +303,17 @@ TEST_F(LuaApiTest, AnObjectCastsAtOnceOrQueuesItsCastAsAProc) {
   EXPECT_EQ(takeSent(), Log{"129 sting 3 3 1 7,2 by lever"});
 }
 
+TEST_F(LuaApiTest, TheApiAppearsWithTheFirstRequireOfAModuleNotYetLoaded) {
+  EXPECT_EQ(run("ScriptManager, InteractableObject, Unit = nil, nil, nil"), "");
+  InteractableObjectScriptManager::installRegisterHook();
+  addObject(record("Api.lua", "plain"));
+  EXPECT_EQ(eval("ScriptManager"), "nil");
+  EXPECT_EQ(run("require 'lua/Text'"), "");
+  EXPECT_EQ(eval("type(Text.percent)") + " " + eval("ScriptManager:getMapDifficultyLevel()"), "function 1");
+  EXPECT_EQ(eval("type(InteractableObject.getByName)") + " " + eval("type(Unit.getHealth)"), "function function");
+  EXPECT_NE(run("require 'lua/NoSuchModule'").find("module 'lua/NoSuchModule' not found"), std::string::npos);
+}
+
 TEST_F(LuaApiTest, ScriptManagerCallsThatNeedABattleRaiseAnErrorOutsideOne) {
   InteractableObjectScriptManager::destroy();
   host = nullptr;
