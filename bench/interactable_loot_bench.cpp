@@ -7,31 +7,18 @@
 
 #include <mutex>
 
-#include "GxDirector.h"
+#include "GameLuaBenchSupport.h"
 #include "base/GxAutoreleasePool.h"
 #include "battle/scripting/InteractableObject.h"
 #include "battle/scripting/InteractableObjectScriptManager.h"
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
-#include "files/GxFileUtils.h"
-#include "files/GxFileUtilsLinux.h"
 #include "lua/GxLuaEngine.h"
 
 namespace {
 
 constexpr int kDrops = 50;
-
-void setUp() {
-  static bool ready = false;
-  if (ready) return;
-  gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
-  gx::GxFileUtils::purgeFileUtils();
-  gx::GxDirector::sharedDirector();
-  gx::GxLuaEngine::sharedEngine()->retain();
-  gx::GxAutoreleasePoolStack::sharedStack()->pop();
-  ready = true;
-}
 
 double packagePathLength() {
   gx::GxLuaEngine* engine = gx::GxLuaEngine::sharedEngine();
@@ -58,7 +45,7 @@ void dropFifty() {
 }
 
 void BM_FiftyDropsWithTheirScripts(benchmark::State& state) {
-  setUp();
+  vorrakbench::setUpGameLua();
   vorrak::InteractableObjectScriptManager::create(nullptr);
   dropFifty();
   const double afterFirst = packagePathLength();
@@ -69,7 +56,7 @@ void BM_FiftyDropsWithTheirScripts(benchmark::State& state) {
 }
 
 void BM_FiftyDropsWithoutAHost(benchmark::State& state) {
-  setUp();
+  vorrakbench::setUpGameLua();
   for (auto _ : state) dropFifty();
 }
 

@@ -24,17 +24,6 @@
 
 namespace {
 
-std::vector<std::string> split(const std::string& bytes) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t found = bytes.find("--\n"); found != std::string::npos; found = bytes.find("--\n", start)) {
-    parts.push_back(bytes.substr(start, found - start));
-    start = found + 3;
-  }
-  parts.push_back(bytes.substr(start));
-  return parts;
-}
-
 vorrak::DataChunk* chunkOf(uint16_t type, uint8_t version, const std::string& payload) {
   vorrak::DataChunk* chunk = vorrak::DataChunk::create(type, version);
   chunk->setPayload(payload);
@@ -43,7 +32,8 @@ vorrak::DataChunk* chunkOf(uint16_t type, uint8_t version, const std::string& pa
 
 vorrak::DataChunk* treeOf(const uint8_t* data, size_t size) {
   if (size < 3) return chunkOf(vorrak::kInteractableScriptsChunk, 2, std::string());
-  const std::vector<std::string> parts = split(std::string(reinterpret_cast<const char*>(data) + 3, size - 3));
+  const std::vector<std::string> parts =
+      profilefuzz::splitParts(std::string(reinterpret_cast<const char*>(data) + 3, size - 3));
   vorrak::DataChunk* root = chunkOf(vorrak::kInteractableScriptsChunk, data[0] % 3, parts[0]);
   if (parts.size() > 1) root->addChild(chunkOf(vorrak::kInteractableObjectChunk, data[1] % 4, parts[1]));
   if (parts.size() > 2) root->addChild(chunkOf(vorrak::kInteractableStateChunk, data[2] % 3, parts[2]));
@@ -64,8 +54,8 @@ std::vector<vorrak::InteractableObject*> freshBattle() {
     vorrak::InteractableObject* object = vorrak::InteractableObject::create(data, false);
     object->retain();
     objects.push_back(object);
-    const vorrak::CustomValuesMessage<vorrak::InteractableObject*, bool> created(vorrak::kMsgInteractableCreated, object,
-                                                                                 false);
+    const vorrak::CustomValuesMessage<vorrak::InteractableObject*, bool> created(vorrak::kMsgInteractableCreated,
+                                                                                 object, false);
     vorrak::GameEventDispatcher::getInstance()->dispatch(&created);
   }
   return objects;

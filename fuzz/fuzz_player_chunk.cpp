@@ -25,21 +25,10 @@ namespace {
 
 vorrak::LevelData s_level;
 
-std::vector<std::string> split(const std::string& bytes) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t found = bytes.find("--\n"); found != std::string::npos; found = bytes.find("--\n", start)) {
-    parts.push_back(bytes.substr(start, found - start));
-    start = found + 3;
-  }
-  parts.push_back(bytes.substr(start));
-  return parts;
-}
-
 vorrak::DataChunk* treeOf(const std::string& bytes) {
   std::istringstream framed(bytes);
   if (vorrak::DataChunk* record = vorrak::DataChunk::read(framed)) return record;
-  const std::vector<std::string> parts = split(bytes);
+  const std::vector<std::string> parts = profilefuzz::splitParts(bytes);
   vorrak::DataChunk* root = vorrak::DataChunk::create(vorrak::kNeutralPlayerChunk, 0);
   root->setPayload(parts[0]);
   if (parts.size() > 1) {

@@ -46,7 +46,8 @@ class SummonUnitBehaviour : public DirectBehaviourOf<SummonUnitEffect> {
     const UnitSpawnList* list = UnitSpawnList::findByName(summon.spawnListId);
     const int lifetime = summon.lifetime.getInt(caster, nullptr, targets.progress);
     const int last = static_cast<int>(targets.tileTargets.size()) - 1;
-    HexTile* tile = targets.tileTargets[static_cast<size_t>(Utility::getRandomGenerator().nextIntInRange(0, last))].tile;
+    HexTile* tile =
+        targets.tileTargets[static_cast<size_t>(Utility::getRandomGenerator().nextIntInRange(0, last))].tile;
     const Coordinate position = tile ? tile->getTilePosition() : Coordinate{};
     const std::string name = (caster ? caster->getActorName() : std::string()) + "_spawn";
     const SummonListMessage request(kMsgSummonUnits, asUnit(caster), list, targets.progress, position, name,

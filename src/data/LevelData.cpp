@@ -28,8 +28,8 @@ void copyHeader(const LayerHeader& header, LevelLayer& layer) {
 }
 
 std::unique_ptr<LevelObject> createObject(const LevelObjectRecord& record, const std::string& layerName,
-                                          int32_t layerKind, const NameTableSet& nameTables,
-                                          const std::string& levelId, int& interactableIndex) {
+                                          int32_t layerKind, const NameTableSet& nameTables, const std::string& levelId,
+                                          int& interactableIndex) {
   std::unique_ptr<LevelObject> object;
   if (layerKind == SpriteLayer::Skeletons && record.interactive) {
     auto interactable = std::make_unique<InteractableObjectData>();

@@ -120,7 +120,8 @@ void InteractableObject::addActivationComponent() {
 
 void InteractableObject::registerEvents() {
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
-  for (int type : {int(kMsgInteraction), kMsgShowCustomTooltip, int(kMsgTooltipNode202)}) bus->addReceiver(this, type, 0);
+  for (int type : {int(kMsgInteraction), kMsgShowCustomTooltip, int(kMsgTooltipNode202)})
+    bus->addReceiver(this, type, 0);
 }
 
 void InteractableObject::unregisterEvents() { GameEventDispatcher::getInstance()->removeReceiver(this); }
@@ -154,7 +155,8 @@ void InteractableObject::setVisualState(const std::string& state, bool once) {
 void InteractableObject::applyState() {
   auto announce = [this] {
     if (!m_initialising)
-      GameEventDispatcher::getInstance()->post(new CustomValueMessage<InteractableObject*>(kMsgInteractableConditionCheck, this));
+      GameEventDispatcher::getInstance()->post(
+          new CustomValueMessage<InteractableObject*>(kMsgInteractableConditionCheck, this));
   };
   switch (m_state) {
     case kEntering:
@@ -218,8 +220,10 @@ void InteractableObject::showAnimation(int kind) {
   node->playAnimationOnce("disappear", nullptr, &duration);
   addChild(node, 0);
   const float lifetime = duration + kLootAnimationMargin;
-  m_lootAnimationEnd = uiNow() + std::chrono::duration_cast<UiTimePoint::duration>(std::chrono::duration<float>(lifetime));
-  node->runAction(gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(lifetime), zqutil::GxActionSuicide::create()));
+  m_lootAnimationEnd =
+      uiNow() + std::chrono::duration_cast<UiTimePoint::duration>(std::chrono::duration<float>(lifetime));
+  node->runAction(
+      gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(lifetime), zqutil::GxActionSuicide::create()));
 }
 
 void InteractableObject::disappear() {

@@ -27,9 +27,9 @@ namespace {
 
 InteractableObjectScriptManager* s_instance = nullptr;
 
-const int kWatchedMessages[] = {kMsgInteractableCreated,        kMsgInteractableRemoved, kMsgInteraction,
-                                kMsgInteractableReward,         kMsgInteractableConditionCheck,
-                                kMsgGlobalKeyChanged,           kMsgTurnStarted};
+const int kWatchedMessages[] = {kMsgInteractableCreated, kMsgInteractableRemoved,        kMsgInteraction,
+                                kMsgInteractableReward,  kMsgInteractableConditionCheck, kMsgGlobalKeyChanged,
+                                kMsgTurnStarted};
 
 /// Where a resolved script path's resource root ends: before its first "/lua/".
 std::string scriptRootOf(const std::string& fullPath) {
@@ -337,8 +337,9 @@ bool InteractableObjectScriptManager::loadFromDataChunk(DataChunk& chunk) {
     const int32_t count = in.readInt();
     // Each id takes at least its 4-byte length.
     if (in.hasFailed() || count < 0 || static_cast<uint64_t>(count) > (payload - 4) / 4) {
-      gx::engineLog("InteractableObjectScriptManager: refused a script record of %zu bytes announcing %d removed objects",
-                    payload, count);
+      gx::engineLog(
+          "InteractableObjectScriptManager: refused a script record of %zu bytes announcing %d removed objects",
+          payload, count);
       return false;
     }
     std::vector<std::string> ids;

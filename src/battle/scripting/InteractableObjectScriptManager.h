@@ -123,8 +123,8 @@ class InteractableObjectScriptManager : public gx::GxObject, public IGameEventRe
   void onObjectRemoved(InteractableObject* object);
   void onTurnStarted(const Message& message);
 
-  GameScene* m_scene = nullptr;              ///< not retained
-  gx::GxLuaEngine* m_engine = nullptr;       ///< retained
+  GameScene* m_scene = nullptr;                ///< not retained
+  gx::GxLuaEngine* m_engine = nullptr;         ///< retained
   std::vector<InteractableObject*> m_objects;  ///< not retained
   std::vector<std::string> m_removedObjectIds;
   std::deque<InteractableObject*> m_currentObjects;  ///< retained while their callback runs

@@ -19,8 +19,8 @@
 #include "data/InventoryMessage.h"
 #include "data/PlayerProfile.h"
 #include "data/UnitData.h"
-#include "map/HexGeometry.h"
 #include "lua/GxLuaEngine.h"
+#include "map/HexGeometry.h"
 #include "services/GameAnalytics.h"
 #include "units/TaskData.h"
 #include "units/TaskTypes.h"
@@ -47,14 +47,15 @@ bool hasDoubleScriptGold() {
 }
 
 void grant(InventoryItem item, int64_t count) {
-  const InventoryMessage gained(kMsgItemGained, nullptr, luaCurrentObject(), item, static_cast<uint64_t>(std::max<int64_t>(count, 0)));
+  const InventoryMessage gained(kMsgItemGained, nullptr, luaCurrentObject(), item,
+                                static_cast<uint64_t>(std::max<int64_t>(count, 0)));
   GameEventDispatcher::getInstance()->dispatch(&gained);
 }
 
 /// Dropped next to the current object, twice with the profile's bonus.
 void dropLoot(InventoryItem item, int amount) {
-  const Custom3ValuesMessage<InteractableObject*, InventoryItem, int> drop(kMsgGoldGainedOutsideBattle, luaCurrentObject(),
-                                                                           item, amount);
+  const Custom3ValuesMessage<InteractableObject*, InventoryItem, int> drop(kMsgGoldGainedOutsideBattle,
+                                                                           luaCurrentObject(), item, amount);
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
   bus->dispatch(&drop);
   if (hasDoubleScriptGold()) bus->dispatch(&drop);
@@ -218,7 +219,7 @@ void luaSpawnList(InteractableObject* object, const char* listName, double direc
 
 void luaSpawnListAtPosition(InteractableObject* object, const char* listName, double x, double y) {
   const Custom3ValuesMessage<MapObject*, std::string, Coordinate> spawn(kMsgScript264, object, listName,
-                                                                       Coordinate{luaInteger(x), luaInteger(y)});
+                                                                        Coordinate{luaInteger(x), luaInteger(y)});
   GameEventDispatcher::getInstance()->dispatch(&spawn);
 }
 

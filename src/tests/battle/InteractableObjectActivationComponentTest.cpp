@@ -41,7 +41,8 @@ end
 
   /// A gate of the activation kind and radius on (3, 3).
   InteractableObject* gate(int activation, int radius) {
-    InteractableObject* object = addObject(record("Gate.lua", "gate", activation, InteractableObject::kNormal, 0, radius));
+    InteractableObject* object =
+        addObject(record("Gate.lua", "gate", activation, InteractableObject::kNormal, 0, radius));
     object->setTilePosition(3, 3);
     return object;
   }
@@ -53,13 +54,8 @@ end
   }
   /// The unit steps onto (x, y); its move ends there when `last` is set.
   void step(Unit* unit, int x, int y, bool last = false) {
-    const Coordinate left = unit->getTilePosition();
-    moveUnit(unit, x, y);
-    const UnitBoolMessage stepped(kMsgMovedOneTile, left.x, left.y, unit, last);
-    bus->dispatch(&stepped);
-    if (!last) return;
-    const UnitMessage ended(kMsgMovementEnded, x, y, unit);
-    bus->dispatch(&ended);
+    stepUnit(unit, x, y, last);
+    if (last) endUnitMove(unit);
   }
   void changeFlag() {
     const CustomValuesMessage<std::string, bool> flag(kMsgGlobalKeyChanged, "gate", true);
@@ -117,7 +113,8 @@ TEST_F(InteractableObjectActivationComponentTest, TheTapIconFollowsTheScriptsAns
   // The gate is in the human player's sight.
   scout->getContext()->setObject(kKeyUnitSightRange, gx::GxArray::createWithObject(tile(3, 3)));
   human->addSightOf(scout);
-  auto* click = dynamic_cast<InteractableObjectActivationComponent*>(object->getComponent("click_activation_component"));
+  auto* click =
+      dynamic_cast<InteractableObjectActivationComponent*>(object->getComponent("click_activation_component"));
   ASSERT_NE(click, nullptr);
   changeFlag();
   EXPECT_TRUE(click->isAvailable());

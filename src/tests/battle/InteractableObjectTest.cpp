@@ -59,9 +59,7 @@ TEST_F(InteractableObjectTest, TheInitialStateIsTakenSilently) {
   };
   const Case cases[] = {
       {0, 0, "/stand_idle"},  // the crate has no "stand_idle": nothing shows
-      {1, 2, "animation/normal_idle"},
-      {2, 2, "normal_idle/normal_idle"},
-      {3, 3, "triggered_idle/triggered_idle"},
+      {1, 2, "animation/normal_idle"}, {2, 2, "normal_idle/normal_idle"}, {3, 3, "triggered_idle/triggered_idle"},
       {9, 9, "/stand_idle"},
   };
   for (const Case& c : cases) {
@@ -209,9 +207,9 @@ TEST_F(InteractableObjectTest, AGoldDropTakesItsSkinByAmountAndKeepsTheAmountFor
     const char* skin;
     const char* value;
   };
-  for (const Case& c : {Case{249, "gold_small", "249"}, Case{250, "gold_medium", "250"},
-                        Case{350, "gold_medium", "350"}, Case{499.5f, "gold_medium", "499.5"},
-                        Case{500, "gold_big", "500"}, Case{1234567, "gold_big", "1.23457e+06"}}) {
+  for (const Case& c :
+       {Case{249, "gold_small", "249"}, Case{250, "gold_medium", "250"}, Case{350, "gold_medium", "350"},
+        Case{499.5f, "gold_medium", "499.5"}, Case{500, "gold_big", "500"}, Case{1234567, "gold_big", "1.23457e+06"}}) {
     SCOPED_TRACE(c.amount);
     InteractableObject* gold = createGoldDropData(c.amount);
     ASSERT_NE(gold, nullptr);
@@ -352,8 +350,9 @@ TEST_F(InteractableObjectTest, ARunTimeObjectRecordRoundTripsInEachVersion) {
   gold->setAbilityLevel(2);
   gold->setFactionId("blue");
   const InteractalbeObjectSerializable saved(*gold);
-  EXPECT_EQ(fieldsOf(saved), "4,2 300    7 12 1 23 [sting] gold objects/random_objects_animations/loot.json "
-                             "gold_medium stand_idle GoldDrop.lua [blue] 2");
+  EXPECT_EQ(fieldsOf(saved),
+            "4,2 300    7 12 1 23 [sting] gold objects/random_objects_animations/loot.json "
+            "gold_medium stand_idle GoldDrop.lua [blue] 2");
 
   DataChunk* chunk = saved.toDataChunk();
   EXPECT_EQ(chunk->getType(), kInteractableStateChunk);
@@ -387,8 +386,12 @@ TEST_F(InteractableObjectTest, ARunTimeObjectRecordIsRefusedWhenCutShortOrItsScr
     const char* script;
     bool accepted;
   };
-  const Case cases[] = {{"", true},           {"GoldDrop.lua", true},   {"traps/Spike.lua", true},
-                        {"../main.lua", false}, {"/etc/passwd", false}, {"a/../../b.lua", false},
+  const Case cases[] = {{"", true},
+                        {"GoldDrop.lua", true},
+                        {"traps/Spike.lua", true},
+                        {"../main.lua", false},
+                        {"/etc/passwd", false},
+                        {"a/../../b.lua", false},
                         {"traps/..", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

@@ -21,8 +21,8 @@ class LuaApiTest : public ScriptingTest {
     writeScript("Api.lua", "");
     object = addObject(record("Api.lua", "lever", 0, InteractableObject::kNormal));
     object->setTilePosition(2, 5);
-    for (int type : {int(kMsgItemGained), int(kMsgGoldGainedOutsideBattle), int(kMsgSetGlobalKey),
-                     int(kMsgScript215), kMsgScript263, int(kMsgScript264), int(kMsgProcCast)}) {
+    for (int type : {int(kMsgItemGained), int(kMsgGoldGainedOutsideBattle), int(kMsgSetGlobalKey), int(kMsgScript215),
+                     kMsgScript263, int(kMsgScript264), int(kMsgProcCast)}) {
       bus->addReceiver(&sent, type, 0);
     }
     sent.onEvent = [this](const Message& message) { describe(message); };
@@ -61,8 +61,8 @@ class LuaApiTest : public ScriptingTest {
       messages.push_back("228 " + flag->getValue1() + (flag->getValue2() ? " on" : " off"));
     } else if (message.getType() == kMsgScript215) {
       messages.push_back("215");
-    } else if (const auto* beside = dynamic_cast<const Custom3ValuesMessage<MapObject*, std::string, MapDirection>*>(
-                   &message)) {
+    } else if (const auto* beside =
+                   dynamic_cast<const Custom3ValuesMessage<MapObject*, std::string, MapDirection>*>(&message)) {
       messages.push_back("263 " + beside->getValue2() + " " + std::to_string(beside->getValue3()));
     } else if (const auto* at = messageAs(message, kMsgScript264)) {
       messages.push_back("264 " + at->getValue2() + " " + std::to_string(at->getValue3().x) + "," +
@@ -71,7 +71,8 @@ class LuaApiTest : public ScriptingTest {
       const AbilityCastingInfo& cast = *proc->getCastingInfo();
       messages.push_back("129 " + cast.progress.getAbilityId() + " " + std::to_string(cast.progress.getLevel()) + " " +
                          std::to_string(cast.castKind) + " " + std::to_string(cast.flags) + " " +
-                         std::to_string(cast.targetTiles.begin()->x) + "," + std::to_string(cast.targetTiles.begin()->y) +
+                         std::to_string(cast.targetTiles.begin()->x) + "," +
+                         std::to_string(cast.targetTiles.begin()->y) +
                          (proc->getCaster() == object ? " by lever" : ""));
     }
   }
@@ -91,7 +92,8 @@ TEST_F(LuaApiTest, AWrongArgumentRaisesTheErrorOfItsFunctionAndChangesNothing) {
       {"InteractableObject.setState(InteractableObject:getCurrentObject(), 'up')",
        "error in function 'InteractableObject.setState'."},
       {"InteractableObject:getCurrentObject():activate(1)", "error in function 'InteractableObject.activate'."},
-      {"InteractableObject:getCurrentObject():setCustomValue(0)", "error in function 'InteractableObject.setCustomValue'."},
+      {"InteractableObject:getCurrentObject():setCustomValue(0)",
+       "error in function 'InteractableObject.setCustomValue'."},
       {"ScriptManager:log({})", "error in function 'ScriptManager.log'."},
       {"ScriptManager.gainGold(100)", "error in function 'ScriptManager.gainGold'."},
       {"ScriptManager:gainGold(100, true, true, true)", "error in function 'ScriptManager.gainGold'."},
@@ -128,7 +130,8 @@ TEST_F(LuaApiTest, StatesCustomValuesAndThePositionOfTheObject) {
                     "x, y = o:getPosition() o:setFactionId('blue') side = o:getFactionId()"),
             "");
   EXPECT_EQ(object->getCustomValue(2), "ajar");
-  EXPECT_EQ(eval("four") + "|" + eval("two") + "|" + eval("x") + "," + eval("y") + "|" + eval("side"), "|ajar|2,5|blue");
+  EXPECT_EQ(eval("four") + "|" + eval("two") + "|" + eval("x") + "," + eval("y") + "|" + eval("side"),
+            "|ajar|2,5|blue");
 }
 
 TEST_F(LuaApiTest, GoldIsGrantedOrDroppedAndDoubledByThePurchasedBonus) {
@@ -201,11 +204,12 @@ TEST_F(LuaApiTest, UnitsAnswerForThemselvesAndNothingAnswersZero) {
   unit->setStat(0, 40);
   unit->setResource(0, 30, nullptr);
   unit->setCharacterLevel(6);
-  interact("local u = InteractableObject:getCurrentTriggerUnit() "
-           "mine = table.concat({Unit.getHealth(u), u:getMaxHealth(), u:getHealthRate(), u:getCharacterLevel(), "
-           "tostring(u:getIsStunned()), tostring(u:getIsFrozen()), u:getFactionId(), '[' .. u:getUnitFamily() .. ']'}, "
-           "' ')",
-           unit);
+  interact(
+      "local u = InteractableObject:getCurrentTriggerUnit() "
+      "mine = table.concat({Unit.getHealth(u), u:getMaxHealth(), u:getHealthRate(), u:getCharacterLevel(), "
+      "tostring(u:getIsStunned()), tostring(u:getIsFrozen()), u:getFactionId(), '[' .. u:getUnitFamily() .. ']'}, "
+      "' ')",
+      unit);
   const std::string stunned = unit->isInState(Unit::kStunned) ? "true" : "false";
   EXPECT_EQ(eval("mine"), "30 40 0.75 6 " + stunned + " false red []");
 
@@ -243,8 +247,9 @@ TEST_F(LuaApiTest, ObjectsAreFoundByNameAndTheAbilityIsTheCurrentObjects) {
            nullptr, second);
   EXPECT_EQ(eval("level") + " " + eval("id"), "3 sting");
   // Outside a callback no object is current.
-  EXPECT_NE(run("InteractableObject.getAbilityLevel(nil)").find("InteractableObject.getAbilityLevel: no object's "
-                                                                "script is running"),
+  EXPECT_NE(run("InteractableObject.getAbilityLevel(nil)")
+                .find("InteractableObject.getAbilityLevel: no object's "
+                      "script is running"),
             std::string::npos);
   EXPECT_NE(run("InteractableObject.getAbilityID(nil)").find("no object's script is running"), std::string::npos);
   EXPECT_EQ(eval("InteractableObject:getCurrentObject()"), "nil");

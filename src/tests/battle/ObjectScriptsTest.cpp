@@ -32,8 +32,8 @@ class ObjectScriptsTest : public ScriptingTest {
         sent.push_back("flag " + flag->getValue1() + (flag->getValue2() ? " on" : " off"));
       } else if (const auto* proc = messageAs(message, kMsgProcCast)) {
         const AbilityCastingInfo& cast = *proc->getCastingInfo();
-        sent.push_back("proc " + cast.progress.getAbilityId() + " " + std::to_string(cast.progress.getLevel()) + " at " +
-                       std::to_string(cast.targetTiles.begin()->x) + "," +
+        sent.push_back("proc " + cast.progress.getAbilityId() + " " + std::to_string(cast.progress.getLevel()) +
+                       " at " + std::to_string(cast.targetTiles.begin()->x) + "," +
                        std::to_string(cast.targetTiles.begin()->y));
       }
     };

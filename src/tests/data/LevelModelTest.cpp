@@ -94,7 +94,8 @@ TEST(LevelModelTest, AnInteractableObjectsFieldsAndItsStableId) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->kind, LevelObject::Interactable);
     EXPECT_EQ(data->name, "objects/interactables/crate.json");
-    EXPECT_EQ(data->scriptFile + " " + data->objectName + " " + data->iconAnimation, "Crate.lua crate objects/icons/tap.json");
+    EXPECT_EQ(data->scriptFile + " " + data->objectName + " " + data->iconAnimation,
+              "Crate.lua crate objects/icons/tap.json");
     EXPECT_EQ(data->activationKind * 1000 + data->initialState * 100 + data->rewardMode * 10 + data->activationRadius,
               2415);
     EXPECT_EQ(data->customValues[0] + data->customValues[3], "ad");

@@ -73,8 +73,7 @@ static int tolua_VorrakLuaApi_ScriptManager_getRandomGoldValue00(lua_State* L) {
 
 #define TOLUA_DISABLE_tolua_VorrakLuaApi_ScriptManager_getPlayerLevel00
 static int tolua_VorrakLuaApi_ScriptManager_getPlayerLevel00(lua_State* L) {
-  if (!vorrak::luabinding::checkScriptManagerClass(L, "#ferror in function 'ScriptManager.getPlayerLevel'."))
-    return 0;
+  if (!vorrak::luabinding::checkScriptManagerClass(L, "#ferror in function 'ScriptManager.getPlayerLevel'.")) return 0;
   tolua_pushnumber(L, vorrak::ScriptManager::getPlayerLevel());
   return 1;
 }
@@ -120,8 +119,8 @@ static int tolua_VorrakLuaApi_InteractableObject_getPosition00(lua_State* L) {
 }
 
 // The Unit functions take a unit, nil or nothing and look at nothing after it.
-#define VORRAK_UNIT_NUMBER(lname, read)                                                          \
-  static int tolua_VorrakLuaApi_Unit_##lname##00(lua_State* L) {                              \
+#define VORRAK_UNIT_NUMBER(lname, read)                                                    \
+  static int tolua_VorrakLuaApi_Unit_##lname##00(lua_State * L) {                          \
     return vorrak::luabinding::pushUnitNumber(L, [](vorrak::Unit* unit) { return read; }); \
   }
 
@@ -140,7 +139,8 @@ VORRAK_UNIT_NUMBER(getMaxMana, unit->getMaxResource(2))
 #define TOLUA_DISABLE_tolua_VorrakLuaApi_Unit_getMaxAP00
 VORRAK_UNIT_NUMBER(getMaxAP, unit->getMaxResource(1))
 #define TOLUA_DISABLE_tolua_VorrakLuaApi_Unit_getHealthRate00
-VORRAK_UNIT_NUMBER(getHealthRate, static_cast<float>(unit->getResource(0)) / static_cast<float>(unit->getMaxResource(0)))
+VORRAK_UNIT_NUMBER(getHealthRate,
+                   static_cast<float>(unit->getResource(0)) / static_cast<float>(unit->getMaxResource(0)))
 
 #undef VORRAK_UNIT_NUMBER
 
