@@ -1,5 +1,7 @@
 #include "battle/scripting/ScriptingServices.h"
 
+#include "abilities/AbilityComponent.h"
+#include "abilities/AbilityProcHandlerComponent.h"
 #include "battle/scripting/InteractableObject.h"
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
@@ -21,6 +23,15 @@ ScriptingServices& ScriptingServices::get() {
 void ScriptingServices::install(ScriptingServices* services) { s_installed = services; }
 
 bool ScriptingServices::isRecording() { return UnitServices::get().isRecordingActions(); }
+
+bool ScriptingServices::hasPendingProcs() {
+  const AbilityProcHandlerComponent* procs = AbilityProcHandlerComponent::getFrom(HexMap::getCurrent());
+  return procs && procs->hasPendingProcs();
+}
+
+Component* ScriptingServices::createAbilityComponent(InteractableObject* object) {
+  return object ? AbilityComponent::create(object, 0, "ability_component") : nullptr;
+}
 
 void ScriptingServices::placeObject(HexMap* map, const Coordinate& tile, InteractableObject* object, bool announce) {
   if (!map || !object) return;

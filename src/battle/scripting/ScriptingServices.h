@@ -39,8 +39,9 @@ class ScriptingServices {
   // The action recorder.
   /// The battle's actions are being recorded; the units' answer by default.
   virtual bool isRecording();
-  /// Procs are queued or running, so an object must wait before it disappears.
-  virtual bool hasPendingProcs() { return false; }
+  /// Procs are queued or running, so an object must wait before it disappears; by default the
+  /// current map's proc handler answers.
+  virtual bool hasPendingProcs();
 
   // Achievements.
   /// A unit interacted with an object of that script.
@@ -50,7 +51,7 @@ class ScriptingServices {
 
   /// A new autoreleased ability component for the object, which adds it under
   /// "ability_component"; null when none can be made.
-  virtual Component* createAbilityComponent(InteractableObject* object) { return nullptr; }
+  virtual Component* createAbilityComponent(InteractableObject* object);
   /// Announces the new object (213 with the flag), puts it on the tile and adds it to the map.
   virtual void placeObject(HexMap* map, const Coordinate& tile, InteractableObject* object, bool announce);
 };

@@ -2,6 +2,7 @@
 
 #include "ScriptingTestSupport.h"
 #include "abilities/AbilityMessages.h"
+#include "abilities/AbilityProcHandlerComponent.h"
 #include "battle/scripting/LuaApi.h"
 #include "data/InventoryManager.h"
 #include "data/InventoryMessage.h"
@@ -279,6 +280,26 @@ TEST_F(LuaApiTest, DisappearingWaitsForRunningProcsOrTheNextUpdate) {
   EXPECT_EQ(host->getPendingRemovals(), std::vector<InteractableObject*>{object});
   host->update(0);
   EXPECT_TRUE(host->getObjects().empty());
+}
+
+TEST_F(LuaApiTest, WithoutARecorderTheMapsProcHandlerHoldsTheObjectUntilTheMoveIsOver) {
+  ScriptingServices defaults;
+  ScriptingServices::install(&defaults);
+  map->addMapObjectAt(2, 5, object);
+  AbilityProcHandlerComponent* procs = AbilityProcHandlerComponent::create(map);
+  map->addComponent(procs);
+  Unit* walker = addUnit(addPlayer("red", false), 1, 1);
+  const UnitMessage started(kMsgMovementStarted, 1, 1, walker);
+  bus->dispatch(&started);
+
+  interact("InteractableObject:getCurrentObject():disappear()");
+  EXPECT_TRUE(host->getPendingRemovals().empty());
+  EXPECT_EQ(host->getObjects(), std::vector<InteractableObject*>{object});
+
+  const UnitMessage ended(kMsgMovementEnded, 1, 1, walker);
+  bus->dispatch(&ended);
+  EXPECT_TRUE(host->getObjects().empty());
+  EXPECT_FALSE(procs->hasPendingProcs());
 }
 
 TEST_F(LuaApiTest, SpawnsAndTileBlocksAreAskedOfTheBattle) {
