@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <sstream>
 
+#include "abilities/AbilityMessages.h"
 #include "actions/GxActionComposition.h"
 #include "actions/GxActionInterval.h"
 #include "battle/scripting/InteractableObjectScriptManager.h"
 #include "core/ClickActivationComponent.h"
-#include "core/CoordinateMessages.h"
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"

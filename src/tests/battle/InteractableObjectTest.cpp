@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ScriptingTestSupport.h"
+#include "abilities/AbilityMessages.h"
 #include "battle/scripting/InteractalbeObjectSerializable.h"
 #include "core/ClickActivationComponent.h"
-#include "core/CoordinateMessages.h"
 #include "core/DataChunk.h"
 #include "core/DataChunkStreams.h"
 #include "core/MessageTypes.h"
