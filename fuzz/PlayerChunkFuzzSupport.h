@@ -23,25 +23,13 @@
 
 namespace playerfuzz {
 
-/// The input cut at every "--\n".
-inline std::vector<std::string> split(const std::string& bytes) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t found = bytes.find("--\n"); found != std::string::npos; found = bytes.find("--\n", start)) {
-    parts.push_back(bytes.substr(start, found - start));
-    start = found + 3;
-  }
-  parts.push_back(bytes.substr(start));
-  return parts;
-}
-
 /// The input as a whole record when it frames as one; otherwise a record of the type whose
 /// payload is the first part, with an inventory child of the second and a threat grid of the
 /// third under a component-state child, so that every reader sees the bytes unguarded.
 inline vorrak::DataChunk* treeOf(const std::string& bytes, uint16_t type) {
   std::istringstream framed(bytes);
   if (vorrak::DataChunk* record = vorrak::DataChunk::read(framed)) return record;
-  const std::vector<std::string> parts = split(bytes);
+  const std::vector<std::string> parts = profilefuzz::splitParts(bytes);
   vorrak::DataChunk* root = vorrak::DataChunk::create(type, 0);
   root->setPayload(parts[0]);
   if (parts.size() > 1) {

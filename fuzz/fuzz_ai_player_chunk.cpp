@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vorrak::AiPlayer* player = vorrak::AiPlayer::createFromChunk(playerfuzz::treeOf(bytes, vorrak::kAiPlayerChunk));
   vorrak::AiPlayer* again = vorrak::AiPlayer::createFromChunk(player->save());
   if (!playerfuzz::sameState(player, again)) __builtin_trap();
-  const std::vector<std::string> parts = playerfuzz::split(bytes);
+  const std::vector<std::string> parts = profilefuzz::splitParts(bytes);
   const uint16_t unitGrids[] = {vorrak::kUnitInfluenceMapChunk, vorrak::kUnitSecondInfluenceMapChunk};
   for (size_t i = 3; i < parts.size() && i < 5; ++i) {
     vorrak::DataChunk* chunk = vorrak::DataChunk::create(unitGrids[i - 3], 0);

@@ -40,10 +40,11 @@ class AbilityServices {
   virtual void onCastFinished(Unit* caster, const std::vector<AbilityTarget>& targets) {}
   virtual void onTrapCast(ActorObject* caster, const AbilityTargetInfo& cast) {}
 
-  // Interactable objects waiting for the procs to end before they disappear.
-  virtual void retainInteractable(InteractableObject* object) {}
-  virtual void releaseInteractable(InteractableObject* object) {}
-  virtual void makeDisappear(InteractableObject* object) {}
+  // Interactable objects waiting for the procs to end before they disappear. The defaults
+  // retain, release and make the object disappear.
+  virtual void retainInteractable(InteractableObject* object);
+  virtual void releaseInteractable(InteractableObject* object);
+  virtual void makeDisappear(InteractableObject* object);
 
   // Attack animations: map objects that play one skeletal animation in a map direction. The
   // defaults are AttackAnimation's.

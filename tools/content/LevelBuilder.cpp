@@ -505,6 +505,18 @@ void LevelBuilder::readObjects(const TmxLayer& layer, LevelRecord& level) {
       o.interactive = properties.boolean("interactive", false);
       if (o.interactive) {
         o.text1 = properties.text("script");
+        o.text2 = properties.text("name");
+        o.value1 = properties.integer("activation", 0);
+        o.value3 = properties.integer("state", 0);
+        o.value2 = properties.integer("rewardMode", 0);
+        o.value5 = properties.integer("radius", 0);
+        o.text3 = properties.text("value0");
+        o.text4 = properties.text("value1");
+        o.text5 = properties.text("value2");
+        o.text6 = properties.text("value3");
+        // A saved battle finds the object's state again by this id.
+        o.text7 = properties.text("id");
+        if (o.text7.empty()) properties.failHere("an interactive object needs its \"id\"");
         o.tileColumn = column;
         o.tileRow = row;
         const std::string icon = properties.text("icon");

@@ -12,6 +12,8 @@
 #include "core/ChunkTypes.h"
 #include "core/Context.h"
 #include "core/DataChunk.h"
+#include "core/GameMessages.h"
+#include "core/MessageTypes.h"
 #include "core/PlayerServices.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
@@ -184,6 +186,18 @@ class BattleTest : public ProfileTest {
     map->vacateTiles(unit);
     unit->setTilePosition(x, y);
     map->occupyTiles(unit);
+  }
+  /// The unit steps from its tile onto (x, y), as its movement announces the step (43).
+  void stepUnit(Unit* unit, int x, int y, bool last = false) {
+    const Coordinate left = unit->getTilePosition();
+    moveUnit(unit, x, y);
+    const UnitBoolMessage stepped(kMsgMovedOneTile, left.x, left.y, unit, last);
+    bus->dispatch(&stepped);
+  }
+  /// The unit's move ends where it stands (44).
+  void endUnitMove(Unit* unit) {
+    const UnitMessage ended(kMsgMovementEnded, unit->getTileX(), unit->getTileY(), unit);
+    bus->dispatch(&ended);
   }
 
   /// Delivers what the process-wide bus has queued, one message per update as frames do.

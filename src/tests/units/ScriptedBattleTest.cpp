@@ -125,8 +125,8 @@ TEST_F(ScriptedBattleTest, ATrapStopsTheWalkerAndFiresAsItsMoveEndsAMoveActivate
   auto place = [this](int kind, int x, int y) {
     InteractableObjectData data;
     data.kind = LevelObject::Interactable;
-    data.value1 = kind;
-    data.value5 = 1;
+    data.activationKind = kind;
+    data.activationRadius = 1;
     InteractableObject* object = InteractableObject::create(data, false);
     object->setTilePosition(x, y);
     map->addMapObjectAt(x, y, object);
