@@ -458,7 +458,7 @@ void HudLayer::updateEndTurnButton() {
   bool enabled = !m_hudHidden;
   if (isRuleFlagSet(1) && m_player) {
     const std::vector<Unit*> units = m_player->getUnitsCopy();
-    const bool allCanAct = std::all_of(units.begin(), units.end(), [](Unit* unit) { return unit->canAct(); });
+    const bool allCanAct = std::all_of(units.begin(), units.end(), [](Unit* unit) { return unit->hasActionsLeft(); });
     if (units.empty() || allCanAct) {
       if (button) button->setDisabledShader(ResourceManager::getInstance()->getShaderProgram("grayscale"));
       enabled = false;
