@@ -69,6 +69,11 @@ HudLayer* HudLayer::create(GameScene* scene, Player* player) {
 
 HudLayer::~HudLayer() {
   unregisterEvents();
+  // A skeleton banner's end listener looks at the HUD: it must find nothing left to do.
+  gx::GxNode* overlay = m_infoOverlay;
+  m_infoOverlay = nullptr;
+  m_dismissableOverlay = nullptr;
+  if (overlay) overlay->removeFromParentAndCleanup(true);
   GX_SAFE_RELEASE_NULL(m_abilityPage);
   GX_SAFE_RELEASE_NULL(m_unitTooltip);
   GX_SAFE_RELEASE_NULL(m_coverLayer);

@@ -8,6 +8,7 @@
 #include "labels/GxLabelTTF.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
+#include "units/GxSpineSkeletonNode.h"
 
 namespace vorrak::test {
 namespace {
@@ -100,6 +101,26 @@ TEST_F(HudLayerBannersTest, TheLastWaveOfABoundedArenaEndsSilently) {
   ASSERT_NE(hud->getInfoOverlay(), nullptr);
   hud->showTurnBanner(3, false);
   EXPECT_EQ(hud->getInfoOverlay(), nullptr);  // the old banner went at once, no new one
+}
+
+TEST_F(HudLayerBannersTest, TheWaveCompleteSkeletonCarriesTheTextsAndGoesWhenItsAnimationEnds) {
+  stub.arena.wave = 3;
+  stub.arena.waveCount = 10;
+  stub.arena.rewardWaves = {3};
+  getTextTable()["T_ARENA_POPUP_NEWREWARDS"] = "Rewards";
+  hud->showTurnBanner(3, false);
+  getTextTable().erase("T_ARENA_POPUP_NEWREWARDS");
+  auto* skeleton = dynamic_cast<spine::GxSpineSkeletonNode*>(hud->getInfoOverlay());
+  ASSERT_NE(skeleton, nullptr);
+  std::vector<std::string> texts;
+  for (gx::GxLabelTTF* label : labels()) texts.push_back(label->getString());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Wave 3 done", "Rewards"}));
+  EXPECT_FLOAT_EQ(skeleton->getScale(), 0.65f);
+  skeleton->retain();
+  stepFor(3);
+  EXPECT_EQ(hud->getInfoOverlay(), nullptr);
+  EXPECT_EQ(skeleton->getParent(), nullptr);
+  skeleton->release();
 }
 
 TEST_F(HudLayerBannersTest, ANewBannerReplacesTheShownOneAtOnce) {
