@@ -402,30 +402,22 @@ void HudLayer::showQuestFrame(bool instant) {
   HudSceneServices::get().setQuestFrameShown(m_questFrame, true, instant ? 0 : kSlideSeconds);
 }
 
-void HudLayer::hideSignposts(bool instant) {
-  for (const auto& entry : m_signposts) {
-    entry.first->stopAllActions();
-    entry.second->stopAllActions();
-    if (instant) {
-      entry.first->setOpacity(0);
-      entry.second->setOpacity(0);
-    } else {
-      entry.first->runAction(gx::GxFadeOut::create(kSlideSeconds));
-      entry.second->runAction(gx::GxFadeOut::create(kSlideSeconds));
-    }
-  }
-}
+void HudLayer::hideSignposts(bool instant) { fadeSignposts(false, instant); }
 
-void HudLayer::showSignposts(bool instant) {
+void HudLayer::showSignposts(bool instant) { fadeSignposts(true, instant); }
+
+void HudLayer::fadeSignposts(bool shown, bool instant) {
   for (const auto& entry : m_signposts) {
-    entry.first->stopAllActions();
-    entry.second->stopAllActions();
+    for (gx::GxNode* node : {static_cast<gx::GxNode*>(entry.first), static_cast<gx::GxNode*>(entry.second)}) {
+      node->stopAllActions();
+      if (!instant) {
+        node->runAction(shown ? static_cast<gx::GxAction*>(gx::GxFadeIn::create(kSlideSeconds))
+                              : gx::GxFadeOut::create(kSlideSeconds));
+      }
+    }
     if (instant) {
-      entry.first->setOpacity(255);
-      entry.second->setOpacity(255);
-    } else {
-      entry.first->runAction(gx::GxFadeIn::create(kSlideSeconds));
-      entry.second->runAction(gx::GxFadeIn::create(kSlideSeconds));
+      entry.first->setOpacity(shown ? 255 : 0);
+      entry.second->setOpacity(shown ? 255 : 0);
     }
   }
 }

@@ -158,6 +158,7 @@ class HudLayer : public util::UiStack, public IGameEventReceiver, public PauseMe
  private:
   bool isRuleFlagSet(int flag) const;
   void slide(gx::GxNode* node, const gx::GxPoint& to, bool instant);
+  void fadeSignposts(bool shown, bool instant);
   void sendSelect(Unit* unit, int b);
   void skipReplay();
   void onTurnStarted(const Message& message);
@@ -171,7 +172,6 @@ class HudLayer : public util::UiStack, public IGameEventReceiver, public PauseMe
   void onRemoveAdsBought();
   void addSignpost(MapMarker* marker);
   void removeSignpost(MapMarker* marker);
-  void relabelInfoOverlay(gx::GxNode* overlay, bool keep);
 
   GameScene* m_scene;
   gx::gx_shared_ptr<gx::GxNode> m_potionOffer;
