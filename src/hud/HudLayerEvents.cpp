@@ -371,7 +371,7 @@ void HudLayer::onRemoveAdsBought() {
 
 void HudLayer::addSignpost(MapMarker* marker) {
   if (!marker || m_signposts.count(marker)) return;
-  Signpost* signpost = Signpost::create(marker->getTargetNode(), marker, "", Utility::getVisibleRect(), "");
+  Signpost* signpost = Signpost::create(marker, marker, "", Utility::getVisibleRect(), "");
   if (!signpost) return;
   signpost->setScale(0.6f);
   m_signposts[marker] = signpost;

@@ -131,10 +131,14 @@ TEST_F(HudLayerEventsTest, ControlsGoingLiveSelectTheFirstUnitAndOfferTheDailyRe
   EXPECT_EQ(hud->getCurrentUnit(), first);
   EXPECT_TRUE(hud->getStates().empty());
 
-  PlayerProfile::getInstance()->setDailyReward(DailyRewards::getInstance()->getCurrentDay() - 1, 1);
+  const int today = DailyRewards::getInstance()->getCurrentDay();
+  PlayerProfile::getInstance()->setDailyReward(today - 1, 1);
   send(PlayerMessage(kMsgTurnStartComplete, 0, 0, human));
   EXPECT_NE(dynamic_cast<DailyRewardPopup*>(hud->getTopState()), nullptr);
+  claimTodaysReward();
   hud->popAllStates();
+  ASSERT_TRUE(hud->getStates().empty());
+  PlayerProfile::getInstance()->setDailyReward(today - 1, 1);
   send(Message(kMsgAppForeground));
   EXPECT_NE(dynamic_cast<DailyRewardPopup*>(hud->getTopState()), nullptr);
 }
