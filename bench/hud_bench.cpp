@@ -226,6 +226,7 @@ struct Battle {
     }
     vorrak::Unit::clearRegistry();
     vorrak::NotificationManager::purgeInstance();
+    vorrak::DailyRewards::purgeInstance();
     vorrak::ResourceManager::purgeInstance();
     gx::GxTextureCache::purgeSharedTextureCache();
     vorrak::levelStores().units.clear();

@@ -97,7 +97,6 @@ bool HudLayer::init() {
   m_tooltipLayer = TooltipLayer::create();
   addChild(m_tooltipLayer, 1000);
   m_lowerLayer = gx::gxShared(gx::GxLayer::create());
-  m_lowerLayer->retain();
   addChild(m_lowerLayer.get(), -1);
   m_questFrame = HudSceneServices::get().createQuestFrame(m_scene);
   if (m_questFrame) addChild(m_questFrame, 40);

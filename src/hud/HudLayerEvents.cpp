@@ -341,7 +341,6 @@ void HudLayer::offerPotion(const Message& message) {
   gx::GxNode* offer = HudSceneServices::get().createPotionOffer(item == kItemHealthPotion ? 1 : 2, kPotionPrice,
                                                                 onBuy, [this] { m_potionOffer.reset(); });
   if (!offer) return;
-  offer->retain();
   m_potionOffer = gx::gxShared(offer);
   gx::GxNode* globe = m_unitBar->getResourceGlobe();
   const gx::GxSize offerSize = offer->getContentSize();

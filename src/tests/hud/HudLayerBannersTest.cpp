@@ -88,8 +88,9 @@ TEST_F(HudLayerBannersTest, AnEndlessArenaCountsNoWavesAndWarnsOfHarderEnemiesOn
   EXPECT_EQ(found[1]->getColor().r, 80);
   // The parchment with a skull icon at each end.
   int strips = 0;
-  UtilCPP11::visitNodeWithChildrenByType<gx::GxNodeRGBA>(hud->getInfoOverlay(), [&strips](gx::GxNodeRGBA* node) {
-    if (node->getChildrenCount() == 3) ++strips;
+  gx::GxNode* banner = hud->getInfoOverlay();
+  UtilCPP11::visitNodeWithChildrenByType<gx::GxNodeRGBA>(banner, [&strips, banner](gx::GxNodeRGBA* node) {
+    if (node != banner && node->getChildrenCount() == 3) ++strips;
   });
   EXPECT_EQ(strips, 1);
 }
@@ -113,7 +114,10 @@ TEST_F(HudLayerBannersTest, TheWaveCompleteSkeletonCarriesTheTextsAndGoesWhenIts
   auto* skeleton = dynamic_cast<spine::GxSpineSkeletonNode*>(hud->getInfoOverlay());
   ASSERT_NE(skeleton, nullptr);
   std::vector<std::string> texts;
-  for (gx::GxLabelTTF* label : labels()) texts.push_back(label->getString());
+  for (gx::GxNode* attached : skeleton->getAttachedNodes()) {
+    UtilCPP11::visitNodeWithChildrenByType<gx::GxLabelTTF>(
+        attached, [&texts](gx::GxLabelTTF* label) { texts.push_back(label->getString()); });
+  }
   EXPECT_EQ(texts, (std::vector<std::string>{"Wave 3 done", "Rewards"}));
   EXPECT_FLOAT_EQ(skeleton->getScale(), 0.65f);
   skeleton->retain();

@@ -180,8 +180,7 @@ TEST_F(HudLayerEventsTest, AJoiningCharacterCancelsTargetingAndGetsAPostedToolti
   stranger->setPlayer(human, 1);
   EXPECT_EQ(heard(), (std::vector<int>{kMsgAbility116, kMsgAbility114}));
   EXPECT_TRUE(hud->getTooltipLayer()->getTooltips().empty());
-  step();
-  step();
+  deliverPosted();
   ASSERT_EQ(hud->getTooltipLayer()->getTooltips().size(), 1u);
   EXPECT_EQ(hud->getTooltipLayer()->getTooltips().front()->getTimeout(), 30);
 }
@@ -260,14 +259,14 @@ TEST_F(HudLayerEventsTest, FlagsCameraMovesAndSignpostsChangeTheHud) {
   EXPECT_FALSE(hud->isHudHidden());
 
   MapMarker* marker = MapMarker::create();
-  marker->retain();
+  scene->addChild(marker);  // on the map, where its fades run
   send(CustomValueMessage<MapMarker*>(kMsgShowSignpost, marker));
   ASSERT_EQ(hud->getSignposts().size(), 1u);
   send(CustomValueMessage<MapMarker*>(kMsgRemoveSignpost, nullptr));  // no signpost of its own
   EXPECT_EQ(hud->getSignposts().size(), 1u);
   send(CustomValueMessage<MapMarker*>(kMsgRemoveSignpost, marker));
   EXPECT_TRUE(hud->getSignposts().empty());
-  marker->release();
+  marker->removeFromParentAndCleanup(true);
 }
 
 }  // namespace

@@ -61,12 +61,14 @@ class HudLayerTest : public HudBarTest {
     second = makeKnight(human);
   }
   void TearDown() override {
+    deliverPosted();  // nothing posted may reach the next test
     if (hud) {
       hud->popAllStates();
       hud->removeFromParentAndCleanup(true);
       GX_SAFE_RELEASE_NULL(hud);
     }
     HudSceneServices::install(nullptr);
+    DailyRewards::purgeInstance();  // the notification listeners go before a static would
     HudBarTest::TearDown();
   }
 
@@ -79,6 +81,10 @@ class HudLayerTest : public HudBarTest {
     hud->retain();
     scene->addChild(hud);
     return hud;
+  }
+  /// Delivers the messages posted so far, one per call of the bus.
+  static void deliverPosted() {
+    for (int i = 0; i < 8; ++i) GameEventDispatcher::getInstance()->update(0);
   }
   /// The scene pointer the HUD passes on; only the stub reads it.
   GameScene* stubScene() { return reinterpret_cast<GameScene*>(scene); }

@@ -78,8 +78,7 @@ TEST_F(ConversationPopupTest, AlternatingSpeakersGetAPageEachAndTheEndIsAnnounce
   record({kMsgConversationStarts, kMsgConversationEnded});
   ConversationPopup* popup = open();
   EXPECT_TRUE(heard().empty());  // 210 is posted
-  step();
-  step();
+  deliverPosted();
   EXPECT_EQ(heard(), std::vector<int>{kMsgConversationStarts});
   for (const char* text : {"one", "two", "three"}) {
     SCOPED_TRACE(text);
