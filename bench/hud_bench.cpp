@@ -4,7 +4,9 @@
 // the fan-out of a turn's messages (7, 17, 72, 125, 126) to the 30 HUDs, the hint line and the
 // end-turn button in microseconds per message; and the bone's transform found by name each time
 // against the cached index. "allocs" counts heap allocations per frame or per message once the
-// screen has settled.
+// screen has settled. The battle frame once more with the whole HUD layer over it (corner
+// buttons, unit bar, money box, tooltip layer) and an ability page open, against the frame without
+// the layer.
 #include <png.h>
 
 #include <cstdlib>
@@ -31,13 +33,18 @@
 #include "data/UnitData.h"
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
+#include "core/GameMessages.h"
+#include "data/AbilityData.h"
+#include "data/PlayerProfile.h"
 #include "hud/HUDComponent.h"
+#include "hud/HudLayer.h"
 #include "hud/SubtitleNode.h"
 #include "hud/TooltipNode.h"
 #include "map/HexMap.h"
 #include "nodes/GxScene.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "textures/GxTextureCache.h"
+#include "ui/DailyRewards.h"
 #include "ui/EndTurnButton.h"
 #include "units/AnimatedSpineNode.h"
 #include "units/GxSpineSkeletonNode.h"
@@ -63,6 +70,8 @@ class Resources {
     m_root = pattern + "/";
     std::error_code error;
     std::filesystem::copy(std::string(VORRAK_RESOURCE_DIR) + "/gfx/hud", m_root + "gfx/hud",
+                          std::filesystem::copy_options::recursive, error);
+    std::filesystem::copy(std::string(VORRAK_RESOURCE_DIR) + "/gfx/menu", m_root + "gfx/menu",
                           std::filesystem::copy_options::recursive, error);
     std::filesystem::copy(std::string(VORRAK_RESOURCE_DIR) + "/shaders", m_root + "shaders",
                           std::filesystem::copy_options::recursive, error);
@@ -115,8 +124,9 @@ struct Battle {
   std::vector<vorrak::HUDComponent*> huds;
   vorrak::SubtitleNode* hints = nullptr;
   vorrak::EndTurnButton* endTurn = nullptr;
+  vorrak::HudLayer* hudLayer = nullptr;
 
-  bool start(benchmark::State& state) {
+  bool start(benchmark::State& state, bool withHudLayer = false) {
     engine = std::make_unique<gxbench::Engine>(state);
     if (!engine->ready()) return false;
     if (!resources->ok()) {
@@ -166,13 +176,39 @@ struct Battle {
     endTurn = vorrak::EndTurnButton::create();
     scene->addChild(endTurn, 20);
     vorrak::Utility::getBlackboard()->setObject(vorrak::kKeyActivePlayer, player);
+    if (withHudLayer && !addHudLayer(state)) return false;
     engine->run(scene);
-    for (int i = 0; i < 90; ++i) gxbench::frame();  // tooltips and bars settled
+    if (hudLayer) {
+      hudLayer->setCurrentUnit(units[0]);
+      const vorrak::AbilityMessage pressed(vorrak::kMsgAbility118, &vorrak::levelStores().abilities[0], units[0]);
+      vorrak::GameEventDispatcher::getInstance()->dispatch(&pressed);
+      if (!hudLayer->getAbilityPage()) {
+        gxbench::fail(state, "no ability page");
+        return false;
+      }
+    }
+    for (int i = 0; i < 90; ++i) gxbench::frame();  // tooltips, bars and the page settled
     return gxbench::expectDrawn(state, gxbench::drawCheckedFrame(), kUnits * 24L * 24,
                                 long{gxbench::kWidth} * gxbench::kHeight);
   }
 
+  /// The HUD layer of the player, with its daily reward claimed so that no popup comes up.
+  bool addHudLayer(benchmark::State& state) {
+    solvane::loadSpriteSheet("gfx/menu/menu_universal_2", nullptr, false);
+    vorrak::levelStores().abilities = std::vector<vorrak::AbilityData>(1);
+    vorrak::levelStores().abilities[0].id = "frost";
+    vorrak::PlayerProfile::getInstance()->setDailyReward(vorrak::DailyRewards::getInstance()->getCurrentDay(), 1);
+    hudLayer = vorrak::HudLayer::create(nullptr, player);
+    if (!hudLayer) {
+      gxbench::fail(state, "no HUD layer");
+      return false;
+    }
+    scene->addChild(hudLayer, 30);
+    return true;
+  }
+
   ~Battle() {
+    if (hudLayer) hudLayer->popAllStates();
     for (vorrak::HUDComponent* hud : huds) {
       hud->disable();
       hud->release();
@@ -190,9 +226,11 @@ struct Battle {
     }
     vorrak::Unit::clearRegistry();
     vorrak::NotificationManager::purgeInstance();
+    vorrak::DailyRewards::purgeInstance();
     vorrak::ResourceManager::purgeInstance();
     gx::GxTextureCache::purgeSharedTextureCache();
     vorrak::levelStores().units.clear();
+    vorrak::levelStores().abilities.clear();
   }
 };
 
@@ -205,6 +243,17 @@ void BM_HudFrame(benchmark::State& state) {
   gxbench::countFps(state);
 }
 BENCHMARK(BM_HudFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// Argument 0: the battle frame alone; 1: with the HUD layer and an open ability page.
+void BM_BattleFrameWithHudLayer(benchmark::State& state) {
+  Battle battle;
+  if (!battle.start(state, state.range(0) != 0)) return;
+  const long before = gxbench::allocations();
+  for (auto _ : state) gxbench::frame();
+  gxbench::countAllocations(state, before);
+  gxbench::countFps(state);
+}
+BENCHMARK(BM_BattleFrameWithHudLayer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /// One round of a turn's messages: a turn begins, a unit is selected, an action point is spent,
 /// a cast starts and ends.

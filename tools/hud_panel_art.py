@@ -227,5 +227,24 @@ def frames():
         yield "hud_button_earn_" + state, 24, 24, (lambda p: lambda w, h: round_button(w, RED, DEEP_RED, "play",
                                                                                         p))(pressed)
         yield "hud_button_plus_" + state, 22, 22, (lambda p: lambda w, h: plus_button(w, p))(pressed)
+    yield from corner_and_banner_frames()
     yield "long_button_out", 150, 36, lambda w, h: panel(w, h, GREEN, DEEP_GREEN, 3, h * 0.4)
     yield "long_button_in", 150, 36, lambda w, h: panel(w, h, DEEP_GREEN, (14, 50, 16), 3, h * 0.4)
+
+
+def corner_and_banner_frames():
+    """The HUD's corner buttons with their holders, and the turn banners with their parchment."""
+    for side in ("left", "right"):
+        yield "hud_ingame_%s_buttonholder" % side, 60, 48, lambda w, h: panel(w, h, SLATE, NIGHT, 3, h * 0.3)
+    for name, face, shade, glyph in (("hud_button_nextturn", GREEN, DEEP_GREEN, "play"),
+                                     ("hud_ingame_menu_button", SLATE, NIGHT, "gear"),
+                                     ("hud_button_fastforw", BLUE, DEEP_BLUE, "fastforw")):
+        for state, pressed in (("out", False), ("in", True)):
+            yield "%s_%s" % (name, state), 40, 40, (lambda f, s, g, p: lambda w, h: round_button(w, f, s, g, p))(
+                face, shade, glyph, pressed)
+    for name, face, shade in (("your_turn_gfx", (30, 110, 120), (8, 40, 50)), ("enemy_turn_gfx", DEEP_RED, NIGHT),
+                              ("next_turn_gfx", BRONZE, NIGHT)):
+        yield name, 300, 90, (lambda f, s: lambda w, h: panel(w, h, f, s, 4, h * 0.3))(face, shade)
+    yield "next_turn_pergament", 200, 32, lambda w, h: panel(w, h, CREAM, (200, 180, 140), 2, h * 0.3)
+    yield "next_turn_skull_icon", 28, 28, lambda w, h: round_button(w, NIGHT, NIGHT, "cancel", False)
+    yield "next_turn_reward_icon", 28, 28, lambda w, h: round_button(w, BRONZE, NIGHT, "trophy", False)

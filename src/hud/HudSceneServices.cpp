@@ -1,0 +1,47 @@
+#include "hud/HudSceneServices.h"
+
+#include "actions/GxActionAppearance.h"
+#include "hud/HudServices.h"
+#include "nodes/GxNodeRGBA.h"
+#include "ui/PausePopup.h"
+
+namespace vorrak {
+
+namespace {
+HudSceneServices s_defaults;
+HudSceneServices* s_installed = nullptr;
+}  // namespace
+
+HudSceneServices& HudSceneServices::get() { return s_installed ? *s_installed : s_defaults; }
+
+void HudSceneServices::install(HudSceneServices* services) { s_installed = services; }
+
+gx::GxNode* HudSceneServices::createQuestFrame(GameScene* scene) { return gx::GxNodeRGBA::create(); }
+
+void HudSceneServices::setQuestFrameShown(gx::GxNode* frame, bool shown, float duration) {
+  auto* rgba = dynamic_cast<gx::GxNodeRGBA*>(frame);
+  if (!rgba) return;
+  rgba->stopAllActions();
+  if (duration <= 0) {
+    rgba->setOpacity(shown ? 255 : 0);
+  } else if (shown) {
+    rgba->runAction(gx::GxFadeIn::create(duration));
+  } else {
+    rgba->runAction(gx::GxFadeOut::create(duration));
+  }
+}
+
+util::UiState* HudSceneServices::createPausePopup(GameScene* scene, PauseMenuListener* listener, bool withSurrender) {
+  return PausePopup::createForBattle(getSceneNode(scene), listener, withSurrender);
+}
+
+gx::GxNode* HudSceneServices::createPotionOffer(int potionType, int price, std::function<void()> onBuy,
+                                                std::function<void()> onClose) {
+  return HudServices::get().createReviveItem(std::move(onBuy), std::move(onClose), price, nullptr);
+}
+
+void HudSceneServices::closePotionOffer(gx::GxNode* offer) {
+  if (offer) offer->removeFromParentAndCleanup(true);
+}
+
+}  // namespace vorrak

@@ -1,0 +1,86 @@
+#ifndef VORRAK_HUD_HUDSCENESERVICES_H
+#define VORRAK_HUD_HUDSCENESERVICES_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gx {
+class GxNode;
+class GxScene;
+}  // namespace gx
+
+namespace util {
+class UiState;
+}
+
+namespace vorrak {
+
+class AbilityData;
+class GameScene;
+class PauseMenuListener;
+class Player;
+class Unit;
+
+/// The arena's progress as the turn banners read it.
+struct ArenaStatus {
+  bool endless = false;
+  bool harderEnemies = false;
+  int wave = 0;
+  int waveCount = 0;
+  int endTurnPresses = 0;  ///< since the turn began
+  int clearedWaves = 0;
+  std::vector<int> rewardWaves;  ///< the waves that bring new rewards
+};
+
+/// What the battle HUD needs of its battle scene, the scene's handlers, the quests, the shop and
+/// the ads, behind one replaceable object; the battle installs its own. The defaults answer like
+/// a battle in round 0 outside the arena with nothing recorded, no quest frame and no shop.
+class HudSceneServices {
+ public:
+  virtual ~HudSceneServices() = default;
+
+  /// The installed services, or the defaults.
+  static HudSceneServices& get();
+  /// Not owned; null restores the defaults.
+  static void install(HudSceneServices* services);
+
+  /// The scene as an engine scene; null when there is none.
+  virtual gx::GxScene* getSceneNode(GameScene* scene) { return nullptr; }
+  /// The turn handler's round number.
+  virtual int getRoundNumber(GameScene* scene) { return 0; }
+  /// The back key outside the player's turn.
+  virtual void confirmContinueWithoutAds(GameScene* scene) {}
+  virtual ArenaStatus getArenaStatus(GameScene* scene) { return {}; }
+
+  /// The action recorder holds a turn to replay to the player.
+  virtual bool hasRecordsFor(Player* player) { return false; }
+  /// Plays the rest of the recorded turn at once.
+  virtual void startReplay() {}
+
+  /// The quest objectives' frame; the default is an empty node.
+  virtual gx::GxNode* createQuestFrame(GameScene* scene);
+  /// Slides the frame in or out; the default fades it.
+  virtual void setQuestFrameShown(gx::GxNode* frame, bool shown, float duration);
+
+  /// Autoreleased popups; null when there is none to show.
+  virtual util::UiState* createPausePopup(GameScene* scene, PauseMenuListener* listener, bool withSurrender);
+  virtual util::UiState* createShopPopup(int reason) { return nullptr; }
+  /// The offer of a potion (type 1 health, 2 mana) for `price` gold, autoreleased; the default
+  /// is a price button that buys when tapped.
+  virtual gx::GxNode* createPotionOffer(int potionType, int price, std::function<void()> onBuy,
+                                        std::function<void()> onClose);
+  virtual void closePotionOffer(gx::GxNode* offer);
+
+  virtual void setAdBannerShown(bool shown) {}
+  /// The battle map ignores its input while a popup is open.
+  virtual void setMapInputBlocked(bool blocked) {}
+  /// Why the unit cannot use the ability now; empty when it can.
+  virtual std::string getAbilityUsabilityText(const AbilityData* ability, Unit* unit) { return {}; }
+  /// The ability the player is targeting; null when none.
+  virtual const AbilityData* getTargetedAbility() { return nullptr; }
+};
+
+}  // namespace vorrak
+
+#endif
