@@ -1,0 +1,374 @@
+// The battle scene's life: preparation from start parameters, the set-up of a new battle, the
+// node notifications and the destruction.
+#include "battle/GameScene.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+
+#include "GxDirector.h"
+#include "base/GxArray.h"
+#include "base/GxLog.h"
+#include "base/GxValues.h"
+#include "battle/GameConfig.h"
+#include "battle/GameEndHandler.h"
+#include "battle/GameSceneServices.h"
+#include "battle/HumanPlayer.h"
+#include "battle/LevelFinishMessage.h"
+#include "battle/LineOfSight.h"
+#include "battle/PassiveAiPlayer.h"
+#include "battle/TurnHandler.h"
+#include "battle/Utility.h"
+#include "core/ActorObject.h"
+#include "core/BaseInputComponent.h"
+#include "core/Blackboard.h"
+#include "core/Context.h"
+#include "core/CustomValueMessage.h"
+#include "core/GameEventDispatcher.h"
+#include "core/LineOfSight.h"
+#include "core/MPDestroyAllHandler.h"
+#include "core/MessageTypes.h"
+#include "core/NeutralHandler.h"
+#include "core/NeutralPlayer.h"
+#include "core/RandomGenerator.h"
+#include "data/InventoryManager.h"
+#include "data/LocalNotification.h"
+#include "data/PlayerProfile.h"
+#include "data/UnitData.h"
+#include "data/WorldData.h"
+#include "input/GxKeypadDispatcher.h"
+#include "input/GxTouchDispatcher.h"
+#include "map/HexMap.h"
+#include "map/PlayerTouchInputComponent.h"
+#include "map/TouchTimer.h"
+#include "scheduling/GxScheduler.h"
+#include "services/GameAnalytics.h"
+#include "sound/SoundSystem.h"
+#include "units/Unit.h"
+
+namespace vorrak {
+
+namespace {
+
+constexpr float kMapScale = 0.75f;
+constexpr int kDamageModifier = 100;
+constexpr int kGameSettingUp = 0;
+constexpr int kArenaMode = 1;
+
+void setInt(const char* key, int value) { Utility::getBlackboard()->setObject(key, gx::GxInteger::create(value)); }
+
+/// The theme the developer menu asked for; empty when none.
+std::string forcedThemeName() { return std::string(); }
+
+}  // namespace
+
+GameScene* GameScene::create() { return gx::gxAutorelease(new GameScene()); }
+
+GameScene::GameScene() : m_questHandler(GameSceneServices::get().createQuestHandler()) {}
+
+GameScene::~GameScene() {
+  GameSceneServices& services = GameSceneServices::get();
+  GameEventDispatcher::getInstance()->removeReceiver(this);
+  services.purgeBattleSingletons();
+  services.destroyScriptManager();
+  GX_SAFE_RELEASE_NULL(m_hud);
+  GX_SAFE_RELEASE_NULL(m_players);
+  GX_SAFE_RELEASE_NULL(m_destroyAllHandler);
+  GX_SAFE_RELEASE_NULL(m_gameEndHandler);
+  GX_SAFE_RELEASE_NULL(m_turnHandler);
+  GX_SAFE_RELEASE_NULL(m_neutralHandler);
+  if (m_registered) {
+    Context* blackboard = Utility::getBlackboard();
+    blackboard->setObject(kKeyActiveSelection, nullptr);
+    blackboard->setObject(kKeyActivePlayer, nullptr);
+    blackboard->setObject(kKeyPlayerList, nullptr);
+    Utility::resetBlackboard();
+    setLineOfSightFilter(nullptr);
+    GameConfig::setArenaBattleQuery(nullptr);
+  }
+  if (m_map) {
+    m_map->removeAllChildrenWithCleanup(true);
+    GameEventDispatcher::getInstance()->removeReceiver(m_map);
+    GX_SAFE_RELEASE_NULL(m_map);
+  }
+  Utility::resetInputBlock();
+  BaseInputComponent::resetTouchState();
+}
+
+void GameScene::setSavegameSlot(int slot, int variant) {
+  m_savegameSlot = slot;
+  m_savegameVariant = variant;
+}
+
+void GameScene::setPendingLevelFinish(std::unique_ptr<LevelFinishMessage> finish) {
+  m_pendingLevelFinish = std::move(finish);
+}
+
+BattleLoadInfo GameScene::prepareFromStartParameters(const GameStartParameters::Handle& parameters) {
+  BattleLoadInfo info;
+  if (!parameters) return info;
+  m_levelData = parameters->level;
+  m_versusAi = parameters->versusAi;
+  m_tutorial = m_levelData && m_levelData->isSpecialMap();
+  m_characters = parameters->characters;
+  m_difficulty = parameters->difficulty;
+  m_freeSurrender = parameters->freeSurrender;
+  m_rules = parameters->rules;
+  info.contentTags = m_characters;
+  info.startIndex = parameters->startIndex;
+  info.theme = chooseTheme();
+  if (info.theme) info.contentTags.insert(info.theme->altName);
+  chooseMapVariants(info);
+  m_questHandler->loadQuestFile(parameters->questFile);
+  return info;
+}
+
+bool GameScene::initNewGame(BattleLoadInfo& info, int startIndex) {
+  if (!gx::GxScene::init()) return false;
+  resetBlackboard();
+  setInt(kKeyAiVersus, m_versusAi ? 1 : 0);
+  setInt(kKeyAiShow, 0);
+  setInt(kKeyGameTutorial, m_tutorial ? 1 : 0);
+  setInt(kKeyGameState, kGameSettingUp);
+
+  m_players = gx::GxArray::create();
+  m_players->retain();
+  GameSceneServices& services = GameSceneServices::get();
+  services.createScriptManager(this);
+
+  buildMap(info, true);
+  createPlayers();
+  Context* blackboard = Utility::getBlackboard();
+  blackboard->setObject(kKeyPlayerList, m_players);
+
+  if (!m_versusAi) {
+    m_destroyAllHandler = MPDestroyAllHandler::create(this, m_players);
+    GX_SAFE_RETAIN(m_destroyAllHandler);
+  }
+  m_gameEndHandler = GameEndHandler::create(this, m_players);
+  m_gameEndHandler->retain();
+  m_turnHandler = TurnHandler::create(this, m_players, startIndex);
+  m_turnHandler->retain();
+  m_neutralHandler = NeutralHandler::create();
+  m_neutralHandler->retain();
+
+  m_hud = services.createHud(this, getFirstPlayer());
+  if (m_hud) {
+    m_hud->retain();
+    addChild(m_hud);
+  }
+  for (Player* player : getPlayers()) player->getContext()->setParent(blackboard);
+
+  ActorObject::resetRegistry();
+  Unit::clearRegistry();
+  spawnLevelUnits();
+  placeParty(info);
+  spawnStartPools(info);
+  services.renumberScriptedObjects();
+  finishSetup();
+  GameAnalytics::logMapStarted(m_levelData.get());
+  return true;
+}
+
+const ThemeData* GameScene::chooseTheme() const {
+  std::vector<const ThemeData*> candidates;
+  if (m_levelData) {
+    for (const std::string& name : m_levelData->getThemes()) {
+      if (const ThemeData* theme = ThemeData::getByName(name)) candidates.push_back(theme);
+    }
+  }
+  const ThemeData* chosen = nullptr;
+  const std::string forced = forcedThemeName();
+  if (!forced.empty()) {
+    for (const ThemeData* theme : candidates) {
+      if (theme->name == forced) {
+        chosen = theme;
+        break;
+      }
+    }
+  }
+  if (!chosen) {
+    for (const std::string& character : m_characters) {
+      for (const ThemeData* theme : candidates) {
+        if (theme->altName == character) chosen = theme;
+      }
+    }
+  }
+  if (!chosen && !candidates.empty()) {
+    const int count = static_cast<int>(candidates.size());
+    chosen = candidates[count == 1 ? 0 : RandomGenerator::getGlobal().nextIntInRange(0, count - 1)];
+  }
+  return chosen ? chosen : ThemeData::getByIndex(0);
+}
+
+void GameScene::chooseMapVariants(BattleLoadInfo& info) {}
+
+void GameScene::buildMap(const BattleLoadInfo& info, bool newGame) {
+  m_map = HexMap::create(this, m_levelData.get(), const_cast<ThemeData*>(info.theme), {}, Utility::getBlackboard(),
+                         newGame, &m_flags);
+  if (!m_map) return;
+  m_map->retain();
+  m_map->getContext()->setParent(Utility::getBlackboard());
+  m_map->setScale(kMapScale);
+  addChild(m_map);
+}
+
+void GameScene::spawnLevelUnits() {}
+
+void GameScene::placeParty(BattleLoadInfo& info) {}
+
+void GameScene::spawnStartPools(const BattleLoadInfo& info) {}
+
+void GameScene::spawnList(const UnitSpawnList* list, HexTile* tile) {}
+
+void GameScene::resetBlackboard() {
+  Utility::resetBlackboard();
+  Context* blackboard = Utility::getBlackboard();
+  blackboard->setObject(kKeyActiveSelection, nullptr);
+  Context::markKey(kKeyActiveSelection);
+  blackboard->setObject(kKeyActivePlayer, nullptr);
+  Context::markKey(kKeyActivePlayer);
+  blackboard->setObject(kKeyAnimationSpeed, gx::GxFloat::create(1.0f));
+  Context::markKey(kKeyAnimationSpeed);
+  setInt(kKeyDamageModifier, kDamageModifier);
+  Context::markKey(kKeyDamageModifier);
+}
+
+void GameScene::createPlayers() {
+  if (!m_levelData) return;
+  const int potions = m_rules.getProperties().getInt(GameRules::kPotionCountAtStart, 0);
+  const bool hasPotions = m_rules.getProperties().hasKey(GameRules::kPotionCountAtStart);
+  int index = 0;
+  for (const LevelPlayerSlot& slot : m_levelData->getPlayerSlots()) {
+    const FactionData* faction = findFactionData(slot.factionId);
+    const std::string name = faction ? faction->getSideName() : std::string();
+    Player* player = nullptr;
+    switch (slot.controller) {
+      case 0:
+        player = new HumanPlayer();
+        break;
+      case 1:
+        player = new NeutralPlayer();
+        break;
+      case 2:
+        player = new PassiveAiPlayer();
+        break;
+      default:
+        gx::engineLog("GameScene: player slot %d has controller %d, which makes no player", index, slot.controller);
+        ++index;
+        continue;
+    }
+    player->initWithNames(slot.factionId, name, std::to_string(index), "1000", slot.cameraX, slot.cameraY);
+    if (player->isHuman() && hasPotions && player->getInventory()) {
+      player->getInventory()->setCount(kItemManaPotion, static_cast<uint64_t>(std::max(potions, 0)));
+      player->getInventory()->setCount(kItemHealthPotion, static_cast<uint64_t>(std::max(potions, 0)));
+    }
+    m_players->addObject(player);
+    player->release();
+    ++index;
+  }
+}
+
+void GameScene::finishSetup() {
+  Utility::resetInputBlock();
+  BaseInputComponent::resetTouchState();
+  registerForMessages();
+  TouchTimer::getInstance()->attachTo(this);
+  if (gx::GxNode* recorder = GameSceneServices::get().createRecorderNode()) addChild(recorder);
+  setLineOfSightFilter([](int mode, Unit* unit, int range, const std::set<Coordinate>& candidates, bool keepSources) {
+    return Utility::filterTilesInLineOfSightOfUnit(static_cast<TileMode>(mode), unit, range, candidates,
+                                                   keepSources);
+  });
+  GameConfig::setArenaBattleQuery([] {
+    auto* scene = dynamic_cast<GameScene*>(gx::GxDirector::sharedDirector()->getRunningScene());
+    return scene && scene->getArenaHandler();
+  });
+}
+
+void GameScene::registerForMessages() {
+  GameEventDispatcher* bus = GameEventDispatcher::getInstance();
+  for (int type : {int(kMsgGiveUp), int(kMsgLevelFinished), int(kMsgLevelLost), int(kMsgAppBackground),
+                   int(kMsgPopupPausesMap), int(kMsgPopupResumesMap), int(kMsgSaveBattleNow), int(kMsgSaveBundleBuilt),
+                   int(kMsgEndTurnPressed), kMsgShowCustomTooltip, kMsgHideCustomTooltip,
+                   int(kMsgNoActiveUnitLeft), int(kMsgAddQuestListener), int(kMsgRemoveQuestListener),
+                   int(kMsgLevelEndShown), kMsgHudElement258, kMsgHighlightHudElement, kMsgScript263,
+                   int(kMsgScript264)}) {
+    bus->addReceiver(this, type, 0);
+  }
+  bus->addReceiver(this, kMsgLeaveBattle, 1000);
+  bus->addReceiver(this, kMsgTurnStartComplete, 1000);
+  m_registered = true;
+}
+
+void GameScene::onEnter() {
+  gx::GxScene::onEnter();
+  if (m_map) {
+    if (PlayerTouchInputComponent* touch = m_map->getTouchInputComponent()) touch->enable();
+    const ThemeData* theme = m_map->getTheme();
+    // Without a view (tests) there is no GL context to clear.
+    if (theme && gx::GxDirector::sharedDirector()->getOpenGLView()) {
+      const std::array<uint8_t, 4>& colour = theme->colours[0];
+      glClearColor(colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f, colour[3] / 255.0f);
+    }
+  }
+  SoundSystem::stopAll();
+  gx::GxDirector* director = gx::GxDirector::sharedDirector();
+  director->getTouchDispatcher()->setMultiTouchEnabled(true);
+  director->getKeypadDispatcher()->addDelegate(this);
+  scheduleUpdate();
+  const char* screen = "GameSceneMultiplayer";
+  if (PlayerProfile::getInstance()->getGameMode() == kArenaMode) {
+    screen = "GameSceneArena";
+  } else if (m_versusAi) {
+    screen = "GameSceneSingleplayer";
+  }
+  GameAnalytics::enterRootScreen(screen);
+  m_flags.applyFlags();
+  GameEventDispatcher* bus = GameEventDispatcher::getInstance();
+  m_resendingMarks = true;
+  for (const CustomHudElementInfo& mark : std::vector<CustomHudElementInfo>(m_hudMarks)) {
+    const CustomValueMessage<CustomHudElementInfo> message(kMsgHighlightHudElement, mark);
+    bus->dispatch(&message);
+  }
+  for (const CustomTooltipInfo& tooltip : std::vector<CustomTooltipInfo>(m_tooltipInfos)) {
+    const CustomValueMessage<CustomTooltipInfo> message(kMsgShowCustomTooltip, tooltip);
+    bus->dispatch(&message);
+  }
+  m_resendingMarks = false;
+  if (Player* first = getFirstPlayer()) {
+    for (const std::string& ability : std::vector<std::string>(first->getSavedStringsA())) {
+      const CustomValueMessage<std::string> message(kMsgMarkAbilityButton, ability);
+      bus->dispatch(&message);
+    }
+  }
+  Utility::resumeInputBlock();
+}
+
+void GameScene::onEnterTransitionFinish() {
+  gx::GxScene::onEnterTransitionFinish();
+  if (m_instantQuestsStarted) return;
+  m_questHandler->startInstantQuests();
+  m_instantQuestsStarted = true;
+}
+
+void GameScene::onExit() {
+  Utility::suspendInputBlock();
+  gx::GxScene::onExit();
+  gx::GxDirector::sharedDirector()->getKeypadDispatcher()->removeDelegate(this);
+  unscheduleUpdate();
+  if (m_map) {
+    if (PlayerTouchInputComponent* touch = m_map->getTouchInputComponent()) touch->disable();
+  }
+  NotificationListener::rescheduleAll();
+}
+
+void GameScene::update(float dt) {
+  m_secondsAccumulator += dt;
+  if (m_secondsAccumulator >= 1.0f) {
+    m_secondsAccumulator -= 1.0f;
+    m_questHandler->update(1.0f);
+  }
+  GameSceneServices::get().updateScripts(dt);
+}
+
+}  // namespace vorrak
