@@ -91,14 +91,19 @@ TEST_F(GameEndHandlerTest, TheGameEndIsAnnouncedASecondAfterTheDecisionNamingAPl
     EXPECT_EQ(message.getFirstValue(), 1);
     winners[heard++] = end->getPlayer();
   };
+  setGameState(1);
   rules->scheduleGameEnd(player(1));
   rules->scheduleGameEnd(scene);
   runSeconds(0.9);
   EXPECT_EQ(heard, 0);
+  EXPECT_EQ(gameState(), 1);
   runSeconds(0.2);
   ASSERT_EQ(heard, 2);
   EXPECT_EQ(winners[0], player(1));
   EXPECT_EQ(winners[1], nullptr);
+  // The first ends the battle and asks for the next scene; the second finds it ended.
+  EXPECT_EQ(gameState(), 2);
+  EXPECT_EQ(logged("world map"), Log({"world map 2 with bookmark"}));
 }
 
 }  // namespace
