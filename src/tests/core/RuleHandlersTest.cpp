@@ -15,12 +15,11 @@ class ReplayWaiting : public PlayerServices {
   bool hasReplay() override { return true; }
 };
 
-/// A two-player battle with one unit on each side.
+/// A battle with one unit on each side, two players on one device unless asked otherwise.
 class MPDestroyAllHandlerTest : public GameSceneTest {
  protected:
-  void SetUp() override {
-    GameSceneTest::SetUp();
-    build(makeLevel({{"red", 0}, {"blue", 0}}), false);
+  void buildBattle(bool versusAi = false) {
+    build(makeLevel({{"red", 0}, {"blue", versusAi ? 2 : 0}}), versusAi);
     first = addUnit(player(0), 0, 0);
     second = addUnit(player(1), 3, 3);
     RecordingReceiver* over = listen("over", {kMsgGameOver}, -1);
@@ -54,12 +53,14 @@ class MPDestroyAllHandlerTest : public GameSceneTest {
 };
 
 TEST_F(MPDestroyAllHandlerTest, DuringTheFirstRoundLosingTheLastUnitEndsNothing) {
+  buildBattle();
   removeUnit(second);
   runSeconds(1.5);
   EXPECT_TRUE(winners.empty());
 }
 
 TEST_F(MPDestroyAllHandlerTest, TheSideThatLostItsLastUnitLosesASecondLater) {
+  buildBattle();
   struct Case {
     const char* name;
     int loser;
@@ -87,6 +88,7 @@ TEST_F(MPDestroyAllHandlerTest, TheSideThatLostItsLastUnitLosesASecondLater) {
 }
 
 TEST_F(MPDestroyAllHandlerTest, AnAttackChecksTheSideOfTheAttackersOpponent) {
+  buildBattle();
   setRound(1);
   player(1)->removeUnit(second, false);
   send(UnitInteractionMessage(kMsgUnsent49, first, nullptr, 0));
@@ -95,6 +97,7 @@ TEST_F(MPDestroyAllHandlerTest, AnAttackChecksTheSideOfTheAttackersOpponent) {
 }
 
 TEST_F(MPDestroyAllHandlerTest, NothingEndsWhileUnitsAreLeftOrAReplayWaits) {
+  buildBattle();
   setRound(2);
   Unit* spare = addUnit(player(1), 4, 4);
   removeUnit(second);
@@ -103,6 +106,14 @@ TEST_F(MPDestroyAllHandlerTest, NothingEndsWhileUnitsAreLeftOrAReplayWaits) {
   ReplayWaiting replay;
   PlayerServices::install(&replay);
   removeUnit(spare);
+  runSeconds(1.5);
+  EXPECT_TRUE(winners.empty());
+}
+
+TEST_F(MPDestroyAllHandlerTest, AgainstTheComputerNoSideLosesByLosingItsUnits) {
+  buildBattle(true);
+  setRound(1);
+  removeUnit(second);
   runSeconds(1.5);
   EXPECT_TRUE(winners.empty());
 }

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "GameSceneTestSupport.h"
+#include "battle/HumanPlayer.h"
+#include "battle/PassiveAiPlayer.h"
+#include "battle/Utility.h"
+#include "core/Context.h"
+#include "core/NeutralPlayer.h"
+#include "core/RandomGenerator.h"
+#include "data/InventoryManager.h"
+#include "data/WorldData.h"
+
+namespace vorrak::test {
+namespace {
+
+class GameSceneSetUpTest : public GameSceneTest {
+ protected:
+  void SetUp() override {
+    GameSceneTest::SetUp();
+    levelStores().factions["red"].side = "good";
+    levelStores().factions["blue"].side = "evil";
+    std::vector<ThemeData>& themes = levelStores().themes;
+    themes.resize(3);
+    const char* names[][2] = {{"plain", "plains"}, {"dunes", "desert"}, {"woods", "forest"}};
+    for (size_t i = 0; i < themes.size(); ++i) {
+      themes[i].name = names[i][0];
+      themes[i].altName = names[i][1];
+    }
+  }
+  void TearDown() override {
+    GameSceneTest::TearDown();
+    levelStores().themes.clear();
+  }
+  GameStartParameters::Handle parametersFor(const std::vector<std::string>& themes,
+                                            const std::set<std::string>& characters) {
+    LevelData::Handle level = makeLevel({{"red", 0}, {"blue", 2}});
+    level->themes = themes;
+    auto parameters = GameStartParameters::create(level);
+    parameters->characters = characters;
+    return parameters;
+  }
+  const ThemeData* themeChosenFor(const std::vector<std::string>& themes, const std::set<std::string>& characters,
+                                  BattleLoadInfo* loadInfo = nullptr) {
+    GameScene* prepared = GameScene::create();
+    BattleLoadInfo info = prepared->prepareFromStartParameters(parametersFor(themes, characters));
+    if (loadInfo) *loadInfo = info;
+    return info.theme;
+  }
+  static int blackboardInt(const char* key) { return Utility::getBlackboard()->getInt(key); }
+};
+
+TEST_F(GameSceneSetUpTest, ANewBattleSetsTheBlackboardAndSeatsOnePlayerPerSlot) {
+  build(makeLevel({{"red", 0}, {"blue", 2}, {"grey", 1}, {"red", 7}}));
+  Context* blackboard = Utility::getBlackboard();
+  EXPECT_EQ(blackboardInt(kKeyAiVersus), 1);
+  EXPECT_EQ(blackboardInt(kKeyAiShow), 0);
+  EXPECT_EQ(blackboardInt(kKeyGameTutorial), 0);
+  EXPECT_EQ(blackboardInt(kKeyGameState), 0);
+  EXPECT_EQ(blackboardInt(kKeyDamageModifier), 100);
+  EXPECT_FLOAT_EQ(blackboard->getFloat(kKeyAnimationSpeed), 1.0f);
+  EXPECT_EQ(blackboard->getObject(kKeyActivePlayer), nullptr);
+  EXPECT_EQ(blackboard->getObject(kKeyPlayerList), scene->getPlayerArray());
+
+  // A slot of an unknown kind makes no player.
+  const std::vector<Player*> players = scene->getPlayers();
+  ASSERT_EQ(players.size(), 3u);
+  EXPECT_NE(dynamic_cast<HumanPlayer*>(players[0]), nullptr);
+  EXPECT_NE(dynamic_cast<PassiveAiPlayer*>(players[1]), nullptr);
+  EXPECT_NE(dynamic_cast<NeutralPlayer*>(players[2]), nullptr);
+  EXPECT_EQ(players[0]->getName(), "good");
+  EXPECT_EQ(players[1]->getName(), "evil");
+  for (Player* player : players) EXPECT_EQ(player->getContext()->getInt(kKeyAiVersus), 1);
+
+  EXPECT_EQ(scene->getMap()->getParent(), scene);
+  EXPECT_FLOAT_EQ(scene->getMap()->getScale(), 0.75f);
+  EXPECT_EQ(scene->getMap()->getContext()->getInt(kKeyAiVersus), 1);
+  EXPECT_EQ(scene->getHud()->getParent(), scene);
+  EXPECT_EQ(scene->getTurnHandler()->getStartIndex(), 0);
+}
+
+TEST_F(GameSceneSetUpTest, TwoPlayersOnOneDeviceAreSaidSoOnTheBlackboard) {
+  build(makeLevel({{"red", 0}, {"blue", 0}}), false, 1);
+  EXPECT_EQ(blackboardInt(kKeyAiVersus), 0);
+  EXPECT_TRUE(scene->isMultiplayer());
+  EXPECT_EQ(scene->getTurnHandler()->getStartIndex(), 1);
+}
+
+TEST_F(GameSceneSetUpTest, EveryHumanPlayerStartsWithThePotionsTheRulesGive) {
+  auto parameters = parametersFor({}, {});
+  parameters->level = makeLevel({{"red", 0}, {"blue", 0}, {"grey", 2}});
+  parameters->rules.getProperties().loadFromString("PotionCountAtStart = 2", '=');
+  build(parameters);
+  for (int i : {0, 1}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(player(i)->getInventory()->getTotalCount(kItemHealthPotion), 2u);
+    EXPECT_EQ(player(i)->getInventory()->getTotalCount(kItemManaPotion), 2u);
+  }
+  EXPECT_EQ(player(2)->getInventory()->getCount(kItemHealthPotion), 0u);
+}
+
+TEST_F(GameSceneSetUpTest, TheThemeFollowsTheCharactersThenTheDraw) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> themes;
+    std::set<std::string> characters;
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {"one resource name among the characters", {"plain", "dunes"}, {"desert", "knight"}, "dunes"},
+      // Entries in ascending order, candidates in list order: the last matching pair wins.
+      {"two resource names among the characters", {"woods", "dunes"}, {"desert", "forest"}, "woods"},
+      {"themes the table lacks are skipped", {"swamp", "dunes"}, {"desert"}, "dunes"},
+      {"a single candidate", {"woods"}, {}, "woods"},
+      {"no candidate", {"swamp"}, {"forest"}, "plain"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RandomGenerator::getGlobal() = RandomGenerator(11);
+    BattleLoadInfo info;
+    const ThemeData* theme = themeChosenFor(c.themes, c.characters, &info);
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(theme->name, c.chosen);
+    EXPECT_EQ(info.contentTags.count(theme->altName), 1u);
+    EXPECT_EQ(RandomGenerator::getGlobal().getState(), RandomGenerator(11).getState()) << "no draw";
+  }
+
+  // Without a match one of the candidates is drawn from the global generator.
+  std::set<std::string> drawn;
+  for (uint64_t i = 1; i <= 40; ++i) {
+    const uint64_t seed = i * 0x9E3779B97F4A7C15ull;
+    RandomGenerator::getGlobal() = RandomGenerator(seed);
+    drawn.insert(themeChosenFor({"plain", "woods"}, {"knight"})->name);
+    EXPECT_NE(RandomGenerator::getGlobal().getState(), RandomGenerator(seed).getState());
+  }
+  EXPECT_EQ(drawn, std::set<std::string>({"plain", "woods"}));
+}
+
+TEST_F(GameSceneSetUpTest, TheBattlesKeysAndInputBlockGoWithTheScene) {
+  build(makeLevel({{"red", 0}, {"blue", 2}}));
+  Utility::pushInputBlock();
+  director->replaceScene(gx::GxScene::create());
+  frame();
+  GX_SAFE_RELEASE_NULL(scene);
+  gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+  EXPECT_EQ(Utility::getBlackboard()->getObject(kKeyPlayerList), nullptr);
+  EXPECT_EQ(Utility::getBlackboard()->getInt(kKeyAiVersus), 0);
+  EXPECT_FALSE(Utility::isInputBlocked());
+  EXPECT_EQ(HexMap::getCurrent(), nullptr);
+}
+
+}  // namespace
+}  // namespace vorrak::test
