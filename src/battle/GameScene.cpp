@@ -10,6 +10,7 @@
 #include "base/GxArray.h"
 #include "base/GxLog.h"
 #include "base/GxValues.h"
+#include "battle/BattlePlayerServices.h"
 #include "battle/GameConfig.h"
 #include "battle/GameEndHandler.h"
 #include "battle/GameSceneServices.h"
@@ -30,6 +31,7 @@
 #include "core/MessageTypes.h"
 #include "core/NeutralHandler.h"
 #include "core/NeutralPlayer.h"
+#include "core/PlayerServices.h"
 #include "core/RandomGenerator.h"
 #include "data/InventoryManager.h"
 #include "data/LocalNotification.h"
@@ -54,6 +56,12 @@ constexpr float kMapScale = 0.75f;
 constexpr int kDamageModifier = 100;
 constexpr int kGameSettingUp = 0;
 constexpr int kArenaMode = 1;
+
+/// The players' camera answers while a battle runs.
+BattlePlayerServices& battlePlayerServices() {
+  static BattlePlayerServices services;
+  return services;
+}
 
 void setInt(const char* key, int value) { Utility::getBlackboard()->setObject(key, gx::GxInteger::create(value)); }
 
@@ -85,6 +93,7 @@ GameScene::~GameScene() {
     Utility::resetBlackboard();
     setLineOfSightFilter(nullptr);
     GameConfig::setArenaBattleQuery(nullptr);
+    if (&PlayerServices::get() == &battlePlayerServices()) PlayerServices::install(nullptr);
   }
   if (m_map) {
     m_map->removeAllChildrenWithCleanup(true);
@@ -275,6 +284,7 @@ void GameScene::finishSetup() {
   registerForMessages();
   TouchTimer::getInstance()->attachTo(this);
   if (gx::GxNode* recorder = GameSceneServices::get().createRecorderNode()) addChild(recorder);
+  PlayerServices::install(&battlePlayerServices());
   setLineOfSightFilter([](int mode, Unit* unit, int range, const std::set<Coordinate>& candidates, bool keepSources) {
     return Utility::filterTilesInLineOfSightOfUnit(static_cast<TileMode>(mode), unit, range, candidates,
                                                    keepSources);

@@ -38,7 +38,7 @@ class GameSceneQueriesTest : public GameSceneTest {
   }
   HexTile* lastTouched(int x, int y) {
     HexTile* tile = scene->getMap()->getTile(x, y);
-    player(0)->getContext()->setObject(kKeyGameLastTile, tile);
+    Utility::getBlackboard()->setObject(kKeyGameLastTile, tile);
     return tile;
   }
 };
@@ -158,7 +158,7 @@ TEST_F(GameSceneQueriesTest, ControllerKeysPressPauseAndActOnTheLastTouchedTile)
     hero->registerTaskHandler(type, &heroTasks);
     ghoul->registerTaskHandler(type, &ghoulTasks);
   }
-  scene->getMap()->getContext()->setObject(kKeyActiveSelection, hero);
+  Utility::getBlackboard()->setObject(kKeyActiveSelection, hero);
 
   scene->onControllerKey(1);
   EXPECT_EQ(logged("pause"), Log({"pause button"}));

@@ -26,6 +26,7 @@
 #include "nodes/GxNodeRGBA.h"
 #include "nodes/GxScene.h"
 #include "scheduling/GxScheduler.h"
+#include "transitions/GxTransitionScene.h"
 #include "units/TaskData.h"
 #include "units/TaskTypes.h"
 #include "units/Unit.h"
@@ -200,6 +201,8 @@ class GameSceneTest : public ProfileTest {
     for (Unit* unit : units) unit->release();
     units.clear();
     if (scene) {
+      // A transition under way holds the battle until it ends.
+      for (int i = 0; i < 120 && dynamic_cast<gx::GxTransitionScene*>(director->getRunningScene()); ++i) frame();
       director->replaceScene(gx::GxScene::create());
       frame();
       GX_SAFE_RELEASE_NULL(scene);
