@@ -1,7 +1,9 @@
 #include "units/UnitServices.h"
 
+#include "abilities/AbilityCastingInfo.h"
 #include "data/AbilityData.h"
 #include "data/AbilityFormula.h"
+#include "data/BuffEffectData.h"
 #include "units/Unit.h"
 #include "units/UnitDefinitions.h"
 
@@ -40,12 +42,11 @@ const std::vector<Unit*>& UnitServices::getUnits(Player* player) {
 }
 
 float UnitServices::getResourceCost(const AbilityData& ability, Unit& unit, const AbilityProgress& progress, int kind) {
-  const auto found = ability.resourceCosts.find(kind);
-  return found == ability.resourceCosts.end() ? 0.0f : constantValue(found->second);
+  return ability.getResourceCost(&unit, progress, kind);
 }
 
 bool UnitServices::checkCastConditions(const AbilityData& ability, Unit& caster, const AbilityProgress& progress) {
-  return true;
+  return ability.checkCastConditions(&caster, AbilityCastingInfo(&ability, progress));
 }
 
 float UnitServices::getFloat(const AbilityFormula& formula, ActorObject* caster, ActorObject* target,
@@ -65,6 +66,24 @@ bool UnitServices::getBool(const AbilityFormula& formula, ActorObject* caster, A
 }
 
 UnitCooldowns* UnitServices::createCooldowns(Unit& unit) { return nullptr; }
+
+void UnitServices::collectModifiers(const BuffEffectData& holder, PassiveModifierSet& into, Unit& unit,
+                                    ActorObject* source, const AbilityCastingInfo& cast) {
+  holder.applyPassive(into, &unit, source, cast);
+}
+
+bool UnitServices::isResisted(const BuffEffectData& buff, Unit& unit, const AbilityCastingInfo& cast) {
+  return buff.isImmune(&unit);
+}
+
+void UnitServices::onBuffApplied(const BuffEffectData& buff, Unit& unit, ActorObject* source,
+                                 const AbilityCastingInfo& cast) {
+  buff.onApplied(&unit, source, cast);
+}
+
+void UnitServices::applyOnTurn(const Effect& effect, ActorObject* source, const AbilityTargetInfo& target) {
+  effect.invoke(source, target);
+}
 
 bool UnitServices::isInRangeAndSight(int mode, const std::vector<Coordinate>& sourceTiles, Unit& target,
                                      int radius) {

@@ -12,6 +12,7 @@
 #include "../data/ProfileTestSupport.h"
 #include "abilities/AbilityCastingInfo.h"
 #include "abilities/AbilityMessages.h"
+#include "abilities/PassiveModifierSet.h"
 #include "base/GxArray.h"
 #include "core/ActorObject.h"
 #include "core/Blackboard.h"
@@ -90,7 +91,7 @@ class FakeUnitServices : public UnitServices {
   }
 
   // Recording effects: modifiers and turn actions by holder and effect.
-  void collectModifiers(const BuffEffectData& holder, ModifierAccumulators& into, Unit& unit, ActorObject* source,
+  void collectModifiers(const BuffEffectData& holder, PassiveModifierSet& into, Unit& unit, ActorObject* source,
                         const AbilityCastingInfo& cast) override {
     const auto found = modifiers.find(&holder);
     if (found != modifiers.end()) found->second(into);
@@ -133,7 +134,7 @@ class FakeUnitServices : public UnitServices {
   std::map<Player*, std::vector<Unit*>> units;
   std::map<std::string, float> formulas;
   bool inSight = true;
-  std::map<const BuffEffectData*, std::function<void(ModifierAccumulators&)>> modifiers;
+  std::map<const BuffEffectData*, std::function<void(PassiveModifierSet&)>> modifiers;
   std::set<const BuffEffectData*> resisted;
   std::map<const Effect*, std::function<void(const AbilityTargetInfo&)>> turnActions;
   std::set<const Effect*> hiddenEffects;
