@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "GameSceneTestSupport.h"
+#include "GxTempDir.h"
 #include "battle/HumanPlayer.h"
 #include "battle/PassiveAiPlayer.h"
 #include "battle/Utility.h"
@@ -9,6 +13,10 @@
 #include "core/RandomGenerator.h"
 #include "data/InventoryManager.h"
 #include "data/WorldData.h"
+#include "framework/core/MainDispatchQueue.h"
+#include "framework/services/ServiceSettings.h"
+#include "framework/services/analytics/AnalyticsManager.h"
+#include "services/GameAnalytics.h"
 
 namespace vorrak::test {
 namespace {
@@ -133,6 +141,46 @@ TEST_F(GameSceneSetUpTest, TheThemeFollowsTheCharactersThenTheDraw) {
     EXPECT_NE(RandomGenerator::getGlobal().getState(), RandomGenerator(seed).getState());
   }
   EXPECT_EQ(drawn, std::set<std::string>({"plain", "woods"}));
+}
+
+struct ConsentingProfile : IAnalyticsProfile {
+  int getPlayerLevel() const override { return 1; }
+  bool isAnalyticsEnabled() const override { return true; }
+  int getGameMode() const override { return 0; }
+};
+
+TEST_F(GameSceneSetUpTest, TheAnalyticsScreenOfAnArenaBattleIsTheArenasWhateverTheOpponent) {
+  gxtest::TempDir dir;
+  ConsentingProfile consenting;
+  zqplatform::serviceSettings().analyticsHitFile = dir.file("hits.jsonl");
+  GameAnalytics::setProfile(&consenting);
+  GameAnalytics::configure();
+  struct Case {
+    int gameMode;
+    bool versusAi;
+    const char* screen;
+  };
+  const Case cases[] = {{1, false, "GameSceneArena"},
+                        {1, true, "GameSceneArena"},
+                        {2, true, "GameSceneSingleplayer"},
+                        {2, false, "GameSceneMultiplayer"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    PlayerProfile::getInstance()->setGameMode(c.gameMode);
+    build(makeLevel({{"red", 0}, {"blue", c.versusAi ? 2 : 0}}), c.versusAi);
+    dropScene();
+    zqplatform::MainDispatchQueue::drain();
+    std::ifstream file(dir.file("hits.jsonl"));
+    std::stringstream hits;
+    hits << file.rdbuf();
+    EXPECT_NE(hits.str().find(std::string("\"screen\":\"") + c.screen + "\""), std::string::npos) << hits.str();
+    std::ofstream(dir.file("hits.jsonl"), std::ios::trunc);
+  }
+  GameAnalytics::enterRootScreen("");
+  GameAnalytics::setProfile(nullptr);
+  zqutil::AnalyticsManager::purgeInstance();
+  zqplatform::MainDispatchQueue::drain();
+  zqplatform::serviceSettings().analyticsHitFile.clear();
 }
 
 TEST_F(GameSceneSetUpTest, TheBattlesKeysAndInputBlockGoWithTheScene) {

@@ -200,13 +200,7 @@ class GameSceneTest : public ProfileTest {
     for (const auto& receiver : receivers) bus->removeReceiver(receiver.get());
     for (Unit* unit : units) unit->release();
     units.clear();
-    if (scene) {
-      // A transition under way holds the battle until it ends.
-      for (int i = 0; i < 120 && dynamic_cast<gx::GxTransitionScene*>(director->getRunningScene()); ++i) frame();
-      director->replaceScene(gx::GxScene::create());
-      frame();
-      GX_SAFE_RELEASE_NULL(scene);
-    }
+    dropScene();
     gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
     NotificationManager::purgeInstance();
     for (int i = 0; i < 64; ++i) bus->update(0);
@@ -252,6 +246,15 @@ class GameSceneTest : public ProfileTest {
     ASSERT_TRUE(scene->initNewGame(info, info.startIndex));
     director->runWithScene(scene);
     frame();
+  }
+  /// Leaves the battle for an empty scene and lets it go.
+  void dropScene() {
+    if (!scene) return;
+    // A transition under way holds the battle until it ends.
+    for (int i = 0; i < 120 && dynamic_cast<gx::GxTransitionScene*>(director->getRunningScene()); ++i) frame();
+    director->replaceScene(gx::GxScene::create());
+    frame();
+    GX_SAFE_RELEASE_NULL(scene);
   }
   /// What the loading scene does once the battle is ready: the first turn, "gamestate" 1 and the
   /// battle-start message; then the frames that deliver it.
