@@ -10,8 +10,8 @@ import math
 import os
 import sys
 
-from make_ad_images import GOLD, WHITE, coverage, over, segment_distance, to_bytes
-from sheet_writer import write_sheet
+from make_ad_images import GOLD, WHITE, coverage, over, segment_distance
+from sheet_writer import write_point_sheet
 
 SCALE = 2
 CLEAR = (0, 0, 0, 0)
@@ -125,14 +125,7 @@ def frames():
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-
-    def drawn():
-        for name, width, height, make in frames():
-            w, h = width * SCALE, height * SCALE
-            pixel = make(w, h)
-            yield name, w, h, lambda x, y, pixel=pixel: to_bytes(pixel(x, y))
-
-    write_sheet(os.path.join(sys.argv[1], "gfx", "menu"), "menu_universal_2", drawn())
+    write_point_sheet(os.path.join(sys.argv[1], "gfx", "menu"), "menu_universal_2", frames(), SCALE)
 
 
 if __name__ == "__main__":

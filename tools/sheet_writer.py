@@ -2,7 +2,7 @@
 game's sheet loader reads. Frames are shelf-packed in the order given."""
 import os
 
-from make_ad_images import write_png
+from make_ad_images import to_bytes, write_png
 
 PADDING = 2
 
@@ -37,3 +37,15 @@ def write_sheet(out_dir, name, frames, sheet_width=1024):
         for frame, px, py, w, h, _ in placed:
             atlas.write("%s\n  rotate: false\n  xy: %d, %d\n  size: %d, %d\n  orig: %d, %d\n  offset: 0, 0\n"
                         "  index: -1\n" % (frame, px, py, w, h, w, h))
+
+
+def write_point_sheet(out_dir, name, frames, scale):
+    """frames: (frame name, width, height in points, maker of a pixel function of the pixel size
+    giving RGBA floats); drawn at `scale` pixels a point."""
+    def drawn():
+        for frame, width, height, make in frames:
+            w, h = width * scale, height * scale
+            pixel = make(w, h)
+            yield frame, w, h, lambda x, y, pixel=pixel: to_bytes(pixel(x, y))
+
+    write_sheet(out_dir, name, drawn())

@@ -10,7 +10,6 @@
 #include "actions/GxActionTransform.h"
 #include "base/GxAffineTransform.h"
 #include "base/GxArray.h"
-#include "base/GxTypes.h"
 #include "battle/Utility.h"
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
@@ -28,6 +27,7 @@
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrame.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
+#include "ui/ButtonFactories.h"
 
 namespace vorrak {
 
@@ -36,12 +36,14 @@ namespace {
 constexpr int kTouchPriority = -99;
 constexpr int kInfoTooltipId = 26;
 constexpr int kBadgeZ = 1000;
-constexpr int kShownMessage = 207;
-constexpr int kClosedMessage = 202;
 constexpr float kAfterAppearing = 0.1f;
 constexpr int kTextStyle = 0;
 constexpr int kTextSize = 6;
 constexpr int kTextColour = 3;
+/// The cancel button's distance from the box's top right corner.
+constexpr float kCancelInset = 7.5f;
+/// Room the cancel button takes beside the text, in button widths.
+constexpr float kCancelRoom = 1.6f;
 // The sides tried, in order, when the last one no longer fits.
 constexpr int kSideOrder[] = {TooltipNode::kBelow, TooltipNode::kLeft, TooltipNode::kRight, TooltipNode::kAbove};
 
@@ -81,39 +83,45 @@ gx::GxRect worldBoxWithDescendants(gx::GxNode* node) {
   return box;
 }
 
-/// Moves `box` along one axis just enough to lie inside `bounds`.
+/// The origin that keeps an extent inside [lowest, highest], moving it as little as possible.
 float keepInside(float origin, float extent, float lowest, float highest) {
   if (origin + extent > highest) origin = highest - extent;
   return std::max(origin, lowest);
 }
 
+gx::GxRect intersect(const gx::GxRect& a, const gx::GxRect& b) {
+  const float minX = std::max(a.getMinX(), b.getMinX());
+  const float minY = std::max(a.getMinY(), b.getMinY());
+  const float maxX = std::min(a.getMaxX(), b.getMaxX());
+  const float maxY = std::min(a.getMaxY(), b.getMaxY());
+  return gx::GxRect(minX, minY, maxX - minX, maxY - minY);
+}
+
 }  // namespace
 
 TooltipNode* TooltipNode::create(int id) {
-  auto* tooltip = new TooltipNode();
-  tooltip->m_id = id;
-  if (!tooltip->init()) {
-    delete tooltip;
-    return nullptr;
-  }
-  return gx::gxAutorelease(tooltip);
+  auto* tooltip = new TooltipNode(id);
+  return gx::gxCreated(tooltip, tooltip->init());
 }
 
 TooltipNode* TooltipNode::createFromInfo(const CustomTooltipInfo& info) {
   TooltipNode* tooltip = create(kInfoTooltipId);
   if (!tooltip) return nullptr;
+  // The record's kind is the HUD element, its value the flags to add.
   tooltip->m_flags |= static_cast<unsigned int>(info.value);
   tooltip->m_element = info.kind;
   tooltip->setText(info.text);
-  tooltip->setState(1);
+  tooltip->setState(kUnfolded);
   tooltip->m_ownerKey = info.target;
   return tooltip;
 }
 
 TooltipNode::~TooltipNode() {
+  GX_SAFE_RELEASE(m_questionButton);
+  GX_SAFE_RELEASE(m_questionFrame);
   GX_SAFE_RELEASE(m_content);
   GX_SAFE_RELEASE(m_arrow);
-  GX_SAFE_RELEASE(m_questionFrame);
+  GX_SAFE_RELEASE(m_cancelButton);
 }
 
 bool TooltipNode::init() {
@@ -124,14 +132,31 @@ bool TooltipNode::init() {
   m_content->setCascadeOpacityEnabled(true);
   m_content->setScale(0);
   addChild(m_content);
+
   m_arrow = spriteNamed("UI_tooltip_arrow");
   m_arrow->retain();
   m_arrow->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
+
+  m_cancelButton = createImageButton("hud_button_tooltip_cancel_out", "hud_button_tooltip_cancel_in",
+                                     "hud_button_tooltip_cancel_out", this,
+                                     static_cast<MenuButton::Selector>(&TooltipNode::onCancelButton));
+  m_cancelButton->retain();
+  m_cancelButton->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
+
   m_questionFrame = spriteNamed("questionmark_frame");
   m_questionFrame->retain();
   m_questionFrame->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   m_questionFrame->setScale(0);
+  m_questionButton = createImageButton("questionmark_button_out", "questionmark_button_in",
+                                       "questionmark_button_out", this,
+                                       static_cast<MenuButton::Selector>(&TooltipNode::onQuestionButton));
+  m_questionButton->retain();
+  m_questionButton->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
+  const gx::GxSize badge = m_questionFrame->getContentSize();
+  m_questionButton->setPosition(gx::GxPoint(badge.width / 2, badge.height / 2));
+  m_questionFrame->addChild(m_questionButton);
   addChild(m_questionFrame, kBadgeZ);
+
   setCascadeColorEnabled(true);
   setCascadeOpacityEnabled(true);
   setTouchPriority(kTouchPriority);
@@ -148,6 +173,17 @@ void TooltipNode::setFlag(int bit, bool on) {
   } else {
     m_flags &= ~(1u << bit);
   }
+}
+
+bool TooltipNode::advanceTimeout(float dt) {
+  if (m_timeout <= 0) return false;
+  m_timeout -= dt;
+  return m_timeout <= 0;
+}
+
+void TooltipNode::setCloseCallback(gx::GxObject* target, CloseSelector selector) {
+  m_closeTarget = target;
+  m_closeSelector = selector;
 }
 
 void TooltipNode::setTarget(gx::GxNode* target) {
@@ -172,8 +208,10 @@ void TooltipNode::updateTargetRect() {
   }
 }
 
+gx::GxRect TooltipNode::visibleRect() { return Utility::getVisibleRectWithoutBanner(); }
+
 gx::GxRect TooltipNode::getAvailableRect(int side) {
-  const gx::GxRect visible = Utility::getVisibleRectWithoutBanner();
+  const gx::GxRect visible = visibleRect();
   const gx::GxRect target = gx::GxRectApplyAffineTransform(m_targetRect, worldToNodeTransform());
   const float gap = hasFlag(kNoArrow) ? 0.0f : m_arrow->getContentSize().height / 2;
   gx::GxRect available = visible;
@@ -202,7 +240,7 @@ gx::GxRect TooltipNode::getAvailableRect(int side) {
 
 bool TooltipNode::fitsOnSide(int side, const gx::GxSize& size, gx::GxRect* out) {
   if (side <= 0 || !(m_allowedDirections & static_cast<unsigned int>(side))) return false;
-  const gx::GxRect visible = Utility::getVisibleRectWithoutBanner();
+  const gx::GxRect visible = visibleRect();
   const gx::GxRect target = gx::GxRectApplyAffineTransform(m_targetRect, worldToNodeTransform());
   const bool outSideways = target.getMinX() < visible.getMinX() || target.getMaxX() > visible.getMaxX();
   const bool outUpOrDown = target.getMinY() < visible.getMinY() || target.getMaxY() > visible.getMaxY();
@@ -215,13 +253,16 @@ bool TooltipNode::fitsOnSide(int side, const gx::GxSize& size, gx::GxRect* out) 
 }
 
 void TooltipNode::place() {
-  gx::GxRect chosen;
+  const gx::GxRect visible = visibleRect();
+  gx::GxRect chosen = visible;
   int side = kCentre;
-  if (!fitsOnSide(m_direction, m_size, &chosen)) {
+  gx::GxRect room;
+  if (fitsOnSide(m_direction, m_size, &room)) {
+    side = m_direction;
+    chosen = room;
+  } else {
     float best = 1.0f;
-    chosen = Utility::getVisibleRectWithoutBanner();
     for (int candidate : kSideOrder) {
-      gx::GxRect room;
       if (!fitsOnSide(candidate, m_size, &room)) continue;
       const float ratio = std::min(room.size.width / m_size.width, room.size.height / m_size.height);
       if (ratio > best) {
@@ -230,15 +271,8 @@ void TooltipNode::place() {
         chosen = room;
       }
     }
-  } else {
-    side = m_direction;
   }
-  const gx::GxRect visible = Utility::getVisibleRectWithoutBanner();
-  const float minX = std::max(chosen.getMinX(), visible.getMinX());
-  const float minY = std::max(chosen.getMinY(), visible.getMinY());
-  const float maxX = std::min(chosen.getMaxX(), visible.getMaxX());
-  const float maxY = std::min(chosen.getMaxY(), visible.getMaxY());
-  positionInRect(gx::GxRect(minX, minY, maxX - minX, maxY - minY), side);
+  positionInRect(intersect(chosen, visible), side);
 }
 
 void TooltipNode::positionInRect(const gx::GxRect& rect, int side) {
@@ -270,6 +304,7 @@ void TooltipNode::positionInRect(const gx::GxRect& rect, int side) {
   m_content->setPosition(centre);
   m_direction = side;
 
+  // The arrow stays on the straight part of the edge: an arrow's width from either end.
   const float inset = m_arrow->getContentSize().width;
   const float innerMinX = std::min(box.getMinX() + inset, centre.x);
   const float innerMaxX = std::max(box.getMaxX() - inset, centre.x);
@@ -303,13 +338,15 @@ void TooltipNode::positionInRect(const gx::GxRect& rect, int side) {
   m_arrow->setPosition(arrowAt);
   m_questionFrame->setRotation(rotation);
   m_questionFrame->setPosition(gx::GxPoint(arrowAt.x + centre.x, arrowAt.y + centre.y));
+  m_questionButton->setRotation(-rotation);
 }
 
 void TooltipNode::buildContent() {
   const float width = gx::GxDirector::sharedDirector()->getWinSize().width;
+  const float cancelRoom = hasFlag(kNoCancel) ? 0.0f : kCancelRoom * m_cancelButton->getContentSize().width;
   gx::GxSpriteFrame* boxFrame = frameNamed("UI_red_120x120");
-  const gx::GxSize frameSize = boxFrame ? boxFrame->getOriginalSize() : gx::GxSize();
-  const float padX = frameSize.width / 3;
+  const gx::GxSize frameSize = boxFrame ? boxFrame->getRect().size : gx::GxSize();
+  const float padX = std::max(frameSize.width / 3, cancelRoom);
   const float padY = 2 * frameSize.height / 3;
   m_content->removeAllChildrenWithCleanup(true);
   gx::GxLabelTTF* label = gx::GxLabelTTF::create(
@@ -328,18 +365,18 @@ void TooltipNode::buildContent() {
   }
   label->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   m_content->addChild(label);
+  if (!hasFlag(kNoCancel)) {
+    const gx::GxSize button = m_cancelButton->getContentSize();
+    m_cancelButton->setPosition(gx::GxPoint(m_size.width / 2 - button.width / 2 - kCancelInset,
+                                            m_size.height / 2 - button.height / 2 - kCancelInset));
+    m_content->addChild(m_cancelButton);
+  }
   place();
 }
 
-bool TooltipNode::gxTouchBegan(gx::GxTouch* touch, gx::GxEvent* event) {
-  if (hasFlag(kNoCancel) || !m_interactive) return false;
-  const gx::GxPoint point = m_content->convertToNodeSpace(touch->getLocation());
-  return gx::GxRect(-m_size.width / 2, -m_size.height / 2, m_size.width, m_size.height).containsPoint(point);
-}
-
 gx::GxNode* TooltipNode::nodeOfState(int state) const {
-  if (state == 1) return m_content;
-  if (state == 0) return m_questionFrame;
+  if (state == kUnfolded) return m_content;
+  if (state == kFolded) return m_questionFrame;
   return nullptr;
 }
 
@@ -357,12 +394,15 @@ float TooltipNode::popOut(gx::GxNode* node) {
   return kPopTime;
 }
 
+void TooltipNode::scheduleShown(float delay) {
+  runAction(gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(delay),
+                                                 solvane::LambdaAction::create([this] { onShown(); })));
+}
+
 void TooltipNode::show() {
   buildContent();
   gx::GxNode* node = nodeOfState(m_state);
-  const float appearing = node ? popIn(node, 0) : 0.0f;
-  runAction(gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(appearing + kAfterAppearing),
-                                                 solvane::LambdaAction::create([this] { onShown(); })));
+  scheduleShown((node ? popIn(node, 0) : 0.0f) + kAfterAppearing);
 }
 
 void TooltipNode::setState(int state) {
@@ -375,22 +415,46 @@ void TooltipNode::setState(int state) {
   if (!m_interactive) return;
   if (gx::GxNode* node = nodeOfState(m_state)) delay += popIn(node, delay);
   m_interactive = false;
-  runAction(gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(delay + kAfterAppearing),
-                                                 solvane::LambdaAction::create([this] { onShown(); })));
+  scheduleShown(delay + kAfterAppearing);
 }
 
 void TooltipNode::onShown() {
-  GameEventDispatcher::getInstance()->post(new TooltipMessage(kShownMessage, m_id, m_target));
+  GameEventDispatcher::getInstance()->post(new TooltipMessage(kMsgTooltipNode207, m_id, m_target));
   m_interactive = true;
 }
 
 void TooltipNode::close() {
   gx::GxNode* node = nodeOfState(m_state);
   const float leaving = node ? popOut(node) : 0.0f;
-  const CustomValueMessage<TooltipNode*> closed(kClosedMessage, this);
+  const CustomValueMessage<TooltipNode*> closed(kMsgTooltipNode202, this);
   GameEventDispatcher::getInstance()->dispatch(&closed);
   runAction(gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(leaving + kAfterAppearing),
                                                  zqutil::GxActionSuicide::create()));
+}
+
+void TooltipNode::invokeCloseCallback() {
+  if (m_closeTarget && m_closeSelector) (m_closeTarget->*m_closeSelector)(this);
+}
+
+bool TooltipNode::hitTest(gx::GxTouch* touch) {
+  // A folded box has scale 0 and no area to touch.
+  if (!m_interactive || m_content->getScale() == 0) return false;
+  const gx::GxPoint point = m_content->convertToNodeSpace(touch->getLocation());
+  return gx::GxRect(-m_size.width / 2, -m_size.height / 2, m_size.width, m_size.height).containsPoint(point);
+}
+
+bool TooltipNode::gxTouchBegan(gx::GxTouch* touch, gx::GxEvent*) { return !hasFlag(kNoCancel) && hitTest(touch); }
+
+void TooltipNode::gxTouchEnded(gx::GxTouch* touch, gx::GxEvent*) {
+  if (m_interactive && !hasFlag(kNoCancel) && hitTest(touch)) invokeCloseCallback();
+}
+
+void TooltipNode::onCancelButton(MenuButton*) {
+  if (m_interactive && !hasFlag(kNoCancel)) invokeCloseCallback();
+}
+
+void TooltipNode::onQuestionButton(MenuButton*) {
+  if (m_interactive) setState(kUnfolded);
 }
 
 }  // namespace vorrak

@@ -12,9 +12,9 @@
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
 #include "hud/ActionPointDisplay.h"
-#include "hud/CustomHudElementInfo.h"
+#include "hud/HudElement.h"
 #include "hud/CustomTooltipInfo.h"
-#include "hud/LongpressIndicator.h"
+#include "ui/LongpressIndicator.h"
 #include "hud/TooltipMessages.h"
 #include "hud/TooltipNode.h"
 #include "nodes/GxScene.h"
@@ -188,21 +188,21 @@ TEST_F(UnitPortraitTest, ThePipsFollowTheActionPointsAndBlinkForACostPreview) {
   knight->spendAP(1);
   EXPECT_EQ(pips->getCount(), 1);
   stepFor(0.45);
-  EXPECT_EQ(pips->getPips()[1]->getOpacity(), 0);
+  EXPECT_EQ(pips->getPip(1)->getOpacity(), 0);
 
   // A move that would spend the last point: the first pip blinks until the preview goes.
   const ResourceMessage otherKind(kMsgResource70, knight, 0, 40, 30);
   const ResourceMessage preview(kMsgResource70, knight, 1, 1, 0);
   bus()->dispatch(&otherKind);
-  EXPECT_EQ(pips->getPips()[0]->numberOfRunningActions(), 0u);
+  EXPECT_EQ(pips->getPip(0)->numberOfRunningActions(), 0u);
   bus()->dispatch(&preview);
-  EXPECT_EQ(pips->getPips()[0]->numberOfRunningActions(), 1u);
+  EXPECT_EQ(pips->getPip(0)->numberOfRunningActions(), 1u);
   stepFor(0.5);
-  EXPECT_LT(pips->getPips()[0]->getOpacity(), 200);
+  EXPECT_LT(pips->getPip(0)->getOpacity(), 200);
   const ResourceMessage cleared(kMsgResource71, knight, 1, 1, 0);
   bus()->dispatch(&cleared);
   stepFor(0.45);
-  EXPECT_EQ(pips->getPips()[0]->getOpacity(), 255);
+  EXPECT_EQ(pips->getPip(0)->getOpacity(), 255);
 
   // A step taken (43) shows the points of the moment.
   const UnitBoolMessage stepped(kMsgMovedOneTile, 0, 0, knight, false);
@@ -248,7 +248,7 @@ TEST_F(UnitPortraitTest, AHeldFaceOpensTheDescriptionAndAShortPressTapsTheFrame)
 TEST_F(UnitPortraitTest, TheSwitchButtonsAskForAnotherCharacterAndTakeTheirMarkersAway) {
   makePortrait();
   select(makeUnit(0, player, {4, 3}));
-  const CustomValueMessage<CustomHudElementInfo> pointAtNext(kMsgHighlightHudElement, CustomHudElementInfo{7, "", 0});
+  const CustomValueMessage<CustomHudElementInfo> pointAtNext(kMsgHighlightHudElement, CustomHudElementInfo{kHudCharacterNext, "", 0});
   bus()->dispatch(&pointAtNext);
   MenuButton* next = portrait->getNextButton();
   ASSERT_NE(portrait->getNextMarker(), nullptr);
