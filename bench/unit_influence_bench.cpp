@@ -21,13 +21,13 @@
 #include "core/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "core/NeutralPlayer.h"
-#include "core/PlayerUnitServices.h"
 #include "core/RandomGenerator.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
 #include "map/HexMap.h"
 #include "units/Unit.h"
 #include "units/UnitInfluenceComponent.h"
+#include "units/UnitServices.h"
 
 namespace {
 
@@ -36,8 +36,7 @@ constexpr int kUnitsPerSide = 15;
 
 void BM_UnitInfluenceAtTurnStart(benchmark::State& state) {
   gx::GxDirector::sharedDirector();
-  static vorrak::PlayerUnitServices services;
-  vorrak::UnitServices::install(&services);
+  vorrak::UnitServices::install(nullptr);  // the units ask their players
   auto& stores = vorrak::levelStores();
   stores.tileTypes = std::vector<vorrak::TileTypeData>(2);
   stores.tileTypes[1].blocksSightMode0 = true;

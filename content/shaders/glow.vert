@@ -1,4 +1,4 @@
-// The engine's textured, coloured quad, for the glowing numbers of critical hits.
+// The engine's textured, coloured quad, for glowing numbers and effect particles.
 attribute vec4 a_position;
 attribute vec2 a_texCoord;
 attribute vec4 a_color;

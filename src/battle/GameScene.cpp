@@ -16,7 +16,6 @@
 #include "battle/GameSceneServices.h"
 #include "battle/HumanPlayer.h"
 #include "battle/LevelFinishMessage.h"
-#include "battle/LineOfSight.h"
 #include "battle/PassiveAiPlayer.h"
 #include "battle/TurnHandler.h"
 #include "battle/Utility.h"
@@ -26,7 +25,6 @@
 #include "core/Context.h"
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
-#include "core/LineOfSight.h"
 #include "core/MPDestroyAllHandler.h"
 #include "core/MessageTypes.h"
 #include "core/NeutralHandler.h"
@@ -91,7 +89,6 @@ GameScene::~GameScene() {
     blackboard->setObject(kKeyActivePlayer, nullptr);
     blackboard->setObject(kKeyPlayerList, nullptr);
     Utility::resetBlackboard();
-    setLineOfSightFilter(nullptr);
     GameConfig::setArenaBattleQuery(nullptr);
     if (&PlayerServices::get() == &battlePlayerServices()) PlayerServices::install(nullptr);
   }
@@ -285,10 +282,6 @@ void GameScene::finishSetup() {
   TouchTimer::getInstance()->attachTo(this);
   if (gx::GxNode* recorder = GameSceneServices::get().createRecorderNode()) addChild(recorder);
   PlayerServices::install(&battlePlayerServices());
-  setLineOfSightFilter([](int mode, Unit* unit, int range, const std::set<Coordinate>& candidates, bool keepSources) {
-    return Utility::filterTilesInLineOfSightOfUnit(static_cast<TileMode>(mode), unit, range, candidates,
-                                                   keepSources);
-  });
   GameConfig::setArenaBattleQuery([] {
     auto* scene = dynamic_cast<GameScene*>(gx::GxDirector::sharedDirector()->getRunningScene());
     return scene && scene->getArenaHandler();

@@ -15,6 +15,7 @@
 #include "map/HexTile.h"
 #include "map/MapOverlays.h"
 #include "units/Unit.h"
+#include "units/UnitFactory.h"
 #include "units/UnitServices.h"
 
 namespace vorrak {
@@ -200,6 +201,8 @@ void HexMap::removeChild(gx::GxNode* child, bool cleanup) {
 void HexMap::cleanup() {
   gx::GxNode::cleanup();
   m_drawList.clear();
+  // The battle ends with its map: the factory lets go of the units it built for it.
+  UnitFactory::getInstance()->releaseBattleUnits(this);
 }
 
 void HexMap::occupyTiles(Unit* unit) {

@@ -130,6 +130,8 @@ bool AirplaneAnimation::init(GameObject* owner, const std::string& visualName, i
 void AirplaneAnimation::dispose() {
   // The movements call back into this component: they must not outlive it on the figure.
   if (gx::GxNode* visual = getVisualNode()) stopMovements(visual);
+  // Without a figure the propeller stands nowhere, and fades run on it would hold it for good.
+  if (m_propeller && !m_propeller->getParent()) m_propeller->stopAllActions();
   GX_SAFE_RELEASE_NULL(m_propeller);
   GX_SAFE_RELEASE_NULL(m_propellerStillFrame);
   GX_SAFE_RELEASE_NULL(m_shadow);

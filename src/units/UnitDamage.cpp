@@ -167,8 +167,7 @@ void Unit::die(GameObject* killer) {
   if (m_representation) m_representation->playDeathAnimation();
   // Only a death on a human player's turn is announced with 65: the defeat checks, empathy, the
   // links and the HUD rely on that.
-  if (killer && killer->getContext() &&
-      services.isHuman(dynamic_cast<Player*>(killer->getContext()->getObject(kKeyActivePlayer)))) {
+  if (killer && services.isHuman(dynamic_cast<Player*>(Utility::lookUp(killer->getContext(), kKeyActivePlayer)))) {
     const UnitMessage died(kMsgUnit65, 0, 0, this);
     bus->dispatch(&died);
   }

@@ -1,6 +1,11 @@
 #include "units/UnitServices.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "abilities/AbilityCastingInfo.h"
+#include "battle/GameConfig.h"
+#include "core/Player.h"
 #include "data/AbilityData.h"
 #include "data/AbilityFormula.h"
 #include "data/BuffEffectData.h"
@@ -13,7 +18,7 @@ namespace {
 
 UnitServices* s_installed = nullptr;
 
-float constantValue(const AbilityFormula& formula) { return formula.isConstant() ? formula.getConstant() : 0.0f; }
+int toGold(uint64_t gold) { return static_cast<int>(std::min<uint64_t>(gold, INT32_MAX)); }
 
 }  // namespace
 
@@ -24,21 +29,31 @@ UnitServices& UnitServices::get() {
 
 void UnitServices::install(UnitServices* services) { s_installed = services; }
 
-const FactionData* UnitServices::getFactionData(Player* player) { return nullptr; }
+const FactionData* UnitServices::getFactionData(Player* player) {
+  return player ? player->getFactionData() : nullptr;
+}
 
-std::string UnitServices::getFactionId(Player* player) { return std::string(); }
+std::string UnitServices::getFactionId(Player* player) { return player ? player->getFactionId() : std::string(); }
 
-bool UnitServices::isAi(Player* player) { return false; }
+bool UnitServices::isAi(Player* player) { return player && player->isAi(); }
 
-void UnitServices::addUnit(Player* player, Unit* unit) {}
+bool UnitServices::isHuman(Player* player) { return player && player->isHuman(); }
 
-void UnitServices::addMapObject(Player* player, Unit* unit) {}
+void UnitServices::addUnit(Player* player, Unit* unit) {
+  if (player) player->addUnit(unit);
+}
 
-void UnitServices::removeUnit(Player* player, Unit* unit) {}
+void UnitServices::addMapObject(Player* player, Unit* unit) {
+  if (player) player->addInactiveUnit(unit);
+}
+
+void UnitServices::removeUnit(Player* player, Unit* unit) {
+  if (player) player->removeUnit(unit, true);
+}
 
 const std::vector<Unit*>& UnitServices::getUnits(Player* player) {
   static const std::vector<Unit*> none;
-  return none;
+  return player ? player->getUnitList() : none;
 }
 
 float UnitServices::getResourceCost(const AbilityData& ability, Unit& unit, const AbilityProgress& progress, int kind) {
@@ -51,7 +66,7 @@ bool UnitServices::checkCastConditions(const AbilityData& ability, Unit& caster,
 
 float UnitServices::getFloat(const AbilityFormula& formula, ActorObject* caster, ActorObject* target,
                              const AbilityProgress& progress) {
-  return constantValue(formula);
+  return formula.getFloat(caster, target, progress);
 }
 
 int UnitServices::getInt(const AbilityFormula& formula, ActorObject* caster, ActorObject* target,
@@ -61,8 +76,11 @@ int UnitServices::getInt(const AbilityFormula& formula, ActorObject* caster, Act
 
 bool UnitServices::getBool(const AbilityFormula& formula, ActorObject* caster, ActorObject* target,
                            const AbilityProgress& progress) {
-  // An expression cannot be evaluated here and refuses nothing.
-  return formula.getExpression().empty() || !formula.isConstant() || formula.getConstant() != 0.0f;
+  // A constant condition is read as stored: the formula's own bool hands it to Lua, where every
+  // number is true, so "0" could never refuse.
+  if (formula.getExpression().empty()) return true;
+  if (formula.isConstant()) return formula.getConstant() != 0.0f;
+  return formula.getBool(caster, target, progress);
 }
 
 UnitCooldowns* UnitServices::createCooldowns(Unit& unit) { return nullptr; }
@@ -95,8 +113,12 @@ bool UnitServices::isInRangeAndSight(int mode, const std::vector<Coordinate>& so
   return false;
 }
 
-int UnitServices::computeRandomGoldValue(int minimum, int maximum, int level) { return minimum; }
+int UnitServices::computeRandomGoldValue(int minimum, int maximum, int level) {
+  return toGold(GameConfig::computeRandomGoldValue(minimum, maximum, level));
+}
 
-int UnitServices::computeGoldLoot(int base, int level) { return base; }
+int UnitServices::computeGoldLoot(int base, int level) {
+  return base < 0 ? 0 : toGold(GameConfig::computeGoldLoot(static_cast<uint64_t>(base), level));
+}
 
 }  // namespace vorrak

@@ -27,9 +27,8 @@ struct FactionData;
 struct PassiveModifierSet;
 
 /// What units ask of the players, the ability formulas and effects, the balance rules and the
-/// achievements, which are built apart. The default answers from the stored data alone
-/// (constant formulas, no owner lists, effects that change nothing, achievements that hear
-/// nothing); a battle installs the full one, tests install doubles.
+/// achievements. The default asks the players, the formulas, the effects and the balance rules
+/// themselves; achievements hear nothing until they are built. Tests install doubles.
 class UnitServices {
  public:
   virtual ~UnitServices() = default;
@@ -46,14 +45,14 @@ class UnitServices {
   /// True for the computer and the neutral player.
   virtual bool isAi(Player* player);
   /// The human player class.
-  virtual bool isHuman(Player* player) { return player && !isAi(player); }
+  virtual bool isHuman(Player* player);
   /// The player's list of units; adds when absent and retains.
   virtual void addUnit(Player* player, Unit* unit);
   /// The player's list of map objects (dead units among them); adds when absent and retains.
   virtual void addMapObject(Player* player, Unit* unit);
   /// Takes the unit out of both lists.
   virtual void removeUnit(Player* player, Unit* unit);
-  /// The player's units, read in place; empty without owner lists.
+  /// The player's units, read in place; empty without a player.
   virtual const std::vector<Unit*>& getUnits(Player* player);
 
   // Ability numbers, evaluated for a caster (and a target, either may be null) at a progress.

@@ -17,7 +17,6 @@
 #include "core/Blackboard.h"
 #include "core/ITaskHandler.h"
 #include "core/MessageTypes.h"
-#include "core/PlayerUnitServices.h"
 #include "data/LevelDatabase.h"
 #include "data/NotificationManager.h"
 #include "layers/GxLayer.h"
@@ -190,7 +189,6 @@ class GameSceneTest : public ProfileTest {
     ProfileTest::SetUp();
     director->getScheduler()->scheduleUpdateForTarget(bus, 0, false);
     GameSceneServices::install(&services);
-    UnitServices::install(&unitServices);
     Utility::resetBlackboard();
     levelStores().tileTypes = std::vector<TileTypeData>(1);
     for (const char* faction : {"red", "blue", "grey"}) levelStores().factions[faction].id = faction;
@@ -205,7 +203,6 @@ class GameSceneTest : public ProfileTest {
     NotificationManager::purgeInstance();
     for (int i = 0; i < 64; ++i) bus->update(0);
     GameSceneServices::install(nullptr);
-    UnitServices::install(nullptr);
     Unit::clearRegistry();
     ActorObject::resetRegistry();
     levelStores().tileTypes.clear();
@@ -314,7 +311,6 @@ class GameSceneTest : public ProfileTest {
 
   Log log;
   RecordingSceneServices services{&log};
-  PlayerUnitServices unitServices;
   GameScene* scene = nullptr;  ///< retained
   std::vector<Unit*> units;    ///< retained
   std::vector<std::unique_ptr<RecordingReceiver>> receivers;

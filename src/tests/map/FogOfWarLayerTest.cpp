@@ -117,7 +117,7 @@ TEST_F(FogOfWarLayerTest, VertexLevelsFollowTheDistanceToSeenTiles) {
 TEST_F(FogOfWarLayerTest, ManyChangesInAFrameCostOneRecompute) {
   makeFog(6, 6);
   const unsigned int before = fog->getRecomputeCount();
-  seeAllTiles();  // every tile's counter rises: 36 writes to the fog
+  lightAllTiles();  // every tile's counter rises: 36 writes to the fog
   map->getTile(2, 2)->changeVisibility(true, false);
   EXPECT_TRUE(FogOfWarLayer::isFogDirty());
   fog->visit();

@@ -11,7 +11,6 @@
 #include "base/GxAutoreleasePool.h"
 #include "core/Blackboard.h"
 #include "core/PlayerServices.h"
-#include "core/PlayerUnitServices.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
 #include "data/Localization.h"
@@ -22,6 +21,7 @@
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "units/Unit.h"
 #include "units/UnitPanelServices.h"
+#include "units/UnitServices.h"
 
 namespace vorrak::test {
 
@@ -59,7 +59,6 @@ class UnitPanelTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    UnitServices::install(&unitServices);
     UnitPanelServices::install(&panel);
     PlayerServices::install(&camera);
     LevelStores& stores = levelStores();
@@ -171,7 +170,6 @@ class UnitPanelTest : public UiTest {
 
   FakePanelServices panel;
   CameraLog camera;
-  PlayerUnitServices unitServices;
   LevelData level;
   HexMap* map = nullptr;
 
