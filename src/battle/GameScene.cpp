@@ -45,6 +45,7 @@
 #include "services/GameAnalytics.h"
 #include "sound/SoundSystem.h"
 #include "units/Unit.h"
+#include "units/UnitFactory.h"
 
 namespace vorrak {
 
@@ -219,7 +220,25 @@ void GameScene::buildMap(const BattleLoadInfo& info, bool newGame) {
   addChild(m_map);
 }
 
-void GameScene::spawnLevelUnits() {}
+void GameScene::spawnLevelUnits() {
+  if (!m_levelData) return;
+  const int level = getMapDifficultyLevel();
+  int largestId = 0;
+  for (const UnitPlacement& entry : m_levelData->getUnitPlacements()) {
+    // A placement's value is its actor id; one without (0 in most levels) takes the next free id,
+    // so that no two units share a place in the registries.
+    const bool ownId = entry.unitValue > 0 && !ActorObject::findActor(entry.unitValue);
+    const int actorId = ownId ? entry.unitValue : ActorObject::nextId();
+    largestId = std::max(largestId, actorId);
+    Unit* unit = UnitFactory::getInstance()->spawnUnit(actorId, entry.unitDefinitionIndex, entry.unitName,
+                                                       entry.factionId, entry.column, entry.row, entry.playerIndex,
+                                                       std::string(), 1);
+    if (!unit) continue;
+    unit->autoLevel(level, 0, 0);
+    unit->setHiddenByFog(true, 0.0f);
+  }
+  ActorObject::setIdCounter(std::max(largestId, ActorObject::getIdCounter()));
+}
 
 void GameScene::placeParty(BattleLoadInfo& info) {}
 
