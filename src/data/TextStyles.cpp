@@ -100,4 +100,6 @@ solvane::BitmapFont* getNumberFont() {
   return created;
 }
 
+void purgeNumberFont() { numberFont().reset(); }
+
 }  // namespace vorrak
