@@ -86,7 +86,9 @@ class TurnHandler : public gx::GxObject, public IGameEventReceiver {
   GameScene* m_scene = nullptr;
   bool m_overlayShown = false;
   bool m_switchShown = false;
-  bool m_interstitialDone = false;
+  /// Done until a person ends a turn: only a person's turn end may ask for an interstitial, so a
+  /// battle the computer opens would otherwise wait for one at its first switch.
+  bool m_interstitialDone = true;
   bool m_interstitialPending = false;
   gx::GxNode* m_continuePopup = nullptr;  ///< retained
 };

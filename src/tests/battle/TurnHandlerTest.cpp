@@ -48,6 +48,17 @@ TEST_F(TurnHandlerTest, TheComputerPlaysAfterTheHumanAndTheNeutralSideIsSkipped)
   EXPECT_EQ(turns()->getTurnCounter(), 3);
 }
 
+// Only a person's turn end clears the interstitial step; a battle the computer opens used to wait
+// for an interstitial at its first switch.
+TEST_F(TurnHandlerTest, ABattleTheComputerOpensHandsTheTurnOnAtItsFirstSwitch) {
+  buildWithUnits({{"blue", 2}, {"red", 0}}, true);
+  listenToTurns();
+  startBattle();
+  run(120);
+  EXPECT_EQ(logged("turn"), Log({"turn blue 0 0", "turn red 0 0"}));
+  EXPECT_EQ(active(), player(1));
+}
+
 TEST_F(TurnHandlerTest, ARoundIsCountedEachTimeTheTurnComesBackToTheOpeningPlayer) {
   buildWithUnits(kTwoPlayers, false, 1);
   listenToTurns();
