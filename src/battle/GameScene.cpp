@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "GxDirector.h"
+#include "abilities/AbilityProcHandlerComponent.h"
 #include "base/GxArray.h"
 #include "base/GxLog.h"
 #include "base/GxValues.h"
@@ -36,10 +37,12 @@
 #include "data/PlayerProfile.h"
 #include "data/UnitData.h"
 #include "data/WorldData.h"
+#include "hud/TileSelectionNode.h"
 #include "input/GxKeypadDispatcher.h"
 #include "input/GxTouchDispatcher.h"
 #include "map/HexMap.h"
 #include "map/PlayerTouchInputComponent.h"
+#include "map/RangeOverlayMakers.h"
 #include "map/TouchTimer.h"
 #include "scheduling/GxScheduler.h"
 #include "services/GameAnalytics.h"
@@ -94,6 +97,8 @@ GameScene::~GameScene() {
     if (&PlayerServices::get() == &battlePlayerServices()) PlayerServices::install(nullptr);
   }
   if (m_map) {
+    // Queued procs hold their casters, which may hold the map.
+    if (AbilityProcHandlerComponent* procs = AbilityProcHandlerComponent::getFrom(m_map)) procs->dispose();
     m_map->removeAllChildrenWithCleanup(true);
     GameEventDispatcher::getInstance()->removeReceiver(m_map);
     GX_SAFE_RELEASE_NULL(m_map);
@@ -211,12 +216,16 @@ const ThemeData* GameScene::chooseTheme() const {
 void GameScene::chooseMapVariants(BattleLoadInfo& info) {}
 
 void GameScene::buildMap(const BattleLoadInfo& info, bool newGame) {
+  // The tiles make their selection rings and the map its range borders as the battle draws them.
+  installTileSelectionMakers();
+  installRangeOverlayMakers();
   m_map = HexMap::create(this, m_levelData.get(), const_cast<ThemeData*>(info.theme), {}, Utility::getBlackboard(),
                          newGame, &m_flags);
   if (!m_map) return;
   m_map->retain();
   m_map->getContext()->setParent(Utility::getBlackboard());
   m_map->setScale(kMapScale);
+  m_map->addComponent(AbilityProcHandlerComponent::create(m_map));
   addChild(m_map);
 }
 
@@ -267,8 +276,10 @@ void GameScene::createPlayers() {
   for (const LevelPlayerSlot& slot : m_levelData->getPlayerSlots()) {
     const FactionData* faction = findFactionData(slot.factionId);
     const std::string name = faction ? faction->getSideName() : std::string();
+    const size_t seat = static_cast<size_t>(index);
+    const int controller = seat < m_seatControllers.size() ? m_seatControllers[seat] : slot.controller;
     Player* player = nullptr;
-    switch (slot.controller) {
+    switch (controller) {
       case 0:
         player = new HumanPlayer();
         break;
@@ -279,7 +290,7 @@ void GameScene::createPlayers() {
         player = new PassiveAiPlayer();
         break;
       default:
-        gx::engineLog("GameScene: player slot %d has controller %d, which makes no player", index, slot.controller);
+        gx::engineLog("GameScene: player slot %d has controller %d, which makes no player", index, controller);
         ++index;
         continue;
     }

@@ -79,6 +79,9 @@ class GameScene : public gx::GxScene, public gx::GxKeypadDelegate, public IGameE
   /// A new battle: blackboard, map, players, handlers, HUD, level units, the party at a start
   /// position and the start spawn pools. False when the scene's init fails.
   bool initNewGame(BattleLoadInfo& info, int startIndex);
+  /// Who plays each seat of a new battle instead of the level's slot (0 a person, 1 neutral,
+  /// 2 the computer); seats past the list keep the level's. Set before the set-up.
+  void setSeatControllers(std::vector<int> controllers) { m_seatControllers = std::move(controllers); }
   void setSavegameSlot(int slot, int variant);
   int getSavegameSlot() const { return m_savegameSlot; }
   int getSavegameVariant() const { return m_savegameVariant; }
@@ -230,6 +233,7 @@ class GameScene : public gx::GxScene, public gx::GxKeypadDelegate, public IGameE
   std::unique_ptr<LevelFinishMessage> m_pendingLevelFinish;
   std::vector<std::function<void()>> m_deferredActions;
   GameRules m_rules;
+  std::vector<int> m_seatControllers;
   bool m_registered = false;
   /// While onEnter sends the recorded marks again, they are not recorded a second time.
   bool m_resendingMarks = false;

@@ -5,6 +5,7 @@
 
 #include "GameSceneTestSupport.h"
 #include "GxTempDir.h"
+#include "abilities/AbilityProcHandlerComponent.h"
 #include "battle/HumanPlayer.h"
 #include "battle/PassiveAiPlayer.h"
 #include "battle/Utility.h"
@@ -82,6 +83,7 @@ TEST_F(GameSceneSetUpTest, ANewBattleSetsTheBlackboardAndSeatsOnePlayerPerSlot) 
   EXPECT_EQ(scene->getMap()->getParent(), scene);
   EXPECT_FLOAT_EQ(scene->getMap()->getScale(), 0.75f);
   EXPECT_EQ(scene->getMap()->getContext()->getInt(kKeyAiVersus), 1);
+  EXPECT_NE(AbilityProcHandlerComponent::getFrom(scene->getMap()), nullptr);
   EXPECT_EQ(scene->getHud()->getParent(), scene);
   EXPECT_EQ(scene->getTurnHandler()->getStartIndex(), 0);
 }

@@ -22,6 +22,7 @@
 #include "layers/GxLayer.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
+#include "map/MapOverlays.h"
 #include "nodes/GxNodeRGBA.h"
 #include "nodes/GxScene.h"
 #include "scheduling/GxScheduler.h"
@@ -208,6 +209,7 @@ class GameSceneTest : public ProfileTest {
     levelStores().tileTypes.clear();
     levelStores().factions.clear();
     Utility::resetBlackboard();
+    MapOverlayFactory::reset();
     ProfileTest::TearDown();
   }
 
