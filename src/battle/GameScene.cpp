@@ -22,6 +22,8 @@
 #include "battle/Utility.h"
 #include "core/ActorObject.h"
 #include "core/BaseInputComponent.h"
+#include "core/Character.h"
+#include "core/HexRange.h"
 #include "core/Blackboard.h"
 #include "core/Context.h"
 #include "core/CustomValueMessage.h"
@@ -41,6 +43,7 @@
 #include "input/GxKeypadDispatcher.h"
 #include "input/GxTouchDispatcher.h"
 #include "map/HexMap.h"
+#include "map/HexTile.h"
 #include "map/PlayerTouchInputComponent.h"
 #include "map/RangeOverlayMakers.h"
 #include "map/TouchTimer.h"
@@ -49,6 +52,7 @@
 #include "sound/SoundSystem.h"
 #include "units/Unit.h"
 #include "units/UnitFactory.h"
+#include "worldmap/Group.h"
 
 namespace vorrak {
 
@@ -58,6 +62,8 @@ constexpr float kMapScale = 0.75f;
 constexpr int kDamageModifier = 100;
 constexpr int kGameSettingUp = 0;
 constexpr int kArenaMode = 1;
+constexpr int kManaResource = 2;
+constexpr char kPartyUnitName[] = "player_character";
 
 /// The players' camera answers while a battle runs.
 BattlePlayerServices& battlePlayerServices() {
@@ -249,8 +255,67 @@ void GameScene::spawnLevelUnits() {
   ActorObject::setIdCounter(std::max(largestId, ActorObject::getIdCounter()));
 }
 
-void GameScene::placeParty(BattleLoadInfo& info) {}
+int GameScene::startingHealth(int maxHealth, float missingHealth, bool knockedOut, bool fullHealthRule) {
+  if (fullHealthRule) return maxHealth;
+  float lost = 0.9f * static_cast<float>(maxHealth);
+  if (!knockedOut && missingHealth <= lost) lost = missingHealth;
+  return static_cast<int>(static_cast<float>(maxHealth) - lost);
+}
 
+void GameScene::placeParty(BattleLoadInfo& info) {
+  if (!m_levelData) return;
+  std::vector<const LevelVariant*> candidates;
+  for (const LevelVariant& start : m_levelData->getVariants()) {
+    if (start.isActive(info.contentTags)) candidates.push_back(&start);
+  }
+  if (candidates.empty()) return;
+  const int count = static_cast<int>(candidates.size());
+  const LevelVariant* start = candidates[count == 1 ? 0 : RandomGenerator::getGlobal().nextIntInRange(0, count - 1)];
+
+  const std::vector<Character*> party = Group::getInstance()->getSelectedCharacters();
+  GameAnalytics::logCharacterInParty(m_levelData.get(), std::vector<const IAnalyticsCharacter*>(party.begin(), party.end()));
+  const solvane::Properties& rules = m_rules.getProperties();
+  const bool fullHealth = rules.getBool(GameRules::kMaxHealthAtStartEnabled, false);
+  const bool fullMana = rules.getBool(GameRules::kMaxManaAtStartEnabled, false);
+  for (Character* character : party) {
+    const Coordinate tile = findFreeTileNear({start->startColumn, start->startRow});
+    Unit* unit = UnitFactory::getInstance()->spawnUnit(ActorObject::nextId(), UnitData::indexOf(character->getDefinition()),
+                                                       kPartyUnitName, std::string(), tile.x, tile.y, -1, std::string(),
+                                                       1);
+    if (!unit) continue;
+    // Taken at once, so that the next member looks for a tile of its own.
+    if (m_map) m_map->occupyTiles(unit);
+    unit->setAbilityProgressList(character->getAbilityProgressList());
+    unit->addCharacterAbilities(*character);
+    unit->updateCharacterLevel();
+    unit->resetResources(unit);
+    unit->setHealth(startingHealth(unit->getMaxHealth(), character->getMissingHealth(), character->isKnockedOut(),
+                                   fullHealth));
+    const int maxMana = unit->getMaxMana();
+    unit->setResource(kManaResource,
+                      fullMana ? maxMana : static_cast<int>(static_cast<float>(maxMana) - character->getMissingMana()),
+                      unit);
+  }
+  if (!start->name.empty()) info.contentTags.insert(start->name);
+}
+
+Coordinate GameScene::findFreeTileNear(const Coordinate& start) const {
+  if (!m_map) return start;
+  const int width = m_levelData ? m_levelData->getWidth() : 0;
+  const int height = m_levelData ? m_levelData->getHeight() : 0;
+  for (int radius = 0; radius <= width + height; ++radius) {
+    for (int x = 0; x < width; ++x) {
+      for (int y = 0; y < height; ++y) {
+        if (hexDistance(start.x, start.y, x, y) != radius) continue;
+        HexTile* tile = m_map->getTile(x, y);
+        if (tile && !tile->hasUnits()) return {x, y};
+      }
+    }
+  }
+  return start;
+}
+
+// The map spawns its start pools once it builds from the level itself.
 void GameScene::spawnStartPools(const BattleLoadInfo& info) {}
 
 void GameScene::spawnList(const UnitSpawnList* list, HexTile* tile) {}

@@ -138,6 +138,9 @@ class GameScene : public gx::GxScene, public gx::GxKeypadDelegate, public IGameE
   std::shared_ptr<BookmarkSavegame> createBookmarkSavegame() const;
   /// Spawns the list around the tile at the battle's difficulty, as units of scripts.
   void spawnList(const UnitSpawnList* list, HexTile* tile);
+  /// A party member's health at the start: full under the rule, else never below a tenth of
+  /// the maximum, and exactly that when knocked out.
+  static int startingHealth(int maxHealth, float missingHealth, bool knockedOut, bool fullHealthRule);
 
   // The battle save writes these.
   void saveGame(int slot, int variant);
@@ -180,6 +183,8 @@ class GameScene : public gx::GxScene, public gx::GxKeypadDelegate, public IGameE
   void spawnLevelUnits();
   /// Places the party at a start position whose requirements the tags meet.
   void placeParty(BattleLoadInfo& info);
+  /// The tile itself, else the nearest one without a unit, until the map places units itself.
+  Coordinate findFreeTileNear(const Coordinate& start) const;
   /// The spawn pools not kept for triggers whose requirements the tags meet.
   void spawnStartPools(const BattleLoadInfo& info);
   /// The last step of both set-ups: input reset, registrations, touch timer, recorder.

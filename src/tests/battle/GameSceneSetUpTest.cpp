@@ -9,7 +9,9 @@
 #include "battle/HumanPlayer.h"
 #include "battle/PassiveAiPlayer.h"
 #include "battle/Utility.h"
+#include "core/Character.h"
 #include "core/Context.h"
+#include "core/HexRange.h"
 #include "core/NeutralPlayer.h"
 #include "core/RandomGenerator.h"
 #include "data/InventoryManager.h"
@@ -18,6 +20,7 @@
 #include "framework/services/ServiceSettings.h"
 #include "framework/services/analytics/AnalyticsManager.h"
 #include "services/GameAnalytics.h"
+#include "worldmap/Group.h"
 
 namespace vorrak::test {
 namespace {
@@ -196,6 +199,80 @@ TEST_F(GameSceneSetUpTest, TheBattlesKeysAndInputBlockGoWithTheScene) {
   EXPECT_EQ(Utility::getBlackboard()->getInt(kKeyAiVersus), 0);
   EXPECT_FALSE(Utility::isInputBlocked());
   EXPECT_EQ(HexMap::getCurrent(), nullptr);
+}
+
+TEST(GameSceneStartingHealthTest, APartyMemberNeverStartsBelowATenthOfItsHealth) {
+  struct Case {
+    const char* name;
+    float missing;
+    bool knockedOut;
+    bool fullRule;
+    int health;
+  };
+  const Case cases[] = {
+      {"a little missing", 10.0f, false, false, 30},
+      {"more than nine tenths missing", 39.0f, false, false, 4},
+      {"exactly nine tenths missing", 36.0f, false, false, 4},
+      {"knocked out without missing health", 0.0f, true, false, 4},
+      {"knocked out under the full-health rule", 0.0f, true, true, 40},
+      {"wounded under the full-health rule", 25.0f, false, true, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(GameScene::startingHealth(40, c.missing, c.knockedOut, c.fullRule), c.health);
+  }
+}
+
+TEST_F(GameSceneSetUpTest, ThePartyStartsAtAStartPositionItsTagsAllow) {
+  levelStores().units = std::vector<UnitData>(1);
+  UnitData& knight = levelStores().units[0];
+  knight.id = "knight";
+  knight.defaultFaction = "red";
+  knight.statFormulas[0] = AbilityFormula("40");
+  knight.statFormulas[2] = AbilityFormula("10");
+  std::vector<std::unique_ptr<Character>> characters;
+  for (int i = 0; i < 3; ++i) characters.push_back(std::make_unique<Character>(knight));
+  characters[0]->setKnockedOut(true);
+  characters[1]->setMissingHealth(10.0f);
+  characters[1]->setMissingMana(3.0f);
+  characters[2]->setMissingHealth(39.0f);
+  Group::getInstance()->setSelectedCharacters({characters[0].get(), characters[1].get(), characters[2].get()});
+
+  auto parameters = parametersFor({}, {"knight"});
+  LevelVariant locked;
+  locked.startColumn = 5;
+  locked.name = "locked";
+  locked.tags = {"dragon"};
+  LevelVariant gate;
+  gate.startColumn = 2;
+  gate.startRow = 1;
+  gate.name = "gate";
+  gate.tags = {"knight"};
+  parameters->level->variants = {locked, gate};
+  scene = GameScene::create();
+  scene->retain();
+  BattleLoadInfo info = scene->prepareFromStartParameters(parameters);
+  ASSERT_TRUE(scene->initNewGame(info, 0));
+  director->runWithScene(scene);
+  frame();
+
+  EXPECT_EQ(info.contentTags.count("gate"), 1u);
+  const std::vector<Unit*> party = player(0)->getUnitList();
+  ASSERT_EQ(party.size(), 3u);
+  std::set<std::pair<int, int>> tiles;
+  for (Unit* unit : party) {
+    EXPECT_EQ(unit->getName(), "player_character");
+    EXPECT_LE(hexDistance(unit->getTilePosition().x, unit->getTilePosition().y, 2, 1), 1);
+    tiles.insert({unit->getTilePosition().x, unit->getTilePosition().y});
+  }
+  EXPECT_EQ(tiles.size(), 3u) << "one tile each";
+  EXPECT_EQ(party[0]->getTilePosition(), (Coordinate{2, 1}));
+  EXPECT_EQ(party[0]->getHealth(), 4);
+  EXPECT_EQ(party[1]->getHealth(), 30);
+  EXPECT_EQ(party[1]->getResource(2), 7);
+  EXPECT_EQ(party[2]->getHealth(), 4);
+  Group::getInstance()->setSelectedCharacters({});
+  levelStores().units.clear();
 }
 
 }  // namespace
