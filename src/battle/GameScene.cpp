@@ -219,6 +219,7 @@ const ThemeData* GameScene::chooseTheme() const {
   return chosen ? chosen : ThemeData::getByIndex(0);
 }
 
+// Every layer is drawn until the map chooses its layer groups from the tags itself.
 void GameScene::chooseMapVariants(BattleLoadInfo& info) {}
 
 void GameScene::buildMap(const BattleLoadInfo& info, bool newGame) {
@@ -318,6 +319,7 @@ Coordinate GameScene::findFreeTileNear(const Coordinate& start) const {
 // The map spawns its start pools once it builds from the level itself.
 void GameScene::spawnStartPools(const BattleLoadInfo& info) {}
 
+// The map spawns lists once it places units itself.
 void GameScene::spawnList(const UnitSpawnList* list, HexTile* tile) {}
 
 void GameScene::resetBlackboard() {
