@@ -49,6 +49,7 @@
 #include "map/TouchTimer.h"
 #include "scheduling/GxScheduler.h"
 #include "services/GameAnalytics.h"
+#include "sprite_nodes/GxSpriteFrameCache.h"
 #include "sound/SoundSystem.h"
 #include "units/Unit.h"
 #include "units/UnitFactory.h"
@@ -64,6 +65,7 @@ constexpr int kGameSettingUp = 0;
 constexpr int kArenaMode = 1;
 constexpr int kManaResource = 2;
 constexpr char kPartyUnitName[] = "player_character";
+constexpr char kSelectionRingFrame[] = "selector_inner_good";
 
 /// The players' camera answers while a battle runs.
 BattlePlayerServices& battlePlayerServices() {
@@ -223,8 +225,11 @@ const ThemeData* GameScene::chooseTheme() const {
 void GameScene::chooseMapVariants(BattleLoadInfo& info) {}
 
 void GameScene::buildMap(const BattleLoadInfo& info, bool newGame) {
-  // The tiles make their selection rings and the map its range borders as the battle draws them.
-  installTileSelectionMakers();
+  // The tiles make their selection rings from the selection sheet the loading scene preloads;
+  // without it they keep plain markers rather than four failed sprites each.
+  if (gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(kSelectionRingFrame)) {
+    installTileSelectionMakers();
+  }
   installRangeOverlayMakers();
   m_map = HexMap::create(this, m_levelData.get(), const_cast<ThemeData*>(info.theme), {}, Utility::getBlackboard(),
                          newGame, &m_flags);
