@@ -220,6 +220,15 @@ Player* Player::getSecondPlayer() {
   return players && players->count() > 1 ? dynamic_cast<Player*>(players->objectAtIndex(1)) : nullptr;
 }
 
+Player* Player::getOpponent(Player* player) {
+  gx::GxArray* players = player ? getPlayerList(player->getContext()) : nullptr;
+  for (unsigned int i = 0; players && i < players->count(); ++i) {
+    auto* other = dynamic_cast<Player*>(players->objectAtIndex(i));
+    if (other && other != player && !other->isNeutral()) return other;
+  }
+  return nullptr;
+}
+
 std::vector<Unit*> Player::getUnitsCopy() {
   std::vector<Unit*> units;
   for (Unit* unit : m_units) {

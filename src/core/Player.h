@@ -75,6 +75,9 @@ class Player : public GameObject {
   const std::string& getName() const { return m_name; }
   /// The player at index 1 of "player.list", or null.
   static Player* getSecondPlayer();
+  /// The other side of a two-player battle: the first other entry of "player.list" (read
+  /// through the player's context) that is not neutral; null for no player or no list.
+  static Player* getOpponent(Player* player);
   /// "player.list" as the context's chain has it, else as the global blackboard has it.
   static gx::GxArray* getPlayerList(Context* context = nullptr);
   /// Copies of the unit lists filtered by includesUnit.

@@ -303,6 +303,8 @@ TEST_F(UnitSaveTest, SixteenBitsLimitTheDeathCountAndAnUnknownFactionLeavesNoOwn
   unit->applySaveState(record);
   EXPECT_EQ(unit->getPlayer(), nullptr);
   EXPECT_EQ(unit->getBuffs().size(), 1u);  // the unknown buff is skipped
+  // An ownerless unit holds itself; an owner again lets go of that hold.
+  unit->setPlayer(owner, 0);
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#ifndef VORRAK_BATTLE_BATTLESESSION_H
+#define VORRAK_BATTLE_BATTLESESSION_H
+
+#include <cstdint>
+#include <vector>
+
+#include "base/GxObject.h"
+#include "battle/GameStartParameters.h"
+#include "core/IGameEventReceiver.h"
+
+namespace vorrak {
+
+class GameScene;
+
+/// One battle started straight from its parameters, without the screens before it: the
+/// battle's generators are seeded, the scene is prepared, set up and made the director's scene,
+/// and once it is on stage the first turn begins, "gamestate" becomes 1 and message 1 goes out,
+/// as the loading scene does it. It then hears how the battle ends. Main thread only.
+class BattleSession : public gx::GxObject, public IGameEventReceiver {
+ public:
+  /// How the battle ended, once it has.
+  struct Outcome {
+    bool ended = false;
+    /// 33 a side has won, 36 the first player won the level, 37 or 225 the first player lost.
+    int message = 0;
+    int winnerIndex = -1;  ///< seat of the winner; -1 when none is named
+    int loserIndex = -1;   ///< seat of the side left without units (225); -1 otherwise
+  };
+
+  /// Autoreleased; the caller keeps it for as long as it wants to hear the outcome.
+  static BattleSession* create();
+  ~BattleSession() override;
+
+  /// `controllers` says who plays each seat instead of the level (0 a person, 2 the computer).
+  /// False when the parameters name no level or the set-up fails; nothing is started then.
+  bool start(const GameStartParameters::Handle& parameters, uint64_t seed, std::vector<int> controllers = {});
+  /// Null before a start that succeeded.
+  GameScene* getScene() const { return m_scene; }
+  /// The first turn has begun.
+  bool hasBegun() const { return m_begun; }
+  const Outcome& getOutcome() const { return m_outcome; }
+
+  /// Begins the battle at the first frame the scene is on stage.
+  void update(float dt) override;
+  void handleEvent(const Message& message) override;
+
+ private:
+  BattleSession() = default;
+  void begin();
+  int seatOf(const Message& message) const;
+
+  GameScene* m_scene = nullptr;  ///< retained
+  bool m_begun = false;
+  bool m_scheduled = false;
+  Outcome m_outcome;
+};
+
+}  // namespace vorrak
+
+#endif

@@ -1,0 +1,76 @@
+#include "battle/GameSceneServices.h"
+
+#include "base/GxLog.h"
+#include "layers/GxLayer.h"
+#include "nodes/GxNodeRGBA.h"
+
+namespace vorrak {
+
+namespace {
+
+GameSceneServices* s_installed = nullptr;
+
+/// The overlay until the HUD's exists: it fades like the real one and keeps its progress, but
+/// draws nothing and has no play button to tap.
+class PlainTurnOverlay : public gx::GxNodeRGBA, public ITurnOverlay {
+ public:
+  gx::GxNodeRGBA* getNode() override { return this; }
+  void setHeadline(const std::string& text) override {}
+  void setSubline(const std::string& text) override {}
+  void setBannerOpacity(uint8_t opacity) override {}
+  void showPlayButton() override {}
+  void hidePlayButton() override {}
+  void disableTouch() override {}
+  void setProgress(float fraction) override { m_progress = fraction; }
+  float getProgress() override { return m_progress; }
+  void setLoadingMessageOpacity(uint8_t opacity) override {}
+  void setLoadingPanelVisible(bool visible) override {}
+
+ private:
+  float m_progress = 0.0f;
+};
+
+}  // namespace
+
+GameSceneServices& GameSceneServices::get() {
+  static GameSceneServices defaults;
+  return s_installed ? *s_installed : defaults;
+}
+
+void GameSceneServices::install(GameSceneServices* services) { s_installed = services; }
+
+gx::GxNode* GameSceneServices::createHud(GameScene* scene, Player* firstPlayer) { return gx::GxLayer::create(); }
+
+ITurnOverlay* GameSceneServices::createTurnOverlay(std::function<void()> onContinue) {
+  auto* overlay = new PlainTurnOverlay();
+  overlay->init();
+  return gx::gxAutorelease(overlay);
+}
+
+std::unique_ptr<BattleQuestHandler> GameSceneServices::createQuestHandler() {
+  return std::make_unique<BattleQuestHandler>();
+}
+
+gx::GxScene* GameSceneServices::createLevelEndScene(GameScene* scene, Player* firstPlayer, int mode,
+                                                    GameStartParameters::Handle nextBattle,
+                                                    const std::string& cinematic) {
+  gx::engineLog("GameScene: no level-end scene yet (mode %d); the battle stays", mode);
+  return nullptr;
+}
+
+gx::GxScene* GameSceneServices::createMainMenuLoader() {
+  gx::engineLog("GameScene: no main menu yet; the battle stays");
+  return nullptr;
+}
+
+gx::GxScene* GameSceneServices::createWorldmapLoader(int mode, std::shared_ptr<BookmarkSavegame> bookmark) {
+  gx::engineLog("GameScene: no world map yet (mode %d); the battle stays", mode);
+  return nullptr;
+}
+
+gx::GxScene* GameSceneServices::createCinematicLoader(const std::string& cinematic, SceneCreator next) {
+  gx::engineLog("GameScene: no cinematic scene yet (%s); the battle stays", cinematic.c_str());
+  return nullptr;
+}
+
+}  // namespace vorrak
