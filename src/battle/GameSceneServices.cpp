@@ -1,6 +1,7 @@
 #include "battle/GameSceneServices.h"
 
 #include "base/GxLog.h"
+#include "hud/HudLayer.h"
 #include "layers/GxLayer.h"
 #include "nodes/GxNodeRGBA.h"
 
@@ -39,7 +40,19 @@ GameSceneServices& GameSceneServices::get() {
 
 void GameSceneServices::install(GameSceneServices* services) { s_installed = services; }
 
-gx::GxNode* GameSceneServices::createHud(GameScene* scene, Player* firstPlayer) { return gx::GxLayer::create(); }
+gx::GxNode* GameSceneServices::createHud(GameScene* scene, Player* firstPlayer) {
+  return HudLayer::create(scene, firstPlayer);
+}
+
+Unit* GameSceneServices::getSelectedUnit(gx::GxNode* hud) {
+  auto* layer = dynamic_cast<HudLayer*>(hud);
+  return layer ? layer->getCurrentUnit() : nullptr;
+}
+
+int GameSceneServices::getHudState(gx::GxNode* hud) {
+  auto* layer = dynamic_cast<HudLayer*>(hud);
+  return layer ? layer->getHudState() : 0;
+}
 
 ITurnOverlay* GameSceneServices::createTurnOverlay(std::function<void()> onContinue) {
   auto* overlay = new PlainTurnOverlay();

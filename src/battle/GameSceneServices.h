@@ -83,11 +83,11 @@ class GameSceneServices {
   static void install(GameSceneServices* services);
 
   // The battle HUD.
-  /// Autoreleased; the scene adds it as its child.
+  /// Autoreleased; the scene adds it as its child. The battle's HUD layer by default.
   virtual gx::GxNode* createHud(GameScene* scene, Player* firstPlayer);
-  virtual Unit* getSelectedUnit(gx::GxNode* hud) { return nullptr; }
+  virtual Unit* getSelectedUnit(gx::GxNode* hud);
   /// States 2 and 3 keep the defeat screen away.
-  virtual int getHudState(gx::GxNode* hud) { return 0; }
+  virtual int getHudState(gx::GxNode* hud);
   virtual void pressPauseButton(gx::GxNode* hud) {}
   /// Autoreleased; `onContinue` runs when the play button is tapped.
   virtual ITurnOverlay* createTurnOverlay(std::function<void()> onContinue);

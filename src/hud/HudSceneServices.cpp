@@ -1,6 +1,7 @@
 #include "hud/HudSceneServices.h"
 
 #include "actions/GxActionAppearance.h"
+#include "battle/GameScene.h"
 #include "hud/HudServices.h"
 #include "nodes/GxNodeRGBA.h"
 #include "ui/PausePopup.h"
@@ -15,6 +16,8 @@ HudSceneServices* s_installed = nullptr;
 HudSceneServices& HudSceneServices::get() { return s_installed ? *s_installed : s_defaults; }
 
 void HudSceneServices::install(HudSceneServices* services) { s_installed = services; }
+
+gx::GxScene* HudSceneServices::getSceneNode(GameScene* scene) { return scene; }
 
 gx::GxNode* HudSceneServices::createQuestFrame(GameScene* scene) { return gx::GxNodeRGBA::create(); }
 

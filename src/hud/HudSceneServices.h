@@ -46,7 +46,7 @@ class HudSceneServices {
   static void install(HudSceneServices* services);
 
   /// The scene as an engine scene; null when there is none.
-  virtual gx::GxScene* getSceneNode(GameScene* scene) { return nullptr; }
+  virtual gx::GxScene* getSceneNode(GameScene* scene);
   /// The turn handler's round number.
   virtual int getRoundNumber(GameScene* scene) { return 0; }
   /// The back key outside the player's turn.

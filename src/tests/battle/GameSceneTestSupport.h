@@ -90,6 +90,8 @@ class RecordingSceneServices : public GameSceneServices {
  public:
   explicit RecordingSceneServices(Log* log) : m_log(log) {}
 
+  // A bare layer: the scene's own tests do not build the whole HUD.
+  gx::GxNode* createHud(GameScene* scene, Player* firstPlayer) override { return gx::GxLayer::create(); }
   Unit* getSelectedUnit(gx::GxNode* hud) override { return selectedUnit; }
   int getHudState(gx::GxNode* hud) override { return hudState; }
   void pressPauseButton(gx::GxNode* hud) override { m_log->push_back("pause button"); }
