@@ -40,7 +40,7 @@ class BenchBattle : public vorrak::IBattleSaveHost {
   BenchBattle() {
     auto& stores = vorrak::levelStores();
     for (const char* faction : {"red", "blue"}) stores.factions[faction].id = faction;
-    stores.units.resize(1);
+    stores.units = std::vector<vorrak::UnitData>(1);
     stores.units[0].id = "soldier";
     m_level = std::make_shared<vorrak::LevelData>();
     m_map = gxbench::makeBenchMap(*m_level, kSize);

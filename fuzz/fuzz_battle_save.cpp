@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "GxDirector.h"
 #include "ProfileFuzzSupport.h"
 #include "base/GxArray.h"
 #include "base/GxAutoreleasePool.h"
@@ -18,7 +19,6 @@
 #include "data/SaveGames.h"
 #include "data/UnitData.h"
 #include "map/HexMap.h"
-#include "nodes/GxDirector.h"
 #include "units/Unit.h"
 #include "units/UnitFactory.h"
 
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   gx::GxDirector::sharedDirector();
   vorrak::LevelStores& stores = vorrak::levelStores();
   stores.tileTypes.resize(1);
-  stores.units.resize(2);
+  stores.units = std::vector<vorrak::UnitData>(2);
   stores.units[0].id = "soldier";
   stores.units[1].id = "tower";
   s_level = std::make_shared<vorrak::LevelData>();

@@ -358,5 +358,16 @@ TEST_F(BattleSaveTest, TheHealthRefillFillsOnlyLivingUnitsOfPeople) {
   EXPECT_EQ(Unit::findById(2)->getResource(0), 5);
 }
 
+TEST_F(BattleSaveTest, TheFuzzSeedIsAWholeBattleOfTheFuzzLevel) {
+  auto fuzzLevel = std::make_shared<LevelData>();
+  fuzzLevel->levelId = "fuzz_level";
+  levelStores().levels.push_back(fuzzLevel);
+  const BattleSaveFile file = BattleSave::loadFile(std::string(VORRAK_SOURCE_DIR) + "/fuzz/corpus/battle_save/v3_units.sav");
+  ASSERT_TRUE(file.root);
+  EXPECT_EQ(file.units.size(), 3u);
+  EXPECT_EQ(file.record.tooltipInfos.size(), 1u);
+  EXPECT_TRUE(file.record.questPanelShown);
+}
+
 }  // namespace
 }  // namespace vorrak::test
