@@ -78,7 +78,11 @@ std::unique_ptr<ArenaHandler> ArenaHandler::fromDataChunk(IArenaBattle& battle, 
   std::unique_ptr<ArenaHandler> handler = create(battle, tablePath, rewards);
   if (!handler) return nullptr;
   handler->m_phase = static_cast<Phase>(phase);
-  handler->m_waveIndex = waveIndex < handler->getWaveCount() ? waveIndex : 0;
+  if (waveIndex > handler->getWaveCount()) {
+    gx::engineLog("ArenaHandler: refused an arena record at wave %d of %d", waveIndex, handler->getWaveCount());
+    return nullptr;
+  }
+  handler->m_waveIndex = waveIndex;
   handler->m_wavesDone = wavesDone;
   handler->m_turnsInWave = turnsInWave;
   handler->m_partyLost = partyLost;
@@ -142,6 +146,8 @@ int ArenaHandler::levelAfter(int waves) const {
 }
 
 void ArenaHandler::startNextWave() {
+  // A restored run may stand past its last row; only the end of a wave moves it on.
+  if (m_waveIndex >= getWaveCount()) return;
   const Wave& wave = m_waves[static_cast<size_t>(m_waveIndex)];
   if (m_endless) m_battle.setFixedDifficultyLevel(levelAfter(m_wavesDone));
   if (!wave.questFile.empty()) m_battle.startWaveQuests(m_directory + "/" + wave.questFile);

@@ -143,6 +143,8 @@ TEST_F(ArenaHandlerTest, AThreeRowTableEndsWithOneLevelWonResult) {
   fightWave();
   fightWave();
   EXPECT_EQ(handler->getPhase(), ArenaHandler::kWon);
+  DataChunk* won = handler->toDataChunk();
+  EXPECT_EQ(ArenaHandler::fromDataChunk(*this, won, &rewards)->toDataChunk()->getPayload(), won->getPayload());
   send(kMsgArenaNextWave);
   send(kMsgTurnStartComplete);
   // The tower dies in the first clearing: one enemy kill.
