@@ -83,7 +83,8 @@ void CameraMoveQueue::forceMoveCamera(CameraMoveData* move) {
   steps->addObject(solvane::LambdaAction::create([this] { holdBlock(m_sequenceBlockHeld); }));
   const std::string name = move->name;
   steps->addObject(solvane::LambdaAction::create([name] { dispatchName(kMsgGameScene195.value, name); }));
-  steps->addObject(m_stage.createMoveAction(move->target, move->movementTime));
+  gx::GxFiniteTimeAction* travel = m_stage.createMoveAction(move->target, move->movementTime);
+  steps->addObject(travel ? travel : gx::GxDelayTime::create(move->movementTime));
   if (move->radius >= 0) {
     steps->addObject(solvane::LambdaAction::create([this, move] { m_stage.revealArea(move->target, move->radius); }));
   }
