@@ -69,6 +69,8 @@ TEST_F(BattleQuestResultsTest, AFactionChangeHandsLivingUnitsToTheFactionsFirstP
   EXPECT_TRUE(turncoat->hasChangedFaction());
   BattleQuestResults::setFaction("traitor", "green", false);
   EXPECT_EQ(turncoat->getPlayer(), nullptr) << "no player has the faction";
+  // An ownerless unit holds itself; an owner again lets the battle's end release it.
+  BattleQuestResults::setFaction("traitor", "blue", false);
 }
 
 TEST_F(BattleQuestResultsTest, SelectionFindsAHeroByNameOrDefinition) {
