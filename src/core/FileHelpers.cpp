@@ -139,4 +139,17 @@ std::vector<std::string> listSubdirectories(const std::string& directory) {
   return listEntries(directory, EntryKind::Directory);
 }
 
+bool isPlainRelativePath(const std::string& path) {
+  if (path.empty() || path.find('\\') != std::string::npos || path.find('\0') != std::string::npos) return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 }  // namespace vorrak

@@ -33,6 +33,10 @@ bool removeFile(const std::string& path);
 /// Removes a directory with its files and sub-directories; true when the directory itself went.
 bool removeDirectory(const std::string& path);
 
+/// True for a relative path that stays below its folder: not empty, no leading '/', no '\\',
+/// no empty, "." or ".." part. Names read from saves pass it before they reach the file system.
+bool isPlainRelativePath(const std::string& path);
+
 /// Full paths of the regular files in a directory, in the order the system lists them.
 std::vector<std::string> listFiles(const std::string& directory);
 /// Full paths of the sub-directories, in the order the system lists them.

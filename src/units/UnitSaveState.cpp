@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "base/GxLog.h"
+#include "core/ChunkPayloadReader.h"
 #include "core/ChunkTypes.h"
 
 namespace vorrak {
@@ -11,42 +12,6 @@ namespace vorrak {
 namespace {
 
 constexpr int kSavedResources = 6;
-
-/// Reads a chunk's payload and knows how much of it remains, so that no count read from it can
-/// claim more items than the bytes left could hold.
-class PayloadReader {
- public:
-  explicit PayloadReader(const std::string& payload)
-      : m_buffer(payload, std::ios_base::in), m_stream(DataChunkInputStream::create(&m_buffer)) {}
-
-  int32_t readInt() { return m_stream->readInt(); }
-  int16_t readShort() { return m_stream->readShort(); }
-  float readFloat() { return m_stream->readFloat(); }
-  std::string readString() { return m_stream->readString(); }
-  void readProgress(AbilityProgress& progress) { progress.read(*m_stream); }
-
-  /// A count of items of at least `itemBytes` each; 0, failing the read, when it is negative or
-  /// the rest of the payload cannot hold that many.
-  int32_t readCount(size_t itemBytes, const char* what) {
-    const int32_t count = readInt();
-    if (failed()) return 0;
-    const auto remaining = static_cast<size_t>(std::max<std::streamsize>(m_buffer.in_avail(), 0));
-    if (count < 0 || static_cast<size_t>(count) > remaining / itemBytes) {
-      m_problem = std::string("a count of ") + std::to_string(count) + " " + what + " in " +
-                  std::to_string(remaining) + " bytes";
-      return 0;
-    }
-    return count;
-  }
-
-  bool failed() const { return !m_problem.empty() || m_stream->hasFailed(); }
-  std::string describeProblem() const { return m_problem.empty() ? "the record ends early" : m_problem; }
-
- private:
-  std::stringbuf m_buffer;
-  DataChunkInputStream* m_stream;  ///< autoreleased
-  std::string m_problem;
-};
 
 }  // namespace
 
@@ -111,7 +76,7 @@ DataChunk* UnitSaveState::toDataChunk() const {
 
 bool UnitSaveState::fromDataChunk(DataChunk* chunk) {
   if (!chunk) return false;
-  PayloadReader in(chunk->getPayload());
+  ChunkPayloadReader in(chunk->getPayload());
   skin = in.readString();
   actorId = in.readInt();
   dataIndex = in.readInt();
@@ -144,7 +109,7 @@ bool UnitSaveState::fromDataChunk(DataChunk* chunk) {
   }
   // An ability progress is at least an empty id, a level and flags.
   abilities.assign(static_cast<size_t>(in.readCount(12, "abilities")), AbilityProgress());
-  for (AbilityProgress& progress : abilities) in.readProgress(progress);
+  for (AbilityProgress& progress : abilities) progress.read(in.stream());
   cooldowns.clear();
   const int32_t cooldownCount = in.readCount(8, "cooldowns");
   for (int32_t i = 0; i < cooldownCount && !in.failed(); ++i) {
@@ -156,7 +121,7 @@ bool UnitSaveState::fromDataChunk(DataChunk* chunk) {
     buff.buffId = in.readString();
     buff.sourceActorId = in.readInt();
     buff.remainingTurns = in.readInt();
-    in.readProgress(buff.progress);
+    buff.progress.read(in.stream());
   }
   wantsToTalk = in.readShort() != 0;
   deathCount = in.readShort();

@@ -92,4 +92,17 @@ TEST(FileHelpersTest, ListsAndRemovesTrees) {
   EXPECT_FALSE(isDirectory(folder.file("d")));
 }
 
+TEST(FileHelpersTest, PlainRelativePathsStayBelowTheirFolder) {
+  const std::pair<const char*, bool> rows[] = {
+      {"quest.lua", true},  {"sub/quest.lua", true}, {"", false},          {"/etc/passwd", false},
+      {"../x.lua", false},  {"a/../../x", false},    {"a/..", false},      {"a//b", false},
+      {"a\\b", false},      {"./x", false},          {"x/", false},        {"..", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.first);
+    EXPECT_EQ(vorrak::isPlainRelativePath(row.first), row.second);
+  }
+  EXPECT_FALSE(vorrak::isPlainRelativePath(std::string("a\0b", 3)));
+}
+
 }  // namespace

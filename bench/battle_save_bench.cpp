@@ -1,0 +1,153 @@
+// A battle save and its restore: 30 units (15 a side, each with its empathy and its two
+// influence grids filled by a turn start) on a 40 × 40 map. BM_BattleSave builds the battle's
+// tree and writes it to a file as the scene's autosave does (the profile's own save, which
+// follows it, is not measured); BM_BattleRestore reads that file back, checks it and restores
+// map and units through the battle save (players stay, as the bench has no scene to rebuild).
+// Reported beside them: the file's size in bytes.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "GxBenchMap.h"
+#include "base/GxArray.h"
+#include "base/GxAutoreleasePool.h"
+#include "battle/BattleSave.h"
+#include "battle/Utility.h"
+#include "core/ActorObject.h"
+#include "core/Blackboard.h"
+#include "core/FileHelpers.h"
+#include "core/GameEventDispatcher.h"
+#include "core/GameMessages.h"
+#include "core/MessageTypes.h"
+#include "core/NeutralPlayer.h"
+#include "core/RandomGenerator.h"
+#include "units/Unit.h"
+#include "units/UnitFactory.h"
+#include "units/UnitServices.h"
+
+namespace {
+
+constexpr int kSize = 40;
+constexpr int kUnitsPerSide = 15;
+
+/// The battle the bench saves and restores: one map, two players, the factory's units.
+class BenchBattle : public vorrak::IBattleSaveHost {
+ public:
+  BenchBattle() {
+    auto& stores = vorrak::levelStores();
+    for (const char* faction : {"red", "blue"}) stores.factions[faction].id = faction;
+    stores.units = std::vector<vorrak::UnitData>(1);
+    stores.units[0].id = "soldier";
+    m_level = std::make_shared<vorrak::LevelData>();
+    m_map = gxbench::makeBenchMap(*m_level, kSize);
+    m_level->levelId = "bench";
+    stores.levels.push_back(m_level);
+    gx::GxArray* players = gx::GxArray::create();
+    vorrak::Utility::getBlackboard()->setObject(vorrak::kKeyPlayerList, players);
+    for (const char* faction : {"red", "blue"}) {
+      vorrak::NeutralPlayer* player = vorrak::NeutralPlayer::create(faction, faction);
+      players->addObject(player);
+      m_players.push_back(player);
+    }
+    vorrak::RandomGenerator random(51);
+    for (int i = 0; i < 2 * kUnitsPerSide; ++i) {
+      vorrak::UnitFactory::getInstance()->spawnUnit(vorrak::ActorObject::nextId(), 0, "u" + std::to_string(i),
+                                                    i < kUnitsPerSide ? "red" : "blue",
+                                                    2 + random.nextInt(kSize - 4), 2 + random.nextInt(kSize - 4),
+                                                    -1, "", 1);
+    }
+    for (vorrak::Player* player : m_players) {
+      const vorrak::PlayerMessage turnStarted(vorrak::kMsgTurnStarted, -1, 0, player);
+      vorrak::GameEventDispatcher::getInstance()->dispatch(&turnStarted);
+    }
+    m_record.levelId = "bench";
+  }
+  ~BenchBattle() override {
+    dropUnits();
+    vorrak::Unit::clearRegistry();
+    vorrak::ActorObject::resetRegistry();
+    vorrak::Utility::resetBlackboard();
+    m_map->cleanup();
+    m_map->release();
+    vorrak::levelStores().levels.clear();
+    vorrak::levelStores().units.clear();
+    vorrak::levelStores().factions.clear();
+  }
+
+  void describe(vorrak::BattleSaveRecord& record) override { record = m_record; }
+  std::vector<vorrak::DataChunk*> savePlayers() override {
+    std::vector<vorrak::DataChunk*> chunks;
+    for (vorrak::Player* player : m_players) chunks.push_back(player->save());
+    return chunks;
+  }
+  vorrak::DataChunk* savePart(uint16_t type) override {
+    return type == vorrak::kHexMapChunk ? m_map->save() : nullptr;
+  }
+  bool beginRestore(const vorrak::BattleSaveRecord&) override {
+    dropUnits();
+    return true;
+  }
+  void restorePlayer(vorrak::DataChunk*) override {}
+  void restorePart(uint16_t type, vorrak::DataChunk* chunk) override {
+    if (type == vorrak::kHexMapChunk && chunk) m_map->load(*chunk);
+  }
+  void finishRestore(const vorrak::BattleSaveRecord&, vorrak::Unit*) override {}
+
+ private:
+  void dropUnits() {
+    const std::vector<vorrak::Unit*> units = vorrak::UnitFactory::getInstance()->getBattleUnits();
+    for (vorrak::Unit* unit : units) vorrak::UnitFactory::getInstance()->removeUnit(unit);
+  }
+
+  vorrak::LevelData::Handle m_level;
+  vorrak::HexMap* m_map;
+  std::vector<vorrak::Player*> m_players;  ///< held by "player.list"
+  vorrak::BattleSaveRecord m_record;
+};
+
+std::string benchFolder() {
+  static std::string folder;
+  if (folder.empty()) {
+    std::string pattern = "/tmp/battle-save-bench-XXXXXX";
+    if (mkdtemp(pattern.data())) folder = pattern;
+  }
+  return folder;
+}
+
+void BM_BattleSave(benchmark::State& state) {
+  vorrak::UnitServices::install(nullptr);
+  BenchBattle battle;
+  vorrak::BattleSave save(battle);
+  const std::string path = benchFolder() + "/battle.sav";
+  for (auto _ : state) {
+    vorrak::DataChunk::saveToFile(save.buildRoot(), path);
+    gx::GxAutoreleasePoolStack::sharedStack()->pop();
+  }
+  std::string bytes;
+  vorrak::readWholeFile(path, bytes);
+  state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+
+void BM_BattleRestore(benchmark::State& state) {
+  vorrak::UnitServices::install(nullptr);
+  BenchBattle battle;
+  vorrak::BattleSave save(battle);
+  const std::string path = benchFolder() + "/restore.sav";
+  vorrak::DataChunk::saveToFile(save.buildRoot(), path);
+  for (auto _ : state) {
+    if (!save.restore(vorrak::BattleSave::loadFile(path))) state.SkipWithError("the restore failed");
+    gx::GxAutoreleasePoolStack::sharedStack()->pop();
+  }
+  state.counters["units"] = static_cast<double>(vorrak::UnitFactory::getInstance()->getBattleUnits().size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_BattleSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleRestore)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
