@@ -66,6 +66,12 @@ AiPlayer::~AiPlayer() {
   for (Unit* unit : m_deferredUnits) unit->release();
 }
 
+void AiPlayer::cleanup() {
+  unscheduleStep();
+  dropCalculator();
+  Player::cleanup();
+}
+
 DataChunk* AiPlayer::save() { return saveAs(kAiPlayerChunk); }
 
 void AiPlayer::registerForMessages() {
@@ -75,11 +81,12 @@ void AiPlayer::registerForMessages() {
     int priority;
   };
   const Registration registrations[] = {
-      {kMsgUnsent61, 0},          {kMsgMovementEnded, 0}, {kMsgProcHandler45, 0},  {kMsgGameOver, 0},
-      {kMsgGiveUp, 0},            {kMsgAiMayAct, 100},    {kMsgUnitCreated, 0},    {kMsgAbilityStarted, 0},
-      {kMsgAbilityEnded, 0},      {kMsgProcHandler128, 0}, {kMsgUnsent144, 0},
+      {kMsgUnsent61, 0},     {kMsgMovementEnded, 0},  {kMsgProcHandler45, 0}, {kMsgGameOver, 0},
+      {kMsgGiveUp, 0},       {kMsgAiMayAct, 100},     {kMsgUnitCreated, 0},   {kMsgAbilityStarted, 0},
+      {kMsgAbilityEnded, 0}, {kMsgProcHandler128, 0}, {kMsgUnsent144, 0},
   };
-  for (const Registration& registration : registrations) bus()->addReceiver(this, registration.type, registration.priority);
+  for (const Registration& registration : registrations)
+    bus()->addReceiver(this, registration.type, registration.priority);
 }
 
 void AiPlayer::handleEvent(const Message& message) {
@@ -91,7 +98,8 @@ void AiPlayer::handleEvent(const Message& message) {
       onEnter();
       return;
     case kMsgTurnStarted:
-      if (named == this) Utility::getBlackboard()->setFloat(kKeyAnimationSpeed, m_showMoves ? profileAnimationSpeed() : 0.0f);
+      if (named == this)
+        Utility::getBlackboard()->setFloat(kKeyAnimationSpeed, m_showMoves ? profileAnimationSpeed() : 0.0f);
       return;
     case kMsgAiMayAct:
       if (named != this || m_stopped) return;
@@ -114,6 +122,8 @@ void AiPlayer::handleEvent(const Message& message) {
     case kMsgGameOver:
     case kMsgGiveUp:
       m_stopped = true;
+      // The worker must be done with the battle before the scene tears it down.
+      dropCalculator();
       onExit();
       return;
     case kMsgProcHandler45:
@@ -172,6 +182,10 @@ bool AiPlayer::performNextAction() {
       return;
     }
     AiPlayer* player = *alive;
+    if (player->m_stopped) {
+      gx::engineLog("AiPlayer: dropped a plan of %zu actions that came back after the battle ended", plan.size());
+      return;
+    }
     // A calculator dropped since (a new turn) took its plan's hold on the bus with it.
     if (generation != player->m_generation) {
       gx::engineLog("AiPlayer: dropped a plan of %zu actions that came back after its turn was over", plan.size());
@@ -179,10 +193,6 @@ bool AiPlayer::performNextAction() {
     }
     player->m_planPending = false;
     player->releaseBus();
-    if (player->m_stopped) {
-      gx::engineLog("AiPlayer: dropped a plan of %zu actions that came back after the battle ended", plan.size());
-      return;
-    }
     player->onActionsComputed(plan);
   });
   return true;
@@ -294,15 +304,15 @@ std::set<Coordinate> AiPlayer::collectCastTargets(const PlannedActionData& actio
   Unit* caster = action.unit;
   const std::vector<Coordinate> occupied = caster->getOccupiedTiles();
   const int range = action.ability->range.getInt(caster, nullptr, caster->getAbilityProgress(action.ability));
-  const std::set<Coordinate> inSight = Utility::filterTilesInLineOfSight(
-      kTileModeAbilityLine, occupied, collectTilesInRange(occupied, range), false);
+  const std::set<Coordinate> inSight =
+      Utility::filterTilesInLineOfSight(kTileModeAbilityLine, occupied, collectTilesInRange(occupied, range), false);
   std::set<Coordinate> targets;
   HexMap* map = getMap();
   for (const Coordinate& position : inSight) {
     HexTile* tile = map ? map->getTile(position) : nullptr;
     Unit* standing = tile ? tile->getUnit() : nullptr;
-    if (standing && isValidTarget(caster, standing, action.ability->targetRelation, nullptr,
-                                  action.ability->targetsDeadUnits)) {
+    if (standing &&
+        isValidTarget(caster, standing, action.ability->targetRelation, nullptr, action.ability->targetsDeadUnits)) {
       targets.insert(standing->getTilePosition());
     }
   }

@@ -37,6 +37,8 @@ class AiPlayer : public Player {
   /// Stops and joins the planner, then lets the bus go.
   ~AiPlayer() override;
 
+  /// Stops the steps and joins the planner, so nothing reads the battle once it is torn down.
+  void cleanup() override;
   void registerForMessages() override;
   void handleEvent(const Message& message) override;
   DataChunk* save() override;

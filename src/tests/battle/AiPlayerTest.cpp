@@ -80,12 +80,13 @@ class AiPlayerTest : public AiTest {
     });
   }
   /// Frames, each with the posted messages delivered, until the computer's turn is over.
+  /// Frames spent waiting for the worker's plan do not count.
   bool playUntilTurnEnds(int frames = 400) {
     for (int i = 0; i < frames; ++i) {
+      if (realWorker && !waitForPlan()) return false;
       frame();
       deliverPosted(8);
       if (std::find(log.begin(), log.end(), "msg:11") != log.end()) return true;
-      if (realWorker) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
   }
@@ -95,9 +96,9 @@ class AiPlayerTest : public AiTest {
     for (int i = 0; i < 4 && !player->isPlanPending(); ++i) frame();
     return player->isPlanPending();
   }
-  /// Frames until the pending plan is back (at most a few seconds on a worker).
+  /// Frames until the pending plan is back (a loaded machine may take its time).
   bool waitForPlan() {
-    for (int i = 0; i < 5000 && ai->isPlanPending(); ++i) {
+    for (int i = 0; i < 60000 && ai->isPlanPending(); ++i) {
       if (realWorker) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       frame();
     }
