@@ -54,7 +54,7 @@ TEST(ContentCompilerTest, TheContentSetLoadsIntoPlayableLevels) {
   EXPECT_EQ(12, tutorial.getWidth());
   EXPECT_EQ(10, tutorial.getHeight());
   EXPECT_TRUE(tutorial.unlocked);
-  EXPECT_EQ(5u, tutorial.getUnitPlacements().size());
+  EXPECT_EQ(7u, tutorial.getUnitPlacements().size());
   const LevelData& ford = *db.stores.levels[1];
   EXPECT_EQ(24, ford.getWidth());
   EXPECT_EQ(18, ford.getHeight());
