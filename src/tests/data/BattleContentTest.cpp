@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ContentCompiler.h"
+#include "LevelDatabaseTestSupport.h"
 #include "data/LanguageParser.h"
 #include "data/LevelRecordFields.h"
 #include "files/GxFileUtils.h"
@@ -18,7 +19,7 @@ namespace vorrak {
 namespace {
 
 /// Every string and string list of a record by field name, through the record's field lists.
-class FieldCollector {
+class FieldCollector : public test::SkippingFieldVisitor {
  public:
   std::map<std::string, std::set<std::string>> values;
 
@@ -39,36 +40,6 @@ class FieldCollector {
   void effects(const char*, const EffectList& list) {
     for (const auto& effect : list) fields::visitEffect(*this, static_cast<const Effect&>(*effect));
   }
-  template <class... A>
-  void i32(A&&...) {}
-  template <class... A>
-  void flag(A&&...) {}
-  template <class... A>
-  void byteFlag(A&&...) {}
-  template <class... A>
-  void formula(A&&...) {}
-  template <class... A>
-  void formulaMap(A&&...) {}
-  template <class... A>
-  void lowByte(A&&...) {}
-  template <class... A>
-  void f32(A&&...) {}
-  template <class... A>
-  void intList(A&&...) {}
-  template <class... A>
-  void wide(A&&...) {}
-  template <class... A>
-  void auras(A&&...) {}
-  template <class... A>
-  void abilities(A&&...) {}
-  template <class... A>
-  void family(A&&...) {}
-  template <class... A>
-  void intViaFloat(A&&...) {}
-  template <class... A>
-  void intMap(A&&...) {}
-  template <class... A>
-  void colours(A&&...) {}
 };
 
 struct Content {
@@ -135,7 +106,7 @@ class BattleContentTest : public ::testing::Test {
     unsigned long size = 0;
     const std::string path = std::string(VORRAK_SOURCE_DIR) + "/content/l10n/" + language;
     unsigned char* data = gx::GxFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size);
-    LanguageParserOSXStrings::parseText(reinterpret_cast<const char*>(data), size,
+    zqutil::LanguageParserOSXStrings::parseText(reinterpret_cast<const char*>(data), size,
                                         [&keys](const std::string& key, const std::string&) { keys.insert(key); });
     delete[] data;
     return keys;

@@ -78,7 +78,7 @@ TEST(ContentCompilerTest, CopiesScaleTheDatabase) {
   EXPECT_EQ(3 * once.database.units->size(), thrice.database.units->size());
   EXPECT_EQ(3 * once.database.campaigns->size(), thrice.database.campaigns->size());
   EXPECT_NE(nullptr, &thrice.database.units->back());
-  EXPECT_EQ("ashen_bone_colossus~2", thrice.database.units->back().id);
+  EXPECT_EQ(once.database.units->back().id + "~2", thrice.database.units->back().id);
 }
 
 TEST(ContentCompilerTest, WritesAllFilesOrNone) {
