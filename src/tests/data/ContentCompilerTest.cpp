@@ -69,6 +69,28 @@ TEST(ContentCompilerTest, TheContentSetLoadsIntoPlayableLevels) {
   bool multiTile = false;
   for (const UnitData& unit : db.stores.units) multiTile = multiTile || unit.footprint.size() > 1;
   EXPECT_TRUE(multiTile);
+  // The map's crate reaches the battle with every property where the object reads it.
+  const InteractableObjectData* crate = nullptr;
+  for (const auto& layer : ford.getLayers()) {
+    const auto* objects = layer->getObjects();
+    for (size_t i = 0; objects && i < objects->size(); ++i) {
+      const auto* object = dynamic_cast<const InteractableObjectData*>((*objects)[i].get());
+      if (object && object->text2 == "supply_crate") crate = object;
+    }
+  }
+  ASSERT_NE(nullptr, crate);
+  EXPECT_EQ("objects/crate.json", crate->name);
+  EXPECT_EQ("standard", crate->skin);
+  EXPECT_EQ("Crate.lua", crate->scriptFile);
+  EXPECT_EQ(3, crate->value1);  // tap to activate
+  EXPECT_EQ(2, crate->value2);  // starts normal
+  EXPECT_EQ(1, crate->value3);  // rewards once
+  EXPECT_EQ(1, crate->value5);
+  EXPECT_EQ("potion", crate->text3);
+  EXPECT_EQ("ford_crate", crate->text7);
+  EXPECT_EQ(InteractableObjectData::kDefaultIcon, crate->iconName);
+  EXPECT_EQ(3, crate->tileColumn);
+  EXPECT_EQ(17 - 11, crate->tileRow);  // Tiled's row 11 counted from the bottom
 }
 
 TEST(ContentCompilerTest, CopiesScaleTheDatabase) {
