@@ -89,8 +89,10 @@ void TooltipLayer::onTooltipClosed(TooltipNode* tooltip) {
 }
 
 void TooltipLayer::update(float dt) {
-  // A copy: removing a tooltip dispatches 202, whose receivers may change the list.
-  std::vector<TooltipNode*> shown = m_tooltips;
+  // A copy: removing a tooltip dispatches 202, whose receivers may change the list. The copy's
+  // storage is kept, so a steady frame allocates nothing.
+  std::vector<TooltipNode*>& shown = m_updating;
+  shown.assign(m_tooltips.begin(), m_tooltips.end());
   for (TooltipNode* tooltip : shown) tooltip->retain();
   for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
     TooltipNode* tooltip = *it;
@@ -100,6 +102,7 @@ void TooltipLayer::update(float dt) {
     if (tooltip->advanceTimeout(dt) && !tooltip->hasFlag(TooltipNode::kSurvivesTimeout)) removeTooltip(tooltip);
   }
   for (TooltipNode* tooltip : shown) tooltip->release();
+  shown.clear();
 }
 
 void TooltipLayer::onEnter() {

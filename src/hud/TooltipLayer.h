@@ -44,6 +44,7 @@ class TooltipLayer : public gx::GxLayer, public solvane::DefaultRGBAProtocol, pu
   void onTooltipClosed(TooltipNode* tooltip);
 
   std::vector<TooltipNode*> m_tooltips;  ///< retained, in display order
+  std::vector<TooltipNode*> m_updating;  ///< the frame's copy of m_tooltips, its storage kept
   gx::GxNode* m_tooltipParent = nullptr;
 };
 
