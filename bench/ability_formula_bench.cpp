@@ -5,29 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "GxDirector.h"
-#include "base/GxAutoreleasePool.h"
+#include "GameLuaBenchSupport.h"
 #include "data/AbilityFormula.h"
-#include "files/GxFileUtils.h"
-#include "files/GxFileUtilsLinux.h"
-#include "lua/GxLuaEngine.h"
 
 namespace {
 
-// The engine with the game's Lua modules found in the build's resources, once per process.
-void setUpLua() {
-  static bool ready = false;
-  if (ready) return;
-  gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
-  gx::GxFileUtils::purgeFileUtils();
-  gx::GxDirector::sharedDirector();
-  gx::GxLuaEngine::sharedEngine()->retain();
-  gx::GxAutoreleasePoolStack::sharedStack()->pop();
-  ready = true;
-}
-
 void evaluate(benchmark::State& state, const char* expression, bool cached) {
-  setUpLua();
+  vorrakbench::setUpGameLua();
   const vorrak::AbilityFormula formula(expression);
   vorrak::AbilityFormula::setCompiledCacheEnabled(cached);
   int level = 0;

@@ -28,6 +28,17 @@ if(GX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer, in a build of its own (tools/dev tsan): the computer player's planner reads the
+# battle on a worker thread while the main thread runs frames.
+option(GX_SANITIZE_THREAD "Build with ThreadSanitizer instead of the other sanitizers" OFF)
+if(GX_SANITIZE_THREAD)
+  if(GX_SANITIZE)
+    message(FATAL_ERROR "GX_SANITIZE_THREAD cannot be combined with GX_SANITIZE or GX_BUILD_FUZZ")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # Some packages' flags bring -pthread, and a precompiled header serves only sources compiled with
 # the same thread setting: every source gets it.
 add_compile_options(-pthread)

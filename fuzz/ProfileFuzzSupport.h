@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "base/GxAutoreleasePool.h"
 #include "data/PlayerProfile.h"
@@ -47,6 +48,18 @@ inline void setUp() {
 inline void writeInput(const std::string& path, const uint8_t* data, size_t size) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
+}
+
+/// The input's parts between the lines "--", for targets that feed several records.
+inline std::vector<std::string> splitParts(const std::string& bytes) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t found = bytes.find("--\n"); found != std::string::npos; found = bytes.find("--\n", start)) {
+    parts.push_back(bytes.substr(start, found - start));
+    start = found + 3;
+  }
+  parts.push_back(bytes.substr(start));
+  return parts;
 }
 
 /// A profile read from the save files as they are now.

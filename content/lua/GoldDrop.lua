@@ -1,13 +1,13 @@
--- Coins on the ground: the unit that moves onto them takes value 0 gold (a random heap when
--- value 0 is empty) and the coins vanish.
+-- Gold a slain enemy or a script left on the map. A tap collects it: custom value 0 holds the
+-- amount.
 
 function GoldDrop_onInteraction()
-  local coins = InteractableObject:getCurrentObject()
-  if coins:getState() ~= 0 then
-    return
-  end
-  local amount = tonumber(coins:getCustomValue(0)) or ScriptManager:getRandomGoldValue()
-  coins:trigger()
-  ScriptManager:gainGold(amount, true)
-  coins:disappear()
+  InteractableObject:getCurrentObject():setState(1)
+end
+
+function GoldDrop_onReward()
+  local gold = InteractableObject:getCurrentObject()
+  ScriptManager:gainGold(tonumber(gold:getCustomValue(0)) or 0, true)
+  gold:showAnimation(1)
+  gold:disappear()
 end

@@ -1,16 +1,18 @@
--- A potion on the ground: the unit that moves onto it takes it into the inventory, a health
--- potion or, when value 0 is "mana", a mana potion; then it vanishes.
+-- A potion a slain enemy left on the map. A tap takes it into the inventory: custom value 0 is
+-- "1" for a health potion and "2" for a mana potion.
 
 function Potion_onInteraction()
+  InteractableObject:getCurrentObject():setState(1)
+end
+
+function Potion_onReward()
   local potion = InteractableObject:getCurrentObject()
-  if potion:getState() ~= 0 then
-    return
-  end
-  potion:trigger()
-  if potion:getCustomValue(0) == "mana" then
+  if potion:getCustomValue(0) == "2" then
     ScriptManager:gainManaPotion(true)
+    potion:showAnimation(3)
   else
     ScriptManager:gainHealthPotion(true)
+    potion:showAnimation(2)
   end
   potion:disappear()
 end

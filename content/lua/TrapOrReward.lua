@@ -1,27 +1,32 @@
--- Hidden under a trapdoor: value 0 "trap" springs spikes on the unit that steps on it (the
--- ability "spring_trap" at level value 1 / 10, at least 1), "reward" gives it value 1 gold.
--- Either way it acts once.
+-- A chest that holds a reward, or a trap. Opening it (a unit ends its move beside it) either
+-- grants the reward or springs the trap on the chest's tile.
+--   custom value 0: the ability the trap casts ("" for a chest that holds a reward)
+--   custom value 1: the ability's level (default 1)
+--   custom value 2: the gold it holds (default: the battle's random gold)
+--   custom value 3: a global flag it sets when opened ("" for none)
+-- While the flag "chests.sealed" is set no chest can be opened.
 
 function TrapOrReward_canInteract()
-  return InteractableObject:getCurrentObject():getState() == 0
+  return not ScriptManager:getGlobalFlag("chests.sealed")
 end
 
 function TrapOrReward_onInteraction()
-  local object = InteractableObject:getCurrentObject()
-  if object:getState() ~= 0 then
-    return
-  end
-  object:trigger()
-  if object:getCustomValue(0) == "trap" then
-    local x, y = object:getPosition()
-    local level = math.max(1, math.floor((tonumber(object:getCustomValue(1)) or 10) / 10))
-    object:castAbilityOnTile("spring_trap", level, x, y)
-  end
+  InteractableObject:getCurrentObject():setState(1)
 end
 
 function TrapOrReward_onReward()
-  local object = InteractableObject:getCurrentObject()
-  if object:getCustomValue(0) == "reward" then
-    ScriptManager:gainGold(tonumber(object:getCustomValue(1)) or 25, true)
+  local chest = InteractableObject:getCurrentObject()
+  local trap = chest:getCustomValue(0)
+  if trap ~= "" then
+    local x, y = chest:getPosition()
+    chest:castAbilityOnTile(trap, tonumber(chest:getCustomValue(1)) or 1, x, y)
+  else
+    ScriptManager:gainGold(tonumber(chest:getCustomValue(2)) or ScriptManager:getRandomGoldValue(), true, true)
+    ScriptManager:gainXP(25)
+  end
+  local flag = chest:getCustomValue(3)
+  if flag ~= "" then
+    ScriptManager:setGlobalFlag(flag, true)
   end
 end
+

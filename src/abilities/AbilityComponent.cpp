@@ -4,6 +4,7 @@
 #include "abilities/AbilityComponent.h"
 
 #include "GxDirector.h"
+#include "abilities/AbilityCastingComponent.h"
 #include "abilities/AbilityMessages.h"
 #include "abilities/AbilityServices.h"
 #include "abilities/CastArea.h"
@@ -103,7 +104,7 @@ void AbilityComponent::handleTask(const TaskData& task) {
       break;
     }
     case OBJECT_TASK_ABILITY_DROPPED:
-      AbilityServices::get().hideImpactPreview(m_hexMap, false);
+      if (AbilityCastingComponent* input = castingInput()) input->hideImpactPreview(false);
       break;
     case OBJECT_TASK_STATE_FLAGS_CHANGED:
       if (m_ownerUnit && !m_ownerUnit->canAct()) breakChanneling();
@@ -320,12 +321,16 @@ void AbilityComponent::breakChanneling() {
   GameEventDispatcher::getInstance()->dispatch(&broken);
 }
 
+AbilityCastingComponent* AbilityComponent::castingInput() const {
+  return m_hexMap ? m_hexMap->getAbilityCastingComponent() : nullptr;
+}
+
 void AbilityComponent::showImpactPreview(const AbilityCastingInfo& request) {
   if (!request.ability) return;
   CastTileSet tiles;
   CastUnitSet units;
   computeCastAreaForUnit(*request.ability, request.progress, m_ownerUnit, request.targetTiles, tiles, units);
-  AbilityServices::get().showImpactPreview(m_hexMap, tiles);
+  if (AbilityCastingComponent* input = castingInput()) input->showImpactPreview(tiles);
 }
 
 void AbilityComponent::saveChannel(UnitSaveState* state) {

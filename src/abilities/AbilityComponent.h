@@ -17,6 +17,7 @@ class GxNode;
 namespace vorrak {
 
 struct AbilityAnimationSpec;
+class AbilityCastingComponent;
 class ActorObject;
 class DataChunk;
 class HexMap;
@@ -88,6 +89,8 @@ class AbilityComponent : public Component {
   void applyChannelEffects(const AbilityTargetInfo& cast);
   void breakChanneling();
   void showImpactPreview(const AbilityCastingInfo& request);
+  /// The map's casting input, which draws the impact preview; null without one.
+  AbilityCastingComponent* castingInput() const;
   void saveChannel(UnitSaveState* state);
   void loadChannel(UnitSaveState* state);
   /// The owner's object, on which a cast's timing runs; the map without one.

@@ -103,9 +103,9 @@ float AbilityData::computeBenefit(Unit* caster, const AbilityTargetInfo& targets
 }
 
 std::map<int, int> AbilityData::predictResources(Unit* unit, ActorObject* caster,
-                                                 const AbilityTargetInfo& targets) const {
+                                                 const AbilityCastingInfo& cast) const {
   std::map<int, int> resources = unit->getResourceMap();
-  for (const auto& effect : effects) effect->predictResources(resources, unit, caster, targets);
+  for (const auto& effect : effects) effect->predictResources(resources, unit, caster, cast);
   return resources;
 }
 

@@ -1,5 +1,6 @@
 #include "abilities/AbilityServices.h"
 
+#include "battle/scripting/InteractableObject.h"
 #include "units/AttackAnimation.h"
 #include "units/UnitViewServices.h"
 
@@ -17,6 +18,18 @@ AbilityServices& AbilityServices::get() {
 void AbilityServices::install(AbilityServices* services) { s_installed = services; }
 
 bool AbilityServices::isActionHidden() { return UnitViewServices::get().isActionHidden(); }
+
+void AbilityServices::retainInteractable(InteractableObject* object) {
+  if (object) object->retain();
+}
+
+void AbilityServices::releaseInteractable(InteractableObject* object) {
+  if (object) object->release();
+}
+
+void AbilityServices::makeDisappear(InteractableObject* object) {
+  if (object) object->disappear();
+}
 
 MapObject* AbilityServices::createAttackAnimation(ActorObject* owner, int layer, const std::string& name,
                                                   const std::string& skeletonFile, const std::string& skin,

@@ -9,7 +9,6 @@
 namespace vorrak {
 
 class ActorObject;
-class HexMap;
 class InteractableObject;
 class MapObject;
 class Unit;
@@ -17,9 +16,9 @@ struct AbilityTarget;
 struct AbilityTargetInfo;
 
 /// What casts, procs and their visuals ask of battle parts that are built apart: the action
-/// recorder, the casting input's impact preview, the achievements, the interactable objects and
-/// the attack animations. The defaults answer as a battle without those parts would, and make
-/// real attack animations; a battle installs the full one, tests install doubles.
+/// recorder, the achievements, the interactable objects and the attack animations. The defaults
+/// answer as a battle without those parts would, and make real attack animations; a battle
+/// installs the full one, tests install doubles.
 class AbilityServices {
  public:
   virtual ~AbilityServices() = default;
@@ -36,19 +35,16 @@ class AbilityServices {
   /// A running replay is being skipped: no hit notices.
   virtual bool isSkippingReplay() { return false; }
 
-  // The map's casting input.
-  virtual void showImpactPreview(HexMap* map, const CastTileSet& tiles) {}
-  virtual void hideImpactPreview(HexMap* map, bool immediately) {}
-
   // Achievements.
   /// A cast has applied its effects; the caster is null when it is no unit.
   virtual void onCastFinished(Unit* caster, const std::vector<AbilityTarget>& targets) {}
   virtual void onTrapCast(ActorObject* caster, const AbilityTargetInfo& cast) {}
 
-  // Interactable objects waiting for the procs to end before they disappear.
-  virtual void retainInteractable(InteractableObject* object) {}
-  virtual void releaseInteractable(InteractableObject* object) {}
-  virtual void makeDisappear(InteractableObject* object) {}
+  // Interactable objects waiting for the procs to end before they disappear. The defaults
+  // retain, release and make the object disappear.
+  virtual void retainInteractable(InteractableObject* object);
+  virtual void releaseInteractable(InteractableObject* object);
+  virtual void makeDisappear(InteractableObject* object);
 
   // Attack animations: map objects that play one skeletal animation in a map direction. The
   // defaults are AttackAnimation's.

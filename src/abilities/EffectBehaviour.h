@@ -55,6 +55,9 @@ const EffectBehaviour* findDirectEffectBehaviour(int type);
 /// The behaviour of a passive effect's code (stat, armour, resistance, unit state); null for
 /// the other codes.
 const EffectBehaviour* findPassiveEffectBehaviour(int type);
+/// The behaviour of a summon effect's code (units of a spawn list, map objects); null for the
+/// other codes.
+const EffectBehaviour* findSummonEffectBehaviour(int type);
 
 }  // namespace vorrak
 

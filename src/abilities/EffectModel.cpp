@@ -14,7 +14,7 @@ namespace vorrak {
 
 namespace {
 
-/// The summon effects act through their own behaviour; until it is there, they do nothing.
+/// Codes outside the table do nothing; the factory makes no such record.
 class InertEffectBehaviour : public EffectBehaviour {
  public:
   bool canCrit(const Effect&) const override { return false; }
@@ -28,6 +28,7 @@ class InertEffectBehaviour : public EffectBehaviour {
 const EffectBehaviour& EffectBehaviour::of(const Effect& effect) {
   if (const EffectBehaviour* direct = findDirectEffectBehaviour(effect.getType())) return *direct;
   if (const EffectBehaviour* passive = findPassiveEffectBehaviour(effect.getType())) return *passive;
+  if (const EffectBehaviour* summon = findSummonEffectBehaviour(effect.getType())) return *summon;
   static const InertEffectBehaviour inert;
   return inert;
 }

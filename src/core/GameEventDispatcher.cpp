@@ -172,7 +172,7 @@ void GameEventDispatcher::post(const Message* message) {
 }
 
 void GameEventDispatcher::update(float delta) {
-  if (m_postQueue.empty()) return;
+  if (m_postQueue.empty() || m_holds > 0) return;
   const Message* message = m_postQueue.front();
   m_postQueue.pop_front();
   dispatch(message);

@@ -43,8 +43,19 @@ class GameEventDispatcher : public gx::GxObject {
   /// Queues a heap message and takes it over: delivered from a later update, then deleted.
   /// A refused message is deleted at once.
   void post(const Message* message);
-  /// Delivers the oldest posted message, at most one per call (one per frame).
+  /// Delivers the oldest posted message, at most one per call (one per frame), unless held.
   void update(float delta) override;
+
+  /// While held (holds are counted), posted messages wait in their queue; dispatch goes on.
+  /// The computer player holds the bus while its planner reads the battle on the worker thread,
+  /// and the battle's own per-frame script work waits while isHeld() answers true.
+  void holdPosts() { ++m_holds; }
+  /// Ends one hold; an unmatched end is ignored. (Not `release`: that would hide the object's
+  /// reference count.)
+  void releasePosts() {
+    if (m_holds > 0) --m_holds;
+  }
+  bool isHeld() const { return m_holds > 0; }
 
  private:
   struct ReceiverEntry {
@@ -73,6 +84,7 @@ class GameEventDispatcher : public gx::GxObject {
   std::map<int, std::vector<ReceiverEntry>> m_receivers;
   std::deque<const Message*> m_postQueue;  ///< owned
   int m_dispatchDepth = 0;
+  int m_holds = 0;
   std::vector<PendingChange> m_pendingChanges;
 };
 

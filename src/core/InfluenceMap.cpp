@@ -38,13 +38,16 @@ InfluenceMap InfluenceMap::product(const InfluenceMap& other) const {
   return result;
 }
 
-InfluenceMap InfluenceMap::normalized() const {
-  InfluenceMap result(*this);
+void InfluenceMap::normalize() {
   float largest = 0.0f;
   for (float cell : m_cells) largest = std::max(largest, cell);
-  if (largest > 0.0f) {
-    for (float& cell : result.m_cells) cell /= largest;
-  }
+  if (!(largest > 0.0f)) return;
+  for (float& cell : m_cells) cell /= largest;
+}
+
+InfluenceMap InfluenceMap::normalized() const {
+  InfluenceMap result(*this);
+  result.normalize();
   return result;
 }
 
@@ -105,12 +108,13 @@ bool InfluenceMap::fromDataChunk(DataChunk* chunk) {
     gx::engineLog("InfluenceMap: refused a grid record of %zu bytes without its size and counter", payload);
     return false;
   }
-  if (width != m_width || height != m_height) return true;
-  const uint64_t cells = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-  if (cells * 4 > payload - 12) {
+  const uint64_t cells = static_cast<uint64_t>(std::max(width, 0)) * static_cast<uint64_t>(std::max(height, 0));
+  if (width < 0 || height < 0 || cells * 4 > payload - 12) {
     gx::engineLog("InfluenceMap: refused a %d x %d grid record of %zu bytes", width, height, payload);
     return false;
   }
+  // Another map's grid is passed over whole.
+  if (width != m_width || height != m_height) return true;
   m_counter = counter;
   for (size_t i = m_cells.size(); i > 0; --i) m_cells[i - 1] = in.readFloat();
   return true;

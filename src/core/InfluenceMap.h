@@ -40,7 +40,9 @@ class InfluenceMap {
   /// A new grid on the same map whose cells are this one's times the other's, counter 0; an
   /// empty grid (no map, 0 × 0) when the two differ in map or size.
   InfluenceMap product(const InfluenceMap& other) const;
-  /// A copy divided by its largest cell; an unchanged copy when no cell is above 0.
+  /// Divides every cell by the largest one; nothing changes when no cell is above 0.
+  void normalize();
+  /// A normalised copy.
   InfluenceMap normalized() const;
   /// 0 outside the grid.
   float get(const Coordinate& position) const;
@@ -56,7 +58,8 @@ class InfluenceMap {
   /// from the last to the first.
   DataChunk* toDataChunk(uint16_t type) const;
   /// Reads a grid of this size; a grid of another size is passed over and this one kept. False,
-  /// with one log line and nothing changed, when the payload is shorter than it announces.
+  /// with one log line and nothing changed, when the payload is shorter than it announces
+  /// (whatever the size) or the size is negative.
   bool fromDataChunk(DataChunk* chunk);
 
  private:

@@ -1,6 +1,7 @@
 #ifndef VORRAK_CORE_MESSAGETYPES_H
 #define VORRAK_CORE_MESSAGETYPES_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ namespace vorrak {
 
 /// How an interactable object was activated (battle/scripting/InteractableObject.h).
 enum ActivationType : int;
+/// The items an inventory counts (data/InventoryManager.h).
+enum InventoryItem : int32_t;
 class AbilityCastingMessage;
 class AbilityDamageMessage;
 class AbilityData;
@@ -641,9 +644,9 @@ constexpr MessageType<Message> kMsgMapControl269{269};
 constexpr MessageType<Message> kMsgProfileOptionChanged{270};
 /// Remove-ads purchase completed. Sent by PurchaseDelegate; received by HexMap (-100), HudLayer.
 constexpr MessageType<Message> kMsgRemoveAdsPurchased{271};
-/// Gold gained outside a battle. Carries Custom3ValuesMessage<InteractableObject*, Currency, int>. Sent by
-/// ScriptManager functions (both); received by HexMap.
-constexpr int kMsgGoldGainedOutsideBattle = 272;
+/// Loot to drop next to an object: the object, the item (the currency) and the amount. Sent by ScriptManager
+/// functions; received by HexMap.
+constexpr MessageType<Custom3ValuesMessage<InteractableObject*, InventoryItem, int>> kMsgGoldGainedOutsideBattle{272};
 /// Continue-without-ads popup shown. Sent by TurnHandler; received by HudLayer, TurnHandler.
 constexpr MessageType<Message> kMsgContinueWithoutAdsShown{273};
 /// Continue without ads. Sent by ContinueWithoutAdsPopup, TurnHandler; received by TurnHandler.

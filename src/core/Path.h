@@ -30,7 +30,8 @@ class IAirplaneRange {
   virtual int getFlightTurns() = 0;
 };
 
-/// Puts a path's marks on the map: the tiles' own highlights unless a test listens in.
+/// Puts the marks of paths, ranges and taps on the map's tiles: the tiles' own highlights unless
+/// a test listens in.
 class PathMarks {
  public:
   virtual ~PathMarks() = default;

@@ -85,8 +85,8 @@ class AbilityData {
   void invokeChannelEffects(ActorObject* caster, const AbilityTargetInfo& targets) const;
   /// What the main effects are worth to the computer player.
   float computeBenefit(Unit* caster, const AbilityTargetInfo& targets) const;
-  /// The unit's resources as the main effects would leave them.
-  std::map<int, int> predictResources(Unit* unit, ActorObject* caster, const AbilityTargetInfo& targets) const;
+  /// The unit's resources as the main effects would leave them; only the casting fields are read.
+  std::map<int, int> predictResources(Unit* unit, ActorObject* caster, const AbilityCastingInfo& cast) const;
 
   std::string id;
   std::string nameKey;

@@ -25,6 +25,7 @@ class AbilityData;
 class AbilityProgress;
 class ActorObject;
 class BuffData;
+class InteractableObjectData;
 class LevelInputStream;
 class RandomGenerator;
 class Unit;
@@ -266,6 +267,11 @@ class ReviveEffect : public DirectEffect {
 class SummonObjectEffect : public DirectEffect {
  public:
   SummonObjectEffect() : DirectEffect(SummonObject) {}
+  /// Presets a record for a summoned object: type 3, name "summonObject", trap activation on its
+  /// own tile, reward mode 1, entering state, loot kind 5.
+  static void initDefaults(InteractableObjectData& data);
+  /// initDefaults, then the effect's five strings and the caster's faction.
+  void fillObjectData(ActorObject* caster, InteractableObjectData& data) const;
   std::string spineFile;
   std::string skin;
   std::string animation;

@@ -28,26 +28,27 @@ void copyHeader(const LayerHeader& header, LevelLayer& layer) {
 }
 
 std::unique_ptr<LevelObject> createObject(const LevelObjectRecord& record, const std::string& layerName,
-                                          int32_t layerKind, const NameTableSet& nameTables) {
+                                          int32_t layerKind, const NameTableSet& nameTables, const std::string& levelId,
+                                          int& interactableIndex) {
   std::unique_ptr<LevelObject> object;
   if (layerKind == SpriteLayer::Skeletons && record.interactive) {
     auto interactable = std::make_unique<InteractableObjectData>();
-    interactable->kind = LevelObject::Interactable;
     interactable->scriptFile = record.text1;
-    interactable->text2 = record.text2;
-    interactable->value1 = record.value1;
-    interactable->iconName = record.iconIndex == -1 ? std::string() : nameTables.getName("SpineSkins", record.iconIndex);
-    if (interactable->iconName.empty()) interactable->iconName = InteractableObjectData::kDefaultIcon;
-    interactable->value3 = record.value3;
-    interactable->value2 = record.value2;
+    interactable->objectName = record.text2;
+    interactable->activationKind = record.value1;
+    interactable->iconAnimation =
+        record.iconIndex == -1 ? std::string() : nameTables.getName("SpineSkins", record.iconIndex);
+    if (interactable->iconAnimation.empty()) interactable->iconAnimation = InteractableObjectData::kDefaultIcon;
+    interactable->initialState = record.value3;
+    interactable->rewardMode = record.value2;
     interactable->tileColumn = record.tileColumn;
     interactable->tileRow = record.tileRow;
-    interactable->value5 = record.value5;
-    interactable->text3 = record.text3;
-    interactable->text4 = record.text4;
-    interactable->text5 = record.text5;
-    interactable->text6 = record.text6;
-    interactable->text7 = record.text7;
+    interactable->activationRadius = record.value5;
+    interactable->customValues = {record.text3, record.text4, record.text5, record.text6};
+    interactable->uniqueId = record.text7;
+    // A saved battle finds an object's state by this id, so it must be the same in every run.
+    if (interactable->uniqueId.empty()) interactable->uniqueId = levelId + ":" + std::to_string(interactableIndex);
+    ++interactableIndex;
     object = std::move(interactable);
   } else if (layerKind == SpriteLayer::Skeletons) {
     object = std::make_unique<SpineLevelObject>();
@@ -97,6 +98,7 @@ LevelData::Handle LevelData::create(const LevelRecord& record, const NameTableSe
   const int32_t width = record.width;
   const int32_t height = record.height;
   bool tilesRead = false;
+  int interactableIndex = 0;
   for (size_t index = 0; index < record.layers.size(); ++index) {
     const LevelLayerRecord& layer = record.layers[index];
     const LayerHeader& header = layer.header;
@@ -138,7 +140,8 @@ LevelData::Handle LevelData::create(const LevelRecord& record, const NameTableSe
                                                     : SpriteLayer::Sprites;
       if (sprites->kind == SpriteLayer::Sprites) sprites->sheetName = header.name;
       for (const LevelObjectRecord& object : layer.objects) {
-        sprites->objects.push_back(createObject(object, header.name, sprites->kind, nameTables));
+        sprites->objects.push_back(
+            createObject(object, header.name, sprites->kind, nameTables, level->levelId, interactableIndex));
       }
       level->layers.push_back(std::move(sprites));
     }

@@ -1,6 +1,7 @@
 #ifndef VORRAK_DATA_LEVELLAYER_H
 #define VORRAK_DATA_LEVELLAYER_H
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -33,25 +34,30 @@ class SpineLevelObject : public LevelObject {
 };
 
 /// What the level stores of an interactable map object; its behaviour belongs to the battle.
+/// The base's `name` is the object's skeleton file.
 class InteractableObjectData : public SpineLevelObject {
  public:
   /// The icon shown when the stored one names nothing.
   static const char* const kDefaultIcon;
 
-  std::string scriptFile;
-  std::string text2;
-  int32_t value1 = 0;
-  std::string iconName;
-  int32_t value3 = 0;
-  int32_t value2 = 0;
+  InteractableObjectData() { kind = Interactable; }
+
+  std::string scriptFile;  ///< under "lua/", e.g. "Crate.lua"
+  std::string objectName;  ///< the name scripts look the object up by
+  int32_t activationKind = 0;
+  std::string iconAnimation;  ///< skeleton of the tap icon
+  int32_t initialState = 0;
+  int32_t rewardMode = 0;  ///< 1: activation ends with the reward
   int32_t tileColumn = 0;
   int32_t tileRow = 0;
-  int32_t value5 = 0;
-  std::string text3;
-  std::string text4;
-  std::string text5;
-  std::string text6;
-  std::string text7;
+  int32_t activationRadius = 0;
+  std::array<std::string, 4> customValues;
+  std::string uniqueId;  ///< finds the object's saved state again
+  // Set by code only: loot drops and summoned objects.
+  std::string abilityId;
+  std::string factionId;
+  int32_t lootKind = -1;
+  int32_t abilityLevel = 0;
 };
 
 /// A layer of a level that becomes drawn scenery.

@@ -1,8 +1,11 @@
 #include "hud/HudServices.h"
 
+#include "abilities/AbilityDescriptionTexts.h"
 #include "data/Effect.h"
+#include "hud/AbilityHudElement.h"
 #include "ui/MenuButtonCosts.h"
 #include "units/TaskData.h"
+#include "units/Unit.h"
 
 namespace vorrak {
 
@@ -22,6 +25,13 @@ bool HudServices::readEffectOutcome(const TaskData& task, unsigned* castFail) {
   if (!outcome || !outcome->getValue()) return false;
   *castFail = outcome->getValue2();
   return true;
+}
+
+std::string HudServices::getAbilityUsabilityText(AbilityHudElement* button) {
+  const AbilityData* ability = button ? button->getAbility() : nullptr;
+  Unit* unit = button ? button->getUnit() : nullptr;
+  if (!ability || !unit) return {};
+  return createAbilityUsabilityText(*ability, unit->getAbilityProgress(ability), unit);
 }
 
 gx::GxNode* HudServices::createReviveItem(std::function<void()> onBuy, std::function<void()> onClose, int price,

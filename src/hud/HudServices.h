@@ -42,8 +42,9 @@ class HudServices {
   /// A potion was drunk from the resource globe: the achievements count it ("drinkingproblem").
   virtual void onPotionDrunk() {}
 
-  /// Why the unit of an ability button cannot use its ability now; empty when it can.
-  virtual std::string getAbilityUsabilityText(AbilityHudElement* button) { return {}; }
+  /// Why the unit of an ability button cannot use its ability now; empty when it can or when the
+  /// button has no ability or unit.
+  virtual std::string getAbilityUsabilityText(AbilityHudElement* button);
 
   /// The revive offer's shop item showing the gold price; `button` receives the button that
   /// buys. The default is a price button that calls `onBuy` when tapped.

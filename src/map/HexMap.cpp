@@ -55,6 +55,8 @@ HexMap* HexMap::create(GameScene* scene, LevelData* level, ThemeData* theme, con
 HexMap::HexMap(GameScene* scene) : m_scene(scene) {}
 
 HexMap::~HexMap() {
+  // The components go while the map is still whole: the casting input takes itself off it.
+  GameObject::teardown();
   for (auto& entry : m_wayCostIndicators) entry.second->release();
   GX_SAFE_RELEASE(m_wayCostLabel);
   GX_SAFE_RELEASE(m_wayCostLabelHolder);

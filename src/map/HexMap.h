@@ -222,6 +222,9 @@ class HexMap : public GameObject {
 
   /// The blackboard's "active.selection" of the current map when it is a unit.
   Unit* getActiveSelection() const;
+  /// Not retained beyond the component list; the casting component names itself when it is made
+  /// and clears itself when it goes.
+  void setAbilityCastingComponent(AbilityCastingComponent* component) { m_abilityCastingComponent = component; }
   /// The level's rule properties.
   solvane::Properties& getLevelProperties() { return m_levelRules; }
   /// The same set; the inventories read it under this name.

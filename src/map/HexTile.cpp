@@ -8,6 +8,8 @@
 #include "actions/GxActionInstant.h"
 #include "actions/GxActionInterval.h"
 #include "base/GxArray.h"
+#include "battle/scripting/InteractableObject.h"
+#include "battle/scripting/InteractableObjectScriptManager.h"
 #include "core/Blackboard.h"
 #include "core/CustomValueMessage.h"
 #include "core/DataChunkStreams.h"
@@ -198,9 +200,19 @@ void HexTile::removeUnit(Unit* unit) {
 
 bool HexTile::hasUnit(Unit* unit) const { return std::find(m_units.begin(), m_units.end(), unit) != m_units.end(); }
 
-bool HexTile::isOccupied() { return hasUnits(); }
+bool HexTile::isOccupied() {
+  if (hasUnits()) return true;
+  InteractableObjectScriptManager* host = InteractableObjectScriptManager::getInstance();
+  return host && host->findObjectAtTile(getTilePosition());
+}
 
-std::vector<InteractableObject*> HexTile::findInteractablesOnTile() { return {}; }
+std::vector<InteractableObject*> HexTile::findInteractablesOnTile() {
+  InteractableObjectScriptManager* host = InteractableObjectScriptManager::getInstance();
+  if (!host) return {};
+  const Coordinate position = getTilePosition();
+  return host->findObjectsOnTile(
+      [&position](InteractableObject* object) { return object->getTilePosition() == position; });
+}
 
 void HexTile::setSpotter(Unit* unit, bool present) {
   if (!unit) return;

@@ -18,7 +18,7 @@ class IMapTargeting {
 
   virtual ~IMapTargeting() = default;
   virtual int getTargetingState() const = 0;
-  /// The valid tiles are the GxArray of tiles under "ability.range" on the global blackboard.
+  /// The valid tiles are the GxArray of tiles under "ability.range" in the caster's context.
   virtual bool hasRangeList() const = 0;
   virtual Unit* getCaster() const = 0;
   /// The ability of the current cast; null when there is none.

@@ -275,7 +275,7 @@ bool MapControlComponent::isInRange(const TaskContext& context, HexTile* tile, i
   const IMapTargeting* targeting = context.targeting;
   Unit* caster = targeting->getCaster();
   Unit* unit = tile->getUnit();
-  gx::GxArray* rangeList = targeting->hasRangeList() ? getRangeList() : nullptr;
+  gx::GxArray* rangeList = targeting->hasRangeList() ? getRangeList(targeting) : nullptr;
   if (rangeList) {
     if (!unit) return rangeList->containsObject(tile);
     for (const Coordinate& position : unit->getOccupiedTiles()) {
@@ -359,7 +359,7 @@ void MapControlComponent::dragCrosshair(const TaskContext& context, const gx::Gx
   HexTile* previous = underFinger;
   Coordinate only;
   if (targeting->hasSingleTargetTile() && targeting->getFirstTargetTile(only)) previous = m_map->getTile(only);
-  gx::GxArray* rangeList = targeting->hasRangeList() ? getRangeList() : nullptr;
+  gx::GxArray* rangeList = targeting->hasRangeList() ? getRangeList(targeting) : nullptr;
   if (m_crosshair) {
     if (!crosshairVisible()) showCrosshairAt(fingerOnMap);
     m_crosshair->setPosition(fingerOnMap);
@@ -489,8 +489,10 @@ HexTile* MapControlComponent::getCasterTile(const IMapTargeting* targeting) cons
   return caster ? m_map->getTile(caster->getTilePosition()) : nullptr;
 }
 
-gx::GxArray* MapControlComponent::getRangeList() const {
-  return dynamic_cast<gx::GxArray*>(m_map->getContext()->getObject(kKeyAbilityRange));
+gx::GxArray* MapControlComponent::getRangeList(const IMapTargeting* targeting) const {
+  Unit* caster = targeting->getCaster();
+  Context* context = caster ? caster->getContext() : m_map->getContext();
+  return dynamic_cast<gx::GxArray*>(Utility::lookUp(context, kKeyAbilityRange));
 }
 
 void MapControlComponent::sendAbilityMessage(int type, const IMapTargeting* targeting) const {

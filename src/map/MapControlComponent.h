@@ -84,8 +84,8 @@ class MapControlComponent : public Component, public IGameEventReceiver {
   bool crosshairIsAt(const gx::GxPoint& position) const;
   bool crosshairVisible() const;
   HexTile* getCasterTile(const IMapTargeting* targeting) const;
-  /// The tiles under "ability.range"; null when it is no array.
-  gx::GxArray* getRangeList() const;
+  /// The tiles under the caster's "ability.range"; null when it is no array.
+  gx::GxArray* getRangeList(const IMapTargeting* targeting) const;
   /// Dispatches 116 or 114 for the cast.
   void sendAbilityMessage(int type, const IMapTargeting* targeting) const;
   void sendTileMessage(int type, HexTile* tile) const;

@@ -5,6 +5,7 @@
 #include "battle/LineOfSight.h"
 #include "battle/Utility.h"
 #include "battle/scripting/InteractableObject.h"
+#include "battle/scripting/InteractableObjectScriptManager.h"
 #include "core/ClickActivationComponent.h"
 #include "core/HexRange.h"
 #include "units/AnimatedSpineNode.h"
@@ -49,6 +50,11 @@ std::vector<Coordinate> MapInputServices::filterTilesInLineOfSight(Unit* unit, i
   const std::set<Coordinate> seen = Utility::filterTilesInLineOfSightOfUnit(
       kTileModeAbilityLine, unit, range, std::set<Coordinate>(tiles.begin(), tiles.end()), true);
   return std::vector<Coordinate>(seen.begin(), seen.end());
+}
+
+bool MapInputServices::hasInteractableAt(const Coordinate& tile) {
+  InteractableObjectScriptManager* host = InteractableObjectScriptManager::getInstance();
+  return host && host->findObjectAtTile(tile);
 }
 
 int MapInputServices::getPickOrder(ClickActivationComponent* component) {

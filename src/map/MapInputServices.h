@@ -14,8 +14,7 @@ class MapObject;
 class Unit;
 
 /// What the map's touch input and control ask of the battle utilities, the path finder, the
-/// interactable objects and the unit visuals. The defaults call them; only the objects standing
-/// on a tile wait for the battle's object manager. Tests install doubles.
+/// interactable objects and the unit visuals. The defaults call them. Tests install doubles.
 class MapInputServices {
  public:
   virtual ~MapInputServices() = default;
@@ -43,8 +42,8 @@ class MapInputServices {
   /// The positions that `unit` sees from its own tiles; the default knows no blockers.
   virtual std::vector<Coordinate> filterTilesInLineOfSight(Unit* unit, int range, const std::vector<Coordinate>& tiles);
 
-  /// An interactable object occupies the tile; none without the battle's object manager.
-  virtual bool hasInteractableAt(const Coordinate& tile) { return false; }
+  /// An interactable object of the battle's script host occupies the tile; none outside a battle.
+  virtual bool hasInteractableAt(const Coordinate& tile);
   /// The pick order of the component's interactable object.
   virtual int getPickOrder(ClickActivationComponent* component);
   /// The component's interactable object; null when it has none.

@@ -7,6 +7,7 @@
 #include "base/GxDictionary.h"
 #include "base/GxLog.h"
 #include "base/GxString.h"
+#include "battle/scripting/InteractableObjectScriptManager.h"
 #include "data/LanguageParser.h"
 #include "data/LevelData.h"
 #include "data/LocalNotification.h"
@@ -250,6 +251,8 @@ void SplashScene::loadSounds() {
 }
 
 void SplashScene::loadGameData() {
+  // From the first require on, the scripts and formulas find the game's Lua API.
+  InteractableObjectScriptManager::installRegisterHook();
   loadAnimationTable();
   NameTableSet nameTables;
   LevelData::loadAnimationsFile(nameTables);

@@ -6,6 +6,8 @@
 #include "abilities/AbilityComponent.h"
 #include "abilities/AbilityTargetComponent.h"
 #include "base/GxArray.h"
+#include "battle/HandleNewMapSelection.h"
+#include "battle/InteractionRange.h"
 #include "core/Blackboard.h"
 #include "core/CalculateSightRange.h"
 #include "core/Context.h"
@@ -218,7 +220,7 @@ Unit* UnitFactory::spawnUnit(int actorId, int definitionIndex, const std::string
 
 void UnitFactory::addComponentsOfBattle(Unit* unit, int column, int row) {
   const UnitData* definition = unit->getUnitData();
-  addMade(unit, UnitComponentSlot::kInteractionRange);
+  unit->addComponent(InteractionRange::create(unit, 1, nullptr));
   if (definition && definition->supplyCapacity != 0) addSupply(unit);
   if (definition && definition->transportCapacity != 0) {
     TransportComponent* transport = TransportComponent::create(unit, 0, "transport");
@@ -258,7 +260,7 @@ void UnitFactory::addComponentsOfBattle(Unit* unit, int column, int row) {
   unit->addComponent(DeathSound::create(unit, 0, nullptr));
   unit->addComponent(UnitDeath::create(unit, 0, nullptr));
   unit->addComponent(UnitSelection::create(unit, 0, "unit_selection"));
-  addMade(unit, UnitComponentSlot::kHandleNewMapSelection);
+  unit->addComponent(HandleNewMapSelection::create(unit, 1, nullptr));
   unit->addComponent(ReorderComponent::create(unit, 0, nullptr));
 }
 

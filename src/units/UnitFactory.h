@@ -38,10 +38,8 @@ class UnitSpawnPool : public gx::GxObject {
 /// maker (a missing one is left out, as a component whose init fails). Makers file the
 /// component's name themselves.
 enum class UnitComponentSlot {
-  kInteractionRange,       ///< "InteractionRange", id 1
-  kHud,                    ///< "hud_component"
-  kEffects,                ///< UnitEffectComponent
-  kHandleNewMapSelection,  ///< id 1
+  kHud,      ///< "hud_component"
+  kEffects,  ///< UnitEffectComponent
 };
 
 /// The one place where units are made: display units for screens outside the battle, and

@@ -504,23 +504,21 @@ void LevelBuilder::readObjects(const TmxLayer& layer, LevelRecord& level) {
       o.animation = properties.text("animation");
       o.interactive = properties.boolean("interactive", false);
       if (o.interactive) {
-        // Where the battle reads them: the script in text1, the name in text2, activation kind,
-        // initial state and reward mode in value1 to value3, the radius in value5, the four
-        // script values in text3 to text6 and the unique id in text7.
         o.text1 = properties.text("script");
-        o.text2 = object.name;
+        o.text2 = properties.text("name");
         o.value1 = properties.integer("activation", 0);
-        o.value2 = properties.integer("state", 0);
-        o.value3 = properties.integer("rewardMode", 0);
+        o.value3 = properties.integer("state", 0);
+        o.value2 = properties.integer("rewardMode", 0);
         o.value5 = properties.integer("radius", 0);
         o.text3 = properties.text("value0");
         o.text4 = properties.text("value1");
         o.text5 = properties.text("value2");
         o.text6 = properties.text("value3");
-        o.text7 = properties.text("uniqueId");
+        // A saved battle finds the object's state again by this id.
+        o.text7 = properties.text("id");
+        if (o.text7.empty()) properties.failHere("an interactive object needs its \"id\"");
         o.tileColumn = column;
         o.tileRow = row;
-        if (o.text1.empty()) properties.failHere("an interactive object needs a \"script\" property");
         const std::string icon = properties.text("icon");
         for (const SkeletonBoundsRecord& skeleton : *m_db.skeletons) {
           if (!icon.empty() && skeleton.name == icon) o.iconIndex = skeleton.index;

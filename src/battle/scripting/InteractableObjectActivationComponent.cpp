@@ -2,6 +2,7 @@
 
 #include "base/GxArray.h"
 #include "battle/scripting/InteractableObject.h"
+#include "battle/scripting/InteractableObjectScriptManager.h"
 #include "core/GameEventDispatcher.h"
 #include "core/HexRange.h"
 #include "core/MessageTypes.h"
@@ -15,10 +16,17 @@ namespace {
 const int kWatchedMessages[] = {kMsgGlobalKeyChanged, kMsgMovedOneTile, kMsgMovementEnded, kMsgTurnStartComplete,
                                 kMsgInteractableConditionCheck};
 
-// The objects' canInteract callbacks run through the battle's script host, which is not built
-// yet; without one every object and unit may interact, as with a script that lacks them.
-bool scriptAllows(InteractableObject*) { return true; }
-bool scriptAllowsUnit(Unit*, InteractableObject*) { return true; }
+// Without a script host (outside a battle) every object and unit may interact, as with a script
+// that has no canInteract.
+bool scriptAllows(InteractableObject* object) {
+  InteractableObjectScriptManager* host = InteractableObjectScriptManager::getInstance();
+  return !host || host->callCanInteract(object);
+}
+
+bool scriptAllowsUnit(Unit* unit, InteractableObject* object) {
+  InteractableObjectScriptManager* host = InteractableObjectScriptManager::getInstance();
+  return !host || host->callCanInteractWithUnit(unit, object);
+}
 
 bool isComputerUnit(Unit* unit) { return unit->getPlayer() && unit->getPlayer()->isAi(); }
 

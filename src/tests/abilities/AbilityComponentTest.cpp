@@ -1,8 +1,10 @@
 #include "CastTestSupport.h"
 #include "GxTestSupport.h"
+#include "abilities/AbilityCastingComponent.h"
 #include "abilities/CooldownHandler.h"
 #include "core/ChunkTypes.h"
 #include "core/PlayerServices.h"
+#include "map/RangeBorder.h"
 #include "units/UnitSaveState.h"
 #include "units/UnitViewServices.h"
 
@@ -322,9 +324,15 @@ TEST_F(AbilityComponentTest, TheImpactPreviewGoesToTheMapsCastingInput) {
   nova.targetingType = 3;
   nova.targetRelation = 2;
   nova.radius = AbilityFormula("1");
+  AbilityCastingComponent* input = AbilityCastingComponent::create(map, 0, nullptr, 10, false, true);
+  map->addComponent(input);
   caster->executeTask(AbilityTaskData(OBJECT_TASK_ABILITY_CHOSEN, request(nova, {})));
+  ASSERT_NE(input->getPreviewOutline(), nullptr);
+  EXPECT_EQ(input->getPreviewOutline()->getParent(), map);
+  // The six neighbours of the caster make one ring around its own tile.
+  EXPECT_EQ(input->getPreviewOutline()->getLoops().size(), 2u);
   caster->executeTask(TaskData(OBJECT_TASK_ABILITY_DROPPED));
-  EXPECT_EQ(abilityServices.log, (Log{"preview 6", "hide preview"}));
+  EXPECT_EQ(input->getPreviewOutline(), nullptr);
 }
 
 TEST(CooldownHandlerTest, CooldownsCountDownToZeroAndStayThere) {

@@ -23,8 +23,8 @@
 namespace vorrak::test {
 
 /// The casts' services as a test sees them: attack animations are plain map objects whose
-/// creation and start are logged with the test's clock; the impact preview, the achievements and
-/// the interactable objects log what they are told.
+/// creation and start are logged with the test's clock; the achievements and the interactable
+/// objects log what they are told.
 class RecordingAbilityServices : public AbilityServices {
  public:
   struct Animation {
@@ -43,12 +43,6 @@ class RecordingAbilityServices : public AbilityServices {
 
   bool isActionHidden() override { return hidden; }
   bool isSkippingReplay() override { return skipping; }
-  void showImpactPreview(HexMap*, const CastTileSet& tiles) override {
-    log.push_back("preview " + std::to_string(tiles.size()));
-  }
-  void hideImpactPreview(HexMap*, bool immediately) override {
-    log.push_back(immediately ? "hide preview at once" : "hide preview");
-  }
   void onCastFinished(Unit* caster, const std::vector<AbilityTarget>& targets) override {
     log.push_back("cast finished " + std::to_string(targets.size()));
   }

@@ -2,6 +2,7 @@
 #define VORRAK_TESTS_CORE_BATTLETESTSUPPORT_H
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../data/ProfileTestSupport.h"
@@ -10,6 +11,9 @@
 #include "core/Blackboard.h"
 #include "core/ChunkTypes.h"
 #include "core/Context.h"
+#include "core/DataChunk.h"
+#include "core/GameMessages.h"
+#include "core/MessageTypes.h"
 #include "core/PlayerServices.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
@@ -36,6 +40,23 @@ inline std::vector<TileTypeData> battleTileTypes() {
   types[kRiver].wayCost = -1;
   types[kHill].sightBonus = 1;
   return types;
+}
+
+/// A component-state chunk holding an empathy table of (unit, affinity, hostility) entries and a
+/// state, as a saved unit carries it.
+inline DataChunk* empathyStates(const std::vector<std::tuple<Unit*, float, float>>& entries, int state) {
+  DataChunk* states = DataChunk::create(kComponentStatesChunk, 0);
+  DataChunk* table = DataChunk::create(kEmpathyChunk, 1);
+  DataChunkOutputStream& out = *table->getOutputStream();
+  out.writeInt(static_cast<int32_t>(entries.size()));
+  for (const auto& entry : entries) {
+    out.writeInt(std::get<0>(entry)->getActorId());
+    out.writeFloat(std::get<1>(entry));
+    out.writeFloat(std::get<2>(entry));
+  }
+  out.writeShort(static_cast<int16_t>(state));
+  states->addChild(table);
+  return states;
 }
 
 /// A side of the battle tests; computer-controlled or not, saved as the AI's or the human's
@@ -165,6 +186,18 @@ class BattleTest : public ProfileTest {
     map->vacateTiles(unit);
     unit->setTilePosition(x, y);
     map->occupyTiles(unit);
+  }
+  /// The unit steps from its tile onto (x, y), as its movement announces the step (43).
+  void stepUnit(Unit* unit, int x, int y, bool last = false) {
+    const Coordinate left = unit->getTilePosition();
+    moveUnit(unit, x, y);
+    const UnitBoolMessage stepped(kMsgMovedOneTile, left.x, left.y, unit, last);
+    bus->dispatch(&stepped);
+  }
+  /// The unit's move ends where it stands (44).
+  void endUnitMove(Unit* unit) {
+    const UnitMessage ended(kMsgMovementEnded, unit->getTileX(), unit->getTileY(), unit);
+    bus->dispatch(&ended);
   }
 
   /// Delivers what the process-wide bus has queued, one message per update as frames do.

@@ -57,8 +57,8 @@ class ClickActivationTest : public BattleTest {
   InteractableObject* makeObject(int kind, int radius = 1, const std::string& skeleton = "") {
     InteractableObjectData data;
     data.kind = LevelObject::Interactable;
-    data.value1 = kind;
-    data.value5 = radius;
+    data.activationKind = kind;
+    data.activationRadius = radius;
     data.name = skeleton;
     InteractableObject* object = InteractableObject::create(data, false);
     object->retain();

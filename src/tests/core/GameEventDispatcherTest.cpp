@@ -257,6 +257,27 @@ TEST_F(GameEventDispatcherTest, PostedMessagesArriveOnePerFrameInOrder) {
   EXPECT_EQ(log[5], "third deleted");
 }
 
+TEST_F(GameEventDispatcherTest, AHeldBusKeepsItsPostsUntilTheLastHoldEnds) {
+  RecordingReceiver* a = receiver("a");
+  dispatcher->addReceiver(a, 1, 0);
+  dispatcher->addReceiver(a, 2, 0);
+  dispatcher->post(new Message(1));
+  dispatcher->holdPosts();
+  dispatcher->holdPosts();
+  send(2);
+  frame();
+  EXPECT_EQ(log, (Log{"a:2"})) << "dispatch goes on while held";
+  dispatcher->releasePosts();
+  frame();
+  EXPECT_TRUE(dispatcher->isHeld());
+  EXPECT_EQ(log.size(), 1u);
+  dispatcher->releasePosts();
+  dispatcher->releasePosts();
+  EXPECT_FALSE(dispatcher->isHeld()) << "an unmatched end is ignored";
+  frame();
+  EXPECT_EQ(log, (Log{"a:2", "a:1"}));
+}
+
 TEST_F(GameEventDispatcherTest, MessagesStillQueuedAreDeletedWithTheBus) {
   dispatcher->post(new NotedMessage(1, &log, "queued"));
   auto* other = new GameEventDispatcher();

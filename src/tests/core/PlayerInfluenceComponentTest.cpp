@@ -5,6 +5,7 @@
 #include "BattleTestSupport.h"
 #include "core/DataChunk.h"
 #include "core/GameEventDispatcher.h"
+#include "core/HexRange.h"
 #include "core/InfluenceMap.h"
 #include "core/MessageTypes.h"
 #include "core/PlayerInfluenceComponent.h"
@@ -85,6 +86,34 @@ TEST_F(InfluenceTest, AValueFadesByAFixedShareEachStepUntilItIsTooSmall) {
   EXPECT_FLOAT_EQ(small.get({70, 3}), 0.0f);
 }
 
+TEST_F(InfluenceTest, RingsFadeStepByStepAndGridsDecayAndNormaliseInPlace) {
+  makeMap(9, 9);
+  InfluenceMap grid(map);
+  const Coordinate centre{4, 4};
+  grid.spread(centre, 1.0f);
+  EXPECT_FLOAT_EQ(grid.get(centre), 1.0f);
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 9; ++y) {
+      const int steps = hexDistance(centre, {x, y});
+      SCOPED_TRACE(testing::Message() << x << "," << y << " at " << steps);
+      if (steps == 1) EXPECT_FLOAT_EQ(grid.get({x, y}), 0.85f);
+      if (steps == 2) EXPECT_FLOAT_EQ(grid.get({x, y}), 0.7225f);
+    }
+  }
+  grid.decay();
+  EXPECT_FLOAT_EQ(grid.get(centre), 0.9f);
+  EXPECT_FLOAT_EQ(grid.get({5, 4}), 0.765f);
+  grid.set({0, 0}, 4.0f);
+  grid.set({1, 0}, 2.0f);
+  grid.normalize();
+  EXPECT_FLOAT_EQ(grid.get({1, 0}), 0.5f);
+  EXPECT_FLOAT_EQ(grid.get(centre), 0.225f);
+  InfluenceMap negative(map);
+  negative.set({1, 0}, -2.0f);
+  negative.normalize();
+  EXPECT_FLOAT_EQ(negative.get({1, 0}), -2.0f);
+}
+
 TEST_F(InfluenceTest, ASpreadGoesAroundTilesThatBlockSight) {
   // A wall of forest across column 2 but for its top row.
   std::vector<int32_t> types(5 * 5, kPlain);
@@ -160,6 +189,7 @@ TEST_F(InfluenceTest, TheGridIsSavedFromItsLastCellAndReadOnlyAtItsOwnSize) {
   out.writeFloat(1.0f);
   EXPECT_FALSE(copy.fromDataChunk(cut));
   EXPECT_EQ(copy.getCounter(), 1);
+  EXPECT_FALSE(wider.fromDataChunk(cut)) << "a damaged grid of another size too";
   EXPECT_FALSE(copy.fromDataChunk(DataChunk::create(kPlayerInfluenceMapChunk, 0)));
 }
 

@@ -28,7 +28,7 @@ TEST_F(PotionLootTest, APotionIsAClickableLootObjectOfItsKind) {
     EXPECT_EQ(potion->getAnimation(), "stand_idle");
     EXPECT_EQ(potion->getScriptName(), "Potion.lua");
     EXPECT_EQ(potion->getActivationKind(), InteractableObject::kClickActivated);
-    EXPECT_EQ(potion->getState(), 1);
+    EXPECT_EQ(potion->getState(), InteractableObject::kNormal);  // entered, then normal
     EXPECT_EQ(potion->getRewardMode(), 1);
     EXPECT_EQ(potion->getCustomValue(0), std::to_string(c.kind));
     EXPECT_EQ(potion->getLootKind(), c.lootKind);

@@ -75,20 +75,19 @@ TEST(ContentCompilerTest, TheContentSetLoadsIntoPlayableLevels) {
     const auto* objects = layer->getObjects();
     for (size_t i = 0; objects && i < objects->size(); ++i) {
       const auto* object = dynamic_cast<const InteractableObjectData*>((*objects)[i].get());
-      if (object && object->text2 == "supply_crate") crate = object;
+      if (object && object->objectName == "supply_crate") crate = object;
     }
   }
   ASSERT_NE(nullptr, crate);
-  EXPECT_EQ("objects/crate.json", crate->name);
+  EXPECT_EQ("objects/interactables/crate.json", crate->name);
   EXPECT_EQ("standard", crate->skin);
   EXPECT_EQ("Crate.lua", crate->scriptFile);
-  EXPECT_EQ(3, crate->value1);  // tap to activate
-  EXPECT_EQ(2, crate->value2);  // starts normal
-  EXPECT_EQ(1, crate->value3);  // rewards once
-  EXPECT_EQ(1, crate->value5);
-  EXPECT_EQ("potion", crate->text3);
-  EXPECT_EQ("ford_crate", crate->text7);
-  EXPECT_EQ(InteractableObjectData::kDefaultIcon, crate->iconName);
+  EXPECT_EQ(3, crate->activationKind);  // tap to activate
+  EXPECT_EQ(2, crate->initialState);    // starts normal
+  EXPECT_EQ(1, crate->rewardMode);      // rewards once
+  EXPECT_EQ(1, crate->activationRadius);
+  EXPECT_EQ("40", crate->customValues[0]);
+  EXPECT_EQ("ford_crate", crate->uniqueId);
   EXPECT_EQ(3, crate->tileColumn);
   EXPECT_EQ(17 - 11, crate->tileRow);  // Tiled's row 11 counted from the bottom
 }
@@ -136,6 +135,19 @@ std::string hugeMap() {
   std::string layers;
   for (int i = 0; i < 23; ++i) layers += " <layer name=\"L" + std::to_string(i) + "\"><data encoding=\"csv\"></data></layer>\n";
   map.insert(map.find("</map>"), layers);
+  return map;
+}
+
+// The good map with one interactive object in a "SpineSkins" layer; `id` is its id property.
+std::string mapWithObject(const std::string& id) {
+  std::string map = tmx("staggerindex=\"even\"");
+  map.insert(map.find("</map>"),
+             " <objectgroup id=\"2\" name=\"SpineSkins\">\n"
+             "  <object id=\"1\" x=\"72\" y=\"40\"><properties>\n"
+             "   <property name=\"skeleton\" value=\"objects/interactables/crate.json\"/>\n"
+             "   <property name=\"interactive\" type=\"bool\" value=\"true\"/>\n"
+             "   <property name=\"script\" value=\"Crate.lua\"/>\n" +
+                 id + "  </properties></object>\n </objectgroup>\n");
   return map;
 }
 
@@ -191,6 +203,8 @@ TEST(ContentCompilerTest, BrokenSourcesGiveOneMessageNamingFileLineAndField) {
        "one.tmx:2: map of 4096 x 4096 with 24 tile layers holds 402653184 tiles; at most 4194304 are read"},
       {"one.yaml", "levelId: one\nmap: one.tmx\nvariants:\n  - { start: camp }\n",
        "one.yaml:4: variants[0].start: names no position of the map's \"Points\" layer: \"camp\""},
+      // A saved battle finds a scripted object by its id.
+      {"one.tmx", mapWithObject(""), "one.tmx:7: layer \"SpineSkins\" object 1: an interactive object needs its \"id\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -201,6 +215,7 @@ TEST(ContentCompilerTest, BrokenSourcesGiveOneMessageNamingFileLineAndField) {
     dir.write("campaigns.yaml", kCampaigns);
     dir.write("one.yaml", kLevel);
     dir.write("one.tmx", goodMap);
+    dir.write("skeletons.yaml", "skeletons:\n  - name: objects/interactables/crate.json\n");
     dir.write(c.file, c.text);
     const content::CompileResult result = content::compileContent(dir.path());
     EXPECT_EQ(c.message, result.error);
@@ -229,6 +244,35 @@ TEST(ContentCompilerTest, TiledLayerDataMayBeCsvOrBase64WithOrWithoutCompression
     ASSERT_EQ("", result.error);
     EXPECT_EQ(std::vector<int16_t>(4, 0), (*result.database.campaigns)[0].levels[0].layers[0].cells);
   }
+}
+
+// Every property of an interactive object reaches its stored field.
+TEST(ContentCompilerTest, AnInteractiveObjectKeepsItsScriptSettingsAndId) {
+  gxtest::TempDir dir;
+  dir.write("tiles.yaml", kTiles);
+  dir.write("campaigns.yaml", kCampaigns);
+  dir.write("one.yaml", kLevel);
+  dir.write("skeletons.yaml", "skeletons:\n  - name: objects/interactables/crate.json\n");
+  std::string properties;
+  for (const char* name : {"activation", "state", "rewardMode", "radius"}) {
+    properties += std::string("   <property name=\"") + name + "\" type=\"int\" value=\"" +
+                  std::to_string(std::string(name).size()) + "\"/>\n";
+  }
+  for (const char* name : {"name", "value0", "value1", "value2", "value3", "id"}) {
+    properties += std::string("   <property name=\"") + name + "\" value=\"" + name + "!\"/>\n";
+  }
+  dir.write("one.tmx", mapWithObject(properties));
+  const content::CompileResult result = content::compileContent(dir.path());
+  ASSERT_EQ("", result.error);
+  const LevelObjectRecord& object = (*result.database.campaigns)[0].levels[0].layers.at(1).objects.at(0);
+  EXPECT_TRUE(object.interactive);
+  EXPECT_EQ(object.text1 + " " + object.text2 + " " + object.text3 + object.text4 + object.text5 + object.text6 + " " +
+                object.text7,
+            "Crate.lua name! value0!value1!value2!value3! id!");
+  EXPECT_EQ(std::to_string(object.value1) + " " + std::to_string(object.value3) + " " + std::to_string(object.value2) +
+                " " + std::to_string(object.value5),
+            "10 5 10 6");
+  EXPECT_EQ(object.tileColumn, 0);
 }
 
 }  // namespace

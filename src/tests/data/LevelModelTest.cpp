@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/LevelDatabase.h"
+#include "data/LevelLayer.h"
 
 namespace vorrak {
 namespace {
@@ -53,6 +54,56 @@ TEST(LevelModelTest, TagRulesOfLayersPoolsVariantsAndSoundSpots) {
   EXPECT_TRUE(spot.matches(std::vector<Named>{}));
   EXPECT_TRUE(spot.matches(std::vector<Named>{{"river"}, {"river"}}));
   EXPECT_FALSE(spot.matches(std::vector<Named>{{"river"}, {"sea"}}));
+}
+
+// The stored fields of an interactable object land in the record's fields; an object saved
+// without an id gets the level's id and its place among the level's interactable objects.
+TEST(LevelModelTest, AnInteractableObjectsFieldsAndItsStableId) {
+  LevelRecord record;
+  record.levelId = "ford";
+  LevelLayerRecord layer;
+  layer.header.name = "SpineSkins";
+  for (const char* id : {"gate-7", ""}) {
+    LevelObjectRecord object;
+    object.interactive = true;
+    object.nameIndex = 1;
+    object.skin = "standard";
+    object.text1 = "Crate.lua";
+    object.text2 = "crate";
+    object.value1 = 2;
+    object.iconIndex = 3;
+    object.value3 = 4;  // stored right after the icon: the initial state
+    object.value2 = 1;  // then the reward mode
+    object.value5 = 5;
+    object.text3 = "a";
+    object.text6 = "d";
+    object.text7 = id;
+    layer.objects.push_back(object);
+  }
+  LevelObjectRecord scenery;
+  layer.objects.push_back(scenery);
+  record.layers.push_back(layer);
+  NameTableSet names;
+  names.setTable("SpineSkins", {{1, "objects/interactables/crate.json"}, {3, "objects/icons/tap.json"}});
+  const LevelData::Handle level = LevelData::create(record, names, "", true);
+  const auto& objects = *level->layers.at(0)->getObjects();
+  ASSERT_EQ(objects.size(), 3u);
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const auto* data = dynamic_cast<const InteractableObjectData*>(objects[i].get());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->kind, LevelObject::Interactable);
+    EXPECT_EQ(data->name, "objects/interactables/crate.json");
+    EXPECT_EQ(data->scriptFile + " " + data->objectName + " " + data->iconAnimation,
+              "Crate.lua crate objects/icons/tap.json");
+    EXPECT_EQ(data->activationKind * 1000 + data->initialState * 100 + data->rewardMode * 10 + data->activationRadius,
+              2415);
+    EXPECT_EQ(data->customValues[0] + data->customValues[3], "ad");
+    EXPECT_EQ(data->lootKind, -1);
+  }
+  EXPECT_EQ(dynamic_cast<const InteractableObjectData*>(objects[0].get())->uniqueId, "gate-7");
+  EXPECT_EQ(dynamic_cast<const InteractableObjectData*>(objects[1].get())->uniqueId, "ford:1");
+  EXPECT_EQ(dynamic_cast<const InteractableObjectData*>(objects[2].get()), nullptr);
 }
 
 TEST(LevelModelTest, LookupsOfTheStores) {

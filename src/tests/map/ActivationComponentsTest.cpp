@@ -42,8 +42,8 @@ class ActivationComponentsTest : public BattleTest {
   InteractableObject* makeObject(int activationKind, int radius) {
     InteractableObjectData data;
     data.kind = LevelObject::Interactable;
-    data.value1 = activationKind;
-    data.value5 = radius;
+    data.activationKind = activationKind;
+    data.activationRadius = radius;
     InteractableObject* object = InteractableObject::create(data, false);
     object->retain();
     object->setTilePosition(3, 3);
@@ -53,17 +53,6 @@ class ActivationComponentsTest : public BattleTest {
   Unit* named(Unit* unit, const std::string& name) {
     unit->setName(name);
     return unit;
-  }
-  /// The unit steps from the tile it stands on onto (x, y).
-  void step(Unit* unit, int x, int y, bool last = false) {
-    const Coordinate left = unit->getTilePosition();
-    moveUnit(unit, x, y);
-    const UnitBoolMessage stepped(kMsgMovedOneTile, left.x, left.y, unit, last);
-    bus->dispatch(&stepped);
-  }
-  void endMove(Unit* unit) {
-    const UnitMessage ended(kMsgMovementEnded, unit->getTileX(), unit->getTileY(), unit);
-    bus->dispatch(&ended);
   }
 
   Player* human = nullptr;
@@ -109,30 +98,30 @@ TEST_F(ActivationComponentsTest, AMoveActivationFiresWhenAHumanUnitEndsItsMoveOn
   Unit* bot = named(addUnit(computer, 5, 5), "bot");
 
   // Passing over the object activates nothing.
-  step(walker, 2, 3);
-  step(walker, 3, 3);
-  step(walker, 4, 3, true);
-  endMove(walker);
+  stepUnit(walker, 2, 3);
+  stepUnit(walker, 3, 3);
+  stepUnit(walker, 4, 3, true);
+  endUnitMove(walker);
   EXPECT_TRUE(activations.entries.empty());
 
   // Ending the move on it does.
-  step(walker, 3, 3, true);
-  endMove(walker);
+  stepUnit(walker, 3, 3, true);
+  endUnitMove(walker);
   EXPECT_EQ(activations.entries, (Log{"walker 1"}));
 
   // A computer unit's move end changes the stored state, but activates nothing.
-  endMove(bot);
+  endUnitMove(bot);
   EXPECT_EQ(activations.entries, (Log{"walker 1"}));
   moveUnit(bot, 3, 3);
-  endMove(bot);
+  endUnitMove(bot);
   moveUnit(bot, 5, 5);
-  endMove(bot);
+  endUnitMove(bot);
   EXPECT_EQ(activations.entries, (Log{"walker 1"}));
 
   // After a move end on the area, the next one off it by a human unit activates again.
-  endMove(walker);
-  step(walker, 4, 3, true);
-  endMove(walker);
+  endUnitMove(walker);
+  stepUnit(walker, 4, 3, true);
+  endUnitMove(walker);
   EXPECT_EQ(activations.entries, (Log{"walker 1", "walker 1", "walker 1"}));
 }
 
@@ -150,11 +139,11 @@ TEST_F(ActivationComponentsTest, ATrapStopsAUnitOfAnySideOnItsAreaAndFiresWhenIt
   bot->registerTaskHandler(OBJECT_TASK_STOP_MOVEMENT, stops);
   stops->release();
 
-  step(bot, 1, 3);
+  stepUnit(bot, 1, 3);
   EXPECT_TRUE(tasks.empty());
-  step(bot, 2, 3);  // one step from the trap's tile: in its area
+  stepUnit(bot, 2, 3);  // one step from the trap's tile: in its area
   EXPECT_EQ(tasks, (Log{"task 61"}));
-  endMove(bot);
+  endUnitMove(bot);
   EXPECT_EQ(activations.entries, (Log{"bot 4"}));
 }
 
@@ -195,9 +184,9 @@ TEST_F(ActivationComponentsTest, AvailabilityNeedsAnAbleHumanUnitInTheAreaAndFol
 
   // A computer unit's step does not refresh; a human unit's does.
   Unit* bot = addUnit(computer, 1, 1);
-  step(bot, 1, 2);
+  stepUnit(bot, 1, 2);
   EXPECT_FALSE(move->isAvailable());
-  step(walker, 7, 6);
+  stepUnit(walker, 7, 6);
   EXPECT_TRUE(move->isAvailable());
 }
 

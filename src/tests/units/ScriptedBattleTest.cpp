@@ -10,32 +10,6 @@
 namespace vorrak::test {
 namespace {
 
-/// Stands in for the battle's map selection (task 34): notes the stand tile and the requested
-/// one, and stores the path finder's path to the stand tile under "unit.path".
-class RecordingMapSelection : public Component {
- public:
-  static Component* make(Unit* unit, Log* log) {
-    auto* selection = new RecordingMapSelection();
-    selection->init(unit, 1, nullptr);
-    selection->m_unit = unit;
-    selection->m_log = log;
-    unit->registerTaskHandler(OBJECT_TASK_MOVE_TARGET, selection);
-    return gx::gxAutorelease(selection);
-  }
-  void handleTask(const TaskData& task) override {
-    const auto* target = taskAs(task, OBJECT_TASK_MOVE_TARGET);
-    if (!target) return;
-    m_log->push_back("select " + std::to_string(target->getFirstValue()) + "," +
-                     std::to_string(target->getSecondValue()) + " for " +
-                     std::to_string(target->getRequestedColumn()) + "," + std::to_string(target->getRequestedRow()));
-    storePath(m_unit, Path::createTo(m_unit, target->getFirstValue(), target->getSecondValue(), 6));
-  }
-
- private:
-  Unit* m_unit = nullptr;
-  Log* m_log = nullptr;
-};
-
 /// A battle on a 10 x 8 map: the human "red" soldier at (1, 4) against the computer "blue",
 /// whose tower stands at (8, 2) between supply bases at one and three steps. Units come from the
 /// factory; the path finder and the players are the real ones.
@@ -43,8 +17,6 @@ class ScriptedBattleTest : public UnitBattleTest {
  protected:
   void SetUp() override {
     UnitBattleTest::SetUp();
-    UnitFactory::setComponentMaker(UnitComponentSlot::kHandleNewMapSelection,
-                                   [this](Unit* unit) { return RecordingMapSelection::make(unit, &trace); });
     levelStores().units[kSoldierUnit].sounds = {UnitSoundEntry{0, "", "units/vocals/soldier_select", 0.0f}};
     std::vector<int32_t> types(80, kPlain);
     types[9 * 8 + 2] = kSupplyBase;  // (9, 2), next to the tower
@@ -87,7 +59,7 @@ TEST_F(ScriptedBattleTest, BothUnitsAreAnnouncedAtOnceAndTheTowerServesItsNearSu
   EXPECT_TRUE(tile(3, 4)->isExploredBy(red)) << "the soldier's sight";
 }
 
-TEST_F(ScriptedBattleTest, ATapSelectsAChosenTileIsTheMoveTargetAndTask57WalksItStepByStep) {
+TEST_F(ScriptedBattleTest, ATapSelectsATapOnATileInRangePreviewsThePathAndASecondTapWalksItStepByStep) {
   Log voices;
   RecordingReceiver voice(&voices, "voice");
   bus->addReceiver(&voice, kMsgUnitSound, 0);
@@ -103,19 +75,23 @@ TEST_F(ScriptedBattleTest, ATapSelectsAChosenTileIsTheMoveTargetAndTask57WalksIt
   bus->removeReceiver(&voice);
   bus->removeReceiver(&recorder);
 
+  // The first tap on a tile of the shown range previews the path there.
+  bus->addReceiver(&recorder, kMsgMapSelection20, 0);
   trace.clear();
   soldier->executeTask(TaskData(OBJECT_TASK_SELECT_TILE, 4, 4));
-  EXPECT_EQ(trace, (Log{"select 4,4 for 4,4"}));
+  bus->removeReceiver(&recorder);
+  EXPECT_EQ(trace, (Log{"msg:20"}));
   std::shared_ptr<Path> path = getUnitPath(soldier);
   ASSERT_TRUE(path && path->isValid());
   ASSERT_EQ(path->getStepCount(), 3);
 
-  // 2 action points, no movement points, 3 bought per action point: the first step buys 3.
+  // 2 action points, no movement points, 3 bought per action point: the first step buys 3. The
+  // second tap on the tile walks the path.
   ASSERT_EQ(soldier->getAP(), 2);
   ASSERT_EQ(soldier->getResource(5), 0);
   listenToTheWalk(soldier);
   trace.clear();
-  soldier->executeTask(TaskData(OBJECT_TASK_MOVE_ALONG_PATH));
+  soldier->executeTask(TaskData(OBJECT_TASK_SELECT_TILE, 4, 4));
   settleTheWalk();
   // Per step: 22, the payment's 21s (an action point, then the movement points), the arrival's
   // 21, 59 and 43; at the end 22, 27 (the ranges again for the active selection), 60 and 44.
@@ -149,8 +125,8 @@ TEST_F(ScriptedBattleTest, ATrapStopsTheWalkerAndFiresAsItsMoveEndsAMoveActivate
   auto place = [this](int kind, int x, int y) {
     InteractableObjectData data;
     data.kind = LevelObject::Interactable;
-    data.value1 = kind;
-    data.value5 = 1;
+    data.activationKind = kind;
+    data.activationRadius = 1;
     InteractableObject* object = InteractableObject::create(data, false);
     object->setTilePosition(x, y);
     map->addMapObjectAt(x, y, object);

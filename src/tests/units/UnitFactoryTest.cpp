@@ -6,6 +6,8 @@
 #include "abilities/AbilityComponent.h"
 #include "abilities/AbilityTargetComponent.h"
 #include "abilities/AbstractAttackable.h"
+#include "battle/HandleNewMapSelection.h"
+#include "battle/InteractionRange.h"
 #include "core/CalculateSightRange.h"
 #include "core/DeathSound.h"
 #include "core/EmpathyComponent.h"
@@ -61,6 +63,8 @@ std::string label(Component* component) {
   if (dynamic_cast<UnitDeath*>(component)) return "death";
   if (dynamic_cast<UnitSelection*>(component)) return "selection";
   if (dynamic_cast<ReorderComponent*>(component)) return "reorder";
+  if (dynamic_cast<InteractionRange*>(component)) return "interaction range";
+  if (dynamic_cast<HandleNewMapSelection*>(component)) return "map selection";
   return "?";
 }
 
@@ -79,10 +83,8 @@ class UnitFactoryTest : public UnitBattleTest {
   /// Every slot made by a probe named after it, with the slot's id.
   void installProbes() {
     const std::pair<UnitComponentSlot, std::pair<int, const char*>> probes[] = {
-        {UnitComponentSlot::kInteractionRange, {1, "interaction range"}},
         {UnitComponentSlot::kHud, {0, "hud"}},
         {UnitComponentSlot::kEffects, {0, "effects"}},
-        {UnitComponentSlot::kHandleNewMapSelection, {1, "map selection"}},
     };
     for (const auto& probe : probes) {
       const int id = probe.second.first;

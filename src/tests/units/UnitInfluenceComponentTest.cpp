@@ -37,18 +37,7 @@ class UnitInfluenceComponentTest : public BattleTest {
   /// Gives the seer an empathy component holding these (unit, affinity, hostility) entries.
   EmpathyComponent* remember(const std::vector<std::tuple<Unit*, float, float>>& entries, int state = 0) {
     EmpathyComponent* empathy = EmpathyComponent::create(seer);
-    DataChunk* states = DataChunk::create(kComponentStatesChunk, 0);
-    DataChunk* table = DataChunk::create(kEmpathyChunk, 1);
-    DataChunkOutputStream& out = *table->getOutputStream();
-    out.writeInt(static_cast<int32_t>(entries.size()));
-    for (const auto& entry : entries) {
-      out.writeInt(std::get<0>(entry)->getActorId());
-      out.writeFloat(std::get<1>(entry));
-      out.writeFloat(std::get<2>(entry));
-    }
-    out.writeShort(static_cast<int16_t>(state));
-    states->addChild(table);
-    empathy->readComponentStates(states);
+    empathy->readComponentStates(empathyStates(entries, state));
     seer->addComponent(empathy);
     return empathy;
   }

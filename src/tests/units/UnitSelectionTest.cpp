@@ -111,7 +111,8 @@ TEST_F(UnitSelectionTest, AChosenTileBecomesTheMoveTargetOnlyOfTheSelectedUnit) 
   log.clear();
   first->executeTask(TaskData(OBJECT_TASK_SELECT_TILE, 3, 2));
   EXPECT_EQ(log, (Log{"task 34 3 2"}));
-  EXPECT_EQ(first->getContext()->getObject(kKeySelectionHandled), nullptr);
+  // Cleared before the unit's map selection saw the tap, which then marks it handled.
+  EXPECT_EQ(first->getContext()->getInt(kKeySelectionHandled), 1);
   EXPECT_NE(first->getContext()->getObject(kKeyMovementRange), nullptr) << "the range was computed for the stand";
 }
 

@@ -504,8 +504,7 @@ class UnitBattleTest : public BattleTest {
     setActive(red);
   }
 
-  static constexpr UnitComponentSlot kSlots[] = {UnitComponentSlot::kInteractionRange, UnitComponentSlot::kHud,
-                                                 UnitComponentSlot::kEffects, UnitComponentSlot::kHandleNewMapSelection};
+  static constexpr UnitComponentSlot kSlots[] = {UnitComponentSlot::kHud, UnitComponentSlot::kEffects};
   std::unique_ptr<MapSpawnHandler> spawnHandler;
   Player* red = nullptr;
   Player* blue = nullptr;
