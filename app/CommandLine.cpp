@@ -9,6 +9,15 @@ namespace {
 
 constexpr int kMaxWindowSide = 16384;
 
+// Level ids are lower-case words joined by underscores, as the level files name them.
+std::string checkLevelId(const std::string& text) {
+  for (char c : text) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+      return "a level id holds lower-case letters, digits and underscores, such as ford_of_ash";
+  }
+  return text.empty() ? "a level id holds lower-case letters, digits and underscores, such as ford_of_ash" : "";
+}
+
 // "WIDTHxHEIGHT" with both sides in range; the message when it is not.
 std::string readSize(const std::string& text, int& width, int& height) {
   int w = 0;
@@ -63,6 +72,17 @@ int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine
   app.add_option("--capture-frame", commandLine.captureFrame,
                  "The frame to capture, counting from 1 (default: the last of --frames)")
       ->check(CLI::PositiveNumber);
+  CLI::Option* battle =
+      app.add_option("--battle", commandLine.battle, "Start a battle on this level at once (developer start)")
+          ->check(checkLevelId, "LEVEL");
+  app.add_option("--variant", commandLine.variant, "The level's variant (default: its first)")->needs(battle);
+  app.add_option("--seed", commandLine.seed, "Seed of the battle's random generator (default 1)")
+      ->check(CLI::NonNegativeNumber)
+      ->needs(battle);
+  app.add_option("--sides", commandLine.sides, "Who plays each side: human or computer, comma-separated")
+      ->delimiter(',')
+      ->check(CLI::IsMember({"human", "computer"}))
+      ->needs(battle);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

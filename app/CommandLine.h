@@ -1,8 +1,10 @@
 #ifndef VORRAK_APP_COMMANDLINE_H
 #define VORRAK_APP_COMMANDLINE_H
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxGLSurface.h"
@@ -20,6 +22,10 @@ struct CommandLine {
   int frames = 0;           ///< stop after this many frames; 0 = until the window closes
   std::string capturePath;  ///< PNG of one frame
   int captureFrame = 0;     ///< 1-based; 0 = the last of `frames`
+  std::string battle;       ///< level id of a battle to start directly; empty: the usual start
+  std::string variant;      ///< the level's variant; empty: its first
+  uint32_t seed = 1;        ///< seeds the battle's random generator
+  std::vector<std::string> sides{"human", "computer"};  ///< who plays each side, in slot order
 
   gx::GxSurfaceOptions surfaceOptions() const;
   gx::GxFrameDriverOptions frameOptions() const;

@@ -5,8 +5,10 @@
 
 #include "AppController.h"
 #include "AppDelegate.h"
+#include "BattleLaunch.h"
 #include "CommandLine.h"
 #include "base/GxAutoreleasePool.h"
+#include "data/LevelDatabase.h"
 #include "data/NotificationManager.h"
 #include "data/ResourceManager.h"
 #include "files/GxFileUtilsLinux.h"
@@ -23,6 +25,17 @@ int main(int argc, char** argv) {
   if (status >= 0) return status;
 
   if (!commandLine.resources.empty()) gx::GxFileUtilsLinux::setResourceRootOverride(commandLine.resources);
+  if (!commandLine.battle.empty()) {
+    // Refused before any window opens: an unknown level, variant or side count, or a damaged
+    // level database.
+    vorrak::LevelStores stores;
+    vorrak::BattleLaunch launch;
+    std::string failure = vorrak::loadBattleDatabase(gx::GxFileUtilsLinux::findResourceRoot(), stores);
+    if (failure.empty()) failure = vorrak::prepareBattleLaunch(commandLine, stores, launch);
+    if (failure.empty()) failure = "this build has no battle scene to start the battle in";
+    std::cerr << "vorrak: " << failure << "\n";
+    return 2;
+  }
   if (!gx::GxGLSurface::openShared(commandLine.surfaceOptions())) return 1;
   gx::GxDirectorCaller* caller = gx::GxDirectorCaller::sharedDirectorCaller();
   caller->setOptions(commandLine.frameOptions());

@@ -64,7 +64,8 @@ TEST(CommandLineTest, HelpAndBadArgumentsEndTheRun) {
   Parsed parsed = parse({"--help"});
   EXPECT_EQ(parsed.status, 0);
   for (const char* option :
-       {"--resources", "--size", "--fullscreen", "--headless", "--fixed-step", "--frames", "--capture"})
+       {"--resources", "--size", "--fullscreen", "--headless", "--fixed-step", "--frames", "--capture", "--battle",
+        "--variant", "--seed", "--sides"})
     EXPECT_NE(parsed.output.find(option), std::string::npos) << option;
 
   const struct {
@@ -79,6 +80,14 @@ TEST(CommandLineTest, HelpAndBadArgumentsEndTheRun) {
       {{"--resources", "/no/such/folder"}, "missing folder"},
       {{"--capture", "shot.png"}, "no frame to capture"},
       {{"--teleport"}, "unknown option"},
+      {{"--battle", "Ford of Ash"}, "not a level id"},
+      {{"--battle", ""}, "empty level id"},
+      {{"--battle", "ford_of_ash", "--sides", "human,robot"}, "unknown side kind"},
+      {{"--battle", "ford_of_ash", "--seed", "-1"}, "negative seed"},
+      {{"--battle", "ford_of_ash", "--seed", "seven"}, "seed not a number"},
+      {{"--seed", "7"}, "seed without a battle"},
+      {{"--sides", "human,computer"}, "sides without a battle"},
+      {{"--variant", "night"}, "variant without a battle"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
@@ -86,6 +95,24 @@ TEST(CommandLineTest, HelpAndBadArgumentsEndTheRun) {
     EXPECT_GT(parsed.status, 0);
     EXPECT_FALSE(parsed.errors.empty());
   }
+}
+
+TEST(CommandLineTest, ABattleStartsFromItsLevelVariantSeedAndSides) {
+  Parsed parsed = parse({"--battle", "ford_of_ash", "--variant", "night", "--seed", "4294967295", "--sides",
+                         "computer,human", "--headless"});
+  ASSERT_EQ(parsed.status, -1) << parsed.errors;
+  EXPECT_EQ(parsed.commandLine.battle, "ford_of_ash");
+  EXPECT_EQ(parsed.commandLine.variant, "night");
+  EXPECT_EQ(parsed.commandLine.seed, 4294967295u);
+  EXPECT_EQ(parsed.commandLine.sides, (std::vector<std::string>{"computer", "human"}));
+  EXPECT_TRUE(parsed.commandLine.surfaceOptions().headless);
+
+  parsed = parse({"--battle", "tutorial_crossing"});
+  ASSERT_EQ(parsed.status, -1) << parsed.errors;
+  EXPECT_EQ(parsed.commandLine.variant, "");
+  EXPECT_EQ(parsed.commandLine.seed, 1u);
+  EXPECT_EQ(parsed.commandLine.sides, (std::vector<std::string>{"human", "computer"}));
+  EXPECT_TRUE(parse({}).commandLine.battle.empty());
 }
 
 }  // namespace

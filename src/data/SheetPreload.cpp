@@ -17,7 +17,8 @@ SheetPreloadList getBattleSheets() {
   return {{"gfx/hud/hud", 0},
           {"gfx/menu/menu_universal", 0},
           {"gfx/menu/menu_universal_2", 0},
-          {"gfx/effects/particles", 0}};
+          {"gfx/effects/particles", 0},
+          {"gfx/portraits/portraits", 0}};
 }
 
 SheetPreloadList getMenuSheets() {

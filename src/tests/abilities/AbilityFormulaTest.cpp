@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../abilities/AbilityTestSupport.h"
+#include "../data/LevelDatabaseTestSupport.h"
 #include "ContentCompiler.h"
 #include "GxTestSupport.h"
 #include "abilities/AbilityProgress.h"
@@ -233,26 +234,10 @@ TEST_F(AbilityFormulaTest, ThreadsEvaluateUnderTheOneLock) {
 }
 
 // Collects the formulas of a record through the record's field lists.
-class FormulaCollector {
+class FormulaCollector : public SkippingFieldVisitor {
  public:
   std::vector<const AbilityFormula*> formulas;
   void formula(const char*, const AbilityFormula& value) { formulas.push_back(&value); }
-  template <class... A>
-  void str(A&&...) {}
-  template <class... A>
-  void i32(A&&...) {}
-  template <class... A>
-  void flag(A&&...) {}
-  template <class... A>
-  void byteFlag(A&&...) {}
-  template <class... A>
-  void strList(A&&...) {}
-  template <class... A>
-  void lowByte(A&&...) {}
-  template <class... A>
-  void f32(A&&...) {}
-  template <class... A>
-  void intList(A&&...) {}
 };
 
 // Every formula of the shipped content evaluates without an error.

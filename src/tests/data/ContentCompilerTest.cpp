@@ -54,7 +54,7 @@ TEST(ContentCompilerTest, TheContentSetLoadsIntoPlayableLevels) {
   EXPECT_EQ(12, tutorial.getWidth());
   EXPECT_EQ(10, tutorial.getHeight());
   EXPECT_TRUE(tutorial.unlocked);
-  EXPECT_EQ(5u, tutorial.getUnitPlacements().size());
+  EXPECT_EQ(7u, tutorial.getUnitPlacements().size());
   const LevelData& ford = *db.stores.levels[1];
   EXPECT_EQ(24, ford.getWidth());
   EXPECT_EQ(18, ford.getHeight());
@@ -69,6 +69,27 @@ TEST(ContentCompilerTest, TheContentSetLoadsIntoPlayableLevels) {
   bool multiTile = false;
   for (const UnitData& unit : db.stores.units) multiTile = multiTile || unit.footprint.size() > 1;
   EXPECT_TRUE(multiTile);
+  // The map's crate reaches the battle with every property where the object reads it.
+  const InteractableObjectData* crate = nullptr;
+  for (const auto& layer : ford.getLayers()) {
+    const auto* objects = layer->getObjects();
+    for (size_t i = 0; objects && i < objects->size(); ++i) {
+      const auto* object = dynamic_cast<const InteractableObjectData*>((*objects)[i].get());
+      if (object && object->objectName == "supply_crate") crate = object;
+    }
+  }
+  ASSERT_NE(nullptr, crate);
+  EXPECT_EQ("objects/interactables/crate.json", crate->name);
+  EXPECT_EQ("standard", crate->skin);
+  EXPECT_EQ("Crate.lua", crate->scriptFile);
+  EXPECT_EQ(3, crate->activationKind);  // tap to activate
+  EXPECT_EQ(2, crate->initialState);    // starts normal
+  EXPECT_EQ(1, crate->rewardMode);      // rewards once
+  EXPECT_EQ(1, crate->activationRadius);
+  EXPECT_EQ("40", crate->customValues[0]);
+  EXPECT_EQ("ford_crate", crate->uniqueId);
+  EXPECT_EQ(3, crate->tileColumn);
+  EXPECT_EQ(17 - 11, crate->tileRow);  // Tiled's row 11 counted from the bottom
 }
 
 TEST(ContentCompilerTest, CopiesScaleTheDatabase) {
@@ -78,7 +99,7 @@ TEST(ContentCompilerTest, CopiesScaleTheDatabase) {
   EXPECT_EQ(3 * once.database.units->size(), thrice.database.units->size());
   EXPECT_EQ(3 * once.database.campaigns->size(), thrice.database.campaigns->size());
   EXPECT_NE(nullptr, &thrice.database.units->back());
-  EXPECT_EQ("ashen_bone_colossus~2", thrice.database.units->back().id);
+  EXPECT_EQ(once.database.units->back().id + "~2", thrice.database.units->back().id);
 }
 
 TEST(ContentCompilerTest, WritesAllFilesOrNone) {

@@ -40,6 +40,51 @@ inline std::vector<uint8_t> sectionBytes(const LevelDatabaseContent& content, Le
   return writeLevelDatabase(content, {section});
 }
 
+/// A visitor of a record's field lists that skips every field kind; a collector derives from it
+/// and defines only the kinds it gathers (its own methods hide these).
+struct SkippingFieldVisitor {
+  template <class... A>
+  void i32(A&&...) {}
+  template <class... A>
+  void flag(A&&...) {}
+  template <class... A>
+  void byteFlag(A&&...) {}
+  template <class... A>
+  void str(A&&...) {}
+  template <class... A>
+  void strList(A&&...) {}
+  template <class... A>
+  void formula(A&&...) {}
+  template <class... A>
+  void formulaMap(A&&...) {}
+  template <class... A>
+  void lowByte(A&&...) {}
+  template <class... A>
+  void f32(A&&...) {}
+  template <class... A>
+  void intList(A&&...) {}
+  template <class... A>
+  void intMap(A&&...) {}
+  template <class... A>
+  void intViaFloat(A&&...) {}
+  template <class... A>
+  void wide(A&&...) {}
+  template <class... A>
+  void colours(A&&...) {}
+  template <class... A>
+  void auras(A&&...) {}
+  template <class... A>
+  void abilities(A&&...) {}
+  template <class... A>
+  void family(A&&...) {}
+  template <class... A>
+  void list(A&&...) {}
+  template <class... A>
+  void record(A&&...) {}
+  template <class... A>
+  void effects(A&&...) {}
+};
+
 }  // namespace test
 }  // namespace vorrak
 

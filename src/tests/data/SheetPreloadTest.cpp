@@ -14,7 +14,7 @@ std::vector<std::string> pathsOf(const SheetPreloadList& list) {
 TEST(SheetPreloadTest, ListsHoldEachSheetOnce) {
   SheetPreloadList battle = getBattleSheets();
   addPreloadSheet(battle, "gfx/hud/hud", 6);
-  ASSERT_EQ(battle.size(), 4u);
+  ASSERT_EQ(battle.size(), 5u);
   EXPECT_EQ(battle[0].pixelFormat, 0);  // the first entry keeps its format
 
   SheetPreloadList menu = getMenuSheets();
@@ -22,7 +22,7 @@ TEST(SheetPreloadTest, ListsHoldEachSheetOnce) {
   EXPECT_EQ(menu.back().path, "gfx/worldmap/worldmap");
   EXPECT_EQ(menu.back().pixelFormat, 1);
   addPreloadSheets(menu, getBattleSheets());
-  EXPECT_EQ(menu.size(), 8u);
+  EXPECT_EQ(menu.size(), 9u);
 
   // The level-end scene: battle sheets, then the reward sheets not already there, in order.
   SheetPreloadList levelEnd;
@@ -30,7 +30,8 @@ TEST(SheetPreloadTest, ListsHoldEachSheetOnce) {
   addPreloadSheets(levelEnd, getRewardSheets());
   EXPECT_EQ(pathsOf(levelEnd),
             (std::vector<std::string>{"gfx/hud/hud", "gfx/menu/menu_universal", "gfx/menu/menu_universal_2",
-                                      "gfx/effects/particles", "gfx/menu/menu", "gfx/reward_screen/effects"}));
+                                      "gfx/effects/particles", "gfx/portraits/portraits", "gfx/menu/menu",
+                                      "gfx/reward_screen/effects"}));
 }
 
 TEST(SheetPreloadTest, SkeletonEntryNamesItsFiles) {

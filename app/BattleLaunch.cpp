@@ -1,0 +1,64 @@
+#include "BattleLaunch.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "CommandLine.h"
+#include "data/LevelDatabase.h"
+
+namespace vorrak {
+
+namespace {
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+}  // namespace
+
+std::string loadBattleDatabase(const std::string& resourceDir, LevelStores& stores) {
+  NameTableSet names;
+  for (const char* file : {"data/level_animations.dat", "data/level_tiles.dat", "data/level_common.dat",
+                           "data/level.dat", "data/level_units.dat"}) {
+    std::ifstream in(resourceDir + "/" + file, std::ios::binary);
+    if (!in) return std::string("the level database file ") + file + " is missing from " + resourceDir;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string failure = loadLevelDatabase(bytes.data(), bytes.size(), stores, names, 1.0f);
+    if (!failure.empty()) return std::string("the level database file ") + file + " is damaged: " + failure;
+  }
+  return {};
+}
+
+std::string prepareBattleLaunch(const CommandLine& commandLine, const LevelStores& stores, BattleLaunch& launch) {
+  std::vector<std::string> ids;
+  for (const LevelData::Handle& level : stores.levels) {
+    if (level->getLevelId() == commandLine.battle) launch.level = level;
+    ids.push_back(level->getLevelId());
+  }
+  if (!launch.level) return "there is no level \"" + commandLine.battle + "\"; the levels are: " + joined(ids);
+  const std::vector<LevelVariant>& variants = launch.level->getVariants();
+  std::vector<std::string> variantNames;
+  launch.variantIndex = -1;
+  for (size_t i = 0; i < variants.size(); ++i) {
+    if (variants[i].name == commandLine.variant && launch.variantIndex < 0) launch.variantIndex = static_cast<int>(i);
+    if (!variants[i].name.empty()) variantNames.push_back(variants[i].name);
+  }
+  if (launch.variantIndex < 0 && commandLine.variant.empty()) launch.variantIndex = 0;
+  if (launch.variantIndex < 0) {
+    return "level " + commandLine.battle + " has no variant \"" + commandLine.variant + "\"" +
+           (variantNames.empty() ? std::string("; it has none") : "; its variants are: " + joined(variantNames));
+  }
+  const size_t slots = launch.level->getPlayerSlots().size();
+  if (commandLine.sides.size() != slots) {
+    return "level " + commandLine.battle + " has " + std::to_string(slots) + " sides, but --sides names " +
+           std::to_string(commandLine.sides.size());
+  }
+  launch.human.clear();
+  for (const std::string& side : commandLine.sides) launch.human.push_back(side == "human");
+  launch.seed = commandLine.seed;
+  return {};
+}
+
+}  // namespace vorrak

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "BattleLaunch.h"
+#include "CommandLine.h"
+#include "GxTempDir.h"
+#include "data/LevelDatabase.h"
+
+namespace vorrak {
+namespace {
+
+const char* const kDatabaseFiles[] = {"level_animations.dat", "level_tiles.dat", "level_common.dat", "level.dat",
+                                      "level_units.dat"};
+
+std::string readBuilt(const std::string& name) {
+  std::ifstream in(std::string(VORRAK_RESOURCE_DIR) + "/data/" + name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+CommandLine battle(const std::string& level, const std::string& variant = "",
+                   std::vector<std::string> sides = {"human", "computer"}) {
+  CommandLine commandLine;
+  commandLine.battle = level;
+  commandLine.variant = variant;
+  commandLine.sides = std::move(sides);
+  commandLine.seed = 7;
+  return commandLine;
+}
+
+TEST(BattleLaunchTest, TheBuiltLevelsStartWithTheirVariantAndSides) {
+  LevelStores stores;
+  ASSERT_EQ("", loadBattleDatabase(VORRAK_RESOURCE_DIR, stores));
+  BattleLaunch launch;
+  ASSERT_EQ("", prepareBattleLaunch(battle("ford_of_ash", "night", {"computer", "computer"}), stores, launch));
+  ASSERT_TRUE(launch.level);
+  EXPECT_EQ(launch.level->getLevelId(), "ford_of_ash");
+  EXPECT_EQ(launch.variantIndex, 1);
+  EXPECT_EQ(launch.human, (std::vector<bool>{false, false}));
+  EXPECT_EQ(launch.seed, 7u);
+
+  BattleLaunch tutorial;
+  ASSERT_EQ("", prepareBattleLaunch(battle("tutorial_crossing"), stores, tutorial));
+  EXPECT_EQ(tutorial.variantIndex, 0);
+  EXPECT_EQ(tutorial.human, (std::vector<bool>{true, false}));
+}
+
+TEST(BattleLaunchTest, AWrongLevelVariantOrSideCountIsOneLineNamingTheChoices) {
+  LevelStores stores;
+  ASSERT_EQ("", loadBattleDatabase(VORRAK_RESOURCE_DIR, stores));
+  const struct {
+    CommandLine commandLine;
+    const char* message;
+  } rows[] = {
+      {battle("ford_of_mud"), "there is no level \"ford_of_mud\"; the levels are: tutorial_crossing, ford_of_ash"},
+      {battle("ford_of_ash", "day"), "level ford_of_ash has no variant \"day\"; its variants are: night"},
+      {battle("tutorial_crossing", "night"), "level tutorial_crossing has no variant \"night\"; it has none"},
+      {battle("ford_of_ash", "", {"human"}), "level ford_of_ash has 2 sides, but --sides names 1"},
+      {battle("ford_of_ash", "", {"human", "computer", "computer"}), "level ford_of_ash has 2 sides, but --sides names 3"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.message);
+    BattleLaunch launch;
+    EXPECT_EQ(prepareBattleLaunch(row.commandLine, stores, launch), row.message);
+  }
+}
+
+// A damaged database is refused with one line before anything starts; nothing crashes.
+TEST(BattleLaunchTest, AMissingTruncatedOrBitFlippedDatabaseIsRefused) {
+  const std::string level = readBuilt("level.dat");
+  ASSERT_GT(level.size(), 0x44u);
+  std::string flipped = level;
+  flipped[0x40] = static_cast<char>(flipped[0x40] ^ 0x80);  // the high bit of the first level id's length
+  const struct {
+    const char* why;
+    std::string bytes;
+    bool present;
+  } rows[] = {
+      {"truncated", level.substr(0, level.size() / 2), true},
+      {"bit flipped", flipped, true},
+      {"missing", "", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    gxtest::TempDir dir;
+    for (const char* file : kDatabaseFiles) {
+      if (std::string(file) != "level.dat") dir.write(std::string("data/") + file, readBuilt(file));
+    }
+    if (row.present) dir.write("data/level.dat", row.bytes);
+    LevelStores stores;
+    const std::string failure = loadBattleDatabase(dir.path(), stores);
+    const std::string expected = row.present ? "the level database file data/level.dat is damaged: "
+                                             : "the level database file data/level.dat is missing from ";
+    EXPECT_EQ(failure.compare(0, expected.size(), expected), 0) << failure;
+    EXPECT_EQ(failure.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace vorrak
