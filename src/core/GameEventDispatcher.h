@@ -45,6 +45,8 @@ class GameEventDispatcher : public gx::GxObject {
   void post(const Message* message);
   /// Delivers the oldest posted message, at most one per call (one per frame).
   void update(float delta) override;
+  /// Posted messages not delivered yet.
+  size_t getPostedCount() const { return m_postQueue.size(); }
 
  private:
   struct ReceiverEntry {

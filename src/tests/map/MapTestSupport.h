@@ -150,6 +150,8 @@ class MapTest : public CoreTest {
     level.tileGrid = types.empty() ? std::vector<int32_t>(static_cast<size_t>(width * height), 0) : types;
     map = HexMap::create(nullptr, &level, nullptr, {}, Utility::getBlackboard(), true, nullptr);
     GX_SAFE_RETAIN(map);
+    // Unturned, so that map points are GL points; tests of the tilt turn it again.
+    if (map) map->setRotation(0);
     // Running, as on the battle scene, so that the overlays' fades play.
     if (map) map->onEnter();
     return map;

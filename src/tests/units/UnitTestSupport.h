@@ -351,6 +351,8 @@ class UnitTest : public ProfileTest {
     levelStores().tileTypes.resize(1);
     map = HexMap::create(nullptr, &level, nullptr, {}, Utility::getBlackboard(), true, flags);
     GX_SAFE_RETAIN(map);
+    // The map's first frame delivers the condition check it posted.
+    GameEventDispatcher::getInstance()->update(0);
     return map;
   }
 
