@@ -32,15 +32,15 @@ class LevelContent {
   gx::GxSpriteFrame* frame(const std::string& name, gx::GxTexture2D* texture, const gx::GxSize& size) {
     const float scale = gx::GxDirector::sharedDirector()->getContentScaleFactor();
     const gx::GxSize pixels(size.width * scale, size.height * scale);
-    gx::GxSpriteFrame* frame = gx::GxSpriteFrame::createWithTexture(texture, gx::GxRect(0, 0, pixels.width, pixels.height),
-                                                                    false, gx::GxPoint(0, 0), pixels);
+    gx::GxSpriteFrame* frame = gx::GxSpriteFrame::createWithTexture(
+        texture, gx::GxRect(0, 0, pixels.width, pixels.height), false, gx::GxPoint(0, 0), pixels);
     gx::GxSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(frame, name.c_str());
     m_frames.push_back(name);
     return frame;
   }
   /// A frame animation record of the level database.
-  void animation(const std::string& name, std::vector<std::string> frames, bool blankFirst = false,
-                 int pauseMin = 0, int pauseMax = 0) {
+  void animation(const std::string& name, std::vector<std::string> frames, bool blankFirst = false, int pauseMin = 0,
+                 int pauseMax = 0) {
     FrameAnimationData& record = levelStores().animations[name];
     record.name = name;
     record.frames = std::move(frames);

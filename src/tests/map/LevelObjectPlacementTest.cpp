@@ -102,7 +102,8 @@ TEST_F(LevelObjectPlacementTest, MissingContentAndOtherKindsMakeNoPlacement) {
   };
   const Row rows[] = {
       {0, "nothing", false, "Gx: sprite nothing was not found\n"},
-      {1, "mill", true, "Gx: animation mill was not found\nGx: Assert failed: mill not found. Spritesheet missing???\n"},
+      {1, "mill", true,
+       "Gx: animation mill was not found\nGx: Assert failed: mill not found. Spritesheet missing???\n"},
       {1, "ghost", false,
        "Gx: animation ghost was not found\nGx: Assert failed: ghost not found. Spritesheet missing???\n"},
       {3, "chest", false, ""},
