@@ -119,8 +119,7 @@ TEST(HexGeometryTest, Neighbours) {
       const gx::GxPoint b = tileToPosition(kGeometry, static_cast<float>(neighbour.x), static_cast<float>(neighbour.y));
       const float dx = std::fabs(a.x - b.x);
       const float dy = std::fabs(a.y - b.y);
-      EXPECT_TRUE((dy == 0 && dx == kGeometry.tileWidth) ||
-                  (dy == kGeometry.rowHeight && dx == kGeometry.halfTileWidth));
+      EXPECT_TRUE((dy == 0 && dx == kGeometry.tileWidth) || (dy == kGeometry.rowHeight && dx == kGeometry.halfTileWidth));
     }
   }
   EXPECT_EQ(directionTo({3, 3}, {3, 3}), kDirectionNone);

@@ -249,10 +249,10 @@ TEST_F(HexMapTest, RangeBordersOutlineEachGroup) {
   gx::GxArray* near = gx::GxArray::create(map->getTile(1, 1), map->getTile(2, 1), nullptr);
   gx::GxArray* far = gx::GxArray::create(map->getTile(3, 3), nullptr);
   map->showRangeBorders(gx::GxArray::create(near, gx::GxArray::create(), far, nullptr));
-  EXPECT_EQ(log,
-            (Log{"background of 2 sparing 0 in colour 3 mode 3", "background fades in over 0.5",
-                 "border of 2 in colour 3", "border fades in over 0.5", "background of 1 sparing 2 in colour 4 mode 3",
-                 "background fades in over 0.5", "border of 1 in colour 4", "border fades in over 0.5"}));
+  EXPECT_EQ(log, (Log{"background of 2 sparing 0 in colour 3 mode 3", "background fades in over 0.5",
+                      "border of 2 in colour 3", "border fades in over 0.5",
+                      "background of 1 sparing 2 in colour 4 mode 3", "background fades in over 0.5",
+                      "border of 1 in colour 4", "border fades in over 0.5"}));
   std::vector<int> priorities;
   for (MapObject* object : map->getDrawList().getObjects()) {
     if (object->getMapLayer() == 5) priorities.push_back(object->getLayerOrder());

@@ -2,9 +2,9 @@
 #include "core/DataChunk.h"
 #include "core/MessageTypes.h"
 #include "map/HexTilePassability.h"
+#include "units/UnitMapRepresentation.h"
 #include "units/AirplaneComponent.h"
 #include "units/SupplyComponent.h"
-#include "units/UnitMapRepresentation.h"
 
 namespace vorrak::test {
 namespace {
@@ -17,11 +17,8 @@ TEST_F(HexTileTest, TileTypes) {
     int type, stored, wayCost, sight;
     bool blocks, supply;
   };
-  const Row rows[] = {{1, 1, 2, -1, true, false},
-                      {2, 2, -1, 0, false, false},
-                      {3, 3, 1, 0, false, true},
-                      {4, 0, 1, 0, false, false},
-                      {-1, 0, 1, 0, false, false}};
+  const Row rows[] = {{1, 1, 2, -1, true, false}, {2, 2, -1, 0, false, false}, {3, 3, 1, 0, false, true},
+                      {4, 0, 1, 0, false, false}, {-1, 0, 1, 0, false, false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.type);
     HexTile* tile = HexTile::create(row.type, 1, 1, 62, 20);
@@ -222,11 +219,11 @@ TEST_F(HexTileHighlightTest, KindsShowTheirOverlaysAndFlags) {
     bool stepAfter, selectorAfter;           // after removeHighlight
   };
   const Row rows[] = {
-      {0, true, false, false, false, true, false},   {1, false, false, true, false, false, false},
-      {2, true, false, false, false, false, false},  {5, false, true, false, false, false, false},
-      {6, false, false, false, true, false, false},  {8, false, true, false, false, false, false},
-      {24, false, false, true, false, false, false}, {25, false, false, true, false, false, false},
-      {26, false, false, true, false, false, false}, {99, false, false, false, false, false, false},
+      {0, true, false, false, false, true, false},    {1, false, false, true, false, false, false},
+      {2, true, false, false, false, false, false},   {5, false, true, false, false, false, false},
+      {6, false, false, false, true, false, false},   {8, false, true, false, false, false, false},
+      {24, false, false, true, false, false, false},  {25, false, false, true, false, false, false},
+      {26, false, false, true, false, false, false},  {99, false, false, false, false, false, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.kind);
