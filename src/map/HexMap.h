@@ -233,6 +233,8 @@ class HexMap : public GameObject {
   /// first object above layer 0, the foreground ones before the first above layer 1.
   void addBackgroundBatch(gx::GxNode* batch);
   void addForegroundBatch(gx::GxNode* batch);
+  const std::vector<gx::GxNode*>& getBackgroundBatches() const { return m_backgroundBatches; }
+  const std::vector<gx::GxNode*>& getForegroundBatches() const { return m_foregroundBatches; }
   /// Retained; null removes it. Told the view position when the visible area changes when it is
   /// an IWeatherView.
   void setWeatherOverlay(gx::GxNode* overlay);

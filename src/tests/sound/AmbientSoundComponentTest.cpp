@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../core/BattleTestSupport.h"
+#include "../map/LevelContentSupport.h"
 #include "SoundTestSupport.h"
 #include "base/GxAutoreleasePool.h"
 #include "battle/Statement.h"
@@ -99,6 +100,35 @@ TEST_F(AmbientSoundTest, LoudnessFallsWithDistanceWithinTheRangeAndFollowsTheZoo
     EXPECT_NEAR(lastPlayer()->getPan(), std::min(row.distance, 1.0f), 1e-4);
     EXPECT_NEAR(ambient->getActiveSounds().back().viewPosition.x, row.distance, 1e-4);
   }
+}
+
+TEST_F(AmbientSoundTest, TheMapStartsItsLoopsAndGivesNamedSceneryItsSounds) {
+  LevelContent content;
+  content.frame("campfire", content.texture(), gx::GxSize(20, 20));
+  std::vector<std::unique_ptr<LevelObject>> objects;
+  objects.push_back(levelObject(0, "campfire", 100, 60, 40, 30, 8));
+  level.layers.push_back(spriteLayer(0, std::move(objects)));
+  resources.write("sounds/soundmap", "# scenery sounds\ncampfire = fx/a\ncampfire = fx/b\n");
+  level.soundSpots.push_back({2, 1, "", "fx/spot", 4.0f, true});
+  theme.ambientLoops = {"fx/loop"};
+  build();
+
+  ASSERT_EQ(map->getAmbientSoundSpots().size(), 1u);
+  const HexMap::AmbientSoundSpot& fire = map->getAmbientSoundSpots().front();
+  EXPECT_EQ(fire.sounds, (std::vector<std::string>{"fx/a", "fx/b"}));
+  EXPECT_FLOAT_EQ(fire.radius, 1.0f);
+  ASSERT_EQ(ambient->getActiveSounds().size(), 2u);
+  const AmbientSoundComponent::ActiveSound& spot = ambient->getActiveSounds()[0];
+  EXPECT_EQ(spot.player->getPoolName(), "soundspots");
+  EXPECT_EQ(spot.flags, AmbientSoundComponent::kPositional | AmbientSoundComponent::kLooping |
+                            AmbientSoundComponent::kQuietFloor);
+  EXPECT_FLOAT_EQ(spot.range, 4.0f);
+  EXPECT_TRUE(spot.mapPosition.equals(map->tileToPosition(2, 1)));
+  const AmbientSoundComponent::ActiveSound& loop = ambient->getActiveSounds()[1];
+  EXPECT_EQ(loop.player->getPoolName(), "ambientloop");
+  EXPECT_EQ(loop.player->getSoundName(), "fx/loop");
+  EXPECT_EQ(loop.flags, AmbientSoundComponent::kLooping | AmbientSoundComponent::kQuietFloor);
+  content.clear();
 }
 
 TEST_F(AmbientSoundTest, ANameListPlaysOneOfItsNamesWithOneDraw) {
