@@ -13,8 +13,8 @@
 #include "map/HexMapMusicComponent.h"
 #include "map/PlayerTouchInputComponent.h"
 #include "sound/AmbientObject.h"
-#include "sprite_nodes/GxSprite.h"
 #include "sound/AmbientSoundComponent.h"
+#include "sprite_nodes/GxSprite.h"
 
 namespace vorrak::test {
 namespace {

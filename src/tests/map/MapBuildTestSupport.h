@@ -9,6 +9,7 @@
 #include "LevelContentSupport.h"
 #include "MapTestSupport.h"
 #include "core/Component.h"
+#include "core/FlagHandler.h"
 #include "hud/CustomTooltipInfo.h"
 #include "map/MapServices.h"
 
@@ -117,7 +118,7 @@ class MapBuildTest : public MapTest {
   }
   HexMap* build(const LevelConditions& conditions = {}, bool newGame = true) {
     dropMap();
-    map = HexMap::create(nullptr, &level, &theme, conditions, Utility::getBlackboard(), newGame, nullptr);
+    map = HexMap::create(nullptr, &level, &theme, conditions, Utility::getBlackboard(), newGame, &flags);
     GX_SAFE_RETAIN(map);
     return map;
   }
@@ -132,6 +133,7 @@ class MapBuildTest : public MapTest {
   }
 
   ThemeData theme;
+  FlagHandler flags;
   LevelContent content;
   RecordingMapServices mapServices;
 };

@@ -120,8 +120,8 @@ TEST_F(AmbientSoundTest, TheMapStartsItsLoopsAndGivesNamedSceneryItsSounds) {
   ASSERT_EQ(ambient->getActiveSounds().size(), 2u);
   const AmbientSoundComponent::ActiveSound& spot = ambient->getActiveSounds()[0];
   EXPECT_EQ(spot.player->getPoolName(), "soundspots");
-  EXPECT_EQ(spot.flags, AmbientSoundComponent::kPositional | AmbientSoundComponent::kLooping |
-                            AmbientSoundComponent::kQuietFloor);
+  EXPECT_EQ(spot.flags,
+            AmbientSoundComponent::kPositional | AmbientSoundComponent::kLooping | AmbientSoundComponent::kQuietFloor);
   EXPECT_FLOAT_EQ(spot.range, 4.0f);
   EXPECT_TRUE(spot.mapPosition.equals(map->tileToPosition(2, 1)));
   const AmbientSoundComponent::ActiveSound& loop = ambient->getActiveSounds()[1];
