@@ -13,11 +13,13 @@
 #include "core/GameEventDispatcher.h"
 #include "core/Player.h"
 #include "data/LevelData.h"
+#include "data/ResourceManager.h"
 #include "data/WorldData.h"
 #include "labels/GxLabelProtocol.h"
 #include "map/HexMapMusicComponent.h"
 #include "map/HexTile.h"
 #include "map/MapOverlays.h"
+#include "shaders/GxGLProgram.h"
 #include "sound/AmbientSoundComponent.h"
 #include "units/Unit.h"
 #include "units/UnitServices.h"
@@ -54,6 +56,7 @@ HexMap::~HexMap() {
   GX_SAFE_RELEASE(m_wayCostLabel);
   GX_SAFE_RELEASE(m_wayCostLabelHolder);
   GX_SAFE_RELEASE(m_animationCache);
+  for (auto& entry : m_shaderPrograms) GX_SAFE_RELEASE(entry.second);
   GX_SAFE_RELEASE(m_fogLayer);
   if (m_ambientSound) m_ambientSound->stopAll();
   GX_SAFE_RELEASE(m_ambientSound);
@@ -333,6 +336,15 @@ Unit* HexMap::getActiveSelection() const {
   HexMap* current = getCurrent();
   Context* context = current ? current->getContext() : nullptr;
   return context ? dynamic_cast<Unit*>(context->getObject(kKeyActiveSelection)) : nullptr;
+}
+
+gx::GxGLProgram* HexMap::getLevelShaderProgram(const std::string& name) {
+  const auto found = m_shaderPrograms.find(name);
+  if (found != m_shaderPrograms.end()) return found->second;
+  gx::GxGLProgram* program = ResourceManager::getInstance()->getShaderProgram(name);
+  GX_SAFE_RETAIN(program);
+  m_shaderPrograms[name] = program;
+  return program;
 }
 
 std::string HexMap::getUnitShaderName() const {

@@ -18,6 +18,7 @@
 
 namespace gx {
 class GxAnimationCache;
+class GxGLProgram;
 class GxArray;
 class GxFiniteTimeAction;
 }  // namespace gx
@@ -298,6 +299,9 @@ class HexMap : public GameObject {
   void setPanelOpen(bool open) { m_panelOpen = open; }
   bool isPanelOpen() const { return m_panelOpen; }
 
+  /// The resource manager's program of a shader name, asked once per map: a name without
+  /// shader files stays null (the engine's standard program) without being looked for again.
+  gx::GxGLProgram* getLevelShaderProgram(const std::string& name);
   /// The level's frame animations that found their frames; retained.
   gx::GxAnimationCache* getAnimationCache() const { return m_animationCache; }
   const std::vector<AmbientSoundSpot>& getAmbientSoundSpots() const { return m_ambientSoundSpots; }
@@ -445,7 +449,8 @@ class HexMap : public GameObject {
   std::vector<gx::GxNode*> m_foregroundBatches;  ///< retained
   gx::GxNode* m_weatherOverlay = nullptr;        ///< retained
   int m_weatherKind = 0;
-  gx::GxAnimationCache* m_animationCache = nullptr;  ///< retained
+  gx::GxAnimationCache* m_animationCache = nullptr;          ///< retained
+  std::map<std::string, gx::GxGLProgram*> m_shaderPrograms;  ///< retained; null: none
   std::vector<AmbientSoundSpot> m_ambientSoundSpots;
   AmbientSoundComponent* m_ambientSound = nullptr;  ///< retained
   HexMapMusicComponent* m_music = nullptr;          ///< retained

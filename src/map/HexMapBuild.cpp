@@ -10,7 +10,6 @@
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "data/LevelData.h"
-#include "data/ResourceManager.h"
 #include "data/TextStyles.h"
 #include "data/UnitData.h"
 #include "data/WorldData.h"
@@ -88,12 +87,6 @@ ThemeWeather weatherOf(const ThemeData* theme) {
 
 gx::GxSpriteFrame* findFrame(const std::string& name) {
   return gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str());
-}
-
-gx::GxGLProgram* shaderProgram(const std::string& layerShader, const std::string& themeShader) {
-  std::string name = layerShader.empty() ? themeShader : layerShader;
-  if (name.empty()) name = "default";
-  return ResourceManager::getInstance()->getShaderProgram(name);
 }
 
 /// Where an interactable object may cover scenery: its visual's box in the upright space.
@@ -261,7 +254,7 @@ void HexMap::buildLayers(const LevelConditions& conditions, const SoundMap& soun
 void HexMap::placeScenery(LevelObjectPlacements& placements, const std::vector<MapObject*>& interactables) {
   std::stable_sort(placements.begin(), placements.end(),
                    [](const auto& a, const auto& b) { return drawsEarlier(*a, *b); });
-  if (!placements.empty()) {
+  if (!placements.empty() && isSceneryBatchingEnabled()) {
     std::vector<OccluderRect> occluders = collectOccluderRects(this);
     for (MapObject* object : interactables) occluders.push_back(occluderOf(object));
     batchLevelObjects(this, occluders, placements);
@@ -283,7 +276,9 @@ void HexMap::placeScenery(LevelObjectPlacements& placements, const std::vector<M
 void HexMap::addTileLayer(const LevelLayer& layer) {
   const auto* tiles = dynamic_cast<const TileLayer*>(&layer);
   if (!tiles) return;
-  gx::GxGLProgram* program = shaderProgram(layer.shader, m_theme ? m_theme->layerShader : std::string());
+  std::string shader = layer.shader.empty() && m_theme ? m_theme->layerShader : layer.shader;
+  if (shader.empty()) shader = "default";
+  gx::GxGLProgram* program = getLevelShaderProgram(shader);
   gx::GxGLProgram* batchProgram =
       program ? program : gx::GxShaderCache::sharedShaderCache()->programForKey(gx::kGxShader_PositionTextureColor);
   std::vector<gx::GxNode*>& list = layer.zOrder == kBackgroundLayerZ ? m_backgroundBatches : m_foregroundBatches;

@@ -50,7 +50,7 @@ gx::GxGLProgram* programFor(HexMap* map, const LevelLayer* layer) {
   std::string name = layer ? layer->shader : std::string();
   if (name.empty() && map && map->getTheme()) name = map->getTheme()->objectShader;
   if (name.empty()) name = "default";
-  return ResourceManager::getInstance()->getShaderProgram(name);
+  return map ? map->getLevelShaderProgram(name) : ResourceManager::getInstance()->getShaderProgram(name);
 }
 
 gx::GxSpriteFrame* findFrame(const std::string& name) {
@@ -146,7 +146,16 @@ bool isCovered(const LevelObjectPlacements& placements, size_t i, size_t j,
   return false;
 }
 
+bool& sceneryBatching() {
+  static bool enabled = true;
+  return enabled;
+}
+
 }  // namespace
+
+bool isSceneryBatchingEnabled() { return sceneryBatching(); }
+
+void setSceneryBatchingEnabled(bool enabled) { sceneryBatching() = enabled; }
 
 gx::GxPoint rotateIntoUprightSpace(const gx::GxPoint& point) {
   return gx::GxPoint(point.x * kDY - point.y * kDX, point.x * kDX + point.y * kDY);

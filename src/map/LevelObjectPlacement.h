@@ -75,6 +75,10 @@ std::vector<OccluderRect> collectOccluderRects(HexMap* map);
 /// and no occluder between their depths, overlaps the later one. The list must be sorted with
 /// drawsEarlier; a batch takes the place of its first member.
 void batchLevelObjects(HexMap* map, const std::vector<OccluderRect>& occluders, LevelObjectPlacements& placements);
+/// Whether the map's build merges scenery into batches: on, unless a test or a benchmark turns
+/// it off to compare.
+bool isSceneryBatchingEnabled();
+void setSceneryBatchingEnabled(bool enabled);
 /// Runs the action on the node and steps it to a random point of its run, so that equal objects
 /// do not animate in step; nothing for a null action.
 void startLevelAnimation(gx::GxNode* node, gx::GxAction* action);
