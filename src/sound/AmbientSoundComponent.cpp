@@ -44,14 +44,6 @@ constexpr const char* kAmbientPool = "ambientfx";
 const zqutil::AudioPlayer::FinishedSelector kPlayerFinished =
     static_cast<zqutil::AudioPlayer::FinishedSelector>(&AmbientSoundComponent::onPlayerFinished);
 
-/// A sound to draw from: its names, where it is and how far it carries.
-struct AmbientCandidate {
-  MapObject* object;
-  gx::GxPoint position;
-  float range;
-  const std::vector<std::string>* names;
-};
-
 bool isComputerTurn(const Message& message) {
   const auto* turn = dynamic_cast<const PlayerMessage*>(&message);
   return turn && turn->getPlayer() && turn->getPlayer()->isAi();
@@ -258,7 +250,8 @@ void AmbientSoundComponent::update(float dt) {
 }
 
 void AmbientSoundComponent::playRandomAmbientSound() {
-  std::vector<AmbientCandidate> candidates;
+  std::vector<Candidate>& candidates = m_candidates;
+  candidates.clear();
   const gx::GxAffineTransform transform = getViewTransform();
   for (const auto& entry : Unit::getRegistry()) {
     Unit* unit = entry.second;
@@ -285,7 +278,7 @@ void AmbientSoundComponent::playRandomAmbientSound() {
   const int k = RandomGenerator::getGlobal().nextIntInRange(
       0, std::max(count + static_cast<int>(levelNames.size()), static_cast<int>(kAmbientInterval)));
   if (k < count) {
-    const AmbientCandidate& chosen = candidates[static_cast<size_t>(k)];
+    const Candidate chosen = candidates[static_cast<size_t>(k)];
     const std::string name = randomElement(*chosen.names);
     const gx::GxPoint position = chosen.object ? chosen.object->getMapPosition() : chosen.position;
     playSoundChoice(chosen.object, position, kAmbientPool, name, kPositional | kQuietFloor, chosen.range);

@@ -93,6 +93,14 @@ class AmbientSoundComponent : public Component, public IGameEventReceiver {
   float getTimer() const { return m_timer; }
 
  private:
+  /// A sound the random ambience may draw: its names, where it is and how far it carries.
+  struct Candidate {
+    MapObject* object;
+    gx::GxPoint position;
+    float range;
+    const std::vector<std::string>* names;
+  };
+
   AmbientSoundComponent() = default;
   bool isAmbientSoundAllowed() const;
   /// The map's node space to the view: -1 to 1 across the window, divided by the map's scale.
@@ -115,6 +123,7 @@ class AmbientSoundComponent : public Component, public IGameEventReceiver {
   float m_timer = kAmbientInterval;
   std::vector<ActiveSound> m_activeSounds;
   std::vector<QueuedSound> m_queue;
+  std::vector<Candidate> m_candidates;  ///< kept between draws, so a draw allocates nothing
 };
 
 }  // namespace vorrak
