@@ -2,9 +2,11 @@
 #define VORRAK_MAP_HEXMAP_H
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,8 @@ struct LevelPoint;
 struct MarkerData;
 struct LevelObjectPlacement;
 struct SoundSpot;
+struct SpawnPoolData;
+struct UnitSpawnList;
 struct ThemeData;
 
 /// What the battle scene chose for a map before it is built.
@@ -336,6 +340,24 @@ class HexMap : public GameObject {
   void recalculateFog();
 
   // Placement, loot and names (HexMapSpawns.cpp).
+  /// Told every unit a spawn list brings, with the list; may be empty.
+  using SpawnCallback = std::function<void(const UnitSpawnList& list, Unit* unit)>;
+  /// Every pool of the level that is not manual and whose tags are all among `tags`.
+  void spawnPoolsWithTags(const std::set<std::string>& tags, int level);
+  /// Spends the pool's budget on its entries, drawn by weight from the global generator, one
+  /// of each alternative group per pass, each entry at most once. True when every usable entry
+  /// was spawned.
+  bool spawnPool(const SpawnPoolData& pool, int level, const SpawnCallback& callback);
+  /// Spends the list's points on its units, drawn by weight, each at most once, near the tile.
+  void spawnFromList(const UnitSpawnList& list, const Coordinate& tile, const std::string& faction,
+                     const std::string& unitName, int level, const SpawnCallback& callback);
+  /// A unit of the definition on the nearest tile, ring by ring, where its footprint fits; the
+  /// faction's player owns it (the definition's faction when empty). Null when no tile fits.
+  Unit* spawnUnitNear(int definitionIndex, const std::string& faction, const std::string& unitName,
+                      const Coordinate& tile);
+  /// The anchor of spawnUnitNear: the tile itself, then the rings around it, each begun west of
+  /// the last; the search ends, with one log line and null, once a ring lies wholly off the map.
+  HexTile* findSpawnAnchor(const std::vector<FootprintOffset>& footprint, const Coordinate& tile);
   /// The alive units of every player named `name` (or `name` + "_spawn" with the suffix), by
   /// their map representations, then the interactable objects of that name.
   std::vector<MapObject*> findMapObjectsByName(const std::string& name, bool withSpawnSuffix);

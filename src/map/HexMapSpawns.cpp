@@ -1,5 +1,7 @@
 // Where things appear on the map: spawned units, loot drops, named positions and objects.
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <numeric>
 
 #include "base/GxArray.h"
@@ -11,9 +13,12 @@
 #include "core/Player.h"
 #include "core/RandomGenerator.h"
 #include "data/LevelData.h"
+#include "data/LevelDatabase.h"
 #include "data/UnitData.h"
+#include "map/HexGeometry.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
+#include "map/MapRandom.h"
 #include "map/MapServices.h"
 #include "units/Unit.h"
 #include "units/UnitMapRepresentation.h"
@@ -120,6 +125,127 @@ HexTile* HexMap::calculateDropSpawnTile(const Coordinate& position) {
     }
   }
   return best;
+}
+
+void HexMap::spawnPoolsWithTags(const std::set<std::string>& tags, int level) {
+  if (!m_level) return;
+  for (const SpawnPoolData& pool : m_level->getSpawnPools()) {
+    if (!pool.alwaysPreload && pool.isActive(tags)) spawnPool(pool, level, nullptr);
+  }
+}
+
+bool HexMap::spawnPool(const SpawnPoolData& pool, int level, const SpawnCallback& callback) {
+  std::vector<SpawnPoolEntry> entries = pool.entries;
+  int budget = pool.count.getInt(nullptr, nullptr, level);
+  // The pool's faction index names a player slot of the level.
+  const std::vector<LevelPlayerSlot>* slots = m_level ? &m_level->getPlayerSlots() : nullptr;
+  const int factionIndex = pool.value2;
+  const std::string faction = slots && factionIndex >= 0 && factionIndex < static_cast<int>(slots->size())
+                                  ? (*slots)[static_cast<size_t>(factionIndex)].factionId
+                                  : std::string();
+  while (true) {
+    std::vector<SpawnPoolEntry> usable;
+    std::map<std::string, std::vector<SpawnPoolEntry>> alternatives;
+    int sum = 0;
+    for (const SpawnPoolEntry& entry : entries) {
+      const UnitSpawnList* list = UnitSpawnList::findByName(entry.spawnListName);
+      HexTile* tile = getTile(entry.column, entry.row);
+      const bool fits = list && tile && (!tile->hasUnits() || entry.allowOccupied) &&
+                        level >= entry.minimumDifficulty &&
+                        (entry.maximumDifficulty == 0 || level <= entry.maximumDifficulty) && budget >= list->budget &&
+                        entry.value5 >= 1;
+      if (!fits) continue;
+      if (entry.text1.empty()) {
+        usable.push_back(entry);
+        sum += entry.value5;
+      } else {
+        alternatives[entry.text1].push_back(entry);
+      }
+    }
+    for (const auto& group : alternatives) {
+      usable.push_back(group.second[static_cast<size_t>(drawIndex(static_cast<int>(group.second.size())))]);
+    }
+    entries.swap(usable);
+    int r = RandomGenerator::getGlobal().nextIntInRange(0, sum);
+    auto chosen = entries.end();
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+      r -= it->value5;
+      if (r <= 0) {
+        chosen = it;
+        break;
+      }
+    }
+    if (chosen == entries.end()) break;
+    const UnitSpawnList* list = UnitSpawnList::findByName(chosen->spawnListName);
+    spawnFromList(*list, {chosen->column, chosen->row}, faction, chosen->text2.empty() ? pool.name : chosen->text2,
+                  level, callback);
+    budget -= list->budget;
+    entries.erase(chosen);
+    if (entries.empty()) break;
+  }
+  return entries.empty();
+}
+
+void HexMap::spawnFromList(const UnitSpawnList& list, const Coordinate& tile, const std::string& faction,
+                           const std::string& unitName, int level, const SpawnCallback& callback) {
+  std::vector<UnitSpawnList::Entry> entries = list.entries;
+  int budget = list.budget;
+  while (true) {
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [budget](const UnitSpawnList::Entry& entry) {
+                                   return !entry.unit || entry.cost > budget || entry.weight <= 0;
+                                 }),
+                  entries.end());
+    int sum = 0;
+    for (const UnitSpawnList::Entry& entry : entries) sum += entry.weight;
+    int r = RandomGenerator::getGlobal().nextIntInRange(0, sum);
+    auto chosen = entries.end();
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+      r -= it->weight;
+      if (r < 1) {
+        chosen = it;
+        break;
+      }
+    }
+    if (chosen == entries.end()) return;
+    if (Unit* unit = spawnUnitNear(UnitData::indexOf(chosen->unit), faction, unitName, tile)) {
+      unit->autoLevel(level, 0, false);
+      if (callback) callback(list, unit);
+      unit->refreshSummonerLink();
+    }
+    budget -= chosen->cost;
+    entries.erase(chosen);
+    if (entries.empty()) return;
+  }
+}
+
+HexTile* HexMap::findSpawnAnchor(const std::vector<FootprintOffset>& footprint, const Coordinate& tile) {
+  if (footprintFits(footprint, getTile(tile))) return getTile(tile);
+  // A ring beyond this reach of the tile holds no cell of the map.
+  const int lastRing = getWidth() + getHeight() + std::abs(tile.x) + std::abs(tile.y);
+  static constexpr int kRingDirections[] = {2, 3, 4, 5, 0, 1};
+  Coordinate start = tile;
+  for (int ring = 1; ring <= lastRing; ++ring) {
+    neighbourCoordinate(start, 0, start);
+    Coordinate position = start;
+    for (int direction : kRingDirections) {
+      for (int step = 0; step < ring; ++step) {
+        if (HexTile* candidate = getTile(position); candidate && footprintFits(footprint, candidate)) return candidate;
+        neighbourCoordinate(position, direction, position);
+      }
+    }
+  }
+  GXLOG("HexMap: no tile of the map fits a unit's footprint near (%d, %d)", tile.x, tile.y);
+  return nullptr;
+}
+
+Unit* HexMap::spawnUnitNear(int definitionIndex, const std::string& faction, const std::string& unitName,
+                            const Coordinate& tile) {
+  const std::vector<UnitData>& definitions = levelStores().units;
+  if (definitionIndex < 0 || definitionIndex >= static_cast<int>(definitions.size())) return nullptr;
+  HexTile* anchor = findSpawnAnchor(definitions[static_cast<size_t>(definitionIndex)].footprint, tile);
+  if (!anchor) return nullptr;
+  return nullptr;
 }
 
 MapObject* HexMap::createLevelInteractable(const LevelLayer& layer, const LevelObject& object) { return nullptr; }
