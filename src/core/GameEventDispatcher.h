@@ -1,6 +1,7 @@
 #ifndef VORRAK_CORE_GAMEEVENTDISPATCHER_H
 #define VORRAK_CORE_GAMEEVENTDISPATCHER_H
 
+#include <cstddef>
 #include <deque>
 #include <map>
 #include <vector>
