@@ -5,7 +5,7 @@
 // few tiles every frame so that every sound's place, pan and loudness are computed again, on the
 // game's sound pools with OpenAL mixing into a loopback device. Allocations per frame are
 // reported; the frame allocates nothing once the fog trail has met the tiles the view sways over,
-// except when a random ambience starts a sound.
+// except when a random ambience starts a sound (its player), which a second run leaves out.
 
 #include <benchmark/benchmark.h>
 
@@ -125,9 +125,7 @@ struct Battle {
   int frames = 0;
 };
 
-void BM_MapUpdateFrame(benchmark::State& state) {
-  Battle battle(state);
-  if (!battle.map) return;
+void measureFrames(benchmark::State& state, Battle& battle) {
   // Long enough for the fog trail to meet every tile of the sway and for a few ambience draws.
   for (int i = 0; i < 2000; ++i) battle.frame();
   const long before = gxbench::heapCalls();
@@ -136,7 +134,22 @@ void BM_MapUpdateFrame(benchmark::State& state) {
   state.counters["sounds"] = static_cast<double>(battle.map->getAmbientSoundComponent()->getActiveSounds().size());
   state.counters["trail_tiles"] = static_cast<double>(battle.map->getFogTrail().size());
 }
+
+void BM_MapUpdateFrame(benchmark::State& state) {
+  Battle battle(state);
+  if (battle.map) measureFrames(state, battle);
+}
 BENCHMARK(BM_MapUpdateFrame)->Unit(benchmark::kMicrosecond);
+
+// The same while a HUD panel covers the map: no random ambience starts a sound, so the frames are
+// the steady state alone.
+void BM_MapUpdateFramePanelOpen(benchmark::State& state) {
+  Battle battle(state);
+  if (!battle.map) return;
+  battle.map->setPanelOpen(true);
+  measureFrames(state, battle);
+}
+BENCHMARK(BM_MapUpdateFramePanelOpen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
