@@ -171,6 +171,41 @@ TEST_F(HexMapEventsTest, MarkersGoOnTilesAndNamedObjectsAndComeOffByTileOrName) 
   EXPECT_EQ(messages, (Log{"msg:194", "msg:194", "msg:194"}));
 }
 
+TEST_F(HexMapEventsTest, AMarkerFollowsItsUnitAndGoesWithIt) {
+  MapTestUnit* chief = soldier(8, 8, red, "chief");
+  MapObject* figure = chief->getMapRepresentation();
+  map->addMapObjectAt(8, 8, figure);
+  MarkerData named;
+  named.targetName = "chief";
+  send(CustomValueMessage<MarkerData>(kMsgMarkerAdded191, named));
+  ASSERT_EQ(map->getMarkers().size(), 1u);
+  TestMarker* onChief = marker(0);
+  send(UnitMessage(kMsgMovementStarted, chief));
+  EXPECT_FALSE(onChief->isVisible());
+  chief->setTilePosition(9, 8);
+  map->addMapObjectAt(9, 8, figure);
+  send(UnitMessage(kMsgMovementEnded, chief));
+  EXPECT_TRUE(onChief->isVisible());
+  EXPECT_EQ(onChief->getTilePosition(), (Coordinate{9, 8}));
+  // A replay puts it back on its target: on the target's map point, raised only for objects.
+  figure->setMapPoint(figure->getMapPosition().x + 5, figure->getMapPosition().y, 3);
+  send(TwoPlayerMessage(kMsgReplayTurn, 0, 0, blue, red));
+  EXPECT_TRUE(onChief->getMapPosition().equals(figure->getMapPosition()));
+  EXPECT_FLOAT_EQ(onChief->getHeight(), 3);
+
+  messages.clear();
+  send(UnitMessage(kMsgUnit65, 1, 0, chief));
+  EXPECT_TRUE(map->getMarkers().empty());
+  EXPECT_EQ(figure->getAttachedObject(), nullptr);
+  EXPECT_EQ(messages, (Log{"msg:194"}));
+
+  // The fog layer hides on request.
+  send(CustomValueMessage<bool>(kMsgUnsent254, true));
+  EXPECT_FALSE(map->getFogLayer()->isVisible());
+  send(CustomValueMessage<bool>(kMsgUnsent254, false));
+  EXPECT_TRUE(map->getFogLayer()->isVisible());
+}
+
 TEST_F(HexMapEventsTest, ATileTooltipNeedsExactlyTwoNumbersNamingATile) {
   auto tooltip = [this](int kind, const std::string& text) {
     CustomTooltipInfo info;
