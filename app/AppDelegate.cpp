@@ -14,6 +14,7 @@
 #include "framework/core/Framework.h"
 #include "framework/core/audio/SoundEngine.h"
 #include "framework/services/moregames/MoreGamesManager.h"
+#include "gxextensions/MoreGamesScrollList.h"
 #include "platform/linux/GxEGLView.h"
 #include "scenes/SplashScene.h"
 #include "solvane/gx/Properties.h"
@@ -47,6 +48,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   zqutil::MoreGamesManager* moreGames = zqutil::MoreGamesManager::getInstance();
   moreGames->setItemData(std::string("module.") + kMoreGamesModule, "moregames");
   moreGames->addDelegate(this, "");
+  installMoreGamesScrollList();
   moreGames->initialize();
   moreGames->displayMoreGames("");
 

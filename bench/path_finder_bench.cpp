@@ -23,7 +23,6 @@
 #include "core/PathFinder.h"
 #include "core/Player.h"
 #include "core/PlayerInfluenceComponent.h"
-#include "core/PlayerUnitServices.h"
 #include "data/AbilityData.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
@@ -31,6 +30,7 @@
 #include "map/HexMap.h"
 #include "units/Unit.h"
 #include "units/UnitMapRepresentation.h"
+#include "units/UnitServices.h"
 
 namespace {
 
@@ -246,8 +246,7 @@ class SidePlayer : public vorrak::Player {
 void BM_ThreatMapRebuild(benchmark::State& state) {
   gx::GxDirector::sharedDirector();
   setUpTileTypes();
-  static vorrak::PlayerUnitServices services;
-  vorrak::UnitServices::install(&services);
+  vorrak::UnitServices::install(nullptr);  // the units ask their players
   auto& stores = vorrak::levelStores();
   for (const char* faction : {"red", "blue"}) stores.factions[faction].id = faction;
   stores.abilities = std::vector<vorrak::AbilityData>(1);

@@ -12,10 +12,10 @@ import math
 import os
 import sys
 
-from make_ad_images import GOLD, WHITE, coverage, over, segment_distance, to_bytes, write_png
+from make_ad_images import GOLD, WHITE, coverage, over, segment_distance, to_bytes
+from sheet_writer import write_sheet
 
 SHEET_WIDTH = 1024
-PADDING = 2
 CLEAR = (0, 0, 0, 0)
 CREAM = (250, 240, 214)
 DARK_GOLD = (150, 108, 40)
@@ -148,36 +148,8 @@ def frames():
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    out = os.path.join(sys.argv[1], "gfx", "reward_screen")
-    os.makedirs(out, exist_ok=True)
-    # Shelf packing, in the order above.
-    placed = []
-    x = y = shelf = 0
-    for name, w, h, pixel in frames():
-        if x + w + PADDING > SHEET_WIDTH:
-            x, y, shelf = 0, y + shelf + PADDING, 0
-        placed.append((name, x, y, w, h, as_bytes(pixel)))
-        x += w + PADDING
-        shelf = max(shelf, h)
-    height = y + shelf
-    lookup = {}
-    for name, px, py, w, h, pixel in placed:
-        for row in range(py, py + h):
-            lookup[row] = lookup.get(row, []) + [(px, w, py, pixel)]
-
-    def sheet(sx, sy):
-        for px, w, py, pixel in lookup.get(int(sy), []):
-            if px <= sx < px + w:
-                return pixel(sx - px, sy - py)
-        return bytes(4)
-
-    write_png(os.path.join(out, "effects.png"), SHEET_WIDTH, height, sheet)
-    with open(os.path.join(out, "effects.atlas"), "w") as atlas:
-        atlas.write("effects.png\nsize: %d,%d\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n" %
-                    (SHEET_WIDTH, height))
-        for name, px, py, w, h, _ in placed:
-            atlas.write("%s\n  rotate: false\n  xy: %d, %d\n  size: %d, %d\n  orig: %d, %d\n  offset: 0, 0\n"
-                        "  index: -1\n" % (name, px, py, w, h, w, h))
+    write_sheet(os.path.join(sys.argv[1], "gfx", "reward_screen"), "effects",
+                ((name, w, h, as_bytes(pixel)) for name, w, h, pixel in frames()), SHEET_WIDTH)
 
 
 if __name__ == "__main__":

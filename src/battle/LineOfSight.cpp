@@ -5,6 +5,7 @@
 
 #include "base/GxLog.h"
 #include "core/ActorObject.h"
+#include "core/HexRange.h"
 #include "core/MapObject.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
@@ -73,15 +74,6 @@ class SightLine {
 void diagonalStep(Coordinate& position, int h, int v) {
   position.x += h == 1 ? parity(position.y) : parity(position.y) - 1;
   position.y += v;
-}
-
-// Offset hex steps between two tiles, through cube coordinates.
-int stepsBetween(const Coordinate& a, const Coordinate& b) {
-  const int aq = a.x - (a.y - parity(a.y)) / 2;
-  const int bq = b.x - (b.y - parity(b.y)) / 2;
-  const int dq = aq - bq;
-  const int dr = a.y - b.y;
-  return (std::abs(dq) + std::abs(dr) + std::abs(dq + dr)) / 2;
 }
 
 }  // namespace
@@ -155,7 +147,7 @@ bool Utility::isObjectInSightRange(TileMode mode, const std::vector<Coordinate>&
   std::set<Coordinate> inRange;
   for (const Coordinate& tile : mapObject->getOccupiedTiles()) {
     for (const Coordinate& source : sources) {
-      if (stepsBetween(tile, source) <= range) {
+      if (hexDistance(tile, source) <= range) {
         inRange.insert(tile);
         break;
       }

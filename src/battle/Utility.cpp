@@ -7,9 +7,11 @@
 
 #include "GxDirector.h"
 #include "base/GxLog.h"
+#include "core/Path.h"
 #include "core/Player.h"
 #include "core/RandomGenerator.h"
 #include "data/Localization.h"
+#include "data/UnitData.h"
 #include "framework/services/ad/AdManager.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
@@ -75,6 +77,15 @@ int Utility::getPathActionPointCost(int pathCost, bool pathValid, const Unit& un
   const int perActionPoint = unit.getStat(5);
   if (perActionPoint <= 0) return INT_MAX;
   return static_cast<int>(std::ceil(static_cast<float>(pathCost) / static_cast<float>(perActionPoint)));
+}
+
+int Utility::getPathActionPointCost(const Path& path, const Unit& unit) {
+  return getPathActionPointCost(path.getCost(), path.isValid(), unit);
+}
+
+std::string Utility::getFactionName(Player* player) {
+  const FactionData* faction = player ? player->getFactionData() : nullptr;
+  return faction ? faction->side : std::string();
 }
 
 bool Utility::canSelectUnit(Unit* unit) {

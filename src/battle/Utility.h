@@ -15,6 +15,7 @@ class GxNode;
 
 namespace vorrak {
 
+class Path;
 class Player;
 class RandomGenerator;
 class Unit;
@@ -40,16 +41,16 @@ uint64_t getBattleRandomState();
 /// (resource 5) cover the cost; else the cost over its stat 5 rounded up; the largest int for an
 /// invalid path or a stat 5 of 0 or less.
 int getPathActionPointCost(int pathCost, bool pathValid, const Unit& unit);
-/// The same for a path (anything with getCost() and isValid()).
-template <class PathT>
-int getPathActionPointCost(const PathT& path, const Unit& unit) {
-  return getPathActionPointCost(path.getCost(), path.isValid() != 0, unit);
-}
+/// The same for a path.
+int getPathActionPointCost(const Path& path, const Unit& unit);
 /// False when the unit's tile on the current map is missing or in the fog, or when the unit is
 /// hidden and not the "active.player"'s.
 bool canSelectUnit(Unit* unit);
 /// The answer of the damage estimate the attack asks for: always 0.
 int estimateDamage(Unit* attacker, Unit* defender, bool swapped, bool dealt);
+/// The stored side of the player's faction record ("neutral" as it is stored); empty without
+/// player or record.
+std::string getFactionName(Player* player);
 /// A presentation point inside the bounds for an anchor mode: low four bits 4 centre, 2 right,
 /// 1 left, else anywhere across; bits 4 to 7 0x10 top, 0x40 middle, 0x20 foot, else anywhere
 /// up. Normal and uniform draws of the global generator; up to ten points are drawn until

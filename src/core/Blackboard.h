@@ -12,6 +12,14 @@ Context* getBlackboard();
 /// Nulls every value of the global blackboard and lets it go; the next getBlackboard makes a
 /// new, empty one. Holders of the old one keep it, with null values.
 void resetBlackboard();
+/// A key as readers look it up: along the context's chain when the chain has it, else in the
+/// global blackboard (the chains of units and players end without it).
+gx::GxObject* lookUp(Context* context, const std::string& key);
+int lookUpInt(Context* context, const std::string& key);
+float lookUpFloat(Context* context, const std::string& key);
+/// Stores where lookUp finds the key: in the chain's nearest holder, else in the global
+/// blackboard.
+void assignValue(Context* context, const std::string& key, gx::GxObject* value);
 
 }  // namespace Utility
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "base/GxArray.h"
+#include "battle/LineOfSight.h"
 #include "core/Blackboard.h"
 #include "core/Context.h"
 #include "core/HexRange.h"
-#include "core/LineOfSight.h"
 #include "core/Player.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
@@ -18,8 +18,6 @@ namespace vorrak {
 
 namespace {
 
-// The line-of-sight mode of a unit's own sight.
-constexpr int kSightMode = 0;
 // Counters change with the fog's fade.
 constexpr bool kAnimatedFog = true;
 
@@ -112,8 +110,8 @@ void CalculateSightRange::recompute(bool keepCounters, bool clearOnly) {
   int radius = m_unit->getSightRange();
   // Only units that block tiles (buildings) gain from the terrain they stand on.
   if (own && m_unit->getUnitClass() == 0) radius += own->getSightModifier();
-  const std::set<Coordinate> visible = filterTilesInLineOfSight(
-      kSightMode, m_unit, radius, collectTilesInRange(m_unit->getOccupiedTiles(), radius), false);
+  const std::set<Coordinate> visible = Utility::filterTilesInLineOfSightOfUnit(
+      kTileModeSight, m_unit, radius, collectTilesInRange(m_unit->getOccupiedTiles(), radius), false);
   if (own) addTile(own, activePlayer);
   for (const Coordinate& position : visible) {
     HexTile* tile = m_map->getTile(position);

@@ -34,6 +34,8 @@ class Context : public gx::GxObject {
   /// The value of the nearest context of the chain that has the key (which may be null);
   /// null when none has it.
   gx::GxObject* getObject(const std::string& key) const;
+  /// Whether a context of the chain has the key, even with a null value.
+  bool hasKey(const std::string& key) const { return findHolder(key) != nullptr; }
   /// The nearest context with the key decides: its value when that is a GxInteger, else 0.
   int getInt(const std::string& key) const;
   /// The nearest context with the key decides: its value when that is a GxFloat, else 0.

@@ -48,6 +48,8 @@ class GameObject : public gx::GxNode, public IGameEventReceiver {
   void addComponent(Component* component);
   /// Null for an empty or unknown name.
   Component* getComponent(const std::string& name) const;
+  /// In the order their tasks reach them.
+  const std::vector<Component*>& getComponents() const { return m_components; }
   /// Releases it without disabling or disposing it; its task registrations stay.
   void removeComponent(Component* component);
 

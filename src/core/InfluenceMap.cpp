@@ -1,5 +1,6 @@
 #include "core/InfluenceMap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -28,6 +29,23 @@ void InfluenceMap::assign(const InfluenceMap& other) {
 
 void InfluenceMap::decay() {
   for (float& cell : m_cells) cell *= kDecayFactor;
+}
+
+InfluenceMap InfluenceMap::product(const InfluenceMap& other) const {
+  if (m_map != other.m_map || m_width != other.m_width || m_height != other.m_height) return InfluenceMap(nullptr);
+  InfluenceMap result(m_map);
+  for (size_t i = 0; i < m_cells.size(); ++i) result.m_cells[i] = m_cells[i] * other.m_cells[i];
+  return result;
+}
+
+InfluenceMap InfluenceMap::normalized() const {
+  InfluenceMap result(*this);
+  float largest = 0.0f;
+  for (float cell : m_cells) largest = std::max(largest, cell);
+  if (largest > 0.0f) {
+    for (float& cell : result.m_cells) cell /= largest;
+  }
+  return result;
 }
 
 float InfluenceMap::get(const Coordinate& position) const {

@@ -37,6 +37,11 @@ class InfluenceMap {
   /// kSpreadThreshold; tiles whose type blocks sight are never entered. A larger or equal value
   /// already there stops the walk at that cell. Outside the grid nothing happens.
   void spread(const Coordinate& position, float value);
+  /// A new grid on the same map whose cells are this one's times the other's, counter 0; an
+  /// empty grid (no map, 0 × 0) when the two differ in map or size.
+  InfluenceMap product(const InfluenceMap& other) const;
+  /// A copy divided by its largest cell; an unchanged copy when no cell is above 0.
+  InfluenceMap normalized() const;
   /// 0 outside the grid.
   float get(const Coordinate& position) const;
   /// Outside the grid nothing happens.

@@ -17,6 +17,8 @@ class GxNode;
 
 namespace vorrak {
 
+/// How an interactable object was activated (battle/scripting/InteractableObject.h).
+enum ActivationType : int;
 class AbilityCastingMessage;
 class AbilityDamageMessage;
 class AbilityData;
@@ -518,9 +520,9 @@ constexpr MessageType<CustomValuesMessage<InteractableObject*, bool>> kMsgIntera
 constexpr MessageType<CustomValueMessage<InteractableObject*>> kMsgInteractableRemoved{214};
 /// Sent by ScriptManager functions; received by AbilityProcHandlerComponent.
 constexpr MessageType<CustomValueMessage<InteractableObject*>> kMsgScript215{215};
-/// Interaction with an interactable object. Carries Custom3ValuesMessage<InteractableObject*, Unit*, ActivationType>.
-/// Sent by InteractableObject; received by InteractableObjectScriptManager, InteractableObject.
-constexpr int kMsgInteraction = 216;
+/// Interaction with an interactable object: the object, the unit or null, how it was activated. Sent by
+/// InteractableObject; received by InteractableObjectScriptManager, InteractableObject.
+constexpr MessageType<Custom3ValuesMessage<InteractableObject*, Unit*, ActivationType>> kMsgInteraction{216};
 /// A click-activation indicator is shown. Sent by ClickActivationComponent; received by MapControlComponent.
 constexpr MessageType<CustomValueMessage<ClickActivationComponent*>> kMsgClickIndicatorShown{217};
 /// A click-activation indicator is hidden. Sent by ClickActivationComponent; received by MapControlComponent.

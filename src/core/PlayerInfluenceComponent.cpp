@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "base/GxArray.h"
+#include "battle/LineOfSight.h"
 #include "core/DataChunk.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameMessages.h"
 #include "core/HexRange.h"
-#include "core/LineOfSight.h"
 #include "core/MessageTypes.h"
 #include "core/Player.h"
 #include "core/PlayerServices.h"
@@ -24,8 +24,6 @@ namespace vorrak {
 namespace {
 
 constexpr char kComponentName[] = "player_influence";
-// The line-of-sight mode of striking range, which keeps the unit's own tiles.
-constexpr int kStrikeSightMode = 1;
 
 }  // namespace
 
@@ -132,8 +130,8 @@ InfluenceMap PlayerInfluenceComponent::buildInfluence() const {
       if (unit->getPlayer() != m_owner && unit->isHiddenInFog()) continue;
       const int reach = getReach(unit);
       if (reach <= 0) continue;
-      const std::set<Coordinate> inReach = filterTilesInLineOfSight(
-          kStrikeSightMode, unit, reach, collectTilesInRange(unit->getOccupiedTiles(), reach), true);
+      const std::set<Coordinate> inReach = Utility::filterTilesInLineOfSightOfUnit(
+          kTileModeAbilityLine, unit, reach, collectTilesInRange(unit->getOccupiedTiles(), reach), true);
       for (const Coordinate& position : inReach) {
         HexTile* tile = map->getTile(position);
         if (!tile || tile->blocksSightInMode0()) continue;

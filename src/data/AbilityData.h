@@ -12,6 +12,11 @@
 namespace vorrak {
 
 class AbilityProgress;
+class ActorObject;
+class Character;
+class Unit;
+struct AbilityCastingInfo;
+struct AbilityTargetInfo;
 
 /// A skeleton animation shown for a cast.
 struct AbilityAnimationSpec {
@@ -31,7 +36,9 @@ struct AbilityLevelEntry {
   int64_t price = 0;  ///< 0: the default price of the level
 };
 
-/// An ability definition of the process-wide table, as the level database stores it.
+/// An ability definition of the process-wide table, as the level database stores it. The
+/// operations that evaluate formulas or reach units are defined with the game's abilities
+/// (abilities/AbilityDefinitions.cpp).
 class AbilityData {
  public:
   AbilityData() = default;
@@ -48,6 +55,38 @@ class AbilityData {
   /// above the maximum level; always for level 0 or a level without an entry; otherwise when
   /// the entry's player level and required ability level are reached.
   bool isLevelUnlocked(int level, int playerLevel, const std::vector<AbilityProgress>& progress) const;
+  /// The entry of a level (entry level - 1); null for level 0 and levels beyond the entries.
+  const AbilityLevelEntry* getLevelEntry(int level) const;
+
+  /// The definition whose price at its own maximum level is highest (the earlier one on a tie);
+  /// null for an empty table.
+  static const AbilityData* getMostValuable();
+  /// The localised name.
+  std::string getName() const;
+  /// The gold to learn a level: 0 for level 0; the entry's own price when it has one; else the
+  /// default price of the level (of level 6 beyond it).
+  int64_t getUpgradePrice(int level) const;
+  /// The price of level + 1; -1 for a negative level or one at or beyond the maximum.
+  int getNextUpgradePrice(int level) const;
+  /// One line (each ending in a line feed) per requirement of the progress's level that the
+  /// character does not meet yet: the player level first, then the required ability's level.
+  std::string createUnlockRequirementText(const Character& character, int playerLevel,
+                                          const AbilityProgress& progress) const;
+
+  /// Resource kind -> cost, each formula as an int.
+  std::map<int, int> getResourceCosts(Unit* caster, const AbilityProgress& progress) const;
+  /// The cost in one resource kind; 0 when the ability costs none of it.
+  float getResourceCost(Unit* caster, const AbilityProgress& progress, int kind) const;
+  /// Whether every main effect lets the caster cast it.
+  bool checkCastConditions(ActorObject* caster, const AbilityCastingInfo& cast) const;
+  /// The main effects in list order.
+  void invokeEffects(ActorObject* caster, const AbilityTargetInfo& targets) const;
+  /// The channel effects in list order.
+  void invokeChannelEffects(ActorObject* caster, const AbilityTargetInfo& targets) const;
+  /// What the main effects are worth to the computer player.
+  float computeBenefit(Unit* caster, const AbilityTargetInfo& targets) const;
+  /// The unit's resources as the main effects would leave them.
+  std::map<int, int> predictResources(Unit* unit, ActorObject* caster, const AbilityTargetInfo& targets) const;
 
   std::string id;
   std::string nameKey;

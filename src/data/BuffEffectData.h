@@ -16,7 +16,9 @@ class AbilityProgress;
 class ActorObject;
 class BuffEffectData;
 class Unit;
+struct AbilityCastingInfo;
 struct AbilityTarget;
+struct PassiveModifierSet;
 
 /// When a proc fires, whom it casts at and what it casts. The texts and the firing belong to the
 /// game (core/Proc.cpp); the level database only reads the record.
@@ -64,6 +66,8 @@ struct Proc {
 
 /// The shared part of buffs, auras, passive abilities and a unit's own passive effects: texts,
 /// the effects of the bundle and its procs. Records stay where they were read (procs point back).
+/// The operations over the effects are defined with the game's abilities
+/// (abilities/BuffDefinitions.cpp).
 class BuffEffectData {
  public:
   BuffEffectData() = default;
@@ -73,6 +77,18 @@ class BuffEffectData {
 
   /// The effects of the bundle (a passive ability wrapper lends its ability's).
   virtual const EffectList& getEffects() const { return effects; }
+  /// Every effect adds its modifiers for the unit, in list order.
+  void applyPassive(PassiveModifierSet& modifiers, Unit* unit, ActorObject* caster,
+                    const AbilityCastingInfo& cast) const;
+  /// True when the bundle has effects that change the game state and the unit is immune to
+  /// every one of them; never for an empty or purely visual bundle.
+  bool isImmune(Unit* unit) const;
+  /// The bundle was newly put on the unit (not on a refresh).
+  void onApplied(Unit* unit, ActorObject* caster, const AbilityCastingInfo& cast) const;
+  /// The description with its values for the caster and progress; the name when it is empty.
+  std::string getDescription(Unit* caster, const AbilityProgress& progress) const;
+  /// The localised name.
+  std::string getName() const;
 
   std::string id;
   std::string nameKey;

@@ -2,18 +2,41 @@
 #define VORRAK_DATA_EFFECT_H
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/AbilityFormula.h"
 
+namespace gx {
+class GxSprite;
+}
+
+namespace solvane {
+template <typename Flag, typename Word>
+class FlagSet;
+}
+
 namespace vorrak {
 
+class AbilityData;
+class AbilityProgress;
+class ActorObject;
+class BuffData;
 class LevelInputStream;
+class RandomGenerator;
+class Unit;
+struct AbilityCastingInfo;
+struct AbilityTarget;
+struct AbilityTargetInfo;
+struct PassiveModifierSet;
 
 /// One thing a cast or a buff does to each of its targets, as the level database describes it.
-/// The classes below hold the stored fields; what each effect does belongs to the abilities.
+/// The classes below hold the stored fields. What an effect does is declared here and defined
+/// with the game's abilities (abilities/EffectModel.cpp and abilities/EffectBehaviour.h), where
+/// each type code has its behaviour, so that the level database links no units.
 class Effect {
  public:
   /// The class codes of the database, 0 to 16.
@@ -22,6 +45,26 @@ class Effect {
     ModifyResistance, ApplyUnitState, SummonUnit, AudioEffect, Taunt, Revive, SummonObject,
     InstantKill, Suicide, TypeCount
   };
+  /// Why the effect does not apply to a target; an empty set means it applies.
+  enum CastFail : unsigned int {
+    NotCritical = 1,    ///< it needs a critical hit and the target was not hit critically
+    InvalidTarget = 2,  ///< wrong side, dead, or refused by the target condition
+    Immune = 4,
+    Missed = 8,  ///< the hit roll failed
+  };
+  using CastFailSet = solvane::FlagSet<CastFail, unsigned int>;
+  /// Hit flags: they go with each target into its damage or healing record.
+  enum HitFlag : unsigned int {
+    kHitCritical = 0x10,
+    kHitReduced = 0x20,  ///< allowed only by friendly fire: damage halved, healing quartered
+    kHitQuiet = 0x40,    ///< no floating numbers
+  };
+  /// Resource kind -> value.
+  using ResourceMap = std::map<int, int>;
+  /// Takes a target, its hit flags and its checks; gives the set to report.
+  using CheckedTargetFunction = std::function<CastFailSet(Unit* unit, unsigned int hitFlags, CastFailSet fails)>;
+  using UnitFunction = std::function<void(Unit* unit, unsigned int hitFlags)>;
+  using BenefitFunction = std::function<float(Unit* unit, unsigned int hitFlags)>;
 
   virtual ~Effect() = default;
   Effect(const Effect&) = delete;
@@ -33,6 +76,65 @@ class Effect {
   static std::unique_ptr<Effect> create(LevelInputStream& stream);
 
   int getType() const { return m_type; }
+
+  // What the effect does, by its class.
+  /// The looked-up description with its values filled in; the classes fall back to texts of
+  /// their own when it is empty. `buff` is the buff holding the effect, or null.
+  std::string getDescription(Unit* caster, const AbilityProgress& progress, const BuffData* buff) const;
+  /// The tooltip icon, autoreleased; null for none.
+  gx::GxSprite* createIcon() const;
+  /// Whether a critical target entry makes the effect critical.
+  bool canCrit() const;
+  /// Whether its feedback is kept quiet while the computer's moves are not shown.
+  bool quietWhenAiHidden() const;
+  /// False for the visual and audio effects.
+  bool affectsGameState() const;
+  /// What applying it to the targets is worth to the computer player; draws nothing.
+  float computeBenefit(Unit* caster, const AbilityTargetInfo& targets) const;
+  bool canBeCastBy(ActorObject* caster, const AbilityCastingInfo& cast) const;
+  /// Applies it to the cast's targets; each target hears of the outcome (task 118).
+  void invoke(ActorObject* caster, const AbilityTargetInfo& targets) const;
+  /// Moves a copy of the target's resources to what the effect would leave.
+  void predictResources(ResourceMap& resources, Unit* target, ActorObject* caster,
+                        const AbilityCastingInfo& cast) const;
+  /// Adds the effect's modifiers for the target to a set; direct effects add nothing.
+  void applyPassive(PassiveModifierSet& modifiers, Unit* target, ActorObject* caster,
+                    const AbilityCastingInfo& cast) const;
+  /// The holding buff was newly put on the unit.
+  void onApplied(Unit* unit, ActorObject* caster) const;
+  bool isImmune(Unit* unit) const;
+  /// The ability an object summoned by the effect carries; null for none.
+  const AbilityData* getSummonedAbility() const;
+
+  // The checks and target walks every effect shares.
+  bool isCastHit(const AbilityTargetInfo& targets) const;
+  /// One uniform draw below the hit chance.
+  bool rollHitChance(ActorObject* caster, Unit* target, const AbilityTargetInfo& targets,
+                     RandomGenerator& random) const;
+  /// The relation test (friendly fire adds kHitReduced to hitFlags when given), then the target
+  /// condition.
+  bool isValidTarget(ActorObject* caster, const AbilityTarget& entry, const AbilityCastingInfo& cast,
+                     unsigned int* hitFlags, RandomGenerator* random) const;
+  /// The hit chance for the caster and no target.
+  float getHitChance(ActorObject* caster, const AbilityProgress& progress) const;
+  int32_t getApplyCondition() const { return applyCondition; }
+  std::string getGroupKey() const { return groupKey; }
+  /// kHitQuiet while the computer's moves are hidden ("ai.show" 0 or absent) and the effect
+  /// keeps quiet then; else 0.
+  unsigned int getBaseHitFlags() const;
+  /// All four checks in order; the hit roll only with a generator.
+  CastFailSet getCastFailFlags(ActorObject* caster, const AbilityTargetInfo& targets, const AbilityTarget& entry,
+                               unsigned int* hitFlags, RandomGenerator* random) const;
+  /// Checks every target with the game's generator, lets the function decide what to report and
+  /// reports it to the target (task 118).
+  void forEachCheckedTarget(ActorObject* caster, const AbilityTargetInfo& targets,
+                            const CheckedTargetFunction& function) const;
+  /// Runs the function for the targets that pass every check.
+  void invokeOnUnitsChecked(ActorObject* caster, const AbilityTargetInfo& targets, const UnitFunction& function) const;
+  /// The sum over every target of the function's value times the hit chance (and the caster's
+  /// critical chance for an effect that needs a critical hit).
+  float computeBenefitOverTargets(Unit* caster, const AbilityTargetInfo& targets,
+                                  const BenefitFunction& function) const;
 
   std::string descriptionKey;
   int32_t targetRelation = 0;  ///< 0 friendly, 1 hostile, 2 any but neutral

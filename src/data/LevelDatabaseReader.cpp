@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <type_traits>
 
 #include "data/LevelDatabase.h"
 #include "data/LevelRecordFields.h"
@@ -47,7 +48,8 @@ class RecordReader {
       if (!m_recordName.empty()) where += " (\"" + m_recordName + "\")";
     }
     if (m_field) where += std::string(", field ") + m_field;
-    return where + ": " + m_stream.failure();
+    const std::string line = where + ": " + m_stream.failure();
+    return m_procFailed ? "+++ Error: procData.read(stream) == false; " + line : line;
   }
 
   template <class T>
@@ -161,6 +163,7 @@ class RecordReader {
   template <class T, class F>
   void list(const char* name, std::vector<T>& value, F visit) {
     note(name);
+    const bool failedBefore = m_stream.failed();
     const int32_t count = m_stream.readCount(std::max<size_t>(1, minimumRecordSize<T>(visit)));
     std::vector<T> fresh(static_cast<size_t>(count));
     value.swap(fresh);
@@ -173,6 +176,8 @@ class RecordReader {
       visit(*this, value[static_cast<size_t>(i)]);
     }
     --m_depth;
+    // A proc that fails to read fails the whole buff-like definition.
+    if (std::is_same<T, Proc>::value && !failedBefore && m_stream.failed()) m_procFailed = true;
   }
   template <class T, class F>
   void record(const char*, T& value, F visit) {
@@ -273,6 +278,7 @@ class RecordReader {
   std::string m_recordName;
   const char* m_field = nullptr;
   int m_depth = 0;
+  bool m_procFailed = false;
 };
 
 void fixProcOwners(BuffEffectData& record) {

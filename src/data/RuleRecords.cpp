@@ -38,14 +38,19 @@ int AbilityData::getMaxLevel() const { return levelEntries.empty() ? 6 : static_
 
 bool AbilityData::isLevelUnlocked(int level, int playerLevel, const std::vector<AbilityProgress>& progress) const {
   if (level > getMaxLevel()) return false;
-  if (level <= 0 || static_cast<size_t>(level) > levelEntries.size()) return true;
-  const AbilityLevelEntry& entry = levelEntries[static_cast<size_t>(level - 1)];
-  if (playerLevel < entry.requiredPlayerLevel) return false;
-  if (entry.requiredAbilityId.empty()) return true;
+  const AbilityLevelEntry* entry = getLevelEntry(level);
+  if (!entry) return true;
+  if (playerLevel < entry->requiredPlayerLevel) return false;
+  if (entry->requiredAbilityId.empty()) return true;
   for (const AbilityProgress& held : progress) {
-    if (held.getAbilityId() == entry.requiredAbilityId) return held.getLevel() >= entry.requiredAbilityLevel;
+    if (held.getAbilityId() == entry->requiredAbilityId) return held.getLevel() >= entry->requiredAbilityLevel;
   }
   return false;
+}
+
+const AbilityLevelEntry* AbilityData::getLevelEntry(int level) const {
+  if (level <= 0 || static_cast<size_t>(level) > levelEntries.size()) return nullptr;
+  return &levelEntries[static_cast<size_t>(level - 1)];
 }
 
 const UnitFamilyData* UnitFamilyData::findByName(const std::string& name) {

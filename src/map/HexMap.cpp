@@ -22,6 +22,7 @@
 #include "shaders/GxGLProgram.h"
 #include "sound/AmbientSoundComponent.h"
 #include "units/Unit.h"
+#include "units/UnitFactory.h"
 #include "units/UnitServices.h"
 
 namespace vorrak {
@@ -184,6 +185,8 @@ void HexMap::cleanup() {
   gx::GxNode::cleanup();
   m_drawList.clear();
   std::fill(m_tiles.begin(), m_tiles.end(), nullptr);
+  // The battle ends with its map: the factory lets go of the units it built for it.
+  UnitFactory::getInstance()->releaseBattleUnits(this);
   if (s_current == this) s_current = nullptr;
 }
 

@@ -4,7 +4,10 @@
 
 #include "battle/LineOfSight.h"
 #include "battle/Utility.h"
+#include "battle/scripting/InteractableObject.h"
+#include "core/ClickActivationComponent.h"
 #include "core/HexRange.h"
+#include "units/AnimatedSpineNode.h"
 
 namespace vorrak {
 
@@ -46,6 +49,23 @@ std::vector<Coordinate> MapInputServices::filterTilesInLineOfSight(Unit* unit, i
   const std::set<Coordinate> seen = Utility::filterTilesInLineOfSightOfUnit(
       kTileModeAbilityLine, unit, range, std::set<Coordinate>(tiles.begin(), tiles.end()), true);
   return std::vector<Coordinate>(seen.begin(), seen.end());
+}
+
+int MapInputServices::getPickOrder(ClickActivationComponent* component) {
+  InteractableObject* object = component ? component->getObject() : nullptr;
+  return object ? object->getClickOrder() : 0;
+}
+
+MapObject* MapInputServices::getClickableObject(ClickActivationComponent* component) {
+  return component ? component->getObject() : nullptr;
+}
+
+void MapInputServices::click(ClickActivationComponent* component) {
+  if (component) component->onTap();
+}
+
+bool MapInputServices::tapListenerContains(AnimatedSpineNode* node, const gx::GxPoint& point) {
+  return node && node->containsPoint(node->convertToNodeSpace(point));
 }
 
 }  // namespace vorrak

@@ -14,8 +14,8 @@ class MapObject;
 class Unit;
 
 /// What the map's touch input and control ask of the battle utilities, the path finder, the
-/// interactable objects and the unit visuals. The defaults call the battle utilities and the
-/// range helpers; a battle installs the full one for objects and markers, tests install doubles.
+/// interactable objects and the unit visuals. The defaults call them; only the objects standing
+/// on a tile wait for the battle's object manager. Tests install doubles.
 class MapInputServices {
  public:
   virtual ~MapInputServices() = default;
@@ -43,15 +43,16 @@ class MapInputServices {
   /// The positions that `unit` sees from its own tiles; the default knows no blockers.
   virtual std::vector<Coordinate> filterTilesInLineOfSight(Unit* unit, int range, const std::vector<Coordinate>& tiles);
 
-  /// An interactable object occupies the tile.
+  /// An interactable object occupies the tile; none without the battle's object manager.
   virtual bool hasInteractableAt(const Coordinate& tile) { return false; }
   /// The pick order of the component's interactable object.
-  virtual int getPickOrder(ClickActivationComponent* component) { return 0; }
+  virtual int getPickOrder(ClickActivationComponent* component);
   /// The component's interactable object; null when it has none.
-  virtual MapObject* getClickableObject(ClickActivationComponent* component) { return nullptr; }
-  virtual void click(ClickActivationComponent* component) {}
+  virtual MapObject* getClickableObject(ClickActivationComponent* component);
+  /// The component's tap.
+  virtual void click(ClickActivationComponent* component);
   /// The conversation marker's figure holds the point (GL coordinates).
-  virtual bool tapListenerContains(AnimatedSpineNode* node, const gx::GxPoint& point) { return false; }
+  virtual bool tapListenerContains(AnimatedSpineNode* node, const gx::GxPoint& point);
 };
 
 }  // namespace vorrak

@@ -6,6 +6,7 @@
 #include "base/GxDictionary.h"
 #include "data/ResourceManager.h"
 #include "data/TextureLookup.h"
+#include "gxextensions/GxProgressSprite.h"
 #include "framework/core/audio/SoundEngine.h"
 #include "input/GxKeypadDispatcher.h"
 #include "scheduling/GxScheduler.h"
@@ -22,6 +23,8 @@ LoadingScene::~LoadingScene() {
   GX_SAFE_RELEASE(m_label);
   GX_SAFE_RELEASE(m_background);
   GX_SAFE_RELEASE(m_art);
+  GX_SAFE_RELEASE(m_progressBarBackground);
+  GX_SAFE_RELEASE(m_progressBar);
 }
 
 bool LoadingScene::init() { return GxScene::init(); }

@@ -18,6 +18,8 @@ class GxSprite;
 
 namespace vorrak {
 
+class GxProgressSprite;
+
 /// A sound a loading scene loads into a pool of the sound engine.
 struct SoundPreload {
   std::string pool;
@@ -58,6 +60,8 @@ class LoadingScene : public gx::GxScene,
   virtual bool loadNextSkeleton();
   virtual uint32_t getTotalLoadCount();
   virtual uint32_t getLoadedCount();
+  /// Whether the scene holds its loading back; no loading scene does.
+  virtual bool isBusy() { return false; }
 
   bool isPauseAllowed() override { return false; }
 
@@ -68,6 +72,8 @@ class LoadingScene : public gx::GxScene,
   gx::GxNode* m_label = nullptr;         ///< retained; a status text
   gx::GxSprite* m_background = nullptr;  ///< retained; full-screen picture
   gx::GxSprite* m_art = nullptr;         ///< retained; logo or loading art
+  gx::GxSprite* m_progressBarBackground = nullptr;  ///< retained; frame of the progress bar
+  GxProgressSprite* m_progressBar = nullptr;        ///< retained; fill of the progress bar
   SheetPreloadList m_texturePreloads;
   uint32_t m_textureIndex = 0;
   std::vector<SoundPreload> m_soundPreloads;

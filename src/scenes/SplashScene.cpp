@@ -25,6 +25,7 @@
 #include "services/GameAnalytics.h"
 #include "sound/SoundSystem.h"
 #include "sprite_nodes/GxSprite.h"
+#include "ui/PerformanceTable.h"
 #include "units/AnimationTable.h"
 
 namespace vorrak {
@@ -128,6 +129,7 @@ bool SplashScene::init() {
   m_skeletonPreloads.clear();
   NotificationListener::rescheduleAll();
   initSplashUi();
+  loadPerformanceTable();
   return true;
 }
 

@@ -9,6 +9,8 @@
 #include "framework/core/GxActionSuicide.h"
 #include "nodes/GxNode.h"
 #include "battle/Utility.h"
+#include "core/UtilCPP11.h"
+#include "nodes/GxProtocols.h"
 
 namespace vorrak {
 
@@ -31,6 +33,13 @@ void fadeOutAndRemove(gx::GxNode* node) {
   if (!node) return;
   node->runAction(gx::GxSequence::createWithTwoActions(gx::GxEaseSineIn::create(gx::GxFadeOut::create(0.5f)),
                                                        zqutil::GxActionSuicide::create()));
+}
+
+void enableCascading(gx::GxNode* tree) {
+  UtilCPP11::visitNodeWithChildrenByType<gx::GxRGBAProtocol>(tree, [](gx::GxRGBAProtocol* node) {
+    node->setCascadeColorEnabled(true);
+    node->setCascadeOpacityEnabled(true);
+  });
 }
 
 }  // namespace vorrak

@@ -19,6 +19,10 @@ float getScreenAspectScale();
 /// Fades the node out over 0.5 s (sine ease-in), then removes it from its parent.
 void fadeOutAndRemove(gx::GxNode* node);
 
+/// Switches colour and opacity cascading on for every node of the tree that carries colour, so
+/// one fade or tint of the root reaches all of them.
+void enableCascading(gx::GxNode* tree);
+
 }  // namespace vorrak
 
 #endif

@@ -90,10 +90,16 @@ void GxSpineSkeletonNode::detachNode(gx::GxNode* node) {
 }
 
 gx::GxAffineTransform GxSpineSkeletonNode::getBoneTransform(const std::string& boneName) {
-  const int index = pose().findBone(boneName);
-  if (index < 0) return gx::GxAffineTransform{0, 0, 0, 0, 0, 0};
+  return getBoneTransformAt(findBoneIndex(boneName));
+}
+
+int GxSpineSkeletonNode::findBoneIndex(const std::string& boneName) { return pose().findBone(boneName); }
+
+gx::GxAffineTransform GxSpineSkeletonNode::getBoneTransformAt(int boneIndex) {
+  if (boneIndex < 0 || static_cast<size_t>(boneIndex) >= pose().bones().size())
+    return gx::GxAffineTransform{0, 0, 0, 0, 0, 0};
   updateWorldTransform();
-  return transformOf(pose().bones()[static_cast<size_t>(index)]);
+  return transformOf(pose().bones()[static_cast<size_t>(boneIndex)]);
 }
 
 bool GxSpineSkeletonNode::containsPoint(const gx::GxPoint& point) {

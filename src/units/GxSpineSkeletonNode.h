@@ -41,6 +41,11 @@ class GxSpineSkeletonNode : public SkeletonAnimation {
   void detachNode(gx::GxNode* node);
   /// The bone's world transform in the node's space; all zero when there is no such bone.
   gx::GxAffineTransform getBoneTransform(const std::string& boneName);
+  /// The index of a bone for getBoneTransformAt, so a caller asking every frame looks the name
+  /// up once; -1 when there is no such bone.
+  int findBoneIndex(const std::string& boneName);
+  /// As getBoneTransform; all zero for an index that names no bone.
+  gx::GxAffineTransform getBoneTransformAt(int boneIndex);
   /// Whether a bounding box of the skeleton holds the point, given in the parent's space. Only
   /// the node's position and scale are undone: rotation and anchor are not.
   virtual bool containsPoint(const gx::GxPoint& point);

@@ -38,6 +38,9 @@ void dispatch(const Message& message) { GameEventDispatcher::getInstance()->disp
 }  // namespace
 
 Unit::~Unit() {
+  // The components go while the unit is still whole: a unit let go of without a teardown (one
+  // without owner at a battle's end) would otherwise meet them half destroyed.
+  Unit::teardown();
   // Leave both registries under every id this unit is filed under.
   for (auto& entry : unitRegistry()) {
     if (entry.second != this) continue;
@@ -197,6 +200,12 @@ int Unit::getHealthFloor() const {
 void Unit::teardown() {
   GameObject::teardown();
   if (m_representation) m_representation->teardown();
+  // A unit that leaves the game no longer waits for an owner: the reference it held on itself
+  // goes with the frame.
+  if (m_holdsSelf) {
+    m_holdsSelf = false;
+    autorelease();
+  }
 }
 
 void Unit::setDataIndex(int index) {

@@ -141,7 +141,8 @@ class Unit : public GameObject, public ActorObject {
   void setPosition(float x, float y) override {}
   void setPositionX(float x) override {}
   void setPositionY(float y) override {}
-  /// The game object's teardown, then the representation's.
+  /// The game object's teardown, then the representation's; lets go of the reference an
+  /// ownerless unit holds on itself.
   void teardown() override;
   /// The turn cycle, other units' moves and removal, casts and requests that name the unit.
   void handleEvent(const Message& message) override;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "abilities/AbilityCastingInfo.h"
+#include "abilities/PassiveModifierSet.h"
 #include "base/GxArray.h"
 #include "core/Blackboard.h"
 #include "core/Context.h"
@@ -50,23 +51,23 @@ void Unit::recalculateStats() {
   m_damageDivisor.clear();
   if (!m_activeEffects.empty()) {
     UnitServices& services = UnitServices::get();
-    ModifierAccumulators modifiers;
+    PassiveModifierSet modifiers;
     for (const EffectOnUnit& entry : m_activeEffects) {
       if (entry.holder) {
         services.collectModifiers(*entry.holder, modifiers, *this, entry.source, AbilityCastingInfo(nullptr, entry.progress));
       }
     }
-    for (const auto& [id, modifier] : modifiers.stats) {
+    for (const auto& [id, modifier] : modifiers.statModifiers) {
       const auto found = m_stats.find(id);
       const float value = found == m_stats.end() ? computeBaseStat(id) : found->second;
       m_stats[id] = (value + modifier.add) * modifier.multiply;
     }
-    for (const auto& [type, modifier] : modifiers.reductions) {
+    for (const auto& [type, modifier] : modifiers.armorModifiers) {
       int& reduction = m_damageReduction[type];
       reduction = truncateToInt(modifier.add + static_cast<float>(reduction));
       reduction = truncateToInt(modifier.multiply * static_cast<float>(reduction));
     }
-    for (const auto& [type, modifier] : modifiers.divisors) {
+    for (const auto& [type, modifier] : modifiers.resistanceModifiers) {
       const auto found = m_damageDivisor.find(type);
       const float divisor = found == m_damageDivisor.end() ? 1.0f : found->second;
       m_damageDivisor[type] = (divisor + modifier.add) * modifier.multiply;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "abilities/AbilityMessages.h"
+#include "battle/ai/AiBenefit.h"
 #include "core/Blackboard.h"
 #include "core/Context.h"
 #include "core/GameEventDispatcher.h"
@@ -38,13 +39,6 @@ GradeEffect gradeEffect(int grade) {
     case 6: return {0.25f, DamageRecord::kResisted};
     default: return {0.0f, 0};
   }
-}
-
-/// The spread of health damage and the critical factor, both only with a generator.
-void applyValueRandomness(DamageRecord& record, RandomGenerator* random) {
-  if (!random) return;
-  if (record.kind == 0) record.amount *= 0.85f + 0.3f * random->nextFloat();
-  if (record.flags & DamageRecord::kCritical) record.amount *= 1.5f;
 }
 
 /// The resource moved by the truncated amount, held to the int range.
@@ -92,7 +86,7 @@ DamageRecord Unit::calculateDamage(int kind, int damageType, int amount, Unit* s
   record.flags |= effect.flag;
   record.amount = record.baseAmount = value;
   record.gradeFactor = effect.factor;
-  applyValueRandomness(record, random);
+  applyDamageRandomness(source, this, record, random);
   return record;
 }
 
@@ -104,7 +98,7 @@ DamageRecord Unit::calculateHealing(int kind, int amount, Unit* source, const Ab
   record.damageType = -1;
   record.flags = flags;
   record.amount = record.baseAmount = static_cast<float>(amount);
-  applyValueRandomness(record, random);
+  applyHealingRandomness(source, this, record, random);
   return record;
 }
 
@@ -173,8 +167,7 @@ void Unit::die(GameObject* killer) {
   if (m_representation) m_representation->playDeathAnimation();
   // Only a death on a human player's turn is announced with 65: the defeat checks, empathy, the
   // links and the HUD rely on that.
-  if (killer && killer->getContext() &&
-      services.isHuman(dynamic_cast<Player*>(killer->getContext()->getObject(kKeyActivePlayer)))) {
+  if (killer && services.isHuman(dynamic_cast<Player*>(Utility::lookUp(killer->getContext(), kKeyActivePlayer)))) {
     const UnitMessage died(kMsgUnit65, 0, 0, this);
     bus->dispatch(&died);
   }

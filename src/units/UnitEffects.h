@@ -2,7 +2,6 @@
 #define VORRAK_UNITS_UNITEFFECTS_H
 
 #include <cstdint>
-#include <map>
 
 #include "abilities/AbilityProgress.h"
 
@@ -32,20 +31,6 @@ struct EffectOnUnit {
   const BuffEffectData* holder = nullptr;
   ActorObject* source = nullptr;  ///< not owned
   AbilityProgress progress;
-};
-
-/// What the effects on a unit change, gathered by BuffEffectData::collectModifiers before the
-/// unit applies it: value := (value + add) × multiply per key.
-struct ModifierAccumulators {
-  struct Modifier {
-    float add = 0.0f;
-    float multiply = 1.0f;
-  };
-
-  std::map<int, Modifier> stats;       ///< by stat id
-  std::map<int, Modifier> reductions;  ///< flat damage reduction by damage type
-  std::map<int, Modifier> divisors;    ///< damage divisor by damage type
-  uint32_t stateBits = 0;
 };
 
 }  // namespace vorrak

@@ -1,7 +1,14 @@
 #include "units/UnitServices.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "abilities/AbilityCastingInfo.h"
+#include "battle/GameConfig.h"
+#include "core/Player.h"
 #include "data/AbilityData.h"
 #include "data/AbilityFormula.h"
+#include "data/BuffEffectData.h"
 #include "units/Unit.h"
 #include "units/UnitDefinitions.h"
 
@@ -11,7 +18,7 @@ namespace {
 
 UnitServices* s_installed = nullptr;
 
-float constantValue(const AbilityFormula& formula) { return formula.isConstant() ? formula.getConstant() : 0.0f; }
+int toGold(uint64_t gold) { return static_cast<int>(std::min<uint64_t>(gold, INT32_MAX)); }
 
 }  // namespace
 
@@ -22,35 +29,44 @@ UnitServices& UnitServices::get() {
 
 void UnitServices::install(UnitServices* services) { s_installed = services; }
 
-const FactionData* UnitServices::getFactionData(Player* player) { return nullptr; }
+const FactionData* UnitServices::getFactionData(Player* player) {
+  return player ? player->getFactionData() : nullptr;
+}
 
-std::string UnitServices::getFactionId(Player* player) { return std::string(); }
+std::string UnitServices::getFactionId(Player* player) { return player ? player->getFactionId() : std::string(); }
 
-bool UnitServices::isAi(Player* player) { return false; }
+bool UnitServices::isAi(Player* player) { return player && player->isAi(); }
 
-void UnitServices::addUnit(Player* player, Unit* unit) {}
+bool UnitServices::isHuman(Player* player) { return player && player->isHuman(); }
 
-void UnitServices::addMapObject(Player* player, Unit* unit) {}
+void UnitServices::addUnit(Player* player, Unit* unit) {
+  if (player) player->addUnit(unit);
+}
 
-void UnitServices::removeUnit(Player* player, Unit* unit) {}
+void UnitServices::addMapObject(Player* player, Unit* unit) {
+  if (player) player->addInactiveUnit(unit);
+}
+
+void UnitServices::removeUnit(Player* player, Unit* unit) {
+  if (player) player->removeUnit(unit, true);
+}
 
 const std::vector<Unit*>& UnitServices::getUnits(Player* player) {
   static const std::vector<Unit*> none;
-  return none;
+  return player ? player->getUnitList() : none;
 }
 
 float UnitServices::getResourceCost(const AbilityData& ability, Unit& unit, const AbilityProgress& progress, int kind) {
-  const auto found = ability.resourceCosts.find(kind);
-  return found == ability.resourceCosts.end() ? 0.0f : constantValue(found->second);
+  return ability.getResourceCost(&unit, progress, kind);
 }
 
 bool UnitServices::checkCastConditions(const AbilityData& ability, Unit& caster, const AbilityProgress& progress) {
-  return true;
+  return ability.checkCastConditions(&caster, AbilityCastingInfo(&ability, progress));
 }
 
 float UnitServices::getFloat(const AbilityFormula& formula, ActorObject* caster, ActorObject* target,
                              const AbilityProgress& progress) {
-  return constantValue(formula);
+  return formula.getFloat(caster, target, progress);
 }
 
 int UnitServices::getInt(const AbilityFormula& formula, ActorObject* caster, ActorObject* target,
@@ -60,11 +76,32 @@ int UnitServices::getInt(const AbilityFormula& formula, ActorObject* caster, Act
 
 bool UnitServices::getBool(const AbilityFormula& formula, ActorObject* caster, ActorObject* target,
                            const AbilityProgress& progress) {
-  // An expression cannot be evaluated here and refuses nothing.
-  return formula.getExpression().empty() || !formula.isConstant() || formula.getConstant() != 0.0f;
+  // A constant condition is read as stored: the formula's own bool hands it to Lua, where every
+  // number is true, so "0" could never refuse.
+  if (formula.getExpression().empty()) return true;
+  if (formula.isConstant()) return formula.getConstant() != 0.0f;
+  return formula.getBool(caster, target, progress);
 }
 
 UnitCooldowns* UnitServices::createCooldowns(Unit& unit) { return nullptr; }
+
+void UnitServices::collectModifiers(const BuffEffectData& holder, PassiveModifierSet& into, Unit& unit,
+                                    ActorObject* source, const AbilityCastingInfo& cast) {
+  holder.applyPassive(into, &unit, source, cast);
+}
+
+bool UnitServices::isResisted(const BuffEffectData& buff, Unit& unit, const AbilityCastingInfo& cast) {
+  return buff.isImmune(&unit);
+}
+
+void UnitServices::onBuffApplied(const BuffEffectData& buff, Unit& unit, ActorObject* source,
+                                 const AbilityCastingInfo& cast) {
+  buff.onApplied(&unit, source, cast);
+}
+
+void UnitServices::applyOnTurn(const Effect& effect, ActorObject* source, const AbilityTargetInfo& target) {
+  effect.invoke(source, target);
+}
 
 bool UnitServices::isInRangeAndSight(int mode, const std::vector<Coordinate>& sourceTiles, Unit& target,
                                      int radius) {
@@ -76,8 +113,12 @@ bool UnitServices::isInRangeAndSight(int mode, const std::vector<Coordinate>& so
   return false;
 }
 
-int UnitServices::computeRandomGoldValue(int minimum, int maximum, int level) { return minimum; }
+int UnitServices::computeRandomGoldValue(int minimum, int maximum, int level) {
+  return toGold(GameConfig::computeRandomGoldValue(minimum, maximum, level));
+}
 
-int UnitServices::computeGoldLoot(int base, int level) { return base; }
+int UnitServices::computeGoldLoot(int base, int level) {
+  return base < 0 ? 0 : toGold(GameConfig::computeGoldLoot(static_cast<uint64_t>(base), level));
+}
 
 }  // namespace vorrak

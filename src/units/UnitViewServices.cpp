@@ -1,15 +1,17 @@
 #include "units/UnitViewServices.h"
 
-#include "core/RandomGenerator.h"
+#include "battle/Utility.h"
+#include "core/ChunkTypes.h"
+#include "map/MagicalLink.h"
 #include "units/BaseVisualComponent.h"
+#include "units/Unit.h"
+#include "units/UnitSaveState.h"
 
 namespace vorrak {
 
 namespace {
 
 UnitViewServices* s_installed = nullptr;
-
-constexpr int kAnchorAttempts = 10;
 
 }  // namespace
 
@@ -20,19 +22,36 @@ UnitViewServices& UnitViewServices::get() {
 
 void UnitViewServices::install(UnitViewServices* services) { s_installed = services; }
 
+bool UnitViewServices::holdsChannelRecord(UnitSaveState* state) {
+  return state && state->componentChunk && state->componentChunk->getChild(kAbilityCastChunk);
+}
+
+std::vector<const BuffEffectData*> UnitViewServices::getEffectDefinitions(Unit& unit) {
+  std::vector<const BuffEffectData*> definitions;
+  for (const EffectOnUnit& effect : unit.getActiveEffects()) {
+    if (effect.holder) definitions.push_back(effect.holder);
+  }
+  return definitions;
+}
+
 gx::GxPoint UnitViewServices::getEffectAnchorPosition(Unit* unit, int mode) {
   BaseVisualComponent* visual = BaseVisualComponent::ofUnit(unit);
   if (!visual) return gx::GxPoint(0.0f, 0.0f);
-  const gx::GxRect bounds = visual->getBounds();
-  RandomGenerator& random = RandomGenerator::getGlobal();
-  gx::GxPoint point;
-  for (int attempt = 0; attempt < kAnchorAttempts; ++attempt) {
-    const float x = random.nextFloat() * bounds.size.width;
-    const float y = random.nextFloat() * bounds.size.height;
-    point = gx::GxPoint(bounds.origin.x + x - bounds.size.width / 2, bounds.origin.y + y);
-    if (visual->containsPoint(point)) break;
-  }
-  return point;
+  return Utility::getEffectAnchorPosition(visual->getBounds(), mode,
+                                          [visual](const gx::GxPoint& point) { return visual->containsPoint(point); });
+}
+
+MapObject* UnitViewServices::createMagicalLink(Unit* from, Unit* to, bool outward) {
+  return MagicalLink::create(from, to, outward ? 1 : 0);
+}
+
+bool UnitViewServices::linkConnects(MapObject* link, Unit* unit) {
+  auto* magical = dynamic_cast<MagicalLink*>(link);
+  return magical && magical->connects(unit);
+}
+
+void UnitViewServices::fadeOutLink(MapObject* link, float seconds) {
+  if (auto* magical = dynamic_cast<MagicalLink*>(link)) magical->fadeOutAndRemove(seconds);
 }
 
 }  // namespace vorrak

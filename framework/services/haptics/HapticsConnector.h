@@ -25,7 +25,7 @@ class HapticsBackendDummy : public HapticsConnector {
   explicit HapticsBackendDummy(const std::string& moduleId)
       : HapticsConnector(moduleId, "dummy", "", BackendBridge()) {}
 
-  void play(zqutil::HapticsPlayer* player) override {}
+  void play(zqutil::HapticsPlayer* player) override;
   void stop(zqutil::HapticsPlayer* player) override {}
 };
 

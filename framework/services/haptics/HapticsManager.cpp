@@ -1,5 +1,8 @@
 #include "framework/services/haptics/HapticsManager.h"
 
+#include "base/GxLog.h"
+#include "framework/services/haptics/HapticsPlayer.h"
+
 namespace zqutil {
 
 HapticsManager::HapticsManager() : AbstractManager("HapticsManager") {}
@@ -19,3 +22,11 @@ std::unique_ptr<zqinternal::HapticsConnector> HapticsManager::createDummyBackend
 }
 
 }  // namespace zqutil
+
+namespace zqinternal {
+
+void HapticsBackendDummy::play(zqutil::HapticsPlayer* player) {
+  if (player) GXLOG("Haptics: effect %d is not played, the desktop cannot vibrate", player->getEffectId());
+}
+
+}  // namespace zqinternal

@@ -51,14 +51,17 @@ TEST_F(HapticsTest, InitialisedManagerPlaysThroughTheDummyModule) {
     manager->play(player, "Vibra");
     tick();
   });
-  EXPECT_EQ(log, "");
+  // The desktop cannot vibrate: every play is a line of the log, and nothing more.
+  const std::string line = "Gx: Haptics: effect 3 is not played, the desktop cannot vibrate\n";
+  EXPECT_EQ(log, line + line);
   EXPECT_EQ(manager->getBackendName("Vibra"), "dummy");
 
   HapticsManager::purgeInstance();
   manager = HapticsManager::getInstance();
   manager->initialize();
   EXPECT_EQ(manager->getBackendName(""), "dummy") << "no module: the DummyModule";
-  EXPECT_EQ(captureLogs([&] { HapticsPlayer::create(5, 0, 0.0f)->play(); }), "");
+  EXPECT_EQ(captureLogs([&] { HapticsPlayer::create(5, 0, 0.0f)->play(); }),
+            "Gx: Haptics: effect 5 is not played, the desktop cannot vibrate\n");
 }
 
 }  // namespace

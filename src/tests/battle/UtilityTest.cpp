@@ -2,9 +2,10 @@
 
 #include <climits>
 
-#include "../core/CoreTestSupport.h"
+#include "../core/BattleTestSupport.h"
 #include "GxDirector.h"
 #include "battle/Utility.h"
+#include "core/Path.h"
 #include "core/RandomGenerator.h"
 #include "nodes/GxNode.h"
 #include "units/Unit.h"
@@ -146,11 +147,32 @@ TEST_F(UtilityPathTest, ActionPointsOfAPath) {
     const WalkingUnit unit(c.movementPoints, c.perActionPoint);
     EXPECT_EQ(Utility::getPathActionPointCost(c.cost, c.valid, unit), c.actionPoints);
   }
-  struct FakePath {
-    int getCost() const { return 5; }
-    int isValid() const { return 1; }
-  };
-  EXPECT_EQ(Utility::getPathActionPointCost(FakePath(), WalkingUnit(0, 2)), 3);
+}
+
+using UtilityBattleTest = BattleTest;
+
+TEST_F(UtilityBattleTest, AWalkedPathCostsTheActionPointsItsCostNeeds) {
+  makeMap(6, 1, {kPlain, kForest, kSwamp, kPlain, kPlain, kPlain});
+  Unit* walker = addUnit(nullptr, 0, 0);
+  walker->setStat(5, 2.0f);
+  std::shared_ptr<Path> path = Path::create(walker);
+  EXPECT_EQ(Utility::getPathActionPointCost(*path, *walker), 0) << "nothing to pay for nothing";
+  for (int x = 1; x <= 3; ++x) path->addStep(x, 0);
+  ASSERT_EQ(path->getCost(), 6);
+  EXPECT_EQ(Utility::getPathActionPointCost(*path, *walker), 3);
+  walker->storeResource(5, 2);
+  EXPECT_EQ(Utility::getPathActionPointCost(*path, *walker), 3) << "the whole cost over stat 5, rounded up";
+  walker->storeResource(5, 6);
+  EXPECT_EQ(Utility::getPathActionPointCost(*path, *walker), 0);
+}
+
+TEST_F(UtilityBattleTest, TheFactionNameIsTheStoredSideOfThePlayersFaction) {
+  levelStores().factions["red"].side = "neutral";
+  levelStores().factions["blue"].side = "evil";
+  EXPECT_EQ(Utility::getFactionName(addPlayer("red", false)), "neutral");
+  EXPECT_EQ(Utility::getFactionName(addPlayer("blue", true)), "evil");
+  EXPECT_EQ(Utility::getFactionName(addPlayer("green", true)), "") << "no record";
+  EXPECT_EQ(Utility::getFactionName(nullptr), "");
 }
 
 class UtilityNodeTest : public gxtest::GxEngineTest {};

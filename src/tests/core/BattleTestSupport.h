@@ -4,25 +4,39 @@
 #include <string>
 #include <vector>
 
-#include "CoreTestSupport.h"
+#include "../data/ProfileTestSupport.h"
 #include "base/GxArray.h"
 #include "base/GxAutoreleasePool.h"
 #include "core/Blackboard.h"
 #include "core/ChunkTypes.h"
 #include "core/Context.h"
 #include "core/PlayerServices.h"
-#include "core/PlayerUnitServices.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
+#include "data/NotificationManager.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
+#include "map/MapOverlays.h"
 #include "units/Unit.h"
 #include "units/UnitMapRepresentation.h"
+#include "units/UnitServices.h"
 
 namespace vorrak::test {
 
-/// Tile types of these tests.
+/// Tile types of the battle tests.
 enum TestTile : int32_t { kPlain = 0, kForest = 1, kRiver = 2, kHill = 3, kSwamp = 4 };
+
+/// Plain; forest costs 2 and blocks sight; river cannot be entered; hill adds 1 to sight; swamp
+/// costs 3.
+inline std::vector<TileTypeData> battleTileTypes() {
+  std::vector<TileTypeData> types(5);
+  types[kForest].wayCost = 2;
+  types[kSwamp].wayCost = 3;
+  types[kForest].blocksSightMode0 = true;
+  types[kRiver].wayCost = -1;
+  types[kHill].sightBonus = 1;
+  return types;
+}
 
 /// A side of the battle tests; computer-controlled or not, saved as the AI's or the human's
 /// chunk.
@@ -38,58 +52,75 @@ class SidePlayer : public Player {
   bool m_ai;
 };
 
-/// A headless battle: the test tile types (plain; forest costs 2 and blocks sight; river cannot
-/// be entered; hill adds 1 to sight; swamp costs 3), the factions "red" and "blue" (hostile to
-/// each other), a map, players in "player.list" and units on tiles. The players answer the
-/// units' owner questions.
-class BattleTest : public CoreTest {
+/// A headless battle with a fresh profile: the fixture's tile types, the factions "red" and "blue" (hostile to each
+/// other), a map, players in "player.list" and units on tiles. Everything it made is gone at
+/// tear-down, posted messages delivered.
+class BattleTest : public ProfileTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
+    ProfileTest::SetUp();
     deliverPosted();
     Utility::resetBlackboard();
-    std::vector<TileTypeData> types(5);
-    types[kForest].wayCost = 2;
-    types[kSwamp].wayCost = 3;
-    types[kForest].blocksSightMode0 = true;
-    types[kRiver].wayCost = -1;
-    types[kHill].sightBonus = 1;
-    levelStores().tileTypes = types;
+    levelStores().tileTypes = tileTable();
     for (const char* faction : {"red", "blue"}) levelStores().factions[faction].id = faction;
-    UnitServices::install(&unitServices);
   }
   void TearDown() override {
     deliverPosted();
-    for (Unit* unit : units) unit->release();
+    // The frame's end first, while everything the pool points at is still held.
+    drainPool();
+    // Blackboards hold units and players, which hold the map.
+    if (map) map->getContext()->releaseValues();
+    Utility::resetBlackboard();
+    for (Unit* unit : units) {
+      if (map) map->vacateTiles(unit);
+      unit->teardown();
+      unit->release();
+    }
+    units.clear();
     for (Player* player : players) player->release();
+    players.clear();
     dropMap();
-    gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+    drainPool();
     deliverPosted();
     UnitServices::install(nullptr);
     PlayerServices::install(nullptr);
     Unit::clearRegistry();
     ActorObject::resetRegistry();
     levelStores().tileTypes.clear();
+    levelStores().units.clear();
     levelStores().factions.clear();
+    MapOverlayFactory::reset();
+    // Unit figures ask it whether notifications show, which makes it.
+    NotificationManager::purgeInstance();
     Utility::resetBlackboard();
-    CoreTest::TearDown();
+    ProfileTest::TearDown();
   }
 
-  /// A width x height map in place of the previous one; tile types column by column, all plain
-  /// when empty.
+  /// The tile-type table the fixture's maps use.
+  virtual std::vector<TileTypeData> tileTable() { return battleTileTypes(); }
+
+  /// A width x height map (64 x 20 points per tile) in place of the previous one; tile types
+  /// column by column, all of type 0 when empty. Running, as on the battle scene, when
+  /// `runningMap` is set; with `flags` as its rule flags.
   HexMap* makeMap(int width, int height, std::vector<int32_t> types = {}) {
     dropMap();
     level.width = width;
     level.height = height;
     level.tileWidth = 64;
     level.tileHeight = 20;
-    level.tileGrid = types.empty() ? std::vector<int32_t>(static_cast<size_t>(width * height), kPlain) : types;
-    map = HexMap::create(nullptr, &level, nullptr, {}, Utility::getBlackboard(), true, nullptr);
-    map->retain();
+    level.tileGrid = types.empty() ? std::vector<int32_t>(static_cast<size_t>(width * height), 0) : types;
+    map = HexMap::create(nullptr, &level, nullptr, {}, Utility::getBlackboard(), true, flags);
+    GX_SAFE_RETAIN(map);
+    // Unturned, so that map points are GL points; tests of the tilt turn it again.
+    if (map) map->setRotation(0);
+    if (map && runningMap) map->onEnter();
     return map;
   }
   void dropMap() {
-    if (map) map->cleanup();
+    if (map) {
+      if (map->isRunning()) map->onExit();
+      map->cleanup();
+    }
     GX_SAFE_RELEASE_NULL(map);
   }
   HexTile* tile(int x, int y) const { return map->getTile(x, y); }
@@ -128,32 +159,29 @@ class BattleTest : public CoreTest {
     Unit::registerUnit(unit, id);
     unit->getMapRepresentation()->setFootprint(footprint);
     unit->setTilePosition(x, y);
-    for (const Coordinate& covered : unit->getOccupiedTiles()) {
-      if (HexTile* under = map->getTile(covered)) under->addUnit(unit);
-    }
+    map->occupyTiles(unit);
     if (player) unit->setPlayer(player, 0);
     return unit;
   }
   void moveUnit(Unit* unit, int x, int y) {
-    for (const Coordinate& covered : unit->getOccupiedTiles()) {
-      if (HexTile* under = map->getTile(covered)) under->removeUnit(unit);
-    }
+    map->vacateTiles(unit);
     unit->setTilePosition(x, y);
-    for (const Coordinate& covered : unit->getOccupiedTiles()) {
-      if (HexTile* under = map->getTile(covered)) under->addUnit(unit);
-    }
+    map->occupyTiles(unit);
   }
 
   /// Delivers what the process-wide bus has queued, one message per update as frames do.
   void deliverPosted(int updates = 64) {
     for (int i = 0; i < updates; ++i) bus->update(0);
   }
+  /// Releases what the autorelease pool holds, as the end of a frame does.
+  static void drainPool() { gx::GxAutoreleasePoolStack::sharedStack()->clearAll(); }
 
   LevelData level;
   HexMap* map = nullptr;
+  bool runningMap = false;
+  FlagHandler* flags = nullptr;  ///< the battle's rule flags of the next map; not owned
   std::vector<Player*> players;  ///< retained
-  std::vector<Unit*> units;      ///< retained
-  PlayerUnitServices unitServices;
+  std::vector<Unit*> units;      ///< retained; taken off the map and torn down at the end
 };
 
 }  // namespace vorrak::test

@@ -27,7 +27,7 @@ class RecordingMarks : public PathMarks {
 };
 
 /// An airplane whose nearest landing tile the test chooses.
-class TestAirplane : public AirplaneComponent, public IAirplaneRange {
+class TestAirplane : public AirplaneComponent {
  public:
   HexTile* findLandingTile() override { return landing; }
   int getFlightTurns() override { return flightTurns; }
@@ -137,9 +137,12 @@ TEST_F(PathTest, AnAirplaneOfAHumanPlayerTurnsBackOnAtMostOneStep) {
   Unit* plane = addUnit(red, 0, 1);
   plane->setStat(1, 2);
   plane->storeResource(1, 2);
-  TestAirplane airplane;
-  airplane.init(plane);
-  plane->setAirplaneComponent(&airplane);
+  auto* held = new TestAirplane();
+  held->init(plane);
+  plane->addComponent(held);
+  held->release();
+  TestAirplane& airplane = *held;
+  plane->setAirplaneComponent(held);
   auto markedSteps = [&](const std::shared_ptr<Path>& path) {
     std::vector<int> marked;
     for (int i = 0; i < path->getStepCount(); ++i) {

@@ -163,6 +163,38 @@ TEST_F(InfluenceTest, TheGridIsSavedFromItsLastCellAndReadOnlyAtItsOwnSize) {
   EXPECT_FALSE(copy.fromDataChunk(DataChunk::create(kPlayerInfluenceMapChunk, 0)));
 }
 
+TEST_F(InfluenceTest, ProductsNeedOneMapAndOneSizeAndNormalisingKeepsAnEmptyGrid) {
+  makeMap(3, 2);
+  InfluenceMap a(map);
+  InfluenceMap b(map);
+  a.set({0, 0}, 2.0f);
+  a.set({1, 1}, 4.0f);
+  b.set({0, 0}, 0.5f);
+  b.set({1, 1}, -1.0f);
+  a.incrementCounter();
+  InfluenceMap product = a.product(b);
+  EXPECT_EQ(product.getMap(), map);
+  EXPECT_EQ(product.getCounter(), 0);
+  EXPECT_EQ(product.get({0, 0}), 1.0f);
+  EXPECT_EQ(product.get({1, 1}), -4.0f);
+  InfluenceMap normalized = product.normalized();
+  EXPECT_EQ(normalized.get({0, 0}), 1.0f);  // the largest cell was 1
+  EXPECT_EQ(a.normalized().get({0, 0}), 0.5f);
+  EXPECT_EQ(a.normalized().getCounter(), 1);
+  // Nothing above 0: an unchanged copy.
+  InfluenceMap negative(map);
+  negative.set({2, 1}, -3.0f);
+  EXPECT_EQ(negative.normalized().get({2, 1}), -3.0f);
+
+  HexMap* first = map;
+  first->retain();
+  makeMap(3, 2);
+  InfluenceMap elsewhere(map);
+  EXPECT_EQ(a.product(elsewhere).getWidth(), 0);
+  EXPECT_EQ(a.product(elsewhere).getMap(), nullptr);
+  first->release();
+}
+
 TEST_F(InfluenceTest, EveryHostileUnitInReachGrowsTheThreatOfATile) {
   // Forest at (4, 2) blocks sight; the two blue units reach (3, 2) and (4, 2) both.
   std::vector<int32_t> types(8 * 5, kPlain);

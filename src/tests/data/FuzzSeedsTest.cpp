@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../abilities/EffectFixtureDatabase.h"
 #include "ProfileTestSupport.h"
 #include "data/BookmarkSavegame.h"
 #include "data/LevelDatabase.h"
@@ -74,6 +75,11 @@ TEST_F(FuzzSeedsTest, WriteTheSeeds) {
   ASSERT_TRUE(DataChunk::write(built.bundle.get(), tree));
   writeSeed("save_bundle", "bundle.bin", tree.str() + "Debug Padding" + std::string(64, '\0') + "Debug Padding");
   levelStores().units.clear();
+
+  // Every effect code, auras, buffs with an aura and a proc, in the rule sections' order.
+  const std::vector<uint8_t> rules = writeLevelDatabase(
+      effectFixtureDatabase(), {LevelSection::Auras, LevelSection::Buffs, LevelSection::Abilities});
+  writeSeed("level_database", "rules.dat", std::string(rules.begin(), rules.end()));
 }
 
 }  // namespace

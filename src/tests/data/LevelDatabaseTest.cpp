@@ -296,6 +296,19 @@ TEST(LevelDatabaseTest, ADamagedFileIsRefusedWholeWithOneLine) {
                      "section BUFF, record 0 (\"rallied\"), field auras: \"missing\" names no aura"});
   }
   {
+    // A buff whose one proc ends inside its description key: the whole buff fails.
+    LevelDatabaseContent withProc;
+    auto& procBuff = withProc.buffs.emplace(1)[0];
+    procBuff.id = "rallied";
+    procBuff.procs.resize(1);
+    procBuff.procs[0].data.descriptionKey = std::string(40, 'K');
+    std::vector<uint8_t> proc = test::sectionBytes(withProc, LevelSection::Buffs);
+    proc.resize(proc.size() - 4 - 4 - 20);  // aura count, duration, half the key
+    cases.push_back({"proc", themes + proc,
+                     "+++ Error: procData.read(stream) == false; section BUFF, record 0 (\"rallied\"), field "
+                     "descriptionKey: the data ends 20 bytes early"});
+  }
+  {
     // The effect's type code, right after the ability's fixed part, becomes 17.
     std::vector<uint8_t> type = abilityBytes;
     // From the end: channel effects and passive buff counts, the effect's common fields, its type.

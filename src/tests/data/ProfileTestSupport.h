@@ -16,25 +16,24 @@
 
 namespace vorrak::test {
 
-/// The engine's headless director, the writable folder in a fresh folder (in memory where the
-/// system offers it), and no profile or roster before and after the test.
-class ProfileTest : public CoreTest {
- protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    ASSERT_TRUE(m_folder.valid());
+/// For its lifetime, the writable folder in a fresh folder (in memory where the system offers
+/// it) and no profile or roster; the environment and the singletons are reset afterwards.
+class ProfileSandbox {
+ public:
+  ProfileSandbox() {
     if (const char* old = std::getenv("XDG_DATA_HOME")) m_oldDataHome = old;
     if (const char* old = std::getenv("XDG_CACHE_HOME")) m_oldCacheHome = old;
-    setenv("XDG_DATA_HOME", m_folder.file("data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", m_folder.file("cache").c_str(), 1);
+    setenv("XDG_DATA_HOME", folder.file("data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", folder.file("cache").c_str(), 1);
     resetSingletons();
   }
-  void TearDown() override {
+  ~ProfileSandbox() {
     resetSingletons();
     restore("XDG_DATA_HOME", m_oldDataHome);
     restore("XDG_CACHE_HOME", m_oldCacheHome);
-    CoreTest::TearDown();
   }
+  ProfileSandbox(const ProfileSandbox&) = delete;
+  ProfileSandbox& operator=(const ProfileSandbox&) = delete;
 
   static void resetSingletons() {
     PlayerProfile::purgeInstance();
@@ -44,11 +43,7 @@ class ProfileTest : public CoreTest {
     gx::GxUserDefault::purgeSharedUserDefault();
   }
 
-  /// A file in the save folder or the writable folder.
-  static std::string savePath(const std::string& name) { return SaveGames::getFilePath(name); }
-  static std::string writablePath(const std::string& name) { return SaveGames::getWritableDir() + "/" + name; }
-
-  vorraktest::SaveFolder m_folder;
+  vorraktest::SaveFolder folder;
 
  private:
   static void restore(const char* name, const std::optional<std::string>& value) {
@@ -61,6 +56,28 @@ class ProfileTest : public CoreTest {
 
   std::optional<std::string> m_oldDataHome;
   std::optional<std::string> m_oldCacheHome;
+};
+
+/// The engine's headless director in a profile sandbox.
+class ProfileTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    ASSERT_TRUE(m_folder.valid());
+  }
+  void TearDown() override {
+    resetSingletons();
+    CoreTest::TearDown();
+  }
+
+  static void resetSingletons() { ProfileSandbox::resetSingletons(); }
+
+  /// A file in the save folder or the writable folder.
+  static std::string savePath(const std::string& name) { return SaveGames::getFilePath(name); }
+  static std::string writablePath(const std::string& name) { return SaveGames::getWritableDir() + "/" + name; }
+
+  ProfileSandbox m_sandbox;
+  vorraktest::SaveFolder& m_folder = m_sandbox.folder;
 };
 
 // A user record of any stored version, written field by field from the file's table: each

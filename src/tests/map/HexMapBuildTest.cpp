@@ -164,12 +164,11 @@ TEST_F(MapBuildTest, OnlyTheLayersTheBattleChoseAreBuilt) {
 }
 
 TEST_F(MapBuildTest, TheMapGetsItsIndicatorsComponentsFogAurasAndWeather) {
-  levelStores().factions["red"].id = "red";
-  levelStores().factions["blue"].id = "blue";
+  // The battle's factions are "red" and "blue".
   theme.colours[0] = {1, 2, 3, 4};
   theme.colours[1] = {5, 6, 7, 8};
   build();
-  EXPECT_EQ(mapServices.log, (Log{"indicator waycost_indicator_good", "indicator waycost_indicator_good"}));
+  EXPECT_EQ(mapServices.indicators, (Log{"waycost_indicator_good", "waycost_indicator_good"}));
   for (const char* faction : {"red", "blue"}) {
     MapObject* indicator = map->getWayCostIndicator(faction);
     ASSERT_NE(indicator, nullptr);
@@ -197,7 +196,6 @@ TEST_F(MapBuildTest, TheMapGetsItsIndicatorsComponentsFogAurasAndWeather) {
   ASSERT_NE(mapServices.auras, nullptr);
   EXPECT_EQ(mapServices.auras->getParent(), map);
   EXPECT_EQ(map->getWeatherOverlay(), nullptr) << "the theme has no weather";
-  levelStores().factions.clear();
 }
 
 TEST_F(MapBuildTest, AWeatherOfTheRunningKindStaysAndAnotherReplacesIt) {
@@ -215,7 +213,7 @@ TEST_F(MapBuildTest, AWeatherOfTheRunningKindStaysAndAnotherReplacesIt) {
   EXPECT_EQ(map->getWeatherOverlay()->getTag(), 3);
   map->setWeather(0);
   EXPECT_EQ(map->getWeatherOverlay(), nullptr);
-  EXPECT_EQ(mapServices.log, (Log{"weather 2", "weather 3"}));
+  EXPECT_EQ(mapServices.weather, (Log{"weather 2", "weather 3"}));
 }
 
 }  // namespace

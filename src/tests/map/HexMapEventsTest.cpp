@@ -110,7 +110,6 @@ TEST_F(HexMapEventsTest, AUnitLeavingPlayGivesItsRewardUnlessTheRulesOrTheCauseS
     messages.clear();
     tasks.clear();
     flags.setFlag(FlagHandler::kNoXp, row.noXp);
-    services.computers.clear();
     MapTestUnit* unit = soldier(5, 5, nullptr);
     if (row.human) {
       auto* side = new SidePlayer(false);
@@ -218,15 +217,15 @@ TEST_F(HexMapEventsTest, ATileTooltipNeedsExactlyTwoNumbersNamingATile) {
   tooltip(14, "3:4:5");
   tooltip(14, "30:4");
   tooltip(14, "x:2");
-  EXPECT_EQ(mapServices.log, (Log{"tooltip at 3:4", "tooltip at 0:2"}));
+  EXPECT_EQ(mapServices.tooltips, (Log{"at 3:4", "at 0:2"}));
 
-  mapServices.log.clear();
+  mapServices.tooltips.clear();
   auto* gold = new MapObject();
   gold->init(nullptr);
   mapServices.interactables = {gold};
   mapServices.names[gold] = "gold";
   tooltip(17, "");  // a gold drop's tooltip: none of the objects is loot yet
-  EXPECT_TRUE(mapServices.log.empty());
+  EXPECT_TRUE(mapServices.tooltips.empty());
   gold->release();
 }
 

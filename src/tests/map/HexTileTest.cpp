@@ -275,9 +275,9 @@ TEST_F(HexTileHighlightTest, NothingWithoutAPlayerOrOnAComputerTurn) {
   tile->addHighlight(1);
   EXPECT_FALSE(tile->isMoveTarget());
 
-  Utility::getBlackboard()->setObject(kKeyPlayerList, gx::GxArray::createWithObject(red));
-  Utility::getBlackboard()->setObject(kKeyActivePlayer, red);
-  services.computers.insert(red);
+  Player* computer = makePlayer("red", true);
+  Utility::getBlackboard()->setObject(kKeyPlayerList, gx::GxArray::createWithObject(computer));
+  Utility::getBlackboard()->setObject(kKeyActivePlayer, computer);
   tile->addHighlight(2);
   tile->addHighlight(1);
   settle();
@@ -356,7 +356,7 @@ class HexTilePassabilityTest : public MapTest {
     std::vector<int32_t> types(36, 0);
     for (int y = 1; y < 6; ++y) types[3 * 6 + y] = 2;
     makeMap(6, 6, types);
-    seeAllTiles();
+    lightAllTiles();
     own = makePlayer("red");
     enemy = makePlayer("blue");
     mover = new MapObject();

@@ -47,13 +47,13 @@ class RecordingMapServices : public MapServices {
     return plainObject();
   }
   gx::GxNode* createWeatherOverlay(int kind, float minimum, float maximum) override {
-    log.push_back("weather " + std::to_string(kind));
+    weather.push_back("weather " + std::to_string(kind));
     gx::GxNode* overlay = gx::GxNode::create();
     overlay->setTag(kind);
     return overlay;
   }
   MapObject* createWayCostIndicator(const std::string& frame) override {
-    log.push_back("indicator " + frame);
+    indicators.push_back(frame);
     RecordingIndicator* indicator = RecordingIndicator::create();
     indicator->setContentSize(gx::GxSize(40, 30));
     return indicator;
@@ -64,7 +64,7 @@ class RecordingMapServices : public MapServices {
   Component* createMapEffectComponent(HexMap* map) override { return component(map, "effects"); }
   MapObject* createMapMarker(const gx::GxRect& viewArea) override { return TestMarker::create(viewArea); }
   void showTileTooltip(HexTile* tile, const CustomTooltipInfo& info) override {
-    log.push_back("tooltip at " + std::to_string(tile->getTileX()) + ":" + std::to_string(tile->getTileY()));
+    tooltips.push_back("at " + std::to_string(tile->getTileX()) + ":" + std::to_string(tile->getTileY()));
   }
   std::vector<MapObject*> getInteractableObjects() override { return interactables; }
   std::vector<MapObject*> findInteractableObjects(const std::string& name) override {
@@ -75,11 +75,13 @@ class RecordingMapServices : public MapServices {
     return found;
   }
   void showObjectTooltip(MapObject* object, const CustomTooltipInfo& info) override {
-    log.push_back("tooltip of " + names[object]);
+    tooltips.push_back("of " + names[object]);
   }
 
   bool planPending = false;
-  Log log;
+  Log weather;
+  Log indicators;  ///< the frames they show
+  Log tooltips;
   std::pair<uint32_t, uint32_t> fogColours;
   MapObject* auras = nullptr;
   std::vector<MapObject*> interactables;

@@ -36,7 +36,7 @@ class MapControlTest : public MapInputTest {
   /// A new map of that size with its control component.
   void build(int width, int height) {
     makeMap(width, height);
-    seeAllTiles();
+    lightAllTiles();
     control = map->getMapControlComponent();
     map->setTargeting(&targeting);
   }

@@ -5,10 +5,12 @@
 
 #include "GxHeadlessTest.h"
 #include "GxTempDir.h"
+#include "base/GxAutoreleasePool.h"
 #include "data/ResourceManager.h"
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
 #include "framework/core/audio/SoundEngine.h"
+#include "gxextensions/GxProgressSprite.h"
 #include "platform/linux/GxPNGWriter.h"
 #include "scenes/LoadingScene.h"
 #include "sprite_nodes/GxSprite.h"
@@ -38,6 +40,12 @@ class TestLoadingScene : public LoadingScene {
   void setArt(gx::GxSprite* art) {
     art->retain();
     m_art = art;
+  }
+  void setProgressBar(gx::GxSprite* background, vorrak::GxProgressSprite* bar) {
+    background->retain();
+    m_progressBarBackground = background;
+    bar->retain();
+    m_progressBar = bar;
   }
 
   int updates = 0;
@@ -92,7 +100,27 @@ TEST_F(LoadingSceneTest, EmptyListsAreDoneAtOnceAndTheSceneNeverPauses) {
   EXPECT_TRUE(scene->loadNextSkeleton());
   EXPECT_EQ(scene->getLoadedCount(), 0u);
   EXPECT_FALSE(scene->isPauseAllowed());
+  EXPECT_FALSE(scene->isBusy());
   EXPECT_EQ(scene->getStep(), 0);
+}
+
+TEST_F(LoadingSceneTest, TheSceneReleasesItsProgressBarWithItsOtherElements) {
+  scene->setTextures({{base("art"), 0}});
+  scene->loadNextTexture();
+  gx::GxSprite* background = gx::GxSprite::createWithSpriteFrame(frame("art"));
+  vorrak::GxProgressSprite* bar = vorrak::GxProgressSprite::createWithFrame("art_frame");
+  ASSERT_NE(bar, nullptr);
+  background->retain();
+  bar->retain();
+  gx::GxAutoreleasePoolStack::sharedStack()->clearAll();  // only the fixture holds the scene
+  scene->setProgressBar(background, bar);
+  scene->release();
+  scene = TestLoadingScene::create();
+  scene->retain();
+  EXPECT_EQ(background->retainCount(), 1u);
+  EXPECT_EQ(bar->retainCount(), 1u);
+  background->release();
+  bar->release();
 }
 
 TEST_F(LoadingSceneTest, TexturesLoadOnePerCallWithTheirSheetsAndMissingOnesAreSkipped) {

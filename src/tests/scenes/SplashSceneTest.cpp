@@ -30,6 +30,7 @@
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "tests/scenes/RemoteConfigurationServer.h"
 #include "textures/GxTextureCache.h"
+#include "ui/PerformanceTable.h"
 #include "units/AnimationTable.h"
 
 namespace {
@@ -61,6 +62,7 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     if (splash) splash->release();
     vorrak::LevelData::clearAll();
     vorrak::setAnimationTable({});
+    vorrak::clearPerformanceTable();
     vorrak::PlayerProfile::purgeInstance();
     vorrak::gameDataLoaded = false;
     zqutil::Configuration::purgeInstance();
@@ -117,6 +119,7 @@ TEST_F(SplashSceneTest, StepsRunOnePerFrameWithOneFramePerTextureAndLogEachPhase
 }
 
 TEST_F(SplashSceneTest, TheGameDataAreLoadedFromTheResources) {
+  EXPECT_FALSE(vorrak::getPerformanceTable().empty()) << "init read the performance table";
   stepsOver(16);
   EXPECT_FALSE(vorrak::LevelData::getLevels().empty()) << "the level database was read";
   EXPECT_FALSE(vorrak::getAnimationTable().empty()) << "the animation table was read";

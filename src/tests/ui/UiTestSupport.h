@@ -4,11 +4,13 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "GxHeadlessTest.h"
 #include "tests/core/CoreTestSupport.h"
+#include "tests/data/ProfileTestSupport.h"
 #include "ui/UiClock.h"
 
 namespace gx {
@@ -70,6 +72,22 @@ class UiTest : public gxtest::GxHeadlessTest {
   std::unique_ptr<RecordingReceiver> m_receiver;
   /// Touches still down, by id, with their last point: the view is shared by every test.
   std::map<int, gx::GxPoint> m_down;
+};
+
+/// A UiTest whose profile and saves live in a fresh folder. The folder is set up after the GL
+/// driver has started, which keeps its shader cache where the first context found it.
+class UiProfileTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    sandbox.emplace();
+  }
+  void TearDown() override {
+    sandbox.reset();
+    UiTest::TearDown();
+  }
+
+  std::optional<ProfileSandbox> sandbox;
 };
 
 }  // namespace vorrak::test

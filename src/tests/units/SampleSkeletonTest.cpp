@@ -3,34 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "../core/ResourceHeadlessTest.h"
 #include "GxCaptureSupport.h"
-#include "GxHeadlessTest.h"
-#include "data/ResourceManager.h"
-#include "files/GxFileUtils.h"
-#include "files/GxFileUtilsLinux.h"
 #include "nodes/GxScene.h"
-#include "textures/GxTextureCache.h"
 #include "units/GxSpineSkeletonData.h"
 #include "units/GxSpineSkeletonNode.h"
 
 namespace {
 
 // The sample swordsman, as the content tool builds it from content/skeletons, drawn headless.
-class SampleSkeletonTest : public gxtest::GxHeadlessTest {
- protected:
-  void SetUp() override {
-    gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
-    gx::GxFileUtils::purgeFileUtils();
-    gxtest::GxHeadlessTest::SetUp();
-  }
-  void TearDown() override {
-    vorrak::ResourceManager::purgeInstance();
-    gxtest::GxHeadlessTest::TearDown();
-    gx::GxTextureCache::purgeSharedTextureCache();
-    gx::GxFileUtils::purgeFileUtils();
-    gx::GxFileUtilsLinux::setResourceRootOverride("");
-  }
-};
+class SampleSkeletonTest : public vorrak::test::ResourceHeadlessTest {};
 
 constexpr float kX = 240, kY = 80, kScale = 1.5f;
 

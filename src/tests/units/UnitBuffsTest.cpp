@@ -88,12 +88,12 @@ TEST_F(UnitBuffsTest, BuffsCountDownOnTheTurnsOfTheirCastersOwner) {
 TEST_F(UnitBuffsTest, EffectsRebuildStatsReductionsDivisorsAndStateBits) {
   levelStores().units[0].statFormulas.erase(9);
   Unit* unit = makeUnit(0);
-  services.modifiers[&buff(0)] = [](ModifierAccumulators& into) {
-    into.stats[0] = {10.0f, 2.0f};
-    into.stats[9].add = 0.2f;  // no formula: starts from 0.1
-    into.stats[3].add = 5.0f;  // no formula: starts from 0
-    into.reductions[1] = {3.7f, 2.0f};
-    into.divisors[1].add = 1.0f;
+  services.modifiers[&buff(0)] = [](PassiveModifierSet& into) {
+    into.statModifiers[0] = {10.0f, 2.0f};
+    into.statModifiers[9].add = 0.2f;  // no formula: starts from 0.1
+    into.statModifiers[3].add = 5.0f;  // no formula: starts from 0
+    into.armorModifiers[1] = {3.7f, 2.0f};
+    into.resistanceModifiers[1].add = 1.0f;
     into.stateBits = 4;
   };
   Log tasks;
@@ -109,7 +109,7 @@ TEST_F(UnitBuffsTest, EffectsRebuildStatsReductionsDivisorsAndStateBits) {
   EXPECT_EQ(tasks, (Log{"task 123 0 4"}));
 
   // A lower maximum cuts the health without a message.
-  services.modifiers[&buff(1)] = [](ModifierAccumulators& into) { into.stats[0].multiply *= 0.25f; };
+  services.modifiers[&buff(1)] = [](PassiveModifierSet& into) { into.statModifiers[0].multiply *= 0.25f; };
   UnitMessageLog messages(bus, {kMsgResourceChanged});
   unit->addBuff(nullptr, cast(), &buff(1));
   EXPECT_EQ(unit->getMaxHealth(), 25);

@@ -132,7 +132,7 @@ TEST_F(UnitDamageTest, RandomnessSpreadsHealthDamageAndScalesCriticalHitsOnlyWit
 TEST_F(UnitDamageTest, AFlatReductionAboveTheDamageMakesTakeDamageHeal) {
   Unit* target = makeUnit(0);
   std::vector<BuffData>& buffs = levelStores().buffs;
-  services.modifiers[&buffs[0]] = [](ModifierAccumulators& into) { into.reductions[1].add = 15.0f; };
+  services.modifiers[&buffs[0]] = [](PassiveModifierSet& into) { into.armorModifiers[1].add = 15.0f; };
   target->addBuff(nullptr, AbilityCastingInfo(nullptr, AbilityProgress()), &buffs[0]);
   target->setHealth(30);
   const DamageRecord record = target->takeDamage(0, 1, 10, nullptr, targetInfo(), nullptr, 0);

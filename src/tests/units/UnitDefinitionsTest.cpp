@@ -62,7 +62,7 @@ TEST_F(UnitDefinitionsTest, LookupsFindRecordsAbilitiesAndResourceNames) {
 
   getTextTable()["T_GAME_RESOURCE_MANA"] = "Mana";
   EXPECT_EQ(getResourceName(2), "Mana");
-  EXPECT_EQ(getResourceName(0), "T_GAME_RESOURCE_HEALTH");
+  EXPECT_EQ(getResourceName(0), getLocalizedText("T_GAME_RESOURCE_HEALTH"));  // as loaded, if a test loaded it
   EXPECT_EQ(getResourceName(3), "");
   EXPECT_EQ(getResourceName(-1), "");
   getTextTable().erase("T_GAME_RESOURCE_MANA");

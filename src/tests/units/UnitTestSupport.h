@@ -3,19 +3,23 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../core/BattleTestSupport.h"
 #include "../core/CoreTestSupport.h"
 #include "../data/ProfileTestSupport.h"
 #include "abilities/AbilityCastingInfo.h"
 #include "abilities/AbilityMessages.h"
+#include "abilities/PassiveModifierSet.h"
 #include "base/GxArray.h"
 #include "core/ActorObject.h"
 #include "core/Blackboard.h"
 #include "core/MessageTypes.h"
+#include "core/Path.h"
 #include "data/AbilityData.h"
 #include "data/BuffEffectData.h"
 #include "data/LevelData.h"
@@ -28,10 +32,13 @@
 #include "hud/CustomTooltipInfo.h"
 #include "units/ResourceMessage.h"
 #include "units/TaskData.h"
+#include "units/TaskTypes.h"
 #include "units/Unit.h"
 #include "units/UnitEffects.h"
 #include "units/UnitCooldowns.h"
 #include "units/UnitMapRepresentation.h"
+#include "units/UnitFactory.h"
+#include "units/UnitSelection.h"
 #include "units/UnitServices.h"
 
 namespace vorrak::test {
@@ -61,6 +68,7 @@ class FakeUnitServices : public UnitServices {
     return faction ? faction->id : std::string();
   }
   bool isAi(Player* player) override { return aiPlayers.count(player) > 0; }
+  bool isHuman(Player* player) override { return player && !isAi(player); }
   void addUnit(Player* player, Unit* unit) override { log.push_back("addUnit " + name(player)); }
   void addMapObject(Player* player, Unit* unit) override { log.push_back("addMapObject " + name(player)); }
   void removeUnit(Player* player, Unit* unit) override { log.push_back("removeUnit " + name(player)); }
@@ -90,7 +98,7 @@ class FakeUnitServices : public UnitServices {
   }
 
   // Recording effects: modifiers and turn actions by holder and effect.
-  void collectModifiers(const BuffEffectData& holder, ModifierAccumulators& into, Unit& unit, ActorObject* source,
+  void collectModifiers(const BuffEffectData& holder, PassiveModifierSet& into, Unit& unit, ActorObject* source,
                         const AbilityCastingInfo& cast) override {
     const auto found = modifiers.find(&holder);
     if (found != modifiers.end()) found->second(into);
@@ -133,7 +141,7 @@ class FakeUnitServices : public UnitServices {
   std::map<Player*, std::vector<Unit*>> units;
   std::map<std::string, float> formulas;
   bool inSight = true;
-  std::map<const BuffEffectData*, std::function<void(ModifierAccumulators&)>> modifiers;
+  std::map<const BuffEffectData*, std::function<void(PassiveModifierSet&)>> modifiers;
   std::set<const BuffEffectData*> resisted;
   std::map<const Effect*, std::function<void(const AbilityTargetInfo&)>> turnActions;
   std::set<const Effect*> hiddenEffects;
@@ -351,6 +359,8 @@ class UnitTest : public ProfileTest {
     levelStores().tileTypes.resize(1);
     map = HexMap::create(nullptr, &level, nullptr, {}, Utility::getBlackboard(), true, flags);
     GX_SAFE_RETAIN(map);
+    // Unturned, so that map points are GL points.
+    if (map) map->setRotation(0);
     // The map's first frame delivers the condition check it posted.
     GameEventDispatcher::getInstance()->update(0);
     return map;
@@ -363,6 +373,147 @@ class UnitTest : public ProfileTest {
  private:
   std::vector<Unit*> m_units;
   std::vector<Player*> m_players;
+};
+
+/// Stands in for the map's answer to message 25: the new unit's representation joins the map
+/// on its tile and a living unit occupies its tiles, then task 21.
+class MapSpawnHandler : public IGameEventReceiver {
+ public:
+  explicit MapSpawnHandler(GameEventDispatcher* bus) : m_bus(bus) { bus->addReceiver(this, kMsgUnitCreated, 0); }
+  ~MapSpawnHandler() override { m_bus->removeReceiver(this); }
+  void handleEvent(const Message& message) override {
+    const auto* created = messageAs(message, kMsgUnitCreated);
+    HexMap* map = HexMap::getCurrent();
+    Unit* unit = created ? created->getUnit() : nullptr;
+    if (!unit || !map) return;
+    const int x = created->getFirstValue();
+    const int y = created->getSecondValue();
+    if (map->getTile(x, y)) {
+      UnitMapRepresentation* representation = unit->getMapRepresentation();
+      const gx::GxPoint at = map->getObjectPosition(x, y, representation);
+      map->addMapObject(representation, at.x, at.y, 0);
+      if (unit->isAlive()) map->occupyTiles(unit);
+    }
+    unit->executeTask(TaskData(OBJECT_TASK_VALUES_CHANGED));
+  }
+
+ private:
+  GameEventDispatcher* m_bus;
+};
+
+/// Revive offers the test can allow, noted as "offer <unit name> <price>"; each offer is a token
+/// that stands for its tooltip node.
+class RecordingReviveOffers : public ReviveOfferServices {
+ public:
+  bool canBuyRevives(Player* player) override { return allowed; }
+  TooltipNode* showReviveOffer(Unit* unit, Player* player, int price) override {
+    offers.push_back("offer " + unit->getName() + " " + std::to_string(price));
+    return reinterpret_cast<TooltipNode*>(&tokens[offers.size() % 2]);
+  }
+
+  bool allowed = true;
+  Log offers;
+  int tokens[2] = {};
+};
+
+/// Stores the path under "unit.path", as the map selection does.
+inline void storePath(Unit* unit, std::shared_ptr<Path> path) {
+  unit->getContext()->setObject(kKeyUnitPath, Context::ContextWrapper<std::shared_ptr<Path>>::create(std::move(path)));
+}
+
+/// Definitions of the battles of the unit factory and its components, by data index.
+enum BattleUnitKind { kSoldierUnit = 0, kTowerUnit = 1, kPlaneUnit = 2, kMageUnit = 3 };
+/// The supply base of the unit battles' tile types.
+constexpr int32_t kSupplyBase = 5;
+
+/// A headless battle on a running map whose units come from the unit factory. Definitions:
+/// 0 "soldier" (infantry of "red", health 40, 2 action points, 3 movement points per action
+/// point, sight 3, speed 2, abilities A and B), 1 "tower" (a supplying building of "blue" that
+/// keeps its body, health 100, sight 2), 2 "plane" (airplane, health 30, 3 action points, 2
+/// movement points per action point), 3 "mage" (infantry that spends mana, 2 mana). "animation.speed"
+/// is 0, so every animation and step ends at once.
+class UnitBattleTest : public BattleTest {
+ protected:
+  void SetUp() override {
+    BattleTest::SetUp();
+    runningMap = true;
+    LevelStores& stores = levelStores();
+    stores.abilities = std::vector<AbilityData>(2);
+    stores.abilities[0].id = "A";
+    stores.abilities[1].id = "B";
+    stores.units = std::vector<UnitData>(4);
+    UnitData& soldier = stores.units[kSoldierUnit];
+    soldier.id = "soldier";
+    soldier.unitClass = 6;
+    soldier.moveSpeed = 2.0f;
+    soldier.defaultFaction = "red";
+    soldier.abilities = {&stores.abilities[0], &stores.abilities[1]};
+    setStats(soldier, {{0, "40"}, {1, "2"}, {5, "3"}, {6, "3"}});
+    UnitData& tower = stores.units[kTowerUnit];
+    tower.id = "tower";
+    tower.keepsBody = true;
+    tower.supplyCapacity = 5;
+    tower.defaultFaction = "blue";
+    setStats(tower, {{0, "100"}, {6, "2"}});
+    UnitData& plane = stores.units[kPlaneUnit];
+    plane.id = "plane";
+    plane.unitClass = 1;
+    plane.moveSpeed = 2.0f;
+    setStats(plane, {{0, "30"}, {1, "3"}, {5, "2"}, {6, "4"}});
+    UnitData& mage = stores.units[kMageUnit];
+    mage.id = "mage";
+    mage.unitClass = 6;
+    mage.usesMana = true;
+    mage.moveSpeed = 2.0f;
+    setStats(mage, {{0, "20"}, {1, "2"}, {2, "2"}, {5, "3"}, {6, "3"}});
+    Utility::getBlackboard()->setFloat(kKeyAnimationSpeed, 0.0f);
+    spawnHandler = std::make_unique<MapSpawnHandler>(bus);
+  }
+  void TearDown() override {
+    spawnHandler.reset();
+    for (UnitComponentSlot slot : kSlots) UnitFactory::setComponentMaker(slot, nullptr);
+    ReviveOfferServices::install(nullptr);
+    BattleTest::TearDown();
+    levelStores().abilities.clear();
+  }
+
+  /// The battle's tile types and a supply base (5).
+  std::vector<TileTypeData> tileTable() override {
+    std::vector<TileTypeData> types = battleTileTypes();
+    types.emplace_back();
+    types.back().allowsSupply = true;
+    return types;
+  }
+  static void setStats(UnitData& definition, const std::map<int32_t, std::string>& stats) {
+    for (const auto& entry : stats) definition.statFormulas[entry.first] = AbilityFormula(entry.second);
+  }
+  /// A battle unit from the factory, named after its actor id; the factory and its owner hold it.
+  Unit* spawn(int kind, int x, int y, int playerIndex = -1, const std::string& faction = "",
+              const std::string& skin = "") {
+    const int id = Unit::nextUnitId();
+    return UnitFactory::getInstance()->spawnUnit(id, kind, "u" + std::to_string(id), faction, x, y, playerIndex, skin,
+                                                 1);
+  }
+  /// Frames until nothing is left to run: every zero-length step and wait takes one.
+  void settle(int frames = 40) {
+    for (int i = 0; i < frames; ++i) frame();
+  }
+  /// A 10 x 8 map (of the types given) with the side "red", human and on turn, and unless
+  /// `alone`, "blue", a computer. A computer side hides the other side's new units from the
+  /// start until a sight change or a turn start shows them.
+  void seatSides(std::vector<int32_t> types = {}, bool alone = false) {
+    makeMap(10, 8, std::move(types));
+    red = addPlayer("red", false);
+    if (!alone) blue = addPlayer("blue", true);
+    setActive(red);
+  }
+
+  static constexpr UnitComponentSlot kSlots[] = {
+      UnitComponentSlot::kInteractionRange, UnitComponentSlot::kHud,     UnitComponentSlot::kAbility,
+      UnitComponentSlot::kAbilityTarget,    UnitComponentSlot::kEffects, UnitComponentSlot::kHandleNewMapSelection};
+  std::unique_ptr<MapSpawnHandler> spawnHandler;
+  Player* red = nullptr;
+  Player* blue = nullptr;
 };
 
 }  // namespace vorrak::test

@@ -30,8 +30,17 @@ constexpr float kLinkSpacing = 24;
 constexpr float kFallbackButtonShare = 0.2f;
 // Above whatever else the notification node holds.
 constexpr int kPageZOrder = 1000;
+// The continue strip is asked first, then a scrolling list, then the links.
+constexpr int kContinuePriority = gx::kGxMenuHandlerPriority - 2;
+
+MGViewController::ScrollListFactory& scrollListFactory() {
+  static MGViewController::ScrollListFactory factory;
+  return factory;
+}
 
 }  // namespace
+
+void MGViewController::setScrollListFactory(ScrollListFactory factory) { scrollListFactory() = std::move(factory); }
 
 const char* MGViewController::continueImageName(float width, float height) {
   if (width >= height) return std::min(width, height) > 320 ? "mg_continue@2x.png" : "mg_continue.png";
@@ -98,6 +107,7 @@ void MGViewController::layoutViews() {
   button->setPosition(m_buttonFrame.origin);
   m_continueButton = button;
   gx::GxMenu* menu = gx::GxMenu::createWithItem(button);
+  menu->setHandlerPriority(kContinuePriority);
   menu->setPosition(gx::GxPoint(0, 0));
   addChild(menu, 1);
 }
@@ -116,25 +126,29 @@ void MGViewController::gohome() {
   }
   m_content = MoreGamesPageContent::fromHtml(html);
 
-  m_pageNode = gx::GxNode::create();
-  m_pageNode->setPosition(m_pageFrame.origin);
-  addChild(m_pageNode);
+  gx::GxNode* page = gx::GxNode::create();
   const float textWidth = std::max(0.0f, m_pageFrame.size.width - 2 * kMargin);
-  float top = m_pageFrame.size.height - kMargin;
-  if (!m_content.title.empty()) {
-    if (gx::GxLabelTTF* title = gx::GxLabelTTF::create(m_content.title.c_str(), kTitleFont, kTitleSize)) {
-      title->setColor(kTitleColour);
-      title->setAnchorPoint(gx::GxPoint(0, 1));
-      title->setPosition(gx::GxPoint(kMargin, top));
-      if (title->getContentSize().width > textWidth && title->getContentSize().width > 0)
-        title->setScale(textWidth / title->getContentSize().width);
-      m_pageNode->addChild(title);
-      top -= title->getContentSize().height * title->getScaleY() + kMargin;
-    }
+  gx::GxLabelTTF* title =
+      m_content.title.empty() ? nullptr : gx::GxLabelTTF::create(m_content.title.c_str(), kTitleFont, kTitleSize);
+  if (title && title->getContentSize().width > textWidth && title->getContentSize().width > 0)
+    title->setScale(textWidth / title->getContentSize().width);
+  const float titleHeight = title ? title->getContentSize().height * title->getScaleY() + kMargin : 0;
+  // The page grows with its links when a list can scroll it; else what does not fit is left out.
+  const float needed = kMargin + titleHeight + kLinkSpacing * static_cast<float>(m_content.links.size());
+  const bool scrolls = scrollListFactory() && needed > m_pageFrame.size.height;
+  const float height = scrolls ? needed : m_pageFrame.size.height;
+  page->setContentSize(gx::GxSize(m_pageFrame.size.width, height));
+  float top = height - kMargin;
+  if (title) {
+    title->setColor(kTitleColour);
+    title->setAnchorPoint(gx::GxPoint(0, 1));
+    title->setPosition(gx::GxPoint(kMargin, top));
+    page->addChild(title);
+    top -= titleHeight;
   }
   gx::GxMenu* links = gx::GxMenu::create();
   links->setPosition(gx::GxPoint(0, 0));
-  m_pageNode->addChild(links);
+  page->addChild(links);
   for (size_t i = 0; i < m_content.links.size() && top - kLinkSpacing >= 0; ++i) {
     gx::GxLabelTTF* text = gx::GxLabelTTF::create(m_content.links[i].text.c_str(), kLinkFont, kLinkSize);
     if (!text) continue;
@@ -148,6 +162,10 @@ void MGViewController::gohome() {
     links->addChild(item);
     top -= kLinkSpacing;
   }
+  m_pageNode = scrolls ? scrollListFactory()(m_pageFrame.size, page) : page;
+  if (!m_pageNode) m_pageNode = page;
+  m_pageNode->setPosition(m_pageFrame.origin);
+  addChild(m_pageNode);
 }
 
 void MGViewController::clickContinue() {

@@ -1,6 +1,7 @@
 #ifndef ZQPLATFORM_MGVIEWCONTROLLER_H
 #define ZQPLATFORM_MGVIEWCONTROLLER_H
 
+#include <functional>
 #include <string>
 
 #include "framework/services/moregames/platform/MoreGamesPageContent.h"
@@ -14,10 +15,17 @@ namespace zqplatform {
 
 /// The downloaded more-games page over the whole window, drawn by the engine: the page's
 /// title and links, and the continue button as a strip at the right edge (across the top in
-/// a window taller than wide). A link opens outside the game; continue closes the page and
-/// sends the service's answer. Frames are fixed once, from the window at creation.
+/// a window taller than wide). A page taller than its frame scrolls in the list the game
+/// provides. A link opens outside the game; continue closes the page and sends the service's
+/// answer. Frames are fixed once, from the window at creation.
 class MGViewController : public gx::GxLayerColor {
  public:
+  /// A vertical scrolling list, the frame's size, holding the page node (its content size is
+  /// the page's); it must see touches before the link menu does, without swallowing them.
+  using ScrollListFactory = std::function<gx::GxNode*(const gx::GxSize& frame, gx::GxNode* page)>;
+  /// The game installs its scroll layer; without one the links that do not fit are left out.
+  static void setScrollListFactory(ScrollListFactory factory);
+
   /// The continue button's picture for the window: by the short side in landscape, by the
   /// height in portrait, the "@2x" one above 320 points.
   static const char* continueImageName(float width, float height);
@@ -57,7 +65,7 @@ class MGViewController : public gx::GxLayerColor {
   gx::GxRect m_buttonFrame;
   gx::GxRect m_pageFrame;
   gx::GxMenuItem* m_continueButton = nullptr;  ///< a child of the menu
-  gx::GxNode* m_pageNode = nullptr;            ///< a child: title and links
+  gx::GxNode* m_pageNode = nullptr;            ///< a child: title and links, or the list holding them
   bool m_ownsNotificationNode = false;
   bool m_answered = false;
 };

@@ -42,7 +42,7 @@ GxKeypadDispatcher::~GxKeypadDispatcher() {
 
 void GxKeypadDispatcher::addDelegate(GxKeypadDelegate* delegate) {
   if (!delegate) return;
-  if (!m_locked) {
+  if (m_lockDepth == 0) {
     forceAddDelegate(delegate);
   } else {
     gxCArrayAppendValue(m_handlersToAdd, delegate);
@@ -52,11 +52,38 @@ void GxKeypadDispatcher::addDelegate(GxKeypadDelegate* delegate) {
 
 void GxKeypadDispatcher::removeDelegate(GxKeypadDelegate* delegate) {
   if (!delegate) return;
-  if (!m_locked) {
+  if (m_lockDepth == 0) {
     forceRemoveDelegate(delegate);
   } else {
     gxCArrayAppendValue(m_handlersToRemove, delegate);
     m_toRemove = true;
+  }
+}
+
+void GxKeypadDispatcher::dispatchControllerKey(int key, bool pressed) {
+  ++m_lockDepth;
+  GxObject* object = nullptr;
+  GX_ARRAY_FOREACH(m_delegates, object) {
+    GxKeypadDelegate* delegate = static_cast<GxKeypadHandler*>(object)->getDelegate();
+    if (!delegate) continue;
+    if (pressed) {
+      delegate->onControllerKey(key);
+    } else {
+      delegate->onControllerKeyReleased(key);
+    }
+  }
+  if (--m_lockDepth > 0) return;
+  if (m_toRemove) {
+    m_toRemove = false;
+    for (unsigned int i = 0; i < m_handlersToRemove->num; ++i)
+      forceRemoveDelegate(static_cast<GxKeypadDelegate*>(m_handlersToRemove->arr[i]));
+    gxCArrayRemoveAllValues(m_handlersToRemove);
+  }
+  if (m_toAdd) {
+    m_toAdd = false;
+    for (unsigned int i = 0; i < m_handlersToAdd->num; ++i)
+      forceAddDelegate(static_cast<GxKeypadDelegate*>(m_handlersToAdd->arr[i]));
+    gxCArrayRemoveAllValues(m_handlersToAdd);
   }
 }
 

@@ -17,14 +17,14 @@ enum { kTypeBackClicked = 1, kTypeMenuClicked };
 /// One analog input record that screens poll each frame.
 struct GxKeypadInputState {
   int id;
-  GxPoint axis1;  ///< x read as a −1…1 axis; strictly between −0.2 and 0.2 is rest
-  GxPoint axis2;
+  GxPoint axis1;  ///< first stick, each axis −1…1 (right and up positive); within ±0.2 is rest
+  GxPoint axis2;  ///< second stick
   float value1;
   float value2;
 };
 
 /// Keeps the objects that want hardware keys, in registration order, and the analog input
-/// records. This platform delivers no keys, so the records stay zero.
+/// records, which the platform's game-controller intake keeps up to date (zero without one).
 class GxKeypadDispatcher : public GxObject {
  public:
   GxKeypadDispatcher();
@@ -33,6 +33,9 @@ class GxKeypadDispatcher : public GxObject {
   /// A delegate already registered stays once.
   void addDelegate(GxKeypadDelegate* delegate);
   void removeDelegate(GxKeypadDelegate* delegate);
+  /// A controller key went down or up: every delegate hears it in registration order; delegates
+  /// added or removed meanwhile take effect afterwards.
+  void dispatchControllerKey(int key, bool pressed);
   /// The first record; the records are contiguous.
   GxKeypadInputState* getInputStates() { return m_inputStates.data(); }
   GxArray* getDelegates() const { return m_delegates; }
@@ -42,7 +45,7 @@ class GxKeypadDispatcher : public GxObject {
   void forceRemoveDelegate(GxKeypadDelegate* delegate);
 
   GxArray* m_delegates = nullptr;
-  bool m_locked = false;
+  int m_lockDepth = 0;  ///< dispatches under way
   bool m_toAdd = false;
   bool m_toRemove = false;
   gxCArray* m_handlersToAdd = nullptr;

@@ -36,7 +36,8 @@ bool GxTouchDispatcher::init() {
   m_handlersToAdd = new GxArray();
   m_handlersToAdd->initWithCapacity(8);
   m_handlersToRemove = gxCArrayNew(8);
-  m_toRemove = m_toAdd = m_toQuit = m_locked = false;
+  m_toRemove = m_toAdd = m_toQuit = false;
+  m_lockDepth = 0;
   m_multiTouch = true;
   return true;
 }
@@ -57,7 +58,7 @@ void GxTouchDispatcher::forceAddHandler(GxTouchHandler* handler, GxArray* array)
 
 void GxTouchDispatcher::addHandler(GxTouchHandler* handler, bool targeted) {
   if (!handler->getDelegate()) return;
-  if (!m_locked) {
+  if (m_lockDepth == 0) {
     forceAddHandler(handler, targeted ? m_targetedHandlers : m_standardHandlers);
     return;
   }
@@ -97,7 +98,7 @@ void GxTouchDispatcher::forceRemoveDelegate(GxTouchDelegate* delegate) {
 
 void GxTouchDispatcher::removeDelegate(GxTouchDelegate* delegate) {
   if (!delegate) return;
-  if (!m_locked) {
+  if (m_lockDepth == 0) {
     forceRemoveDelegate(delegate);
     return;
   }
@@ -117,7 +118,7 @@ void GxTouchDispatcher::forceRemoveAllDelegates() {
 }
 
 void GxTouchDispatcher::removeAllDelegates() {
-  if (m_locked)
+  if (m_lockDepth > 0)
     m_toQuit = true;
   else
     forceRemoveAllDelegates();
@@ -149,7 +150,7 @@ void GxTouchDispatcher::setPriority(int priority, GxTouchDelegate* delegate) {
 void GxTouchDispatcher::touches(GxSet* touches, GxEvent* event, unsigned int index) {
   GX_ASSERT(index < kGxTouchMax, "");
   if (index >= kGxTouchMax || !touches) return;
-  m_locked = true;
+  ++m_lockDepth;
 
   const unsigned int targetedCount = m_targetedHandlers->count();
   const unsigned int standardCount = m_standardHandlers->count();
@@ -229,7 +230,9 @@ void GxTouchDispatcher::touches(GxSet* touches, GxEvent* event, unsigned int ind
   }
 
   if (ownsSet) mutableTouches->release();
-  m_locked = false;
+  // A dispatch started by a handler (a touch taken over and cancelled for the others) leaves
+  // the waiting changes to the outermost one.
+  if (--m_lockDepth > 0) return;
 
   if (m_toRemove) {
     m_toRemove = false;

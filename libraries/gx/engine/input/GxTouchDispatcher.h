@@ -58,7 +58,7 @@ class GxTouchDispatcher : public GxObject, public EGLTouchDelegate {
 
   GxArray* m_targetedHandlers = nullptr;
   GxArray* m_standardHandlers = nullptr;
-  bool m_locked = false;
+  int m_lockDepth = 0;  ///< dispatches under way; registration changes wait for 0
   bool m_toAdd = false;
   bool m_toRemove = false;
   GxArray* m_handlersToAdd = nullptr;

@@ -7,6 +7,7 @@
 #include "GxDirector.h"
 #include "base/GxLog.h"
 #include "platform/linux/GxDirectorCaller.h"
+#include "platform/linux/GxGameController.h"
 
 namespace gx {
 
@@ -52,6 +53,7 @@ int GxApplication::run() {
     engineLog("gx: the application did not finish launching");
     return 1;
   }
+  gxOpenGameControllers();
   GxDirectorCaller::sharedDirectorCaller()->startMainLoop();
   // A frame that ends the director destroys the caller: ask for it afresh afterwards.
   GxDirectorCaller::sharedDirectorCaller()->run();

@@ -11,6 +11,7 @@
 #include "platform/linux/GxEGLView.h"
 #include "platform/linux/GxFrameClock.h"
 #include "platform/linux/GxGLSurface.h"
+#include "platform/linux/GxGameController.h"
 #include "text_input/GxTextInputDispatcher.h"
 
 namespace gx {
@@ -216,6 +217,8 @@ void GxDirectorCaller::pumpEvents() {
         m_quit = true;
         break;
       default:
+        gxHandleControllerEvent(
+            event, GxDirector::sharedDirectorHasScheduler() ? GxDirector::sharedDirector()->getKeypadDispatcher() : nullptr);
         break;
     }
   }

@@ -1,3 +1,7 @@
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "GxTestSupport.h"
 #include "base/GxArray.h"
 #include "base/GxAutoreleasePool.h"
@@ -6,7 +10,16 @@
 
 namespace {
 
-class Keys : public gx::GxObject, public gx::GxKeypadDelegate {};
+class Keys : public gx::GxObject, public gx::GxKeypadDelegate {
+ public:
+  void onControllerKey(int key) override {
+    log.push_back("down " + std::to_string(key));
+    if (onKey) onKey();
+  }
+  void onControllerKeyReleased(int key) override { log.push_back("up " + std::to_string(key)); }
+  std::vector<std::string> log;
+  std::function<void()> onKey;
+};
 
 gx::GxKeypadDelegate* delegateAt(gx::GxKeypadDispatcher* d, unsigned int i) {
   return static_cast<gx::GxKeypadHandler*>(d->getDelegates()->objectAtIndex(i))->getDelegate();
@@ -51,6 +64,28 @@ TEST(GxKeypadDispatcherTest, NullHandlerDelegateAsserts) {
     EXPECT_EQ(handler->getDelegate(), nullptr);
   });
   EXPECT_NE(out.find("It's a wrong delegate!"), std::string::npos);
+  gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+}
+
+TEST(GxKeypadDispatcherTest, ControllerKeysReachEveryDelegateAndRegistrationWaitsForTheEnd) {
+  gx::GxKeypadDispatcher* dispatcher = new gx::GxKeypadDispatcher();
+  Keys first, second, late;
+  dispatcher->addDelegate(&first);
+  dispatcher->addDelegate(&second);
+  first.onKey = [&] {
+    dispatcher->removeDelegate(&second);
+    dispatcher->addDelegate(&late);
+  };
+  dispatcher->dispatchControllerKey(6, true);
+  EXPECT_EQ(first.log, (std::vector<std::string>{"down 6"}));
+  EXPECT_EQ(second.log, (std::vector<std::string>{"down 6"})) << "removed only after the dispatch";
+  EXPECT_TRUE(late.log.empty());
+  first.onKey = nullptr;
+  dispatcher->dispatchControllerKey(6, false);
+  EXPECT_EQ(first.log.back(), "up 6");
+  EXPECT_EQ(second.log.size(), 1u);
+  EXPECT_EQ(late.log, (std::vector<std::string>{"up 6"}));
+  dispatcher->release();
   gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
 }
 

@@ -196,4 +196,28 @@ TEST_F(GxTouchDispatcherTest, RemoveAllDuringDispatchHappensAfterIt) {
   EXPECT_EQ(dispatcher->getStandardHandlers()->count(), 0u);
 }
 
+TEST_F(GxTouchDispatcherTest, ACancelSentFromInsideADispatchLeavesRemovalsToTheOuterOne) {
+  // A handler that takes a touch over sends a cancel while the dispatch runs; a removal asked
+  // for meanwhile waits for the outer dispatch, which is still walking the list.
+  Recorder* remover = make("remover", false);
+  Recorder* taker = make("taker");
+  Recorder* late = make("late", false);
+  bool listedAfterCancel = false;
+  remover->onBegan = [&](gx::GxTouch*) { dispatcher->removeDelegate(taker); };
+  taker->onBegan = [&](gx::GxTouch* t) {
+    gx::GxSet* set = new gx::GxSet();
+    set->addObject(t);
+    dispatcher->touchesCancelled(set, nullptr);
+    set->release();
+    listedAfterCancel = dispatcher->findHandler(taker) != nullptr;
+  };
+  dispatcher->addTargetedDelegate(late, 5, false);
+  dispatcher->addTargetedDelegate(taker, 0, false);
+  dispatcher->addTargetedDelegate(remover, -1, false);
+  dispatcher->touchesBegan(setOf({0}), nullptr);
+  EXPECT_TRUE(listedAfterCancel);
+  EXPECT_EQ(log, (Log{"remover:began:0", "taker:began:0", "late:began:0"}));
+  EXPECT_EQ(dispatcher->findHandler(taker), nullptr);
+}
+
 }  // namespace

@@ -1,0 +1,52 @@
+#ifndef VORRAK_HUD_HUDSERVICES_H
+#define VORRAK_HUD_HUDSERVICES_H
+
+#include <functional>
+#include <string>
+
+namespace gx {
+class GxNode;
+}
+
+namespace vorrak {
+
+class AbilityHudElement;
+class MenuButton;
+class TaskData;
+
+/// What the HUD's widgets need of the action recorder and the shop, which are not built yet,
+/// behind one replaceable object. The defaults answer like a battle with nothing recorded.
+class HudServices {
+ public:
+  virtual ~HudServices() = default;
+
+  /// The installed services, or the defaults.
+  static HudServices& get();
+  /// Not owned; null restores the defaults.
+  static void install(HudServices* services);
+
+  /// A recorded turn waits to be replayed.
+  virtual bool hasReplay() { return false; }
+  virtual bool isRecording() { return false; }
+  virtual bool isReplaying() { return false; }
+
+  /// Reads task 118 (an effect's outcome on a unit): true when the effect changes the game,
+  /// with its cast-fail bits (4 immune, 8 missed). The default reads
+  /// Custom2ValueTaskData<const Effect*, unsigned> and counts every effect.
+  virtual bool readEffectOutcome(const TaskData& task, unsigned* castFail);
+  /// The icon of a damage type at an overlay grade (2 weak, 3 neutral, 4 strong resistance);
+  /// null when there is none.
+  virtual gx::GxNode* createDamageTypeIcon(int damageType, int grade) { return nullptr; }
+
+  /// Why the unit of an ability button cannot use its ability now; empty when it can.
+  virtual std::string getAbilityUsabilityText(AbilityHudElement* button) { return {}; }
+
+  /// The revive offer's shop item showing the gold price; `button` receives the button that
+  /// buys. The default is a price button that calls `onBuy` when tapped.
+  virtual gx::GxNode* createReviveItem(std::function<void()> onBuy, std::function<void()> onClose, int price,
+                                       MenuButton** button);
+};
+
+}  // namespace vorrak
+
+#endif

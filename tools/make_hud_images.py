@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""Draws the battle HUD's own pictures into the HUD sheet "gfx/hud/hud.png" with its text atlas,
+at twice their size in points, in the bronze and slate of the battle's art: the corner button
+holders and their buttons (end turn, pause menu, fast forward), the long-press ring, the caption
+bubble, the quest arrow and icon, the unit sockets with their health and mana bars (good side,
+evil side with and without mana), the action-point pip, and the tile markers (selection rings
+and the movement step).
+
+Usage: tools/make_hud_images.py RESOURCE_DIR
+"""
+import math
+import os
+import sys
+
+from make_ad_images import GOLD, WHITE, coverage, over, segment_distance, to_bytes
+from make_bar_images import rounded_box, vertical
+from sheet_writer import write_sheet
+
+SCALE = 2
+CLEAR = (0, 0, 0, 0)
+SLATE = (46, 52, 60)
+DARK = (22, 24, 28)
+BRONZE = (150, 108, 40)
+CREAM = (244, 232, 204)
+RED = (214, 40, 30)
+LIGHT_RED = (250, 120, 96)
+BLUE = (48, 110, 220)
+LIGHT_BLUE = (130, 190, 255)
+PURPLE = (120, 60, 170)
+LIGHT_PURPLE = (200, 150, 255)
+GREEN = (90, 200, 90)
+EVIL = (190, 40, 60)
+
+
+def plate(w, h):
+    """A slate plate with a bronze rim, rounded towards the screen (the button holders)."""
+    def pixel(x, y):
+        d = rounded_box(x, y, w, h, h * 0.3)
+        out = over(CLEAR, BRONZE, coverage(d))
+        return over(out, vertical(SLATE, DARK, y / h), coverage(d + 3))
+    return pixel
+
+
+def round_button(size, pressed, glyph):
+    """A round bronze-rimmed button with a cream glyph; pressed ones are darker."""
+    c = size / 2
+    body_top, body_bottom = ((70, 80, 92), (30, 34, 40)) if not pressed else ((40, 44, 52), (20, 22, 26))
+
+    def pixel(x, y):
+        r = math.hypot(x - c, y - c)
+        out = over(CLEAR, BRONZE, coverage(r - (c - 1)))
+        out = over(out, vertical(body_top, body_bottom, y / size), coverage(r - (c - 4)))
+        return over(out, CREAM, coverage(glyph(x - c, y - c, size)))
+    return pixel
+
+
+def next_turn_glyph(dx, dy, size):
+    """An arrow pointing right."""
+    shaft = segment_distance(dx, dy, -size * 0.22, 0, size * 0.12, 0) - size * 0.06
+    head = min(segment_distance(dx, dy, size * 0.22, 0, 0, -size * 0.18),
+               segment_distance(dx, dy, size * 0.22, 0, 0, size * 0.18)) - size * 0.06
+    return min(shaft, head)
+
+
+def menu_glyph(dx, dy, size):
+    """Three bars."""
+    return min(segment_distance(dx, dy, -size * 0.2, k * size * 0.16, size * 0.2, k * size * 0.16)
+               for k in (-1, 0, 1)) - size * 0.045
+
+
+def fast_forward_glyph(dx, dy, size):
+    """Two triangles pointing right."""
+    def triangle(ox):
+        px = dx - ox
+        edge = max(-px - size * 0.12, abs(dy) * 1.4 + px - size * 0.12)
+        return edge
+    return min(triangle(-size * 0.1), triangle(size * 0.12))
+
+
+def ring(size, colour, width, ticks=0):
+    """A ring; with ticks, short notches around it (the long-press ring, the selectors)."""
+    c = size / 2
+    radius = c - width / 2 - 1
+
+    def pixel(x, y):
+        r = math.hypot(x - c, y - c)
+        d = abs(r - radius) - width / 2
+        if ticks:
+            angle = math.atan2(y - c, x - c) % (2 * math.pi / ticks)
+            gap = abs(angle - math.pi / ticks) * r
+            d = max(d, size * 0.03 - gap)
+        return to_bytes(over(CLEAR, colour, coverage(d)))
+    return pixel
+
+
+def bubble_half(w, h):
+    """The left half of the caption bubble; the right half is its mirror image."""
+    def pixel(x, y):
+        d = rounded_box(x, y, w * 2, h, h * 0.45)
+        out = over(CLEAR, BRONZE, coverage(d))
+        return over(out, (20, 22, 26), coverage(d + 2) * 0.85)
+    return pixel
+
+
+def quest_arrow(w, h):
+    """A gold arrow whose tip is at the bottom centre and whose head (the icon's place) is above."""
+    def pixel(x, y):
+        # y grows downwards in the picture: the tip is at the bottom row.
+        tip_y = h - 1
+        head = max(abs(x - w / 2) * (h * 0.55) / (w / 2) - (tip_y - y), y - tip_y, (h * 0.45) - y)
+        stem = max(abs(x - w / 2) - w * 0.18, y - h * 0.5, -y + 1)
+        d = min(head, stem)
+        out = over(CLEAR, DARK, coverage(d - 1))
+        return over(out, GOLD, coverage(d + 1))
+    return pixel
+
+
+def quest_icon(size):
+    """An exclamation mark on a cream disc."""
+    c = size / 2
+
+    def pixel(x, y):
+        out = over(CLEAR, CREAM, coverage(math.hypot(x - c, y - c) - (c - 1)))
+        bar = segment_distance(x, y, c, size * 0.2, c, size * 0.58) - size * 0.08
+        dot = math.hypot(x - c, y - size * 0.78) - size * 0.08
+        return over(out, RED, coverage(min(bar, dot)))
+    return pixel
+
+
+def socket(w, h, accent):
+    """The dark frame under a unit's bars, rimmed in the side's colour."""
+    def pixel(x, y):
+        d = rounded_box(x, y, w, h, 4)
+        out = over(CLEAR, accent, coverage(d))
+        return over(out, DARK, coverage(d + 2))
+    return pixel
+
+
+def bar(w, h, top, bottom, light, dark):
+    """A bar's fill, lit from above, on a canvas of its socket's size: the strip lies between the
+    rows `top` and `bottom` (from the top), inside the socket's rim, so bar and socket share
+    their centre."""
+    strip = bottom - top
+
+    def pixel(x, y):
+        d = rounded_box(x - 2 * SCALE, y - top, w - 4 * SCALE, strip, strip / 2)
+        return over(CLEAR, vertical(light, dark, (y - top) / strip), coverage(d))
+    return pixel
+
+
+def pip(size):
+    """An action point: a gold diamond."""
+    c = size / 2
+
+    def pixel(x, y):
+        d = (abs(x - c) + abs(y - c)) / math.sqrt(2) - size * 0.3
+        out = over(CLEAR, DARK, coverage(d - 1))
+        return over(out, GOLD, coverage(d + 1))
+    return pixel
+
+
+def frames():
+    s = SCALE
+    yield "hud_ingame_left_buttonholder", 64 * s, 48 * s, plate(64 * s, 48 * s)
+    yield "hud_ingame_right_buttonholder", 64 * s, 48 * s, plate(64 * s, 48 * s)
+    for name, glyph in (("hud_button_nextturn", next_turn_glyph), ("hud_ingame_menu_button", menu_glyph),
+                        ("hud_button_fastforw", fast_forward_glyph)):
+        yield name + "_out", 36 * s, 36 * s, round_button(36 * s, False, glyph)
+        yield name + "_in", 36 * s, 36 * s, round_button(36 * s, True, glyph)
+    yield "HUD_ingame_selector_longpress", 40 * s, 40 * s, ring(40 * s, GOLD, 4 * s)
+    yield "PopupComment", 60 * s, 24 * s, bubble_half(60 * s, 24 * s)
+    yield "HUD_ingame_quest_arrow", 20 * s, 32 * s, quest_arrow(20 * s, 32 * s)
+    yield "HUD_ingame_quest_icon", 12 * s, 12 * s, quest_icon(12 * s)
+    yield "ingame_hp_socket_good", 34 * s, 10 * s, socket(34 * s, 10 * s, BRONZE)
+    yield "ingame_hp_socket_evil_mana", 34 * s, 10 * s, socket(34 * s, 10 * s, EVIL)
+    yield "ingame_hp_socket_evil", 34 * s, 7 * s, socket(34 * s, 7 * s, EVIL)
+    # Health over mana in the ten-point sockets; health alone in the seven-point one.
+    for name, h, top, bottom, light, dark in (
+            ("ingame_hp_bar", 10, 2, 5.5, LIGHT_RED, RED), ("ingame_hp_bar_evil_mana", 10, 2, 5.5, LIGHT_RED, RED),
+            ("ingame_mana_bar", 10, 6, 8, LIGHT_BLUE, BLUE), ("ingame_mana_bar_evil", 10, 6, 8, LIGHT_PURPLE, PURPLE),
+            ("ingame_hp_bar_evil", 7, 2, 5, LIGHT_RED, RED)):
+        yield name + "_0", 34 * s, h * s, bar(34 * s, h * s, top * s, bottom * s, light, dark)
+        yield name + "_1", 34 * s, h * s, bar(34 * s, h * s, top * s, bottom * s, WHITE, (200, 200, 200))
+    yield "ingame_ap", 6 * s, 6 * s, pip(6 * s)
+    yield "selector_inner_good", 64 * s, 64 * s, ring(64 * s, (120, 200, 255), 3 * s)
+    yield "selector_outer_good", 64 * s, 64 * s, ring(64 * s, (200, 230, 255), 2 * s, ticks=12)
+    yield "selector_inner_evil", 64 * s, 64 * s, ring(64 * s, (255, 90, 80), 3 * s)
+    yield "movement_step_good", 24 * s, 24 * s, ring(24 * s, GREEN, 2 * s, ticks=6)
+
+
+def as_bytes(pixel):
+    def wrapped(x, y):
+        value = pixel(x, y)
+        return value if isinstance(value, bytes) else to_bytes(value)
+    return wrapped
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    frames_as_bytes = ((name, w, h, as_bytes(pixel)) for name, w, h, pixel in frames())
+    write_sheet(os.path.join(sys.argv[1], "gfx", "hud"), "hud", frames_as_bytes, sheet_width=512)
+
+
+if __name__ == "__main__":
+    main()
