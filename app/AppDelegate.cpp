@@ -17,9 +17,11 @@
 #include "gxextensions/MoreGamesScrollList.h"
 #include "platform/linux/GxEGLView.h"
 #include "scenes/SplashScene.h"
+#include "solvane/gx/LambdaAction.h"
 #include "solvane/gx/Properties.h"
 #include "sound/SoundSystem.h"
 #include "textures/GxTextureCache.h"
+#include "ui/PauseOverlay.h"
 #include "ui/PauseOverlaySwitch.h"
 
 namespace vorrak {
@@ -121,9 +123,20 @@ void AppDelegate::applicationWillEnterForeground() {
     if (!NotificationManager::getInstance()->closeOverlay()) dispatchMessage(kMsgAppForeground);
     return;
   }
-  // The pause overlay, which would announce the return when the player closes it, is not
-  // part of the game yet: the return is announced now.
-  dispatchMessage(kMsgAppForeground);
+  // The pause overlay comes up on the scene's next action step and announces the return when
+  // the player closes it.
+  gx::GxScene* running = gx::GxDirector::sharedDirector()->getRunningScene();
+  if (!running) {
+    dispatchMessage(kMsgAppForeground);
+    return;
+  }
+  running->runAction(solvane::LambdaDelayedAction::create([] {
+    if (PauseOverlay* overlay = PauseOverlay::create()) {
+      overlay->pause();
+    } else {
+      dispatchMessage(kMsgAppForeground);
+    }
+  }));
 }
 
 void AppDelegate::applicationWillTerminate() { saveState(); }

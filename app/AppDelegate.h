@@ -22,8 +22,8 @@ class AppDelegate : public gx::GxApplication, public zqutil::MoreGamesDelegate {
   bool applicationDidFinishLaunching() override;
   /// Message 99, the profile and the settings saved, sound muted, drawing stopped.
   void applicationDidEnterBackground() override;
-  /// Drawing and sound back; message 100 for the trip away, at once unless a pause overlay
-  /// sends it when the player closes it.
+  /// Drawing and sound back; message 100 for the trip away, at once unless the pause overlay
+  /// comes up (away for 2 seconds or more) and sends it when the player closes it.
   void applicationWillEnterForeground() override;
   /// The level tables, the sound system and engine and the profile, in that order.
   void purgeApplicationData() override;

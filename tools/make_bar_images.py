@@ -2,7 +2,8 @@
 """Draws the bars, scroll bars and sliders of the interface into the shared menu sheet
 "gfx/menu/menu_universal_2.png" with its text atlas, at twice their size in points: the loading
 bar (frame and fill), the player-rank bar (background, border, fill), the scroll bar's groove and
-knob, and the settings slider's track, rim, red fill and knob icons (music, sound, details).
+knob, the settings slider's track, rim, red fill and knob icons (music, sound, details), and the
+unit panel's and gold displays' pictures of hud_panel_art.py.
 
 Usage: tools/make_bar_images.py RESOURCE_DIR
 """
@@ -120,6 +121,9 @@ def frames():
     yield "ingame_menu_scrollbar_red", 196, 16, lambda w, h: fill(w, h, RED, DEEP_RED)
     for glyph in ("music", "sound", "details"):
         yield "ingame_menu_button_" + glyph, 32, 32, (lambda g: lambda w, h: icon(w, g))(glyph)
+    # Imported here: those pictures are drawn with this module's shapes.
+    import hud_panel_art
+    yield from hud_panel_art.frames()
 
 
 def main():

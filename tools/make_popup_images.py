@@ -3,16 +3,19 @@
 text atlas, at twice their size in points: the red popup frames, the round popup buttons (play,
 fast forward, cancel, check) with their rings and the shelf they stand on, the parchment frame
 popup with its scroll bar and side buttons, the tooltip's arrow, close button and question-mark
-badge, the difficulty shields, and the shop card's paper and long buttons.
+badge, the difficulty shields, the shop card's paper and long buttons, the pause menu's stone
+frame, column and round stone buttons, the settings switches, the daily reward's backgrounds and
+banner, the cloud-save box's icons and spinner, and the paper panels.
 
 Usage: tools/make_popup_images.py RESOURCE_DIR
 """
+import itertools
 import math
 import os
 import sys
 
 from make_ad_images import GOLD, WHITE, coverage, over, segment_distance
-from make_bar_images import BRONZE, CLEAR, DARK, DEEP_RED, INK, RED, knob, rounded_box, vertical
+from make_bar_images import BRONZE, CLEAR, DARK, DEEP_RED, INK, RED, knob, rim, rounded_box, vertical
 from sheet_writer import write_point_sheet
 
 SCALE = 2
@@ -23,6 +26,8 @@ DEEP_GREEN = (28, 92, 30)
 BLUE = (64, 120, 196)
 DEEP_BLUE = (24, 52, 112)
 CRIMSON = (196, 44, 36)
+STONE = (150, 146, 136)
+DEEP_STONE = (84, 80, 74)
 
 
 def panel(w, h, face, shade, border, radius):
@@ -63,6 +68,52 @@ def glyph_distance(glyph, x, y, c, u):
     if glyph == "check":
         return min(segment_distance(x, y, c - 7 * u, c, c - 2 * u, c + 6 * u),
                    segment_distance(x, y, c - 2 * u, c + 6 * u, c + 8 * u, c - 6 * u)) - 2 * u
+    if glyph == "flag":
+        pole = segment_distance(x, y, c - 6 * u, c + 9 * u, c - 6 * u, c - 9 * u) - 1.4 * u
+        cloth = max(abs(x - (c + 0.5 * u)) - 6.5 * u, abs(y - (c - 5 * u)) - 4 * u)
+        return min(pole, cloth)
+    if glyph == "gear":
+        r = math.hypot(x - c, y - c)
+        teeth = min(segment_distance(x, y, c + 6 * u * math.cos(a), c + 6 * u * math.sin(a),
+                                     c + 9.5 * u * math.cos(a), c + 9.5 * u * math.sin(a))
+                    for a in (k * math.pi / 4 for k in range(8))) - 1.6 * u
+        return min(abs(r - 5.5 * u) - 2 * u, teeth)
+    if glyph == "house":
+        walls = max(abs(x - c) - 6 * u, abs(y - (c + 4 * u)) - 5 * u)
+        roof = min(segment_distance(x, y, c - 9 * u, c, c, c - 8 * u),
+                   segment_distance(x, y, c, c - 8 * u, c + 9 * u, c)) - 1.6 * u
+        return min(walls, roof)
+    if glyph == "trophy":
+        cup = max(math.hypot(x - c, y - (c - 5 * u)) - 7 * u, (c - 5 * u) - y)
+        cup = min(cup, max(abs(x - c) - 7 * u, abs(y - (c - 7 * u)) - 2 * u))
+        stem = segment_distance(x, y, c, c + 1 * u, c, c + 6 * u) - 1.4 * u
+        base = max(abs(x - c) - 5 * u, abs(y - (c + 8 * u)) - 1.4 * u)
+        return min(cup, stem, base)
+    if glyph == "crown":
+        base = max(abs(x - c) - 8 * u, abs(y - (c + 5 * u)) - 2 * u)
+        points = [(c - 8 * u, c + 3 * u), (c - 8 * u, c - 6 * u), (c - 4 * u, c), (c, c - 8 * u),
+                  (c + 4 * u, c), (c + 8 * u, c - 6 * u), (c + 8 * u, c + 3 * u)]
+        zigzag = min(segment_distance(x, y, *points[i], *points[i + 1]) for i in range(len(points) - 1)) - 1.4 * u
+        return min(base, zigzag)
+    if glyph == "gauge":
+        r = math.hypot(x - c, y - (c + 3 * u))
+        arc = max(abs(r - 8 * u) - 1.4 * u, y - (c + 3 * u))
+        needle = segment_distance(x, y, c, c + 3 * u, c + 5 * u, c - 3 * u) - 1.4 * u
+        return min(arc, needle)
+    if glyph == "info":
+        dot = math.hypot(x - c, y - (c - 7 * u)) - 2 * u
+        return min(dot, segment_distance(x, y, c, c - 2 * u, c, c + 8 * u) - 1.8 * u)
+    if glyph == "calendar":
+        return abs(max(abs(x - c) - 8 * u, abs(y - c) - 7 * u)) - 1.5 * u
+    if glyph == "clock":
+        hands = min(segment_distance(x, y, c, c, c, c - 6 * u), segment_distance(x, y, c, c, c + 4 * u, c)) - 1.2 * u
+        return min(abs(math.hypot(x - c, y - c) - 9 * u) - 1.5 * u, hands)
+    if glyph == "star":
+        angle = math.atan2(y - c, x - c) + math.pi / 2
+        spike = (math.cos(angle * 5) + 1) / 2
+        return math.hypot(x - c, y - c) - (4 + 6 * spike) * u
+    if glyph == "mobile":
+        return abs(max(abs(x - c) - 5 * u, abs(y - c) - 9 * u)) - 1.4 * u
     if glyph == "question":
         hook = abs(math.hypot(x - c, y - (c - 4 * u)) - 5 * u) - 1.8 * u
         hook = max(hook, -(y - (c - 4 * u)) if x < c else hook, -((c - 4 * u) - y) - 9 * u)
@@ -140,6 +191,108 @@ def scroll_part(w, h, handle):
     return pixel
 
 
+def stone_ring(size):
+    """The stone ring round a pause menu button: transparent inside, so the button shows."""
+    c = size / 2
+
+    def pixel(x, y):
+        r = math.hypot(x - c, y - c)
+        band = abs(r - (c - 3)) - 2.5
+        return over(CLEAR, vertical(STONE, DEEP_STONE, y / size), coverage(band))
+    return pixel
+
+
+def column_piece(w, h, end):
+    """A slice of the stone band behind a button column; the end piece is rounded at its top."""
+    def pixel(x, y):
+        if end:
+            d = rounded_box(x, y, w, h * 2, w / 2)
+        else:
+            d = max(abs(x - w / 2) - w / 2 + 1, -1)
+        return over(CLEAR, vertical(STONE, DEEP_STONE, x / w), coverage(d))
+    return pixel
+
+
+def ribbon(w, h, notch):
+    """A piece of the red title banner; the end pieces have a notch on their outer side."""
+    def pixel(x, y):
+        d = abs(y - h / 2) - h / 2 + 1
+        if notch == "left":
+            d = max(d, -(x - abs(y - h / 2) * 0.6))
+        elif notch == "right":
+            d = max(d, (x - (w - abs(y - h / 2) * 0.6)))
+        out = over(CLEAR, vertical(RED, DEEP_RED, y / h), coverage(d))
+        return over(out, GOLD, coverage(max(d, -d - 2)))
+    return pixel
+
+
+def coin(size):
+    def pixel(x, y):
+        c = size / 2
+        r = math.hypot(x - c, y - c)
+        out = over(CLEAR, vertical(GOLD, BRONZE, y / size), coverage(r - (c - 1)))
+        return over(out, (255, 236, 150), coverage(abs(r - c * 0.55) - size / 20))
+    return pixel
+
+
+def spinner_ring(size):
+    """Three quarters of a ring, the busy sign."""
+    c = size / 2
+
+    def pixel(x, y):
+        r = math.hypot(x - c, y - c)
+        gap = 1.0 if math.atan2(y - c, x - c) < -math.pi / 2 else 0.0
+        return over(CLEAR, WHITE, coverage(abs(r - c * 0.7) - size / 10) * (1 - gap))
+    return pixel
+
+
+def icon(size, glyph, colour):
+    """A small glyph of one colour on nothing."""
+    return lambda x, y: over(CLEAR, colour, coverage(glyph_distance(glyph, x, y, size / 2, size / 32)))
+
+
+def pause_frames():
+    pause_buttons = [("flagg", "flag"), ("options", "gear"), ("menu", "house"), ("achievements", "trophy"),
+                     ("crown", "crown"), ("cancel", "cancel"), ("performance", "gauge"), ("info", "info")]
+    for name, glyph in pause_buttons:
+        for state in ("out", "in"):
+            yield ("ingame_menu_button_%s_%s" % (name, state), 30, 30,
+                   (lambda g, p: lambda w, h: round_button(w, STONE, DEEP_STONE, g, p))(glyph, state == "in"))
+    yield "ingame_menu_button_round_stoneframe_right_01", 34, 34, lambda w, h: stone_ring(w)
+    yield "ingame_menu_button_stone_bgpart_02", 26, 38, lambda w, h: column_piece(w, h, False)
+    yield "ingame_menu_button_stone_bgpart_end_04", 26, 12, lambda w, h: column_piece(w, h, True)
+    yield "UI_stone_175x175_normal", 64, 64, lambda w, h: panel(w, h, STONE, DEEP_STONE, 4 * SCALE, 14 * SCALE)
+    switches = [("off", CRIMSON, DEEP_RED, "cancel"), ("on", GREEN, DEEP_GREEN, "check")]
+    for name, face, shade, glyph in switches:
+        for state in ("out", "in"):
+            yield ("ingame_menu_button_tooltip_%s_%s" % (name, state), 22, 22,
+                   (lambda f, s, g, p: lambda w, h: round_button(w, f, s, g, p))(face, shade, glyph, state == "in"))
+    yield "flew_picture", 44, 44, lambda w, h: round_button(w, PAPER, PAPER_SHADE, "flag", False)
+
+
+def reward_and_cloud_frames():
+    yield "UI_paper_342x342", 64, 64, lambda w, h: panel(w, h, PAPER, PAPER_SHADE, 2 * SCALE, 10 * SCALE)
+    yield "UI_paper_512x342", 96, 64, lambda w, h: panel(w, h, PAPER, PAPER_SHADE, 2 * SCALE, 10 * SCALE)
+    yield "UI_paper_250x200", 50, 40, lambda w, h: panel(w, h, PAPER, PAPER_SHADE, 2 * SCALE, 8 * SCALE)
+    yield "grp_sel_info_frame", 30, 30, lambda w, h: rim(w, h, 3 * SCALE)
+    for kind, width in (("bag", 50), ("chest", 58)):
+        yield ("daily_reward_%s_bg_0" % kind, width, 58,
+               lambda w, h: panel(w, h, PAPER_SHADE, DARK, 2 * SCALE, 8 * SCALE))
+        yield ("daily_reward_%s_bg_1" % kind, width, 58,
+               lambda w, h: panel(w, h, (250, 226, 150), GOLD, 2 * SCALE, 8 * SCALE))
+    yield "daily_reward_banner_leftpart", 18, 30, lambda w, h: ribbon(w, h, "left")
+    yield "daily_reward_banner_midpart", 8, 30, lambda w, h: ribbon(w, h, "")
+    yield "daily_reward_banner_rightpart", 18, 30, lambda w, h: ribbon(w, h, "right")
+    yield "hud_ingame_currency_small", 12, 12, lambda w, h: coin(w)
+    for name, glyph in (("date", "calendar"), ("time", "clock"), ("level", "star"), ("mobile", "mobile")):
+        yield "cs_icon_" + name, 14, 14, (lambda g: lambda w, h: icon(w, g, INK))(glyph)
+    yield "cs_icon_gold", 14, 14, lambda w, h: coin(w)
+    yield "gfx/hud/loading_spinner", 20, 20, lambda w, h: spinner_ring(w)
+    for state, dim in (("out", 1.0), ("in", 0.7)):
+        yield "long_button_" + state, 100, 30, (lambda d: lambda w, h: panel(
+            w, h, tuple(v * d for v in GREEN), tuple(v * d for v in DEEP_GREEN), 2 * SCALE, 12 * SCALE))(dim)
+
+
 def frames():
     """Frame name, width and height in points, pixel function in pixels."""
     yield "UI_red_256x256", 96, 96, lambda w, h: panel(w, h, RED, DEEP_RED, 4 * SCALE, 14 * SCALE)
@@ -193,7 +346,8 @@ def frames():
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    write_point_sheet(os.path.join(sys.argv[1], "gfx", "menu"), "menu_universal", frames(), SCALE)
+    every = itertools.chain(frames(), pause_frames(), reward_and_cloud_frames())
+    write_point_sheet(os.path.join(sys.argv[1], "gfx", "menu"), "menu_universal", every, SCALE)
 
 
 if __name__ == "__main__":

@@ -42,6 +42,7 @@
 #include "tests/scenes/RemoteConfigurationServer.h"
 #include "textures/GxTextureCache.h"
 #include "transitions/GxTransitionFade.h"
+#include "ui/PauseOverlay.h"
 
 namespace {
 
@@ -260,11 +261,25 @@ TEST_F(AppLifecycleTest, AfterTheFirstSceneEveryTimeAwayEndsWithMessage100) {
     EXPECT_EQ(sounds->getMuteReasons(), 1u) << "muted while away";
     now += away;
     pushWindow(SDL_WINDOWEVENT_RESTORED);
-    frames(1);
+    frames(2);
     EXPECT_FALSE(application->isPauseOverlayPending());
+    auto* overlay = dynamic_cast<vorrak::PauseOverlay*>(vorrak::NotificationManager::getInstance()->getOverlay());
+    if (away <= 1) {
+      // Back within the next second: no overlay, and the return is announced at once.
+      EXPECT_EQ(overlay, nullptr);
+      EXPECT_EQ(sounds->getMuteReasons(), 0u);
+      EXPECT_EQ(messages.types, (std::vector<int>{vorrak::kMsgAppBackground, vorrak::kMsgAppForeground}));
+      continue;
+    }
+    // Later the overlay stands still over the game, muted, until a touch lets it go on.
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_NE(overlay->getPausedTargets(), nullptr);
+    EXPECT_EQ(sounds->getMuteReasons(), 2u);
+    EXPECT_EQ(messages.types, std::vector<int>{vorrak::kMsgAppBackground});
+    pushClick(gx::GxPoint(240, 160));
+    frames(1);
+    EXPECT_EQ(vorrak::NotificationManager::getInstance()->getOverlay(), nullptr);
     EXPECT_EQ(sounds->getMuteReasons(), 0u);
-    // Back within a second no overlay comes and the return is announced at once; later the
-    // overlay's message 100 is sent at once too, as the overlay is not part of the game yet.
     EXPECT_EQ(messages.types, (std::vector<int>{vorrak::kMsgAppBackground, vorrak::kMsgAppForeground}));
   }
   if (asksForConfiguration) {

@@ -2,6 +2,8 @@
 #define VORRAK_ABILITIES_ABILITYMESSAGES_H
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "abilities/AbilityCastingInfo.h"
 #include "core/GameMessages.h"
@@ -42,6 +44,29 @@ class AbilityDamageMessage : public AbilityCastingMessage {
  private:
   Unit* m_target;
   DamageRecord m_record;
+};
+
+/// An event at a map tile.
+class CoordinateMessage : public Message {
+ public:
+  CoordinateMessage(int type, const Coordinate& coordinate) : Message(type), m_coordinate(coordinate) {}
+  const Coordinate& getCoordinate() const { return m_coordinate; }
+
+ private:
+  Coordinate m_coordinate;
+};
+
+/// A sound to play at a map tile, in a named sound pool ("objectfx").
+class CoordinateSoundMessage : public CoordinateMessage {
+ public:
+  CoordinateSoundMessage(int type, const Coordinate& coordinate, std::string soundPool, std::string soundName)
+      : CoordinateMessage(type, coordinate), m_soundPool(std::move(soundPool)), m_soundName(std::move(soundName)) {}
+  const std::string& getSoundPool() const { return m_soundPool; }
+  const std::string& getSoundName() const { return m_soundName; }
+
+ private:
+  std::string m_soundPool;
+  std::string m_soundName;
 };
 
 }  // namespace vorrak

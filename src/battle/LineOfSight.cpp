@@ -119,9 +119,14 @@ bool Utility::testLineOfSight(TileMode mode, HexMap* map, const Coordinate& from
 
 std::set<Coordinate> Utility::filterTilesInLineOfSight(TileMode mode, const std::vector<Coordinate>& sources,
                                                        const std::set<Coordinate>& candidates, bool keepSources) {
+  return filterTilesInLineOfSight(mode, HexMap::getCurrent(), sources, candidates, keepSources);
+}
+
+std::set<Coordinate> Utility::filterTilesInLineOfSight(TileMode mode, HexMap* map,
+                                                       const std::vector<Coordinate>& sources,
+                                                       const std::set<Coordinate>& candidates, bool keepSources) {
   std::set<Coordinate> visible;
   if (keepSources) visible.insert(sources.begin(), sources.end());
-  HexMap* map = HexMap::getCurrent();
   const std::set<Coordinate> sourceSet(sources.begin(), sources.end());
   for (const Coordinate& source : sources) {
     for (const Coordinate& candidate : candidates) {

@@ -30,6 +30,9 @@ bool testLineOfSight(TileMode mode, HexMap* map, const Coordinate& from, const C
 /// when `keepSources` (never otherwise, even when they are candidates).
 std::set<Coordinate> filterTilesInLineOfSight(TileMode mode, const std::vector<Coordinate>& sources,
                                               const std::set<Coordinate>& candidates, bool keepSources);
+/// The same on the given map.
+std::set<Coordinate> filterTilesInLineOfSight(TileMode mode, HexMap* map, const std::vector<Coordinate>& sources,
+                                              const std::set<Coordinate>& candidates, bool keepSources);
 /// The same from the tiles the unit occupies; `range` is not used.
 std::set<Coordinate> filterTilesInLineOfSightOfUnit(TileMode mode, Unit* unit, int range,
                                                     const std::set<Coordinate>& candidates, bool keepSources);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "abilities/AbilityProgress.h"
+#include "services/AnalyticsSubjects.h"
 
 namespace vorrak {
 
@@ -16,12 +17,12 @@ class UnitData;
 /// has lost, whether it is unlocked, new or knocked out, its abilities and the ability ids
 /// equipped in its three slots (an empty id is a free slot). The roster holds one per playable
 /// unit definition, by value, and saves each as a record of type 29.
-class Character {
+class Character : public IAnalyticsCharacter {
  public:
   /// A new, locked character of the definition: its first ability at level 1, the others and
   /// the passive abilities at level 0, three free slots.
   explicit Character(const UnitData& definition);
-  virtual ~Character() = default;
+  ~Character() override = default;
   Character(const Character&) = default;
   Character& operator=(const Character&) = default;
   Character(Character&&) = default;
@@ -53,7 +54,7 @@ class Character {
   const std::vector<std::string>& getStoredStrings() const { return m_abilitySlots; }
 
   /// The unit definition of the id, or null.
-  const UnitData* getDefinition() const;
+  const UnitData* getDefinition() const override;
   /// The definition's display-name key; empty without a definition.
   std::string getNameKey() const;
   /// The definition's skeleton file; empty without a definition.

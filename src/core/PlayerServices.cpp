@@ -1,9 +1,11 @@
 #include "core/PlayerServices.h"
 
 #include "GxDirector.h"
+#include "abilities/AbilityComponent.h"
 #include "actions/GxActionTransform.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
+#include "units/Unit.h"
 #include "units/UnitServices.h"
 
 namespace vorrak {
@@ -20,6 +22,13 @@ PlayerServices& PlayerServices::get() {
 void PlayerServices::install(PlayerServices* services) { s_installed = services; }
 
 bool PlayerServices::isRecording() { return UnitServices::get().isRecordingActions(); }
+
+std::shared_ptr<AbilityCastingInfo> PlayerServices::copyQueuedCast(Unit* unit) {
+  auto* component = unit ? dynamic_cast<AbilityComponent*>(unit->getComponent("ability_component")) : nullptr;
+  if (!component || !component->getChannelingInfo()) return nullptr;
+  const AbilityCastingInfo& channel = *component->getChannelingInfo();
+  return std::make_shared<AbilityCastingInfo>(channel);
+}
 
 gx::GxPoint PlayerServices::getPositionCentring(HexMap* map, const Coordinate& tile, float scale) {
   if (!map) return {};

@@ -39,8 +39,8 @@ class PlayerServices {
   virtual bool hasActiveDirectEffect(Unit* unit) { return false; }
   /// Counts down the buffs that the player's units put on the unit; true when one changed.
   virtual bool countDownBuffs(Unit* unit, Player* player) { return false; }
-  /// A copy of the cast the unit's ability component holds queued, or null.
-  virtual std::shared_ptr<AbilityCastingInfo> copyQueuedCast(Unit* unit) { return nullptr; }
+  /// The casting fields of the channelled cast the unit's ability component holds, or null.
+  virtual std::shared_ptr<AbilityCastingInfo> copyQueuedCast(Unit* unit);
 
   /// The map position that puts the tile in the middle of the screen at the scale.
   virtual gx::GxPoint getPositionCentring(HexMap* map, const Coordinate& tile, float scale);

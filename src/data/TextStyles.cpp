@@ -101,4 +101,6 @@ solvane::BitmapFont* getNumberFont() {
   return created;
 }
 
+void purgeNumberFont() { numberFont().reset(); }
+
 }  // namespace vorrak

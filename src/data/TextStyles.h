@@ -46,6 +46,9 @@ gx::gxColor3B getTextColor(int index);
 /// The shared number font ("gfx/menu/number_fonts"), made on first use and kept; null when it
 /// cannot be made (the next call tries again).
 solvane::BitmapFont* getNumberFont();
+/// Lets the shared number font go; the next getNumberFont makes it again (its glyph sizes follow
+/// the content scale, and its texture belongs to the GL context it was made in).
+void purgeNumberFont();
 
 }  // namespace vorrak
 

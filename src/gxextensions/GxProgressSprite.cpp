@@ -111,6 +111,11 @@ void GxProgressSprite::setProgress(float value) {
   rebuildQuad();
 }
 
+void GxProgressSprite::setDisplayFrame(gx::GxSpriteFrame* frame) {
+  GxSprite::setDisplayFrame(frame);
+  rebuildQuad();
+}
+
 void GxProgressSprite::setColor(const gx::gxColor3B& color) {
   GxSprite::setColor(color);
   rebuildQuad();

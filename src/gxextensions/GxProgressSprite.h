@@ -40,6 +40,8 @@ class GxProgressSprite : public gx::GxSprite {
   /// The quad that is drawn.
   const gx::gxV3F_C4B_T2F_Quad& getFillQuad() const { return m_fillQuad; }
 
+  /// The sprite's frame change, then the quad of the new frame.
+  void setDisplayFrame(gx::GxSpriteFrame* frame) override;
   void setColor(const gx::gxColor3B& color) override;
   void setOpacity(unsigned char opacity) override;
   void updateDisplayedOpacity(unsigned char parentOpacity) override;

@@ -14,8 +14,9 @@ class AbilityHudElement;
 class MenuButton;
 class TaskData;
 
-/// What the HUD's widgets need of the action recorder and the shop, which are not built yet,
-/// behind one replaceable object. The defaults answer like a battle with nothing recorded.
+/// What the HUD's widgets need of the action recorder, the shop and the achievements, which are
+/// not built yet, behind one replaceable object. The defaults answer like a battle with nothing
+/// recorded.
 class HudServices {
  public:
   virtual ~HudServices() = default;
@@ -37,6 +38,9 @@ class HudServices {
   /// The icon of a damage type at an overlay grade (2 weak, 3 neutral, 4 strong resistance);
   /// null when there is none.
   virtual gx::GxNode* createDamageTypeIcon(int damageType, int grade) { return nullptr; }
+
+  /// A potion was drunk from the resource globe: the achievements count it ("drinkingproblem").
+  virtual void onPotionDrunk() {}
 
   /// Why the unit of an ability button cannot use its ability now; empty when it can.
   virtual std::string getAbilityUsabilityText(AbilityHudElement* button) { return {}; }

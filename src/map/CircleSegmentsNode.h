@@ -33,6 +33,8 @@ class CircleSegmentsNode : public gx::GxNode {
   void setSegmentCount(int count);
   void setVisibleSegments(int count);
   void setCounterClockwise(bool counterClockwise);
+  int getSegmentCount() const { return m_segmentCount; }
+  int getVisibleSegments() const { return m_visibleSegments; }
 
   /// The strokes, rebuilt first when something changed: inner then outer end of each.
   const std::vector<Vertex>& getVertices();

@@ -40,9 +40,10 @@ class ShopItem : public MenuButton, public IGameEventReceiver {
   gx::GxNodeRGBA* getContainer() const { return m_container; }
   const ShopDataEntry& getEntry() const { return m_entry; }
 
- private:
+ protected:
   ShopItem(const ShopDataEntry& entry, std::function<void()> onPurchased, float scale);
 
+ private:
   std::function<void()> m_onPurchased;
   gx::GxNodeRGBA* m_container = nullptr;    ///< a child
   gx::GxSprite* m_paperSprite = nullptr;    ///< a child of the container

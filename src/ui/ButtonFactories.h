@@ -22,6 +22,13 @@ MenuButtonSprite* createInfoButton(const char* normalFrame, const char* pressedF
 MenuButtonSprite* createSpriteButton(gx::GxNode* normal, gx::GxNode* pressed, gx::GxNode* activated,
                                      MenuButton::Callback callback, int flipFlags = 0);
 
+/// The blue long button of the popups with a text: its pictures ("longer_button_normal_out",
+/// pressed and disabled "…_in") stretched to `size`, the label in its middle; it stays usable
+/// while input is blocked and asks for touches at -75.
+MenuButtonSprite* createLongTextButton(gx::GxNode* label, const gx::GxSize& size, MenuButton::Callback callback);
+/// The size of the long button's picture; a plain 120 × 30 without the picture.
+gx::GxSize getLongTextButtonFrameSize();
+
 }  // namespace vorrak
 
 #endif

@@ -34,6 +34,13 @@ bool LongpressIndicator::init() {
   return true;
 }
 
+void LongpressIndicator::placeOver(gx::GxNode* node) {
+  const float width = getContentSize().width;
+  if (width > 0) setScale(node->getContentSize().width / width);
+  setAnchorPoint(node->getAnchorPoint());
+  setPosition(node->getPosition());
+}
+
 void LongpressIndicator::advance(float dt) {
   m_pressedTime += dt;
   if (m_pressedTime < kShowDelay) return;

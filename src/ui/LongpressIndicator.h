@@ -22,6 +22,9 @@ class LongpressIndicator : public gx::GxNodeRGBA {
   ~LongpressIndicator() override;
   bool init() override;
 
+  /// Scales the ring to the node's width and stands it where the node stands, with its anchor,
+  /// for adding beside the node.
+  void placeOver(gx::GxNode* node);
   void advance(float dt);
   bool isComplete() const { return m_pressedTime >= kCompleteTime; }
   /// Fades a visible ring out and leaves the parent 0.35 s later; the pressed time stays.

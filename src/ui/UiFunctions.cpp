@@ -11,6 +11,8 @@
 #include "battle/Utility.h"
 #include "core/UtilCPP11.h"
 #include "nodes/GxProtocols.h"
+#include "sprite_nodes/GxSprite.h"
+#include "sprite_nodes/GxSpriteFrameCache.h"
 
 namespace vorrak {
 
@@ -40,6 +42,11 @@ void enableCascading(gx::GxNode* tree) {
     node->setCascadeColorEnabled(true);
     node->setCascadeOpacityEnabled(true);
   });
+}
+
+gx::GxSprite* spriteOrEmpty(const std::string& frameName) {
+  gx::GxSpriteFrame* frame = gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName.c_str());
+  return frame ? gx::GxSprite::createWithSpriteFrame(frame) : gx::GxSprite::create();
 }
 
 }  // namespace vorrak

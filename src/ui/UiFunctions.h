@@ -5,7 +5,8 @@
 
 namespace gx {
 class GxNode;
-}
+class GxSprite;
+}  // namespace gx
 
 namespace vorrak {
 
@@ -22,6 +23,10 @@ void fadeOutAndRemove(gx::GxNode* node);
 /// Switches colour and opacity cascading on for every node of the tree that carries colour, so
 /// one fade or tint of the root reaches all of them.
 void enableCascading(gx::GxNode* tree);
+
+/// A sprite of the named frame of the shared frame cache, autoreleased; an empty sprite when the
+/// cache has no such frame, so a missing picture shows nothing instead of failing.
+gx::GxSprite* spriteOrEmpty(const std::string& frameName);
 
 }  // namespace vorrak
 

@@ -1,10 +1,11 @@
 #include "units/UnitBar.h"
 
 #include "base/GxAffineTransform.h"
+#include "hud/AbilitySelection.h"
+#include "hud/ResourceGlobe.h"
 #include "input/GxTouch.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
-#include "units/UnitPanelServices.h"
 #include "units/UnitPortrait.h"
 
 namespace vorrak {
@@ -42,13 +43,16 @@ bool UnitBar::init() {
   addChild(m_portrait);
   const float portraitWidth = m_portrait->getContentSize().width;
 
-  m_abilityBar = UnitPanelServices::get().createAbilityBar();
+  // Without their pictures the bar and the globe leave an empty place.
+  m_abilityBar = AbilitySelection::create();
+  if (!m_abilityBar) m_abilityBar = gx::GxNode::create();
   m_abilityBar->setPosition(gx::GxPoint(portraitWidth + kMargin, kMargin));
   m_abilityBar->setAnchorPoint(gx::GxPoint(0.5f, 0));
   addChild(m_abilityBar);
   const float abilityWidth = m_abilityBar->getContentSize().width;
 
-  m_resourceGlobe = UnitPanelServices::get().createResourceGlobe(this);
+  m_resourceGlobe = ResourceGlobe::create(this);
+  if (!m_resourceGlobe) m_resourceGlobe = gx::GxNode::create();
   m_resourceGlobe->setPosition(gx::GxPoint(portraitWidth + kMargin + abilityWidth + kGlobeGap, kMargin));
   m_resourceGlobe->setAnchorPoint(gx::GxPoint(0, 0));
   addChild(m_resourceGlobe);

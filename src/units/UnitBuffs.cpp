@@ -49,9 +49,10 @@ void Unit::recalculateStats() {
   m_stats = computeBaseStats();
   m_damageReduction.clear();
   m_damageDivisor.clear();
+  // The state bits follow the base bits even when no effect is left to add any.
+  PassiveModifierSet modifiers;
   if (!m_activeEffects.empty()) {
     UnitServices& services = UnitServices::get();
-    PassiveModifierSet modifiers;
     for (const EffectOnUnit& entry : m_activeEffects) {
       if (entry.holder) {
         services.collectModifiers(*entry.holder, modifiers, *this, entry.source, AbilityCastingInfo(nullptr, entry.progress));
@@ -72,12 +73,12 @@ void Unit::recalculateStats() {
       const float divisor = found == m_damageDivisor.end() ? 1.0f : found->second;
       m_damageDivisor[type] = (divisor + modifier.add) * modifier.multiply;
     }
-    const uint32_t flags = m_baseStateFlags | modifiers.stateBits;
-    if (flags != m_stateFlags) {
-      const uint32_t old = m_stateFlags;
-      m_stateFlags = flags;
-      executeTask(UnitTaskData(OBJECT_TASK_STATE_FLAGS_CHANGED, this, static_cast<int>(old), static_cast<int>(flags)));
-    }
+  }
+  const uint32_t flags = m_baseStateFlags | modifiers.stateBits;
+  if (flags != m_stateFlags) {
+    const uint32_t old = m_stateFlags;
+    m_stateFlags = flags;
+    executeTask(UnitTaskData(OBJECT_TASK_STATE_FLAGS_CHANGED, this, static_cast<int>(old), static_cast<int>(flags)));
   }
   // A lower maximum cuts the resource silently; a higher one leaves it.
   for (int kind = 5; kind >= 0; --kind) m_resources[kind] = std::min(getResource(kind), getMaxResource(kind));

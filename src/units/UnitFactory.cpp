@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "GxDirector.h"
+#include "abilities/AbilityComponent.h"
+#include "abilities/AbilityTargetComponent.h"
 #include "base/GxArray.h"
 #include "core/Blackboard.h"
 #include "core/CalculateSightRange.h"
@@ -248,8 +250,10 @@ void UnitFactory::addComponentsOfBattle(Unit* unit, int column, int row) {
   unit->addComponent(UnitInfluenceComponent::create(unit, 0, "influence"));
   unit->addComponent(UnitSoundComponent::create(unit, 0, "sounds-and-vocals"));
   unit->addComponent(UnitAttackable::create(unit, 0, nullptr));
-  addMade(unit, UnitComponentSlot::kAbility);
-  addMade(unit, UnitComponentSlot::kAbilityTarget);
+  AbilityComponent* ability = AbilityComponent::create(unit, 0, "ability_component");
+  unit->addComponent(ability);
+  unit->setAbilityComponent(ability);
+  unit->addComponent(AbilityTargetComponent::create(unit, 0, nullptr));
   addMade(unit, UnitComponentSlot::kEffects);
   unit->addComponent(DeathSound::create(unit, 0, nullptr));
   unit->addComponent(UnitDeath::create(unit, 0, nullptr));

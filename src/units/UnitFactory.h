@@ -36,12 +36,10 @@ class UnitSpawnPool : public gx::GxObject {
 /// Components of a battle unit that other parts of the game make: each has its place in the
 /// order of a unit's components, and the factory adds it there when its part has installed a
 /// maker (a missing one is left out, as a component whose init fails). Makers file the
-/// component's name themselves; the ability maker also hands its component to the unit.
+/// component's name themselves.
 enum class UnitComponentSlot {
   kInteractionRange,       ///< "InteractionRange", id 1
   kHud,                    ///< "hud_component"
-  kAbility,                ///< "ability_component"
-  kAbilityTarget,          ///< AbilityTargetComponent
   kEffects,                ///< UnitEffectComponent
   kHandleNewMapSelection,  ///< id 1
 };

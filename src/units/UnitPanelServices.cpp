@@ -17,8 +17,4 @@ UnitPanelServices& UnitPanelServices::get() {
 
 void UnitPanelServices::install(UnitPanelServices* services) { s_installed = services; }
 
-gx::GxNode* UnitPanelServices::createAbilityBar() { return gx::GxNode::create(); }
-
-gx::GxNode* UnitPanelServices::createResourceGlobe(UnitBar* bar) { return gx::GxNode::create(); }
-
 }  // namespace vorrak

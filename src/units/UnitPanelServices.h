@@ -7,12 +7,8 @@ class GxNode;
 
 namespace vorrak {
 
-class UnitBar;
-
-/// What the unit bar and its portrait take from parts of the HUD and the quests built apart: the
-/// ability bar, the health-and-mana globe and the tutorial marker. The defaults answer as a HUD
-/// without those parts: empty nodes for the bar and the globe, no marker; a battle installs the
-/// full one, tests install doubles.
+/// What the unit portrait takes from the quests, built apart: the tutorial marker. The default
+/// answers as a HUD without markers; a battle installs the full one, tests install doubles.
 class UnitPanelServices {
  public:
   virtual ~UnitPanelServices() = default;
@@ -22,10 +18,6 @@ class UnitPanelServices {
   /// Not owned; null restores the defaults.
   static void install(UnitPanelServices* services);
 
-  /// The ability bar (an AbilitySelection), autoreleased.
-  virtual gx::GxNode* createAbilityBar();
-  /// The health and mana globe of the bar (a ResourceGlobe), autoreleased.
-  virtual gx::GxNode* createResourceGlobe(UnitBar* bar);
   /// A tutorial marker pointing at a HUD element (a MapMarker), autoreleased, or null.
   virtual gx::GxNode* createTutorialMarker() { return nullptr; }
 };

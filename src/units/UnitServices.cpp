@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "abilities/AbilityCastingInfo.h"
+#include "abilities/CooldownHandler.h"
 #include "battle/GameConfig.h"
 #include "core/Player.h"
 #include "data/AbilityData.h"
@@ -83,7 +84,7 @@ bool UnitServices::getBool(const AbilityFormula& formula, ActorObject* caster, A
   return formula.getBool(caster, target, progress);
 }
 
-UnitCooldowns* UnitServices::createCooldowns(Unit& unit) { return nullptr; }
+UnitCooldowns* UnitServices::createCooldowns(Unit& unit) { return CooldownHandler::create(); }
 
 void UnitServices::collectModifiers(const BuffEffectData& holder, PassiveModifierSet& into, Unit& unit,
                                     ActorObject* source, const AbilityCastingInfo& cast) {

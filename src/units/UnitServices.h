@@ -68,7 +68,7 @@ class UnitServices {
   /// A condition formula; an empty one is true.
   virtual bool getBool(const AbilityFormula& formula, ActorObject* caster, ActorObject* target,
                        const AbilityProgress& progress);
-  /// A new autoreleased cooldown handler for a unit; the default makes none.
+  /// A new autoreleased cooldown handler for a unit; the default is the abilities' handler.
   virtual UnitCooldowns* createCooldowns(Unit& unit);
   /// Whether one of the target's tiles lies within `radius` of the source tiles and is seen from
   /// them in the line-of-sight mode; the default cannot test sight and checks the distance only.

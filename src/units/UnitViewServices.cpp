@@ -1,9 +1,11 @@
 #include "units/UnitViewServices.h"
 
+#include "abilities/AbilityCastingInfo.h"
 #include "battle/Utility.h"
 #include "core/ChunkTypes.h"
 #include "map/MagicalLink.h"
 #include "units/BaseVisualComponent.h"
+#include "units/TaskData.h"
 #include "units/Unit.h"
 #include "units/UnitSaveState.h"
 
@@ -24,6 +26,10 @@ void UnitViewServices::install(UnitViewServices* services) { s_installed = servi
 
 bool UnitViewServices::holdsChannelRecord(UnitSaveState* state) {
   return state && state->componentChunk && state->componentChunk->getChild(kAbilityCastChunk);
+}
+
+const AbilityData* UnitViewServices::getCastAbility(const AbilityTaskData& task) {
+  return task.getCast() ? task.getCast()->ability : nullptr;
 }
 
 std::vector<const BuffEffectData*> UnitViewServices::getEffectDefinitions(Unit& unit) {

@@ -47,7 +47,7 @@ class UnitViewServices {
   /// Fades the link out over the seconds (at once for 0) and removes it from the map.
   virtual void fadeOutLink(MapObject* link, float seconds);
   /// The ability a cast task executes, or null.
-  virtual const AbilityData* getCastAbility(const AbilityTaskData& task) { return nullptr; }
+  virtual const AbilityData* getCastAbility(const AbilityTaskData& task);
 };
 
 }  // namespace vorrak

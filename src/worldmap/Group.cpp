@@ -9,6 +9,7 @@
 #include "data/ProfileClock.h"
 #include "data/SaveGames.h"
 #include "data/UnitData.h"
+#include "services/GameAnalytics.h"
 
 namespace vorrak {
 
@@ -56,6 +57,37 @@ void Group::fillAbilitySlots() {
       if (character.countStoredStrings() >= wanted) break;
       if (!character.hasAbilityInSlot(ability.getAbilityId())) character.setAbilitySlot(-1, ability.getAbilityId(), true);
     }
+  }
+}
+
+AbilityProgress* Group::findProgress(const Character* character, const std::string& abilityId) {
+  Character* held = character ? getCharacter(character->getId()) : nullptr;
+  if (!held) return nullptr;
+  for (AbilityProgress& progress : held->getAbilityProgressList()) {
+    if (progress.getAbilityId() == abilityId) return &progress;
+  }
+  return nullptr;
+}
+
+AbilityProgress Group::getAbilityProgress(const Character* character, const std::string& abilityId) {
+  AbilityProgress* progress = findProgress(character, abilityId);
+  if (!progress) return AbilityProgress();
+  progress->setFlag(0, false);
+  return *progress;
+}
+
+AbilityProgress Group::upgradeAbility(const Character* character, const std::string& abilityId) {
+  AbilityProgress* progress = findProgress(character, abilityId);
+  if (!progress) return AbilityProgress();
+  progress->setLevel(progress->getLevel() + 1);
+  progress->setFlag(0, false);
+  GameAnalytics::logAbilityUpgraded(getCharacter(character->getId()), AbilityData::getById(abilityId), progress);
+  return *progress;
+}
+
+void Group::setSkillSlot(int slot, const Character* character, const std::string& abilityId, bool put) {
+  if (Character* held = character ? getCharacter(character->getId()) : nullptr) {
+    held->setAbilitySlot(slot, abilityId, put);
   }
 }
 

@@ -41,6 +41,15 @@ class Group {
   std::vector<Character*>& getSelectedCharacters() { return m_selectedCharacters; }
   /// Replaces the party; null entries are dropped, the order kept.
   void setSelectedCharacters(const std::vector<Character*>& characters);
+  /// Clears the new-upgrade flag of the roster character's ability (the character with the same
+  /// id as `character`) and returns a copy; a default progress when either is missing.
+  AbilityProgress getAbilityProgress(const Character* character, const std::string& abilityId);
+  /// Raises that ability by one level, clears its new-upgrade flag, reports the upgrade and
+  /// returns a copy; a default progress when either is missing. Payment is the caller's affair.
+  AbilityProgress upgradeAbility(const Character* character, const std::string& abilityId);
+  /// Puts the ability into a slot of the roster character or takes it out
+  /// (Character::setAbilitySlot); nothing for a character the roster does not hold.
+  void setSkillSlot(int slot, const Character* character, const std::string& abilityId, bool put);
   /// Equips every roster character's learned active abilities that are not slotted yet into its
   /// free slots, until min(learned abilities, 3) slots are filled.
   void fillAbilitySlots();
@@ -48,6 +57,8 @@ class Group {
  private:
   Group();
   void load(DataChunk* record);
+  /// The roster's entry of that ability of the character with the same id, or null.
+  AbilityProgress* findProgress(const Character* character, const std::string& abilityId);
 
   std::vector<Character> m_roster;
   std::vector<Character*> m_selectedCharacters;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "abilities/AbilityCastingInfo.h"
+#include "abilities/CastArea.h"
 #include "abilities/PassiveModifierSet.h"
 #include "core/EmpathyComponent.h"
 #include "core/RandomGenerator.h"
@@ -137,8 +138,20 @@ std::pair<float, float> getEmpathyFactor(Unit* caster, Unit* unit) {
   return {shares.affinity, shares.hostility};
 }
 
-float evaluateCast(Unit* caster, const AbilityTargetInfo& targets) {
-  return targets.ability ? targets.ability->computeBenefit(caster, targets) : 0.0f;
+float evaluateCastAtTile(Unit* caster, const AbilityData& ability, const AbilityProgress& progress,
+                         const Coordinate& tile) {
+  return evaluateCast(caster, AbilityCastingInfo(&ability, progress, tile, kCastChosen, 0));
+}
+
+float evaluateCast(Unit* caster, const AbilityCastingInfo& info) {
+  if (!info.ability) return 0.0f;
+  CastTileSet tiles;
+  CastUnitSet units;
+  computeCastAreaForUnit(*info.ability, info.progress, caster, info.targetTiles, tiles, units);
+  AbilityTargetInfo targets(AbilityCastingInfo(info), 1);
+  targets.tileTargets = buildTileTargetList(tiles);
+  targets.targets = buildTargetList(units);
+  return info.ability->computeBenefit(caster, targets);
 }
 
 }  // namespace AiBenefit

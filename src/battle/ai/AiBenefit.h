@@ -3,11 +3,16 @@
 
 #include <utility>
 
+#include "core/Coordinate.h"
+
 namespace vorrak {
 
+class AbilityData;
+class AbilityProgress;
 class BuffEffectData;
 class RandomGenerator;
 class Unit;
+struct AbilityCastingInfo;
 struct AbilityTargetInfo;
 struct DamageRecord;
 struct PassiveModifierSet;
@@ -33,8 +38,12 @@ float passiveBenefit(const PassiveModifierSet& modifiers, Unit* unit, Unit* cast
 float getStatWeight(int stat, Unit* unit, float delta);
 /// (ally share, enemy share) the caster's empathy holds for the unit; (0, 0) without one.
 std::pair<float, float> getEmpathyFactor(Unit* caster, Unit* unit);
-/// What the cast's effects are worth over its resolved targets.
-float evaluateCast(Unit* caster, const AbilityTargetInfo& targets);
+/// What the ability's effects are worth aimed at that one tile: a chosen cast resolved on the map
+/// as hitting, without critical rolls.
+float evaluateCastAtTile(Unit* caster, const AbilityData& ability, const AbilityProgress& progress,
+                         const Coordinate& tile);
+/// The same for a request with its own tiles; 0 for a request without definition.
+float evaluateCast(Unit* caster, const AbilityCastingInfo& info);
 
 }  // namespace AiBenefit
 

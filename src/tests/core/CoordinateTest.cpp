@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "core/Coordinate.h"
@@ -24,6 +25,12 @@ TEST(CoordinateTest, OrderAndEqualityAgree) {
       EXPECT_EQ(a != b, !(a == b));
     }
   }
+}
+
+TEST(CoordinateTest, ACoordinateIsWrittenInBraces) {
+  std::ostringstream out;
+  out << Coordinate{3, 4} << Coordinate{-1, 0};
+  EXPECT_EQ(out.str(), "{3:4}{-1:0}");
 }
 
 }  // namespace

@@ -79,19 +79,6 @@ class HUDCaptureTest : public test::UiTest {
     huds.push_back(hud);
     return hud;
   }
-  /// Pixels of the image in a rectangle of design points whose colour passes the test.
-  template <typename Test>
-  static int count(const gxtest::CapturedImage& image, const gx::GxRect& area, Test test) {
-    int found = 0;
-    for (int y = static_cast<int>(area.getMinY() * 2); y < static_cast<int>(area.getMaxY() * 2); ++y) {
-      for (int x = static_cast<int>(area.getMinX() * 2); x < static_cast<int>(area.getMaxX() * 2); ++x) {
-        if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
-        found += test(image.at(x, image.height - 1 - y));
-      }
-    }
-    return found;
-  }
-
   test::FakeUnitServices services;
   FactionData good;
   FactionData evil;
@@ -122,21 +109,21 @@ TEST_F(HUDCaptureTest, ThreeUnitsShowTheirBarsAndTheHitOneItsNumber) {
     // The health bar: red pixels across the socket where the bone puts the HUD.
     const gx::GxPoint at = hud->getHudRoot()->convertToWorldSpace({0, 0});
     SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
-    EXPECT_GT(count(image, {at.x - 17, at.y - 5, 34, 10}, red), 40);
+    EXPECT_GT(countPixels(image, {at.x - 17, at.y - 5, 34, 10}, red), 40);
   }
   // The number rises above the hit unit's HUD, nowhere above the others.
   auto above = [&](HUDComponent* hud) {
     const gx::GxPoint at = hud->getHudRoot()->convertToWorldSpace({0, 0});
-    return count(image, {at.x - 20, at.y + 10, 40, 24}, lit);
+    return countPixels(image, {at.x - 20, at.y + 10, 40, 24}, lit);
   };
   EXPECT_GT(above(middle), 30);
   EXPECT_GT(above(right), 30) << "the miss swoosh";
   EXPECT_NE(left->getConversationIcon(), nullptr);
   EXPECT_EQ(middle->getConversationIcon(), nullptr) << "another unit's offer to talk";
-  EXPECT_GT(count(image,
-                  {left->getHudRoot()->convertToWorldSpace({0, 0}).x - 20,
-                   left->getHudRoot()->convertToWorldSpace({0, 0}).y + 15, 40, 30},
-                  [](const unsigned char* pixel) { return pixel[0] > 200 && pixel[1] > 190 && pixel[2] > 150; }),
+  EXPECT_GT(countPixels(image,
+                        {left->getHudRoot()->convertToWorldSpace({0, 0}).x - 20,
+                         left->getHudRoot()->convertToWorldSpace({0, 0}).y + 15, 40, 30},
+                        [](const unsigned char* pixel) { return pixel[0] > 200 && pixel[1] > 190 && pixel[2] > 150; }),
             30)
       << "the cream speech bubble above the HUD";
 }

@@ -6,6 +6,7 @@
 #include "base/GxArray.h"
 #include "core/GameEventDispatcher.h"
 #include "data/ResourceManager.h"
+#include "data/TextStyles.h"
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
 #include "input/GxKeypadDelegate.h"
@@ -58,6 +59,7 @@ void UiTest::TearDown() {
   gx::GxSpriteFrameCache::purgeSharedSpriteFrameCache();
   ResourceManager::purgeInstance();
   SoundSystem::purgeInstance();  // every button click went through it
+  purgeNumberFont();
   gxtest::GxHeadlessTest::TearDown();
   gx::GxTextureCache::purgeSharedTextureCache();
   gx::GxFileUtils::purgeFileUtils();

@@ -60,6 +60,19 @@ class UiTest : public gxtest::GxHeadlessTest {
   static gx::GxPoint onScreen(gx::GxNode* node, const gx::GxPoint& local);
   /// The window point of a node's centre.
   static gx::GxPoint centreOf(gx::GxNode* node);
+  /// Pixels of a captured frame in a rectangle of design points (two pixels a point) whose colour
+  /// (RGBA bytes) passes the test.
+  template <typename Test>
+  static int countPixels(const gxtest::CapturedImage& image, const gx::GxRect& area, Test test) {
+    int found = 0;
+    for (int y = static_cast<int>(area.getMinY() * 2); y < static_cast<int>(area.getMaxY() * 2); ++y) {
+      for (int x = static_cast<int>(area.getMinX() * 2); x < static_cast<int>(area.getMaxX() * 2); ++x) {
+        if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+        found += test(image.at(x, image.height - 1 - y));
+      }
+    }
+    return found;
+  }
 
   gx::GxScene* scene = nullptr;
   Log log;

@@ -122,6 +122,21 @@ TEST_F(UnitBuffsTest, EffectsRebuildStatsReductionsDivisorsAndStateBits) {
   EXPECT_FALSE(unit->isInState(Unit::kStunned));
 }
 
+// Base state bits (a quest result's) count before anything has built the unit's effect list.
+TEST_F(UnitBuffsTest, BaseStateBitsCountWithoutAnyEffects) {
+  Unit* unit = makeUnit(1);
+  ASSERT_TRUE(unit->getActiveEffects().empty());
+  Log tasks;
+  TaskRecorder::attach(unit, &tasks, {OBJECT_TASK_STATE_FLAGS_CHANGED});
+  unit->setBaseStateFlags(1u << Unit::kSilenced);
+  unit->recalculateStats();
+  EXPECT_TRUE(unit->isInState(Unit::kSilenced));
+  unit->setBaseStateFlags(0);
+  unit->recalculateStats();
+  EXPECT_FALSE(unit->isInState(Unit::kSilenced));
+  EXPECT_EQ(tasks, (Log{"task 123 0 2", "task 123 2 0"}));
+}
+
 TEST_F(UnitBuffsTest, ARemovalDuringTurnEffectsOnlyMarksUntilThePassEnds) {
   Unit* unit = makeUnit(0);
   buff(0).effects.push_back(Effect::create(Effect::Damage));

@@ -3,6 +3,8 @@
 #include "GxDirector.h"
 #include "GxSanitizerSupport.h"
 #include "UnitTestSupport.h"
+#include "abilities/AbilityComponent.h"
+#include "abilities/AbilityTargetComponent.h"
 #include "abilities/AbstractAttackable.h"
 #include "core/CalculateSightRange.h"
 #include "core/DeathSound.h"
@@ -53,6 +55,8 @@ std::string label(Component* component) {
   if (dynamic_cast<AirplaneAnimation*>(component)) return "airplane animation";
   if (dynamic_cast<UnitSoundComponent*>(component)) return "sounds";
   if (dynamic_cast<AbstractAttackable*>(component)) return "attackable";
+  if (dynamic_cast<AbilityComponent*>(component)) return "ability";
+  if (dynamic_cast<AbilityTargetComponent*>(component)) return "ability target";
   if (dynamic_cast<DeathSound*>(component)) return "death sound";
   if (dynamic_cast<UnitDeath*>(component)) return "death";
   if (dynamic_cast<UnitSelection*>(component)) return "selection";
@@ -77,8 +81,6 @@ class UnitFactoryTest : public UnitBattleTest {
     const std::pair<UnitComponentSlot, std::pair<int, const char*>> probes[] = {
         {UnitComponentSlot::kInteractionRange, {1, "interaction range"}},
         {UnitComponentSlot::kHud, {0, "hud"}},
-        {UnitComponentSlot::kAbility, {0, "ability"}},
-        {UnitComponentSlot::kAbilityTarget, {0, "ability target"}},
         {UnitComponentSlot::kEffects, {0, "effects"}},
         {UnitComponentSlot::kHandleNewMapSelection, {1, "map selection"}},
     };
@@ -111,6 +113,7 @@ TEST_F(UnitFactoryTest, ASpawnedUnitHasItsComponentsInOrderThenHearsTask1AndIsAn
                  "interaction range", "map selection"}));
   EXPECT_EQ(log, (Log{"task 1", "msg:25", "returned"}));
   EXPECT_EQ(soldier->getComponent("unit_selection"), soldier->getComponents()[12]);
+  EXPECT_EQ(soldier->getComponent("ability_component"), soldier->getAbilityComponent());
   EXPECT_NE(soldier->getComponent("sounds-and-vocals"), nullptr);
   EXPECT_NE(soldier->getComponent("empathy"), nullptr);
 

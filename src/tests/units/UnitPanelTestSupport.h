@@ -26,17 +26,12 @@
 
 namespace vorrak::test {
 
-/// The HUD's parts as plain nodes of fixed sizes.
+/// The tutorial marker as a plain node of a fixed size.
 class FakePanelServices : public UnitPanelServices {
  public:
-  gx::GxNode* createAbilityBar() override { return sized(120, 40); }
-  gx::GxNode* createResourceGlobe(UnitBar* bar) override { return sized(60, 44); }
-  gx::GxNode* createTutorialMarker() override { return sized(10, 10); }
-
- private:
-  static gx::GxNode* sized(float width, float height) {
+  gx::GxNode* createTutorialMarker() override {
     gx::GxNode* node = gx::GxNode::create();
-    node->setContentSize(gx::GxSize(width, height));
+    node->setContentSize(gx::GxSize(10, 10));
     return node;
   }
 };
@@ -99,6 +94,7 @@ class UnitPanelTest : public UiTest {
     registerFrame("death_font_01", gx::GxSize(8, 8));
     registerFrame("HUD_ingame_selector_longpress", gx::GxSize(40, 40));
     registerFrame("HUD_ingame_stonebg", gx::GxSize(300, 40));
+    registerFrame("hud_ingame_ability_buttonholder", gx::GxSize(120, 40));
     level.width = 10;
     level.height = 6;
     level.tileWidth = 64;

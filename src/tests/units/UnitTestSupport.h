@@ -508,9 +508,8 @@ class UnitBattleTest : public BattleTest {
     setActive(red);
   }
 
-  static constexpr UnitComponentSlot kSlots[] = {
-      UnitComponentSlot::kInteractionRange, UnitComponentSlot::kHud,     UnitComponentSlot::kAbility,
-      UnitComponentSlot::kAbilityTarget,    UnitComponentSlot::kEffects, UnitComponentSlot::kHandleNewMapSelection};
+  static constexpr UnitComponentSlot kSlots[] = {UnitComponentSlot::kInteractionRange, UnitComponentSlot::kHud,
+                                                 UnitComponentSlot::kEffects, UnitComponentSlot::kHandleNewMapSelection};
   std::unique_ptr<MapSpawnHandler> spawnHandler;
   Player* red = nullptr;
   Player* blue = nullptr;

@@ -1,0 +1,12 @@
+// A cold blue-grey in place of the picture's colours: passive abilities not learned yet.
+#ifdef GL_ES
+precision lowp float;
+#endif
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+uniform sampler2D GX_Texture0;
+void main() {
+  vec4 colour = v_fragmentColor * texture2D(GX_Texture0, v_texCoord);
+  float grey = dot(colour.rgb, vec3(0.299, 0.587, 0.114));
+  gl_FragColor = vec4(grey * vec3(0.62, 0.78, 1.0), colour.a);
+}

@@ -1,0 +1,37 @@
+#include "abilities/AbilityServices.h"
+
+#include "units/AttackAnimation.h"
+#include "units/UnitViewServices.h"
+
+namespace vorrak {
+
+namespace {
+AbilityServices* s_installed = nullptr;
+}
+
+AbilityServices& AbilityServices::get() {
+  static AbilityServices defaults;
+  return s_installed ? *s_installed : defaults;
+}
+
+void AbilityServices::install(AbilityServices* services) { s_installed = services; }
+
+bool AbilityServices::isActionHidden() { return UnitViewServices::get().isActionHidden(); }
+
+MapObject* AbilityServices::createAttackAnimation(ActorObject* owner, int layer, const std::string& name,
+                                                  const std::string& skeletonFile, const std::string& skin,
+                                                  bool translucent) {
+  return AttackAnimation::create(owner, layer, name, skeletonFile, skin, translucent ? 1 : 0);
+}
+
+float AbilityServices::getAnimationDuration(MapObject* animation, const std::string& name, int direction) {
+  auto* attack = dynamic_cast<AttackAnimation*>(animation);
+  return attack ? attack->getAnimationDuration(name, direction) : 0.0f;
+}
+
+float AbilityServices::startAnimationAndRemove(MapObject* animation, const std::string& name, int direction) {
+  auto* attack = dynamic_cast<AttackAnimation*>(animation);
+  return attack ? attack->startAnimationAndRemove(name, direction) : 0.0f;
+}
+
+}  // namespace vorrak
