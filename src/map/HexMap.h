@@ -37,6 +37,7 @@ class FlagHandler;
 class GameScene;
 class HexMapMusicComponent;
 class HexTile;
+class InteractableObject;
 class IMapTargeting;
 class LevelData;
 class LevelLayer;
@@ -44,6 +45,7 @@ class LevelObject;
 class MapControlComponent;
 class MapObject;
 class PlayerTouchInputComponent;
+class SummonListMessage;
 class Unit;
 class UnitMessage;
 struct CustomTooltipInfo;
@@ -370,6 +372,15 @@ class HexMap : public GameObject {
   /// The best free, unhidden tile within 4 steps for a drop: nearer is better, and next to a
   /// human player's unit better still. Null when there is none.
   HexTile* calculateDropSpawnTile(const Coordinate& position);
+  /// The loot object of a currency (any: the loot-kind chooser decides): a potion or a gold drop
+  /// of the amount; autoreleased, null for a currency without an object.
+  InteractableObject* createLootObject(int amount, Currency currency);
+  /// Announces the object (213 with the flag), puts it on the tile and adds it to the map; a null
+  /// object is ignored.
+  InteractableObject* placeLootObject(const Coordinate& tile, InteractableObject* object, bool flag);
+  /// Loot flying from the tile to the best drop tile near it; without one, message 221 grants
+  /// the reward directly.
+  void spawnLootNearPosition(const Coordinate& tile, Currency currency, int amount);
   const LootKindChooser& getLootKindChooser() const { return m_lootKindChooser; }
 
   /// A new autoreleased chunk (kHexMapChunk, version 0) holding writeTiles.
@@ -434,6 +445,9 @@ class HexMap : public GameObject {
   static bool isInteractableObject(MapObject* object);
   /// -1 for an object without loot.
   static int lootKindOf(MapObject* object);
+  /// Message 69: the list's units around the tile, levelled by the summoner and its ability,
+  /// bound to the summoner for their lifetime.
+  void summonUnits(const SummonListMessage& summon);
   /// Drops every kept range border and background.
   void releaseRangeOverlays();
   /// Visits the batches with nearest filtering.

@@ -5,11 +5,13 @@
 #include "animation/GxAnimation.h"
 #include "animation/GxAnimationCache.h"
 #include "base/GxLog.h"
+#include "battle/scripting/InteractableObject.h"
 #include "core/Context.h"
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "data/LevelData.h"
+#include "data/LevelLayer.h"
 #include "data/TextStyles.h"
 #include "data/UnitData.h"
 #include "data/WorldData.h"
@@ -249,6 +251,22 @@ void HexMap::buildLayers(const LevelConditions& conditions, const SoundMap& soun
     }
   }
   placeScenery(placements, interactables);
+}
+
+MapObject* HexMap::createLevelInteractable(const LevelLayer& layer, const LevelObject& object) {
+  const auto* data = dynamic_cast<const InteractableObjectData*>(&object);
+  if (!data) return nullptr;
+  InteractableObject* interactable = InteractableObject::create(*data, false);
+  if (!interactable) return nullptr;
+  interactable->setRotation(kUprightTilt);
+  interactable->setMapLayerAndOrder(drawLayerForZ(layer.zOrder), kSceneryPriority);
+  interactable->setTilePosition(data->tileColumn, data->tileRow);
+  BaseVisualComponent* visual = interactable->getVisualComponent();
+  if (visual && visual->getNode() && !layer.shader.empty()) {
+    if (gx::GxGLProgram* program = getLevelShaderProgram(layer.shader)) visual->getNode()->setShaderProgram(program);
+  }
+  addMapObject(interactable, static_cast<float>(data->x), static_cast<float>(data->y), static_cast<float>(data->height));
+  return interactable;
 }
 
 void HexMap::placeScenery(LevelObjectPlacements& placements, const std::vector<MapObject*>& interactables) {

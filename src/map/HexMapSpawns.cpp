@@ -4,23 +4,37 @@
 #include <map>
 #include <numeric>
 
+#include "abilities/AbilityProgress.h"
+#include "actions/GxActionComposition.h"
+#include "actions/GxActionEase.h"
 #include "base/GxArray.h"
 #include "base/GxLog.h"
+#include "battle/scripting/InteractableObject.h"
 #include "core/Blackboard.h"
+#include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "core/PathFinder.h"
 #include "core/Player.h"
+#include "core/PotionLoot.h"
 #include "core/RandomGenerator.h"
+#include "data/InventoryMessage.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
+#include "data/LevelLayer.h"
+#include "data/PlayerProfile.h"
 #include "data/UnitData.h"
+#include "map/Chaser.h"
 #include "map/HexGeometry.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
 #include "map/MapRandom.h"
 #include "map/MapServices.h"
+#include "solvane/gx/LambdaAction.h"
+#include "units/BaseVisualComponent.h"
+#include "units/SummonListMessage.h"
 #include "units/Unit.h"
+#include "units/UnitFactory.h"
 #include "units/UnitMapRepresentation.h"
 
 namespace vorrak {
@@ -33,6 +47,20 @@ constexpr int kDropSearchDistance = 4;
 /// The path finder's flag that lets non-blocking occupants be passed.
 constexpr int kDropSearchFlags = 0x8;
 constexpr int kNearHumanBonus = 5;
+/// A tile the active player sees now.
+constexpr int kTileSeen = 2;
+/// The bonus that gives slain enemies a second gold drop.
+constexpr int kSecondDropBonus = 11;
+constexpr int kPotionPickOrder = 1;
+constexpr int kGoldPickOrder = 2;
+constexpr int kLootPriority = 1;
+/// Loot flies over the units, then lies on the ground.
+constexpr int kLootFlightLayer = 9;
+constexpr int kLootLayer = 7;
+constexpr float kFlightShortening = 0.2f;
+constexpr float kPlainFlight = 0.25f;
+
+Player* activePlayer() { return dynamic_cast<Player*>(Utility::getBlackboard()->getObject(kKeyActivePlayer)); }
 
 bool nextToHumanUnit(HexTile* tile) {
   for (HexTile* neighbour : tile->getNeighbours()) {
@@ -245,22 +273,151 @@ Unit* HexMap::spawnUnitNear(int definitionIndex, const std::string& faction, con
   if (definitionIndex < 0 || definitionIndex >= static_cast<int>(definitions.size())) return nullptr;
   HexTile* anchor = findSpawnAnchor(definitions[static_cast<size_t>(definitionIndex)].footprint, tile);
   if (!anchor) return nullptr;
-  return nullptr;
+  Unit* unit = UnitFactory::getInstance()->spawnUnit(Unit::nextUnitId(), definitionIndex, unitName, faction,
+                                                     anchor->getTileX(), anchor->getTileY(), -1, "", kLifeAlive);
+  if (!unit) return nullptr;
+  unit->setHiddenByFog(anchor->getVisibilityState(activePlayer()) != kTileSeen, 0);
+  return unit;
 }
 
-MapObject* HexMap::createLevelInteractable(const LevelLayer& layer, const LevelObject& object) { return nullptr; }
+InteractableObject* HexMap::createLootObject(int amount, Currency currency) {
+  if (currency == kCurrencyAny) currency = m_lootKindChooser();
+  InteractableObject* object = nullptr;
+  switch (currency) {
+    case kCurrencyHealthPotion:
+      object = createPotionObject(1);
+      if (object) object->setClickOrder(kPotionPickOrder);
+      break;
+    case kCurrencyManaPotion:
+      object = createPotionObject(2);
+      if (object) object->setClickOrder(kPotionPickOrder);
+      break;
+    case kCurrencyGold:
+      object = createGoldDropObject(amount);
+      if (object) object->setClickOrder(kGoldPickOrder);
+      break;
+    default:
+      return nullptr;
+  }
+  if (object) object->setLootKind(currency);
+  return object;
+}
+
+InteractableObject* HexMap::placeLootObject(const Coordinate& tile, InteractableObject* object, bool flag) {
+  if (!object) return nullptr;
+  const CustomValuesMessage<InteractableObject*, bool> created(kMsgInteractableCreated, object, flag);
+  GameEventDispatcher::getInstance()->dispatch(&created);
+  object->setTilePosition(tile);
+  const gx::GxPoint position = getObjectPosition(tile.x, tile.y, object);
+  addMapObject(object, position.x, position.y, 0);
+  return object;
+}
+
+void HexMap::spawnLootNearPosition(const Coordinate& tile, Currency currency, int amount) {
+  HexTile* origin = getTile(tile);
+  HexTile* target = calculateDropSpawnTile(tile);
+  if (!origin || !target) {
+    const InventoryMessage granted(kMsgItemGained, nullptr, nullptr, currency, static_cast<uint64_t>(std::max(amount, 0)));
+    GameEventDispatcher::getInstance()->dispatch(&granted);
+    return;
+  }
+  InteractableObject* object =
+      placeLootObject(target->getTilePosition(), createLootObject(amount, currency), currency == kCurrencyAny);
+  if (!object) return;
+  object->setMapLayerAndOrder(kLootFlightLayer, kLootPriority);
+  reorderMapObject(object);
+  BaseVisualComponent* visual = object->getVisualComponent();
+  const float flight =
+      visual ? std::max(visual->getAnimationDuration("appear") - kFlightShortening, 0.0f) : kPlainFlight;
+  const gx::GxPoint from = getObjectPosition(origin->getTileX(), origin->getTileY(), object);
+  const gx::GxPoint to = object->getMapPosition();
+  auto* fly = GxActionIntervalLambdaT<InteractableObject>::create(
+      [this, from, to](InteractableObject* loot, float t) {
+        loot->setMapPoint(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, 0);
+        reorderMapObject(loot);
+      },
+      flight);
+  auto* land = solvane::LambdaAction::create([this, object] {
+    object->setMapLayer(kLootLayer);
+    reorderMapObject(object);
+  });
+  object->runAction(gx::GxSequence::createWithTwoActions(gx::GxEaseSineIn::create(fly), land));
+}
 
 void HexMap::announceInteractables(const std::vector<MapObject*>& interactables, bool newGame) {
-  GameEventDispatcher::getInstance()->post(
-      new CustomValueMessage<InteractableObject*>(kMsgInteractableConditionCheck, nullptr));
+  GameEventDispatcher* bus = GameEventDispatcher::getInstance();
+  for (MapObject* object : interactables) {
+    const CustomValuesMessage<InteractableObject*, bool> created(kMsgInteractableCreated,
+                                                                dynamic_cast<InteractableObject*>(object), newGame);
+    bus->dispatch(&created);
+  }
+  bus->post(new CustomValueMessage<InteractableObject*>(kMsgInteractableConditionCheck, nullptr));
 }
 
-void HexMap::handleSpawnEvent(const Message& message) {}
+void HexMap::handleSpawnEvent(const Message& message) {
+  switch (message.getType()) {
+    case kMsgUnsent68:
+      if (const auto* spawn = dynamic_cast<const Custom3ValuesMessage<int, int, Coordinate>*>(&message)) {
+        if (Unit* unit = spawnUnitNear(spawn->getValue1(), "", "", spawn->getValue3())) {
+          unit->autoLevel(spawn->getValue2(), 0, false);
+          if (!unit->isHiddenByFog()) unit->showOnMap(2);
+        }
+      }
+      break;
+    case kMsgSummonUnits.value:
+      if (const auto* summon = messageAs(message, kMsgSummonUnits)) summonUnits(*summon);
+      break;
+    case kMsgGoldGainedOutsideBattle:
+      if (const auto* loot = dynamic_cast<const Custom3ValuesMessage<InteractableObject*, int, int>*>(&message)) {
+        if (InteractableObject* object = loot->getValue1())
+          spawnLootNearPosition(object->getTilePosition(), static_cast<Currency>(loot->getValue2()), loot->getValue3());
+      }
+      break;
+    default:
+      break;
+  }
+}
 
-void HexMap::dropLoot(Unit* unit) {}
+void HexMap::summonUnits(const SummonListMessage& summon) {
+  const UnitSpawnList* list = summon.getSpawnList();
+  if (!list) return;
+  Unit* summoner = summon.getSummoner();
+  const int abilityLevel = 4 * summon.getAbility().getLevel();
+  const int level = summoner ? std::min(summoner->getCharacterLevel(), abilityLevel) : abilityLevel;
+  const int flags = summon.getValue();
+  const int lifetime = summon.getFormulaValue();
+  spawnFromList(*list, summon.getTile(), "", summon.getName(), 0,
+                [summoner, level, flags, lifetime](const UnitSpawnList& spawned, Unit* unit) {
+                  unit->autoLevel(level, 0, true);
+                  if (!unit->isHiddenByFog()) unit->showOnMap(spawned.value1);
+                  unit->setSummoner(summoner, flags);
+                  unit->setLifetime(lifetime);
+                });
+}
 
-bool HexMap::isInteractableObject(MapObject* object) { return false; }
+void HexMap::dropLoot(Unit* unit) {
+  const int first = unit->rollGoldDrop();
+  const int second = PlayerProfile::getInstance()->hasBonus(kSecondDropBonus) ? unit->rollGoldDrop() : 0;
+  const Currency currency = m_lootKindChooser();
+  if (first + second <= 0) return;
+  const Coordinate tile = unit->getTilePosition();
+  InteractableObject* loot =
+      placeLootObject(tile, createLootObject(std::max(first, second), currency), currency == kCurrencyAny);
+  if (loot) {
+    if (MapObject* representation = unit->getMapRepresentation()) {
+      loot->setMapLayerAndOrder(representation->getMapLayer(), kLootPriority);
+      loot->setZOrder(representation->getZOrder());
+      reorderMapObject(loot);
+    }
+  }
+  if (first > 0 && second > 0) spawnLootNearPosition(tile, currency, std::min(first, second));
+}
 
-int HexMap::lootKindOf(MapObject* object) { return -1; }
+bool HexMap::isInteractableObject(MapObject* object) { return dynamic_cast<InteractableObject*>(object) != nullptr; }
+
+int HexMap::lootKindOf(MapObject* object) {
+  auto* interactable = dynamic_cast<InteractableObject*>(object);
+  return interactable ? interactable->getLootKind() : InteractableObject::kNoLoot;
+}
 
 }  // namespace vorrak
