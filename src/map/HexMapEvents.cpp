@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <set>
 
+#include "abilities/AbilityMessages.h"
 #include "base/GxArray.h"
 #include "base/GxPointExtension.h"
 #include "core/Blackboard.h"
 #include "core/CalculateSightRange.h"
 #include "core/Context.h"
-#include "core/CoordinateMessages.h"
 #include "core/FlagHandler.h"
 #include "core/FlagMessage.h"
 #include "core/GameEventDispatcher.h"

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "GxDirector.h"
+#include "abilities/AbilityMessages.h"
 #include "actions/GxActionComposition.h"
 #include "base/GxLog.h"
 #include "battle/Statement.h"
-#include "core/CoordinateMessages.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MapObject.h"
 #include "core/MessageTypes.h"
