@@ -57,8 +57,7 @@ struct Battle {
       map->addMapObject(object, at.x, at.y, 0);
       object->release();
     }
-    control = vorrak::MapControlComponent::create(map, 0, nullptr);
-    map->addComponent(control);
+    control = map->getMapControlComponent();
     map->setPosition(map->getCenteringPosition(gx::GxPoint(corner.x / 2, corner.y / 2), 1));
     gx::GxAutoreleasePoolStack::sharedStack()->pop();
   }

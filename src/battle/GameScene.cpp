@@ -42,10 +42,10 @@
 #include "hud/TileSelectionNode.h"
 #include "input/GxKeypadDispatcher.h"
 #include "input/GxTouchDispatcher.h"
+#include "map/BattleMapServices.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
 #include "map/PlayerTouchInputComponent.h"
-#include "map/RangeOverlayMakers.h"
 #include "map/TouchTimer.h"
 #include "scheduling/GxScheduler.h"
 #include "services/GameAnalytics.h"
@@ -230,14 +230,15 @@ void GameScene::buildMap(const BattleLoadInfo& info, bool newGame) {
   if (gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(kSelectionRingFrame)) {
     installTileSelectionMakers();
   }
-  installRangeOverlayMakers();
+  // The real fog, weather, way-cost markers, auras and range overlays of a battle.
+  BattleMapServices::installForBattle();
   m_map = HexMap::create(this, m_levelData.get(), const_cast<ThemeData*>(info.theme), {}, Utility::getBlackboard(),
                          newGame, &m_flags);
   if (!m_map) return;
   m_map->retain();
   m_map->getContext()->setParent(Utility::getBlackboard());
   m_map->setScale(kMapScale);
-  m_map->addComponent(AbilityProcHandlerComponent::create(m_map));
+  if (!AbilityProcHandlerComponent::getFrom(m_map)) m_map->addComponent(AbilityProcHandlerComponent::create(m_map));
   addChild(m_map);
 }
 
@@ -321,8 +322,9 @@ Coordinate GameScene::findFreeTileNear(const Coordinate& start) const {
   return start;
 }
 
-// The map spawns its start pools once it builds from the level itself.
-void GameScene::spawnStartPools(const BattleLoadInfo& info) {}
+void GameScene::spawnStartPools(const BattleLoadInfo& info) {
+  if (m_map) m_map->spawnPoolsWithTags(info.contentTags, getMapDifficultyLevel());
+}
 
 // The map spawns lists once it places units itself.
 void GameScene::spawnList(const UnitSpawnList* list, HexTile* tile) {}

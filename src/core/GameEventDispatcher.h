@@ -1,6 +1,7 @@
 #ifndef VORRAK_CORE_GAMEEVENTDISPATCHER_H
 #define VORRAK_CORE_GAMEEVENTDISPATCHER_H
 
+#include <cstddef>
 #include <deque>
 #include <map>
 #include <vector>
@@ -45,6 +46,8 @@ class GameEventDispatcher : public gx::GxObject {
   void post(const Message* message);
   /// Delivers the oldest posted message, at most one per call (one per frame), unless held.
   void update(float delta) override;
+  /// Posted messages not delivered yet.
+  size_t getPostedCount() const { return m_postQueue.size(); }
 
   /// While held (holds are counted), posted messages wait in their queue; dispatch goes on.
   /// The computer player holds the bus while its planner reads the battle on the worker thread,

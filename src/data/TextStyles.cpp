@@ -90,7 +90,8 @@ solvane::BitmapFont* getNumberFont() {
   if (font) return font.get();
   gx::GxTexture2D* texture = loadTextureByBaseName(kNumberFontSheet, 0);
   solvane::BitmapFont* created = solvane::BitmapFont::create(kNumberFontSheet, texture);
-  if (!created) return nullptr;
+  // A font whose sheet could not be read has no glyphs: not kept, so a later call tries again.
+  if (!created || !created->getTexture()) return nullptr;
   created->setGlyphName('%', "percentage");
   created->setBaselineOffset(2);
   created->setDefaultWhitespaceAdvance(6);

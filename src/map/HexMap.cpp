@@ -1,19 +1,26 @@
 #include "map/HexMap.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "actions/GxActionAppearance.h"
+#include "animation/GxAnimationCache.h"
 #include "base/GxArray.h"
 #include "base/GxLog.h"
 #include "core/Blackboard.h"
 #include "core/Context.h"
 #include "core/DataChunk.h"
+#include "core/GameEventDispatcher.h"
 #include "core/Player.h"
 #include "data/LevelData.h"
+#include "data/ResourceManager.h"
 #include "data/WorldData.h"
 #include "labels/GxLabelProtocol.h"
+#include "map/HexMapMusicComponent.h"
 #include "map/HexTile.h"
 #include "map/MapOverlays.h"
+#include "shaders/GxGLProgram.h"
+#include "sound/AmbientSoundComponent.h"
 #include "units/Unit.h"
 #include "units/UnitFactory.h"
 #include "units/UnitServices.h"
@@ -42,64 +49,29 @@ void fadeIn(MapObject* overlay, float duration) {
 
 }  // namespace
 
-HexMap* HexMap::create(GameScene* scene, LevelData* level, ThemeData* theme, const std::vector<std::string>& conditions,
-                       Context* blackboard, bool newGame, FlagHandler* flags) {
-  HexMap* map = new HexMap(scene);
-  if (!map->init(level, theme, conditions, blackboard, newGame, flags)) {
-    delete map;
-    return nullptr;
-  }
-  return gx::gxAutorelease(map);
-}
-
 HexMap::HexMap(GameScene* scene) : m_scene(scene) {}
 
 HexMap::~HexMap() {
+  GameEventDispatcher::getInstance()->removeReceiver(this);
   // The components go while the map is still whole: the casting input takes itself off it.
   GameObject::teardown();
   for (auto& entry : m_wayCostIndicators) entry.second->release();
   GX_SAFE_RELEASE(m_wayCostLabel);
   GX_SAFE_RELEASE(m_wayCostLabelHolder);
+  GX_SAFE_RELEASE(m_animationCache);
+  for (auto& entry : m_shaderPrograms) GX_SAFE_RELEASE(entry.second);
+  GX_SAFE_RELEASE(m_fogLayer);
+  if (m_ambientSound) m_ambientSound->stopAll();
+  GX_SAFE_RELEASE(m_ambientSound);
+  if (m_music) m_music->stopAllNow();
+  GX_SAFE_RELEASE(m_music);
+  GX_SAFE_RELEASE(m_mapEffect);
+  for (MapObject* marker : m_markers) marker->release();
   if (s_current == this) s_current = nullptr;
   releaseRangeOverlays();
   for (gx::GxNode* batch : m_backgroundBatches) batch->release();
   for (gx::GxNode* batch : m_foregroundBatches) batch->release();
   GX_SAFE_RELEASE(m_weatherOverlay);
-}
-
-bool HexMap::init(LevelData* level, ThemeData* theme, const std::vector<std::string>& conditions, Context* blackboard,
-                  bool newGame, FlagHandler* flags) {
-  if (!GameObject::init(blackboard)) return false;
-  s_current = this;
-  m_theme = theme;
-  m_level = level;
-  m_flagHandler = flags;
-  m_viewArea = calculateViewArea();
-  if (level) {
-    const LevelRect tileSize = level->getTileSize();
-    m_geometry = HexGeometry::fromTileSize(tileSize.width, tileSize.height);
-  }
-  buildTiles();
-  return true;
-}
-
-void HexMap::buildTiles() {
-  const int width = getWidth();
-  const int height = getHeight();
-  if (width <= 0 || height <= 0) return;
-  m_tiles.assign(static_cast<size_t>(width) * static_cast<size_t>(height), nullptr);
-  const size_t cells = m_tiles.size();
-  const bool hasGrid = m_level->tileGrid.size() >= cells;
-  const bool hasTags = m_level->markerGrid.size() >= cells;
-  for (int y = height - 1; y >= 0; --y) {
-    for (int x = 0; x < width; ++x) {
-      HexTile* tile = HexTile::create(hasGrid ? m_level->getTileType(x, y) : 0, x, y, m_geometry.tileWidth,
-                                      m_geometry.tileHeight);
-      if (!tile) continue;
-      tile->setLevelTag(hasTags ? m_level->getMarker(x, y) : -1);
-      setTile(tile, x, y);
-    }
-  }
 }
 
 HexTile* HexMap::getTile(int x, int y) const {
@@ -201,10 +173,23 @@ void HexMap::removeChild(gx::GxNode* child, bool cleanup) {
 }
 
 void HexMap::cleanup() {
+  // The draw list owns the tiles: a cleaned-up map has no grid left to answer messages with.
+  GameEventDispatcher* bus = GameEventDispatcher::getInstance();
+  bus->removeReceiver(this);
+  if (m_ambientSound) {
+    m_ambientSound->stopAll();
+    bus->removeReceiver(m_ambientSound);
+  }
+  if (m_music) {
+    m_music->stopAllNow();
+    bus->removeReceiver(m_music);
+  }
   gx::GxNode::cleanup();
   m_drawList.clear();
+  std::fill(m_tiles.begin(), m_tiles.end(), nullptr);
   // The battle ends with its map: the factory lets go of the units it built for it.
   UnitFactory::getInstance()->releaseBattleUnits(this);
+  if (s_current == this) s_current = nullptr;
 }
 
 void HexMap::occupyTiles(Unit* unit) {
@@ -255,9 +240,9 @@ void HexMap::showRangeBorders(gx::GxArray* groups) {
     if (!group || group->count() == 0) continue;
     const int colour = i + 1 == count ? kLastRangeColour : kRangeColour;
     const bool first = i == 0;
-    MapObject* background =
-        overlays.createRangeBackground ? overlays.createRangeBackground(group, collected, colour, kRangeBackgroundMode)
-                                       : nullptr;
+    MapObject* background = overlays.createRangeBackground
+                                ? overlays.createRangeBackground(group, collected, colour, kRangeBackgroundMode)
+                                : nullptr;
     if (background) {
       background->setMapLayerAndOrder(kRangeLayer, first ? 4 : 0);
       fadeIn(background, fadeTime);
@@ -302,7 +287,8 @@ void HexMap::showWayCostIndicator(int x, int y, const std::string& factionId, in
   if (!indicator) return;
   indicator->retain();
   if (indicator->getParent()) indicator->removeFromParentAndCleanup(false);
-  if (m_wayCostLabelHolder && m_wayCostLabelHolder->getParent()) m_wayCostLabelHolder->removeFromParentAndCleanup(false);
+  if (m_wayCostLabelHolder && m_wayCostLabelHolder->getParent())
+    m_wayCostLabelHolder->removeFromParentAndCleanup(false);
   addMapObjectAt(x, y, indicator);
   indicator->setScale(kWayCostScale);
   if (auto* label = dynamic_cast<gx::GxLabelProtocol*>(m_wayCostLabel)) {
@@ -357,9 +343,13 @@ Unit* HexMap::getActiveSelection() const {
   return context ? dynamic_cast<Unit*>(context->getObject(kKeyActiveSelection)) : nullptr;
 }
 
-void HexMap::setTheme(ThemeData* theme) {
-  if (theme == m_theme) return;
-  m_theme = theme;
+gx::GxGLProgram* HexMap::getLevelShaderProgram(const std::string& name) {
+  const auto found = m_shaderPrograms.find(name);
+  if (found != m_shaderPrograms.end()) return found->second;
+  gx::GxGLProgram* program = ResourceManager::getInstance()->getShaderProgram(name);
+  GX_SAFE_RETAIN(program);
+  m_shaderPrograms[name] = program;
+  return program;
 }
 
 std::string HexMap::getUnitShaderName() const {

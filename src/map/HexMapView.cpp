@@ -237,18 +237,15 @@ void HexMap::pauseAll(gx::GxNode* node) { applyToTree(node, &gx::GxNode::pauseSc
 
 void HexMap::resumeAll(gx::GxNode* node) { applyToTree(node, &gx::GxNode::resumeSchedulerAndActions); }
 
-void HexMap::update(float dt) {
-  gx::GxNode::update(dt);
-  updateCamera(dt);
-}
-
-void HexMap::updateCamera(float dt) {
+bool HexMap::updateCamera(float dt) {
   if (m_chaseCam.getTarget()) m_chaseCam.update(dt);
   updateZoom(dt);
   gx::GxPoint position = getPosition();
   clampPosition(position, getScale());
   setPosition(position);
-  if (m_viewDirty) updateVisibleArea();
+  if (!m_viewDirty) return false;
+  updateVisibleArea();
+  return true;
 }
 
 void HexMap::addBackgroundBatch(gx::GxNode* batch) {

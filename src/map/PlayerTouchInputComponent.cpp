@@ -92,7 +92,9 @@ bool PlayerTouchInputComponent::init(GameObject* owner, int id, const char* name
 void PlayerTouchInputComponent::enable() {
   if (isEnabled()) return;
   gx::GxDirector* director = gx::GxDirector::sharedDirector();
-  director->getTouchDispatcher()->addStandardDelegate(this, getTouchPriority());
+  // A director without a view (headless logic) has no touch dispatcher to join.
+  if (gx::GxTouchDispatcher* touches = director->getTouchDispatcher())
+    touches->addStandardDelegate(this, getTouchPriority());
   director->getScheduler()->scheduleUpdateForTarget(this, 0, false);
   Component::enable();
 }
@@ -100,7 +102,7 @@ void PlayerTouchInputComponent::enable() {
 void PlayerTouchInputComponent::disable() {
   if (!isEnabled()) return;
   gx::GxDirector* director = gx::GxDirector::sharedDirector();
-  director->getTouchDispatcher()->removeDelegate(this);
+  if (gx::GxTouchDispatcher* touches = director->getTouchDispatcher()) touches->removeDelegate(this);
   director->getScheduler()->unscheduleUpdateForTarget(this);
   Component::disable();
 }

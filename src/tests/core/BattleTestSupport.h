@@ -12,6 +12,7 @@
 #include "core/ChunkTypes.h"
 #include "core/Context.h"
 #include "core/DataChunk.h"
+#include "core/GameEventDispatcher.h"
 #include "core/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "core/PlayerServices.h"
@@ -132,6 +133,10 @@ class BattleTest : public ProfileTest {
     level.tileGrid = types.empty() ? std::vector<int32_t>(static_cast<size_t>(width * height), 0) : types;
     map = HexMap::create(nullptr, &level, nullptr, {}, Utility::getBlackboard(), true, flags);
     GX_SAFE_RETAIN(map);
+    // The map's first frame delivers the condition check it posted.
+    GameEventDispatcher::getInstance()->update(0);
+    // Unturned, so that map points are GL points; tests of the tilt turn it again.
+    if (map) map->setRotation(0);
     if (map && runningMap) map->onEnter();
     return map;
   }

@@ -89,6 +89,8 @@ class CoreTest : public gxtest::GxEngineTest {
   void SetUp() override {
     GxEngineTest::SetUp();
     bus = GameEventDispatcher::getInstance();
+    // What an earlier test posted (a map's condition check) is delivered before this one listens.
+    while (bus->getPostedCount() > 0) bus->update(0);
   }
 
   GameEventDispatcher* bus = nullptr;

@@ -54,6 +54,10 @@ class HudBarTest : public UnitPanelTest {
     GX_SAFE_RELEASE_NULL(map);
     map = HexMap::create(nullptr, &level, nullptr, {}, Utility::getBlackboard(), true, &flags);
     map->retain();
+    // The map's first frame delivers the condition check it posted; what earlier tests left
+    // queued goes first.
+    GameEventDispatcher* queue = GameEventDispatcher::getInstance();
+    for (int i = 0; i < 64 && queue->getPostedCount() > 0; ++i) queue->update(0);
     LevelStores& stores = levelStores();
     stores.abilities = std::vector<AbilityData>(4);
     defineAbility(0, "frost", "icon_frost", {{1, "1"}, {2, "4"}}, "3");

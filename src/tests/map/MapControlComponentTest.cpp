@@ -37,8 +37,7 @@ class MapControlTest : public MapInputTest {
   void build(int width, int height) {
     makeMap(width, height);
     lightAllTiles();
-    control = MapControlComponent::create(map, 0, nullptr);
-    map->addComponent(control);
+    control = map->getMapControlComponent();
     map->setTargeting(&targeting);
   }
   /// A unit on the tile whose figure reaches 40 points to either side and 32 above its centre.

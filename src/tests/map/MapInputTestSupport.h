@@ -149,6 +149,8 @@ class MapInputTest : public MapTest {
     // Touch points reach GL coordinates through the 2D projection, as on screen.
     director->setProjection(gx::kGxDirectorProjection2D);
     MapInputServices::install(&inputServices);
+    // As the battle scene's set-up: a block an earlier map's input left is gone.
+    MapInputServices::get().resetInputBlock();
     BaseInputComponent::resetTouchState();
   }
   void TearDown() override {

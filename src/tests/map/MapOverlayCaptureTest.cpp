@@ -53,6 +53,7 @@ TEST_F(MapOverlayCaptureTest, FogDarkensWhatIsNotSeenAndTheBorderLinesTheRange) 
   map = HexMap::create(nullptr, &level, nullptr, {}, Utility::getBlackboard(), true, nullptr);
   ASSERT_NE(map, nullptr);
   map->retain();
+  map->setRotation(0);  // unturned: map points are the capture's points
   map->setPosition(gx::GxPoint(kMapX, kMapY));
 
   FogOfWarLayer* fog = FogOfWarLayer::create(map, {90, 90, 110, 220}, {0, 0, 0, 255});

@@ -62,6 +62,7 @@ class UnitEffectCaptureTest : public gxtest::GxHeadlessTest {
     map = HexMap::create(nullptr, &level, nullptr, {}, Utility::getBlackboard(), true, nullptr);
     ASSERT_NE(map, nullptr);
     map->retain();
+    map->setRotation(0);  // unturned: map points are the capture's points
     map->setPosition(gx::GxPoint(kMapX, kMapY));
     gx::GxTexture2D* particles = loadTextureByBaseName("gfx/effects/particles", 0);
     ASSERT_NE(particles, nullptr);

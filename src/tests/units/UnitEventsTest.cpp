@@ -71,7 +71,8 @@ TEST_F(UnitEventsTest, TheTurnCycleRefreshesDropsMovementAndCountsCooldownsDown)
   send(Message(kMsgQueuedUnitsHandling, 1));
   send(PlayerMessage(kMsgTurnEnded, 0, 0, human));
   EXPECT_EQ(unit->getResource(5), 0);
-  EXPECT_EQ(tasks, (Log{"task 6 0 0", "task 30 0 0", "task 90 0 0"}));
+  // Deselected by its own turn end and by the map's.
+  EXPECT_EQ(tasks, (Log{"task 6 0 0", "task 30 0 0", "task 30 0 0", "task 90 0 0"}));
 
   send(PlayerMessage(kMsgTurnStartPassEnd, 1, 0, human));  // value 1: nothing
   EXPECT_EQ(unit->getAP(), 0);

@@ -10,6 +10,7 @@
 #include "actions/GxActionInterval.h"
 #include "base/GxAutoreleasePool.h"
 #include "core/Blackboard.h"
+#include "core/GameEventDispatcher.h"
 #include "core/PlayerServices.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
@@ -101,6 +102,10 @@ class UnitPanelTest : public UiTest {
     level.tileGrid.assign(60, 0);
     map = HexMap::create(nullptr, &level, nullptr, {}, Utility::getBlackboard(), true, nullptr);
     map->retain();
+    // The map's first frame delivers the condition check it posted; what earlier tests left
+    // queued goes first.
+    GameEventDispatcher* queue = GameEventDispatcher::getInstance();
+    for (int i = 0; i < 64 && queue->getPostedCount() > 0; ++i) queue->update(0);
   }
   void TearDown() override {
     for (Unit* unit : m_units) {

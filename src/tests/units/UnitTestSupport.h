@@ -359,6 +359,10 @@ class UnitTest : public ProfileTest {
     levelStores().tileTypes.resize(1);
     map = HexMap::create(nullptr, &level, nullptr, {}, Utility::getBlackboard(), true, flags);
     GX_SAFE_RETAIN(map);
+    // Unturned, so that map points are GL points.
+    if (map) map->setRotation(0);
+    // The map's first frame delivers the condition check it posted.
+    GameEventDispatcher::getInstance()->update(0);
     return map;
   }
 

@@ -52,6 +52,12 @@ GxAnimationCache* GxAnimationCache::sharedAnimationCache() {
 
 void GxAnimationCache::purgeSharedAnimationCache() { GX_SAFE_RELEASE_NULL(s_sharedAnimationCache); }
 
+GxAnimationCache* GxAnimationCache::create() {
+  auto* cache = new GxAnimationCache();
+  cache->m_animations = new GxDictionary();
+  return gxAutorelease(cache);
+}
+
 void GxAnimationCache::addAnimation(GxAnimation* animation, const char* name) {
   if (!animation || !name) return;
   m_animations->setObject(animation, name);

@@ -15,6 +15,8 @@ class GxAnimationCache : public GxObject {
 
   static GxAnimationCache* sharedAnimationCache();
   static void purgeSharedAnimationCache();
+  /// An empty cache of its own, autoreleased: a scene's animations apart from the shared ones.
+  static GxAnimationCache* create();
 
   /// Replaces an animation of that name.
   void addAnimation(GxAnimation* animation, const char* name);
