@@ -9,10 +9,6 @@ class InteractableObject;
 /// 4); autoreleased. Null for any other kind or when the object cannot be made.
 InteractableObject* createPotionObject(int kind);
 
-/// The interactable object of a gold drop of `amount` (loot kind 1), its skin by the amount;
-/// autoreleased, null when it cannot be made.
-InteractableObject* createGoldDropObject(int amount);
-
 }  // namespace vorrak
 
 #endif

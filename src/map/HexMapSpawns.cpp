@@ -293,7 +293,7 @@ InteractableObject* HexMap::createLootObject(int amount, Currency currency) {
       if (object) object->setClickOrder(kPotionPickOrder);
       break;
     case kCurrencyGold:
-      object = createGoldDropObject(amount);
+      object = createGoldDropData(static_cast<float>(amount));
       if (object) object->setClickOrder(kGoldPickOrder);
       break;
     default:
