@@ -43,6 +43,7 @@
 #include "input/GxKeypadDispatcher.h"
 #include "input/GxTouchDispatcher.h"
 #include "map/BattleMapServices.h"
+#include "map/MapServices.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
 #include "map/PlayerTouchInputComponent.h"
@@ -107,6 +108,8 @@ GameScene::~GameScene() {
   if (m_map) {
     // Queued procs hold their casters, which may hold the map.
     if (AbilityProcHandlerComponent* procs = AbilityProcHandlerComponent::getFrom(m_map)) procs->dispose();
+    // The battle's map makers go with the battle.
+    MapServices::install(nullptr);
     m_map->removeAllChildrenWithCleanup(true);
     GameEventDispatcher::getInstance()->removeReceiver(m_map);
     GX_SAFE_RELEASE_NULL(m_map);

@@ -127,6 +127,7 @@ TEST_F(InteractableObjectTest, TheRewardComesOnceAndUsesUpTheTapAndWalkActivatio
 TEST_F(InteractableObjectTest, DisappearingWaitsForTheLongerOfItsOwnAnimationAndARunningLootAnimation) {
   runningMap = true;
   makeMap(6, 6);
+  takeHeard();  // the built map's condition check
   struct Case {
     double lootStartedAgo;  ///< seconds; negative: no loot animation
     double leavesAfter;     ///< the crate's "disappear" lasts 0.5 s, the loot's 0.6 s
@@ -152,6 +153,7 @@ TEST_F(InteractableObjectTest, DisappearingWaitsForTheLongerOfItsOwnAnimationAnd
 
 TEST_F(InteractableObjectTest, RemovingTakesTheObjectOffAtOnceAndFreesItsActorId) {
   makeMap(4, 4);
+  takeHeard();  // the built map's condition check
   InteractableObject* object = crate(3, 2, 0);
   ActorObject::registerActor(object);
   const int id = object->getActorId();
