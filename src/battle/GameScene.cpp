@@ -108,8 +108,6 @@ GameScene::~GameScene() {
   if (m_map) {
     // Queued procs hold their casters, which may hold the map.
     if (AbilityProcHandlerComponent* procs = AbilityProcHandlerComponent::getFrom(m_map)) procs->dispose();
-    // The battle's map makers go with the battle.
-    MapServices::install(nullptr);
     m_map->removeAllChildrenWithCleanup(true);
     GameEventDispatcher::getInstance()->removeReceiver(m_map);
     GX_SAFE_RELEASE_NULL(m_map);
@@ -233,10 +231,12 @@ void GameScene::buildMap(const BattleLoadInfo& info, bool newGame) {
   if (gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(kSelectionRingFrame)) {
     installTileSelectionMakers();
   }
-  // The real fog, weather, way-cost markers, auras and range overlays of a battle.
+  // The real fog, weather, way-cost markers, auras and range overlays of a battle, for this
+  // map only: maps built later (tests, the world map) keep their own makers.
   BattleMapServices::installForBattle();
   m_map = HexMap::create(this, m_levelData.get(), const_cast<ThemeData*>(info.theme), {}, Utility::getBlackboard(),
                          newGame, &m_flags);
+  MapServices::install(nullptr);
   if (!m_map) return;
   m_map->retain();
   m_map->getContext()->setParent(Utility::getBlackboard());

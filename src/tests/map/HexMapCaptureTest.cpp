@@ -79,6 +79,8 @@ class HexMapCaptureTest : public gxtest::GxHeadlessTest {
     gx::GxFileUtilsLinux::setResourceRootOverride("");
   }
   void paintLevel() {
+    // Only the layers painted here, whatever the level's content holds.
+    level->layers.clear();
     auto ground = std::make_unique<TileLayer>();
     ground->zOrder = -2;
     ground->columns = level->getWidth();
