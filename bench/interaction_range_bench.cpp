@@ -37,14 +37,6 @@ namespace {
 
 constexpr int kSize = 40;
 
-class BenchPlayer : public vorrak::Player {
- public:
-  vorrak::DataChunk* save() override { return nullptr; }
-  bool isAi() const override { return false; }
-  bool isHuman() const override { return true; }
-  bool isNeutral() const override { return false; }
-};
-
 /// A soldier of the active player in the middle of a running 40 × 40 map, with 8 movement
 /// points and one action point that buys 8 more.
 struct Selection {
@@ -66,7 +58,7 @@ struct Selection {
       soldier.statFormulas[stat.first] = vorrak::AbilityFormula(stat.second);
     }
     map = gxbench::makeBenchMap(level, kSize);
-    player = new BenchPlayer();
+    player = new gxbench::BenchPlayer();
     vorrak::Utility::getBlackboard()->setObject(vorrak::kKeyActivePlayer, player);
     map->getContext()->setObject(vorrak::kKeyActivePlayer, player);
     unit = vorrak::Unit::create(false);
