@@ -2,11 +2,21 @@
 #define GX_BENCH_GXBENCHMAP_H
 
 #include "GxDirector.h"
+#include "core/Player.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
 #include "map/HexMap.h"
 
 namespace gxbench {
+
+/// A human player on this device, never saved.
+class BenchPlayer : public vorrak::Player {
+ public:
+  vorrak::DataChunk* save() override { return nullptr; }
+  bool isAi() const override { return false; }
+  bool isHuman() const override { return true; }
+  bool isNeutral() const override { return false; }
+};
 
 /// A retained battle map of size × size plain tiles, 64 × 20 points each, built from `level`,
 /// which must outlive it.

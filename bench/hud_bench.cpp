@@ -104,15 +104,6 @@ class Resources {
   bool m_ok = false;
 };
 
-/// The human player of the bench.
-class BenchPlayer : public vorrak::Player {
- public:
-  vorrak::DataChunk* save() override { return nullptr; }
-  bool isAi() const override { return false; }
-  bool isHuman() const override { return true; }
-  bool isNeutral() const override { return false; }
-};
-
 struct Battle {
   std::unique_ptr<Resources> resources = std::make_unique<Resources>();
   std::unique_ptr<gxbench::Engine> engine;
@@ -141,7 +132,7 @@ struct Battle {
     map = gxbench::makeBenchMap(level, 12);
     scene = gx::GxScene::create();
     scene->addChild(map);
-    player = new BenchPlayer();
+    player = new gxbench::BenchPlayer();
     for (int i = 0; i < kUnits; ++i) {
       vorrak::Unit* unit = vorrak::Unit::create(false);
       unit->retain();

@@ -66,14 +66,6 @@ std::unique_ptr<PanelEngine> startEngine(benchmark::State& state) {
   return engine;
 }
 
-class BenchPlayer : public vorrak::Player {
- public:
-  vorrak::DataChunk* save() override { return nullptr; }
-  bool isAi() const override { return false; }
-  bool isHuman() const override { return true; }
-  bool isNeutral() const override { return false; }
-};
-
 /// A unit bar of the active human player and two knights of it with three abilities each.
 struct Panel {
   std::unique_ptr<PanelEngine> engine;
@@ -105,7 +97,7 @@ struct Panel {
       knight.statFormulas[stat.first] = vorrak::AbilityFormula(stat.second);
     }
     map = gxbench::makeBenchMap(level, 8);
-    player = new BenchPlayer();
+    player = new gxbench::BenchPlayer();
     vorrak::Utility::getBlackboard()->setObject(vorrak::kKeyActivePlayer, player);
     for (int i = 0; i < 2; ++i) {
       vorrak::Unit* unit = vorrak::Unit::create(false);
