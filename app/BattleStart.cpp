@@ -41,11 +41,7 @@ void loadGameData() {
   InteractableObjectScriptManager::installRegisterHook();
   loadAnimationTable();
   NameTableSet nameTables;
-  LevelData::loadAnimationsFile(nameTables);
-  LevelData::loadTilesFile(nameTables);
-  LevelData::loadCommonFile(nameTables);
-  LevelData::loadLevelFile(nameTables);
-  LevelData::loadUnitsFile(nameTables);
+  LevelData::loadAllFiles(nameTables);
 }
 
 // What the battle's loading scene loads before the scene builds its map.
