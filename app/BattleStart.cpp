@@ -1,5 +1,6 @@
 #include "BattleStart.h"
 
+#include <memory>
 #include <sstream>
 
 #include "GxDirector.h"
@@ -7,7 +8,9 @@
 #include "battle/BattleSession.h"
 #include "battle/GameScene.h"
 #include "battle/TurnHandler.h"
+#include "battle/ai/AiCalculator.h"
 #include "battle/ai/AiPlayer.h"
+#include "battle/ai/WorkerThreadPool.h"
 #include "battle/scripting/InteractableObjectScriptManager.h"
 #include "core/Player.h"
 #include "data/LanguageParser.h"
@@ -52,6 +55,12 @@ void loadBattleSheets() {
   }
 }
 
+// Runs each planning step at once where it is asked for.
+class InPlaceExecutor : public TaskExecutor {
+ public:
+  void enqueue(Task task) override { task(); }
+};
+
 int aliveUnits(const Player* player) {
   int count = 0;
   for (const Unit* unit : player->getUnitList()) count += unit->isAlive() ? 1 : 0;
@@ -61,6 +70,10 @@ int aliveUnits(const Player* player) {
 }  // namespace
 
 BattleStart::~BattleStart() { GX_SAFE_RELEASE_NULL(m_session); }
+
+void BattleStart::planOnMainThread() {
+  AiCalculator::setExecutorFactory([] { return std::make_unique<InPlaceExecutor>(); });
+}
 
 bool BattleStart::start() {
   loadGameData();

@@ -19,6 +19,8 @@ class BattleStart {
   BattleStart(const BattleStart&) = delete;
   BattleStart& operator=(const BattleStart&) = delete;
 
+  /// The computer plans on the main thread, so a fixed-step run plays the same frame by frame.
+  static void planOnMainThread();
   /// False, with the reason in the log, when the battle could not be started.
   bool start();
   bool hasEnded() const;

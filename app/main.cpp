@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     battle = std::make_unique<vorrak::BattleStart>(std::move(launch));
+    // A worker thread's plan lands in whatever frame it is done; the fixed clock's runs repeat.
+    if (commandLine.fixedStep) vorrak::BattleStart::planOnMainThread();
   }
   if (!gx::GxGLSurface::openShared(commandLine.surfaceOptions())) return 1;
   gx::GxDirectorCaller* caller = gx::GxDirectorCaller::sharedDirectorCaller();
