@@ -47,12 +47,14 @@ AppDelegate::AppDelegate() { gx::GxTextureCache::sharedTextureCache()->setLoggin
 
 bool AppDelegate::applicationDidFinishLaunching() {
   SaveGames::migrateOldSaves();
-  zqutil::MoreGamesManager* moreGames = zqutil::MoreGamesManager::getInstance();
-  moreGames->setItemData(std::string("module.") + kMoreGamesModule, "moregames");
-  moreGames->addDelegate(this, "");
-  installMoreGamesScrollList();
-  moreGames->initialize();
-  moreGames->displayMoreGames("");
+  if (!m_firstScene) {
+    zqutil::MoreGamesManager* moreGames = zqutil::MoreGamesManager::getInstance();
+    moreGames->setItemData(std::string("module.") + kMoreGamesModule, "moregames");
+    moreGames->addDelegate(this, "");
+    installMoreGamesScrollList();
+    moreGames->initialize();
+    moreGames->displayMoreGames("");
+  }
 
   gx::GxDirector* director = gx::GxDirector::sharedDirector();
   gx::GxEGLView* view = gx::GxEGLView::sharedOpenGLView();
@@ -65,6 +67,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director->setDepthTest(false);
 
   logBuildInformation();
+  if (m_firstScene) {
+    m_firstSceneStarted = m_firstScene();
+    return m_firstSceneStarted;
+  }
   return true;
 }
 

@@ -32,6 +32,9 @@ class AppDelegate : public gx::GxApplication, public zqutil::MoreGamesDelegate {
 
   /// The gate opened: the more-games service goes, the splash scene runs.
   void onPlayButtonClicked(const std::string& moduleId) override;
+  /// Runs at the end of the launch instead of the gate and the splash scene (a battle started
+  /// from the command line); its false refuses the launch. Empty: the usual start.
+  void setFirstScene(std::function<bool()> start) { m_firstScene = std::move(start); }
 
   /// Seconds of the wall clock for the time away; tests replace it.
   void setWallClock(std::function<std::time_t()> clock) { m_wallClock = std::move(clock); }
@@ -47,6 +50,7 @@ class AppDelegate : public gx::GxApplication, public zqutil::MoreGamesDelegate {
   std::time_t m_backgroundTime = 0;
   bool m_showPauseOverlay = false;
   bool m_returnOwed = false;  ///< a message 99 was sent and its 100 is still due
+  std::function<bool()> m_firstScene;
   std::function<std::time_t()> m_wallClock = [] { return std::time(nullptr); };
 };
 

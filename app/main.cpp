@@ -2,11 +2,14 @@
 // game's application until the window closes or the frame count is reached, then releases
 // everything in order.
 #include <iostream>
+#include <memory>
 
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "BattleLaunch.h"
+#include "BattleStart.h"
 #include "CommandLine.h"
+#include "GxDirector.h"
 #include "base/GxAutoreleasePool.h"
 #include "data/LevelDatabase.h"
 #include "data/NotificationManager.h"
@@ -18,6 +21,7 @@
 #include "framework/services/moregames/platform/MoreGamesThread.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxGLSurface.h"
+#include "ui/DailyRewards.h"
 
 int main(int argc, char** argv) {
   vorrak::CommandLine commandLine;
@@ -25,6 +29,7 @@ int main(int argc, char** argv) {
   if (status >= 0) return status;
 
   if (!commandLine.resources.empty()) gx::GxFileUtilsLinux::setResourceRootOverride(commandLine.resources);
+  std::unique_ptr<vorrak::BattleStart> battle;
   if (!commandLine.battle.empty()) {
     // Refused before any window opens: an unknown level, variant or side count, or a damaged
     // level database.
@@ -32,9 +37,13 @@ int main(int argc, char** argv) {
     vorrak::BattleLaunch launch;
     std::string failure = vorrak::loadBattleDatabase(gx::GxFileUtilsLinux::findResourceRoot(), stores);
     if (failure.empty()) failure = vorrak::prepareBattleLaunch(commandLine, stores, launch);
-    if (failure.empty()) failure = "this build has no battle scene to start the battle in";
-    std::cerr << "vorrak: " << failure << "\n";
-    return 2;
+    if (!failure.empty()) {
+      std::cerr << "vorrak: " << failure << "\n";
+      return 2;
+    }
+    battle = std::make_unique<vorrak::BattleStart>(std::move(launch));
+    // A worker thread's plan lands in whatever frame it is done; the fixed clock's runs repeat.
+    if (commandLine.fixedStep) vorrak::BattleStart::planOnMainThread();
   }
   if (!gx::GxGLSurface::openShared(commandLine.surfaceOptions())) return 1;
   gx::GxDirectorCaller* caller = gx::GxDirectorCaller::sharedDirectorCaller();
@@ -43,14 +52,34 @@ int main(int argc, char** argv) {
   gx::GxApplication::setStartupFunc(&zqutil::Framework::startup);
 
   int result = 0;
+  std::string battleResult;
+  if (battle) {
+    caller->setFrameFunc([&] {
+      gx::GxDirector::sharedDirector()->mainLoop();
+      const bool ended = battle->hasEnded();
+      if (!commandLine.headless) {
+        // The result stays on screen until the window is closed.
+        if (ended) battle->showResultOnce();
+      } else if (battleResult.empty() && (ended || (commandLine.frames > 0 &&
+                                                     caller->framesRun() >= static_cast<unsigned>(commandLine.frames)))) {
+        // Taken while the battle still stands: the director is ended once the loop stops.
+        battleResult = battle->resultLine(caller->framesRun());
+        caller->requestQuit();
+      }
+    });
+  }
   {
     vorrak::AppDelegate application;
     vorrak::AppController controller(application);
     caller->setLifecycleListener(&controller);
+    if (battle) application.setFirstScene([&] { return battle->start(); });
     result = application.run();
+    battle.reset();
     zqplatform::MoreGamesThread::stopAll();
     application.purgeApplicationData();
     vorrak::NotificationManager::purgeInstance();
+    // Before the static notification listener list it leaves at exit.
+    vorrak::DailyRewards::purgeInstance();
     vorrak::ResourceManager::purgeInstance();
     // The framework's services (the more-games gate among them, which hears the application)
     // while everything they use still exists; then their backends' last work.
@@ -58,5 +87,6 @@ int main(int argc, char** argv) {
     zqplatform::MainDispatchQueue::drain();
   }
   gx::GxAutoreleasePoolStack::purgeSharedStack();
+  if (result == 0 && !battleResult.empty()) std::cout << battleResult << std::endl;
   return result;
 }

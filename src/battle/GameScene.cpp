@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "GxDirector.h"
+#include "abilities/AbilityCastingComponent.h"
 #include "abilities/AbilityProcHandlerComponent.h"
 #include "base/GxArray.h"
 #include "base/GxLog.h"
@@ -60,6 +61,8 @@ namespace vorrak {
 
 namespace {
 
+Player* (*s_computerPlayerMaker)() = nullptr;
+
 constexpr float kMapScale = 0.75f;
 constexpr int kDamageModifier = 100;
 constexpr int kGameSettingUp = 0;
@@ -108,6 +111,8 @@ GameScene::~GameScene() {
   if (m_map) {
     // Queued procs hold their casters, which may hold the map.
     if (AbilityProcHandlerComponent* procs = AbilityProcHandlerComponent::getFrom(m_map)) procs->dispose();
+    // The casting input holds the selected unit and the preview, which may hold the map.
+    if (AbilityCastingComponent* casting = m_map->getAbilityCastingComponent()) casting->dispose();
     m_map->removeAllChildrenWithCleanup(true);
     GameEventDispatcher::getInstance()->removeReceiver(m_map);
     GX_SAFE_RELEASE_NULL(m_map);
@@ -115,6 +120,8 @@ GameScene::~GameScene() {
   Utility::resetInputBlock();
   BaseInputComponent::resetTouchState();
 }
+
+void GameScene::setComputerPlayerMaker(Player* (*maker)()) { s_computerPlayerMaker = maker; }
 
 void GameScene::setSavegameSlot(int slot, int variant) {
   m_savegameSlot = slot;
@@ -242,6 +249,11 @@ void GameScene::buildMap(const BattleLoadInfo& info, bool newGame) {
   m_map->getContext()->setParent(Utility::getBlackboard());
   m_map->setScale(kMapScale);
   if (!AbilityProcHandlerComponent::getFrom(m_map)) m_map->addComponent(AbilityProcHandlerComponent::create(m_map));
+  // A person aims abilities on the map through it.
+  if (AbilityCastingComponent* casting = AbilityCastingComponent::create(m_map, 0, nullptr, 10, false, true)) {
+    m_map->addComponent(casting);
+    casting->enable();
+  }
   addChild(m_map);
 }
 
@@ -364,7 +376,7 @@ void GameScene::createPlayers() {
         player = new NeutralPlayer();
         break;
       case 2:
-        player = new PassiveAiPlayer();
+        player = s_computerPlayerMaker ? s_computerPlayerMaker() : new PassiveAiPlayer();
         break;
       default:
         gx::engineLog("GameScene: player slot %d has controller %d, which makes no player", index, controller);

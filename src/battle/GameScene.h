@@ -82,6 +82,8 @@ class GameScene : public gx::GxScene, public gx::GxKeypadDelegate, public IGameE
   /// Who plays each seat of a new battle instead of the level's slot (0 a person, 1 neutral,
   /// 2 the computer); seats past the list keep the level's. Set before the set-up.
   void setSeatControllers(std::vector<int> controllers) { m_seatControllers = std::move(controllers); }
+  /// Makes the player, not yet initialised, of each computer seat; null: the passive stand-in.
+  static void setComputerPlayerMaker(Player* (*maker)());
   void setSavegameSlot(int slot, int variant);
   int getSavegameSlot() const { return m_savegameSlot; }
   int getSavegameVariant() const { return m_savegameVariant; }

@@ -64,6 +64,8 @@ class LevelData {
   static void loadCommonFile(NameTableSet& nameTables);
   static void loadLevelFile(NameTableSet& nameTables);
   static void loadUnitsFile(NameTableSet& nameTables);
+  /// The five files above, in that order.
+  static void loadAllFiles(NameTableSet& nameTables);
   /// Releases the level list and empties the campaign, unit, ability, faction and tile tables.
   static void clearAll();
 

@@ -30,4 +30,12 @@ void LevelData::loadLevelFile(NameTableSet& nameTables) { loadAll("data/level.da
 
 void LevelData::loadUnitsFile(NameTableSet& nameTables) { loadAll("data/level_units.dat", nameTables); }
 
+void LevelData::loadAllFiles(NameTableSet& nameTables) {
+  loadAnimationsFile(nameTables);
+  loadTilesFile(nameTables);
+  loadCommonFile(nameTables);
+  loadLevelFile(nameTables);
+  loadUnitsFile(nameTables);
+}
+
 }  // namespace vorrak

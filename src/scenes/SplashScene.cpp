@@ -255,11 +255,7 @@ void SplashScene::loadGameData() {
   InteractableObjectScriptManager::installRegisterHook();
   loadAnimationTable();
   NameTableSet nameTables;
-  LevelData::loadAnimationsFile(nameTables);
-  LevelData::loadTilesFile(nameTables);
-  LevelData::loadCommonFile(nameTables);
-  LevelData::loadLevelFile(nameTables);
-  LevelData::loadUnitsFile(nameTables);
+  LevelData::loadAllFiles(nameTables);
   PlayerProfile* profile = PlayerProfile::getInstance();
   zqutil::SoundEngine* engine = zqutil::SoundEngine::getInstance();
   engine->setVolume(zqutil::kEffectsChannel, profile->getSoundVolume());

@@ -1,0 +1,151 @@
+#include "BattleStart.h"
+
+#include <memory>
+#include <sstream>
+
+#include "GxDirector.h"
+#include "base/GxLog.h"
+#include "battle/BattleSession.h"
+#include "battle/GameScene.h"
+#include "battle/TurnHandler.h"
+#include "battle/ai/AiCalculator.h"
+#include "battle/ai/AiPlayer.h"
+#include "battle/ai/WorkerThreadPool.h"
+#include "battle/scripting/InteractableObjectScriptManager.h"
+#include "core/Player.h"
+#include "data/LanguageParser.h"
+#include "data/LevelData.h"
+#include "data/LevelDatabase.h"
+#include "data/Localization.h"
+#include "data/SheetPreload.h"
+#include "data/TextStyles.h"
+#include "data/TextureLookup.h"
+#include "labels/GxLabelTTF.h"
+#include "solvane/gx/SpriteSheetLoader.h"
+#include "units/AnimationTable.h"
+#include "units/Unit.h"
+
+namespace vorrak {
+
+namespace {
+
+constexpr int kControllerPerson = 0;
+constexpr int kControllerComputer = 2;
+// Above the map and the HUD.
+constexpr int kResultZOrder = 1000;
+constexpr float kResultFontSize = 18;
+
+// What the boot scene loads before any battle.
+void loadGameData() {
+  {
+    zqutil::LanguageParserOSXStrings parser;
+    loadLanguage(parser, "l10n");
+  }
+  InteractableObjectScriptManager::installRegisterHook();
+  loadAnimationTable();
+  NameTableSet nameTables;
+  LevelData::loadAllFiles(nameTables);
+}
+
+// What the battle's loading scene loads before the scene builds its map.
+void loadBattleSheets() {
+  for (const SheetPreloadEntry& entry : getBattleSheets()) {
+    if (gx::GxTexture2D* texture = loadTextureByBaseName(entry.path, entry.pixelFormat))
+      solvane::loadSpriteSheet(entry.path, texture, false);
+  }
+}
+
+// Runs each planning step at once where it is asked for.
+class InPlaceExecutor : public TaskExecutor {
+ public:
+  void enqueue(Task task) override { task(); }
+};
+
+int aliveUnits(const Player* player) {
+  int count = 0;
+  for (const Unit* unit : player->getUnitList()) count += unit->isAlive() ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
+BattleStart::~BattleStart() { GX_SAFE_RELEASE_NULL(m_session); }
+
+void BattleStart::planOnMainThread() {
+  AiCalculator::setExecutorFactory([] { return std::make_unique<InPlaceExecutor>(); });
+}
+
+bool BattleStart::start() {
+  loadGameData();
+  loadBattleSheets();
+  // The game's own copy of the level, read through the engine like every later lookup.
+  LevelData::Handle level = LevelData::findLevel(m_launch.level->getLevelId());
+  if (!level) {
+    gx::engineLog("The level %s is not in the game's level database", m_launch.level->getLevelId().c_str());
+    return false;
+  }
+  GameStartParameters::Handle parameters = GameStartParameters::create(level);
+  parameters->startIndex = m_launch.variantIndex;
+  std::vector<int> controllers;
+  bool anyPerson = false;
+  for (bool human : m_launch.human) {
+    controllers.push_back(human ? kControllerPerson : kControllerComputer);
+    anyPerson = anyPerson || human;
+  }
+  // Against the computer only quests decide a battle; without a person the two-player rules
+  // let it end when one side has lost all its units.
+  parameters->versusAi = anyPerson;
+  GameScene::setComputerPlayerMaker([]() -> Player* { return new AiPlayer(); });
+  m_session = BattleSession::create();
+  m_session->retain();
+  if (!m_session->start(parameters, m_launch.seed, controllers)) {
+    gx::engineLog("The battle on %s could not be set up", level->getLevelId().c_str());
+    return false;
+  }
+  return true;
+}
+
+bool BattleStart::hasEnded() const { return m_session && m_session->getOutcome().ended; }
+
+std::string BattleStart::resultLine(unsigned frames) const {
+  std::ostringstream line;
+  line << "battle " << m_launch.level->getLevelId() << " seed " << m_launch.seed << ": ";
+  GameScene* scene = m_session ? m_session->getScene() : nullptr;
+  if (!scene) return line.str() + "not started";
+  const std::vector<Player*> players = scene->getPlayers();
+  auto sideName = [&](int seat) {
+    const bool known = seat >= 0 && static_cast<size_t>(seat) < players.size();
+    return "side " + std::to_string(seat + 1) + (known ? " (" + players[seat]->getFactionId() + ")" : "");
+  };
+  const BattleSession::Outcome& outcome = m_session->getOutcome();
+  if (!outcome.ended) {
+    line << "no end within " << frames << " frames";
+  } else if (outcome.winnerIndex >= 0) {
+    line << sideName(outcome.winnerIndex) << " won";
+  } else if (outcome.loserIndex >= 0) {
+    line << sideName(outcome.loserIndex) << " lost";
+  } else {
+    line << "ended without a winner";
+  }
+  const TurnHandler* turns = scene->getTurnHandler();
+  line << ", turn " << (turns ? turns->getTurnCounter() : 0) << ", units left:";
+  for (size_t seat = 0; seat < players.size(); ++seat) {
+    line << (seat ? ", " : " ") << sideName(static_cast<int>(seat)) << " " << aliveUnits(players[seat]);
+  }
+  return line.str();
+}
+
+void BattleStart::showResultOnce() {
+  if (m_resultShown || !hasEnded()) return;
+  m_resultShown = true;
+  GameScene* scene = m_session->getScene();
+  const gx::GxSize size = gx::GxDirector::sharedDirector()->getWinSize();
+  const std::string text = resultLine(0) + "\nClose the window to quit.";
+  gx::GxLabelTTF* label = gx::GxLabelTTF::create(text.c_str(), getFontForStyle(0), kResultFontSize,
+                                                 {size.width * 0.9f, 0}, gx::kGxTextAlignmentCenter);
+  if (!label || !scene) return;
+  label->setPosition({size.width / 2, size.height / 2});
+  scene->addChild(label, kResultZOrder);
+}
+
+}  // namespace vorrak
