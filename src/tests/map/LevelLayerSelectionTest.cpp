@@ -65,8 +65,9 @@ TEST_F(LevelLayerSelectionTest, AStaleRememberedLayerIsForgottenAndTheGroupDrawn
   add("ruins_b", "ruins", {"night"});
   // A seed whose first draw between two would take the second entry: the empty one a stale
   // "ruins_b" would add after "ruins_a".
-  uint64_t seed = 1;
-  while (RandomGenerator(seed).nextIntInRange(0, 1) != 1) ++seed;
+  // Seeds spread over the whole range: small ones all draw 0 first.
+  uint64_t seed = 0x9E3779B97F4A7C15ull;
+  while (RandomGenerator(seed).nextIntInRange(0, 1) != 1) seed += 0x9E3779B97F4A7C15ull;
   RandomGenerator::getGlobal() = RandomGenerator(seed);
   choices["ruins"] = "ruins_b";  // no longer qualifies: the battle is not at night
   EXPECT_EQ(select(), (std::vector<std::string>{"ruins_a"}));
