@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "GxAllocationCount.h"
+
 namespace gx {
 class GxDirector;
 class GxScene;
@@ -47,6 +49,14 @@ class Engine {
 void frame();
 /// Reports the loop's iterations as frames per second.
 void countFps(benchmark::State& state);
+/// Times one frame per iteration and reports "allocs" and "fps"; for programs that count
+/// allocations (GxAllocationCount.cpp).
+inline void timeFrames(benchmark::State& state) {
+  const long before = allocations();
+  for (auto _ : state) frame();
+  countAllocations(state, before);
+  countFps(state);
+}
 
 /// Minor page faults of the whole process so far.
 long pageFaults();

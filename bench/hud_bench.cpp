@@ -228,10 +228,7 @@ struct Battle {
 void BM_HudFrame(benchmark::State& state) {
   Battle battle;
   if (!battle.start(state)) return;
-  const long before = gxbench::allocations();
-  for (auto _ : state) gxbench::frame();
-  gxbench::countAllocations(state, before);
-  gxbench::countFps(state);
+  gxbench::timeFrames(state);
 }
 BENCHMARK(BM_HudFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -239,10 +236,7 @@ BENCHMARK(BM_HudFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_BattleFrameWithHudLayer(benchmark::State& state) {
   Battle battle;
   if (!battle.start(state, state.range(0) != 0)) return;
-  const long before = gxbench::allocations();
-  for (auto _ : state) gxbench::frame();
-  gxbench::countAllocations(state, before);
-  gxbench::countFps(state);
+  gxbench::timeFrames(state);
 }
 BENCHMARK(BM_BattleFrameWithHudLayer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -90,10 +90,7 @@ struct Bars {
 void BM_ProgressBarsStill(benchmark::State& state) {
   Bars screen;
   if (!screen.start(state, true)) return;
-  const long before = gxbench::allocations();
-  for (auto _ : state) gxbench::frame();
-  gxbench::countAllocations(state, before);
-  gxbench::countFps(state);
+  gxbench::timeFrames(state);
 }
 BENCHMARK(BM_ProgressBarsStill)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -129,10 +126,7 @@ void BM_PlainSpriteBatchReference(benchmark::State& state) {
   engine->run(scene);
   for (int i = 0; i < 3; ++i) gxbench::frame();
   if (!expectBars(state, 1)) return;
-  const long before = gxbench::allocations();
-  for (auto _ : state) gxbench::frame();
-  gxbench::countAllocations(state, before);
-  gxbench::countFps(state);
+  gxbench::timeFrames(state);
 }
 BENCHMARK(BM_PlainSpriteBatchReference)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

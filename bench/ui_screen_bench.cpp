@@ -79,10 +79,7 @@ struct Screen {
 void BM_UiScreenStill(benchmark::State& state) {
   Screen screen;
   if (!screen.start(state)) return;
-  const long before = gxbench::allocations();
-  for (auto _ : state) gxbench::frame();
-  gxbench::countAllocations(state, before);
-  gxbench::countFps(state);
+  gxbench::timeFrames(state);
 }
 BENCHMARK(BM_UiScreenStill)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

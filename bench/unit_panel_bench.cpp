@@ -212,10 +212,7 @@ BENCHMARK(BM_MoneyCountUpUpdate)->Unit(benchmark::kMicrosecond)->Iterations(kCou
 void BM_MoneyCountUpFrame(benchmark::State& state) {
   CountingBox counting;
   if (!counting.start(state)) return;
-  const long before = gxbench::allocations();
-  for (auto _ : state) gxbench::frame();
-  gxbench::countAllocations(state, before);
-  gxbench::countFps(state);
+  gxbench::timeFrames(state);
 }
 BENCHMARK(BM_MoneyCountUpFrame)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(kCountUpFrames);
 

@@ -161,10 +161,7 @@ struct Battle {
 void BM_UnitFrames(benchmark::State& state) {
   Battle battle;
   if (!battle.start(state)) return;
-  const long before = gxbench::allocations();
-  for (auto _ : state) gxbench::frame();
-  gxbench::countAllocations(state, before);
-  gxbench::countFps(state);
+  gxbench::timeFrames(state);
 }
 BENCHMARK(BM_UnitFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -211,10 +208,7 @@ void BM_SpriteBatchReference(benchmark::State& state) {
   gx::GxDirector::sharedDirector()->replaceScene(scene);
   for (int i = 0; i < 3; ++i) gxbench::frame();
   if (!gxbench::expectDrawn(state, gxbench::drawCheckedFrame(), kUnits * 24L * 24, long{kWidth} * kHeight)) return;
-  const long before = gxbench::allocations();
-  for (auto _ : state) gxbench::frame();
-  gxbench::countAllocations(state, before);
-  gxbench::countFps(state);
+  gxbench::timeFrames(state);
 }
 BENCHMARK(BM_SpriteBatchReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 
