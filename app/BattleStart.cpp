@@ -138,6 +138,7 @@ std::string BattleStart::resultLine(unsigned frames) const {
   for (size_t seat = 0; seat < players.size(); ++seat) {
     line << (seat ? ", " : " ") << sideName(static_cast<int>(seat)) << " " << aliveUnits(players[seat]);
   }
+  if (outcome.ended) line << " (" << frames << " frames)";
   return line.str();
 }
 
