@@ -47,9 +47,14 @@ void loadGameData() {
   LevelData::loadAllFiles(nameTables);
 }
 
-// What the battle's loading scene loads before the scene builds its map.
-void loadBattleSheets() {
-  for (const SheetPreloadEntry& entry : getBattleSheets()) {
+// What the battle's loading scene loads before the scene builds its map: the HUD's sheets and
+// those the level's layers draw from (all variants', as the choice is made in the set-up).
+void loadBattleSheets(const LevelData& level) {
+  SheetPreloadList sheets = getBattleSheets();
+  std::vector<const LevelLayer*> layers;
+  for (const std::unique_ptr<LevelLayer>& layer : level.getLayers()) layers.push_back(layer.get());
+  LevelData::getSheetPaths(layers, sheets);
+  for (const SheetPreloadEntry& entry : sheets) {
     if (gx::GxTexture2D* texture = loadTextureByBaseName(entry.path, entry.pixelFormat))
       solvane::loadSpriteSheet(entry.path, texture, false);
   }
@@ -77,13 +82,13 @@ void BattleStart::planOnMainThread() {
 
 bool BattleStart::start() {
   loadGameData();
-  loadBattleSheets();
   // The game's own copy of the level, read through the engine like every later lookup.
   LevelData::Handle level = LevelData::findLevel(m_launch.level->getLevelId());
   if (!level) {
     gx::engineLog("The level %s is not in the game's level database", m_launch.level->getLevelId().c_str());
     return false;
   }
+  loadBattleSheets(*level);
   GameStartParameters::Handle parameters = GameStartParameters::create(level);
   parameters->startIndex = m_launch.variantIndex;
   std::vector<int> controllers;
