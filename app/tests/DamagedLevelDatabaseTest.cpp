@@ -88,6 +88,7 @@ TEST(DamagedLevelDatabaseTest, TheBattleIsRefusedWithOneLineNamingTheFile) {
       {"last byte missing", level.substr(0, level.size() - 1)},
       {"only the header", level.substr(0, 8)},
       {"the first level id's length with its high bit set", flipped(0x40, 0x80)},
+      {"the first section's tag", flipped(0, 0x01)},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
