@@ -99,9 +99,10 @@ void MarkerManager::handleEvent(const Message& message) {
       const auto* created = messageAs(message, kMsgUnitCreated);
       if (!created || !created->getUnit()) return;
       const std::string name = created->getUnit()->getName();
-      const auto found = std::find_if(m_targetMarkers.begin(), m_targetMarkers.end(), [&name](const MarkerData& marker) {
-        return marker.targetName == name || (marker.withSpawnSuffix && marker.targetName + kSpawnSuffix == name);
-      });
+      const auto found =
+          std::find_if(m_targetMarkers.begin(), m_targetMarkers.end(), [&name](const MarkerData& marker) {
+            return marker.targetName == name || (marker.withSpawnSuffix && marker.targetName + kSpawnSuffix == name);
+          });
       if (found != m_targetMarkers.end()) announce(kMsgMarkerAdded191, MarkerData(*found));
       return;
     }

@@ -39,8 +39,8 @@ class QuestResultTarget {
   /// The conversation is the quest database's and outlives the popup.
   virtual void startConversation(Conversation* conversation) {}
   virtual void moveCamera(const Coordinate& target, int radius, bool back, const std::string& name,
-                          const std::string& targetName, const std::string& sync, bool continuously,
-                          float movementTime, float waitTime) {}
+                          const std::string& targetName, const std::string& sync, bool continuously, float movementTime,
+                          float waitTime) {}
   virtual void inflictStateOnHeroes(unsigned state) {}
   virtual void cureStateOfHeroes(unsigned state) {}
   virtual void setAiState(const std::string& unitName, int state) {}

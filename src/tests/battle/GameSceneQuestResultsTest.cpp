@@ -11,12 +11,12 @@
 #include "battle/LevelFinishMessage.h"
 #include "battle/Utility.h"
 #include "core/Conversation.h"
-#include "core/HexRange.h"
 #include "core/CustomValueMessage.h"
+#include "core/HexRange.h"
+#include "data/LevelLayer.h"
 #include "data/Localization.h"
 #include "data/UnitData.h"
 #include "data/WorldData.h"
-#include "data/LevelLayer.h"
 #include "quests/Quest.h"
 #include "quests/QuestTracker.h"
 
@@ -344,8 +344,8 @@ TEST_F(GameSceneQuestResultsTest, SoundsMessagesAndConversationsGoToTheHud) {
   scene->showMessage("T_QUEST_HELLO");
   scene->startConversation(&talk);
   getTextTable().erase("T_QUEST_HELLO");
-  EXPECT_EQ(log, Log({"sound horn", "queued sound drums 4", "text 7 Hello 0 5 8.000000 0.000000",
-                      "conversation intro"}));
+  EXPECT_EQ(log,
+            Log({"sound horn", "queued sound drums 4", "text 7 Hello 0 5 8.000000 0.000000", "conversation intro"}));
   EXPECT_EQ(questServices.conversationTarget, scene) << "its sounds come back to the scene";
 }
 
