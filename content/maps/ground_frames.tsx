@@ -228,12 +228,12 @@
  </tile>
  <tile id="45">
   <properties>
-   <property name="frame" value="rock_00" />
+   <property name="frame" value="rock_floor_00" />
   </properties>
  </tile>
  <tile id="46">
   <properties>
-   <property name="frame" value="rock_01" />
+   <property name="frame" value="rock_floor_01" />
   </properties>
  </tile>
  <tile id="47">

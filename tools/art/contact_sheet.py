@@ -49,7 +49,10 @@ def map_sheet(resources, out, columns=12, rows=9, seed=3):
     ground = read_atlas(os.path.join(resources, "gfx/terrain/ground"))
     features = read_atlas(os.path.join(resources, "gfx/terrain/features"))
     rng = random.Random(seed)
-    width, height = int((columns + 1) * TILE_WIDTH), int((rows + 1) * ROW_HEIGHT + 60)
+    # Pixels per map point: a ground frame is its tile plus 4 points of feather on each side.
+    density = max(1, round(next(iter(ground.values())).width / (TILE_WIDTH + 8)))
+    tile_width, row_height = TILE_WIDTH * density, ROW_HEIGHT * density
+    width, height = int((columns + 1) * tile_width), int((rows + 1) * row_height + 60 * density)
     image = Image.new("RGBA", (width, height), (20, 20, 24, 255))
 
     def kind(x, y):
@@ -65,13 +68,13 @@ def map_sheet(resources, out, columns=12, rows=9, seed=3):
             return "keep"
         return "grass"
 
-    grounds = {"water": "water_00", "forest": "leaves_0", "mountain": "rock_00", "hills": "hills_0",
+    grounds = {"water": "water_00", "forest": "leaves_0", "mountain": "rock_floor_0", "hills": "hills_0",
                "keep": "keep_floor_00", "grass": "grass_0"}
     tops = {"forest": "pines_0", "mountain": "mountain_0", "keep": "keep_00"}
 
     def centre(x, y):
         # Rows grow upwards in the game; draw row 0 at the bottom.
-        return (TILE_WIDTH / 2 + x * TILE_WIDTH + (y & 1) * TILE_WIDTH / 2, height - 40 - y * ROW_HEIGHT)
+        return (tile_width / 2 + x * tile_width + (y & 1) * tile_width / 2, height - 40 * density - y * row_height)
 
     def place(frame, x, y):
         cx, cy = centre(x, y)

@@ -77,15 +77,26 @@ class Importer:
 
     def sheet(self, statements, target):
         frames = []
+        density = 1
         for folder, s in self._in_folders(statements):
             if s.keyword == "frame":
                 s.need(2, "a frame name and a picture")
                 picture = self.picture(s, self._source(folder, s.words[1]))
                 frames.append((s.words[0], pictures.apply(s, picture, s.words[2:], self._loader(folder))))
+            elif s.keyword == "density" and not frames:
+                s.need(1, "the pixels per point")
+                density = int(manifest.number(s, s.words[0], "the density"))
+                if density < 1 or density != float(s.words[0]):
+                    s.fail(f"the density is a whole number of pixels per point, not '{s.words[0]}'")
+            elif s.keyword == "density":
+                s.fail("'density' comes before the first frame")
             else:
                 s.fail(f"unknown statement '{s.keyword}'")
         if not frames:
             raise ArtError(f"{target}: a sheet needs at least one frame")
+        if density != 1:
+            # The frames are described in points; the page holds them at the game's resolution.
+            frames = [(name, pictures.scale(picture, density)) for name, picture in frames]
         sheets.write(frames, target)
 
     def image(self, statements, target):

@@ -39,7 +39,7 @@ std::string groundFrame(int type, int x, int y) {
     case 3:
       return "water_00";
     case 4:
-      return "hills_dry_00";  // the props sheet has a rock_00 of its own
+      return "rock_floor_00";
     default:
       return "grass_0" + std::to_string(variant);
   }
@@ -61,11 +61,13 @@ class HexMapCaptureTest : public gxtest::GxHeadlessTest {
     LevelData::loadUnitsFile(tables);
     level = LevelData::findLevel("ford_of_ash");
     ASSERT_NE(level, nullptr);
+    director->setContentScaleFactor(2);  // as the game shows its art: two texture pixels a point
     ASSERT_TRUE(solvane::loadSpriteSheet("gfx/terrain/ground", nullptr, false));
     ASSERT_TRUE(solvane::loadSpriteSheet("gfx/scenery/props", nullptr, false));
     paintLevel();
   }
   void TearDown() override {
+    director->setContentScaleFactor(1);
     setSceneryBatchingEnabled(true);
     level.reset();
     LevelData::clearAll();

@@ -126,6 +126,23 @@ class PicturesTest(unittest.TestCase):
         np.testing.assert_array_equal(result[0, 1:], source[0, 1:])
 
 
+class ContentSheetsTest(unittest.TestCase):
+    def test_no_frame_name_is_in_two_sheets(self):
+        # The game keeps every loaded sheet's frames in one cache by name: a second sheet's frame
+        # of the same name would replace the first one's.
+        owners = {}
+        for folder, _, files in os.walk(import_art.ART_DIR):
+            for name in sorted(files):
+                if not name.endswith(".sheet"):
+                    continue
+                relative = os.path.relpath(os.path.join(folder, name), import_art.ART_DIR)
+                for s in manifest.read(os.path.join(folder, name), relative):
+                    if s.keyword == "frame" and s.words:
+                        owners.setdefault(s.words[0], set()).add(relative)
+        self.assertGreater(len(owners), 100)
+        self.assertEqual({frame: sorted(sheets) for frame, sheets in owners.items() if len(sheets) > 1}, {})
+
+
 class OutputsTest(FakePackage):
     def test_a_sheet_lists_every_frame_in_its_atlas(self):
         self.run_import("gfx/terrain/t.sheet", "from data/images\nframe g_{0..1} a.png\nframe h b.png hex\n")
@@ -135,6 +152,19 @@ class OutputsTest(FakePackage):
             self.assertIn(f"\n{name}\n", atlas)
         page = Image.open(os.path.join(self.out, "gfx/terrain/t.png"))
         self.assertEqual([n & (n - 1) for n in page.size], [0, 0])
+
+    def test_a_sheet_at_density_two_holds_its_frames_at_twice_their_size(self):
+        self.run_import("gfx/terrain/d.sheet", "density 2\nfrom data/images\nframe h a.png hex\nframe t a.png trim\n")
+        with open(os.path.join(self.out, "gfx/terrain/d.atlas"), encoding="utf-8") as handle:
+            atlas = handle.read()
+        tile = (2 * (pictures.TILE_WIDTH + 2 * pictures.TILE_FEATHER), 2 * (pictures.TILE_HEIGHT + 2 * pictures.TILE_FEATHER))
+        self.assertIn("h\n  rotate: false\n  xy: 0, 0\n  size: %d, %d\n" % tile, atlas)
+        self.assertIn("  size: 72, 104\n", atlas)  # the trimmed 36 x 52 picture, doubled
+        cases = [("density 0", "whole number"), ("density 1.5", "whole number"), ("density x", "must be a number"),
+                 ("frame h a.png\ndensity 2", "before the first frame")]
+        for text, reason in cases:
+            with self.subTest(text=text):
+                self.assertIn(reason, self.refused("gfx/d.sheet", "from data/images\n" + text + "\n"))
 
     @unittest.skipUnless(os.path.isfile(SKELBUILD), "needs VORRAK_SKELBUILD (CTest sets it)")
     def test_a_unit_skeleton_has_the_bones_boxes_and_animations_the_game_plays(self):
