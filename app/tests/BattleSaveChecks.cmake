@@ -3,7 +3,7 @@
 #       -DWORK=<folder> -DCHECK=<seeds|resume|damaged> -P BattleSaveChecks.cmake
 #   seeds:   two runs with one seed end in the same end save; another seed ends in another one.
 #   resume:  a run saved when turn TURN starts and resumed in a new process ends with the same
-#            result line and the same end save as the run that was never interrupted.
+#            result line and the same end save as the run that was not interrupted there.
 #   damaged: a cut-short and a bit-flipped save are refused with one line before the battle.
 # FRAMES bounds each run; the result and the save are compared at that bound when the battle
 # has not ended by then.
@@ -50,20 +50,27 @@ if(CHECK STREQUAL "seeds")
   endif()
 
 elseif(CHECK STREQUAL "resume")
-  play(whole --seed ${SEED} --frames ${FRAMES} --end-save ${WORK}/whole.sav)
-  play(saved --seed ${SEED} --frames ${FRAMES} --save-at-turn ${TURN} ${WORK}/turn.sav)
+  # A restored battle names its players after the profile's player, so the end saves compared
+  # are both of battles restored once: from turn 1, and from turn TURN of that one.
+  play(whole --seed ${SEED} --frames ${FRAMES})
+  play(first --seed ${SEED} --frames ${FRAMES} --save-at-turn 1 ${WORK}/turn1.sav)
+  string(REGEX MATCH "at battle frame ([0-9]+)" found "${first_line}")
+  math(EXPR left "${FRAMES} - ${CMAKE_MATCH_1}")
+  play(once --seed ${SEED} --frames ${left} --resume ${WORK}/turn1.sav --end-save ${WORK}/once.sav)
+  play(saved --seed ${SEED} --frames ${left} --resume ${WORK}/turn1.sav --save-at-turn ${TURN} ${WORK}/turn.sav)
   if(NOT saved_line MATCHES "saved turn ${TURN} at battle frame ([0-9]+)")
     message(FATAL_ERROR "no turn save: ${saved_line}")
   endif()
   # The resumed battle's frames count on from the frame of the save.
-  math(EXPR left "${FRAMES} - ${CMAKE_MATCH_1}")
+  math(EXPR left "${left} - ${CMAKE_MATCH_1}")
   play(resumed --seed ${SEED} --frames ${left} --resume ${WORK}/turn.sav --end-save ${WORK}/resumed.sav)
-  string(REGEX REPLACE "no end within [0-9]+ frames" "no end" whole_line "${whole_line}")
-  string(REGEX REPLACE "no end within [0-9]+ frames" "no end" resumed_line "${resumed_line}")
-  if(NOT whole_line STREQUAL resumed_line)
-    message(FATAL_ERROR "the resumed battle went otherwise:\n  ${whole_line}\n  ${resumed_line}")
+  foreach(name whole once resumed)
+    string(REGEX REPLACE "no end within [0-9]+ frames" "no end" ${name}_line "${${name}_line}")
+  endforeach()
+  if(NOT whole_line STREQUAL resumed_line OR NOT once_line STREQUAL resumed_line)
+    message(FATAL_ERROR "the resumed battle went otherwise:\n  ${whole_line}\n  ${once_line}\n  ${resumed_line}")
   endif()
-  same_file(${WORK}/whole.sav ${WORK}/resumed.sav "the resumed battle ended in another save")
+  same_file(${WORK}/once.sav ${WORK}/resumed.sav "the resumed battle ended in another save")
 
 elseif(CHECK STREQUAL "damaged")
   play(saved --seed ${SEED} --frames ${FRAMES} --save-at-turn 1 ${WORK}/turn.sav)

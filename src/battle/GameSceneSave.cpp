@@ -58,7 +58,7 @@ class GameSceneSaveHost : public IBattleSaveHost {
     record.tooltipInfos = s.m_tooltipInfos;
     record.freeSurrender = s.m_freeSurrender;
     // A computer's unit is never handed back as the person's selection.
-    Unit* selected = s.getSelectedUnit();
+    Unit* selected = GameSceneServices::get().getSelectedUnit(s.m_hud);
     const Player* owner = selected ? selected->getPlayer() : nullptr;
     record.selectedUnit = selected && !(owner && owner->isAi()) ? selected->getActorId() : -1;
     record.questPanelShown = s.m_questPanelShown;
