@@ -76,6 +76,9 @@ class BenchBattle : public vorrak::IBattleSaveHost {
     vorrak::Unit::clearRegistry();
     vorrak::ActorObject::resetRegistry();
     vorrak::Utility::resetBlackboard();
+    // The players and their units go now, while their map and level still exist; left in the
+    // pool they would hear the next battle's messages.
+    gx::GxAutoreleasePoolStack::sharedStack()->pop();
     m_map->cleanup();
     m_map->release();
     vorrak::levelStores().levels.clear();
