@@ -4,6 +4,10 @@
 #include <iterator>
 
 #include "CommandLine.h"
+#include "battle/BattleSaveRecord.h"
+#include "core/ChunkTypes.h"
+#include "core/DataChunk.h"
+#include "core/FileHelpers.h"
 #include "data/LevelDatabase.h"
 
 namespace vorrak {
@@ -70,6 +74,25 @@ std::string prepareBattleLaunch(const CommandLine& commandLine, const LevelStore
   launch.human.clear();
   for (const std::string& side : commandLine.sides) launch.human.push_back(side == "human");
   launch.seed = commandLine.seed;
+  launch.saveAtTurn = commandLine.saveAtTurn;
+  launch.saveAtTurnPath = commandLine.saveAtTurnPath;
+  launch.endSavePath = commandLine.endSavePath;
+  launch.resumePath = commandLine.resumePath;
+  return launch.resumePath.empty() ? std::string() : checkResumeFile(launch.resumePath, commandLine.battle);
+}
+
+std::string checkResumeFile(const std::string& path, const std::string& levelId) {
+  std::string reason;
+  std::string bytes;
+  if (!readWholeFile(path, bytes)) return "the battle save " + path + " cannot be read";
+  DataChunk* root = DataChunk::parseFile(bytes.data(), bytes.size(), &reason);
+  if (!root) return "the battle save " + path + " is damaged: " + reason;
+  if (root->getType() != kBattleChunk) return "the file " + path + " holds no battle save";
+  BattleSaveRecord record;
+  if (!record.read(*root, &reason)) return "the battle save " + path + " is damaged: " + reason;
+  if (record.levelId != levelId) {
+    return "the battle save " + path + " is a battle on " + record.levelId + ", not on " + levelId;
+  }
   return {};
 }
 

@@ -17,15 +17,24 @@ struct BattleLaunch {
   int variantIndex = 0;     ///< index into the level's variants
   uint32_t seed = 1;
   std::vector<bool> human;  ///< per player slot: a person plays it, else the computer
+  std::string resumePath;   ///< a battle save of the level to restore; empty: a new battle
+  int saveAtTurn = 0;       ///< the turn whose start is saved to saveAtTurnPath; 0 = none
+  std::string saveAtTurnPath;
+  std::string endSavePath;  ///< where the battle is saved when it stops; empty: not saved
 };
 
 /// Reads the level database files of a resource folder into `stores`, in the order the game
 /// reads them. Returns "" or one line naming the file that is missing or damaged.
 std::string loadBattleDatabase(const std::string& resourceDir, LevelStores& stores);
 
-/// Checks the command line's level, variant and sides against the stores and fills `launch`.
-/// Returns "" or one line saying what is wrong and what would be right.
+/// Checks the command line's level, variant and sides against the stores and fills `launch`;
+/// a battle save to resume must be readable and a battle on that level. Returns "" or one line
+/// saying what is wrong and what would be right.
 std::string prepareBattleLaunch(const CommandLine& commandLine, const LevelStores& stores, BattleLaunch& launch);
+
+/// "" when the file is a whole battle save of the level (its frame and the scene's own record;
+/// the units are checked once the game's data is loaded), else one line saying why not.
+std::string checkResumeFile(const std::string& path, const std::string& levelId);
 
 }  // namespace vorrak
 

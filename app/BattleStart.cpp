@@ -5,6 +5,7 @@
 
 #include "GxDirector.h"
 #include "base/GxLog.h"
+#include "battle/BattleSave.h"
 #include "battle/BattleSession.h"
 #include "battle/GameScene.h"
 #include "battle/TurnHandler.h"
@@ -21,6 +22,7 @@
 #include "data/TextStyles.h"
 #include "data/TextureLookup.h"
 #include "labels/GxLabelTTF.h"
+#include "platform/linux/GxDirectorCaller.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "units/AnimationTable.h"
 #include "units/Unit.h"
@@ -104,11 +106,52 @@ bool BattleStart::start() {
   GameScene::setComputerPlayerMaker([]() -> Player* { return new AiPlayer(); });
   m_session = BattleSession::create();
   m_session->retain();
+  m_session->setTurnStartHook([this](int turn) { onTurnStart(turn); });
+  if (!m_launch.resumePath.empty()) {
+    std::string problem;
+    const BattleSaveFile file = BattleSave::readFile(m_launch.resumePath, &problem);
+    if (!file.root || file.isBookmark) {
+      gx::engineLog("The battle save %s cannot be resumed: %s", m_launch.resumePath.c_str(),
+                    file.isBookmark ? "it holds no battle" : problem.c_str());
+      return false;
+    }
+    if (!m_session->resume(file, m_launch.seed)) {
+      gx::engineLog("The battle of %s could not be restored", m_launch.resumePath.c_str());
+      return false;
+    }
+    return true;
+  }
   if (!m_session->start(parameters, m_launch.seed, controllers)) {
     gx::engineLog("The battle on %s could not be set up", level->getLevelId().c_str());
     return false;
   }
   return true;
+}
+
+void BattleStart::onTurnStart(int turn) {
+  gx::GxDirectorCaller* caller = gx::GxDirectorCaller::sharedDirectorCaller();
+  const long frame = static_cast<long>(caller->framesRun());
+  if (m_beginFrame < 0) m_beginFrame = frame;
+  if (m_launch.saveAtTurn <= 0 || turn != m_launch.saveAtTurn || !m_turnSaveLine.empty() || m_turnSaveFailed) return;
+  GameScene* scene = m_session->getScene();
+  if (!scene || !scene->writeSaveFile(m_launch.saveAtTurnPath)) {
+    m_turnSaveFailed = true;
+    gx::engineLog("The battle could not be saved to %s", m_launch.saveAtTurnPath.c_str());
+  } else {
+    std::ostringstream line;
+    line << "battle " << m_launch.level->getLevelId() << " seed " << m_launch.seed << ": saved turn " << turn
+         << " at battle frame " << (frame - m_beginFrame) << " to " << m_launch.saveAtTurnPath;
+    m_turnSaveLine = line.str();
+  }
+  caller->requestQuit();
+}
+
+bool BattleStart::writeEndSave() {
+  if (m_launch.endSavePath.empty()) return true;
+  GameScene* scene = m_session ? m_session->getScene() : nullptr;
+  if (scene && scene->writeSaveFile(m_launch.endSavePath)) return true;
+  gx::engineLog("The battle could not be saved to %s", m_launch.endSavePath.c_str());
+  return false;
 }
 
 bool BattleStart::hasEnded() const { return m_session && m_session->getOutcome().ended; }

@@ -29,11 +29,24 @@ class BattleStart {
   /// One line: who won, after how many turns, units left per side and the frames run; or that
   /// `frames` ran out.
   std::string resultLine(unsigned frames) const;
+  /// Once the turn to save has started and the save is written: the line to print before
+  /// quitting (with the battle frame the save was taken at); empty before.
+  const std::string& getTurnSaveLine() const { return m_turnSaveLine; }
+  /// The save of the turn to save failed.
+  bool hasTurnSaveFailed() const { return m_turnSaveFailed; }
+  /// Writes the battle to the end-save file when one is asked for; false when that fails.
+  bool writeEndSave();
 
  private:
   BattleLaunch m_launch;
   BattleSession* m_session = nullptr;  ///< retained
   bool m_resultShown = false;
+  /// Frame of the first turn start in this process; a resumed battle counts from its own.
+  long m_beginFrame = -1;
+  std::string m_turnSaveLine;
+  bool m_turnSaveFailed = false;
+
+  void onTurnStart(int turn);
 };
 
 }  // namespace vorrak

@@ -87,12 +87,36 @@ int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine
       ->delimiter(',')
       ->check(CLI::IsMember({"human", "computer"}))
       ->needs(battle);
+  std::vector<std::string> saveAtTurn;
+  app.add_option("--save-at-turn", saveAtTurn,
+                 "When turn N starts, write the battle save to FILE, print one line and quit (developer check)")
+      ->expected(2)
+      ->type_name("N FILE")
+      ->needs(battle);
+  app.add_option("--resume", commandLine.resumePath,
+                 "Restore the battle from this battle save and play on; --battle names its level")
+      ->type_name("FILE")
+      ->needs(battle);
+  app.add_option("--end-save", commandLine.endSavePath,
+                 "When the battle ends or --frames runs out, write the battle save to FILE")
+      ->type_name("FILE")
+      ->needs(battle);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     return app.exit(error, output, errors);
   }
   if (!size.empty()) readSize(size, commandLine.width, commandLine.height);
+  if (!saveAtTurn.empty()) {
+    char extra = 0;
+    int turn = 0;
+    if (std::sscanf(saveAtTurn[0].c_str(), "%d%c", &turn, &extra) != 1 || turn < 1 || saveAtTurn[1].empty()) {
+      errors << "--save-at-turn takes a turn number from 1 and a file, such as --save-at-turn 3 turn3.sav\n";
+      return 2;
+    }
+    commandLine.saveAtTurn = turn;
+    commandLine.saveAtTurnPath = saveAtTurn[1];
+  }
   if (!commandLine.capturePath.empty() && commandLine.captureFrame == 0 && commandLine.frames == 0) {
     errors << "--capture needs --frames or --capture-frame\n";
     return 2;

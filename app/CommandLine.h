@@ -27,6 +27,11 @@ struct CommandLine {
   std::string variant;      ///< the level's variant; empty: its first
   uint32_t seed = 1;        ///< seeds the battle's random generator
   std::vector<std::string> sides{"human", "computer"};  ///< who plays each side, in slot order
+  // Checks of the battle save (developer options).
+  int saveAtTurn = 0;           ///< write the battle save when this turn starts, then quit; 0 = never
+  std::string saveAtTurnPath;   ///< where that save goes
+  std::string resumePath;       ///< battle save to restore instead of a new battle
+  std::string endSavePath;      ///< battle save written when the battle ends or the frames run out
 
   gx::GxSurfaceOptions surfaceOptions() const;
   gx::GxFrameDriverOptions frameOptions() const;

@@ -53,27 +53,43 @@ int main(int argc, char** argv) {
 
   int result = 0;
   std::string battleResult;
+  bool endSaveDone = false;
+  bool endSaveFailed = false;
   if (battle) {
     caller->setFrameFunc([&] {
       gx::GxDirector::sharedDirector()->mainLoop();
+      // A turn save quits at once; what follows it is not played.
+      if (!battle->getTurnSaveLine().empty() || battle->hasTurnSaveFailed()) return;
       const bool ended = battle->hasEnded();
+      const bool framesOut =
+          commandLine.frames > 0 && caller->framesRun() >= static_cast<unsigned>(commandLine.frames);
+      if (!ended && !framesOut) return;
+      // Taken while the battle still stands: the director is ended once the loop stops.
+      if (!endSaveDone) {
+        endSaveDone = true;
+        endSaveFailed = !battle->writeEndSave();
+      }
       if (!commandLine.headless) {
         // The result stays on screen until the window is closed.
         if (ended) battle->showResultOnce();
-      } else if (battleResult.empty() && (ended || (commandLine.frames > 0 &&
-                                                     caller->framesRun() >= static_cast<unsigned>(commandLine.frames)))) {
-        // Taken while the battle still stands: the director is ended once the loop stops.
+      } else if (battleResult.empty()) {
         battleResult = battle->resultLine(caller->framesRun());
         caller->requestQuit();
       }
     });
   }
+  std::string turnSaveLine;
+  bool turnSaveFailed = false;
   {
     vorrak::AppDelegate application;
     vorrak::AppController controller(application);
     caller->setLifecycleListener(&controller);
     if (battle) application.setFirstScene([&] { return battle->start(); });
     result = application.run();
+    if (battle) {
+      turnSaveLine = battle->getTurnSaveLine();
+      turnSaveFailed = battle->hasTurnSaveFailed();
+    }
     battle.reset();
     zqplatform::MoreGamesThread::stopAll();
     application.purgeApplicationData();
@@ -87,6 +103,17 @@ int main(int argc, char** argv) {
     zqplatform::MainDispatchQueue::drain();
   }
   gx::GxAutoreleasePoolStack::purgeSharedStack();
-  if (result == 0 && !battleResult.empty()) std::cout << battleResult << std::endl;
-  return result;
+  if (result != 0 || commandLine.battle.empty()) return result;
+  if (!turnSaveLine.empty()) {
+    std::cout << turnSaveLine << std::endl;
+    return 0;
+  }
+  if (turnSaveFailed) return 3;
+  if (!battleResult.empty()) std::cout << battleResult << std::endl;
+  if (endSaveFailed) return 3;
+  if (commandLine.saveAtTurn > 0) {
+    std::cerr << "vorrak: turn " << commandLine.saveAtTurn << " did not start, so nothing was saved\n";
+    return 3;
+  }
+  return 0;
 }

@@ -3,7 +3,9 @@
 // tree and writes it to a file as the scene's autosave does (the profile's own save, which
 // follows it, is not measured); BM_BattleRestore reads that file back, checks it and restores
 // map and units through the battle save (players stay, as the bench has no scene to rebuild).
-// Reported beside them: the file's size in bytes.
+// Reported beside them: the file's size in bytes. BM_SceneSave and BM_SceneRestore do the same
+// through the battle scene, as the game does it: the scene's whole save, and a new scene
+// restored from the file (its map, HUD stand-in, players, handlers and units built again).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -16,6 +18,8 @@
 #include "base/GxArray.h"
 #include "base/GxAutoreleasePool.h"
 #include "battle/BattleSave.h"
+#include "battle/GameScene.h"
+#include "battle/GameSceneServices.h"
 #include "battle/Utility.h"
 #include "core/ActorObject.h"
 #include "core/Blackboard.h"
@@ -25,6 +29,7 @@
 #include "core/MessageTypes.h"
 #include "core/NeutralPlayer.h"
 #include "core/RandomGenerator.h"
+#include "layers/GxLayer.h"
 #include "units/Unit.h"
 #include "units/UnitFactory.h"
 #include "units/UnitServices.h"
@@ -71,6 +76,9 @@ class BenchBattle : public vorrak::IBattleSaveHost {
     vorrak::Unit::clearRegistry();
     vorrak::ActorObject::resetRegistry();
     vorrak::Utility::resetBlackboard();
+    // The players and their units go now, while their map and level still exist; left in the
+    // pool they would hear the next battle's messages.
+    gx::GxAutoreleasePoolStack::sharedStack()->pop();
     m_map->cleanup();
     m_map->release();
     vorrak::levelStores().levels.clear();
@@ -145,9 +153,120 @@ void BM_BattleRestore(benchmark::State& state) {
   state.counters["units"] = static_cast<double>(vorrak::UnitFactory::getInstance()->getBattleUnits().size());
 }
 
+/// The scene's neighbours without the HUD's art.
+class BenchSceneServices : public vorrak::GameSceneServices {
+ public:
+  gx::GxNode* createHud(vorrak::GameScene*, vorrak::Player*) override { return gx::GxLayer::create(); }
+};
+
+/// The same battle set up by a battle scene on a 40 × 40 level with two seats.
+class SceneBattle {
+ public:
+  SceneBattle() {
+    vorrak::GameSceneServices::install(&m_services);
+    auto& stores = vorrak::levelStores();
+    stores.tileTypes.resize(1);
+    for (const char* faction : {"red", "blue"}) stores.factions[faction].id = faction;
+    stores.units = std::vector<vorrak::UnitData>(1);
+    stores.units[0].id = "soldier";
+    m_level = std::make_shared<vorrak::LevelData>();
+    m_level->levelId = "bench_scene";
+    m_level->width = kSize;
+    m_level->height = kSize;
+    m_level->tileWidth = 64;
+    m_level->tileHeight = 20;
+    m_level->tileGrid.assign(static_cast<size_t>(kSize * kSize), 0);
+    for (const char* faction : {"red", "blue"}) {
+      vorrak::LevelPlayerSlot slot;
+      slot.factionId = faction;
+      slot.controller = 1;
+      m_level->playerSlots.push_back(slot);
+    }
+    stores.levels.push_back(m_level);
+    m_scene = vorrak::GameScene::create();
+    m_scene->retain();
+    auto parameters = vorrak::GameStartParameters::create(m_level);
+    vorrak::BattleLoadInfo info = m_scene->prepareFromStartParameters(parameters);
+    m_scene->initNewGame(info, 0);
+    vorrak::RandomGenerator random(51);
+    for (int i = 0; i < 2 * kUnitsPerSide; ++i) {
+      vorrak::UnitFactory::getInstance()->spawnUnit(vorrak::ActorObject::nextId(), 0, "u" + std::to_string(i),
+                                                    i < kUnitsPerSide ? "red" : "blue",
+                                                    2 + random.nextInt(kSize - 4), 2 + random.nextInt(kSize - 4),
+                                                    -1, "", 1);
+    }
+    for (vorrak::Player* player : m_scene->getPlayers()) {
+      const vorrak::PlayerMessage turnStarted(vorrak::kMsgTurnStarted, -1, 0, player);
+      vorrak::GameEventDispatcher::getInstance()->dispatch(&turnStarted);
+    }
+  }
+  ~SceneBattle() {
+    dropScene();
+    vorrak::levelStores().levels.clear();
+    vorrak::levelStores().units.clear();
+    vorrak::levelStores().factions.clear();
+    vorrak::GameSceneServices::install(nullptr);
+  }
+  vorrak::GameScene* getScene() const { return m_scene; }
+  /// Lets the scene and its units go.
+  void dropScene() {
+    if (!m_scene) return;
+    m_scene->release();
+    m_scene = nullptr;
+    const std::vector<vorrak::Unit*> units = vorrak::UnitFactory::getInstance()->getBattleUnits();
+    for (vorrak::Unit* unit : units) vorrak::UnitFactory::getInstance()->removeUnit(unit);
+    vorrak::Unit::clearRegistry();
+    vorrak::ActorObject::resetRegistry();
+    gx::GxAutoreleasePoolStack::sharedStack()->pop();
+  }
+  /// A new scene restored from the file; false when it could not be.
+  bool restore(const std::string& path) {
+    std::string problem;
+    const vorrak::BattleSaveFile file = vorrak::BattleSave::readFile(path, &problem);
+    m_scene = vorrak::GameScene::create();
+    m_scene->retain();
+    vorrak::BattleLoadInfo info = m_scene->prepareFromSaveFile(file);
+    return info.resumeState && m_scene->initFromSavegame(info);
+  }
+
+ private:
+  BenchSceneServices m_services;
+  vorrak::LevelData::Handle m_level;
+  vorrak::GameScene* m_scene = nullptr;  ///< retained
+};
+
+void BM_SceneSave(benchmark::State& state) {
+  vorrak::UnitServices::install(nullptr);
+  SceneBattle battle;
+  const std::string path = benchFolder() + "/scene.sav";
+  for (auto _ : state) {
+    if (!battle.getScene()->writeSaveFile(path)) state.SkipWithError("the save failed");
+    gx::GxAutoreleasePoolStack::sharedStack()->pop();
+  }
+  std::string bytes;
+  vorrak::readWholeFile(path, bytes);
+  state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+
+void BM_SceneRestore(benchmark::State& state) {
+  vorrak::UnitServices::install(nullptr);
+  SceneBattle battle;
+  const std::string path = benchFolder() + "/scene_restore.sav";
+  battle.getScene()->writeSaveFile(path);
+  battle.dropScene();
+  for (auto _ : state) {
+    if (!battle.restore(path)) state.SkipWithError("the restore failed");
+    state.PauseTiming();
+    battle.dropScene();
+    state.ResumeTiming();
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_BattleSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BattleRestore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneRestore)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,82 +1,56 @@
-// A whole battle slot file loaded and restored through the battle save's own check and restore,
-// onto a small test level with two unit definitions, then saved again; a file that restores must
-// save without trouble.
+// A whole battle slot file loaded the way the loading scene loads it: the slot read (its ".bak"
+// as the fallback) and checked, the header prepared and the battle restored by a battle scene,
+// on a small test level with two unit definitions; a battle that restores is saved again.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "GxDirector.h"
 #include "ProfileFuzzSupport.h"
-#include "base/GxArray.h"
 #include "base/GxAutoreleasePool.h"
-#include "battle/BattleSave.h"
+#include "battle/GameScene.h"
+#include "battle/GameSceneServices.h"
+#include "battle/TriggerManager.h"
 #include "battle/Utility.h"
 #include "core/ActorObject.h"
-#include "core/Blackboard.h"
-#include "core/NeutralPlayer.h"
+#include "core/GameEventDispatcher.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
 #include "data/SaveGames.h"
 #include "data/UnitData.h"
-#include "map/HexMap.h"
+#include "layers/GxLayer.h"
 #include "units/Unit.h"
 #include "units/UnitFactory.h"
 
 namespace {
 
 vorrak::LevelData::Handle s_level;
-vorrak::HexMap* s_map = nullptr;
 
-/// The players from the file as neutral players; the map is the test level's.
-class FuzzBattle : public vorrak::IBattleSaveHost {
+/// The scene's neighbours without the HUD's art: a bare layer stands for it.
+class FuzzServices : public vorrak::GameSceneServices {
  public:
-  void describe(vorrak::BattleSaveRecord& record) override { record = m_record; }
-  std::vector<vorrak::DataChunk*> savePlayers() override {
-    std::vector<vorrak::DataChunk*> chunks;
-    for (vorrak::Player* player : m_players) chunks.push_back(player->save());
-    return chunks;
-  }
-  vorrak::DataChunk* savePart(uint16_t type) override {
-    return type == vorrak::kHexMapChunk ? s_map->save() : nullptr;
-  }
-  bool beginRestore(const vorrak::BattleSaveRecord& record) override {
-    m_record = record;
-    m_list = gx::GxArray::create();
-    vorrak::Utility::getBlackboard()->setObject(vorrak::kKeyPlayerList, m_list);
-    return true;
-  }
-  void restorePlayer(vorrak::DataChunk* chunk) override {
-    vorrak::NeutralPlayer* player = vorrak::NeutralPlayer::createFromChunk(chunk);
-    player->retain();
-    m_players.push_back(player);
-    m_list->addObject(player);
-  }
-  void restorePart(uint16_t type, vorrak::DataChunk* chunk) override {
-    if (type == vorrak::kHexMapChunk && chunk) s_map->load(*chunk);
-  }
-  void finishRestore(const vorrak::BattleSaveRecord& record, vorrak::Unit*) override { m_record = record; }
-
-  void clear() {
-    const std::vector<vorrak::Unit*> units = vorrak::UnitFactory::getInstance()->getBattleUnits();
-    for (vorrak::Unit* unit : units) vorrak::UnitFactory::getInstance()->removeUnit(unit);
-    vorrak::Unit::clearRegistry();
-    vorrak::ActorObject::resetRegistry();
-    vorrak::Utility::resetBlackboard();
-    for (vorrak::Player* player : m_players) player->release();
-    m_players.clear();
-  }
-
- private:
-  vorrak::BattleSaveRecord m_record;
-  gx::GxArray* m_list = nullptr;
-  std::vector<vorrak::Player*> m_players;
+  gx::GxNode* createHud(vorrak::GameScene*, vorrak::Player*) override { return gx::GxLayer::create(); }
 };
+
+FuzzServices s_services;
+
+void clearBattle() {
+  const std::vector<vorrak::Unit*> units = vorrak::UnitFactory::getInstance()->getBattleUnits();
+  for (vorrak::Unit* unit : units) vorrak::UnitFactory::getInstance()->removeUnit(unit);
+  vorrak::Unit::clearRegistry();
+  vorrak::ActorObject::resetRegistry();
+  vorrak::TriggerManager::purge();
+  vorrak::Utility::resetBlackboard();
+  // Messages the set-up posted.
+  for (int i = 0; i < 4; ++i) vorrak::GameEventDispatcher::getInstance()->update(0);
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   profilefuzz::setUp();
   gx::GxDirector::sharedDirector();
+  vorrak::GameSceneServices::install(&s_services);
   vorrak::LevelStores& stores = vorrak::levelStores();
   stores.tileTypes.resize(1);
   stores.units = std::vector<vorrak::UnitData>(2);
@@ -86,21 +60,27 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   s_level->levelId = "fuzz_level";
   s_level->width = 4;
   s_level->height = 3;
+  s_level->tileWidth = 64;
+  s_level->tileHeight = 20;
   s_level->tileGrid.assign(12, 0);
   stores.levels.push_back(s_level);
-  s_map = vorrak::HexMap::create(nullptr, s_level.get(), nullptr, {}, nullptr, true, nullptr);
-  s_map->retain();
   gx::GxAutoreleasePoolStack::sharedStack()->pop();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  profilefuzz::writeInput(vorrak::SaveGames::getSlotFileName(vorrak::kCampaignSlot), data, size);
-  FuzzBattle battle;
-  vorrak::BattleSave save(battle);
-  const vorrak::BattleSaveFile file = save.load(vorrak::kCampaignSlot, s_level.get(), 0);
-  if (save.restore(file) && !save.buildRoot()) __builtin_trap();
-  battle.clear();
+  const std::string path = vorrak::SaveGames::getSlotFileName(vorrak::kCampaignSlot);
+  profilefuzz::writeInput(path, data, size);
+  {
+    vorrak::GameScene* scene = vorrak::GameScene::create();
+    scene->retain();
+    vorrak::BattleLoadInfo info = scene->loadSavegame(vorrak::kCampaignSlot, s_level, 0);
+    if (info.resumeState && scene->initFromSavegame(info) && !scene->writeSaveFile(path + ".again")) {
+      __builtin_trap();
+    }
+    scene->release();
+  }
+  clearBattle();
   gx::GxAutoreleasePoolStack::sharedStack()->pop();
   return 0;
 }

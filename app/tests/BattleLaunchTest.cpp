@@ -8,6 +8,9 @@
 #include "BattleLaunch.h"
 #include "CommandLine.h"
 #include "GxTempDir.h"
+#include "battle/BattleSaveRecord.h"
+#include "core/ChunkTypes.h"
+#include "core/DataChunk.h"
 #include "data/LevelDatabase.h"
 
 namespace vorrak {
@@ -96,6 +99,49 @@ TEST(BattleLaunchTest, AMissingTruncatedOrBitFlippedDatabaseIsRefused) {
                                              : "the level database file data/level.dat is missing from ";
     EXPECT_EQ(failure.compare(0, expected.size(), expected), 0) << failure;
     EXPECT_EQ(failure.find('\n'), std::string::npos);
+  }
+}
+
+// A save to resume is checked before any window opens: it must be a whole battle save of the
+// level asked for.
+TEST(BattleLaunchTest, ASaveToResumeMustBeAWholeBattleOfTheLevel) {
+  gxtest::TempDir dir;
+  auto saveOf = [&](const std::string& name, uint16_t type, const std::string& levelId) {
+    DataChunk* root = DataChunk::create(type, BattleSaveRecord::kVersion);
+    BattleSaveRecord record;
+    record.levelId = levelId;
+    record.writeHead(*root);
+    record.writeIdCounter(*root);
+    record.writeTail(*root);
+    const std::string path = dir.file(name);
+    EXPECT_TRUE(DataChunk::saveToFile(root, path));
+    return path;
+  };
+  const std::string good = saveOf("good.sav", kBattleChunk, "ford_of_ash");
+  std::string bytes;
+  {
+    std::ifstream in(good, std::ios::binary);
+    bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  dir.write("cut.sav", bytes.substr(0, bytes.size() - 3));
+  const struct {
+    std::string path;
+    const char* expected;
+  } rows[] = {
+      {good, ""},
+      {dir.file("none.sav"), "cannot be read"},
+      {dir.file("cut.sav"), "is damaged"},
+      {saveOf("profile.sav", kPlayerProfileChunk, "ford_of_ash"), "holds no battle save"},
+      {saveOf("other.sav", kBattleChunk, "tutorial_crossing"), "is a battle on tutorial_crossing, not on ford_of_ash"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    const std::string failure = checkResumeFile(row.path, "ford_of_ash");
+    if (*row.expected == 0) {
+      EXPECT_EQ(failure, "");
+    } else {
+      EXPECT_NE(failure.find(row.expected), std::string::npos) << failure;
+    }
   }
 }
 

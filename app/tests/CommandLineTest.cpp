@@ -65,7 +65,7 @@ TEST(CommandLineTest, HelpAndBadArgumentsEndTheRun) {
   EXPECT_EQ(parsed.status, 0);
   for (const char* option :
        {"--resources", "--size", "--fullscreen", "--headless", "--fixed-step", "--frames", "--capture", "--battle",
-        "--variant", "--seed", "--sides"})
+        "--variant", "--seed", "--sides", "--save-at-turn", "--resume", "--end-save"})
     EXPECT_NE(parsed.output.find(option), std::string::npos) << option;
 
   const struct {
@@ -88,6 +88,11 @@ TEST(CommandLineTest, HelpAndBadArgumentsEndTheRun) {
       {{"--seed", "7"}, "seed without a battle"},
       {{"--sides", "human,computer"}, "sides without a battle"},
       {{"--variant", "night"}, "variant without a battle"},
+      {{"--battle", "ford_of_ash", "--save-at-turn", "0", "t.sav"}, "turn 0"},
+      {{"--battle", "ford_of_ash", "--save-at-turn", "3x", "t.sav"}, "turn not a number"},
+      {{"--battle", "ford_of_ash", "--save-at-turn", "3"}, "turn without a file"},
+      {{"--resume", "t.sav"}, "resume without a battle"},
+      {{"--end-save", "t.sav"}, "end save without a battle"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
@@ -113,6 +118,14 @@ TEST(CommandLineTest, ABattleStartsFromItsLevelVariantSeedAndSides) {
   EXPECT_EQ(parsed.commandLine.seed, 1u);
   EXPECT_EQ(parsed.commandLine.sides, (std::vector<std::string>{"human", "computer"}));
   EXPECT_TRUE(parse({}).commandLine.battle.empty());
+
+  parsed = parse({"--battle", "ford_of_ash", "--save-at-turn", "3", "t.sav", "--resume", "r.sav", "--end-save",
+                  "e.sav"});
+  ASSERT_EQ(parsed.status, -1) << parsed.errors;
+  EXPECT_EQ(parsed.commandLine.saveAtTurn, 3);
+  EXPECT_EQ(parsed.commandLine.saveAtTurnPath, "t.sav");
+  EXPECT_EQ(parsed.commandLine.resumePath, "r.sav");
+  EXPECT_EQ(parsed.commandLine.endSavePath, "e.sav");
 }
 
 }  // namespace

@@ -114,6 +114,17 @@ BattleSaveFile BattleSave::loadFile(const std::string& path) {
   return BattleSaveFile();
 }
 
+BattleSaveFile BattleSave::readFile(const std::string& path, std::string* problem) {
+  BattleSaveFile file;
+  DataChunk* root = DataChunk::readFile(path);
+  if (!root) {
+    *problem = "missing, cut short or damaged";
+  } else if (!check(root, file, problem)) {
+    file = BattleSaveFile();
+  }
+  return file;
+}
+
 bool BattleSave::check(DataChunk* root, BattleSaveFile& file, std::string* problem) {
   file = BattleSaveFile();
   if (!root) {

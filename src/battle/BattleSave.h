@@ -91,6 +91,9 @@ class BattleSave {
   BattleSaveFile load(int slot, const LevelData* level, int variant);
   /// The same for a file by path.
   static BattleSaveFile loadFile(const std::string& path);
+  /// Exactly this file, without its ".bak": a file without root and `problem` set when it is
+  /// missing, damaged or refused.
+  static BattleSaveFile readFile(const std::string& path, std::string* problem);
   /// A root checked as load does; false with `problem` set when it is refused.
   static bool check(DataChunk* root, BattleSaveFile& file, std::string* problem);
   /// Restores a checked battle root through the host, in the order its parts depend on each

@@ -18,6 +18,10 @@ namespace vorrak {
 
 namespace {
 constexpr int kGameRunning = 1;
+// Heard before the battle's own receivers, so that a save taken then is the turn's first state.
+constexpr int kBeforeEveryone = -1000000;
+// Spreads the turn numbers over the seeds.
+constexpr uint64_t kTurnSeedStep = 0x9e3779b97f4a7c15ULL;
 }  // namespace
 
 BattleSession* BattleSession::create() { return gx::gxAutorelease(new BattleSession()); }
@@ -33,11 +37,29 @@ bool BattleSession::start(const GameStartParameters::Handle& parameters, uint64_
   // Both the battle's generator and the global one (theme and layer choices) repeat a fight.
   Utility::setBattleRandomState(seed);
   RandomGenerator::getGlobal() = RandomGenerator(seed);
+  m_seed = seed;
 
   GameScene* scene = GameScene::create();
   scene->setSeatControllers(std::move(controllers));
   BattleLoadInfo info = scene->prepareFromStartParameters(parameters);
   if (!scene->initNewGame(info, info.startIndex)) return false;
+  stage(scene);
+  return true;
+}
+
+bool BattleSession::resume(const BattleSaveFile& file, uint64_t seed) {
+  if (m_scene) return false;
+  RandomGenerator::getGlobal() = RandomGenerator(seed);
+  m_seed = seed;
+  GameScene* scene = GameScene::create();
+  BattleLoadInfo info = scene->prepareFromSaveFile(file);
+  if (!info.resumeState || !scene->initFromSavegame(info)) return false;
+  m_resumed = true;
+  stage(scene);
+  return true;
+}
+
+void BattleSession::stage(GameScene* scene) {
   m_scene = scene;
   m_scene->retain();
 
@@ -45,6 +67,7 @@ bool BattleSession::start(const GameStartParameters::Handle& parameters, uint64_
   for (int type : {int(kMsgGameOver), int(kMsgLevelFinished), int(kMsgLevelLost), int(kMsgNoActiveUnitLeft)}) {
     bus->addReceiver(this, type, 0);
   }
+  bus->addReceiver(this, kMsgNextPlayerActive, kBeforeEveryone);
   gx::GxDirector* director = gx::GxDirector::sharedDirector();
   if (director->getRunningScene()) {
     director->replaceScene(m_scene);
@@ -53,7 +76,6 @@ bool BattleSession::start(const GameStartParameters::Handle& parameters, uint64_
   }
   director->getScheduler()->scheduleUpdateForTarget(this, 0, false);
   m_scheduled = true;
-  return true;
 }
 
 void BattleSession::update(float dt) {
@@ -67,12 +89,19 @@ void BattleSession::begin() {
   m_scheduled = false;
   if (TurnHandler* turns = m_scene->getTurnHandler()) turns->start();
   Utility::getBlackboard()->setObject(kKeyGameState, gx::GxInteger::create(kGameRunning));
-  GameEventDispatcher::getInstance()->post(new Message(kMsgBattleStarted, 0));
+  GameEventDispatcher::getInstance()->post(new Message(kMsgBattleStarted, m_resumed ? 1 : 0));
 }
 
 void BattleSession::handleEvent(const Message& message) {
   if (m_outcome.ended || !m_begun) return;
   switch (message.getType()) {
+    case kMsgNextPlayerActive: {
+      const TurnHandler* turns = m_scene ? m_scene->getTurnHandler() : nullptr;
+      const int turn = turns ? turns->getTurnCounter() : 0;
+      RandomGenerator::getGlobal() = RandomGenerator(m_seed ^ (static_cast<uint64_t>(turn) * kTurnSeedStep));
+      if (m_turnStartHook) m_turnStartHook(turn);
+      return;
+    }
     case kMsgGameOver:
       m_outcome.winnerIndex = seatOf(message);
       break;

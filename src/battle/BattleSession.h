@@ -2,6 +2,7 @@
 #define VORRAK_BATTLE_BATTLESESSION_H
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/GxObject.h"
@@ -11,11 +12,15 @@
 namespace vorrak {
 
 class GameScene;
+struct BattleSaveFile;
 
 /// One battle started straight from its parameters, without the screens before it: the
 /// battle's generators are seeded, the scene is prepared, set up and made the director's scene,
 /// and once it is on stage the first turn begins, "gamestate" becomes 1 and message 1 goes out,
-/// as the loading scene does it. It then hears how the battle ends. Main thread only.
+/// as the loading scene does it; or the battle of a save file is restored and its saved turn
+/// resumed. It then hears how the battle ends. At every turn start the process-wide generator
+/// is seeded again from the seed and the turn's number, so that a battle resumed in a new
+/// process draws what the uninterrupted one drew. Main thread only.
 class BattleSession : public gx::GxObject, public IGameEventReceiver {
  public:
   /// How the battle ended, once it has.
@@ -34,6 +39,11 @@ class BattleSession : public gx::GxObject, public IGameEventReceiver {
   /// `controllers` says who plays each seat instead of the level (0 a person, 2 the computer).
   /// False when the parameters name no level or the set-up fails; nothing is started then.
   bool start(const GameStartParameters::Handle& parameters, uint64_t seed, std::vector<int> controllers = {});
+  /// Restores the checked battle save and resumes its turn; the battle's generator takes the
+  /// saved state. False when the file holds no battle or the restore fails.
+  bool resume(const BattleSaveFile& file, uint64_t seed);
+  /// Called with the turn's number at each turn start, before anything else hears of it.
+  void setTurnStartHook(std::function<void(int)> hook) { m_turnStartHook = std::move(hook); }
   /// Null before a start that succeeded.
   GameScene* getScene() const { return m_scene; }
   /// The first turn has begun.
@@ -46,12 +56,17 @@ class BattleSession : public gx::GxObject, public IGameEventReceiver {
 
  private:
   BattleSession() = default;
+  /// Puts the prepared scene on stage and hears the battle's end.
+  void stage(GameScene* scene);
   void begin();
   int seatOf(const Message& message) const;
 
   GameScene* m_scene = nullptr;  ///< retained
   bool m_begun = false;
   bool m_scheduled = false;
+  bool m_resumed = false;
+  uint64_t m_seed = 0;
+  std::function<void(int)> m_turnStartHook;
   Outcome m_outcome;
 };
 

@@ -127,6 +127,8 @@ GameScene::~GameScene() {
 
 void GameScene::setComputerPlayerMaker(Player* (*maker)()) { s_computerPlayerMaker = maker; }
 
+Player* GameScene::createComputerPlayer() { return s_computerPlayerMaker ? s_computerPlayerMaker() : new PassiveAiPlayer(); }
+
 void GameScene::setSavegameSlot(int slot, int variant) {
   m_savegameSlot = slot;
   m_savegameVariant = variant;
@@ -382,7 +384,7 @@ void GameScene::createPlayers() {
         player = new NeutralPlayer();
         break;
       case 2:
-        player = s_computerPlayerMaker ? s_computerPlayerMaker() : new PassiveAiPlayer();
+        player = createComputerPlayer();
         break;
       default:
         gx::engineLog("GameScene: player slot %d has controller %d, which makes no player", index, controller);

@@ -33,12 +33,14 @@ namespace vorrak {
 
 class ArenaHandler;
 class BattleQuestHandler;
+struct BattleSaveFile;
 class BookmarkSavegame;
 class CameraMoveQueue;
 class ICameraStage;
 class DataChunk;
 class DataChunkInputStream;
 class GameEndHandler;
+class GameSceneSaveHost;
 class HexMap;
 class HexTile;
 class LevelFinishMessage;
@@ -57,6 +59,9 @@ struct BattleLoadInfo {
   bool resumeState = false;
   gx::gx_shared_ptr<DataChunk> rootChunk;                ///< resumed battles only
   gx::gx_shared_ptr<DataChunkInputStream> payloadStream;  ///< after the header, resumed battles only
+  /// The checked file a resumed battle restores (or the bookmark a new one came from); null
+  /// when no usable save was found.
+  std::shared_ptr<const BattleSaveFile> saveFile;
   /// The characters, the theme's resource name, the chosen map layers and groups and, once the
   /// party is placed, its start position's name; what the level's requirements are tested on.
   std::set<std::string> contentTags;
@@ -199,6 +204,23 @@ class GameScene : public gx::GxScene,
   void saveGame(int slot, int variant);
   void saveToCurrentSlot() { saveGame(m_savegameSlot, m_savegameVariant); }
 
+  // Save and restore (GameSceneSave.cpp).
+  /// Writes the battle to the slot's file (the previous one kept as ".bak"); false when nothing
+  /// was written, as without a level.
+  bool writeSave(int slot, int variant);
+  /// The same to a file by path.
+  bool writeSaveFile(const std::string& path);
+  /// Reads the slot's file, or its ".bak" when the file is missing or refused, and prepares
+  /// from it: a bookmark as a new battle, a battle save as a resumed one. Without a usable file
+  /// the info has no save file and the scene stays without a level.
+  BattleLoadInfo loadSavegame(int slot, const LevelData::Handle& level, int variant);
+  /// The preparation for a file already read and checked.
+  BattleLoadInfo prepareFromSaveFile(const BattleSaveFile& file);
+  /// Rebuilds the saved battle of a resumed info. False when there is none or the scene's init
+  /// fails.
+  bool initFromSavegame(BattleLoadInfo& info);
+  bool isQuestPanelShown() const { return m_questPanelShown; }
+
   // What the quest results and the save reach.
   HexMap* getMap() const { return m_map; }
   gx::GxNode* getHud() const { return m_hud; }
@@ -220,6 +242,9 @@ class GameScene : public gx::GxScene,
 
  private:
   GameScene();
+  friend class GameSceneSaveHost;
+  /// The player of a computer seat, not yet initialised.
+  static Player* createComputerPlayer();
   /// Purges the blackboard and resets the battle's keys on the new one.
   void resetBlackboard();
   /// The theme the developer menu forces when the level lists it, else the last theme whose
@@ -287,6 +312,7 @@ class GameScene : public gx::GxScene,
   std::vector<CustomHudElementInfo> m_hudMarks;
   Unit* m_pendingSelection = nullptr;
   bool m_freeSurrender = false;
+  bool m_questPanelShown = false;
   bool m_levelEndShown = false;
   std::unique_ptr<LevelFinishMessage> m_pendingLevelFinish;
   std::vector<std::function<void()>> m_deferredActions;

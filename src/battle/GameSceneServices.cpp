@@ -1,6 +1,7 @@
 #include "battle/GameSceneServices.h"
 
 #include "base/GxLog.h"
+#include "battle/GameScene.h"
 #include "hud/HudLayer.h"
 #include "hud/TextQueue.h"
 #include "layers/GxLayer.h"
@@ -49,6 +50,10 @@ gx::GxNode* GameSceneServices::createHud(GameScene* scene, Player* firstPlayer) 
 Unit* GameSceneServices::getSelectedUnit(gx::GxNode* hud) {
   auto* layer = dynamic_cast<HudLayer*>(hud);
   return layer ? layer->getCurrentUnit() : nullptr;
+}
+
+void GameSceneServices::setSelectedUnit(gx::GxNode* hud, Unit* unit) {
+  if (auto* layer = dynamic_cast<HudLayer*>(hud)) layer->setCurrentUnit(unit);
 }
 
 int GameSceneServices::getHudState(gx::GxNode* hud) {
@@ -115,6 +120,10 @@ gx::GxScene* GameSceneServices::createWorldmapLoader(int mode, std::shared_ptr<B
 gx::GxScene* GameSceneServices::createCinematicLoader(const std::string& cinematic, SceneCreator next) {
   gx::engineLog("GameScene: no cinematic scene yet (%s); the battle stays", cinematic.c_str());
   return nullptr;
+}
+
+void GameSceneServices::saveBattle(GameScene* scene, int slot, int variant) {
+  if (scene) scene->writeSave(slot, variant);
 }
 
 }  // namespace vorrak

@@ -22,6 +22,7 @@ namespace vorrak {
 
 class BookmarkSavegame;
 class Conversation;
+class DataChunk;
 class GameScene;
 class Player;
 class QuestListener;
@@ -75,7 +76,8 @@ class BattleQuestHandler {
 /// the HUD and its turn overlay, popups, quests and missions, the scenes that follow a battle,
 /// advertising, the action recorder, the scripts of map objects and the battle save. The
 /// defaults stand for a battle without them: an empty HUD, an overlay that shows nothing, no
-/// ads, no recorder, no scripts, no save and no scene to go to. Tests install doubles.
+/// ads, no recorder, no scripts and no scene to go to; the save writes the slot file. Tests
+/// install doubles.
 class GameSceneServices {
  public:
   virtual ~GameSceneServices() = default;
@@ -89,6 +91,8 @@ class GameSceneServices {
   /// Autoreleased; the scene adds it as its child. The battle's HUD layer by default.
   virtual gx::GxNode* createHud(GameScene* scene, Player* firstPlayer);
   virtual Unit* getSelectedUnit(gx::GxNode* hud);
+  /// A restored battle's selected unit becomes the HUD's.
+  virtual void setSelectedUnit(gx::GxNode* hud, Unit* unit);
   /// States 2 and 3 keep the defeat screen away.
   virtual int getHudState(gx::GxNode* hud);
   virtual void pressPauseButton(gx::GxNode* hud) {}
@@ -146,6 +150,14 @@ class GameSceneServices {
   virtual void resetRecorderTurnState() {}
   /// Autoreleased node the scene adds as its child; null when there is none.
   virtual gx::GxNode* createRecorderNode() { return nullptr; }
+  /// The recorder's chunk for the battle save; null when there is no recorder.
+  virtual DataChunk* saveRecorder() { return nullptr; }
+  /// Hands a restored battle's recorder chunk over; null when the save has none.
+  virtual void restoreRecorder(DataChunk* chunk) {}
+
+  // The arena.
+  /// Makes the arena's waves again from a restored battle's chunk.
+  virtual void restoreArena(GameScene* scene, DataChunk* chunk) {}
 
   // The scripts of map objects.
   virtual void createScriptManager(GameScene* scene) {}
@@ -155,7 +167,8 @@ class GameSceneServices {
   virtual void destroyScriptManager() {}
 
   // The battle save.
-  virtual void saveBattle(GameScene* scene, int slot, int variant) {}
+  /// Writes the battle to the slot's file.
+  virtual void saveBattle(GameScene* scene, int slot, int variant);
 };
 
 }  // namespace vorrak

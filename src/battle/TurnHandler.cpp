@@ -141,7 +141,8 @@ void TurnHandler::advanceTurnOrder() {
 
 void TurnHandler::start() {
   if (m_overlay) m_overlay->disableTouch();
-  ++m_turnCounter;
+  if (!m_resumingTurn) ++m_turnCounter;
+  m_resumingTurn = false;
   Player* current = getCurrentPlayer();
   Utility::getBlackboard()->assign(kKeyActivePlayer, current);
   dispatch(PlayerMessage(kMsgNextPlayerActive, 0, 0, current));
@@ -333,6 +334,7 @@ void TurnHandler::fromDataChunk(DataChunk* chunk) {
   m_turnIndex = turnIndex;
   m_round = round;
   m_turnCounter = turnCounter;
+  m_resumingTurn = true;
 }
 
 void TurnHandler::handleEvent(const Message& message) {

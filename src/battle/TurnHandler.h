@@ -34,7 +34,8 @@ class TurnHandler : public gx::GxObject, public IGameEventReceiver {
   bool initWithPlayers(GameScene* scene, gx::GxArray* players, int startIndex);
 
   /// Selects the first player of a new or restored battle. The turn itself then starts on the
-  /// battle-start message, which tells whether a saved turn is resumed.
+  /// battle-start message, which tells whether a saved turn is resumed; a resumed turn keeps
+  /// its number, so that every restore does not count one more turn.
   void start();
   /// Null when the index is outside the players or the element is no player.
   Player* getCurrentPlayer() const;
@@ -60,8 +61,9 @@ class TurnHandler : public gx::GxObject, public IGameEventReceiver {
   /// A new autoreleased chunk (type 10, version 1): start index, turn index, round, turn
   /// counter.
   DataChunk* toDataChunk() const;
-  /// Reads such a chunk (version 0 lacks the start index, which becomes 0). Null changes
-  /// nothing; a chunk too short for its version is refused with one log line.
+  /// Reads such a chunk (version 0 lacks the start index, which becomes 0); the next start
+  /// resumes its turn. Null changes nothing; a chunk too short for its version is refused with
+  /// one log line.
   void fromDataChunk(DataChunk* chunk);
 
   void handleEvent(const Message& message) override;
@@ -81,6 +83,7 @@ class TurnHandler : public gx::GxObject, public IGameEventReceiver {
   int m_turnCounter = 0;
   int m_turnIndex = 0;
   int m_previousIndex = 0;
+  bool m_resumingTurn = false;  ///< the turn read from a save starts without a new number
   gx::GxArray* m_players = nullptr;  ///< retained
   ITurnOverlay* m_overlay = nullptr;  ///< its node retained
   GameScene* m_scene = nullptr;

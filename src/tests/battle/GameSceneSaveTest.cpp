@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "GameSceneTestSupport.h"
+#include "battle/BattleSave.h"
+#include "battle/BattleSession.h"
+#include "battle/HumanPlayer.h"
+#include "battle/PassiveAiPlayer.h"
+#include "battle/Utility.h"
+#include "core/CustomValueMessage.h"
+#include "core/FileHelpers.h"
+#include "core/GameMessages.h"
+#include "data/SaveGames.h"
+#include "data/UnitData.h"
+#include "units/UnitFactory.h"
+
+namespace vorrak::test {
+namespace {
+
+/// A battle of a person ("red") and the computer ("blue") on a small level with one unit
+/// definition; restoring builds a second scene as a new process would.
+class GameSceneSaveTest : public GameSceneTest {
+ protected:
+  void SetUp() override {
+    GameSceneTest::SetUp();
+    LevelStores& stores = levelStores();
+    stores.units = std::vector<UnitData>(1);
+    stores.units[0].id = "soldier";
+    stores.units[0].statFormulas[0] = AbilityFormula("40");
+    level = makeLevel({{"red", 0}, {"blue", 2}});
+    stores.levels.push_back(level);
+    path = SaveGames::getSlotFileName(kCampaignSlot);
+  }
+  void TearDown() override {
+    GX_SAFE_RELEASE_NULL(session);
+    GameSceneTest::TearDown();
+    levelStores().levels.clear();
+    levelStores().units.clear();
+  }
+
+  Unit* spawnSoldier(const std::string& faction, int x, int y) {
+    return UnitFactory::getInstance()->spawnUnit(ActorObject::nextId(), 0, "soldier", faction, x, y, -1, "", 1);
+  }
+  /// A battle in its second turn with a unit a side, a hurt one among them, and some of the
+  /// scene's own state.
+  void buildBattle() {
+    build(level);
+    spawnSoldier("red", 1, 1)->setResource(0, 17, nullptr);
+    spawnSoldier("blue", 4, 3);
+    startBattle();
+    pressEndTurn(120);
+    scene->getGlobalKeys().setKey("bridge_down", true);
+    scene->getFlags().setFlag(3, true);
+    send(CustomValueMessage<CustomHudElementInfo>(kMsgHighlightHudElement, {kHudTile, "t1", 4}));
+    send(CustomValueMessage<CustomTooltipInfo>(kMsgShowCustomTooltip, {13, "soldier", "tip", 1}));
+    Utility::setBattleRandomState(0xfeedULL);
+  }
+  /// Lets the battle go and restores the file into a new scene.
+  void restoreFrom(const std::string& file) {
+    dropScene();
+    Unit::clearRegistry();
+    ActorObject::resetRegistry();
+    std::string problem;
+    const BattleSaveFile saved = BattleSave::readFile(file, &problem);
+    ASSERT_TRUE(saved.root) << problem;
+    scene = GameScene::create();
+    scene->retain();
+    BattleLoadInfo info = scene->prepareFromSaveFile(saved);
+    ASSERT_TRUE(info.resumeState);
+    ASSERT_TRUE(scene->initFromSavegame(info));
+    director->replaceScene(scene);
+    frame();
+  }
+  static std::string bytesOf(const std::string& file) {
+    std::string bytes;
+    readWholeFile(file, bytes);
+    return bytes;
+  }
+
+  LevelData::Handle level;
+  std::string path;
+  BattleSession* session = nullptr;  ///< retained
+};
+
+TEST_F(GameSceneSaveTest, ARestoredBattleIsTheSavedOneAndSavesTheSameBytes) {
+  buildBattle();
+  const int counter = turns()->getTurnCounter();
+  const int turnIndex = turns()->getTurnIndex();
+  ASSERT_TRUE(scene->writeSave(kCampaignSlot, 0));
+  const std::string first = bytesOf(path);
+  ASSERT_TRUE(scene->writeSave(kCampaignSlot, 0));
+  EXPECT_EQ(bytesOf(path), first) << "saving twice without a change";
+
+  restoreFrom(path);
+  ASSERT_EQ(scene->getPlayers().size(), 2u);
+  EXPECT_NE(dynamic_cast<HumanPlayer*>(player(0)), nullptr);
+  EXPECT_NE(dynamic_cast<PassiveAiPlayer*>(player(1)), nullptr);
+  EXPECT_EQ(turns()->getTurnCounter(), counter);
+  EXPECT_EQ(turns()->getTurnIndex(), turnIndex);
+  ASSERT_NE(Unit::findById(1), nullptr);
+  EXPECT_EQ(Unit::findById(1)->getResource(0), 17);
+  EXPECT_EQ(Unit::findById(1)->getPlayer(), player(0));
+  EXPECT_EQ(Unit::findById(2)->getPlayer(), player(1));
+  EXPECT_TRUE(scene->getGlobalKeys().getKey("bridge_down"));
+  EXPECT_EQ(scene->getHudMarks().size(), 1u);
+  EXPECT_EQ(scene->getTooltipInfos().size(), 1u);
+  EXPECT_EQ(Utility::getBattleRandomState(), 0xfeedULL);
+  EXPECT_EQ(Utility::getBlackboard()->getInt(kKeyAiVersus), 1);
+
+  // A restored player takes the profile's player name, so the bytes repeat from the first
+  // restore on.
+  const std::string restored = path + ".restored";
+  ASSERT_TRUE(scene->writeSaveFile(restored));
+  restoreFrom(restored);
+  const std::string again = path + ".again";
+  ASSERT_TRUE(scene->writeSaveFile(again));
+  EXPECT_EQ(bytesOf(again), bytesOf(restored)) << "save, restore, save";
+
+  // The saved turn goes on under its own number; new actors take ids past the restored ones.
+  startBattle(1);
+  EXPECT_EQ(turns()->getTurnCounter(), counter);
+  EXPECT_EQ(active(), player(turnIndex));
+  EXPECT_EQ(spawnSoldier("red", 2, 2)->getActorId(), 3);
+}
+
+TEST_F(GameSceneSaveTest, TheSelectedUnitIsSavedOnlyWhenItIsNotTheComputers) {
+  build(level);
+  Unit* own = spawnSoldier("red", 1, 1);
+  Unit* theirs = spawnSoldier("blue", 4, 3);
+  const struct {
+    Unit* selected;
+    int saved;
+  } rows[] = {{own, own->getActorId()}, {theirs, -1}, {nullptr, -1}};
+  for (const auto& row : rows) {
+    services.selectedUnit = row.selected;
+    ASSERT_TRUE(scene->writeSaveFile(path));
+    std::string problem;
+    EXPECT_EQ(BattleSave::readFile(path, &problem).record.selectedUnit, row.saved);
+  }
+  services.selectedUnit = nullptr;
+}
+
+TEST_F(GameSceneSaveTest, ASlotLoadsFromItsBackupWhenDamagedAndOtherwiseGivesNoSave) {
+  build(level);
+  spawnSoldier("red", 1, 1);
+  // The service's own save, as the turn switch and message 143 reach it.
+  services.GameSceneServices::saveBattle(scene, kCampaignSlot, 0);
+  ASSERT_TRUE(SaveGames::slotExists(kCampaignSlot));
+  ASSERT_TRUE(scene->writeSave(kCampaignSlot, 0));
+  const std::string saved = bytesOf(path);
+  {
+    std::ofstream cut(path, std::ios::binary | std::ios::trunc);
+    cut.write(saved.data(), static_cast<std::streamsize>(saved.size() / 2));
+  }
+  dropScene();
+
+  GameScene* loader = GameScene::create();
+  BattleLoadInfo info = loader->loadSavegame(kCampaignSlot, level, 0);
+  EXPECT_TRUE(info.resumeState) << "the backup";
+  EXPECT_EQ(loader->getSavegameSlot(), kCampaignSlot);
+  EXPECT_EQ(loader->getLevelData(), level.get());
+
+  // A level the database lacks: neither file is used.
+  levelStores().levels.clear();
+  loader = GameScene::create();
+  info = loader->loadSavegame(kCampaignSlot, level, 0);
+  EXPECT_FALSE(info.resumeState);
+  EXPECT_FALSE(info.saveFile);
+  EXPECT_EQ(loader->getLevelData(), nullptr);
+  EXPECT_FALSE(loader->initFromSavegame(info));
+
+  // No file at all.
+  levelStores().levels.push_back(level);
+  DataChunk::deleteFile(path);
+  info = GameScene::create()->loadSavegame(kCampaignSlot, level, 0);
+  EXPECT_FALSE(info.saveFile);
+}
+
+TEST_F(GameSceneSaveTest, ASessionResumesTheSavedTurnAndHearsEachTurnStart) {
+  buildBattle();
+  ASSERT_TRUE(scene->writeSaveFile(path));
+  const int counter = turns()->getTurnCounter();
+  dropScene();
+  Unit::clearRegistry();
+  ActorObject::resetRegistry();
+
+  std::string problem;
+  const BattleSaveFile saved = BattleSave::readFile(path, &problem);
+  ASSERT_TRUE(saved.root) << problem;
+  session = BattleSession::create();
+  session->retain();
+  Log turnsHeard;
+  session->setTurnStartHook([&](int turn) { turnsHeard.push_back(std::to_string(turn)); });
+  int startValue = -1;
+  listen("start", {kMsgBattleStarted})->onEvent = [&](const Message& message) { startValue = message.getFirstValue(); };
+  ASSERT_TRUE(session->resume(saved, 7));
+  scene = session->getScene();
+  scene->retain();
+  run(10);
+  ASSERT_TRUE(session->hasBegun());
+  EXPECT_EQ(turnsHeard, Log{std::to_string(counter)});
+  EXPECT_EQ(startValue, 1) << "a resumed battle starts with 1";
+  EXPECT_EQ(Utility::getBattleRandomState(), 0xfeedULL);
+
+  // A file that holds no battle.
+  BattleSession* other = BattleSession::create();
+  EXPECT_FALSE(other->resume(BattleSaveFile(), 7));
+}
+
+}  // namespace
+}  // namespace vorrak::test
