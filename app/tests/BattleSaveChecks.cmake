@@ -5,11 +5,11 @@
 #   resume:  a run saved when turn TURN starts and resumed in a new process ends with the same
 #            result line and the same end save as the run that was not interrupted there.
 #   damaged: a cut-short and a bit-flipped save are refused with one line before the battle.
-# FRAMES bounds each run; the result and the save are compared at that bound when the battle
-# has not ended by then.
+# FRAMES bounds each run. The seeds check fails when a battle has not ended by then; the
+# others compare the result and the save at that bound. Frames are played without drawing.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-set(common --battle ${LEVEL} --sides computer,computer --headless --fixed-step)
+set(common --battle ${LEVEL} --sides computer,computer --headless --fixed-step --skip-drawing)
 
 # Runs the game; `name`_line receives the one line it prints that starts with "battle".
 function(play name)
@@ -37,6 +37,9 @@ endfunction()
 
 if(CHECK STREQUAL "seeds")
   play(first --seed ${SEED} --frames ${FRAMES} --end-save ${WORK}/first.sav)
+  if(first_line MATCHES "no end within")
+    message(FATAL_ERROR "the battle did not end within ${FRAMES} frames:\n  ${first_line}")
+  endif()
   play(second --seed ${SEED} --frames ${FRAMES} --end-save ${WORK}/second.sav)
   if(NOT first_line STREQUAL second_line)
     message(FATAL_ERROR "the same seed played differently:\n  ${first_line}\n  ${second_line}")
