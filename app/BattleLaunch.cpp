@@ -16,6 +16,13 @@ std::string joined(const std::vector<std::string>& names) {
   return text;
 }
 
+bool holdsAnySection(const LevelDatabaseContent& content) {
+  for (int section = 0; section < static_cast<int>(LevelSection::Count); ++section) {
+    if (content.has(static_cast<LevelSection>(section))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string loadBattleDatabase(const std::string& resourceDir, LevelStores& stores) {
@@ -25,8 +32,13 @@ std::string loadBattleDatabase(const std::string& resourceDir, LevelStores& stor
     std::ifstream in(resourceDir + "/" + file, std::ios::binary);
     if (!in) return std::string("the level database file ") + file + " is missing from " + resourceDir;
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string failure = loadLevelDatabase(bytes.data(), bytes.size(), stores, names, 1.0f);
+    LevelDatabaseContent content;
+    std::string failure = parseLevelDatabase(bytes.data(), bytes.size(), stores, content);
+    // The reader stops quietly at a tag it does not know: a damaged first tag would leave
+    // the file's whole content unread.
+    if (failure.empty() && !holdsAnySection(content)) failure = "it starts with no known section";
     if (!failure.empty()) return std::string("the level database file ") + file + " is damaged: " + failure;
+    commitLevelDatabase(content, stores, names, 1.0f);
   }
   return {};
 }

@@ -47,11 +47,17 @@ void loadGameData() {
   LevelData::loadAllFiles(nameTables);
 }
 
-// What the battle's loading scene loads before the scene builds its map.
-void loadBattleSheets() {
-  for (const SheetPreloadEntry& entry : getBattleSheets()) {
-    if (gx::GxTexture2D* texture = loadTextureByBaseName(entry.path, entry.pixelFormat))
-      solvane::loadSpriteSheet(entry.path, texture, false);
+// What the battle's loading scene loads before the scene builds its map: the HUD's sheets and
+// the sheets the level's layers draw their ground and scenery from.
+void loadBattleSheets(const LevelData& level) {
+  SheetPreloadList sheets = getBattleSheets();
+  std::vector<const LevelLayer*> layers;
+  for (const std::unique_ptr<LevelLayer>& layer : level.getLayers()) layers.push_back(layer.get());
+  LevelData::getSheetPaths(layers, sheets);
+  for (const SheetPreloadEntry& entry : sheets) {
+    gx::GxTexture2D* texture = loadTextureByBaseName(entry.path, entry.pixelFormat);
+    if (!texture || !solvane::loadSpriteSheet(entry.path, texture, false))
+      gx::engineLog("The battle's sheet %s could not be loaded", entry.path.c_str());
   }
 }
 
@@ -77,13 +83,13 @@ void BattleStart::planOnMainThread() {
 
 bool BattleStart::start() {
   loadGameData();
-  loadBattleSheets();
   // The game's own copy of the level, read through the engine like every later lookup.
   LevelData::Handle level = LevelData::findLevel(m_launch.level->getLevelId());
   if (!level) {
     gx::engineLog("The level %s is not in the game's level database", m_launch.level->getLevelId().c_str());
     return false;
   }
+  loadBattleSheets(*level);
   GameStartParameters::Handle parameters = GameStartParameters::create(level);
   parameters->startIndex = m_launch.variantIndex;
   std::vector<int> controllers;
@@ -132,6 +138,7 @@ std::string BattleStart::resultLine(unsigned frames) const {
   for (size_t seat = 0; seat < players.size(); ++seat) {
     line << (seat ? ", " : " ") << sideName(static_cast<int>(seat)) << " " << aliveUnits(players[seat]);
   }
+  if (outcome.ended) line << " (" << frames << " frames)";
   return line.str();
 }
 

@@ -26,7 +26,8 @@ class BattleStart {
   bool hasEnded() const;
   /// Once after the end: the result as a label over the battle, kept until the window closes.
   void showResultOnce();
-  /// One line: who won, after how many turns, units left per side; or that `frames` ran out.
+  /// One line: who won, after how many turns, units left per side and the frames run; or that
+  /// `frames` ran out.
   std::string resultLine(unsigned frames) const;
 
  private:

@@ -49,6 +49,7 @@ gx::GxFrameDriverOptions CommandLine::frameOptions() const {
   options.runFrames = frames;
   options.capturePath = capturePath;
   options.captureFrame = captureFrame;
+  options.skipDrawing = skipDrawing;
   return options;
 }
 
@@ -68,6 +69,9 @@ int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine
   app.add_flag("--headless", commandLine.headless, "Draw without a window (tests, CI)");
   app.add_flag("--fixed-step", commandLine.fixedStep, "Advance the clock by exactly one frame per frame");
   app.add_option("-n,--frames", commandLine.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+  app.add_flag("--skip-drawing", commandLine.skipDrawing,
+               "With --headless: run the frames without drawing them, except a captured one (faster checks)")
+      ->needs("--headless");
   app.add_option("-c,--capture", commandLine.capturePath, "Write one frame to this PNG file");
   app.add_option("--capture-frame", commandLine.captureFrame,
                  "The frame to capture, counting from 1 (default: the last of --frames)")

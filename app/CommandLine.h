@@ -22,6 +22,7 @@ struct CommandLine {
   int frames = 0;           ///< stop after this many frames; 0 = until the window closes
   std::string capturePath;  ///< PNG of one frame
   int captureFrame = 0;     ///< 1-based; 0 = the last of `frames`
+  bool skipDrawing = false;  ///< headless: frames run the logic only
   std::string battle;       ///< level id of a battle to start directly; empty: the usual start
   std::string variant;      ///< the level's variant; empty: its first
   uint32_t seed = 1;        ///< seeds the battle's random generator

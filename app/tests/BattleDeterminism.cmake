@@ -1,11 +1,11 @@
 # Plays one level computer against computer headless twice with the same seed: both runs must
-# exit 0, print one result line, and print the same one.
+# exit 0, end within the frame bound, print one result line, and print the same one.
 # cmake -DVORRAK=<binary> -DLEVEL=<level id> -DSEED=<n> -DFRAMES=<n> -P BattleDeterminism.cmake
 set(results)
 foreach(run 1 2)
   execute_process(
     COMMAND ${VORRAK} --battle ${LEVEL} --seed ${SEED} --sides computer,computer --headless --fixed-step
-      --frames ${FRAMES}
+      --skip-drawing --frames ${FRAMES}
     RESULT_VARIABLE status
     OUTPUT_VARIABLE output
     ERROR_VARIABLE errors)
@@ -16,6 +16,9 @@ foreach(run 1 2)
   list(LENGTH lines count)
   if(NOT count EQUAL 1)
     message(FATAL_ERROR "run ${run} of ${LEVEL} printed ${count} result lines:\n${output}")
+  endif()
+  if(lines MATCHES "no end within")
+    message(FATAL_ERROR "run ${run} of ${LEVEL} did not end within ${FRAMES} frames:\n  ${lines}")
   endif()
   message(STATUS "run ${run}: ${lines}")
   list(APPEND results "${lines}")

@@ -82,9 +82,11 @@ void BattleSession::handleEvent(const Message& message) {
     case kMsgLevelLost:
       break;
     case kMsgNoActiveUnitLeft: {
-      // The scene itself lets a computer side's loss pass; so does the outcome.
+      // The scene lets a computer side's loss pass, as only quests decide a level; a battle
+      // started without them ends when any side has no unit standing, and dead units stay in
+      // the sides' lists, so the two-player rules would never see a side emptied.
       const auto* playerMessage = dynamic_cast<const PlayerMessage*>(&message);
-      if (!playerMessage || !playerMessage->getPlayer() || playerMessage->getPlayer()->isAi()) return;
+      if (!playerMessage || !playerMessage->getPlayer()) return;
       m_outcome.loserIndex = seatOf(message);
       break;
     }

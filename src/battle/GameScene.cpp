@@ -13,6 +13,7 @@
 #include "base/GxLog.h"
 #include "base/GxValues.h"
 #include "battle/BattlePlayerServices.h"
+#include "battle/CameraMoveQueue.h"
 #include "battle/GameConfig.h"
 #include "battle/GameEndHandler.h"
 #include "battle/GameSceneServices.h"
@@ -47,6 +48,7 @@
 #include "map/MapServices.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
+#include "map/LevelLayerSelection.h"
 #include "map/PlayerTouchInputComponent.h"
 #include "map/TouchTimer.h"
 #include "scheduling/GxScheduler.h"
@@ -99,6 +101,8 @@ GameScene::~GameScene() {
   GX_SAFE_RELEASE_NULL(m_gameEndHandler);
   GX_SAFE_RELEASE_NULL(m_turnHandler);
   GX_SAFE_RELEASE_NULL(m_neutralHandler);
+  // Its sequences run on the map and call back into it.
+  m_cameraQueue.reset();
   if (m_registered) {
     Context* blackboard = Utility::getBlackboard();
     blackboard->setObject(kKeyActiveSelection, nullptr);
@@ -229,8 +233,10 @@ const ThemeData* GameScene::chooseTheme() const {
   return chosen ? chosen : ThemeData::getByIndex(0);
 }
 
-// Every layer is drawn until the map chooses its layer groups from the tags itself.
-void GameScene::chooseMapVariants(BattleLoadInfo& info) {}
+void GameScene::chooseMapVariants(BattleLoadInfo& info) {
+  if (!m_levelData) return;
+  info.mapVariants = selectLevelLayers(m_levelData->getLayers(), info.contentTags, m_variantChoices);
+}
 
 void GameScene::buildMap(const BattleLoadInfo& info, bool newGame) {
   // The tiles make their selection rings from the selection sheet the loading scene preloads;
@@ -241,8 +247,11 @@ void GameScene::buildMap(const BattleLoadInfo& info, bool newGame) {
   // The real fog, weather, way-cost markers, auras and range overlays of a battle, for this
   // map only: maps built later (tests, the world map) keep their own makers.
   BattleMapServices::installForBattle();
-  m_map = HexMap::create(this, m_levelData.get(), const_cast<ThemeData*>(info.theme), {}, Utility::getBlackboard(),
-                         newGame, &m_flags);
+  LevelConditions conditions;
+  // No choice made (a level without layers, or a set-up that skipped the choice) draws every layer.
+  if (!info.mapVariants.empty()) conditions.layers = info.mapVariants;
+  m_map = HexMap::create(this, m_levelData.get(), const_cast<ThemeData*>(info.theme), conditions,
+                         Utility::getBlackboard(), newGame, &m_flags);
   MapServices::install(nullptr);
   if (!m_map) return;
   m_map->retain();
@@ -343,9 +352,6 @@ Coordinate GameScene::findFreeTileNear(const Coordinate& start) const {
 void GameScene::spawnStartPools(const BattleLoadInfo& info) {
   if (m_map) m_map->spawnPoolsWithTags(info.contentTags, getMapDifficultyLevel());
 }
-
-// The map spawns lists once it places units itself.
-void GameScene::spawnList(const UnitSpawnList* list, HexTile* tile) {}
 
 void GameScene::resetBlackboard() {
   Utility::resetBlackboard();

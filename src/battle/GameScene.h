@@ -21,6 +21,9 @@
 #include "hud/HudElement.h"
 #include "input/GxKeypadDelegate.h"
 #include "nodes/GxScene.h"
+#include "quests/MarkerManager.h"
+#include "quests/QuestListener.h"
+#include "quests/QuestResultTarget.h"
 
 namespace gx {
 class GxArray;
@@ -31,6 +34,8 @@ namespace vorrak {
 class ArenaHandler;
 class BattleQuestHandler;
 class BookmarkSavegame;
+class CameraMoveQueue;
+class ICameraStage;
 class DataChunk;
 class DataChunkInputStream;
 class GameEndHandler;
@@ -64,7 +69,11 @@ struct BattleLoadInfo {
 /// handlers, the HUD, the quests, the rule flags and global keys, the difficulty and the rules;
 /// it answers the battle's messages, keys and queries. Built by the loading scene in three
 /// calls: create, a preparation and a set-up. Main thread only.
-class GameScene : public gx::GxScene, public gx::GxKeypadDelegate, public IGameEventReceiver {
+class GameScene : public gx::GxScene,
+                  public gx::GxKeypadDelegate,
+                  public IGameEventReceiver,
+                  public QuestResultTarget,
+                  public QuestListener {
  public:
   /// Autoreleased and empty; nothing is initialised before the set-up.
   static GameScene* create();
@@ -111,7 +120,7 @@ class GameScene : public gx::GxScene, public gx::GxKeypadDelegate, public IGameE
   TurnHandler* getTurnHandler() const { return m_turnHandler; }
   /// Null outside the arena.
   ArenaHandler* getArenaHandler() const { return m_arenaHandler; }
-  BattleQuestHandler* getQuestHandler() const { return m_questHandler.get(); }
+  BattleQuestHandler* getQuestHandler() const override { return m_questHandler.get(); }
   /// In seating order.
   std::vector<Player*> getPlayers() const;
   /// The first player that is not computer-controlled; null when none.
@@ -143,6 +152,48 @@ class GameScene : public gx::GxScene, public gx::GxKeypadDelegate, public IGameE
   /// A party member's health at the start: full under the rule, else never below a tenth of
   /// the maximum, and exactly that when knocked out.
   static int startingHealth(int maxHealth, float missingHealth, bool knockedOut, bool fullHealthRule);
+
+  // Quest results (GameSceneQuestResults.cpp).
+  void triggerSpawnPool(const std::string& name) override;
+  void triggerSpawnList(const std::string& name, const Coordinate& position, const std::string& faction,
+                        const std::string& groupName) override;
+  void mapFinished(const std::string& questFile, const std::string& rulesFile, const std::string& mapId,
+                   const DifficultyData* difficulty, int showRewardScreen, const std::string& cutscene) override;
+  void mapFailed() override;
+  void showMarker(const std::string& name, const Coordinate& tile, const std::string& targetName, int tileMarker,
+                  int hoverMarker, int includeChildren) override;
+  void hideMarker(const std::string& name) override;
+  void startConversation(Conversation* conversation) override;
+  void moveCamera(const Coordinate& target, int radius, bool back, const std::string& name,
+                  const std::string& targetName, const std::string& sync, bool continuously, float movementTime,
+                  float waitTime) override;
+  void inflictStateOnHeroes(unsigned state) override;
+  void cureStateOfHeroes(unsigned state) override;
+  void setAiState(const std::string& unitName, int state) override;
+  void setFaction(const std::string& unitName, const std::string& factionId, bool notify) override;
+  void setGlobalKey(const std::string& key, bool value) override;
+  void switchTheme(const std::string& themeName) override;
+  void switchInvincibleState(const std::string& unitName, bool invincible, float percent) override;
+  void tacticalRetreat(const std::string& unitName, int animation) override;
+  void wantToTalk(const std::string& unitName) override;
+  void setLockFlag(const std::string& flagName, int value) override;
+  void markHudElement(const CustomHudElementInfo& info) override;
+  void markAbility(const std::string& abilityId, bool mark) override;
+  void showTooltip(const CustomTooltipInfo& info) override;
+  void hideTooltip(HudElement element) override;
+  void selectUnit(const std::string& unitName) override;
+  void playSound(const Statement::SoundEntry& entry) override;
+  void enqueueSound(const Statement::SoundEntry& entry, int priority) override;
+  void showMessage(const std::string& textKey) override;
+  /// A visible quest that starts asks for the quest panel.
+  void questStarted(QuestTracker* quest) override;
+  bool isQuestPanelShown() const { return m_questPanelShown; }
+  void setQuestPanelShown(bool shown) { m_questPanelShown = shown; }
+  MarkerManager& getMarkerManager() { return m_markers; }
+  /// Null until the first scripted camera move.
+  CameraMoveQueue* getCameraQueue() const { return m_cameraQueue.get(); }
+  Unit* getPendingSelection() const { return m_pendingSelection; }
+  const LevelFinishMessage* getPendingLevelFinish() const { return m_pendingLevelFinish.get(); }
 
   // The battle save writes these.
   void saveGame(int slot, int variant);
@@ -244,6 +295,10 @@ class GameScene : public gx::GxScene, public gx::GxKeypadDelegate, public IGameE
   bool m_registered = false;
   /// While onEnter sends the recorded marks again, they are not recorded a second time.
   bool m_resendingMarks = false;
+  MarkerManager m_markers;
+  bool m_questPanelShown = false;
+  std::unique_ptr<ICameraStage> m_cameraStage;
+  std::unique_ptr<CameraMoveQueue> m_cameraQueue;
 };
 
 }  // namespace vorrak

@@ -2,8 +2,10 @@
 
 #include "base/GxLog.h"
 #include "hud/HudLayer.h"
+#include "hud/TextQueue.h"
 #include "layers/GxLayer.h"
 #include "nodes/GxNodeRGBA.h"
+#include "ui/ConversationPopup.h"
 
 namespace vorrak {
 
@@ -52,6 +54,35 @@ Unit* GameSceneServices::getSelectedUnit(gx::GxNode* hud) {
 int GameSceneServices::getHudState(gx::GxNode* hud) {
   auto* layer = dynamic_cast<HudLayer*>(hud);
   return layer ? layer->getHudState() : 0;
+}
+
+void GameSceneServices::runWhenHudReady(gx::GxNode* hud, std::function<void()> work) {
+  auto* layer = dynamic_cast<HudLayer*>(hud);
+  if (layer && layer->isHudHidden()) {
+    layer->deferUntilShown(std::move(work));
+  } else {
+    work();
+  }
+}
+
+void GameSceneServices::playSound(gx::GxNode* hud, const Statement::SoundEntry& entry) {
+  if (auto* layer = dynamic_cast<HudLayer*>(hud)) layer->playSoundEntry(entry);
+}
+
+void GameSceneServices::enqueueSound(gx::GxNode* hud, const Statement::SoundEntry& entry, int priority) {
+  if (auto* layer = dynamic_cast<HudLayer*>(hud)) layer->enqueueSoundEntry(entry, priority);
+}
+
+void GameSceneServices::addQueuedText(gx::GxNode* hud, int kind, const std::string& text, int flags, int key,
+                                      float time, float delay) {
+  auto* layer = dynamic_cast<HudLayer*>(hud);
+  if (TextQueue* queue = layer ? layer->getTextQueue() : nullptr) queue->addEntry(kind, text, flags, key, time, delay);
+}
+
+void GameSceneServices::openConversation(gx::GxNode* hud, Conversation* conversation, QuestResultTarget* target) {
+  auto* layer = dynamic_cast<HudLayer*>(hud);
+  if (!layer || !conversation) return;
+  if (ConversationPopup* popup = ConversationPopup::create(conversation, target, layer)) layer->pushState(popup);
 }
 
 ITurnOverlay* GameSceneServices::createTurnOverlay(std::function<void()> onContinue) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/GameStartParameters.h"
+#include "battle/Statement.h"
 #include "scenes/SceneCreator.h"
 
 namespace gx {
@@ -20,9 +21,11 @@ class GxScene;
 namespace vorrak {
 
 class BookmarkSavegame;
+class Conversation;
 class GameScene;
 class Player;
 class QuestListener;
+class QuestResultTarget;
 class Unit;
 
 /// The full-screen overlay of a turn switch as the turn handler drives it: a node that fades
@@ -89,6 +92,15 @@ class GameSceneServices {
   /// States 2 and 3 keep the defeat screen away.
   virtual int getHudState(gx::GxNode* hud);
   virtual void pressPauseButton(gx::GxNode* hud) {}
+  /// Runs the work at once, or once the HUD's widgets show again while they are away.
+  virtual void runWhenHudReady(gx::GxNode* hud, std::function<void()> work);
+  virtual void playSound(gx::GxNode* hud, const Statement::SoundEntry& entry);
+  virtual void enqueueSound(gx::GxNode* hud, const Statement::SoundEntry& entry, int priority);
+  /// A line of the HUD's text queue: kind, text, flags, queue key and the two times.
+  virtual void addQueuedText(gx::GxNode* hud, int kind, const std::string& text, int flags, int key, float time,
+                             float delay);
+  /// The conversation's popup on the HUD's stack, with the target for its sounds.
+  virtual void openConversation(gx::GxNode* hud, Conversation* conversation, QuestResultTarget* target);
   /// Autoreleased; `onContinue` runs when the play button is tapped.
   virtual ITurnOverlay* createTurnOverlay(std::function<void()> onContinue);
 

@@ -168,7 +168,7 @@ void ConversationPopup::showNextText() {
   m_currentText = entry.first;
   m_currentText->setPosition(gx::GxPoint(m_textRect.getMidX(), m_textRect.getMidY()));
   m_box->addChild(m_currentText);
-  if (m_resultTarget && entry.second->getSoundEntry()) m_resultTarget->playSoundEntry(*entry.second->getSoundEntry());
+  if (m_resultTarget && entry.second->getSoundEntry()) m_resultTarget->playSound(*entry.second->getSoundEntry());
   if (wait > 0) {
     m_currentText->setOpacity(0);
     m_currentText->runAction(gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(wait),

@@ -77,9 +77,9 @@ int UnitServices::getInt(const AbilityFormula& formula, ActorObject* caster, Act
 
 bool UnitServices::getBool(const AbilityFormula& formula, ActorObject* caster, ActorObject* target,
                            const AbilityProgress& progress) {
-  // A constant condition is read as stored: the formula's own bool hands it to Lua, where every
-  // number is true, so "0" could never refuse.
-  if (formula.getExpression().empty()) return true;
+  // The database stores a missing condition as "0", so that text means "always true"; any other
+  // constant is read as stored (Lua would take every number as true).
+  if (formula.getExpression().empty() || formula.getExpression() == "0") return true;
   if (formula.isConstant()) return formula.getConstant() != 0.0f;
   return formula.getBool(caster, target, progress);
 }

@@ -227,6 +227,12 @@ void GxDirector::drawScene() {
     m_scheduler->update(m_deltaTime);
   }
 
+  if (m_drawingSkipped) {
+    if (m_nextScene) setNextScene();
+    ++m_totalFrames;
+    return;
+  }
+
   clearFrame();
 
   if (m_nextScene) setNextScene();

@@ -135,6 +135,10 @@ class GxDirector : public GxObject {
   GxPoint getVisibleOrigin() const;
   float getZEye() const;
   bool isDisplayStats() const { return m_displayStats; }
+  /// Frames still advance the clock, the queue and the scheduler but draw and present nothing
+  /// (headless checks that only need the game's logic).
+  void setDrawingSkipped(bool skipped) { m_drawingSkipped = skipped; }
+  bool isDrawingSkipped() const { return m_drawingSkipped; }
   /// Creates the statistics labels the first time they are shown.
   void setDisplayStats(bool displayStats);
   /// (Re)builds the frames-per-second, seconds-per-frame and draw-count labels.
@@ -200,6 +204,7 @@ class GxDirector : public GxObject {
   GxDirectorProjection m_projection = kGxDirectorProjectionDefault;
   GxDirectorDelegate* m_projectionDelegate = nullptr;
   bool m_displayStats = false;
+  bool m_drawingSkipped = false;
   GxLabelAtlas* m_fpsLabel = nullptr;    ///< retained
   GxLabelAtlas* m_spfLabel = nullptr;    ///< retained
   GxLabelAtlas* m_drawsLabel = nullptr;  ///< retained

@@ -95,7 +95,7 @@ TEST_F(BattleSessionTest, HearsHowTheBattleEnds) {
       {"the level is won", kMsgLevelFinished, -1, 0, -1, true},
       {"the level is lost", kMsgLevelLost, -1, -1, -1, true},
       {"the person is left without units", kMsgNoActiveUnitLeft, 0, -1, 0, true},
-      {"the computer is left without units", kMsgNoActiveUnitLeft, 1, -1, -1, false},
+      {"the computer is left without units", kMsgNoActiveUnitLeft, 1, -1, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

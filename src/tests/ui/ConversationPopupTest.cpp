@@ -16,7 +16,7 @@ namespace {
 /// Records the sounds of the statements shown.
 class SoundTarget : public QuestResultTarget {
  public:
-  void playSoundEntry(const Statement::SoundEntry& entry) override { sounds.push_back(entry.soundName); }
+  void playSound(const Statement::SoundEntry& entry) override { sounds.push_back(entry.soundName); }
   std::vector<std::string> sounds;
 };
 

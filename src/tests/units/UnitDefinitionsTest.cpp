@@ -194,8 +194,11 @@ TEST_F(UnitRelationTest, AnAbilityAffectsALivingUnitOfItsRelationThatMeetsItsCon
   const AbilityProgress progress("A");
   EXPECT_TRUE(canAbilityAffect(units["ally"], units["north"], progress));
   EXPECT_FALSE(canAbilityAffect(units["north"], units["south"], progress));
-  heal.targetCondition = AbilityFormula("0");
+  heal.targetCondition = AbilityFormula("0.0");
   EXPECT_FALSE(canAbilityAffect(units["ally"], units["north"], progress));
+  // The database keeps a missing condition as "0": it holds for everyone.
+  heal.targetCondition = AbilityFormula("");
+  EXPECT_TRUE(canAbilityAffect(units["ally"], units["north"], progress));
   heal.targetCondition = AbilityFormula("1");
   units["north"]->setHealth(0);
   EXPECT_FALSE(canAbilityAffect(units["ally"], units["north"], progress));

@@ -231,8 +231,11 @@ void GxDirectorCaller::doCaller() {
   if (m_options.fixedStep) gxAdvanceFixedStepClock(framePeriod());
   ++m_framesRun;
   const int captureAt = m_options.captureFrame > 0 ? m_options.captureFrame : m_options.runFrames;
-  if (surface && !m_options.capturePath.empty() && captureAt > 0 && m_framesRun == static_cast<unsigned>(captureAt))
-    surface->captureNextSwap(m_options.capturePath);
+  const bool capturing =
+      surface && !m_options.capturePath.empty() && captureAt > 0 && m_framesRun == static_cast<unsigned>(captureAt);
+  if (capturing) surface->captureNextSwap(m_options.capturePath);
+  if (m_options.skipDrawing && GxDirector::sharedDirectorHasScheduler())
+    GxDirector::sharedDirector()->setDrawingSkipped(!capturing);
   if (GxAccelerometerSimulation* accelerometer = GxAccelerometerSimulation::existingAccelerometer())
     accelerometer->processPending();
   if (m_updateInput) m_updateInput();

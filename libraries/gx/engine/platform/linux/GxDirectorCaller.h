@@ -55,6 +55,7 @@ struct GxFrameDriverOptions {
   int runFrames = 0;        ///< run() stops after this many frames; 0 = until quit
   std::string capturePath;  ///< PNG written from one frame; empty = none
   int captureFrame = 0;     ///< 1-based frame to capture; 0 = the last of runFrames
+  bool skipDrawing = false; ///< frames run the logic only; the capture frame is still drawn
 };
 
 /// The frame driver: pumps SDL events and calls the director's main loop at the animation

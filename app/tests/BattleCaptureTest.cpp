@@ -1,0 +1,425 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AppController.h"
+#include "AppDelegate.h"
+#include "BattleLaunch.h"
+#include "BattleStart.h"
+#include "CommandLine.h"
+#include "GxCaptureSupport.h"
+#include "GxDirector.h"
+#include "GxGLTest.h"
+#include "GxStillFrame.h"
+#include "GxTempDir.h"
+#include "battle/GameScene.h"
+#include "battle/TurnHandler.h"
+#include "battle/ai/AiCalculator.h"
+#include "core/Player.h"
+#include "data/LevelDatabase.h"
+#include "data/NotificationManager.h"
+#include "data/ResourceManager.h"
+#include "files/GxFileUtils.h"
+#include "files/GxFileUtilsLinux.h"
+#include "files/GxUserDefault.h"
+#include "framework/core/GxSingletonRegistry.h"
+#include "framework/core/MainDispatchQueue.h"
+#include "framework/services/moregames/platform/MoreGamesThread.h"
+#include "hud/HudLayer.h"
+#include "map/HexMap.h"
+#include "map/HexTile.h"
+#include "platform/linux/GxDirectorCaller.h"
+#include "platform/linux/GxFrameClock.h"
+#include "sprite_nodes/GxSpriteFrameCache.h"
+#include "ui/DailyRewards.h"
+#include "ui/EndTurnButton.h"
+#include "units/BaseVisualComponent.h"
+#include "units/Unit.h"
+#include "units/UnitBar.h"
+#include "units/UnitMapRepresentation.h"
+
+namespace {
+
+// The battle as `vorrak --battle LEVEL --sides human,computer --fixed-step` starts it, headless
+// on the built resources, pumped frame by frame until the person's first turn can be played.
+class BattleCaptureTest : public gxtest::GxGLTest {
+ protected:
+  void SetUp() override {
+    GxGLTest::SetUp();
+    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    gx::GxUserDefault::purgeSharedUserDefault();
+    gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
+    gx::GxFileUtils::purgeFileUtils();
+    caller = gx::GxDirectorCaller::sharedDirectorCaller();
+    options.fixedStep = true;
+    caller->setOptions(options);
+    zqplatform::MainDispatchQueue::attachToFrameDriver();
+  }
+  void TearDown() override {
+    if (gx::GxDirector::sharedDirectorHasScheduler()) {
+      gx::GxDirector::sharedDirector()->end();
+      gx::GxDirectorCaller::sharedDirectorCaller()->doCaller();
+    }
+    battle.reset();
+    gx::GxDirectorCaller::destroy();
+    zqplatform::MoreGamesThread::stopAll();
+    if (application) application->purgeApplicationData();
+    vorrak::NotificationManager::purgeInstance();
+    vorrak::DailyRewards::purgeInstance();
+    vorrak::ResourceManager::purgeInstance();
+    zqutil::purgeAllSingletons();
+    zqplatform::MainDispatchQueue::drain();
+    controller.reset();
+    application.reset();
+    vorrak::AiCalculator::setExecutorFactory(nullptr);
+    gx::GxFileUtils::purgeFileUtils();
+    gx::GxFileUtilsLinux::setResourceRootOverride("");
+    gx::GxUserDefault::purgeSharedUserDefault();
+    unsetenv("XDG_DATA_HOME");
+    gx::gxSetFixedStepClock(false);
+    GxGLTest::TearDown();
+  }
+
+  /// Parses the command line, checks it against the database and launches the application with
+  /// the battle as its first scene.
+  void launch(const std::string& level) {
+    const char* argv[] = {"vorrak",  "--battle",       level.c_str(), "--seed",      "7",
+                          "--sides", "human,computer", "--headless",  "--fixed-step"};
+    std::ostringstream out, errors;
+    vorrak::CommandLine commandLine;
+    ASSERT_EQ(vorrak::parseCommandLine(static_cast<int>(std::size(argv)), argv, commandLine, out, errors), -1)
+        << errors.str();
+    vorrak::LevelStores stores;
+    vorrak::BattleLaunch prepared;
+    ASSERT_EQ(vorrak::loadBattleDatabase(VORRAK_RESOURCE_DIR, stores), "");
+    ASSERT_EQ(vorrak::prepareBattleLaunch(commandLine, stores, prepared), "");
+    battle = std::make_unique<vorrak::BattleStart>(std::move(prepared));
+    vorrak::BattleStart::planOnMainThread();
+    application = std::make_unique<vorrak::AppDelegate>();
+    controller = std::make_unique<vorrak::AppController>(*application);
+    caller->setLifecycleListener(controller.get());
+    application->setFirstScene([this] { return battle->start(); });
+    ASSERT_TRUE(application->applicationDidFinishLaunching());
+    caller->startMainLoop();
+  }
+  void frames(int count) {
+    gx::GxFrameDriverOptions run = options;
+    run.runFrames = count;
+    caller->setOptions(run);
+    caller->run();
+  }
+  static vorrak::GameScene* scene() {
+    return dynamic_cast<vorrak::GameScene*>(gx::GxDirector::sharedDirector()->getRunningScene());
+  }
+  static vorrak::HudLayer* hud() { return scene() ? dynamic_cast<vorrak::HudLayer*>(scene()->getHud()) : nullptr; }
+  /// The person's first turn has begun and the HUD takes input.
+  static bool firstTurnPlayable() {
+    vorrak::GameScene* battle = scene();
+    if (!battle || !battle->getTurnHandler() || !hud()) return false;
+    const vorrak::TurnHandler* turns = battle->getTurnHandler();
+    return turns->getTurnCounter() == 1 && turns->getCurrentPlayer() == battle->getFirstHumanPlayer() &&
+           hud()->isEndTurnEnabled() && hud()->getHudState() == 1;
+  }
+  /// Pumps frames until the first turn is playable; false when it is not within the bound.
+  bool pumpToFirstTurn(int bound) {
+    for (int frame = 0; frame < bound; ++frame) {
+      frames(1);
+      if (firstTurnPlayable()) return true;
+    }
+    return false;
+  }
+
+  /// Launches the level's battle, pumps it to the person's first turn, lets the HUD, fog and
+  /// units settle and checks the frame. Art the build lacks turns its check into a skip.
+  void checkFirstTurn(const std::string& level);
+  void checkHud(std::vector<std::string>& missing);
+  void checkFog(std::vector<std::string>& missing);
+  void checkUnits();
+  /// Zooms the camera out until the whole map fits the window, centred; the HUD is hidden.
+  void showWholeMap();
+
+  gxtest::TempDir data;
+  gx::GxDirectorCaller* caller = nullptr;
+  gx::GxFrameDriverOptions options;
+  std::unique_ptr<vorrak::BattleStart> battle;
+  std::unique_ptr<vorrak::AppDelegate> application;
+  std::unique_ptr<vorrak::AppController> controller;
+};
+
+/// A rectangle of the window in pixels, origin bottom left; right and top exclusive.
+struct PixelBox {
+  int left = 0, bottom = 0, right = 0, top = 0;
+  int area() const { return std::max(right - left, 0) * std::max(top - bottom, 0); }
+};
+
+// Design points are two pixels.
+constexpr float kPixelsPerPoint = 2;
+// The first turn opens within a few frames; the bound only stops a battle that never gets there.
+constexpr int kFrameBound = 600;
+// A second for the HUD to slide in and the fog and the units to fade.
+constexpr int kSettleFrames = 60;
+
+/// A node's content rectangle on screen.
+PixelBox screenBox(gx::GxNode* node) {
+  const gx::GxSize size = node->getContentSize();
+  PixelBox box{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
+  for (const gx::GxPoint corner : {gx::GxPoint(0, 0), gx::GxPoint(size.width, 0), gx::GxPoint(0, size.height),
+                                   gx::GxPoint(size.width, size.height)}) {
+    const gx::GxPoint at = node->convertToWorldSpace(corner);
+    box.left = std::min(box.left, static_cast<int>(std::floor(at.x * kPixelsPerPoint)));
+    box.bottom = std::min(box.bottom, static_cast<int>(std::floor(at.y * kPixelsPerPoint)));
+    box.right = std::max(box.right, static_cast<int>(std::ceil(at.x * kPixelsPerPoint)));
+    box.top = std::max(box.top, static_cast<int>(std::ceil(at.y * kPixelsPerPoint)));
+  }
+  return box;
+}
+
+/// The node and every parent are visible.
+bool shown(gx::GxNode* node) {
+  for (; node; node = node->getParent()) {
+    if (!node->isVisible()) return false;
+  }
+  return true;
+}
+
+const unsigned char* pixel(const gxtest::CapturedImage& image, int x, int y) {
+  return image.at(x, image.height - 1 - y);
+}
+
+/// Pixels inside the box (clipped to the image) that differ between the two frames.
+int changedPixels(const gxtest::CapturedImage& a, const gxtest::CapturedImage& b, const PixelBox& box) {
+  int changed = 0;
+  for (int y = std::max(box.bottom, 0); y < std::min(box.top, a.height); ++y) {
+    for (int x = std::max(box.left, 0); x < std::min(box.right, a.width); ++x) {
+      const unsigned char* p = pixel(a, x, y);
+      const unsigned char* q = pixel(b, x, y);
+      changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+    }
+  }
+  return changed;
+}
+
+double meanLuminance(const gxtest::CapturedImage& image, const PixelBox& box) {
+  double sum = 0;
+  int count = 0;
+  for (int y = box.bottom; y < box.top; ++y) {
+    for (int x = box.left; x < box.right; ++x, ++count) {
+      const unsigned char* p = pixel(image, x, y);
+      sum += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+    }
+  }
+  return count ? sum / count : 0;
+}
+
+/// The frame drawn once as it is and once with the node hidden.
+std::pair<gxtest::CapturedImage, gxtest::CapturedImage> withAndWithout(gx::GxNode* node) {
+  const bool visible = node->isVisible();
+  gxtest::CapturedImage with = gxtest::drawStillFrame();
+  node->setVisible(false);
+  gxtest::CapturedImage without = gxtest::drawStillFrame();
+  node->setVisible(visible);
+  return {std::move(with), std::move(without)};
+}
+
+void BattleCaptureTest::checkFirstTurn(const std::string& level) {
+  launch(level);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(pumpToFirstTurn(kFrameBound)) << "the person's first turn of " << level << " never became playable";
+  frames(kSettleFrames);
+  ASSERT_TRUE(firstTurnPlayable());
+  std::vector<std::string> missing;
+  {
+    SCOPED_TRACE("the HUD");
+    checkHud(missing);
+  }
+  showWholeMap();
+  {
+    SCOPED_TRACE("the fog");
+    checkFog(missing);
+  }
+  {
+    SCOPED_TRACE("the units");
+    checkUnits();
+  }
+  if (!missing.empty()) {
+    std::string what;
+    for (const std::string& item : missing) what += (what.empty() ? "" : "; ") + item;
+    GTEST_SKIP() << "checked all else; not checked as the build lacks its art: " << what;
+  }
+}
+
+void BattleCaptureTest::showWholeMap() {
+  vorrak::HexMap* map = scene()->getMap();
+  hud()->setVisible(false);
+  const gx::GxSize window = gx::GxDirector::sharedDirector()->getWinSize();
+  const gx::GxPoint first = map->tileToPosition(0, 0);
+  const gx::GxPoint last =
+      map->tileToPosition(static_cast<float>(map->getWidth() - 1), static_cast<float>(map->getHeight() - 1));
+  const float width = std::abs(last.x - first.x) + 2 * map->getTileWidth();
+  const float height = std::abs(last.y - first.y) + 2 * map->getTileHeight();
+  map->setScale(std::min(window.width / width, window.height / height));
+  const gx::GxPoint middle((first.x + last.x) / 2, (first.y + last.y) / 2);
+  const gx::GxPoint at = map->convertToWorldSpace(middle);
+  map->setPosition(map->getPosition() + gx::GxPoint(window.width / 2 - at.x, window.height / 2 - at.y));
+  map->updateVisibleArea();
+}
+
+// The end-turn button and the ability bar are shown and draw their rectangles.
+void BattleCaptureTest::checkHud(std::vector<std::string>& missing) {
+  vorrak::HudLayer* layer = hud();
+  ASSERT_NE(layer, nullptr);
+  const gx::GxSize window = gx::GxDirector::sharedDirector()->getWinSize();
+  vorrak::EndTurnButton* endTurn = layer->getEndTurnButton();
+  ASSERT_NE(endTurn, nullptr);
+  EXPECT_TRUE(shown(endTurn));
+  const PixelBox endTurnBox = screenBox(endTurn);
+  EXPECT_GT(endTurnBox.left, 0.5f * window.width * kPixelsPerPoint) << "on the right";
+  EXPECT_GT(endTurnBox.bottom, 0.5f * window.height * kPixelsPerPoint) << "at the top";
+  const auto button = withAndWithout(endTurn);
+  EXPECT_GT(changedPixels(button.first, button.second, endTurnBox), endTurnBox.area() / 4);
+
+  ASSERT_NE(layer->getUnitBar(), nullptr);
+  gx::GxNode* abilityBar = layer->getUnitBar()->getAbilityBar();
+  ASSERT_NE(abilityBar, nullptr);
+  EXPECT_TRUE(shown(abilityBar));
+  if (!gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("hud_ingame_ability_buttonholder")) {
+    missing.push_back("the ability bar's frame hud_ingame_ability_buttonholder");
+    return;
+  }
+  const PixelBox barBox = screenBox(abilityBar);
+  ASSERT_GT(barBox.area(), 0);
+  EXPECT_LT(barBox.top, 0.5f * window.height * kPixelsPerPoint) << "at the bottom";
+  const auto bar = withAndWithout(abilityBar);
+  EXPECT_GT(changedPixels(bar.first, bar.second, barBox), barBox.area() / 4);
+}
+
+// Outside the person's sight the fog is darker than the same terrain kind in sight. Tiles
+// within two of the edge of sight, where the fog fades out, are left out.
+void BattleCaptureTest::checkFog(std::vector<std::string>& missing) {
+  vorrak::HexMap* map = scene()->getMap();
+  vorrak::Player* person = scene()->getFirstHumanPlayer();
+  ASSERT_NE(map->getFogLayer(), nullptr);
+  EXPECT_TRUE(shown(map->getFogLayer()));
+  const gxtest::CapturedImage frame = gxtest::drawStillFrame();
+  // Without ground the tiles in sight show the bare clear colour, the fog's own tint.
+  for (gx::GxNode* batch : map->getBackgroundBatches()) batch->setVisible(false);
+  const gxtest::CapturedImage bare = gxtest::drawStillFrame();
+  for (gx::GxNode* batch : map->getBackgroundBatches()) batch->setVisible(true);
+  const PixelBox window{0, 0, frame.width, frame.height};
+  if (changedPixels(frame, bare, window) < window.area() / 100) {
+    missing.push_back("the ground of the level's background layer, for the fog's darkness");
+    return;
+  }
+
+  auto seen = [&](int x, int y) { return map->getTile(x, y)->getVisibilityState(person) == 2; };
+  // The tile and every tile within two steps are on the same side of the edge of sight.
+  auto deep = [&](int x, int y) {
+    for (int first = 0; first < 6; ++first) {
+      vorrak::HexTile* next = map->getNeighbourTile(x, y, first);
+      if (!next) continue;
+      const vorrak::Coordinate one = next->getTilePosition();
+      if (seen(one.x, one.y) != seen(x, y)) return false;
+      for (int second = 0; second < 6; ++second) {
+        vorrak::HexTile* further = map->getNeighbourTile(one.x, one.y, second);
+        if (!further) continue;
+        const vorrak::Coordinate two = further->getTilePosition();
+        if (seen(two.x, two.y) != seen(x, y)) return false;
+      }
+    }
+    return true;
+  };
+  // Mean luminance around the tile centres, by terrain kind: in sight, out of sight.
+  std::map<int, std::pair<std::vector<double>, std::vector<double>>> byType;
+  constexpr int kHalf = 4;
+  for (int x = 0; x < map->getWidth(); ++x) {
+    for (int y = 0; y < map->getHeight(); ++y) {
+      vorrak::HexTile* tile = map->getTile(x, y);
+      if (!tile || tile->hasUnits() || !deep(x, y)) continue;
+      const gx::GxPoint at =
+          map->convertToWorldSpace(map->tileToPosition(static_cast<float>(x), static_cast<float>(y)));
+      const int px = static_cast<int>(at.x * kPixelsPerPoint);
+      const int py = static_cast<int>(at.y * kPixelsPerPoint);
+      if (px < kHalf || py < kHalf || px + kHalf >= frame.width || py + kHalf >= frame.height) continue;
+      const double luminance = meanLuminance(frame, {px - kHalf, py - kHalf, px + kHalf + 1, py + kHalf + 1});
+      auto& sides = byType[tile->getTileTypeIndex()];
+      (seen(x, y) ? sides.first : sides.second).push_back(luminance);
+    }
+  }
+  auto mean = [](const std::vector<double>& values) {
+    double sum = 0;
+    for (double value : values) sum += value;
+    return sum / values.size();
+  };
+  std::vector<double> lit, dark;
+  bool compared = false;
+  for (const auto& [type, sides] : byType) {
+    lit.insert(lit.end(), sides.first.begin(), sides.first.end());
+    dark.insert(dark.end(), sides.second.begin(), sides.second.end());
+    if (sides.first.empty() || sides.second.empty()) continue;
+    compared = true;
+    EXPECT_LT(mean(sides.second), mean(sides.first)) << "tile type " << type;
+  }
+  ASSERT_FALSE(lit.empty()) << "no tile deep in sight";
+  ASSERT_FALSE(dark.empty()) << "no tile deep in the fog";
+  if (!compared) EXPECT_LT(mean(dark), mean(lit)) << "no terrain kind on both sides: over all kinds";
+}
+
+// Each unit of the person and each enemy it sees draws its figure at its tile; an enemy hidden
+// in the fog draws nothing.
+void BattleCaptureTest::checkUnits() {
+  vorrak::HexMap* map = scene()->getMap();
+  vorrak::Player* person = scene()->getFirstHumanPlayer();
+  const gxtest::CapturedImage frame = gxtest::drawStillFrame();
+  int personsUnits = 0;
+  for (vorrak::Player* player : scene()->getPlayers()) {
+    for (vorrak::Unit* unit : player->getUnitList()) {
+      if (!unit->isAlive()) continue;
+      SCOPED_TRACE(player->getFactionId() + " unit " + unit->getName() + " at " + std::to_string(unit->getTileX()) +
+                   "," + std::to_string(unit->getTileY()));
+      vorrak::UnitMapRepresentation* representation = unit->getMapRepresentation();
+      ASSERT_NE(representation, nullptr);
+      vorrak::BaseVisualComponent* visual = representation->getVisualComponent();
+      ASSERT_NE(visual, nullptr);
+      ASSERT_NE(visual->getNode(), nullptr);
+      const bool hidden = unit->isHidden();
+      gx::GxNode* node = visual->getNode();
+      const bool visible = node->isVisible();
+      node->setVisible(false);
+      const gxtest::CapturedImage without = gxtest::drawStillFrame();
+      node->setVisible(visible);
+      const PixelBox window{0, 0, frame.width, frame.height};
+      const int drawn = changedPixels(frame, without, window);
+      if (player != person && hidden) {
+        // A figure of the ground layers sinks under the fog instead of being hidden.
+        if (unit->getUnitClass() != 0) EXPECT_EQ(drawn, 0) << "hidden in the fog";
+        continue;
+      }
+      personsUnits += player == person;
+      EXPECT_GT(drawn, 100) << "the figure is drawn";
+      // The figure stands on its tile: a tile to either side, from half a tile below its
+      // centre to two and a half above.
+      const gx::GxPoint at = map->convertToWorldSpace(
+          map->tileToPosition(static_cast<float>(unit->getTileX()), static_cast<float>(unit->getTileY())));
+      const float w = map->getTileWidth() * map->getScale() * kPixelsPerPoint;
+      const float h = map->getTileHeight() * map->getScale() * kPixelsPerPoint;
+      const float x = at.x * kPixelsPerPoint;
+      const float y = at.y * kPixelsPerPoint;
+      const PixelBox tile{static_cast<int>(x - w), static_cast<int>(y - 0.5f * h), static_cast<int>(x + w),
+                          static_cast<int>(y + 2.5f * h)};
+      EXPECT_GE(changedPixels(frame, without, tile), drawn * 9 / 10) << "at its tile";
+    }
+  }
+  EXPECT_EQ(personsUnits, static_cast<int>(person->getUnitList().size()));
+  EXPECT_GT(personsUnits, 0);
+}
+
+TEST_F(BattleCaptureTest, FordOfAshAtThePersonsFirstTurn) { checkFirstTurn("ford_of_ash"); }
+
+}  // namespace
