@@ -266,6 +266,9 @@ void GameScene::buildMap(const BattleLoadInfo& info, bool newGame) {
     casting->enable();
   }
   addChild(m_map);
+  // Its camera, the visible area that culls the scenery, the fog trail and the ambient sounds
+  // follow the view each frame.
+  m_map->scheduleUpdate();
 }
 
 void GameScene::spawnLevelUnits() {

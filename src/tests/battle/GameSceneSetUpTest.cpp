@@ -91,6 +91,19 @@ TEST_F(GameSceneSetUpTest, ANewBattleSetsTheBlackboardAndSeatsOnePlayerPerSlot) 
   EXPECT_EQ(scene->getTurnHandler()->getStartIndex(), 0);
 }
 
+// Without its update the map's culling area stays empty and no scenery is ever drawn.
+TEST_F(GameSceneSetUpTest, TheMapsViewFollowsItEveryFrame) {
+  build(makeLevel({{"red", 0}, {"blue", 2}}, 30, 20));
+  frame();
+  HexMap* map = scene->getMap();
+  const gx::GxRect first = map->getCullingRect();
+  EXPECT_GT(first.size.width, 0);
+  EXPECT_GT(first.size.height, 0);
+  map->setPosition(map->getPosition() - gx::GxPoint(40, 0));
+  frame();
+  EXPECT_NE(map->getCullingRect().origin.x, first.origin.x);
+}
+
 TEST_F(GameSceneSetUpTest, TwoPlayersOnOneDeviceAreSaidSoOnTheBlackboard) {
   build(makeLevel({{"red", 0}, {"blue", 0}}), false, 1);
   EXPECT_EQ(blackboardInt(kKeyAiVersus), 0);
