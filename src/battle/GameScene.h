@@ -219,7 +219,6 @@ class GameScene : public gx::GxScene,
   /// Rebuilds the saved battle of a resumed info. False when there is none or the scene's init
   /// fails.
   bool initFromSavegame(BattleLoadInfo& info);
-  bool isQuestPanelShown() const { return m_questPanelShown; }
 
   // What the quest results and the save reach.
   HexMap* getMap() const { return m_map; }
@@ -312,7 +311,6 @@ class GameScene : public gx::GxScene,
   std::vector<CustomHudElementInfo> m_hudMarks;
   Unit* m_pendingSelection = nullptr;
   bool m_freeSurrender = false;
-  bool m_questPanelShown = false;
   bool m_levelEndShown = false;
   std::unique_ptr<LevelFinishMessage> m_pendingLevelFinish;
   std::vector<std::function<void()>> m_deferredActions;
