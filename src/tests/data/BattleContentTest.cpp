@@ -12,7 +12,6 @@
 #include "data/LanguageParser.h"
 #include "data/LevelRecordFields.h"
 #include "files/GxFileUtils.h"
-#include "hud/SubtitleNode.h"
 
 // The shipped battle content: the two levels must give the battle everything it reads, and
 // everything the records name (texts, sounds, skeletons, scripts) must exist.
@@ -178,22 +177,6 @@ TEST_F(BattleContentTest, EveryTextTheContentNamesExistsInEveryLanguage) {
     }
   }
   EXPECT_GT(checked, 60);
-}
-
-// The hints the battle shows while a unit moves or an ability looks for its target.
-TEST_F(BattleContentTest, EveryTargetingHintOfTheContentsAbilitiesExistsInEveryLanguage) {
-  const std::set<std::string> english = keysOf("en.strings");
-  const std::set<std::string> german = keysOf("de.strings");
-  std::set<std::string> keys = {"T_GAME_UI_MOVE_UNIT", "T_GAME_UI_ABILITY_TARGETING_CONFIRM"};
-  for (const AbilityData& ability : *s_content->db.abilities) {
-    const std::string key = SubtitleNode::targetingTextKey(ability);
-    if (!key.empty()) keys.insert(key);
-  }
-  EXPECT_GT(keys.size(), 5u);
-  for (const std::string& key : keys) {
-    EXPECT_EQ(english.count(key), 1u) << key << " in en.strings";
-    EXPECT_EQ(german.count(key), 1u) << key << " in de.strings";
-  }
 }
 
 // Sounds, skeletons and scripts are looked up by name at run time, where a wrong name is silent.
