@@ -1,6 +1,7 @@
 #include "battle/GameSceneServices.h"
 
 #include "base/GxLog.h"
+#include "battle/ActionRecorder.h"
 #include "hud/HudLayer.h"
 #include "layers/GxLayer.h"
 #include "nodes/GxNodeRGBA.h"
@@ -85,5 +86,27 @@ gx::GxScene* GameSceneServices::createCinematicLoader(const std::string& cinemat
   gx::engineLog("GameScene: no cinematic scene yet (%s); the battle stays", cinematic.c_str());
   return nullptr;
 }
+
+bool GameSceneServices::isActionHidden() {
+  ActionRecorder* recorder = ActionRecorder::existingInstance();
+  return recorder && recorder->isActionHidden();
+}
+
+bool GameSceneServices::hasRecordsFor(Player* player) {
+  ActionRecorder* recorder = ActionRecorder::existingInstance();
+  return recorder && recorder->hasReplayFor(player);
+}
+
+void GameSceneServices::resetRecorderTurnState() {
+  if (ActionRecorder* recorder = ActionRecorder::existingInstance()) recorder->resetTurnState();
+}
+
+gx::GxNode* GameSceneServices::createRecorderNode() {
+  // A recorder still held by a battle that has not gone yet is not this battle's.
+  if (ActionRecorder* old = ActionRecorder::existingInstance(); old && old->getParent()) ActionRecorder::purge();
+  return ActionRecorder::getInstance();
+}
+
+void GameSceneServices::purgeBattleSingletons() { ActionRecorder::purge(); }
 
 }  // namespace vorrak

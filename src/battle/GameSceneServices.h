@@ -71,8 +71,9 @@ class BattleQuestHandler {
 /// What the battle scene, its turn handler and its game-end handler ask of parts built apart:
 /// the HUD and its turn overlay, popups, quests and missions, the scenes that follow a battle,
 /// advertising, the action recorder, the scripts of map objects and the battle save. The
-/// defaults stand for a battle without them: an empty HUD, an overlay that shows nothing, no
-/// ads, no recorder, no scripts, no save and no scene to go to. Tests install doubles.
+/// defaults stand for a battle without most of them: an empty HUD, an overlay that shows nothing,
+/// no ads, no scripts, no save and no scene to go to; the recorder is the battle's own. Tests
+/// install doubles.
 class GameSceneServices {
  public:
   virtual ~GameSceneServices() = default;
@@ -110,7 +111,7 @@ class GameSceneServices {
   /// Every mission in state 1 goes to state 2.
   virtual void closeRunningMissions() {}
   /// The mission, trigger and action-recorder singletons go with the battle.
-  virtual void purgeBattleSingletons() {}
+  virtual void purgeBattleSingletons();
 
   // The scenes after a battle; each autoreleased, null when there is none.
   /// Mode 0 won, 1 lost, 2 lost by elimination; the next battle's parameters may be empty.
@@ -127,13 +128,13 @@ class GameSceneServices {
   virtual bool requestInterstitialIfDue() { return false; }
   virtual void showAdBanner(bool request) {}
 
-  // The action recorder.
-  virtual bool isActionHidden() { return false; }
+  // The action recorder; by default the battle's own.
+  virtual bool isActionHidden();
   /// Some recorded action is to be replayed to the player.
-  virtual bool hasRecordsFor(Player* player) { return false; }
-  virtual void resetRecorderTurnState() {}
-  /// Autoreleased node the scene adds as its child; null when there is none.
-  virtual gx::GxNode* createRecorderNode() { return nullptr; }
+  virtual bool hasRecordsFor(Player* player);
+  virtual void resetRecorderTurnState();
+  /// The node the scene adds as its child; null when there is none.
+  virtual gx::GxNode* createRecorderNode();
 
   // The scripts of map objects.
   virtual void createScriptManager(GameScene* scene) {}
