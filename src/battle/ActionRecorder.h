@@ -136,6 +136,7 @@ class ActionRecorder : public gx::GxNode, public IGameEventReceiver {
   bool m_restoredRecords = false;
   Player* m_recordedPlayer = nullptr;
   std::vector<RecordedAction> m_records;
+  std::vector<RecordedAction> m_replayQueue;  ///< what the running replay has still to execute
   Player* m_viewer = nullptr;
   Unit* m_currentActor = nullptr;        ///< retained
   std::map<int, Unit*> m_affectedUnits;  ///< by actor id; values retained

@@ -122,6 +122,8 @@ void ActionRecorder::startReplayOfTurn() {
   m_rngAtReplayStart = Utility::getBattleRandomState();
   m_viewer = first;
   m_replaying = true;
+  // The steps use up a copy: the records stay for a save and until the next computer turn.
+  m_replayQueue = m_records;
   restoreSnapshot();
   m_reserved = 0;
   scheduleNextStep(kFirstStepDelay);
@@ -209,13 +211,13 @@ void ActionRecorder::concealUnit(Unit* unit, float fade) {
 void ActionRecorder::replayNextRecordedAction() {
   GX_SAFE_RELEASE_NULL(m_pendingContinuation);
   if (!m_replaying) return;
-  if (m_records.empty()) {
+  if (m_replayQueue.empty()) {
     finishReplay();
     return;
   }
   Utility::getBlackboard()->setFloat(kKeyAnimationSpeed, m_skipping ? 0.0f : normalAnimationSpeed());
 
-  const RecordedAction record = m_records.front();
+  const RecordedAction record = m_replayQueue.front();
   Unit* actorUnit = record.actorId == -1 ? nullptr : Unit::findById(record.actorId);
   ActorObject* actor = record.actorId == -1 ? nullptr : ActorObject::findActor(record.actorId);
   Unit* target = record.targetId == -1 ? nullptr : Unit::findById(record.targetId);
@@ -306,12 +308,12 @@ void ActionRecorder::showPreview(const RecordedAction& record, Unit* actorUnit, 
 
 bool ActionRecorder::executeMove(Unit* actorUnit) {
   std::shared_ptr<Path> path = Path::create(actorUnit);
-  const int actorId = m_records.front().actorId;
-  while (!m_records.empty() && m_records.front().kind == 0 && m_records.front().actorId == actorId) {
-    const RecordedAction& step = m_records.front();
+  const int actorId = m_replayQueue.front().actorId;
+  while (!m_replayQueue.empty() && m_replayQueue.front().kind == 0 && m_replayQueue.front().actorId == actorId) {
+    const RecordedAction& step = m_replayQueue.front();
     path->addStep(step.tileX, step.tileY);
     if (isRecordVisibleTo(m_viewer, step)) m_stepVisible = true;
-    m_records.erase(m_records.begin());
+    m_replayQueue.erase(m_replayQueue.begin());
   }
   const bool valid = path->isValid() && path->getRemainingLength() >= 1;
   if (!valid) {
@@ -324,9 +326,9 @@ bool ActionRecorder::executeMove(Unit* actorUnit) {
 }
 
 void ActionRecorder::executeRecord(Unit* actorUnit, GameObject* actorObject, Unit* target, HexTile* tile) {
-  const RecordedAction record = m_records.front();
+  const RecordedAction record = m_replayQueue.front();
   const auto removeRecord = [this] {
-    if (!m_records.empty()) m_records.erase(m_records.begin());
+    if (!m_replayQueue.empty()) m_replayQueue.erase(m_replayQueue.begin());
   };
   const auto toActor = [actorUnit](const TaskData& task) {
     if (actorUnit) actorUnit->executeTask(task);
@@ -521,6 +523,7 @@ void ActionRecorder::finishReplay() {
   }
   if (Utility::getBattleRandomState() != m_rngAtReplayStart) gx::gxAssertFailed("Random Error - what happened");
   const bool skipped = m_skipping;
+  m_replayQueue.clear();
   m_replaying = false;
   m_skipping = false;
   m_previewShown = false;

@@ -25,7 +25,9 @@ class ActionRecorderTest : public RecorderTest {
     ASSERT_NE(recorder(), nullptr);
   }
   HexMap* map() const { return scene->getMap(); }
-  void beginTurnOf(Player* player) { send(PlayerMessage(kMsgTurnStarted, 0, 0, player)); }
+  /// Only the recorder hears the test's messages: the players would act on them.
+  void hear(const Message& message) { recorder()->handleEvent(message); }
+  void beginTurnOf(Player* player) { hear(PlayerMessage(kMsgTurnStarted, 0, 0, player)); }
   std::shared_ptr<AbilityTargetInfo> castInfo(std::set<Coordinate> tiles, uint8_t kind) const {
     AbilityCastingInfo request(ability(kStrike), blue->getAbilityProgress(ability(kStrike)), std::move(tiles), kind, 0);
     return std::make_shared<AbilityTargetInfo>(std::move(request), 1);
@@ -111,7 +113,7 @@ TEST_F(ActionRecorderTest, EachMessageOfAComputerTurnBecomesItsRecordAndExpectsI
     ASSERT_TRUE(recorder()->isRecording());
     const size_t before = recorder()->getRecords().size();
     std::unique_ptr<Message> message(row.make(red, blue));
-    send(*message);
+    hear(*message);
     ASSERT_EQ(recorder()->getRecords().size(), before + 1);
     const RecordedAction& record = recorder()->getRecords().back();
     EXPECT_EQ(record.kind, row.kind);
@@ -128,28 +130,28 @@ TEST_F(ActionRecorderTest, EachMessageOfAComputerTurnBecomesItsRecordAndExpectsI
 TEST_F(ActionRecorderTest, OnlyActionsStartingWhileNothingRunsAreRecordedAndOnlyInComputerTurns) {
   // A human turn: nothing recorded, but an attack still waits for its end.
   beginTurnOf(player(0));
-  send(UnitInteractionMessage(38, red, blue, 0));
+  hear(UnitInteractionMessage(38, red, blue, 0));
   EXPECT_EQ(recorder()->getExpectedMessage(), 39);
-  send(UnitBoolMessage(kMsgMovedOneTile, 1, 2, red, false));
-  send(UnitInteractionMessage(39, red, blue, 0));
+  hear(UnitBoolMessage(kMsgMovedOneTile, 1, 2, red, false));
+  hear(UnitInteractionMessage(39, red, blue, 0));
   EXPECT_EQ(recorder()->getExpectedMessage(), -1);
   EXPECT_TRUE(recorder()->getRecords().empty());
 
   // A computer turn: the consequences of an action come back with it, proc casts by themselves.
   beginTurnOf(player(1));
-  send(UnitInteractionMessage(38, blue, red, 0));
-  send(UnitBoolMessage(kMsgMovedOneTile, 1, 2, red, false));
+  hear(UnitInteractionMessage(38, blue, red, 0));
+  hear(UnitBoolMessage(kMsgMovedOneTile, 1, 2, red, false));
   EXPECT_EQ(recordedKinds(), std::vector<int>{1});
-  send(UnitInteractionMessage(39, blue, red, 0));
-  send(AbilityTargetMessage(kMsgAbilityStarted, red, castInfo({{4, 3}}, kCastTriggered)));
+  hear(UnitInteractionMessage(39, blue, red, 0));
+  hear(AbilityTargetMessage(kMsgAbilityStarted, red, castInfo({{4, 3}}, kCastTriggered)));
   EXPECT_EQ(recordedKinds(), std::vector<int>{1});
   EXPECT_EQ(recorder()->getExpectedMessage(), -1);
   // A message of a recorded type in the wrong class records nothing.
-  send(Message(54));
+  hear(Message(54));
   EXPECT_EQ(recordedKinds(), std::vector<int>{1});
-  send(PlayerMessage(kMsgTurnEnded, 0, 0, player(1)));
+  hear(PlayerMessage(kMsgTurnEnded, 0, 0, player(1)));
   EXPECT_FALSE(recorder()->isRecording());
-  send(UnitBoolMessage(kMsgMovedOneTile, 4, 3, blue, false));
+  hear(UnitBoolMessage(kMsgMovedOneTile, 4, 3, blue, false));
   EXPECT_EQ(recordedKinds(), std::vector<int>{1});
 }
 
@@ -160,7 +162,7 @@ TEST_F(ActionRecorderTest, ActionsAreHiddenWhileAComputerTurnIsRecordedUnlessThe
   Utility::getBlackboard()->setObject(kKeyAiShow, gx::GxInteger::create(1));
   EXPECT_FALSE(recorder()->isActionHidden());
   Utility::getBlackboard()->setObject(kKeyAiShow, gx::GxInteger::create(0));
-  send(PlayerMessage(kMsgTurnEnded, 0, 0, player(1)));
+  hear(PlayerMessage(kMsgTurnEnded, 0, 0, player(1)));
   EXPECT_FALSE(recorder()->isActionHidden());
 }
 
@@ -194,7 +196,7 @@ TEST_F(ActionRecorderTest, ASnapshotRestoreSpawnsTheDeadAgainAndRemovesTheNew) {
   const int secondId = blue->getActorId();
   const int thirdId = third->getActorId();
   Utility::setBattleRandomState(77);
-  send(Message(kMsgAiTurnOverlayShown));
+  hear(Message(kMsgAiTurnOverlayShown));
   const int counter = ActorObject::getIdCounter();
   const uint64_t random = Utility::getBattleRandomState();
 
@@ -216,7 +218,7 @@ TEST_F(ActionRecorderTest, ASnapshotRestoreSpawnsTheDeadAgainAndRemovesTheNew) {
   EXPECT_EQ(second->getTilePosition(), (Coordinate{4, 3}));
   EXPECT_EQ(second->getFactionId(), "blue");
   EXPECT_TRUE(map()->getTile(4, 3)->hasUnit(second));
-  EXPECT_EQ(first->getHealth(), 30);
+  EXPECT_EQ(first->getHealth(), 60);
   EXPECT_EQ(first->getTilePosition(), (Coordinate{1, 2}));
   EXPECT_TRUE(map()->getTile(1, 2)->hasUnit(first));
   EXPECT_FALSE(map()->getTile(3, 0)->hasUnit(first));
@@ -228,18 +230,18 @@ TEST_F(ActionRecorderTest, ASnapshotRestoreSpawnsTheDeadAgainAndRemovesTheNew) {
 
 TEST_F(ActionRecorderTest, ChunkSixKeepsRecordsRandomStateAndSnapshotsButNoCasts) {
   Utility::setBattleRandomState(4242);
-  send(Message(kMsgAiTurnOverlayShown));
+  hear(Message(kMsgAiTurnOverlayShown));
   beginTurnOf(player(1));
-  send(UnitBoolMessage(kMsgMovedOneTile, 3, 3, blue, false));
-  send(AbilityTargetMessage(kMsgAbilityStarted, blue, castInfo({{1, 2}}, kCastChosen)));
-  send(PlayerMessage(kMsgTurnEnded, 0, 0, player(1)));
+  hear(UnitBoolMessage(kMsgMovedOneTile, 3, 3, blue, false));
+  hear(AbilityTargetMessage(kMsgAbilityStarted, blue, castInfo({{1, 2}}, kCastChosen)));
+  hear(PlayerMessage(kMsgTurnEnded, 0, 0, player(1)));
   const std::vector<RecordedAction> written = recorder()->getRecords();
   const size_t units = recorder()->getUnitSnapshots().size();
   const gx::gx_shared_ptr<DataChunk> chunk = gx::gxShared(recorder()->toDataChunk());
   EXPECT_EQ(chunk->getType(), kActionRecorderChunk);
   EXPECT_EQ(chunk->getVersion(), 0);
 
-  send(Message(kMsgAiTurnOverlayShown));  // a new turn forgets the old one
+  hear(Message(kMsgAiTurnOverlayShown));  // a new turn forgets the old one
   ASSERT_TRUE(recorder()->getRecords().empty());
   ASSERT_TRUE(recorder()->fromDataChunk(chunk.get()));
   ASSERT_EQ(recorder()->getRecords().size(), written.size());
@@ -270,9 +272,9 @@ TEST_F(ActionRecorderTest, ChunkSixKeepsRecordsRandomStateAndSnapshotsButNoCasts
 }
 
 TEST_F(ActionRecorderTest, ADamagedChunkIsRefusedWithOneLineAndLeavesNothingToReplay) {
-  send(Message(kMsgAiTurnOverlayShown));
+  hear(Message(kMsgAiTurnOverlayShown));
   beginTurnOf(player(1));
-  send(UnitBoolMessage(kMsgMovedOneTile, 3, 3, blue, false));
+  hear(UnitBoolMessage(kMsgMovedOneTile, 3, 3, blue, false));
   const std::string good = gx::gxShared(recorder()->toDataChunk())->getPayload();
 
   const auto chunkOf = [](const std::string& payload) {

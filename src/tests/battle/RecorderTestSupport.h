@@ -15,6 +15,7 @@
 #include "core/Context.h"
 #include "core/GameMessages.h"
 #include "core/Path.h"
+#include "core/RandomGenerator.h"
 #include "data/AbilityData.h"
 #include "data/BuffEffectData.h"
 #include "data/Effect.h"
@@ -74,9 +75,10 @@ class ScriptedComputer : public PassiveAiPlayer {
 };
 
 /// A battle of the human side "red" against the scripted computer side "blue" on a 8 x 6 map,
-/// with units from the unit factory. Definitions: 0 "knight" (health 30, 3 action points, sight
-/// 6) with "strike" (15 damage at range 8) and "call" (summons a wolf), 1 "wolf", 2 "scout"
-/// (health 10). Animations run as fast as the profile allows.
+/// with units from the unit factory. Definitions: 0 "knight" (health 60, 3 action points, sight
+/// 6) with "strike" (15 damage at range 8), "call" (summons a wolf on an empty tile) and "burst"
+/// (2 damage around the caster), 1 "wolf", 2 "scout" (health 10). A "thorns" buff answers each
+/// enemy attack with "riposte" (3 damage). Animations run as fast as the profile allows.
 class RecorderTest : public GameSceneTest {
  protected:
   enum Definition { kKnight, kWolf, kScout };
@@ -111,12 +113,13 @@ class RecorderTest : public GameSceneTest {
     summon->hitChance.setExpression("1");
     summon->spawnListId = "wolves";
     summon->lifetime.setExpression("-1");
+    stores.abilities[kCall].targetingType = 7;
     stores.abilities[kCall].targetRelation = 2;
     stores.abilities[kCall].effects.push_back(std::move(summon));
 
     stores.units = std::vector<UnitData>(3);
     const char* names[] = {"knight", "wolf", "scout"};
-    const char* health[] = {"30", "12", "10"};
+    const char* health[] = {"60", "12", "10"};
     for (int i = 0; i < 3; ++i) {
       UnitData& definition = stores.units[static_cast<size_t>(i)];
       definition.id = names[i];
@@ -146,6 +149,8 @@ class RecorderTest : public GameSceneTest {
     stores.spawnLists[0].entries = {{&stores.units[kWolf], 0, 1}};
   }
   void TearDown() override {
+    // The units hold their players, which must not outlive the battle.
+    UnitFactory::getInstance()->releaseBattleUnits();
     GameScene::setComputerPlayerMaker(nullptr);
     ScriptedComputer::script().clear();
     GameSceneTest::TearDown();
@@ -232,18 +237,19 @@ class RecorderTest : public GameSceneTest {
   }
 
   /// Listens for the replay's start and end and for red's turns; remembers the battle as it
-  /// stood when the replay was asked for.
+  /// stood when the replay was asked for and when it had ended.
   void watchReplay() {
-    RecordingReceiver* watcher =
-        listen("replay", {kMsgReplayTurn, kMsgReplayFinished, kMsgTurnStarted, kMsgCastReplayed}, 1000);
+    // Before the recorder rewinds (-100), after everything else.
+    listen("replay", {kMsgReplayTurn}, -1000)->onEvent = [this](const Message&) {
+      replayAnnounced = true;
+      beforeReplay = describeBattle();
+    };
+    RecordingReceiver* watcher = listen("replay", {kMsgReplayFinished, kMsgTurnStarted, kMsgCastReplayed}, 1000);
     watcher->onEvent = [this](const Message& message) {
       switch (message.getType()) {
-        case kMsgReplayTurn:
-          replayAnnounced = true;
-          beforeReplay = describeBattle();
-          break;
         case kMsgReplayFinished:
           replayFinished = true;
+          afterReplay = describeBattle();
           replaySkippedFlag = message.getFirstValue();
           break;
         case kMsgCastReplayed:
@@ -279,6 +285,7 @@ class RecorderTest : public GameSceneTest {
   int turnsOfRed = 0;
   int turnsOfRedBefore = 0;
   std::string beforeReplay;
+  std::string afterReplay;
 };
 
 }  // namespace vorrak::test

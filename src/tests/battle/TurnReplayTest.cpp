@@ -40,13 +40,15 @@ class TurnReplayTest : public RecorderTest {
 TEST_F(TurnReplayTest, AHiddenTurnIsRecordedAndItsReplayEndsInTheSameBattleAndRandomState) {
   playComputerTurn(fullTurn());
   ASSERT_TRUE(replayAnnounced) << "the turn was not handed to a replay";
-  // What the turn did, so that the replay has something to reproduce.
-  EXPECT_EQ(Unit::findById(blueKnight)->getTilePosition(), (Coordinate{3, 2}));
-  EXPECT_EQ(Unit::findById(scout)->getLifeState(), 0);
-  EXPECT_LT(Unit::findById(blueKnight)->getHealth(), 30) << "the thorns did not strike back";
-  const int wolf = ActorObject::getIdCounter();
-  ASSERT_NE(Unit::findById(wolf), nullptr);
-  EXPECT_EQ(Unit::findById(wolf)->getSummonerId(), caller);
+  // What the hidden turn did, so that the replay has something to reproduce: the walk, the
+  // thorns' answer, the scout's death and the wolf.
+  const std::string knightLine = std::to_string(blueKnight) + ":0@3,2 life 1 hp ";
+  const size_t knight = beforeReplay.find(knightLine);
+  ASSERT_NE(knight, std::string::npos) << beforeReplay;
+  EXPECT_LT(std::stoi(beforeReplay.substr(knight + knightLine.size())), 60) << beforeReplay;
+  EXPECT_NE(beforeReplay.find(std::to_string(scout) + ":2@1,4 life 0"), std::string::npos) << beforeReplay;
+  EXPECT_NE(beforeReplay.find(":1@5,5 life 1 hp 12 ap 3 summoner " + std::to_string(caller)), std::string::npos)
+      << beforeReplay;
 
   std::vector<int> kinds = recordedKinds();
   ASSERT_GE(kinds.size(), 6u);
@@ -67,7 +69,7 @@ TEST_F(TurnReplayTest, AHiddenTurnIsRecordedAndItsReplayEndsInTheSameBattleAndRa
   ASSERT_TRUE(replayFinished);
   EXPECT_EQ(output.find("Random Error"), std::string::npos) << output;
   EXPECT_EQ(output.find("Invalid Path"), std::string::npos) << output;
-  EXPECT_EQ(describeBattle(), beforeReplay);
+  EXPECT_EQ(afterReplay, beforeReplay);
   EXPECT_EQ(replaySkippedFlag, 0);
   // Three visible casts, each announced before it runs.
   EXPECT_EQ(previews, 3);
@@ -96,7 +98,7 @@ TEST_F(TurnReplayTest, ASkippedReplayEndsInTheSameStateAndAskingAgainChangesNoth
   const std::string output = testing::internal::GetCapturedStdout();
   ASSERT_TRUE(replayFinished);
   EXPECT_EQ(output.find("Random Error"), std::string::npos) << output;
-  EXPECT_EQ(describeBattle(), beforeReplay);
+  EXPECT_EQ(afterReplay, beforeReplay);
   EXPECT_EQ(replaySkippedFlag, 1);
   EXPECT_FALSE(recorder()->isSkipping());
   // Once over, the skip control has nothing to skip.
@@ -134,7 +136,7 @@ TEST_F(TurnReplayTest, AMoveThatCannotBeRebuiltIsLoggedAndTheReplayGoesOn) {
   const std::string output = testing::internal::GetCapturedStdout();
   ASSERT_TRUE(replayFinished);
   EXPECT_NE(output.find("##### ERROR ##### Invalid Path: 0 Size: 0"), std::string::npos) << output;
-  EXPECT_EQ(describeBattle(), beforeReplay);
+  EXPECT_EQ(afterReplay, beforeReplay);
 }
 
 TEST_F(TurnReplayTest, TheRecordsOfARestoredBattleAreNotReplayed) {
@@ -145,6 +147,7 @@ TEST_F(TurnReplayTest, TheRecordsOfARestoredBattleAreNotReplayed) {
   runReplayToEnd();
   ASSERT_TRUE(replayFinished);
 
+  UnitFactory::getInstance()->releaseBattleUnits();
   dropScene();
   Unit::clearRegistry();
   ActorObject::resetRegistry();
@@ -164,7 +167,7 @@ TEST_F(TurnReplayTest, TheRecordsOfARestoredBattleAreNotReplayed) {
   for (int i = 0; i < 30 && !replayFinished; ++i) frame();
   EXPECT_TRUE(replayFinished);
   EXPECT_FALSE(recorder()->hasReplay());
-  EXPECT_EQ(describeBattle(), before);
+  EXPECT_EQ(afterReplay, before);
 }
 
 }  // namespace
