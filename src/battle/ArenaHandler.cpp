@@ -21,9 +21,8 @@ namespace vorrak {
 
 namespace {
 
-constexpr int kHandledMessages[] = {kMsgBattleStarted.value,  kMsgArenaEncounterFinished.value,
-                                    kMsgArenaNextWave.value,  kMsgTurnStartComplete.value,
-                                    kMsgEndTurnPressed.value, kMsgTurnBegins.value,
+constexpr int kHandledMessages[] = {kMsgBattleStarted.value, kMsgArenaEncounterFinished.value, kMsgArenaNextWave.value,
+                                    kMsgTurnStartComplete.value, kMsgEndTurnPressed.value, kMsgTurnBegins.value,
                                     kMsgUnitKilled.value};
 
 bool ruleFlag(const GameRules& rules, const char* key) { return rules.getProperties().getInt(key, 0) != 0; }

@@ -23,9 +23,9 @@ namespace vorrak {
 namespace {
 
 /// Parts saved after the units, in file order.
-constexpr uint16_t kPartsAfterUnits[] = {kGameRulesChunk, kArenaChunk,          kMissionsChunk,
-                                         kTriggersChunk,  kActionRecorderChunk, kMarkersChunk,
-                                         kRuleFlagsChunk, kGlobalKeysChunk,     kInteractableScriptsChunk};
+constexpr uint16_t kPartsAfterUnits[] = {kGameRulesChunk,  kArenaChunk,   kMissionsChunk,         kTriggersChunk,
+                                         kActionRecorderChunk, kMarkersChunk, kRuleFlagsChunk, kGlobalKeysChunk,
+                                         kInteractableScriptsChunk};
 /// Parts restored after the units, in restore order; the quests only when saved.
 constexpr uint16_t kPartsRestoredLast[] = {kMissionsChunk, kTriggersChunk,  kActionRecorderChunk,
                                            kMarkersChunk,  kRuleFlagsChunk, kGlobalKeysChunk};
@@ -146,10 +146,8 @@ bool BattleSave::check(DataChunk* root, BattleSaveFile& file, std::string* probl
         *problem = "a unit record with actor id " + std::to_string(state.actorId);
         return false;
       }
-      if (isPresent(state) &&
-          (state.dataIndex < 0 || static_cast<size_t>(state.dataIndex) >= UnitData::getTable().size())) {
-        *problem =
-            "unit " + std::to_string(state.actorId) + " of unknown definition " + std::to_string(state.dataIndex);
+      if (isPresent(state) && (state.dataIndex < 0 || static_cast<size_t>(state.dataIndex) >= UnitData::getTable().size())) {
+        *problem = "unit " + std::to_string(state.actorId) + " of unknown definition " + std::to_string(state.dataIndex);
         return false;
       }
       file.units.push_back(std::move(state));

@@ -98,8 +98,7 @@ void BattleSession::handleEvent(const Message& message) {
 int BattleSession::seatOf(const Message& message) const {
   const auto* playerMessage = dynamic_cast<const PlayerMessage*>(&message);
   gx::GxArray* players = m_scene ? m_scene->getPlayerArray() : nullptr;
-  if (!playerMessage || !playerMessage->getPlayer() || !players ||
-      !players->containsObject(playerMessage->getPlayer())) {
+  if (!playerMessage || !playerMessage->getPlayer() || !players || !players->containsObject(playerMessage->getPlayer())) {
     return -1;
   }
   return static_cast<int>(players->indexOfObject(playerMessage->getPlayer()));

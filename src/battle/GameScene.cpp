@@ -24,12 +24,12 @@
 #include "battle/Utility.h"
 #include "core/ActorObject.h"
 #include "core/BaseInputComponent.h"
-#include "core/Blackboard.h"
 #include "core/Character.h"
+#include "core/HexRange.h"
+#include "core/Blackboard.h"
 #include "core/Context.h"
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
-#include "core/HexRange.h"
 #include "core/MPDestroyAllHandler.h"
 #include "core/MessageTypes.h"
 #include "core/NeutralHandler.h"
@@ -45,15 +45,15 @@
 #include "input/GxKeypadDispatcher.h"
 #include "input/GxTouchDispatcher.h"
 #include "map/BattleMapServices.h"
+#include "map/MapServices.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
-#include "map/MapServices.h"
 #include "map/PlayerTouchInputComponent.h"
 #include "map/TouchTimer.h"
 #include "scheduling/GxScheduler.h"
 #include "services/GameAnalytics.h"
-#include "sound/SoundSystem.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
+#include "sound/SoundSystem.h"
 #include "units/Unit.h"
 #include "units/UnitFactory.h"
 #include "worldmap/Group.h"
@@ -269,9 +269,9 @@ void GameScene::spawnLevelUnits() {
     const bool ownId = entry.unitValue > 0 && !ActorObject::findActor(entry.unitValue);
     const int actorId = ownId ? entry.unitValue : ActorObject::nextId();
     largestId = std::max(largestId, actorId);
-    Unit* unit =
-        UnitFactory::getInstance()->spawnUnit(actorId, entry.unitDefinitionIndex, entry.unitName, entry.factionId,
-                                              entry.column, entry.row, entry.playerIndex, std::string(), 1);
+    Unit* unit = UnitFactory::getInstance()->spawnUnit(actorId, entry.unitDefinitionIndex, entry.unitName,
+                                                       entry.factionId, entry.column, entry.row, entry.playerIndex,
+                                                       std::string(), 1);
     if (!unit) continue;
     unit->autoLevel(level, 0, 0);
     unit->setHiddenByFog(true, 0.0f);
@@ -297,16 +297,15 @@ void GameScene::placeParty(BattleLoadInfo& info) {
   const LevelVariant* start = candidates[count == 1 ? 0 : RandomGenerator::getGlobal().nextIntInRange(0, count - 1)];
 
   const std::vector<Character*> party = Group::getInstance()->getSelectedCharacters();
-  GameAnalytics::logCharacterInParty(m_levelData.get(),
-                                     std::vector<const IAnalyticsCharacter*>(party.begin(), party.end()));
+  GameAnalytics::logCharacterInParty(m_levelData.get(), std::vector<const IAnalyticsCharacter*>(party.begin(), party.end()));
   const solvane::Properties& rules = m_rules.getProperties();
   const bool fullHealth = rules.getBool(GameRules::kMaxHealthAtStartEnabled, false);
   const bool fullMana = rules.getBool(GameRules::kMaxManaAtStartEnabled, false);
   for (Character* character : party) {
     const Coordinate tile = findFreeTileNear({start->startColumn, start->startRow});
-    Unit* unit =
-        UnitFactory::getInstance()->spawnUnit(ActorObject::nextId(), UnitData::indexOf(character->getDefinition()),
-                                              kPartyUnitName, std::string(), tile.x, tile.y, -1, std::string(), 1);
+    Unit* unit = UnitFactory::getInstance()->spawnUnit(ActorObject::nextId(), UnitData::indexOf(character->getDefinition()),
+                                                       kPartyUnitName, std::string(), tile.x, tile.y, -1, std::string(),
+                                                       1);
     if (!unit) continue;
     // Taken at once, so that the next member looks for a tile of its own.
     if (m_map) m_map->occupyTiles(unit);
@@ -314,8 +313,8 @@ void GameScene::placeParty(BattleLoadInfo& info) {
     unit->addCharacterAbilities(*character);
     unit->updateCharacterLevel();
     unit->resetResources(unit);
-    unit->setHealth(
-        startingHealth(unit->getMaxHealth(), character->getMissingHealth(), character->isKnockedOut(), fullHealth));
+    unit->setHealth(startingHealth(unit->getMaxHealth(), character->getMissingHealth(), character->isKnockedOut(),
+                                   fullHealth));
     const int maxMana = unit->getMaxMana();
     unit->setResource(kManaResource,
                       fullMana ? maxMana : static_cast<int>(static_cast<float>(maxMana) - character->getMissingMana()),
@@ -415,9 +414,10 @@ void GameScene::registerForMessages() {
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
   for (int type : {int(kMsgGiveUp), int(kMsgLevelFinished), int(kMsgLevelLost), int(kMsgAppBackground),
                    int(kMsgPopupPausesMap), int(kMsgPopupResumesMap), int(kMsgSaveBattleNow), int(kMsgSaveBundleBuilt),
-                   int(kMsgEndTurnPressed), kMsgShowCustomTooltip, kMsgHideCustomTooltip, int(kMsgNoActiveUnitLeft),
-                   int(kMsgAddQuestListener), int(kMsgRemoveQuestListener), int(kMsgLevelEndShown), kMsgHudElement258,
-                   kMsgHighlightHudElement, kMsgScript263, int(kMsgScript264)}) {
+                   int(kMsgEndTurnPressed), kMsgShowCustomTooltip, kMsgHideCustomTooltip,
+                   int(kMsgNoActiveUnitLeft), int(kMsgAddQuestListener), int(kMsgRemoveQuestListener),
+                   int(kMsgLevelEndShown), kMsgHudElement258, kMsgHighlightHudElement, kMsgScript263,
+                   int(kMsgScript264)}) {
     bus->addReceiver(this, type, 0);
   }
   bus->addReceiver(this, kMsgLeaveBattle, 1000);

@@ -121,8 +121,7 @@ void GameScene::handleEvent(const Message& message) {
       if (auto* add = messageAs(message, kMsgAddQuestListener)) m_questHandler->addListener(add->getValue());
       return;
     case kMsgRemoveQuestListener:
-      if (auto* remove = messageAs(message, kMsgRemoveQuestListener))
-        m_questHandler->removeListener(remove->getValue());
+      if (auto* remove = messageAs(message, kMsgRemoveQuestListener)) m_questHandler->removeListener(remove->getValue());
       return;
     case kMsgLevelEndShown:
       m_levelEndShown = false;
@@ -130,9 +129,8 @@ void GameScene::handleEvent(const Message& message) {
     case kMsgHudElement258:
       if (auto* unmark = messageAs(message, kMsgUnmarkHudElement)) {
         const HudElement element = unmark->getValue();
-        const auto found =
-            std::find_if(m_hudMarks.begin(), m_hudMarks.end(),
-                         [element](const CustomHudElementInfo& mark) { return mark.element == element; });
+        const auto found = std::find_if(m_hudMarks.begin(), m_hudMarks.end(),
+                                        [element](const CustomHudElementInfo& mark) { return mark.element == element; });
         if (found != m_hudMarks.end()) m_hudMarks.erase(found);
       }
       return;
@@ -206,9 +204,9 @@ void GameScene::finishLevel(const LevelFinishMessage& finish) {
   if (m_levelEndShown) return;
   GameSceneServices& services = GameSceneServices::get();
   if (finish.showsRewardScreen()) {
-    replaceScene(
-        services.createLevelEndScene(this, getFirstPlayer(), kLevelWon, finish.getNextBattle(), finish.getCinematic()),
-        false);
+    replaceScene(services.createLevelEndScene(this, getFirstPlayer(), kLevelWon, finish.getNextBattle(),
+                                              finish.getCinematic()),
+                 false);
     return;
   }
   SceneCreator next;

@@ -61,9 +61,7 @@ void cascadeThroughTree(gx::GxNode* node) {
   }
 }
 
-gx::GxFiniteTimeAction* call(std::function<void()> function) {
-  return solvane::LambdaAction::create(std::move(function));
-}
+gx::GxFiniteTimeAction* call(std::function<void()> function) { return solvane::LambdaAction::create(std::move(function)); }
 
 }  // namespace
 
@@ -76,9 +74,9 @@ TurnHandler* TurnHandler::create(GameScene* scene, gx::GxArray* players, int sta
 bool TurnHandler::initWithPlayers(GameScene* scene, gx::GxArray* players, int startIndex) {
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
   bus->addReceiver(this, kMsgBattleStarted, 100);
-  for (int type :
-       {int(kMsgTurnStartComplete), int(kMsgTurnEnded), int(kMsgReplayFinished), int(kMsgInterstitialsFinished),
-        int(kMsgContinueWithoutAds), int(kMsgContinueWithoutAdsShown), int(kMsgAiPlanningProgress)}) {
+  for (int type : {int(kMsgTurnStartComplete), int(kMsgTurnEnded), int(kMsgReplayFinished),
+                   int(kMsgInterstitialsFinished), int(kMsgContinueWithoutAds), int(kMsgContinueWithoutAdsShown),
+                   int(kMsgAiPlanningProgress)}) {
     bus->addReceiver(this, type, 0);
   }
   m_scene = scene;
