@@ -1,5 +1,6 @@
 #include "battle/BattlePlayerServices.h"
 
+#include "battle/ActionRecorder.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
 
@@ -13,6 +14,11 @@ gx::GxPoint BattlePlayerServices::getPositionCentring(HexMap* map, const Coordin
 gx::GxAction* BattlePlayerServices::createMoveAction(HexMap* map, HexTile* tile, float duration) {
   if (!map || !tile) return nullptr;
   return map->createCameraMoveToObject(tile, duration);
+}
+
+bool BattlePlayerServices::hasReplay() {
+  ActionRecorder* recorder = ActionRecorder::existingInstance();
+  return recorder && recorder->hasReplay();
 }
 
 }  // namespace vorrak

@@ -14,6 +14,7 @@
 #include "base/GxValues.h"
 #include "battle/BattlePlayerServices.h"
 #include "battle/CameraMoveQueue.h"
+#include "battle/BattleRecorderServices.h"
 #include "battle/GameConfig.h"
 #include "battle/GameEndHandler.h"
 #include "battle/GameSceneServices.h"
@@ -111,6 +112,7 @@ GameScene::~GameScene() {
     Utility::resetBlackboard();
     GameConfig::setArenaBattleQuery(nullptr);
     if (&PlayerServices::get() == &battlePlayerServices()) PlayerServices::install(nullptr);
+    uninstallBattleRecorderServices();
   }
   if (m_map) {
     // Queued procs hold their casters, which may hold the map.
@@ -412,6 +414,7 @@ void GameScene::finishSetup() {
   TouchTimer::getInstance()->attachTo(this);
   if (gx::GxNode* recorder = GameSceneServices::get().createRecorderNode()) addChild(recorder);
   PlayerServices::install(&battlePlayerServices());
+  installBattleRecorderServices();
   GameConfig::setArenaBattleQuery([] {
     auto* scene = dynamic_cast<GameScene*>(gx::GxDirector::sharedDirector()->getRunningScene());
     return scene && scene->getArenaHandler();

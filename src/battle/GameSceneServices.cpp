@@ -1,6 +1,7 @@
 #include "battle/GameSceneServices.h"
 
 #include "base/GxLog.h"
+#include "battle/ActionRecorder.h"
 #include "battle/GameScene.h"
 #include "hud/HudLayer.h"
 #include "hud/TextQueue.h"
@@ -124,6 +125,37 @@ gx::GxScene* GameSceneServices::createCinematicLoader(const std::string& cinemat
 
 void GameSceneServices::saveBattle(GameScene* scene, int slot, int variant) {
   if (scene) scene->writeSave(slot, variant);
+}
+
+bool GameSceneServices::isActionHidden() {
+  ActionRecorder* recorder = ActionRecorder::existingInstance();
+  return recorder && recorder->isActionHidden();
+}
+
+bool GameSceneServices::hasRecordsFor(Player* player) {
+  ActionRecorder* recorder = ActionRecorder::existingInstance();
+  return recorder && recorder->hasReplayFor(player);
+}
+
+void GameSceneServices::resetRecorderTurnState() {
+  if (ActionRecorder* recorder = ActionRecorder::existingInstance()) recorder->resetTurnState();
+}
+
+gx::GxNode* GameSceneServices::createRecorderNode() {
+  // A recorder still held by a battle that has not gone yet is not this battle's.
+  if (ActionRecorder* old = ActionRecorder::existingInstance(); old && old->getParent()) ActionRecorder::purge();
+  return ActionRecorder::getInstance();
+}
+
+void GameSceneServices::purgeBattleSingletons() { ActionRecorder::purge(); }
+
+DataChunk* GameSceneServices::saveRecorder() {
+  ActionRecorder* recorder = ActionRecorder::existingInstance();
+  return recorder ? recorder->toDataChunk() : nullptr;
+}
+
+void GameSceneServices::restoreRecorder(DataChunk* chunk) {
+  if (chunk) ActionRecorder::getInstance()->fromDataChunk(chunk);
 }
 
 }  // namespace vorrak

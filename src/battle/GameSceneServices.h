@@ -75,8 +75,9 @@ class BattleQuestHandler {
 /// What the battle scene, its turn handler and its game-end handler ask of parts built apart:
 /// the HUD and its turn overlay, popups, quests and missions, the scenes that follow a battle,
 /// advertising, the action recorder, the scripts of map objects and the battle save. The
-/// defaults stand for a battle without them: an empty HUD, an overlay that shows nothing, no
-/// ads, no recorder, no scripts and no scene to go to; the save writes the slot file. Tests
+/// defaults stand for a battle without most of them: an empty HUD, an overlay that shows nothing,
+/// no ads, no scripts and no scene to go to; the recorder is the battle's own and the save
+/// writes the slot file. Tests
 /// install doubles.
 class GameSceneServices {
  public:
@@ -126,7 +127,7 @@ class GameSceneServices {
   /// Every mission in state 1 goes to state 2.
   virtual void closeRunningMissions() {}
   /// The mission, trigger and action-recorder singletons go with the battle.
-  virtual void purgeBattleSingletons() {}
+  virtual void purgeBattleSingletons();
 
   // The scenes after a battle; each autoreleased, null when there is none.
   /// Mode 0 won, 1 lost, 2 lost by elimination; the next battle's parameters may be empty.
@@ -143,17 +144,17 @@ class GameSceneServices {
   virtual bool requestInterstitialIfDue() { return false; }
   virtual void showAdBanner(bool request) {}
 
-  // The action recorder.
-  virtual bool isActionHidden() { return false; }
+  // The action recorder; by default the battle's own.
+  virtual bool isActionHidden();
   /// Some recorded action is to be replayed to the player.
-  virtual bool hasRecordsFor(Player* player) { return false; }
-  virtual void resetRecorderTurnState() {}
-  /// Autoreleased node the scene adds as its child; null when there is none.
-  virtual gx::GxNode* createRecorderNode() { return nullptr; }
+  virtual bool hasRecordsFor(Player* player);
+  virtual void resetRecorderTurnState();
+  /// The node the scene adds as its child; null when there is none.
+  virtual gx::GxNode* createRecorderNode();
   /// The recorder's chunk for the battle save; null when there is no recorder.
-  virtual DataChunk* saveRecorder() { return nullptr; }
+  virtual DataChunk* saveRecorder();
   /// Hands a restored battle's recorder chunk over; null when the save has none.
-  virtual void restoreRecorder(DataChunk* chunk) {}
+  virtual void restoreRecorder(DataChunk* chunk);
 
   // The arena.
   /// Makes the arena's waves again from a restored battle's chunk.

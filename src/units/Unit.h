@@ -252,6 +252,8 @@ class Unit : public GameObject, public ActorObject {
   bool hasDied() const { return m_died; }
   void setPresent(bool present) { m_present = present; }
   bool isPresent() const { return m_present; }
+  /// The second saved state flag; a unit restored with it set resumes what the flag marks.
+  bool getSecondStateFlag() const { return m_savedFlagB; }
   int getDeathCount() const { return m_deathCount; }
   int getKillCount() const { return m_killCount; }
   void setKillCount(int count) { m_killCount = count; }
