@@ -365,6 +365,8 @@ TEST_F(GameSceneQuestResultsTest, ACameraMoveTravelsToANamedUnitAndFreesTheInput
   Unit* scout = addUnit(player(1), 4, 3);
   scout->setName("scout");
   listen("camera", {kMsgGameScene195.value, kMsgGameScene196.value});
+  // The map keeps its view inside its bounds every frame: the start is where a frame left it.
+  runSeconds(0.05);
   const gx::GxPoint start = scene->getMap()->getPosition();
   scene->moveCamera({0, 0}, -1, true, "look", "scout", "", false, 0.5f, 0.2f);
   ASSERT_NE(scene->getCameraQueue(), nullptr);
@@ -376,7 +378,9 @@ TEST_F(GameSceneQuestResultsTest, ACameraMoveTravelsToANamedUnitAndFreesTheInput
   EXPECT_FALSE(scene->getMap()->getPosition().equals(start));
   runSeconds(1.5);
   EXPECT_EQ(logged("camera"), Log({"camera:195", "camera:196"}));
-  EXPECT_TRUE(scene->getMap()->getPosition().equals(start)) << "back where it was";
+  // Back where it was, but for the rounding of the map's per-frame bounds check.
+  EXPECT_NEAR(scene->getMap()->getPosition().x, start.x, 0.1f);
+  EXPECT_NEAR(scene->getMap()->getPosition().y, start.y, 0.1f);
   EXPECT_FALSE(Utility::isInputBlocked());
 }
 
