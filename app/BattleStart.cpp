@@ -37,32 +37,6 @@ constexpr int kControllerComputer = 2;
 constexpr int kResultZOrder = 1000;
 constexpr float kResultFontSize = 18;
 
-// What the boot scene loads before any battle.
-void loadGameData() {
-  {
-    zqutil::LanguageParserOSXStrings parser;
-    loadLanguage(parser, "l10n");
-  }
-  InteractableObjectScriptManager::installRegisterHook();
-  loadAnimationTable();
-  NameTableSet nameTables;
-  LevelData::loadAllFiles(nameTables);
-}
-
-// What the battle's loading scene loads before the scene builds its map: the HUD's sheets and
-// the sheets the level's layers draw their ground and scenery from.
-void loadBattleSheets(const LevelData& level) {
-  SheetPreloadList sheets = getBattleSheets();
-  std::vector<const LevelLayer*> layers;
-  for (const std::unique_ptr<LevelLayer>& layer : level.getLayers()) layers.push_back(layer.get());
-  LevelData::getSheetPaths(layers, sheets);
-  for (const SheetPreloadEntry& entry : sheets) {
-    gx::GxTexture2D* texture = loadTextureByBaseName(entry.path, entry.pixelFormat);
-    if (!texture || !solvane::loadSpriteSheet(entry.path, texture, false))
-      gx::engineLog("The battle's sheet %s could not be loaded", entry.path.c_str());
-  }
-}
-
 // Runs each planning step at once where it is asked for.
 class InPlaceExecutor : public TaskExecutor {
  public:
@@ -76,6 +50,29 @@ int aliveUnits(const Player* player) {
 }
 
 }  // namespace
+
+void BattleStart::loadGameData() {
+  {
+    zqutil::LanguageParserOSXStrings parser;
+    loadLanguage(parser, "l10n");
+  }
+  InteractableObjectScriptManager::installRegisterHook();
+  loadAnimationTable();
+  NameTableSet nameTables;
+  LevelData::loadAllFiles(nameTables);
+}
+
+void BattleStart::loadBattleSheets(const LevelData& level) {
+  SheetPreloadList sheets = getBattleSheets();
+  std::vector<const LevelLayer*> layers;
+  for (const std::unique_ptr<LevelLayer>& layer : level.getLayers()) layers.push_back(layer.get());
+  LevelData::getSheetPaths(layers, sheets);
+  for (const SheetPreloadEntry& entry : sheets) {
+    gx::GxTexture2D* texture = loadTextureByBaseName(entry.path, entry.pixelFormat);
+    if (!texture || !solvane::loadSpriteSheet(entry.path, texture, false))
+      gx::engineLog("The battle's sheet %s could not be loaded", entry.path.c_str());
+  }
+}
 
 BattleStart::~BattleStart() { GX_SAFE_RELEASE_NULL(m_session); }
 

@@ -8,6 +8,7 @@
 namespace vorrak {
 
 class BattleSession;
+class LevelData;
 
 /// A battle started from the command line instead of the menus: loads what the boot and
 /// loading scenes would (texts, the level database, the battle's sheets), starts the session
@@ -19,6 +20,12 @@ class BattleStart {
   BattleStart(const BattleStart&) = delete;
   BattleStart& operator=(const BattleStart&) = delete;
 
+  /// What the boot scene loads before any battle: texts, the object scripts' hook, the animation
+  /// table and the level database.
+  static void loadGameData();
+  /// What the battle's loading scene loads before the map is built: the HUD's sheets and those
+  /// the level's layers draw from; a sheet that cannot be loaded is logged.
+  static void loadBattleSheets(const LevelData& level);
   /// The computer plans on the main thread, so a fixed-step run plays the same frame by frame.
   static void planOnMainThread();
   /// False, with the reason in the log, when the battle could not be started.

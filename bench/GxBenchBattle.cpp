@@ -13,24 +13,16 @@
 #include "battle/TurnHandler.h"
 #include "core/Blackboard.h"
 #include "battle/ai/AiPlayer.h"
-#include "battle/scripting/InteractableObjectScriptManager.h"
 #include "core/ActorObject.h"
 #include "core/Player.h"
-#include "data/LanguageParser.h"
-#include "data/LevelLayer.h"
 #include "data/LevelDatabase.h"
 #include "data/NotificationManager.h"
 #include "data/ResourceManager.h"
-#include "data/Localization.h"
-#include "data/SheetPreload.h"
-#include "data/TextureLookup.h"
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
 #include "nodes/GxScene.h"
 #include "platform/linux/GxDirectorCaller.h"
-#include "solvane/gx/SpriteSheetLoader.h"
 #include "ui/DailyRewards.h"
-#include "units/AnimationTable.h"
 #include "units/Unit.h"
 
 namespace gxbench {
@@ -58,12 +50,7 @@ vorrak::LevelData::Handle loadGameLevel(const std::string& levelId) {
       setenv("XDG_CACHE_HOME", folder.c_str(), 1);
     }
     pointAtBuiltResources();
-    zqutil::LanguageParserOSXStrings parser;
-    vorrak::loadLanguage(parser, "l10n");
-    vorrak::InteractableObjectScriptManager::installRegisterHook();
-    vorrak::loadAnimationTable();
-    vorrak::NameTableSet nameTables;
-    vorrak::LevelData::loadAllFiles(nameTables);
+    vorrak::BattleStart::loadGameData();
     vorrak::BattleStart::planOnMainThread();
     vorrak::GameScene::setComputerPlayerMaker([]() -> vorrak::Player* { return new vorrak::AiPlayer(); });
     return true;
@@ -106,16 +93,7 @@ bool BattleRun::start(const vorrak::LevelData::Handle& level, uint32_t seed, con
     return false;
   }
   pointAtBuiltResources();
-  // What the battle's loading scene loads before the scene builds its map: the battle's sheets
-  // and those the level's layers draw from.
-  vorrak::SheetPreloadList sheets = vorrak::getBattleSheets();
-  std::vector<const vorrak::LevelLayer*> layers;
-  for (const auto& layer : level->getLayers()) layers.push_back(layer.get());
-  vorrak::LevelData::getSheetPaths(layers, sheets);
-  for (const vorrak::SheetPreloadEntry& entry : sheets) {
-    if (gx::GxTexture2D* texture = vorrak::loadTextureByBaseName(entry.path, entry.pixelFormat))
-      solvane::loadSpriteSheet(entry.path, texture, false);
-  }
+  vorrak::BattleStart::loadBattleSheets(*level);
   vorrak::GameStartParameters::Handle parameters = vorrak::GameStartParameters::create(level);
   std::vector<int> controllers;
   bool anyPerson = false;
