@@ -84,6 +84,9 @@ struct AbilityCastingInfo {
   uint8_t castKind = kCastQuery;
   int32_t flags = 0;
   TileSet targetTiles;  ///< as chosen; empty for targeting that needs no aim
+  /// -1: a chosen cast rolls its hit. 0 or 1: the hit this cast rolled when it first ran, so
+  /// that a replay shows the same outcome. Never saved.
+  int8_t knownHit = -1;
 };
 
 /// A request resolved on the map: whether it hit, the tiles it covers and the units it affects.

@@ -175,9 +175,11 @@ std::shared_ptr<AbilityTargetInfo> AbilityComponent::resolveKind(const AbilityCa
   const AbilityData& ability = *request.ability;
   switch (request.castKind) {
     case kCastChosen: {
-      // The hit of a chosen cast is presentation-seeded, not the battle's generator.
-      const float u = drawBelowOne();
-      const bool hit = u < ability.hitChance.getFloat(m_ownerUnit, nullptr, request.progress);
+      // The hit of a chosen cast is presentation-seeded, not the battle's generator; a replay
+      // repeats the hit of the run it shows, which that generator cannot reproduce.
+      const bool hit = request.knownHit >= 0
+                           ? request.knownHit == 1
+                           : drawBelowOne() < ability.hitChance.getFloat(m_ownerUnit, nullptr, request.progress);
       auto cast = targetRecordOf(request, hit ? 1 : 0);
       if (ability.channelTurns.getInt(m_owner, nullptr, request.progress) >= 1) {
         cast->flags |= kCastChannelStart;

@@ -54,8 +54,10 @@ std::string factionOf(Player* player) { return player ? player->getFactionId() :
 
 std::shared_ptr<AbilityCastingInfo> RecordedAction::copyCastInfo() const {
   if ((kind != 16 && kind != 17) || !castInfo) return nullptr;
-  return std::make_shared<AbilityCastingInfo>(castInfo->ability, castInfo->progress, castInfo->targetTiles,
-                                              castInfo->castKind, castInfo->flags);
+  auto copy = std::make_shared<AbilityCastingInfo>(castInfo->ability, castInfo->progress, castInfo->targetTiles,
+                                                   castInfo->castKind, castInfo->flags);
+  copy->knownHit = castInfo->knownHit;
+  return copy;
 }
 
 ActionRecorder* ActionRecorder::getInstance() {
@@ -295,6 +297,7 @@ void ActionRecorder::record(const Message& message) {
       }
       action.castInfo = std::make_shared<AbilityCastingInfo>(info->ability, info->progress, info->targetTiles,
                                                              info->castKind, info->flags);
+      if (info->castKind == kCastChosen) action.castInfo->knownHit = info->isHit ? 1 : 0;
       expected = 126;
       recorded = true;
       break;
