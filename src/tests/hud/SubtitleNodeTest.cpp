@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "data/AbilityData.h"
+#include "data/Localization.h"
 #include "hud/Subtitle.h"
 #include "hud/SubtitleNode.h"
 #include "labels/GxLabelTTF.h"
@@ -21,6 +25,28 @@ class SubtitleNodeTest : public test::UiTest {
     ASSERT_NE(node, nullptr);
     scene->addChild(node);
   }
+  void TearDown() override {
+    for (const auto& saved : m_savedTexts) {
+      if (saved.second.empty())
+        getTextTable().erase(saved.first);
+      else
+        getTextTable()[saved.first] = saved.second;
+    }
+    UiTest::TearDown();
+  }
+  // Gives `key` a text for this test, or none with an empty one; the table is shared with the
+  // tests that load the language files.
+  void setText(const std::string& key, const std::string& text) {
+    TextTable& table = getTextTable();
+    if (!m_savedTexts.count(key)) {
+      const auto found = table.find(key);
+      m_savedTexts[key] = found == table.end() ? std::string() : found->second;
+    }
+    if (text.empty())
+      table.erase(key);
+    else
+      table[key] = text;
+  }
   void chooseAbility(int targetingType, int targetRelation) {
     AbilityData ability;
     ability.targetingType = targetingType;
@@ -34,12 +60,16 @@ class SubtitleNodeTest : public test::UiTest {
   }
 
   SubtitleNode* node = nullptr;
+
+ private:
+  std::map<std::string, std::string> m_savedTexts;
 };
 
 TEST_F(SubtitleNodeTest, AHostileUnitTargetHintShowsAtNinePointsAtAHeightByPlacement) {
+  setText("T_GAME_UI_ABILITY_TARGETING_UNIT_HOSTILE", "Pick a foe");
   chooseAbility(1, 1);
   step();
-  EXPECT_EQ(shownText(), "T_GAME_UI_ABILITY_TARGETING_UNIT_HOSTILE");
+  EXPECT_EQ(shownText(), "Pick a foe");
   Subtitle* subtitle = node->getSubtitle();
   EXPECT_FLOAT_EQ(subtitle->getLabel()->getFontSize(), 9);
   EXPECT_FLOAT_EQ(subtitle->getPositionY(), 0.3f * 320);
@@ -74,6 +104,7 @@ TEST_F(SubtitleNodeTest, TargetingTextsFollowKindAndSide) {
 }
 
 TEST_F(SubtitleNodeTest, TheConfirmHintIsQueuedOnceAndAQuestMessageSilencesTheLine) {
+  setText("T_GAME_UI_ABILITY_TARGETING_CONFIRM", "");  // without a text the hint is its key
   Message confirm(kMsgAbilityCasting121);
   GameEventDispatcher::getInstance()->dispatch(&confirm);
   TextQueueEntry* first = node->getHints().front();
