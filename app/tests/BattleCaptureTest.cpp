@@ -40,6 +40,7 @@
 #include "map/HexTile.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxFrameClock.h"
+#include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "ui/DailyRewards.h"
 #include "ui/EndTurnButton.h"
@@ -48,6 +49,7 @@
 #include "units/Unit.h"
 #include "units/UnitBar.h"
 #include "units/UnitMapRepresentation.h"
+#include "units/UnitPortrait.h"
 
 namespace {
 
@@ -294,6 +296,15 @@ void BattleCaptureTest::checkHud() {
 
   vorrak::UnitBar* unitBar = layer->getUnitBar();
   ASSERT_NE(unitBar, nullptr);
+  gx::GxNode* portrait = unitBar->getPortrait();
+  ASSERT_NE(portrait, nullptr);
+  const PixelBox portraitBox = screenBox(portrait);
+  ASSERT_GT(portraitBox.area(), 0) << "the portrait takes its size from its frame's picture";
+  EXPECT_GE(portraitBox.left, 0) << "inside the window";
+  EXPECT_GE(portraitBox.bottom, 0) << "inside the window";
+  const auto face = withAndWithout(portrait);
+  EXPECT_GT(changedPixels(face.first, face.second, portraitBox), portraitBox.area() / 4);
+
   gx::GxNode* abilityBar = unitBar->getAbilityBar();
   ASSERT_NE(abilityBar, nullptr);
   EXPECT_TRUE(shown(abilityBar));
@@ -301,18 +312,10 @@ void BattleCaptureTest::checkHud() {
   ASSERT_GT(barBox.area(), 0) << "the bar takes its size from its holder's picture";
   EXPECT_GE(barBox.bottom, 0) << "inside the window";
   EXPECT_LT(barBox.top, 0.5f * window.height * kPixelsPerPoint) << "at the bottom";
-  EXPECT_LT(barBox.right, 0.5f * window.width * kPixelsPerPoint) << "on the left";
+  EXPECT_GE(barBox.left, portraitBox.right - 2 * kPixelsPerPoint) << "right of the portrait";
+  EXPECT_LT(barBox.left, 0.5f * window.width * kPixelsPerPoint) << "in the left half";
   const auto bar = withAndWithout(abilityBar);
   EXPECT_GT(changedPixels(bar.first, bar.second, barBox), barBox.area() / 4);
-
-  gx::GxNode* portrait = unitBar->getPortrait();
-  ASSERT_NE(portrait, nullptr);
-  const PixelBox portraitBox = screenBox(portrait);
-  ASSERT_GT(portraitBox.area(), 0) << "the portrait takes its size from its frame's picture";
-  EXPECT_GE(portraitBox.left, 0) << "inside the window";
-  EXPECT_LE(portraitBox.left, barBox.left);
-  const auto face = withAndWithout(portrait);
-  EXPECT_GT(changedPixels(face.first, face.second, portraitBox), portraitBox.area() / 4);
 }
 
 void BattleCaptureTest::checkSelectedUnitsAbilities() {
