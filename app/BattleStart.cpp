@@ -24,6 +24,7 @@
 #include "labels/GxLabelTTF.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "solvane/gx/SpriteSheetLoader.h"
+#include "sound/SoundSystem.h"
 #include "units/AnimationTable.h"
 #include "units/Unit.h"
 
@@ -82,6 +83,8 @@ void BattleStart::planOnMainThread() {
 
 bool BattleStart::start() {
   loadGameData();
+  // The sound pools, as the splash scene makes them: the map starts its ambience while it is built.
+  SoundSystem::getInstance();
   // The game's own copy of the level, read through the engine like every later lookup.
   LevelData::Handle level = LevelData::findLevel(m_launch.level->getLevelId());
   if (!level) {

@@ -3,7 +3,9 @@
 the ability bar's holder and turning selector, the lock and cooldown shine of its buttons and
 the ability icons, the health-and-mana globe with its halves and previews, the potion buttons
 and their glow, the gold bar with its plus button and the earn-gold part with its video button,
-and the long green button of the arena's entry fee.
+and the long green button of the arena's entry fee. The abilities' icons come from the imported
+sheet "gfx/hud/ability_icons" (content/art) when it is given, set in the same rim; the drawn ones
+stand in for an ability it lacks.
 
 Each frame: (name, width and height in points, maker of a pixel function of the pixel size
 giving RGBA floats), as sheet_writer.write_point_sheet takes them.
@@ -133,6 +135,44 @@ def ability_icon(s, light, dark, glyph):
     return pixel
 
 
+def read_sheet(base):
+    """The frames of an imported sheet (<base>.png and its atlas) as {name: RGBA picture}."""
+    from PIL import Image
+
+    page = Image.open(base + ".png").convert("RGBA")
+    frames = {}
+    name = None
+    with open(base + ".atlas", encoding="utf-8") as atlas:
+        for line in atlas:
+            text = line.strip()
+            if not text:
+                continue
+            if not line[0].isspace():
+                name = text
+            elif name and text.startswith("xy:"):
+                x, y = (int(v) for v in text[3:].split(","))
+            elif name and text.startswith("size:"):
+                w, h = (int(v) for v in text[5:].split(","))
+                frames[name] = page.crop((x, y, x + w, y + h))
+    return frames
+
+
+def imported_icon(picture, s):
+    """A package icon scaled to the icon size, its corners rounded to the drawn icons' and ringed
+    in the HUD's dark rim."""
+    from PIL import Image
+
+    pixels = picture.resize((int(s), int(s)), Image.LANCZOS).load()
+
+    def pixel(x, y):
+        r, g, b, a = pixels[min(int(x), int(s) - 1), min(int(y), int(s) - 1)]
+        d = rounded_box(x, y, s, s, s * 0.14)
+        out = over(CLEAR, (r, g, b), a / 255 * coverage(d))
+        out = over(out, vertical(GOLD, BRONZE, y / s), coverage(max(d, -d - s * 0.035)) * 0.85)
+        return out
+    return pixel
+
+
 def globe_circle(size, inner):
     """The globe's frame: a thick bronze ring, open inside, split by a thin upright bar."""
     c = size / 2
@@ -204,14 +244,18 @@ def plus_button(size, pressed):
     return pixel
 
 
-def frames():
+def frames(icon_sheet=None):
+    imported = read_sheet(icon_sheet) if icon_sheet else {}
     yield "hud_ingame_ability_buttonholder", 120, 40, lambda w, h: holder(w, h, [(w * k / 6, h / 2)
                                                                                  for k in (1, 3, 5)])
     yield "HUD_ingame_selector", 40, 40, lambda w, h: selector(w)
     yield "lock_icon", 12, 14, lambda w, h: padlock(w, h)
     yield "cooldown_shine", 32, 32, lambda w, h: glow(w, h, WHITE, 0.8)
+    for name, picture in imported.items():
+        yield name, 32, 32, (lambda p: lambda w, h: imported_icon(p, w))(picture)
     for name, (light, dark, glyph) in ICONS.items():
-        yield name, 32, 32, (lambda l, d, g: lambda w, h: ability_icon(w, l, d, g))(light, dark, glyph)
+        if name not in imported:
+            yield name, 32, 32, (lambda l, d, g: lambda w, h: ability_icon(w, l, d, g))(light, dark, glyph)
     yield "hud_mana_hp_circle", 88, 88, lambda w, h: globe_circle(w, w * 38 / 88)
     for name, left, light, dark in (("hud_hp", True, (240, 80, 60), DEEP_RED), ("hud_hp_preview", True, PINK, RED),
                                     ("hud_mana", False, (80, 140, 240), DEEP_BLUE),

@@ -5,7 +5,8 @@ bar (frame and fill), the player-rank bar (background, border, fill), the scroll
 knob, the settings slider's track, rim, red fill and knob icons (music, sound, details), and the
 unit panel's and gold displays' pictures of hud_panel_art.py.
 
-Usage: tools/make_bar_images.py RESOURCE_DIR
+Usage: tools/make_bar_images.py RESOURCE_DIR [ICON_SHEET]
+ICON_SHEET: the imported ability icons' sheet without its ending (needs Pillow).
 """
 import math
 import os
@@ -107,7 +108,7 @@ def icon(size, glyph):
     return pixel
 
 
-def frames():
+def frames(icon_sheet=None):
     """Frame name, width and height in points, pixel function in pixels."""
     yield "progress_bar_bg", 200, 24, lambda w, h: groove(w, h)
     yield "progress_bar_fg", 192, 16, lambda w, h: fill(w, h, GOLD, BRONZE)
@@ -123,13 +124,14 @@ def frames():
         yield "ingame_menu_button_" + glyph, 32, 32, (lambda g: lambda w, h: icon(w, g))(glyph)
     # Imported here: those pictures are drawn with this module's shapes.
     import hud_panel_art
-    yield from hud_panel_art.frames()
+    yield from hud_panel_art.frames(icon_sheet)
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
-    write_point_sheet(os.path.join(sys.argv[1], "gfx", "menu"), "menu_universal_2", frames(), SCALE)
+    icon_sheet = sys.argv[2] if len(sys.argv) == 3 else None
+    write_point_sheet(os.path.join(sys.argv[1], "gfx", "menu"), "menu_universal_2", frames(icon_sheet), SCALE)
 
 
 if __name__ == "__main__":

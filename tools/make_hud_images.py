@@ -3,8 +3,10 @@
 at twice their size in points, in the bronze and slate of the battle's art: the corner button
 holders and their buttons (end turn, pause menu, fast forward), the long-press ring, the caption
 bubble, the quest arrow and icon, the unit sockets with their health and mana bars (good side,
-evil side with and without mana), the action-point pip, and the tile markers (selection rings
-and the movement step).
+evil side with and without mana), the action-point pip, the stone slab under the unit bar, the
+unit portrait's frame with its switch buttons, their highlight and its action-point and dead pips,
+the highlight of other HUD buttons, and the tile markers (selection rings, the movement step and
+the way-cost sign).
 
 Usage: tools/make_hud_images.py RESOURCE_DIR
 """
@@ -159,6 +161,107 @@ def pip(size):
     return pixel
 
 
+def portrait_frame(w, h, band):
+    """The frame over the selected unit's face: a bronze rim round a clear window, on a slate band
+    at the bottom where the action points sit."""
+    rim = 5 * SCALE
+
+    def pixel(x, y):
+        d = rounded_box(x, y, w, h, 8 * SCALE)
+        window = rounded_box(x - rim, y - rim, w - 2 * rim, h - rim - band, 5 * SCALE)
+        out = over(CLEAR, vertical(GOLD, BRONZE, y / h), coverage(max(d, -window)))
+        out = over(out, DARK, coverage(abs(window) - SCALE * 0.6) * 0.8)
+        plate = max(d + 2 * SCALE, (h - band + SCALE) - y)
+        out = over(out, vertical(SLATE, DARK, (y - (h - band)) / band), coverage(plate))
+        return over(out, DARK, coverage(abs(d + SCALE) - SCALE * 0.5) * 0.6)
+    return pixel
+
+
+def switch_tab(w, h, left, pressed):
+    """A tab beside the portrait frame with a chevron pointing away from it (left: to the left);
+    its inner edge hides under the frame."""
+    top, bottom = ((70, 80, 92), (30, 34, 40)) if not pressed else ((40, 44, 52), (20, 22, 26))
+
+    def pixel(x, y):
+        u = (w - 1 - x) if left else x  # distance from the inner edge
+        d = rounded_box(u + h * 0.3, y, w + h * 0.3, h, h * 0.3)
+        out = over(CLEAR, BRONZE, coverage(d))
+        out = over(out, vertical(top, bottom, y / h), coverage(d + 2 * SCALE))
+        tip = w * 0.7
+        chevron = abs(abs(y - h / 2) * 0.8 - (tip - u)) - 1.6 * SCALE
+        chevron = max(chevron, abs(y - h / 2) - h * 0.24)
+        return over(out, CREAM if not pressed else (200, 190, 168), coverage(chevron))
+    return pixel
+
+
+def switch_glow(w, h, left, strength):
+    """One step of the highlight over a switch tab: a gold light, strongest at the chevron."""
+    def pixel(x, y):
+        u = (w - 1 - x) if left else x
+        r = math.hypot((u - w * 0.55) / (w * 0.55), (y - h / 2) / (h * 0.55))
+        return (GOLD[0], GOLD[1], GOLD[2], strength * max(0.0, 1 - r) ** 1.3)
+    return pixel
+
+
+def skull(size):
+    """A cream skull on a dark disc: the portrait's pips while its unit is dead or missing."""
+    c = size / 2
+
+    def pixel(x, y):
+        out = over(CLEAR, DARK, coverage(math.hypot(x - c, y - c) - (c - 0.5)))
+        head = math.hypot(x - c, y - size * 0.44) - size * 0.3
+        jaw = rounded_box(x - size * 0.34, y - size * 0.6, size * 0.32, size * 0.2, size * 0.05)
+        eyes = min(math.hypot(x - (c + k * size * 0.13), y - size * 0.46) - size * 0.08 for k in (-1, 1))
+        return over(out, CREAM, coverage(max(min(head, jaw), -eyes)))
+    return pixel
+
+
+def cost_sign(w, h):
+    """The way-cost sign over a tile: a slate plate with a bronze rim whose point stands on the
+    tile (the bottom centre); the cost is written on the plate."""
+    body_h = h * 0.78
+
+    def pixel(x, y):
+        plate = rounded_box(x, y, w, body_h, body_h * 0.3)
+        point = max(abs(x - w / 2) - (h - 1 - y) * 0.55, body_h * 0.7 - y, y - (h - 1))
+        d = min(plate, point)
+        out = over(CLEAR, vertical(GOLD, BRONZE, y / h), coverage(d))
+        out = over(out, vertical(SLATE, DARK, y / body_h), coverage(plate + 2 * SCALE) * 0.92)
+        return over(out, GREEN, coverage(abs(plate + 3.2 * SCALE) - 0.5 * SCALE) * 0.7)
+    return pixel
+
+
+def grain(x, y):
+    """A fixed speckle in [0, 1) for a pixel: the stone's grain."""
+    n = (int(x) * 374761393 + int(y) * 668265263) & 0xFFFFFFFF
+    n = ((n ^ (n >> 13)) * 1274126177) & 0xFFFFFFFF
+    return (n & 0xFFFF) / 65536
+
+
+def stone_slab(w, h):
+    """The slab the unit bar stands on: grained slate with a bronze top edge, rounded at the top
+    right where it ends beside the map."""
+    def pixel(x, y):
+        r = h * 0.45
+        d = rounded_box(x + r, y, w + r, h + r, r)  # only the top right corner shows rounded
+        shade = 0.85 + 0.3 * grain(x / 3, y / 3) - 0.25 * (y / h)
+        stone = tuple(min(255.0, v * shade) for v in SLATE)
+        out = over(CLEAR, stone, coverage(d))
+        out = over(out, vertical(GOLD, BRONZE, y / h), coverage(max(d, -d - 2 * SCALE)))
+        return over(out, DARK, coverage(max(abs(d + 2.6 * SCALE) - 0.5 * SCALE, 0)) * 0.7)
+    return pixel
+
+
+def button_glow(size, strength):
+    """One step of the highlight over a round HUD button: a gold ring of light."""
+    c = size / 2
+
+    def pixel(x, y):
+        r = math.hypot(x - c, y - c) / c
+        return (GOLD[0], GOLD[1], GOLD[2], strength * max(0.0, 1 - abs(r - 0.8) / 0.22) ** 1.5)
+    return pixel
+
+
 def frames():
     s = SCALE
     yield "hud_ingame_left_buttonholder", 64 * s, 48 * s, plate(64 * s, 48 * s)
@@ -182,10 +285,24 @@ def frames():
         yield name + "_0", 34 * s, h * s, bar(34 * s, h * s, top * s, bottom * s, light, dark)
         yield name + "_1", 34 * s, h * s, bar(34 * s, h * s, top * s, bottom * s, WHITE, (200, 200, 200))
     yield "ingame_ap", 6 * s, 6 * s, pip(6 * s)
+    yield "HUD_ingame_stonebg", 380 * s, 46 * s, stone_slab(380 * s, 46 * s)
+    for step, strength in enumerate((0.35, 0.7, 1.0, 0.7)):
+        yield "hud_button_effect.%d" % step, 48 * s, 48 * s, button_glow(48 * s, strength)
+    yield "hud_ingame_character_buttonholder", 88 * s, 94 * s, portrait_frame(88 * s, 94 * s, 14 * s)
+    # The spelling of the switch buttons' names is the one the portrait asks for.
+    for side, left in (("l", True), ("r", False)):
+        yield "hud_ingame_switch_buttton_" + side, 22 * s, 36 * s, switch_tab(22 * s, 36 * s, left, False)
+        yield "hud_ingame_switch_buttton_in_" + side, 22 * s, 36 * s, switch_tab(22 * s, 36 * s, left, True)
+        for step, strength in enumerate((0.35, 0.7, 1.0, 0.7)):
+            yield "hud_ingame_switch_effect_%s.%d" % (side, step), 22 * s, 36 * s, switch_glow(22 * s, 36 * s, left,
+                                                                                             strength)
+    yield "hud_ap_1", 12 * s, 12 * s, pip(12 * s)
+    yield "death_font_01", 12 * s, 12 * s, skull(12 * s)
     yield "selector_inner_good", 64 * s, 64 * s, ring(64 * s, (120, 200, 255), 3 * s)
     yield "selector_outer_good", 64 * s, 64 * s, ring(64 * s, (200, 230, 255), 2 * s, ticks=12)
     yield "selector_inner_evil", 64 * s, 64 * s, ring(64 * s, (255, 90, 80), 3 * s)
     yield "movement_step_good", 24 * s, 24 * s, ring(24 * s, GREEN, 2 * s, ticks=6)
+    yield "waycost_indicator_good", 34 * s, 30 * s, cost_sign(34 * s, 30 * s)
 
 
 def as_bytes(pixel):
@@ -199,7 +316,7 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     frames_as_bytes = ((name, w, h, as_bytes(pixel)) for name, w, h, pixel in frames())
-    write_sheet(os.path.join(sys.argv[1], "gfx", "hud"), "hud", frames_as_bytes, sheet_width=512)
+    write_sheet(os.path.join(sys.argv[1], "gfx", "hud"), "hud", frames_as_bytes, sheet_width=1024)
 
 
 if __name__ == "__main__":

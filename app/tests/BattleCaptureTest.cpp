@@ -23,6 +23,7 @@
 #include "battle/TurnHandler.h"
 #include "battle/ai/AiCalculator.h"
 #include "core/Player.h"
+#include "data/AbilityData.h"
 #include "data/LevelDatabase.h"
 #include "data/NotificationManager.h"
 #include "data/ResourceManager.h"
@@ -32,18 +33,23 @@
 #include "framework/core/GxSingletonRegistry.h"
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/services/moregames/platform/MoreGamesThread.h"
+#include "hud/AbilityHudElement.h"
+#include "hud/AbilitySelection.h"
 #include "hud/HudLayer.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxFrameClock.h"
+#include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "ui/DailyRewards.h"
 #include "ui/EndTurnButton.h"
 #include "units/BaseVisualComponent.h"
+#include "units/TaskTypes.h"
 #include "units/Unit.h"
 #include "units/UnitBar.h"
 #include "units/UnitMapRepresentation.h"
+#include "units/UnitPortrait.h"
 
 namespace {
 
@@ -137,11 +143,14 @@ class BattleCaptureTest : public gxtest::GxGLTest {
   }
 
   /// Launches the level's battle, pumps it to the person's first turn, lets the HUD, fog and
-  /// units settle and checks the frame. Art the build lacks turns its check into a skip.
+  /// units settle and checks the frame.
   void checkFirstTurn(const std::string& level);
-  void checkHud(std::vector<std::string>& missing);
-  void checkFog(std::vector<std::string>& missing);
+  void checkHud();
+  void checkFog();
   void checkUnits();
+  /// Selects the person's first unit as a tap does and checks that the ability bar shows its
+  /// abilities' icons.
+  void checkSelectedUnitsAbilities();
   /// Zooms the camera out until the whole map fits the window, centred; the HUD is hidden.
   void showWholeMap();
 
@@ -234,24 +243,23 @@ void BattleCaptureTest::checkFirstTurn(const std::string& level) {
   ASSERT_TRUE(pumpToFirstTurn(kFrameBound)) << "the person's first turn of " << level << " never became playable";
   frames(kSettleFrames);
   ASSERT_TRUE(firstTurnPlayable());
-  std::vector<std::string> missing;
   {
     SCOPED_TRACE("the HUD");
-    checkHud(missing);
+    checkHud();
   }
   showWholeMap();
   {
     SCOPED_TRACE("the fog");
-    checkFog(missing);
+    checkFog();
   }
   {
     SCOPED_TRACE("the units");
     checkUnits();
   }
-  if (!missing.empty()) {
-    std::string what;
-    for (const std::string& item : missing) what += (what.empty() ? "" : "; ") + item;
-    GTEST_SKIP() << "checked all else; not checked as the build lacks its art: " << what;
+  hud()->setVisible(true);
+  {
+    SCOPED_TRACE("the selected unit's abilities");
+    checkSelectedUnitsAbilities();
   }
 }
 
@@ -271,8 +279,9 @@ void BattleCaptureTest::showWholeMap() {
   map->updateVisibleArea();
 }
 
-// The end-turn button and the ability bar are shown and draw their rectangles.
-void BattleCaptureTest::checkHud(std::vector<std::string>& missing) {
+// The end-turn button and the ability bar are shown and draw their rectangles: the button at the
+// top right, the bar at the bottom left, right of the portrait's frame.
+void BattleCaptureTest::checkHud() {
   vorrak::HudLayer* layer = hud();
   ASSERT_NE(layer, nullptr);
   const gx::GxSize window = gx::GxDirector::sharedDirector()->getWinSize();
@@ -285,24 +294,62 @@ void BattleCaptureTest::checkHud(std::vector<std::string>& missing) {
   const auto button = withAndWithout(endTurn);
   EXPECT_GT(changedPixels(button.first, button.second, endTurnBox), endTurnBox.area() / 4);
 
-  ASSERT_NE(layer->getUnitBar(), nullptr);
-  gx::GxNode* abilityBar = layer->getUnitBar()->getAbilityBar();
+  vorrak::UnitBar* unitBar = layer->getUnitBar();
+  ASSERT_NE(unitBar, nullptr);
+  gx::GxNode* portrait = unitBar->getPortrait();
+  ASSERT_NE(portrait, nullptr);
+  const PixelBox portraitBox = screenBox(portrait);
+  ASSERT_GT(portraitBox.area(), 0) << "the portrait takes its size from its frame's picture";
+  EXPECT_GE(portraitBox.left, 0) << "inside the window";
+  EXPECT_GE(portraitBox.bottom, 0) << "inside the window";
+  const auto face = withAndWithout(portrait);
+  EXPECT_GT(changedPixels(face.first, face.second, portraitBox), portraitBox.area() / 4);
+
+  gx::GxNode* abilityBar = unitBar->getAbilityBar();
   ASSERT_NE(abilityBar, nullptr);
   EXPECT_TRUE(shown(abilityBar));
-  if (!gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("hud_ingame_ability_buttonholder")) {
-    missing.push_back("the ability bar's frame hud_ingame_ability_buttonholder");
-    return;
-  }
   const PixelBox barBox = screenBox(abilityBar);
-  ASSERT_GT(barBox.area(), 0);
+  ASSERT_GT(barBox.area(), 0) << "the bar takes its size from its holder's picture";
+  EXPECT_GE(barBox.bottom, 0) << "inside the window";
   EXPECT_LT(barBox.top, 0.5f * window.height * kPixelsPerPoint) << "at the bottom";
+  EXPECT_GE(barBox.left, portraitBox.right - 2 * kPixelsPerPoint) << "right of the portrait";
+  EXPECT_LT(barBox.left, 0.5f * window.width * kPixelsPerPoint) << "in the left half";
   const auto bar = withAndWithout(abilityBar);
   EXPECT_GT(changedPixels(bar.first, bar.second, barBox), barBox.area() / 4);
 }
 
+void BattleCaptureTest::checkSelectedUnitsAbilities() {
+  vorrak::Player* person = scene()->getFirstHumanPlayer();
+  ASSERT_FALSE(person->getUnitList().empty());
+  vorrak::Unit* unit = person->getUnitList().front();
+  unit->executeTask(vorrak::TaskData(vorrak::OBJECT_TASK_TAP));
+  frames(kSettleFrames);
+  auto* bar = dynamic_cast<vorrak::AbilitySelection*>(hud()->getUnitBar()->getAbilityBar());
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->getUnit(), unit);
+  int icons = 0;
+  for (vorrak::AbilityHudElement* element : bar->getElements()) {
+    const vorrak::AbilityData* ability = element->getAbility();
+    if (!ability) continue;
+    SCOPED_TRACE(ability->iconFrame);
+    gx::GxSprite* icon = element->getIcon();
+    ASSERT_NE(icon, nullptr);
+    gx::GxSpriteFrame* frame =
+        gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(ability->iconFrame.c_str());
+    ASSERT_NE(frame, nullptr) << "the ability's icon is in a loaded sheet";
+    EXPECT_TRUE(icon->isFrameDisplayed(frame));
+    EXPECT_TRUE(shown(icon));
+    const PixelBox box = screenBox(icon);
+    const auto drawn = withAndWithout(icon);
+    EXPECT_GT(changedPixels(drawn.first, drawn.second, box), box.area() / 4);
+    ++icons;
+  }
+  EXPECT_GT(icons, 0) << "the unit has abilities";
+}
+
 // Outside the person's sight the fog is darker than the same terrain kind in sight. Tiles
 // within two of the edge of sight, where the fog fades out, are left out.
-void BattleCaptureTest::checkFog(std::vector<std::string>& missing) {
+void BattleCaptureTest::checkFog() {
   vorrak::HexMap* map = scene()->getMap();
   vorrak::Player* person = scene()->getFirstHumanPlayer();
   ASSERT_NE(map->getFogLayer(), nullptr);
@@ -313,10 +360,7 @@ void BattleCaptureTest::checkFog(std::vector<std::string>& missing) {
   const gxtest::CapturedImage bare = gxtest::drawStillFrame();
   for (gx::GxNode* batch : map->getBackgroundBatches()) batch->setVisible(true);
   const PixelBox window{0, 0, frame.width, frame.height};
-  if (changedPixels(frame, bare, window) < window.area() / 100) {
-    missing.push_back("the ground of the level's background layer, for the fog's darkness");
-    return;
-  }
+  ASSERT_GT(changedPixels(frame, bare, window), window.area() / 100) << "the level's background layer draws ground";
 
   auto seen = [&](int x, int y) { return map->getTile(x, y)->getVisibilityState(person) == 2; };
   // The tile and every tile within two steps are on the same side of the edge of sight.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "GxCaptureSupport.h"
 #include "HudBarTestSupport.h"
 #include "hud/ResourceGlobe.h"
@@ -45,7 +47,6 @@ TEST_F(UnitPanelCaptureTest, TheGlobeShowsHealthAndManaAndTheBarTheAbilities) {
 
   auto red = [](const unsigned char* p) { return p[0] > 90 && p[0] > 2 * p[1] && p[0] > 2 * p[2]; };
   auto blue = [](const unsigned char* p) { return p[2] > 80 && p[2] > p[0] + 40; };
-  auto lit = [](const unsigned char* p) { return p[0] + p[1] + p[2] > 200; };
   ASSERT_TRUE(globe->getCircle()->getContentSize().equals(gx::GxSize(88, 88)));
   const gx::GxPoint centre = globe->getCircle()->convertToWorldSpace(gx::GxPoint(44, 44));
   auto around = [&](float x, float y, float w, float h) { return gx::GxRect(centre.x + x, centre.y + y, w, h); };
@@ -55,12 +56,23 @@ TEST_F(UnitPanelCaptureTest, TheGlobeShowsHealthAndManaAndTheBarTheAbilities) {
   // A fifth of the mana: blue low in the right half, none high up.
   EXPECT_GT(countPixels(image, around(8, -32, 16, 8), blue), 400);
   EXPECT_EQ(countPixels(image, around(10, 10, 20, 20), blue), 0);
-  // Each ability button shows its icon inside the holder's window.
+  // Each ability button shows its icon inside the holder's window: the middle of the window
+  // changes when the icons are hidden (the imported icons are dark pictures, so no brightness).
+  for (AbilityHudElement* button : bar->getElements()) button->getIcon()->setVisible(false);
+  const gxtest::CapturedImage empty = captureFrames(1);
   for (AbilityHudElement* button : bar->getElements()) {
     const gx::GxSize icon = button->getContentSize();
     const gx::GxPoint at = button->convertToWorldSpace(gx::GxPoint(icon.width / 2, icon.height / 2));
     SCOPED_TRACE(button->getSlot());
-    EXPECT_GT(countPixels(image, {at.x - 12, at.y - 12, 24, 24}, lit), 800);
+    int changed = 0;
+    for (int y = static_cast<int>((at.y - 12) * 2); y < static_cast<int>((at.y + 12) * 2); ++y) {
+      for (int x = static_cast<int>((at.x - 12) * 2); x < static_cast<int>((at.x + 12) * 2); ++x) {
+        const unsigned char* p = image.at(x, image.height - 1 - y);
+        const unsigned char* q = empty.at(x, empty.height - 1 - y);
+        changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+      }
+    }
+    EXPECT_GT(changed, 800) << "of 2304 pixels";
   }
 }
 
