@@ -9,40 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "AppController.h"
-#include "AppDelegate.h"
-#include "BattleLaunch.h"
-#include "BattleStart.h"
-#include "CommandLine.h"
+#include "BattleAppTest.h"
 #include "GxCaptureSupport.h"
 #include "GxDirector.h"
-#include "GxGLTest.h"
 #include "GxStillFrame.h"
-#include "GxTempDir.h"
 #include "battle/GameScene.h"
 #include "battle/TurnHandler.h"
-#include "battle/ai/AiCalculator.h"
 #include "core/Player.h"
 #include "data/AbilityData.h"
-#include "data/LevelDatabase.h"
-#include "data/NotificationManager.h"
-#include "data/ResourceManager.h"
-#include "files/GxFileUtils.h"
-#include "files/GxFileUtilsLinux.h"
-#include "files/GxUserDefault.h"
-#include "framework/core/GxSingletonRegistry.h"
-#include "framework/core/MainDispatchQueue.h"
-#include "framework/services/moregames/platform/MoreGamesThread.h"
 #include "hud/AbilityHudElement.h"
 #include "hud/AbilitySelection.h"
 #include "hud/HudLayer.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
-#include "platform/linux/GxDirectorCaller.h"
-#include "platform/linux/GxFrameClock.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
-#include "ui/DailyRewards.h"
 #include "ui/EndTurnButton.h"
 #include "units/BaseVisualComponent.h"
 #include "units/TaskTypes.h"
@@ -53,95 +34,9 @@
 
 namespace {
 
-// The battle as `vorrak --battle LEVEL --sides human,computer --fixed-step` starts it, headless
-// on the built resources, pumped frame by frame until the person's first turn can be played.
-class BattleCaptureTest : public gxtest::GxGLTest {
+// The battle at the person's first turn, its frame redrawn to memory and checked.
+class BattleCaptureTest : public vorrak::apptest::BattleAppTest {
  protected:
-  void SetUp() override {
-    GxGLTest::SetUp();
-    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-    gx::GxUserDefault::purgeSharedUserDefault();
-    gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
-    gx::GxFileUtils::purgeFileUtils();
-    caller = gx::GxDirectorCaller::sharedDirectorCaller();
-    options.fixedStep = true;
-    caller->setOptions(options);
-    zqplatform::MainDispatchQueue::attachToFrameDriver();
-  }
-  void TearDown() override {
-    if (gx::GxDirector::sharedDirectorHasScheduler()) {
-      gx::GxDirector::sharedDirector()->end();
-      gx::GxDirectorCaller::sharedDirectorCaller()->doCaller();
-    }
-    battle.reset();
-    gx::GxDirectorCaller::destroy();
-    zqplatform::MoreGamesThread::stopAll();
-    if (application) application->purgeApplicationData();
-    vorrak::NotificationManager::purgeInstance();
-    vorrak::DailyRewards::purgeInstance();
-    vorrak::ResourceManager::purgeInstance();
-    zqutil::purgeAllSingletons();
-    zqplatform::MainDispatchQueue::drain();
-    controller.reset();
-    application.reset();
-    vorrak::AiCalculator::setExecutorFactory(nullptr);
-    gx::GxFileUtils::purgeFileUtils();
-    gx::GxFileUtilsLinux::setResourceRootOverride("");
-    gx::GxUserDefault::purgeSharedUserDefault();
-    unsetenv("XDG_DATA_HOME");
-    gx::gxSetFixedStepClock(false);
-    GxGLTest::TearDown();
-  }
-
-  /// Parses the command line, checks it against the database and launches the application with
-  /// the battle as its first scene.
-  void launch(const std::string& level) {
-    const char* argv[] = {"vorrak",  "--battle",       level.c_str(), "--seed",      "7",
-                          "--sides", "human,computer", "--headless",  "--fixed-step"};
-    std::ostringstream out, errors;
-    vorrak::CommandLine commandLine;
-    ASSERT_EQ(vorrak::parseCommandLine(static_cast<int>(std::size(argv)), argv, commandLine, out, errors), -1)
-        << errors.str();
-    vorrak::LevelStores stores;
-    vorrak::BattleLaunch prepared;
-    ASSERT_EQ(vorrak::loadBattleDatabase(VORRAK_RESOURCE_DIR, stores), "");
-    ASSERT_EQ(vorrak::prepareBattleLaunch(commandLine, stores, prepared), "");
-    battle = std::make_unique<vorrak::BattleStart>(std::move(prepared));
-    vorrak::BattleStart::planOnMainThread();
-    application = std::make_unique<vorrak::AppDelegate>();
-    controller = std::make_unique<vorrak::AppController>(*application);
-    caller->setLifecycleListener(controller.get());
-    application->setFirstScene([this] { return battle->start(); });
-    ASSERT_TRUE(application->applicationDidFinishLaunching());
-    caller->startMainLoop();
-  }
-  void frames(int count) {
-    gx::GxFrameDriverOptions run = options;
-    run.runFrames = count;
-    caller->setOptions(run);
-    caller->run();
-  }
-  static vorrak::GameScene* scene() {
-    return dynamic_cast<vorrak::GameScene*>(gx::GxDirector::sharedDirector()->getRunningScene());
-  }
-  static vorrak::HudLayer* hud() { return scene() ? dynamic_cast<vorrak::HudLayer*>(scene()->getHud()) : nullptr; }
-  /// The person's first turn has begun and the HUD takes input.
-  static bool firstTurnPlayable() {
-    vorrak::GameScene* battle = scene();
-    if (!battle || !battle->getTurnHandler() || !hud()) return false;
-    const vorrak::TurnHandler* turns = battle->getTurnHandler();
-    return turns->getTurnCounter() == 1 && turns->getCurrentPlayer() == battle->getFirstHumanPlayer() &&
-           hud()->isEndTurnEnabled() && hud()->getHudState() == 1;
-  }
-  /// Pumps frames until the first turn is playable; false when it is not within the bound.
-  bool pumpToFirstTurn(int bound) {
-    for (int frame = 0; frame < bound; ++frame) {
-      frames(1);
-      if (firstTurnPlayable()) return true;
-    }
-    return false;
-  }
-
   /// Launches the level's battle, pumps it to the person's first turn, lets the HUD, fog and
   /// units settle and checks the frame.
   void checkFirstTurn(const std::string& level);
@@ -153,13 +48,6 @@ class BattleCaptureTest : public gxtest::GxGLTest {
   void checkSelectedUnitsAbilities();
   /// Zooms the camera out until the whole map fits the window, centred; the HUD is hidden.
   void showWholeMap();
-
-  gxtest::TempDir data;
-  gx::GxDirectorCaller* caller = nullptr;
-  gx::GxFrameDriverOptions options;
-  std::unique_ptr<vorrak::BattleStart> battle;
-  std::unique_ptr<vorrak::AppDelegate> application;
-  std::unique_ptr<vorrak::AppController> controller;
 };
 
 /// A rectangle of the window in pixels, origin bottom left; right and top exclusive.
