@@ -22,6 +22,7 @@
 #include "core/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "core/Player.h"
+#include "data/LevelDatabase.h"
 #include "data/NotificationManager.h"
 #include "data/ResourceManager.h"
 #include "files/GxFileUtils.h"
@@ -32,6 +33,7 @@
 #include "framework/services/moregames/platform/MGViewController.h"
 #include "framework/services/moregames/platform/MoreGamesBackendRichMoreGames.h"
 #include "framework/services/moregames/platform/MoreGamesThread.h"
+#include "hud/HudLayer.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
 #include "platform/linux/GxDirectorCaller.h"
@@ -100,6 +102,7 @@ class SceneSequenceTest : public gxtest::GxGLTest {
     if (battle) application->setFirstScene([this] { return battle->start(); });
     ASSERT_TRUE(application->applicationDidFinishLaunching());
     caller->startMainLoop();
+    planningSteps.count = 0;
     vorrak::GameEventDispatcher::getInstance()->addReceiver(&planningSteps, vorrak::kMsgAiPlanningProgress, 0);
   }
   /// Ends the run as main does at the window's close, down to the singletons.
@@ -176,10 +179,14 @@ void SceneSequenceTest::expectBattleGetsGoing(const std::string& level) {
         if (!battleScene || !battleScene->getTurnHandler()) return false;
         person = battleScene->getFirstHumanPlayer();
         const vorrak::TurnHandler* turns = battleScene->getTurnHandler();
-        return person && turns->getTurnCounter() == 1 && turns->getCurrentPlayer() == person;
+        auto* hud = dynamic_cast<vorrak::HudLayer*>(battleScene->getHud());
+        return person && turns->getTurnCounter() == 1 && turns->getCurrentPlayer() == person && hud &&
+               hud->isEndTurnEnabled() && hud->getHudState() == 1;
       },
       kFrameBound);
-  ASSERT_TRUE(firstTurn) << "the person's first turn never began";
+  ASSERT_TRUE(firstTurn) << "the person's first turn never became playable";
+  // A second for the fog and the units to fade in.
+  frames(60);
 
   vorrak::HexMap* map = scene()->getMap();
   ASSERT_FALSE(person->getUnitList().empty());
