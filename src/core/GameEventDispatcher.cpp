@@ -29,16 +29,18 @@ void GameEventDispatcher::followDirector() {
   if (m_scheduler && !gx::GxDirector::sharedDirectorHasScheduler()) return;
   gx::GxScheduler* scheduler = gx::GxDirector::sharedDirector()->getScheduler();
   if (scheduler == m_scheduler) return;
-  if (m_scheduler && !m_postQueue.empty()) {
-    // They name objects of the scenes the old director tore down.
-    gx::engineLog("GameEventDispatcher: dropped %zu posted messages of the ended director", m_postQueue.size());
-    for (const Message* message : m_postQueue) delete message;
-    m_postQueue.clear();
-  }
+  const bool moved = m_scheduler != nullptr;
   scheduler->retain();
   GX_SAFE_RELEASE(m_scheduler);
   m_scheduler = scheduler;
   scheduler->scheduleUpdateForTarget(this, 0, false);
+  if (!moved || m_postQueue.empty()) return;
+  // They name objects of the scenes the old director tore down. Taken out of the queue first:
+  // deleting one may let go of a receiver that comes back to the bus.
+  std::deque<const Message*> stale;
+  stale.swap(m_postQueue);
+  gx::engineLog("GameEventDispatcher: dropped %zu posted messages of the ended director", stale.size());
+  for (const Message* message : stale) delete message;
 }
 
 bool GameEventDispatcher::acceptsType(int type, const char* operation) const {
