@@ -11,9 +11,9 @@
 #include "battle/GameScene.h"
 #include "battle/GameStartParameters.h"
 #include "battle/TurnHandler.h"
-#include "core/Blackboard.h"
 #include "battle/ai/AiPlayer.h"
 #include "core/ActorObject.h"
+#include "core/Blackboard.h"
 #include "core/Player.h"
 #include "data/LevelDatabase.h"
 #include "data/NotificationManager.h"
@@ -58,7 +58,8 @@ vorrak::LevelData::Handle loadGameLevel(const std::string& levelId) {
   return loaded ? vorrak::LevelData::findLevel(levelId) : nullptr;
 }
 
-BattleRun::BattleRun(benchmark::State& state) : m_state(&state), m_engine(std::make_unique<Engine>(state)) {
+BattleRun::BattleRun(benchmark::State& state, bool drawing)
+    : m_state(&state), m_engine(std::make_unique<Engine>(state)) {
   if (!ready()) return;
   gx::GxDirector* director = gx::GxDirector::sharedDirector();
   director->setContentScaleFactor(kContentScale);
@@ -66,6 +67,7 @@ BattleRun::BattleRun(benchmark::State& state) : m_state(&state), m_engine(std::m
   director->setDepthTest(false);
   gx::GxFrameDriverOptions options;
   options.fixedStep = true;
+  options.skipDrawing = !drawing;
   gx::GxDirectorCaller::sharedDirectorCaller()->setOptions(options);
 }
 

@@ -26,8 +26,9 @@ vorrak::LevelData::Handle loadGameLevel(const std::string& levelId);
 
 class BattleRun {
  public:
-  /// Skips the benchmark when there is no GL ES context.
-  explicit BattleRun(benchmark::State& state);
+  /// Skips the benchmark when there is no GL ES context. Without drawing, frames run the
+  /// battle's logic only, as the command line's --skip-drawing has it.
+  explicit BattleRun(benchmark::State& state, bool drawing = true);
   ~BattleRun();
   BattleRun(const BattleRun&) = delete;
   BattleRun& operator=(const BattleRun&) = delete;

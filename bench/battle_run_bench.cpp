@@ -1,12 +1,13 @@
 // A whole battle of the game's own levels, the computer on both sides, from the session's start
 // to the battle's end: headless, on the fixed step, the computer planning on this thread as the
 // command line's fixed-step run has it. One iteration is one battle (map built, every turn
-// played and drawn); reported are its wall time, frames, turns, whether it ended within the
-// frame bound and the units left.
+// played, drawn or with the logic only as --skip-drawing runs it); reported are its wall time,
+// frames, turns, whether it ended within the frame bound and the units left.
 //
-// And the computer's planning on the same level with its own unit definitions, on this thread
-// (one core): each planning step (one unit's next actions) of the first 3,000 frames of a
-// computer-against-computer battle timed on its own; the time reported is the mean per step.
+// And the computer's planning on the same levels with their own unit definitions, on this
+// thread (one core): each planning step (one unit's next actions) of the first 3,000 frames of
+// a computer-against-computer battle timed on its own; the time reported is the mean per step,
+// and "per_unit_ms" the planning time of the computer's turns per unit they planned.
 
 #include <chrono>
 #include <memory>
@@ -19,6 +20,9 @@
 #include "battle/TurnHandler.h"
 #include "battle/ai/AiCalculator.h"
 #include "battle/ai/WorkerThreadPool.h"
+#include "core/GameEventDispatcher.h"
+#include "core/IGameEventReceiver.h"
+#include "core/MessageTypes.h"
 
 namespace {
 
@@ -45,13 +49,36 @@ class TimedInPlaceExecutor : public vorrak::TaskExecutor {
   }
 };
 
+/// Units the computer planned in its turns: each turn's count from its last progress message.
+class PlannedUnits : public vorrak::IGameEventReceiver {
+ public:
+  PlannedUnits() {
+    vorrak::GameEventDispatcher::getInstance()->addReceiver(this, vorrak::kMsgAiMayAct, 0);
+    vorrak::GameEventDispatcher::getInstance()->addReceiver(this, vorrak::kMsgAiPlanningProgress, 0);
+  }
+  ~PlannedUnits() override { vorrak::GameEventDispatcher::getInstance()->removeReceiver(this); }
+  void handleEvent(const vorrak::Message& message) override {
+    if (message.getType() == vorrak::kMsgAiMayAct) {
+      m_units += m_turnUnits;
+      m_turnUnits = 0;
+    } else {
+      m_turnUnits = message.getSecondValue();
+    }
+  }
+  long units() const { return m_units + m_turnUnits; }
+
+ private:
+  long m_units = 0;
+  long m_turnUnits = 0;
+};
+
 vorrak::LevelData::Handle loadLevel(const char* levelId) {
   vorrak::LevelData::Handle level = gxbench::loadGameLevel(levelId);
   vorrak::AiCalculator::setExecutorFactory([] { return std::make_unique<TimedInPlaceExecutor>(); });
   return level;
 }
 
-void BM_ComputerAgainstComputer(benchmark::State& state, const char* levelId) {
+void BM_ComputerAgainstComputer(benchmark::State& state, const char* levelId, bool drawing) {
   const vorrak::LevelData::Handle level = loadLevel(levelId);
   g_planning = {};
   int frames = 0;
@@ -59,7 +86,7 @@ void BM_ComputerAgainstComputer(benchmark::State& state, const char* levelId) {
   bool ended = false;
   int unitsLeft = 0;
   for (auto _ : state) {
-    gxbench::BattleRun run(state);
+    gxbench::BattleRun run(state, drawing);
     if (!run.ready() || !run.start(level, kSeed, {false, false})) return;
     frames = 0;
     while (!run.session()->getOutcome().ended && frames < kFrameBound) {
@@ -78,33 +105,55 @@ void BM_ComputerAgainstComputer(benchmark::State& state, const char* levelId) {
   state.counters["frame_bound"] = kFrameBound;
   state.counters["planning_steps"] = static_cast<double>(g_planning.steps);
 }
-BENCHMARK_CAPTURE(BM_ComputerAgainstComputer, ford_of_ash, "ford_of_ash")
+BENCHMARK_CAPTURE(BM_ComputerAgainstComputer, ford_of_ash, "ford_of_ash", true)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ComputerAgainstComputer, tutorial_crossing, "tutorial_crossing")
+BENCHMARK_CAPTURE(BM_ComputerAgainstComputer, ford_of_ash_not_drawn, "ford_of_ash", false)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ComputerAgainstComputer, tutorial_crossing, "tutorial_crossing", true)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ComputerAgainstComputer, tutorial_crossing_not_drawn, "tutorial_crossing", false)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void BM_PlanningStepOnTheLevel(benchmark::State& state) {
-  const vorrak::LevelData::Handle level = loadLevel("ford_of_ash");
+void BM_PlanningStepOnTheLevel(benchmark::State& state, const char* levelId) {
+  const vorrak::LevelData::Handle level = loadLevel(levelId);
   long steps = 0;
+  long units = 0;
+  double seconds = 0;
   for (auto _ : state) {
     gxbench::BattleRun run(state);
     if (!run.ready() || !run.start(level, kSeed, {false, false})) return;
     g_planning = {};
+    PlannedUnits planned;
     for (int frame = 0; frame < kPlanningFrames && !run.session()->getOutcome().ended; ++frame) run.frame();
-    if (g_planning.steps == 0) {
+    if (g_planning.steps == 0 || planned.units() == 0) {
       gxbench::fail(state, "the computer planned nothing");
       return;
     }
     steps = g_planning.steps;
+    units = planned.units();
+    seconds = g_planning.seconds;
     state.SetIterationTime(g_planning.seconds / static_cast<double>(g_planning.steps));
   }
   state.counters["steps"] = static_cast<double>(steps);
+  state.counters["units_planned"] = static_cast<double>(units);
+  state.counters["per_unit_ms"] = units ? 1000 * seconds / static_cast<double>(units) : 0;
 }
-BENCHMARK(BM_PlanningStepOnTheLevel)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_PlanningStepOnTheLevel, ford_of_ash, "ford_of_ash")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_PlanningStepOnTheLevel, tutorial_crossing, "tutorial_crossing")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace
 

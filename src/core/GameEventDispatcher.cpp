@@ -12,15 +12,35 @@ GameEventDispatcher* GameEventDispatcher::getInstance() {
   // Never destroyed: receivers and queued messages may still reach the bus while statics are
   // torn down at exit.
   static GameEventDispatcher* instance = new GameEventDispatcher();
+  instance->followDirector();
   return instance;
 }
 
-GameEventDispatcher::GameEventDispatcher() {
-  gx::GxDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(this, 0, false);
-}
+GameEventDispatcher::GameEventDispatcher() { followDirector(); }
 
 GameEventDispatcher::~GameEventDispatcher() {
   for (const Message* message : m_postQueue) delete message;
+  GX_SAFE_RELEASE(m_scheduler);
+}
+
+void GameEventDispatcher::followDirector() {
+  // The constructor makes the director when there is none; afterwards, without one (the
+  // process's end) the bus stays where it is.
+  if (m_scheduler && !gx::GxDirector::sharedDirectorHasScheduler()) return;
+  gx::GxScheduler* scheduler = gx::GxDirector::sharedDirector()->getScheduler();
+  if (scheduler == m_scheduler) return;
+  const bool moved = m_scheduler != nullptr;
+  scheduler->retain();
+  GX_SAFE_RELEASE(m_scheduler);
+  m_scheduler = scheduler;
+  scheduler->scheduleUpdateForTarget(this, 0, false);
+  if (!moved || m_postQueue.empty()) return;
+  // They name objects of the scenes the old director tore down. Taken out of the queue first:
+  // deleting one may let go of a receiver that comes back to the bus.
+  std::deque<const Message*> stale;
+  stale.swap(m_postQueue);
+  gx::engineLog("GameEventDispatcher: dropped %zu posted messages of the ended director", stale.size());
+  for (const Message* message : stale) delete message;
 }
 
 bool GameEventDispatcher::acceptsType(int type, const char* operation) const {

@@ -10,6 +10,10 @@
 #include "core/IGameEventReceiver.h"
 #include "core/Message.h"
 
+namespace gx {
+class GxScheduler;
+}
+
 namespace vorrak {
 
 /// The game's event bus. Receivers register per message type with a priority and are served
@@ -20,7 +24,10 @@ namespace vorrak {
 /// Types outside 1 to 281, null receivers and null messages are refused with one log line.
 class GameEventDispatcher : public gx::GxObject {
  public:
-  /// The process-wide bus, made on first use and kept for the life of the process.
+  /// The process-wide bus, made on first use and kept for the life of the process. It outlives
+  /// directors: when the director has been ended and made anew since (a scene test, a
+  /// benchmark's next battle), the bus moves its update to the new one and drops the messages
+  /// still queued for the old one's scenes.
   static GameEventDispatcher* getInstance();
 
   /// Schedules its update on the director's scheduler, never unscheduled. The game uses
@@ -73,6 +80,8 @@ class GameEventDispatcher : public gx::GxObject {
     bool remove;
   };
 
+  /// Moves the update to the current director's scheduler when that is another one.
+  void followDirector();
   static bool compareReceivers(const ReceiverEntry& a, const ReceiverEntry& b);
   bool acceptsType(int type, const char* operation) const;
   /// Turns the first queued addition of the pair into a removal.
@@ -88,6 +97,8 @@ class GameEventDispatcher : public gx::GxObject {
   std::deque<const Message*> m_postQueue;  ///< owned
   int m_dispatchDepth = 0;
   int m_holds = 0;
+  /// The scheduler that runs update; retained, so that a later one cannot take its address.
+  gx::GxScheduler* m_scheduler = nullptr;
   std::vector<PendingChange> m_pendingChanges;
 };
 

@@ -12,9 +12,11 @@ namespace {
 
 bool (*g_optionSource)() = nullptr;
 
+// Never destroyed: listeners held by statics unregister while the process's statics are torn
+// down, after a function-local vector made later would be gone.
 std::vector<NotificationListener*>& listeners() {
-  static std::vector<NotificationListener*> registered;
-  return registered;
+  static auto* registered = new std::vector<NotificationListener*>();
+  return *registered;
 }
 
 }  // namespace

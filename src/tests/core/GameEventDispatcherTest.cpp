@@ -287,6 +287,21 @@ TEST_F(GameEventDispatcherTest, MessagesStillQueuedAreDeletedWithTheBus) {
   EXPECT_EQ(log, (Log{"other deleted"}));
 }
 
+TEST_F(GameEventDispatcherTest, TheSharedBusMovesToANewDirectorWithoutTheOldOnesPosts) {
+  RecordingReceiver* a = receiver("a");
+  bus->addReceiver(a, 1, 0);
+  bus->post(new NotedMessage(1, &log, "stale"));
+  // A scene's end purges the director; the next scene runs on a new one.
+  director->purgeDirector();
+  gxtest::GxEngineTest::SetUp();
+  ASSERT_EQ(GameEventDispatcher::getInstance(), bus);
+  EXPECT_EQ(log, (Log{"stale deleted"})) << "its objects went with the old director's scenes";
+  bus->post(new NotedMessage(1, &log, "fresh"));
+  frame();
+  EXPECT_EQ(log, (Log{"stale deleted", "a:1", "fresh deleted"}));
+  bus->removeReceiver(a);
+}
+
 TEST_F(GameEventDispatcherTest, RefusesBadTypesAndNullsWithOneLogLineEach) {
   RecordingReceiver* a = receiver("a");
   dispatcher->addReceiver(a, 1, 0);

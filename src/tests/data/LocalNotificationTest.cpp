@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,25 @@ TEST_F(LocalNotificationTest, WithTheOptionOffRenewingLeavesNothingScheduled) {
   EXPECT_TRUE(scheduledTexts().empty());
   EXPECT_EQ(reward.renewals, 2);
   NotificationListener::unregisterListener(&reward);
+}
+
+// Game singletons that listen live in statics made before the first registration; they leave
+// while the process's statics are torn down.
+TEST_F(LocalNotificationTest, AListenerHeldByAStaticLeavesCleanlyAtTheProcessEnd) {
+  class Leaving : public Reminder {
+   public:
+    Leaving() : Reminder("leaving") {}
+    ~Leaving() override { NotificationListener::unregisterListener(this); }
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static std::unique_ptr<Leaving> held;
+        held = std::make_unique<Leaving>();
+        NotificationListener::registerListener(held.get());
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
