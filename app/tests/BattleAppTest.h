@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -35,13 +36,25 @@
 
 namespace vorrak::apptest {
 
-/// The battle as `vorrak --battle LEVEL --seed 7 --sides SIDES --fixed-step` starts it, headless
-/// on the built resources, pumped frame by frame.
+/// The application as `vorrak [--battle LEVEL --seed 7 --sides SIDES] --headless --fixed-step`
+/// runs it, on the built resources, pumped frame by frame. A test may run it several times in
+/// one process, each run on a director of its own, as test programs and benchmarks do.
 class BattleAppTest : public gxtest::GxGLTest {
  protected:
   void SetUp() override {
     GxGLTest::SetUp();
     setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+  }
+  void TearDown() override {
+    endRun();
+    vorrak::AiCalculator::setExecutorFactory(nullptr);
+    unsetenv("XDG_DATA_HOME");
+    GxGLTest::TearDown();
+  }
+
+  /// Launches the application; its first scene is the splash scene when no level is given, else
+  /// the level's battle, the command line checked against the database first.
+  void launch(const std::string& level = "", const std::string& sides = "human,computer") {
     gx::GxUserDefault::purgeSharedUserDefault();
     gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
     gx::GxFileUtils::purgeFileUtils();
@@ -49,8 +62,30 @@ class BattleAppTest : public gxtest::GxGLTest {
     options.fixedStep = true;
     caller->setOptions(options);
     zqplatform::MainDispatchQueue::attachToFrameDriver();
+    if (!level.empty()) {
+      const char* argv[] = {"vorrak",  "--battle",    level.c_str(), "--seed",      "7",
+                            "--sides", sides.c_str(), "--headless",  "--fixed-step"};
+      std::ostringstream out, errors;
+      vorrak::CommandLine commandLine;
+      ASSERT_EQ(vorrak::parseCommandLine(static_cast<int>(std::size(argv)), argv, commandLine, out, errors), -1)
+          << errors.str();
+      vorrak::LevelStores stores;
+      vorrak::BattleLaunch prepared;
+      ASSERT_EQ(vorrak::loadBattleDatabase(VORRAK_RESOURCE_DIR, stores), "");
+      ASSERT_EQ(vorrak::prepareBattleLaunch(commandLine, stores, prepared), "");
+      battle = std::make_unique<vorrak::BattleStart>(std::move(prepared));
+      vorrak::BattleStart::planOnMainThread();
+    }
+    application = std::make_unique<vorrak::AppDelegate>();
+    controller = std::make_unique<vorrak::AppController>(*application);
+    caller->setLifecycleListener(controller.get());
+    if (battle) application->setFirstScene([this] { return battle->start(); });
+    ASSERT_TRUE(application->applicationDidFinishLaunching());
+    caller->startMainLoop();
   }
-  void TearDown() override {
+  /// Ends the run as main does at the window's close, down to the singletons.
+  void endRun() {
+    if (!application) return;
     if (gx::GxDirector::sharedDirectorHasScheduler()) {
       gx::GxDirector::sharedDirector()->end();
       gx::GxDirectorCaller::sharedDirectorCaller()->doCaller();
@@ -58,7 +93,7 @@ class BattleAppTest : public gxtest::GxGLTest {
     battle.reset();
     gx::GxDirectorCaller::destroy();
     zqplatform::MoreGamesThread::stopAll();
-    if (application) application->purgeApplicationData();
+    application->purgeApplicationData();
     vorrak::NotificationManager::purgeInstance();
     vorrak::DailyRewards::purgeInstance();
     vorrak::ResourceManager::purgeInstance();
@@ -66,42 +101,32 @@ class BattleAppTest : public gxtest::GxGLTest {
     zqplatform::MainDispatchQueue::drain();
     controller.reset();
     application.reset();
-    vorrak::AiCalculator::setExecutorFactory(nullptr);
     gx::GxFileUtils::purgeFileUtils();
     gx::GxFileUtilsLinux::setResourceRootOverride("");
     gx::GxUserDefault::purgeSharedUserDefault();
-    unsetenv("XDG_DATA_HOME");
     gx::gxSetFixedStepClock(false);
-    GxGLTest::TearDown();
-  }
-
-  /// Parses the command line, checks it against the database and launches the application with
-  /// the battle as its first scene.
-  void launch(const std::string& level, const std::string& sides = "human,computer") {
-    const char* argv[] = {"vorrak",  "--battle",    level.c_str(), "--seed",      "7",
-                          "--sides", sides.c_str(), "--headless",  "--fixed-step"};
-    std::ostringstream out, errors;
-    vorrak::CommandLine commandLine;
-    ASSERT_EQ(vorrak::parseCommandLine(static_cast<int>(std::size(argv)), argv, commandLine, out, errors), -1)
-        << errors.str();
-    vorrak::LevelStores stores;
-    vorrak::BattleLaunch prepared;
-    ASSERT_EQ(vorrak::loadBattleDatabase(VORRAK_RESOURCE_DIR, stores), "");
-    ASSERT_EQ(vorrak::prepareBattleLaunch(commandLine, stores, prepared), "");
-    battle = std::make_unique<vorrak::BattleStart>(std::move(prepared));
-    vorrak::BattleStart::planOnMainThread();
-    application = std::make_unique<vorrak::AppDelegate>();
-    controller = std::make_unique<vorrak::AppController>(*application);
-    caller->setLifecycleListener(controller.get());
-    application->setFirstScene([this] { return battle->start(); });
-    ASSERT_TRUE(application->applicationDidFinishLaunching());
-    caller->startMainLoop();
+    // Objects released by the purges may have asked for a director again; that one is ended
+    // too, or it would outlive the run.
+    if (gx::GxDirector::sharedDirectorHasScheduler()) {
+      gx::GxDirector::sharedDirector()->end();
+      gx::GxDirectorCaller::sharedDirectorCaller()->doCaller();
+      gx::GxDirectorCaller::destroy();
+    }
   }
   void frames(int count) {
     gx::GxFrameDriverOptions run = options;
     run.runFrames = count;
     caller->setOptions(run);
     caller->run();
+  }
+  /// Pumps single frames until `done`; false when the bound runs out first.
+  template <typename Done>
+  bool pumpUntil(Done done, int bound) {
+    for (int frame = 0; frame < bound; ++frame) {
+      if (done()) return true;
+      frames(1);
+    }
+    return done();
   }
   static vorrak::GameScene* scene() {
     return dynamic_cast<vorrak::GameScene*>(gx::GxDirector::sharedDirector()->getRunningScene());
@@ -119,13 +144,7 @@ class BattleAppTest : public gxtest::GxGLTest {
     return humanTurnPlayable() && scene()->getTurnHandler()->getTurnCounter() == 1;
   }
   /// Pumps frames until the first turn is playable; false when it is not within the bound.
-  bool pumpToFirstTurn(int bound) {
-    for (int frame = 0; frame < bound; ++frame) {
-      frames(1);
-      if (firstTurnPlayable()) return true;
-    }
-    return false;
-  }
+  bool pumpToFirstTurn(int bound) { return pumpUntil(firstTurnPlayable, bound); }
 
   gxtest::TempDir data;
   gx::GxDirectorCaller* caller = nullptr;

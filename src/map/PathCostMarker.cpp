@@ -38,6 +38,13 @@ void PathCostMarker::showAnimated(float duration) {
 
 void PathCostMarker::hideAnimated(float duration) {
   stopAllActions();
+  // Off the map nothing shows the fade, and an action on a node that is not running waits
+  // for it forever, holding the node and its action manager.
+  if (!isRunning()) {
+    setOpacity(0);
+    setVisible(false);
+    return;
+  }
   runAction(gx::GxSequence::createWithTwoActions(gx::GxFadeTo::create(duration, 0), gx::GxHide::create()));
 }
 

@@ -56,7 +56,11 @@ UnitSoundComponent* UnitSoundComponent::create(GameObject* owner, int id, const 
 }
 
 UnitSoundComponent::~UnitSoundComponent() {
-  gx::GxDirector::sharedDirector()->getScheduler()->unscheduleUpdateForTarget(this);
+  // Released after its director has ended, it has nothing scheduled; asking for the director
+  // would make a new one.
+  if (gx::GxDirector::sharedDirectorHasScheduler()) {
+    gx::GxDirector::sharedDirector()->getScheduler()->unscheduleUpdateForTarget(this);
+  }
   disable();
 }
 

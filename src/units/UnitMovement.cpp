@@ -87,8 +87,11 @@ bool UnitMovement::init(GameObject* owner, int id, const char* name) {
 }
 
 void UnitMovement::dispose() {
-  gx::GxDirector::sharedDirector()->getScheduler()->unscheduleSelector(
-      static_cast<gx::SEL_SCHEDULE>(&UnitMovement::sendAirplaneTarget), this);
+  // Units released after their director has ended have nothing scheduled there.
+  if (gx::GxDirector::sharedDirectorHasScheduler()) {
+    gx::GxDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+        static_cast<gx::SEL_SCHEDULE>(&UnitMovement::sendAirplaneTarget), this);
+  }
   GameEventDispatcher::getInstance()->removeReceiver(this);
   GX_SAFE_RELEASE_NULL(m_map);
   m_path.reset();

@@ -155,6 +155,9 @@ void AiPlayer::scheduleStep(float delay) {
 }
 
 void AiPlayer::unscheduleStep() {
+  // A player released after its director has ended has nothing scheduled; asking for the
+  // director then would make a new one that nothing ends.
+  if (!gx::GxDirector::sharedDirectorHasScheduler()) return;
   gx::GxDirector::sharedDirector()->getScheduler()->unscheduleSelector(static_cast<gx::SEL_SCHEDULE>(&AiPlayer::stepAi),
                                                                        this);
 }
