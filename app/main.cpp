@@ -42,8 +42,10 @@ int main(int argc, char** argv) {
       return 2;
     }
     battle = std::make_unique<vorrak::BattleStart>(std::move(launch));
-    // A worker thread's plan lands in whatever frame it is done; the fixed clock's runs repeat.
-    if (commandLine.fixedStep) vorrak::BattleStart::planOnMainThread();
+    // The computer plans on the main thread: its formulas run on the one Lua state the main
+    // thread uses too, which is not safe from two threads (a worker's plan crashed a windowed
+    // battle), and a plan made in place also lands in the same frame on every run.
+    vorrak::BattleStart::planOnMainThread();
   }
   if (!gx::GxGLSurface::openShared(commandLine.surfaceOptions())) return 1;
   gx::GxDirectorCaller* caller = gx::GxDirectorCaller::sharedDirectorCaller();
