@@ -1,5 +1,6 @@
 #include "BattleStart.h"
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 
@@ -7,6 +8,7 @@
 #include "base/GxLog.h"
 #include "battle/BattleSave.h"
 #include "battle/BattleSession.h"
+#include "battle/DifficultyData.h"
 #include "battle/GameScene.h"
 #include "battle/TurnHandler.h"
 #include "battle/ai/AiCalculator.h"
@@ -37,6 +39,10 @@ constexpr int kControllerComputer = 2;
 // Above the map and the HUD.
 constexpr int kResultZOrder = 1000;
 constexpr float kResultFontSize = 18;
+// A developer start has no party or campaign to scale the enemies from, and at the lowest level
+// the level-up rule gives each unit only its first ability. At this fixed level every unit has
+// several of its abilities, on both sides.
+constexpr int kDeveloperStartLevel = 10;
 
 // Runs each planning step at once where it is asked for.
 class InPlaceExecutor : public TaskExecutor {
@@ -81,6 +87,16 @@ void BattleStart::planOnMainThread() {
   AiCalculator::setExecutorFactory([] { return std::make_unique<InPlaceExecutor>(); });
 }
 
+GameStartParameters::Handle BattleStart::createParameters(const LevelData::Handle& level, const BattleLaunch& launch) {
+  GameStartParameters::Handle parameters = GameStartParameters::create(level);
+  parameters->startIndex = launch.variantIndex;
+  parameters->difficulty = DifficultyData(kDeveloperStartLevel);
+  // Against the computer only quests decide a battle; without a person the two-player rules
+  // let it end when one side has lost all its units.
+  parameters->versusAi = std::find(launch.human.begin(), launch.human.end(), true) != launch.human.end();
+  return parameters;
+}
+
 bool BattleStart::start() {
   loadGameData();
   // The sound pools, as the splash scene makes them: the map starts its ambience while it is built.
@@ -92,17 +108,9 @@ bool BattleStart::start() {
     return false;
   }
   loadBattleSheets(*level);
-  GameStartParameters::Handle parameters = GameStartParameters::create(level);
-  parameters->startIndex = m_launch.variantIndex;
+  GameStartParameters::Handle parameters = createParameters(level, m_launch);
   std::vector<int> controllers;
-  bool anyPerson = false;
-  for (bool human : m_launch.human) {
-    controllers.push_back(human ? kControllerPerson : kControllerComputer);
-    anyPerson = anyPerson || human;
-  }
-  // Against the computer only quests decide a battle; without a person the two-player rules
-  // let it end when one side has lost all its units.
-  parameters->versusAi = anyPerson;
+  for (bool human : m_launch.human) controllers.push_back(human ? kControllerPerson : kControllerComputer);
   GameScene::setComputerPlayerMaker([]() -> Player* { return new AiPlayer(); });
   m_session = BattleSession::create();
   m_session->retain();

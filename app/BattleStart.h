@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BattleLaunch.h"
+#include "battle/GameStartParameters.h"
 
 namespace vorrak {
 
@@ -28,6 +29,9 @@ class BattleStart {
   static void loadBattleSheets(const LevelData& level);
   /// The computer plans on the main thread, so a fixed-step run plays the same frame by frame.
   static void planOnMainThread();
+  /// The start parameters of the launch's battle on `level`: its variant, at a fixed level at which
+  /// every unit has several of its abilities, against the computer when a person plays a side.
+  static GameStartParameters::Handle createParameters(const LevelData::Handle& level, const BattleLaunch& launch);
   /// False, with the reason in the log, when the battle could not be started.
   bool start();
   bool hasEnded() const;

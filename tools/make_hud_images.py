@@ -95,6 +95,25 @@ def ring(size, colour, width, ticks=0):
     return pixel
 
 
+def range_tile(w, h, rim):
+    """A white hex of the map's squashed tile shape (pointy top, sides between a quarter and three
+    quarters of its height), a little inset so that neighbouring tiles keep a seam; the rim is
+    brighter than the fill. Ranges tint it with their own colour and opacity."""
+    corners = [(w / 2, 0), (w, h * 0.25), (w, h * 0.75), (w / 2, h), (0, h * 0.75), (0, h * 0.25)]
+
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5
+        distance, inside = float("inf"), True
+        for (ax, ay), (bx, by) in zip(corners, corners[1:] + corners[:1]):
+            distance = min(distance, segment_distance(px, py, ax, ay, bx, by))
+            if (bx - ax) * (py - ay) - (by - ay) * (px - ax) < 0:
+                inside = False
+        edge = (-distance if inside else distance) + rim * 0.5
+        alpha = 0.9 if edge > -rim else 0.55
+        return to_bytes(over(CLEAR, WHITE, coverage(edge) * alpha))
+    return pixel
+
+
 def bubble_half(w, h):
     """The left half of the caption bubble; the right half is its mirror image."""
     def pixel(x, y):
@@ -272,6 +291,8 @@ def frames():
         yield name + "_in", 36 * s, 36 * s, round_button(36 * s, True, glyph)
     yield "HUD_ingame_selector_longpress", 40 * s, 40 * s, ring(40 * s, GOLD, 4 * s)
     yield "PopupComment", 60 * s, 24 * s, bubble_half(60 * s, 24 * s)
+    # One tile of a movement or ability range, the size of a map tile; the range tints it.
+    yield "preview_tile", 72 * s, 54 * s, range_tile(72 * s, 54 * s, 2 * s)
     yield "HUD_ingame_quest_arrow", 20 * s, 32 * s, quest_arrow(20 * s, 32 * s)
     yield "HUD_ingame_quest_icon", 12 * s, 12 * s, quest_icon(12 * s)
     yield "ingame_hp_socket_good", 34 * s, 10 * s, socket(34 * s, 10 * s, BRONZE)

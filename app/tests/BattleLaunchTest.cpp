@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "BattleLaunch.h"
+#include "BattleStart.h"
 #include "CommandLine.h"
 #include "GxTempDir.h"
 #include "battle/BattleSaveRecord.h"
 #include "core/ChunkTypes.h"
 #include "core/DataChunk.h"
 #include "data/LevelDatabase.h"
+#include "data/LevelLayer.h"
 
 namespace vorrak {
 namespace {
@@ -49,6 +51,59 @@ TEST(BattleLaunchTest, TheBuiltLevelsStartWithTheirVariantAndSides) {
   ASSERT_EQ("", prepareBattleLaunch(battle("tutorial_crossing"), stores, tutorial));
   EXPECT_EQ(tutorial.variantIndex, 0);
   EXPECT_EQ(tutorial.human, (std::vector<bool>{true, false}));
+}
+
+// At the lowest level the level-up rule gives only a unit's first ability a level; the developer
+// start plays where each placed unit has a point to spend on each of its other abilities.
+TEST(BattleLaunchTest, TheDeveloperStartLevelsEveryAbilityOfThePlacedUnits) {
+  LevelStores stores;
+  ASSERT_EQ("", loadBattleDatabase(VORRAK_RESOURCE_DIR, stores));
+  for (const LevelData::Handle& level : stores.levels) {
+    SCOPED_TRACE(level->getLevelId());
+    BattleLaunch launch;
+    ASSERT_EQ("", prepareBattleLaunch(battle(level->getLevelId()), stores, launch));
+    const GameStartParameters::Handle parameters = BattleStart::createParameters(launch.level, launch);
+    ASSERT_TRUE(parameters);
+    EXPECT_EQ(parameters->level, launch.level);
+    EXPECT_TRUE(parameters->versusAi);
+    const int unitLevel = parameters->difficulty.getLevel();
+    int severalAbilities = 0;
+    for (const UnitPlacement& placement : level->getUnitPlacements()) {
+      ASSERT_LT(static_cast<size_t>(placement.unitDefinitionIndex), stores.units.size());
+      const int count = static_cast<int>(stores.units[placement.unitDefinitionIndex].abilities.size());
+      if (count < 2) continue;
+      ++severalAbilities;
+      const int points = (count * unitLevel + 5) / 6 - 1;
+      EXPECT_GE(points, count - 1) << stores.units[placement.unitDefinitionIndex].id << " at level " << unitLevel;
+    }
+    EXPECT_GT(severalAbilities, 0);
+  }
+  BattleLaunch computers;
+  ASSERT_EQ("", prepareBattleLaunch(battle("ford_of_ash", "", {"computer", "computer"}), stores, computers));
+  EXPECT_FALSE(BattleStart::createParameters(computers.level, computers)->versusAi);
+}
+
+// A unit placed on a crate's or chest's tile hides the object and blocks its use.
+TEST(BattleLaunchTest, NoPlacedUnitStandsOnAScriptedObject) {
+  LevelStores stores;
+  ASSERT_EQ("", loadBattleDatabase(VORRAK_RESOURCE_DIR, stores));
+  ASSERT_FALSE(stores.levels.empty());
+  for (const LevelData::Handle& level : stores.levels) {
+    SCOPED_TRACE(level->getLevelId());
+    for (const std::unique_ptr<LevelLayer>& layer : level->getLayers()) {
+      const std::vector<std::unique_ptr<LevelObject>>* objects = layer->getObjects();
+      if (!objects) continue;
+      for (const std::unique_ptr<LevelObject>& object : *objects) {
+        const auto* scripted = dynamic_cast<const InteractableObjectData*>(object.get());
+        if (!scripted) continue;
+        for (const UnitPlacement& unit : level->getUnitPlacements()) {
+          EXPECT_FALSE(unit.column == scripted->tileColumn && unit.row == scripted->tileRow)
+              << unit.unitName << " stands on " << scripted->objectName << " at (" << unit.column << ", " << unit.row
+              << ")";
+        }
+      }
+    }
+  }
 }
 
 TEST(BattleLaunchTest, AWrongLevelVariantOrSideCountIsOneLineNamingTheChoices) {

@@ -559,7 +559,10 @@ Unit* HudLayer::cycleUnit(int step) {
 bool HudLayer::isTouchBlockerActive() { return getTouchBlocker() && getTouchBlocker()->isActive(); }
 
 bool HudLayer::canShowDailyReward() {
-  return getStates().empty() && !isTouchBlockerActive() && DailyRewards::getInstance()->isRewardAvailable();
+  // Only while the player has the controls: a popup pushed at the end of the turn would stand
+  // over the computer's turn, a replay or the level's end.
+  return m_hudState == 1 && getStates().empty() && !isTouchBlockerActive() &&
+         DailyRewards::getInstance()->isRewardAvailable();
 }
 
 void HudLayer::showDailyRewardIfAvailable() {

@@ -119,6 +119,7 @@ class HudLayer : public util::UiStack, public IGameEventReceiver, public PauseMe
   Unit* getBaseUnit();
   /// The unit |step| places from the current one, towards the front for a positive step.
   Unit* cycleUnit(int step);
+  /// The player has the controls (state 1), no state is stacked or blocking and a reward is due.
   bool canShowDailyReward();
   bool isTouchBlockerActive();
   void showDailyRewardIfAvailable();

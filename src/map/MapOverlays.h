@@ -18,7 +18,7 @@ namespace vorrak {
 class IRangeOverlay {
  public:
   virtual ~IRangeOverlay() = default;
-  /// Fades from the current opacity to the overlay's own alpha.
+  /// Fades from the current opacity to full opacity, at which the overlay shows its own alpha.
   virtual gx::GxAction* createFadeAction(float duration) = 0;
   /// Fades out, then leaves the map.
   virtual void fadeOutAndRemove(float duration) = 0;

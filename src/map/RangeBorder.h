@@ -51,7 +51,8 @@ class RangeBorder : public MapObject, public solvane::DefaultRGBAProtocol, publi
   using MapObject::init;
   virtual bool init(gx::GxArray* tiles, uint32_t colour);
 
-  /// A fade from the current opacity to the alpha given at creation.
+  /// A fade from the current opacity to full opacity, at which the vertices carry the alpha
+  /// given at creation.
   gx::GxAction* createFadeAction(float duration) override;
   void fadeOutAndRemove(float duration) override;
   /// Both renew the opaque vertex colours; the clear ones keep theirs.

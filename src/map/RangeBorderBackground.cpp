@@ -154,7 +154,9 @@ void RangeBorderBackground::updateVertexColor() {
 }
 
 gx::GxAction* RangeBorderBackground::createFadeAction(float duration) {
-  return gx::GxFadeTo::create(duration, static_cast<uint8_t>(m_baseAlpha));
+  // The base alpha is applied to the vertices on top of the node's opacity; fading the node to
+  // it as well would show the range at base × base / 255 (a theme alpha of 90 as 31).
+  return gx::GxFadeTo::create(duration, 255);
 }
 
 void RangeBorderBackground::fadeOutAndRemove(float duration) { vorrak::fadeOutAndRemove(this, this, duration); }

@@ -143,6 +143,26 @@ TEST_F(HudLayerEventsTest, ControlsGoingLiveSelectTheFirstUnitAndOfferTheDailyRe
   EXPECT_NE(dynamic_cast<DailyRewardPopup*>(hud->getTopState()), nullptr);
 }
 
+// The reward waits for the player's controls: the end of the turn, the computer's turn and a
+// replay do not bring it up over the battle.
+TEST_F(HudLayerEventsTest, TheDailyRewardWaitsUntilThePlayerHasTheControls) {
+  makeHud();
+  PlayerProfile::getInstance()->setDailyReward(DailyRewards::getInstance()->getCurrentDay() - 1, 1);
+  send(PlayerMessage(kMsgTurnEnded, 0, 0, human));
+  EXPECT_EQ(hud->getHudState(), 0);
+  EXPECT_TRUE(hud->getStates().empty());
+  send(Message(kMsgAppForeground));
+  EXPECT_TRUE(hud->getStates().empty());
+  send(TwoPlayerMessage(kMsgReplayTurn, 0, 0, human, nullptr));
+  EXPECT_EQ(hud->getHudState(), 2);
+  EXPECT_TRUE(hud->getStates().empty());
+  send(PlayerMessage(kMsgTurnStartComplete, 0, 0, human));
+  EXPECT_EQ(hud->getHudState(), 1);
+  EXPECT_NE(dynamic_cast<DailyRewardPopup*>(hud->getTopState()), nullptr);
+  claimTodaysReward();
+  hud->popAllStates();
+}
+
 TEST_F(HudLayerEventsTest, APotionIsOfferedForAThousandGold) {
   makeHud();
   auto inventory = std::make_shared<InventoryManager>(nullptr, nullptr);

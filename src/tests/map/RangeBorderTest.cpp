@@ -125,7 +125,7 @@ TEST_F(RangeBorderTest, OpaqueVerticesArePremultipliedAndOnlyTheyFade) {
   EXPECT_TRUE(colourIs(loop.solid[4].colour, 0, 0, 0, 0));
   EXPECT_TRUE(colourIs(loop.innerFade[4].colour, 0, 0, 0, 0));
   EXPECT_TRUE(colourIs(loop.innerFade[5].colour, 128, 0, 0, 0));
-  // Faded in to the base alpha, the opaque vertices carry base × base ÷ 255.
+  // At half opacity, half the base alpha.
   border->setOpacity(128);
   EXPECT_EQ(border->getCurrentAlpha(), 64);
 }
@@ -177,6 +177,12 @@ TEST_F(RangeBorderTest, TheMapsRangesUseThemeColours) {
   }
   EXPECT_EQ(borders, 1u);
   EXPECT_EQ(backgrounds, 1u);
+  // Once faded in, both show the theme's alpha itself, not the alpha applied twice.
+  for (int i = 0; i < 4; ++i) frame(0.2);
+  for (MapObject* object : map->getDrawList().getObjects()) {
+    if (auto* border = dynamic_cast<RangeBorder*>(object)) EXPECT_EQ(border->getCurrentAlpha(), 200);
+    if (auto* background = dynamic_cast<RangeBorderBackground*>(object)) EXPECT_EQ(background->getCurrentAlpha(), 200);
+  }
   map->clearRangeBorders(true);
   map->setTheme(nullptr);
 }
