@@ -49,8 +49,17 @@ function(read_little hex offset bytes out)
   set(${out} ${value} PARENT_SCOPE)
 endfunction()
 
+# Big-endian 32-bit number at byte `offset` of a hex string.
+function(read_big hex offset out)
+  math(EXPR at "${offset} * 2")
+  string(SUBSTRING "${hex}" ${at} 8 value)
+  math(EXPR value "0x${value}")
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+
 # `out` receives a battle save's root payload and its top-level records, in hex, without the
-# records of chunk type `dropped`; the whole file when the root is compressed.
+# records of chunk type `dropped` and without the sides' map views; the whole file when the
+# root is compressed.
 function(battle_save_without file dropped out)
   file(READ "${file}" hex HEX)
   read_little("${hex}" 4 2 flags)
@@ -76,10 +85,24 @@ function(battle_save_without file dropped out)
       math(EXPR lengthAt "${position} + 6")
       read_little("${hex}" ${lengthAt} 4 body)
       math(EXPR size "10 + ${body} + 4")
+      math(EXPR at "${position} * 2")
+      math(EXPR length "${size} * 2")
+      string(SUBSTRING "${hex}" ${at} ${length} record)
+      if(type EQUAL 2 OR type EQUAL 3 OR type EQUAL 23)
+        # A side's map view when its turn ended: its name and faction, then the camera's x and
+        # y, blanked with the record's checksum. Player records are stored uncompressed.
+        math(EXPR nameAt "${position} + 18")
+        read_big("${hex}" ${nameAt} name)
+        math(EXPR factionAt "${nameAt} + 4 + ${name}")
+        read_big("${hex}" ${factionAt} faction)
+        math(EXPR cameraAt "(${factionAt} + 4 + ${faction} - ${position}) * 2")
+        string(SUBSTRING "${record}" 0 ${cameraAt} before)
+        math(EXPR afterAt "${cameraAt} + 16")
+        math(EXPR afterLength "${length} - 8 - ${afterAt}")
+        string(SUBSTRING "${record}" ${afterAt} ${afterLength} after)
+        set(record "${before}camera${after}")
+      endif()
       if(NOT type EQUAL dropped)
-        math(EXPR at "${position} * 2")
-        math(EXPR length "${size} * 2")
-        string(SUBSTRING "${hex}" ${at} ${length} record)
         string(APPEND kept "|${record}")
       endif()
       math(EXPR position "${position} + ${size}")
@@ -125,7 +148,8 @@ elseif(CHECK STREQUAL "resume")
   endif()
   # The action recorder keeps what it needs to replay the computer's turns to a person: a
   # restored battle starts a new recording with its first turn, the other one has recorded
-  # since its first turn. Everything else must be the same bytes.
+  # since its first turn. A side's map view follows the camera's easing over frames. Everything
+  # else must be the same bytes.
   battle_save_without(${WORK}/whole.sav 6 whole_state)
   battle_save_without(${WORK}/resumed.sav 6 resumed_state)
   if(NOT whole_state STREQUAL resumed_state)
