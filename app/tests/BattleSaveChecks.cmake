@@ -3,8 +3,8 @@
 #       -DWORK=<folder> -DCHECK=<seeds|resume|damaged> -P BattleSaveChecks.cmake
 #   seeds:   two runs with one seed end in the same end save; another seed ends in another one.
 #   resume:  a run saved when turn TURN starts and resumed in a new process ends with the same
-#            result (frames aside) and the same end save (the action recorder's aside) as the
-#            run that was not interrupted there.
+#            result (frames aside) and the same end save (the action recorder and the sides'
+#            map views aside) as the run that was not interrupted there.
 #   damaged: a cut-short and a bit-flipped save are refused with one line before the battle.
 # FRAMES bounds each run. The seeds check fails when a battle has not ended by then; the
 # others compare the result and the save at that bound. Frames are played without drawing.

@@ -226,9 +226,8 @@ void EffectOverlay::place(EffectOverlayParticle* particle) {
   particle->particleScale = uniform(m_random) * 0.5f + 0.5f;
   particle->setScale(particle->particleScale);
   const float side = bounded(m_random) * s.sideSpeed;
-  particle->baseVelocity = gx::GxPoint(
-      side, -static_cast<float>(m_random.nextIntInRange(static_cast<int>(s.fallSpeedMin),
-                                                                            static_cast<int>(s.fallSpeedMax))));
+  particle->baseVelocity = gx::GxPoint(side, -static_cast<float>(m_random.nextIntInRange(
+                                                 static_cast<int>(s.fallSpeedMin), static_cast<int>(s.fallSpeedMax))));
   particle->driftAmplitude = s.driftAmplitude;
   const float driftX = bounded(m_random) * s.driftAmplitude.x;
   particle->driftCurrent = gx::GxPoint(driftX, bounded(m_random) * s.driftAmplitude.y);
