@@ -3,7 +3,8 @@
 #       -DWORK=<folder> -DCHECK=<seeds|resume|damaged> -P BattleSaveChecks.cmake
 #   seeds:   two runs with one seed end in the same end save; another seed ends in another one.
 #   resume:  a run saved when turn TURN starts and resumed in a new process ends with the same
-#            result line and the same end save as the run that was not interrupted there.
+#            result (frames aside) and the same end save (the action recorder and the sides'
+#            map views aside) as the run that was not interrupted there.
 #   damaged: a cut-short and a bit-flipped save are refused with one line before the battle.
 # FRAMES bounds each run. The seeds check fails when a battle has not ended by then; the
 # others compare the result and the save at that bound. Frames are played without drawing.
@@ -35,6 +36,81 @@ function(same_file a b what)
   endif()
 endfunction()
 
+# Little-endian number of `bytes` bytes at byte `offset` of a hex string.
+function(read_little hex offset bytes out)
+  set(value "")
+  math(EXPR last "${bytes} - 1")
+  foreach(i RANGE ${last})
+    math(EXPR at "(${offset} + ${i}) * 2")
+    string(SUBSTRING "${hex}" ${at} 2 byte)
+    set(value "${byte}${value}")
+  endforeach()
+  math(EXPR value "0x${value}")
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+
+# Big-endian 32-bit number at byte `offset` of a hex string.
+function(read_big hex offset out)
+  math(EXPR at "${offset} * 2")
+  string(SUBSTRING "${hex}" ${at} 8 value)
+  math(EXPR value "0x${value}")
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+
+# `out` receives a battle save's root payload and its top-level records, in hex, without the
+# records of chunk type `dropped` and without the sides' map views; the whole file when the
+# root is compressed.
+function(battle_save_without file dropped out)
+  file(READ "${file}" hex HEX)
+  read_little("${hex}" 4 2 flags)
+  math(EXPR compressed "${flags} & 1")
+  if(compressed)
+    set(${out} "${hex}" PARENT_SCOPE)
+    return()
+  endif()
+  # Magic (4), header (10), "CONT" and the payload length.
+  read_little("${hex}" 18 4 payload)
+  math(EXPR at "22 * 2")
+  math(EXPR length "${payload} * 2")
+  string(SUBSTRING "${hex}" ${at} ${length} kept)
+  # "CHLD" and the child count follow the payload.
+  math(EXPR position "22 + ${payload} + 4")
+  read_little("${hex}" ${position} 2 children)
+  math(EXPR position "${position} + 2")
+  if(children GREATER 0)
+    math(EXPR last "${children} - 1")
+    foreach(child RANGE ${last})
+      math(EXPR typeAt "${position} + 2")
+      read_little("${hex}" ${typeAt} 2 type)
+      math(EXPR lengthAt "${position} + 6")
+      read_little("${hex}" ${lengthAt} 4 body)
+      math(EXPR size "10 + ${body} + 4")
+      math(EXPR at "${position} * 2")
+      math(EXPR length "${size} * 2")
+      string(SUBSTRING "${hex}" ${at} ${length} record)
+      if(type EQUAL 2 OR type EQUAL 3 OR type EQUAL 23)
+        # A side's map view when its turn ended: its name and faction, then the camera's x and
+        # y, blanked with the record's checksum. Player records are stored uncompressed.
+        math(EXPR nameAt "${position} + 18")
+        read_big("${hex}" ${nameAt} name)
+        math(EXPR factionAt "${nameAt} + 4 + ${name}")
+        read_big("${hex}" ${factionAt} faction)
+        math(EXPR cameraAt "(${factionAt} + 4 + ${faction} - ${position}) * 2")
+        string(SUBSTRING "${record}" 0 ${cameraAt} before)
+        math(EXPR afterAt "${cameraAt} + 16")
+        math(EXPR afterLength "${length} - 8 - ${afterAt}")
+        string(SUBSTRING "${record}" ${afterAt} ${afterLength} after)
+        set(record "${before}camera${after}")
+      endif()
+      if(NOT type EQUAL dropped)
+        string(APPEND kept "|${record}")
+      endif()
+      math(EXPR position "${position} + ${size}")
+    endforeach()
+  endif()
+  set(${out} "${kept}" PARENT_SCOPE)
+endfunction()
+
 if(CHECK STREQUAL "seeds")
   play(first --seed ${SEED} --frames ${FRAMES} --end-save ${WORK}/first.sav)
   if(first_line MATCHES "no end within")
@@ -53,27 +129,32 @@ if(CHECK STREQUAL "seeds")
   endif()
 
 elseif(CHECK STREQUAL "resume")
-  # A restored battle names its players after the profile's player, so the end saves compared
-  # are both of battles restored once: from turn 1, and from turn TURN of that one.
-  play(whole --seed ${SEED} --frames ${FRAMES})
-  play(first --seed ${SEED} --frames ${FRAMES} --save-at-turn 1 ${WORK}/turn1.sav)
-  string(REGEX MATCH "at battle frame ([0-9]+)" found "${first_line}")
-  math(EXPR left "${FRAMES} - ${CMAKE_MATCH_1}")
-  play(once --seed ${SEED} --frames ${left} --resume ${WORK}/turn1.sav --end-save ${WORK}/once.sav)
-  play(saved --seed ${SEED} --frames ${left} --resume ${WORK}/turn1.sav --save-at-turn ${TURN} ${WORK}/turn.sav)
+  play(whole --seed ${SEED} --frames ${FRAMES} --end-save ${WORK}/whole.sav)
+  play(saved --seed ${SEED} --frames ${FRAMES} --save-at-turn ${TURN} ${WORK}/turn.sav)
   if(NOT saved_line MATCHES "saved turn ${TURN} at battle frame ([0-9]+)")
     message(FATAL_ERROR "no turn save: ${saved_line}")
   endif()
   # The resumed battle's frames count on from the frame of the save.
-  math(EXPR left "${left} - ${CMAKE_MATCH_1}")
+  math(EXPR left "${FRAMES} - ${CMAKE_MATCH_1}")
   play(resumed --seed ${SEED} --frames ${left} --resume ${WORK}/turn.sav --end-save ${WORK}/resumed.sav)
-  foreach(name whole once resumed)
+  # Frames are not compared: the first turn after a resume takes other frames (the turn
+  # switch's overlay does not run), which moves nothing in the battle.
+  foreach(name whole resumed)
     string(REGEX REPLACE "no end within [0-9]+ frames" "no end" ${name}_line "${${name}_line}")
+    string(REGEX REPLACE " \\([0-9]+ frames\\)$" "" ${name}_line "${${name}_line}")
   endforeach()
-  if(NOT whole_line STREQUAL resumed_line OR NOT once_line STREQUAL resumed_line)
-    message(FATAL_ERROR "the resumed battle went otherwise:\n  ${whole_line}\n  ${once_line}\n  ${resumed_line}")
+  if(NOT whole_line STREQUAL resumed_line)
+    message(FATAL_ERROR "the resumed battle went otherwise:\n  ${whole_line}\n  ${resumed_line}")
   endif()
-  same_file(${WORK}/once.sav ${WORK}/resumed.sav "the resumed battle ended in another save")
+  # The action recorder keeps what it needs to replay the computer's turns to a person: a
+  # restored battle starts a new recording with its first turn, the other one has recorded
+  # since its first turn. A side's map view follows the camera's easing over frames. Everything
+  # else must be the same bytes.
+  battle_save_without(${WORK}/whole.sav 6 whole_state)
+  battle_save_without(${WORK}/resumed.sav 6 resumed_state)
+  if(NOT whole_state STREQUAL resumed_state)
+    message(FATAL_ERROR "the resumed battle ended in another save: ${WORK}/whole.sav and ${WORK}/resumed.sav")
+  endif()
 
 elseif(CHECK STREQUAL "damaged")
   play(saved --seed ${SEED} --frames ${FRAMES} --save-at-turn 1 ${WORK}/turn.sav)

@@ -54,7 +54,6 @@ bool BattleSession::resume(const BattleSaveFile& file, uint64_t seed) {
   GameScene* scene = GameScene::create();
   BattleLoadInfo info = scene->prepareFromSaveFile(file);
   if (!info.resumeState || !scene->initFromSavegame(info)) return false;
-  m_resumed = true;
   stage(scene);
   return true;
 }
@@ -89,7 +88,9 @@ void BattleSession::begin() {
   m_scheduled = false;
   if (TurnHandler* turns = m_scene->getTurnHandler()) turns->start();
   Utility::getBlackboard()->setObject(kKeyGameState, gx::GxInteger::create(kGameRunning));
-  GameEventDispatcher::getInstance()->post(new Message(kMsgBattleStarted, m_resumed ? 1 : 0));
+  // A resumed battle was saved when its turn began, before anyone heard of that turn, so the
+  // turn starts afresh (first value 0) and its units run their turn-start pass as they would have.
+  GameEventDispatcher::getInstance()->post(new Message(kMsgBattleStarted, 0));
 }
 
 void BattleSession::handleEvent(const Message& message) {

@@ -39,8 +39,9 @@ class BattleSession : public gx::GxObject, public IGameEventReceiver {
   /// `controllers` says who plays each seat instead of the level (0 a person, 2 the computer).
   /// False when the parameters name no level or the set-up fails; nothing is started then.
   bool start(const GameStartParameters::Handle& parameters, uint64_t seed, std::vector<int> controllers = {});
-  /// Restores the checked battle save and resumes its turn; the battle's generator takes the
-  /// saved state. False when the file holds no battle or the restore fails.
+  /// Restores the checked battle save, taken when its turn began (the turn-start hook's save),
+  /// and starts that turn afresh; the battle's generator takes the saved state. False when the
+  /// file holds no battle or the restore fails.
   bool resume(const BattleSaveFile& file, uint64_t seed);
   /// Called with the turn's number at each turn start, before anything else hears of it.
   void setTurnStartHook(std::function<void(int)> hook) { m_turnStartHook = std::move(hook); }
@@ -64,7 +65,6 @@ class BattleSession : public gx::GxObject, public IGameEventReceiver {
   GameScene* m_scene = nullptr;  ///< retained
   bool m_begun = false;
   bool m_scheduled = false;
-  bool m_resumed = false;
   uint64_t m_seed = 0;
   std::function<void(int)> m_turnStartHook;
   Outcome m_outcome;

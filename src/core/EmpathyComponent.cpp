@@ -15,6 +15,7 @@
 #include "units/TaskTypes.h"
 #include "units/Unit.h"
 #include "units/UnitDefinitions.h"
+#include "units/UnitSaveState.h"
 
 namespace vorrak {
 
@@ -28,8 +29,12 @@ constexpr float kActionPointWeight = 10.0f;
 // An entry: actor id, affinity, hostility.
 constexpr size_t kEntryBytes = 12;
 
+// By default the unit's save state carries the component-state chunk, as it does for the
+// unit's other components.
 EmpathyComponent::StateChunkLookup& stateChunkLookup() {
-  static EmpathyComponent::StateChunkLookup lookup;
+  static EmpathyComponent::StateChunkLookup lookup = [](const UnitStorageTaskData& task) -> DataChunk* {
+    return task.getState() ? task.getState()->componentChunk.get() : nullptr;
+  };
   return lookup;
 }
 
@@ -195,10 +200,11 @@ void EmpathyComponent::add(int actorId, float affinity, float hostility) {
   Values& values = m_table[actorId];
   values.affinity += affinity;
   values.hostility += hostility;
-  m_totalAffinity += affinity;
-  m_totalHostility += hostility;
+  recomputeTotals();
 }
 
+// The totals are summed afresh in ascending id order after every change, never kept as running
+// sums: a restored unit sums its table, and running sums drift from that in their last bits.
 void EmpathyComponent::recomputeTotals() {
   m_totalAffinity = 0.0f;
   m_totalHostility = 0.0f;
@@ -213,8 +219,7 @@ void EmpathyComponent::startTurn() {
     entry.second.affinity *= kDecayFactor;
     entry.second.hostility *= kDecayFactor;
   }
-  m_totalAffinity *= kDecayFactor;
-  m_totalHostility *= kDecayFactor;
+  recomputeTotals();
 
   Player* ownPlayer = m_owner->getPlayer();
   const bool alerted = m_state == kAlerted;
@@ -246,10 +251,8 @@ void EmpathyComponent::apply(const EmpathyMessage& message) {
                                   getFactionRelation(m_owner, target), toOwner, message.getAmount());
   const int sourceId = source->getActorId();
   if (message.isReplace()) {
-    const Values old = m_table[sourceId];
     m_table[sourceId] = change;
-    m_totalAffinity += change.affinity - old.affinity;
-    m_totalHostility += change.hostility - old.hostility;
+    recomputeTotals();
   } else {
     add(sourceId, change.affinity, change.hostility);
   }

@@ -30,8 +30,8 @@ class EmpathyComponent : public Component, public IGameEventReceiver {
   /// Every value and both totals keep this share at the owner's turn start.
   static constexpr float kDecayFactor = 0.35f;
 
-  /// The component-state chunk a store or restore task carries, or null. The units' save
-  /// state provides it; until a lookup is installed the tasks find none.
+  /// The component-state chunk a store or restore task carries, or null. By default it is the
+  /// chunk of the task's unit save state.
   using StateChunkLookup = std::function<DataChunk*(const UnitStorageTaskData& task)>;
   static void setStateChunkLookup(StateChunkLookup lookup);
 

@@ -106,7 +106,8 @@ bool Player::initFromChunk(DataChunk* chunk) {
   if (!init(nullptr)) return false;
   createComponents();
   const bool read = readBase(chunk);
-  m_name = PlayerProfile::getInstance()->getPlayerName();
+  // The profile's name is the person's: a computer or neutral side keeps the name it was saved with.
+  if (isHuman()) m_name = PlayerProfile::getInstance()->getPlayerName();
   m_cameraStored = true;
   registerForMessages();
   return read;

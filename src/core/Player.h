@@ -43,8 +43,9 @@ class Player : public GameObject {
   /// A new battle's player. The two middle arguments are not used by the base.
   virtual bool initWithNames(const std::string& factionId, const std::string& name, const std::string& unusedA,
                              const std::string& unusedB, int cameraX, int cameraY);
-  /// A loaded battle's player: the saved state, with the profile's player name. False, with one
-  /// log line, when the chunk was refused; the player is initialised all the same.
+  /// A loaded battle's player: the saved state; the person's side takes the profile's player
+  /// name. False, with one log line, when the chunk was refused; the player is initialised all
+  /// the same.
   virtual bool initFromChunk(DataChunk* chunk);
   /// Adds the "player_influence" component.
   virtual void createComponents();

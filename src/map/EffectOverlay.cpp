@@ -27,19 +27,19 @@ constexpr float kFieldMargin = 50;
 // of the way there per second.
 constexpr float kWanderTime = 10;
 
-float uniform() { return RandomGenerator::getGlobal().nextFloat(); }
+float uniform(RandomGenerator& random) { return random.nextFloat(); }
 
 /// A normal deviate drawn again until it lies in [-1, 1].
-float bounded() {
+float bounded(RandomGenerator& random) {
   for (;;) {
-    const float value = RandomGenerator::getGlobal().nextGaussian();
+    const float value = random.nextGaussian();
     if (value >= -1.0f && value <= 1.0f) return value;
   }
 }
 
-const std::string& pick(const std::vector<std::string>& names) {
+const std::string& pick(RandomGenerator& random, const std::vector<std::string>& names) {
   if (names.size() == 1) return names.front();
-  return names[static_cast<size_t>(RandomGenerator::getGlobal().nextIntInRange(0, static_cast<int>(names.size()) - 1))];
+  return names[static_cast<size_t>(random.nextIntInRange(0, static_cast<int>(names.size()) - 1))];
 }
 
 std::vector<std::string> numbered(const std::string& prefix, int count) {
@@ -110,10 +110,11 @@ void EffectOverlayParticle::update(float dt) {
   driftCurrent = gx::GxPoint(driftCurrent.x + (driftTarget.x - driftCurrent.x) * dt / kWanderTime,
                              driftCurrent.y + (driftTarget.y - driftCurrent.y) * dt / kWanderTime);
   driftTimer -= dt;
-  if (driftTimer <= 0) {
-    driftTimer = uniform() * kWanderTime;
-    const float x = bounded() * driftAmplitude.x;
-    driftTarget = gx::GxPoint(x, bounded() * driftAmplitude.y);
+  if (driftTimer <= 0 && m_overlay) {
+    RandomGenerator& random = m_overlay->getRandom();
+    driftTimer = uniform(random) * kWanderTime;
+    const float x = bounded(random) * driftAmplitude.x;
+    driftTarget = gx::GxPoint(x, bounded(random) * driftAmplitude.y);
   }
   const gx::GxPoint wind = m_overlay ? m_overlay->getWind() : gx::GxPoint();
   const gx::GxPoint velocity(baseVelocity.x + driftCurrent.x + wind.x, baseVelocity.y + driftCurrent.y + wind.y);
@@ -151,6 +152,10 @@ bool EffectOverlay::init(int kind) {
   if (!gx::GxNode::init()) return false;
   m_kind = kind;
   m_settings = &settingsForKind(kind);
+  // One draw of the shared generator at creation; the particles then draw from their own, so
+  // the weather's frames take nothing from what a battle draws during a turn.
+  const uint64_t high = RandomGenerator::getGlobal().nextUInt16();
+  m_random = RandomGenerator(high << 16 | RandomGenerator::getGlobal().nextUInt16());
   setCascadeColorEnabled(true);
   setCascadeOpacityEnabled(true);
   return true;
@@ -177,25 +182,25 @@ void EffectOverlay::start(float scale) {
   const float h = window.height / scale + kFieldMargin;
   m_field = gx::GxRect(-w / 2, -h / 2, w, h);
   while (!m_particles.empty()) remove(m_particles.size() - 1);
-  m_intensityTimer = uniform() * kWanderTime;
-  m_intensity = m_intensityTarget = m_intensityMin + uniform() * (m_intensityMax - m_intensityMin);
+  m_intensityTimer = uniform(m_random) * kWanderTime;
+  m_intensity = m_intensityTarget = m_intensityMin + uniform(m_random) * (m_intensityMax - m_intensityMin);
   updateDesiredCount();
-  m_windTimer = uniform() * kWanderTime;
-  const float windX = bounded() * m_settings->windMax.x;
-  m_windTarget = gx::GxPoint(windX, bounded() * m_settings->windMax.y);
+  m_windTimer = uniform(m_random) * kWanderTime;
+  const float windX = bounded(m_random) * m_settings->windMax.x;
+  m_windTarget = gx::GxPoint(windX, bounded(m_random) * m_settings->windMax.y);
   m_wind = m_windTarget;
-  m_lightningTimer = uniform() * m_settings->lightningIntervalMax;
+  m_lightningTimer = uniform(m_random) * m_settings->lightningIntervalMax;
   while (static_cast<int>(m_particles.size()) < m_desiredCount) {
     EffectOverlayParticle* particle = spawn();
     if (!particle) break;
-    const float x = m_field.origin.x + m_field.size.width * uniform();
-    particle->setPosition(gx::GxPoint(x, m_field.origin.y + m_field.size.height * uniform()));
+    const float x = m_field.origin.x + m_field.size.width * uniform(m_random);
+    particle->setPosition(gx::GxPoint(x, m_field.origin.y + m_field.size.height * uniform(m_random)));
   }
 }
 
 EffectOverlayParticle* EffectOverlay::spawn() {
   if (m_settings->frameNames.empty()) return nullptr;
-  EffectOverlayParticle* particle = EffectOverlayParticle::create(this, pick(m_settings->frameNames));
+  EffectOverlayParticle* particle = EffectOverlayParticle::create(this, pick(m_random, m_settings->frameNames));
   if (!particle) return nullptr;
   place(particle);
   if (!m_batch) {
@@ -218,29 +223,28 @@ void EffectOverlay::place(EffectOverlayParticle* particle) {
   const EffectOverlaySettings& s = *m_settings;
   // A particle placed again starts clean: its earlier turning or fading would pile up.
   particle->stopAllActions();
-  particle->particleScale = uniform() * 0.5f + 0.5f;
+  particle->particleScale = uniform(m_random) * 0.5f + 0.5f;
   particle->setScale(particle->particleScale);
-  const float side = bounded() * s.sideSpeed;
-  particle->baseVelocity = gx::GxPoint(
-      side, -static_cast<float>(RandomGenerator::getGlobal().nextIntInRange(static_cast<int>(s.fallSpeedMin),
-                                                                            static_cast<int>(s.fallSpeedMax))));
+  const float side = bounded(m_random) * s.sideSpeed;
+  particle->baseVelocity = gx::GxPoint(side, -static_cast<float>(m_random.nextIntInRange(
+                                                 static_cast<int>(s.fallSpeedMin), static_cast<int>(s.fallSpeedMax))));
   particle->driftAmplitude = s.driftAmplitude;
-  const float driftX = bounded() * s.driftAmplitude.x;
-  particle->driftCurrent = gx::GxPoint(driftX, bounded() * s.driftAmplitude.y);
-  const float targetX = bounded() * s.driftAmplitude.x;
-  particle->driftTarget = gx::GxPoint(targetX, bounded() * s.driftAmplitude.y);
-  particle->driftTimer = uniform() * kWanderTime;
-  particle->life = s.lifeMin + uniform() * (s.lifeMax - s.lifeMin);
+  const float driftX = bounded(m_random) * s.driftAmplitude.x;
+  particle->driftCurrent = gx::GxPoint(driftX, bounded(m_random) * s.driftAmplitude.y);
+  const float targetX = bounded(m_random) * s.driftAmplitude.x;
+  particle->driftTarget = gx::GxPoint(targetX, bounded(m_random) * s.driftAmplitude.y);
+  particle->driftTimer = uniform(m_random) * kWanderTime;
+  particle->life = s.lifeMin + uniform(m_random) * (s.lifeMax - s.lifeMin);
   particle->setOpacity(255);
   if (s.motion == EffectOverlaySettings::kTumbling && particle->particleScale > 0.75f) {
-    particle->runAction(gx::GxRepeatForever::create(gx::GxRotateBy::create(1.0f, uniform() * 90.0f)));
+    particle->runAction(gx::GxRepeatForever::create(gx::GxRotateBy::create(1.0f, uniform(m_random) * 90.0f)));
   }
   if (s.spawnMode == EffectOverlaySettings::kFallIn) {
-    const float x = m_field.origin.x + m_field.size.width * uniform();
-    particle->setPosition(gx::GxPoint(x, m_field.origin.y + m_field.size.height * uniform() + m_field.size.height));
+    const float x = m_field.origin.x + m_field.size.width * uniform(m_random);
+    particle->setPosition(gx::GxPoint(x, m_field.origin.y + m_field.size.height * uniform(m_random) + m_field.size.height));
   } else {
-    const float x = m_field.size.width * uniform();
-    particle->setPosition(gx::GxPoint(x, m_field.size.height * uniform()));
+    const float x = m_field.size.width * uniform(m_random);
+    particle->setPosition(gx::GxPoint(x, m_field.size.height * uniform(m_random)));
     particle->runAction(gx::GxFadeIn::create(s.fadeTime));
   }
 }
@@ -272,8 +276,8 @@ void EffectOverlay::update(float dt) {
   const EffectOverlaySettings& s = *m_settings;
   m_intensityTimer -= dt;
   if (m_intensityTimer <= 0) {
-    m_intensityTimer = uniform() * kWanderTime;
-    m_intensityTarget = std::clamp(m_intensityTarget + bounded(), m_intensityMin, m_intensityMax);
+    m_intensityTimer = uniform(m_random) * kWanderTime;
+    m_intensityTarget = std::clamp(m_intensityTarget + bounded(m_random), m_intensityMin, m_intensityMax);
   }
   if (m_intensity != m_intensityTarget) {
     m_intensity += (m_intensityTarget - m_intensity) * dt / kWanderTime;
@@ -283,16 +287,16 @@ void EffectOverlay::update(float dt) {
                        m_wind.y + (m_windTarget.y - m_wind.y) * dt / kWanderTime);
   m_windTimer -= dt;
   if (m_windTimer <= 0) {
-    m_windTimer = uniform() * kWanderTime;
-    const float x = std::clamp(m_windTarget.x + bounded() * s.windMax.x, -s.windMax.x, s.windMax.x);
-    m_windTarget = gx::GxPoint(x, std::clamp(m_windTarget.y + bounded() * s.windMax.y, -s.windMax.y, s.windMax.y));
+    m_windTimer = uniform(m_random) * kWanderTime;
+    const float x = std::clamp(m_windTarget.x + bounded(m_random) * s.windMax.x, -s.windMax.x, s.windMax.x);
+    m_windTarget = gx::GxPoint(x, std::clamp(m_windTarget.y + bounded(m_random) * s.windMax.y, -s.windMax.y, s.windMax.y));
   }
   if (s.lightning) {
     m_lightningTimer -= dt;
     // Below the threshold an expired countdown waits for the storm.
     if (m_lightningTimer <= 0 && m_intensity >= s.lightningThreshold) flash();
   }
-  if (static_cast<int>(m_particles.size()) < m_desiredCount && uniform() < 5 * dt) spawn();
+  if (static_cast<int>(m_particles.size()) < m_desiredCount && uniform(m_random) < 5 * dt) spawn();
   const float bottom = m_field.origin.y;
   for (size_t i = 0; i < m_particles.size();) {
     EffectOverlayParticle* particle = m_particles[i];
@@ -323,10 +327,10 @@ void EffectOverlay::flash() {
   m_flashLayer->stopAllActions();
   m_flashLayer->runAction(gx::GxSequence::createWithTwoActions(gx::GxFadeTo::create(1.0f, 0), gx::GxHide::create()));
   if (!s.sounds.empty()) {
-    const MapObjectSoundMessage thunder(kMsgSoundWithoutPosition, nullptr, kThunderCategory, pick(s.sounds));
+    const MapObjectSoundMessage thunder(kMsgSoundWithoutPosition, nullptr, kThunderCategory, pick(m_random, s.sounds));
     GameEventDispatcher::getInstance()->dispatch(&thunder);
   }
-  m_lightningTimer = s.lightningIntervalMin + uniform() * (s.lightningIntervalMax - s.lightningIntervalMin);
+  m_lightningTimer = s.lightningIntervalMin + uniform(m_random) * (s.lightningIntervalMax - s.lightningIntervalMin);
 }
 
 void EffectOverlay::setViewPosition(const gx::GxPoint& point) {

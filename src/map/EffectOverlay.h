@@ -6,6 +6,7 @@
 
 #include "base/GxGeometry.h"
 #include "base/GxTypes.h"
+#include "core/RandomGenerator.h"
 #include "nodes/GxNode.h"
 #include "solvane/gx/DefaultRGBAProtocol.h"
 #include "sprite_nodes/GxSprite.h"
@@ -96,6 +97,8 @@ class EffectOverlay : public gx::GxNode, public solvane::DefaultRGBAProtocol {
   void updateDisplayedOpacity(unsigned char parentOpacity) override;
 
   int getKind() const { return m_kind; }
+  /// The weather's own generator, seeded from the shared one when the overlay is made.
+  RandomGenerator& getRandom() { return m_random; }
   const gx::GxRect& getField() const { return m_field; }
   const std::vector<EffectOverlayParticle*>& getParticles() const { return m_particles; }
   int getDesiredCount() const { return m_desiredCount; }
@@ -121,6 +124,7 @@ class EffectOverlay : public gx::GxNode, public solvane::DefaultRGBAProtocol {
 
   int m_kind = 0;
   const EffectOverlaySettings* m_settings = nullptr;
+  RandomGenerator m_random{0};
   gx::GxRect m_field;
   std::vector<EffectOverlayParticle*> m_particles;  ///< children of the batch
   gx::GxSpriteBatchNode* m_batch = nullptr;       ///< retained

@@ -159,10 +159,10 @@ void AirplaneComponent::warnWhenNeeded() {
   }
 }
 
-void AirplaneComponent::restore(int fuel, const Coordinate& tile) {
+void AirplaneComponent::restore(int fuel, const Coordinate& tile, int landed) {
   m_fuel = fuel;
   HexTile* standing = m_map ? m_map->getTile(tile) : nullptr;
-  setLanded(standing && standing->isInSupplyRange(m_unit));
+  setLanded(landed >= 0 ? landed != 0 : standing && standing->isInSupplyRange(m_unit));
   auto* look = m_unit ? dynamic_cast<AirplaneAnimation*>(m_unit->getComponent(AirplaneAnimation::kName)) : nullptr;
   if (look) look->setLanded(m_landed);
 }
@@ -212,11 +212,15 @@ void AirplaneComponent::handleTask(const TaskData& task) {
       setLanded(false);
       break;
     case OBJECT_TASK_SAVE:
-      if (auto* save = taskAs(task, OBJECT_TASK_SAVE); save && save->getState()) save->getState()->fuel = m_fuel;
+      if (auto* save = taskAs(task, OBJECT_TASK_SAVE); save && save->getState()) {
+        save->getState()->fuel = m_fuel;
+        save->getState()->airplaneLanded = m_landed ? 1 : 0;
+      }
       break;
     case OBJECT_TASK_LOAD:
       if (auto* load = taskAs(task, OBJECT_TASK_LOAD); load && load->getState()) {
-        restore(load->getState()->fuel, {load->getState()->tileX, load->getState()->tileY});
+        const UnitSaveState& state = *load->getState();
+        restore(state.fuel, {state.tileX, state.tileY}, state.airplaneLanded);
       }
       break;
     default:

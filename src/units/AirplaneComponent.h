@@ -66,9 +66,10 @@ class AirplaneComponent : public Component, public IAirplaneRange {
   /// Not warned; task 89 while the unit is low on supplies, else task 90.
   void resetWarning();
 
-  /// Task 5: the saved fuel, and landed exactly when the saved tile is in the side's supply
-  /// range, with its draw layer and the look's pose.
-  void restore(int fuel, const Coordinate& tile);
+  /// Task 5: the saved fuel and pose (`landed` 1 or 0), with its draw layer and the look's pose.
+  /// A record without the pose (`landed` -1) lands it exactly when the saved tile is in the
+  /// side's supply range.
+  void restore(int fuel, const Coordinate& tile, int landed = -1);
 
  private:
   /// Calls `visit` with each free served tile of the side's supply bases, in registry and list

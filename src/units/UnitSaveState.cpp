@@ -70,6 +70,7 @@ DataChunk* UnitSaveState::toDataChunk() const {
   out.writeInt(summonerId);
   out.writeInt(summonFlags);
   out.writeInt(lifetime);
+  out.writeShort(static_cast<int16_t>(airplaneLanded));
   if (componentChunk) chunk->addChild(componentChunk.get());
   return chunk;
 }
@@ -131,6 +132,9 @@ bool UnitSaveState::fromDataChunk(DataChunk* chunk) {
     summonFlags = in.readInt();
   }
   lifetime = chunk->getVersion() >= 2 ? in.readInt() : -1;
+  // The pose cannot be told from the tile: an airplane made on a supply tile outside every
+  // tower's reach stands there landed.
+  airplaneLanded = chunk->getVersion() >= 3 ? in.readShort() : -1;
   componentChunk = gx::gxShared(chunk->getChild(kComponentStatesChunk));
   if (!in.failed()) return true;
   gx::engineLog("UnitSaveState: refused a damaged unit record: %s", in.describeProblem().c_str());

@@ -20,12 +20,12 @@ struct SavedBuff {
   int32_t remainingTurns = 0;
 };
 
-/// A unit's persistent state: gathered by Unit::getSaveState, written as chunk type 4 version 2
+/// A unit's persistent state: gathered by Unit::getSaveState, written as chunk type 4 version 3
 /// and applied by Unit::applySaveState. The components add their chunks to the component chunk
 /// (task 4) and read them back from it (task 5).
 class UnitSaveState {
  public:
-  static constexpr uint16_t kVersion = 2;
+  static constexpr uint16_t kVersion = 3;
 
   /// A new autoreleased chunk holding the record, with the component chunk as its only child.
   DataChunk* toDataChunk() const;
@@ -57,6 +57,8 @@ class UnitSaveState {
   int32_t tileY = -1;
   int32_t zeroA = 0;
   int32_t fuel = 0;  ///< filled by the airplane's component
+  /// The airplane's pose, 1 landed, 0 flying; -1 for none or a record older than version 3.
+  int32_t airplaneLanded = -1;
   int32_t turnCounter = 0;
   int32_t reserved = -1;
   std::vector<int32_t> firstIntList;

@@ -194,14 +194,21 @@ TEST_F(GameSceneSaveTest, ASessionResumesTheSavedTurnAndHearsEachTurnStart) {
   Log turnsHeard;
   session->setTurnStartHook([&](int turn) { turnsHeard.push_back(std::to_string(turn)); });
   int startValue = -1;
+  int turnStartValue = -1;
   listen("start", {kMsgBattleStarted})->onEvent = [&](const Message& message) { startValue = message.getFirstValue(); };
+  listen("turn", {kMsgTurnStarted})->onEvent = [&](const Message& message) {
+    if (turnStartValue < 0) turnStartValue = message.getFirstValue();
+  };
   ASSERT_TRUE(session->resume(saved, 7));
   scene = session->getScene();
   scene->retain();
   run(10);
   ASSERT_TRUE(session->hasBegun());
   EXPECT_EQ(turnsHeard, Log{std::to_string(counter)});
-  EXPECT_EQ(startValue, 1) << "a resumed battle starts with 1";
+  // The save was taken as the turn began, before anyone heard of it: the turn starts afresh and
+  // its units run their turn-start pass.
+  EXPECT_EQ(startValue, 0);
+  EXPECT_EQ(turnStartValue, 0);
   EXPECT_EQ(Utility::getBattleRandomState(), 0xfeedULL);
 
   // A file that holds no battle.

@@ -87,8 +87,12 @@ TEST_F(HumanPlayerTest, SavesAsChunkTwoAndReadsItBack) {
   ASSERT_NE(chunk, nullptr);
   EXPECT_EQ(chunk->getType(), kHumanPlayerChunk);
   EXPECT_EQ(chunk->getVersion(), 0);
+  const std::string profileName = PlayerProfile::getInstance()->getPlayerName();
+  PlayerProfile::getInstance()->setPlayerName("Person");
   HumanPlayer* restored = HumanPlayer::createFromChunk(chunk);
+  PlayerProfile::getInstance()->setPlayerName(profileName);
   EXPECT_EQ(restored->getFactionId(), "red");
+  EXPECT_EQ(restored->getName(), "Person");
   EXPECT_TRUE(restored->isHuman());
 }
 

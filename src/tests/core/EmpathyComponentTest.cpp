@@ -8,6 +8,8 @@
 #include "core/MessageTypes.h"
 #include "units/TaskData.h"
 #include "units/TaskTypes.h"
+#include "units/Unit.h"
+#include "units/UnitSaveState.h"
 
 namespace vorrak::test {
 namespace {
@@ -235,6 +237,29 @@ TEST_F(EmpathyTest, TheTableIsSavedInActorOrderAndRefusedWhenDamaged) {
   // Without a chunk the table is emptied.
   EXPECT_TRUE(of(owner).readComponentStates(DataChunk::create(kComponentStatesChunk, 0)));
   EXPECT_TRUE(of(owner).getTable().empty());
+}
+
+TEST_F(EmpathyTest, TheTableTravelsWithTheUnitsSaveStateAndGivesTheSameSharesBack) {
+  // Fades and odd amounts, so that sums kept along the way would drift from the table's sums.
+  for (const float amount : {0.1f, 7.3f, 0.35f, 1234.567f, 0.003f}) {
+    damage(enemy, owner, 0, amount);
+    damage(otherEnemy, ally, 0, amount * 3.0f);
+    send(PlayerMessage(kMsgTurnStarted, 0, 0, red));
+  }
+  UnitSaveState state = owner->getSaveState();
+  ASSERT_NE(state.componentChunk, nullptr);
+  ASSERT_NE(state.componentChunk->getChild(kEmpathyChunk), nullptr) << "the unit's record carries its empathy";
+
+  Unit* restored = addRememberingUnit(red, 3, 3);
+  restored->executeTask(UnitStorageTaskData(OBJECT_TASK_LOAD, &state));
+  EXPECT_EQ(of(restored).getTable().size(), of(owner).getTable().size());
+  // Bit for bit: the computer's ratings and the influence grids divide by these totals.
+  EXPECT_EQ(of(restored).getTotalAffinity(), of(owner).getTotalAffinity());
+  EXPECT_EQ(of(restored).getTotalHostility(), of(owner).getTotalHostility());
+  for (Unit* unit : {owner, ally, enemy, otherEnemy}) {
+    EXPECT_EQ(of(restored).getShares(unit).affinity, of(owner).getShares(unit).affinity);
+    EXPECT_EQ(of(restored).getShares(unit).hostility, of(owner).getShares(unit).hostility);
+  }
 }
 
 }  // namespace

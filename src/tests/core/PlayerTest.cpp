@@ -265,7 +265,7 @@ TEST_F(PlayerTest, AChunkCarriesTheBaseFieldsTheInventoryAndTheThreatMap) {
   EXPECT_EQ(in.readInt(), 0);
 
   NeutralPlayer* loaded = NeutralPlayer::createFromChunk(chunk);
-  EXPECT_EQ(loaded->getName(), "Profile name");
+  EXPECT_EQ(loaded->getName(), "Bandits") << "only the person's side takes the profile's name";
   EXPECT_EQ(loaded->getFactionId(), "red");
   EXPECT_EQ(loaded->getSavedStringsA(), (std::vector<std::string>{"alpha", "beta"}));
   EXPECT_TRUE(loaded->getSavedStringsB().empty());

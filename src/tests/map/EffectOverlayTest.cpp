@@ -91,6 +91,19 @@ TEST_F(EffectOverlayTest, StartFillsTheFieldAndParticlesWrapIntoIt) {
   EXPECT_TRUE(none->getParticles().empty());
 }
 
+TEST_F(EffectOverlayTest, TheWeatherDrawsNothingFromTheSharedGeneratorOnceMade) {
+  // A battle's hits draw from the shared generator during a turn; the frames the weather runs
+  // must not move those draws.
+  EffectOverlay* overlay = make(4);
+  const uint64_t made = RandomGenerator::getGlobal().getState();
+  overlay->start(0.5f);
+  for (int frame = 0; frame < 120; ++frame) {
+    overlay->update(0.25f);
+    for (EffectOverlayParticle* particle : overlay->getParticles()) particle->update(0.25f);
+  }
+  EXPECT_EQ(RandomGenerator::getGlobal().getState(), made);
+}
+
 TEST_F(EffectOverlayTest, ParticlesMoveAgainstTheViewByTheirScale) {
   EffectOverlay* overlay = make(4);
   overlay->start(0.5f);

@@ -249,26 +249,34 @@ TEST_F(AirplaneComponentTest, WarningsFollowMovesAndChangesUnlessAReplayWaits) {
   EXPECT_EQ(log, Log{"task 90 0 0"});
 }
 
-TEST_F(AirplaneComponentTest, TheFuelIsSavedWithTheUnitAndARestoredAirplaneLandsByItsSupplyRange) {
+TEST_F(AirplaneComponentTest, FuelAndPoseAreSavedWithTheUnitAndAnOlderRecordLandsByItsSupplyRange) {
   makeAirfieldMap(10, 4, {{2, 1}, {5, 1}});
   addBase(red, 9, 3, {{2, 1}});
   AirplaneComponent* saved = addPlaneWith(2, 1, 2, 3);
   ASSERT_FALSE(saved->isLanded());
   UnitSaveState state = planeOf(saved)->getSaveState();
   EXPECT_EQ(state.fuel, 2);
+  EXPECT_EQ(state.airplaneLanded, 0);
   UnitSaveState read;
   ASSERT_TRUE(read.fromDataChunk(state.toDataChunk()));
 
-  // Back on the airfield its side serves, it stands landed; on another airfield it flies.
+  // The saved pose stands, also on the airfield its side serves.
   AirplaneComponent* restored = addPlane(red, 0, 3);
   planeOf(restored)->applySaveState(read);
-  EXPECT_TRUE(restored->isLanded());
-  EXPECT_EQ(restored->getFuel(), 2);
-  EXPECT_EQ(planeOf(restored)->getSortPriority(), 5);
-  restored->restore(1, {5, 1});
   EXPECT_FALSE(restored->isLanded());
-  EXPECT_EQ(restored->getFuel(), 1);
+  EXPECT_EQ(restored->getFuel(), 2);
   EXPECT_EQ(planeOf(restored)->getSortPriority(), 7);
+  // A plane that landed where it was made stays landed on an airfield no base serves.
+  restored->restore(1, {5, 1}, 1);
+  EXPECT_TRUE(restored->isLanded());
+  EXPECT_EQ(restored->getFuel(), 1);
+  EXPECT_EQ(planeOf(restored)->getSortPriority(), 5);
+
+  // A record without the pose lands on the airfield its side serves and flies elsewhere.
+  restored->restore(2, {5, 1});
+  EXPECT_FALSE(restored->isLanded());
+  restored->restore(2, {2, 1});
+  EXPECT_TRUE(restored->isLanded());
 }
 
 }  // namespace

@@ -57,15 +57,15 @@ std::string lists() {
       .i32(1).str("b0").i32(3).i32(1).str("A").i32(1).i32(0);
 }
 
-/// Items 31 to 36.
-std::string trailer() { return Bytes().i16(1).i16(2).i16(1).i32(3).i32(2).i32(3); }
+/// Items 31 to 37; the last, the airplane's pose, is -1 for a unit without an airplane.
+std::string trailer() { return Bytes().i16(1).i16(2).i16(1).i32(3).i32(2).i32(3).i16(-1); }
 
 /// Six resources: health 50, above the maximum of 40.
 std::string resources() { return Bytes().i32(6).i32(50).i32(1).i32(8).i32(0).i32(0).i32(6); }
 
 std::string fullPayload() { return header() + resources() + lists() + trailer(); }
 
-DataChunk* chunkOf(const std::string& payload, uint16_t version = 2) {
+DataChunk* chunkOf(const std::string& payload, uint16_t version = 3) {
   DataChunk* chunk = DataChunk::create(kUnitChunk, version);
   chunk->setPayload(payload);
   return chunk;
@@ -132,7 +132,7 @@ TEST_F(UnitSaveTest, AUnitWithEveryFieldSetSavesAsTheGoldenBytesAndComesBackTheS
 
   DataChunk* saved = unit->getSaveState().toDataChunk();
   EXPECT_EQ(saved->getType(), kUnitChunk);
-  EXPECT_EQ(saved->getVersion(), 2);
+  EXPECT_EQ(saved->getVersion(), 3);
   EXPECT_EQ(saved->getPayload(), fullPayload());
   // Without components the component chunk is one empty child.
   ASSERT_EQ(saved->getChildCount(), 1u);
@@ -170,20 +170,24 @@ TEST_F(UnitSaveTest, ComponentsWriteAndReadTheirChunksThroughTheRecord) {
 }
 
 TEST_F(UnitSaveTest, OlderVersionsReadWithDefaultsForTheirMissingItems) {
-  const std::string full = fullPayload();
+  // A landed airplane's record.
+  const std::string full = fullPayload().substr(0, fullPayload().size() - 2) + std::string(Bytes().i16(1));
   struct Row {
     uint16_t version;
     size_t cut;  // trailing bytes the version lacks
     int summonerId;
     int summonFlags;
     int lifetime;
+    int airplaneLanded;
   };
-  for (const Row& row : {Row{0, 12, -1, 0, -1}, Row{1, 4, 3, 2, -1}, Row{2, 0, 3, 2, 3}, Row{5, 0, 3, 2, 3}}) {
+  for (const Row& row : {Row{0, 14, -1, 0, -1, -1}, Row{1, 6, 3, 2, -1, -1}, Row{2, 2, 3, 2, 3, -1},
+                         Row{3, 0, 3, 2, 3, 1}, Row{5, 0, 3, 2, 3, 1}}) {
     SCOPED_TRACE(row.version);
     const UnitSaveState record = read(chunkOf(full.substr(0, full.size() - row.cut), row.version));
     EXPECT_EQ(record.summonerId, row.summonerId);
     EXPECT_EQ(record.summonFlags, row.summonFlags);
     EXPECT_EQ(record.lifetime, row.lifetime);
+    EXPECT_EQ(record.airplaneLanded, row.airplaneLanded);
     EXPECT_EQ(record.deathCount, 2);
   }
 }
