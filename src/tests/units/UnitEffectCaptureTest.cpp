@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "GxCaptureSupport.h"
@@ -48,6 +49,9 @@ class UnitEffectCaptureTest : public gxtest::GxHeadlessTest {
     gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
     gx::GxFileUtils::purgeFileUtils();
     gxtest::GxHeadlessTest::SetUp();
+    // The burst's particles draw from the C library's generator: one seed gives the same spread
+    // whatever ran before in this process.
+    std::srand(1);
     levelStores().units = std::vector<UnitData>(1);
     UnitData& knight = levelStores().units[0];
     knight.id = "greymarch_knight";
