@@ -153,9 +153,8 @@ void Path::show() {
       for (HexTile* tile : footprint) marks.addHighlight(tile, kPathHighlightStep);
       continue;
     }
-    std::vector<Coordinate> positions;
-    for (HexTile* tile : footprint) positions.push_back(tile->getTilePosition());
-    marks.markDestination(m_map, step, m_cost, positions);
+    // Offsets, not the tiles covered: the markers are placed on the step and cover what the unit will.
+    marks.markDestination(m_map, step, m_cost, m_unit ? m_unit->getFootprint() : std::vector<Coordinate>{{0, 0}});
     marks.addHighlight(step, kPathHighlightDestination);
     for (HexTile* tile : footprint) {
       if (tile != step) marks.addHighlight(tile, kPathHighlightDestinationArea);

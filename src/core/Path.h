@@ -37,7 +37,7 @@ class PathMarks {
   virtual ~PathMarks() = default;
   virtual void addHighlight(HexTile* tile, int kind);
   virtual void removeHighlight(HexTile* tile, int kind);
-  /// Shows the path's cost on its destination and hands the unit's footprint there to the map's
+  /// Shows the path's cost on its destination and hands the unit's footprint offsets to the map's
   /// way-cost markers.
   virtual void markDestination(HexMap* map, HexTile* tile, int cost, const std::vector<Coordinate>& footprint);
 

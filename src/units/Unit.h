@@ -426,6 +426,9 @@ class Unit : public GameObject, public ActorObject {
   void addCharacterAbilities(const Character& character);
   /// Remaining cooldown turns, 0 when none.
   int isAbilityOnCooldown(const AbilityData* ability) const;
+  /// The ability stands in one of the first three entries and the battle's rules leave its slot
+  /// open: the ability bar's and the computer player's slots.
+  bool isAbilitySlotOpen(const AbilityData* ability) const;
   /// An AbilityUsability code.
   int checkAbilityUsable(const AbilityData* ability) const;
   int getCharacterLevel() const { return m_characterLevel; }

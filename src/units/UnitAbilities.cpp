@@ -124,10 +124,14 @@ int Unit::isAbilityOnCooldown(const AbilityData* ability) const {
   return m_cooldowns && ability ? m_cooldowns->getCooldown(ability) : 0;
 }
 
-int Unit::checkAbilityUsable(const AbilityData* ability) const {
+bool Unit::isAbilitySlotOpen(const AbilityData* ability) const {
   const int index = getAbilityIndex(ability);
-  if (index < 0 || index >= kBattleSlots || isAbilitySlotLocked(m_hexMap, index)) return kSlotDisabled;
-  const AbilityProgress& progress = m_abilities[static_cast<size_t>(index)];
+  return index >= 0 && index < kBattleSlots && !isAbilitySlotLocked(m_hexMap, index);
+}
+
+int Unit::checkAbilityUsable(const AbilityData* ability) const {
+  if (!isAbilitySlotOpen(ability)) return kSlotDisabled;
+  const AbilityProgress& progress = m_abilities[static_cast<size_t>(getAbilityIndex(ability))];
   if (progress.getLevel() <= 0) return kNotLearned;
   if (!isAlive()) return kDead;
   if (isInState(kSilenced) || isInState(kStunned) || isInState(kFrozen)) return kCastingBlocked;

@@ -151,7 +151,8 @@ PlannedActionAdministration::Plan PlannedActionAdministration::computeCastAction
   const UnitData* definition = unit->getUnitData();
   if (!m_map || !definition) return actions;
   for (const AbilityData* ability : definition->abilities) {
-    if (!ability) continue;
+    // Only the open slots can be used, from the person's ability bar and by the computer alike.
+    if (!ability || !unit->isAbilitySlotOpen(ability)) continue;
     const AbilityProgress& progress = unit->getAbilityProgress(ability);
     if (progress.getLevel() == 0) continue;
     const AbilityCastingInfo query(ability, progress);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <utility>
 
 #include "AiTestSupport.h"
+#include "core/FlagHandler.h"
 #include "core/HexRange.h"
 #include "core/Path.h"
 
@@ -283,6 +285,49 @@ TEST_F(PlannedActionAdministrationTest, WithoutActionPointsOnlyCastsThatCostNone
   EXPECT_EQ(abilitiesRated(), (std::set<std::string>{"summon"}));
   caster->setAbilityLevel(ability(kSummon), 0);
   EXPECT_TRUE(abilitiesRated().empty()) << "an ability not learnt is never cast";
+}
+
+// The computer casts only what the person's ability bar could: the unit's first three entries,
+// less a slot the battle's rules lock.
+TEST_F(PlannedActionAdministrationTest, OnlyAbilitiesOfTheOpenSlotsAreConsidered) {
+  FlagHandler rules;
+  flags = &rules;
+  makeMap(12, 8);
+  definition(kKnight).abilities = {ability(kStrike), ability(kBolt), ability(kNova), ability(kCone)};
+  Unit* knight = addFighter(red, 2, 3, kKnight);
+  addFighter(blue, 3, 3, kArcher);
+  remember(knight, {}, EmpathyComponent::kEngaged);
+  struct Case {
+    const char* name;
+    std::vector<int> order;  ///< the unit's entries, all learnt
+    int lockedSlot;          ///< -1: none
+    std::set<std::string> rated;
+  };
+  const Case cases[] = {
+      {"four learnt in the definition's order", {kStrike, kBolt, kNova, kCone}, -1, {"strike", "bolt", "nova"}},
+      {"the entries' order, not the definition's", {kCone, kNova, kStrike, kBolt}, -1, {"cone", "nova", "strike"}},
+      {"the second slot locked", {kStrike, kBolt, kNova, kCone}, 1, {"strike", "nova"}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    std::vector<AbilityProgress> entries;
+    for (int index : row.order) {
+      entries.emplace_back(ability(index)->id);
+      entries.back().setLevel(1);
+    }
+    knight->setAbilityProgressList(entries);
+    for (int slot = 0; slot < 3; ++slot) rules.setFlag(FlagHandler::kAbilitySlot1 + slot, slot == row.lockedSlot);
+    ratedCasts.clear();
+    PlannedActionAdministration administration({knight}, map);
+    administration.computeNextActions();
+    std::set<std::string> rated;
+    for (const std::string& cast : ratedCasts) rated.insert(cast.substr(0, cast.find('@')));
+    EXPECT_EQ(rated, row.rated);
+    for (const auto& action : administration.getPlannedActions()) {
+      if (action->ability) EXPECT_EQ(knight->checkAbilityUsable(action->ability), Unit::kUsable) << action->ability->id;
+    }
+  }
+  flags = nullptr;
 }
 
 TEST_F(PlannedActionAdministrationTest, ACastOutOfReachGetsTheWalkToItsCastingPosition) {

@@ -12,6 +12,7 @@
 #include "data/LanguageParser.h"
 #include "data/LevelRecordFields.h"
 #include "files/GxFileUtils.h"
+#include "map/EffectOverlay.h"
 
 // The shipped battle content: the two levels must give the battle everything it reads, and
 // everything the records name (texts, sounds, skeletons, scripts) must exist.
@@ -198,6 +199,18 @@ TEST_F(BattleContentTest, EveryFileTheContentNamesIsBuilt) {
       EXPECT_TRUE(built(kind.folder + name + kind.ending)) << kind.field << ": " << kind.folder << name << kind.ending;
     }
   }
+}
+
+// The weather's sounds are named by the code rather than the content, and as silent when wrong.
+TEST_F(BattleContentTest, EveryWeatherSoundIsBuilt) {
+  size_t count = 0;
+  for (int kind = 1; kind <= 4; ++kind) {
+    for (const std::string& name : EffectOverlay::soundsForKind(kind)) {
+      EXPECT_TRUE(built("sounds/" + name + ".ogg")) << "weather " << kind << ": " << name;
+      ++count;
+    }
+  }
+  EXPECT_EQ(count, 3u) << "rain's thunder";
 }
 
 // A script's callbacks are globals named after its file; a misnamed one is simply never called.

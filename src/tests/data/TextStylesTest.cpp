@@ -115,7 +115,7 @@ TEST_F(GameResourcesTest, NumberFontHasEveryGlyphOfEveryStyle) {
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(getNumberFont(), font);
   ASSERT_NE(font->getTexture(), nullptr);
-  const char* glyphs = "0123456789.:,=-+%/\xC3\x97\xE2\x88\x9E";
+  const char* glyphs = "AP0123456789.:,=-+%/\xC3\x97\xE2\x88\x9E";
   for (const char* style : {kNumberFontDamage, kNumberFontHeal, kNumberFontAp, kNumberFontMana, kNumberFontGold,
                             kNumberFontGold2, kNumberFontXp, kNumberFontTime, kNumberFontAvailableAbilities}) {
     for (const char* text = glyphs; *text;) {
@@ -129,6 +129,8 @@ TEST_F(GameResourcesTest, NumberFontHasEveryGlyphOfEveryStyle) {
   EXPECT_EQ(label->getTextureAtlas()->getTotalQuads(), 4u);
   EXPECT_GT(label->getContentSize().height, 8);
   EXPECT_LT(label->getContentSize().height, 20);
+  // The way-cost sign's count and its unit.
+  EXPECT_EQ(solvane::BitmapLabel::create("12AP", font, kNumberFontAp)->getTextureAtlas()->getTotalQuads(), 4u);
 }
 
 std::string pvrVersion2(uint32_t side) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "MapOverlayTestSupport.h"
+#include "core/Path.h"
 #include "map/CircleSegmentsNode.h"
 #include "map/Crosshair.h"
 #include "map/DirectionalCone.h"
@@ -145,6 +148,52 @@ TEST_F(TargetMarkersTest, PathCostMarkerFadesFromWhereItIs) {
   for (int i = 0; i < 5; ++i) frame(0.1);
   EXPECT_FALSE(marker->isVisible());
   EXPECT_EQ(marker->getSprite()->getDisplayedOpacity(), 0);
+}
+
+// A shown path puts the sign with its action points on its last step, centred on the tiles the
+// unit will cover there.
+TEST_F(TargetMarkersTest, PathCostMarkerStandsOnTheEndOfTheShownPath) {
+  addTestFrames({"waycost_indicator_good"}, 24);
+  makeMap(8, 6);
+  Player* red = makePlayer("red");
+  PathCostMarker* marker = PathCostMarker::create("waycost_indicator_good");
+  ASSERT_NE(marker, nullptr);
+  map->setWayCostIndicator("red", marker);
+  TextLabel* label = TextLabel::create();
+  map->setWayCostLabel(label, gx::GxNode::create());
+  struct Case {
+    const char* name;
+    TestUnitKind kind;
+    Coordinate start, end;
+    size_t tiles;
+  };
+  const Case cases[] = {
+      {"a unit of one tile", kSoldier, {0, 0}, {5, 4}, 1},
+      {"a unit of two tiles", kWagon, {0, 5}, {4, 2}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapTestUnit* unit = makeUnit(c.kind, c.start.x, c.start.y, red);
+    unit->setStat(5, 1);  // a tile for each action point, none left
+    map->getContext()->setObject(kKeyActiveSelection, unit);
+    const std::shared_ptr<Path> path = Path::createTo(unit, c.end.x, c.end.y, 6);
+    ASSERT_TRUE(path->isValid());
+    path->show();
+    EXPECT_EQ(marker->getParent(), map);
+    EXPECT_TRUE(marker->isVisible());
+    EXPECT_EQ(std::string(label->getString()), std::to_string(path->getCost()) + "AP");
+    gx::GxPoint centre;
+    const std::vector<Coordinate> covered = unit->getFootprintAt(c.end.x, c.end.y);
+    ASSERT_EQ(covered.size(), c.tiles);
+    for (const Coordinate& tile : covered) {
+      centre = centre + map->tileToPosition(static_cast<float>(tile.x), static_cast<float>(tile.y));
+    }
+    centre = centre / static_cast<float>(covered.size());
+    EXPECT_TRUE(near(marker->getMapPosition().x, marker->getMapPosition().y, centre.x, centre.y))
+        << "at " << marker->getMapPosition().x << "," << marker->getMapPosition().y;
+    path->hide();
+    map->vacateTiles(unit);
+  }
 }
 
 }  // namespace
