@@ -300,9 +300,14 @@ TEST_F(GameSceneSetUpTest, EveryUnitOfTheBattleCarriesItsHudAndEffects) {
   knight.statFormulas[0] = AbilityFormula("40");
   Character character(knight);
   Group::getInstance()->setSelectedCharacters({&character});
+  auto parameters = parametersFor({}, {"knight"});
+  LevelVariant start;
+  start.startColumn = 2;
+  start.startRow = 1;
+  parameters->level->variants = {start};
   scene = GameScene::create();
   scene->retain();
-  BattleLoadInfo info = scene->prepareFromStartParameters(parametersFor({}, {"knight"}));
+  BattleLoadInfo info = scene->prepareFromStartParameters(parameters);
   ASSERT_TRUE(scene->initNewGame(info, 0));
   director->runWithScene(scene);
   frame();
