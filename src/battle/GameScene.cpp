@@ -76,6 +76,8 @@ constexpr int kManaResource = 2;
 constexpr char kPartyUnitName[] = "player_character";
 constexpr char kSelectionRingFrame[] = "selector_inner_good";
 constexpr char kHudComponentName[] = "hud_component";
+// The battle whose makers of the unit's HUD and effects the unit factory holds.
+const GameScene* g_unitMakersOwner = nullptr;
 
 /// The players' camera answers while a battle runs.
 BattlePlayerServices& battlePlayerServices() {
@@ -95,6 +97,13 @@ GameScene* GameScene::create() { return gx::gxAutorelease(new GameScene()); }
 GameScene::GameScene() : m_questHandler(GameSceneServices::get().createQuestHandler()) {}
 
 GameScene::~GameScene() {
+  // Units made after the battle (other screens, tests) get no HUD of a battle; a battle built
+  // since keeps its own makers.
+  if (g_unitMakersOwner == this) {
+    UnitFactory::setComponentMaker(UnitComponentSlot::kHud, nullptr);
+    UnitFactory::setComponentMaker(UnitComponentSlot::kEffects, nullptr);
+    g_unitMakersOwner = nullptr;
+  }
   GameSceneServices& services = GameSceneServices::get();
   GameEventDispatcher::getInstance()->removeReceiver(this);
   services.purgeBattleSingletons();
@@ -259,6 +268,7 @@ void GameScene::buildMap(const BattleLoadInfo& info, bool newGame) {
   });
   UnitFactory::setComponentMaker(UnitComponentSlot::kEffects,
                                  [](Unit* unit) -> Component* { return UnitEffectComponent::create(unit, 0, nullptr); });
+  g_unitMakersOwner = this;
   // The real fog, weather, way-cost markers, auras and range overlays of a battle, for this
   // map only: maps built later (tests, the world map) keep their own makers.
   BattleMapServices::installForBattle();
