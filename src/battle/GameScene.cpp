@@ -42,6 +42,7 @@
 #include "data/PlayerProfile.h"
 #include "data/UnitData.h"
 #include "data/WorldData.h"
+#include "hud/HUDComponent.h"
 #include "hud/TileSelectionNode.h"
 #include "input/GxKeypadDispatcher.h"
 #include "input/GxTouchDispatcher.h"
@@ -57,6 +58,7 @@
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "sound/SoundSystem.h"
 #include "units/Unit.h"
+#include "units/UnitEffectComponent.h"
 #include "units/UnitFactory.h"
 #include "worldmap/Group.h"
 
@@ -73,6 +75,9 @@ constexpr int kArenaMode = 1;
 constexpr int kManaResource = 2;
 constexpr char kPartyUnitName[] = "player_character";
 constexpr char kSelectionRingFrame[] = "selector_inner_good";
+constexpr char kHudComponentName[] = "hud_component";
+// The battle whose makers of the unit's HUD and effects the unit factory holds.
+const GameScene* g_unitMakersOwner = nullptr;
 
 /// The players' camera answers while a battle runs.
 BattlePlayerServices& battlePlayerServices() {
@@ -92,6 +97,13 @@ GameScene* GameScene::create() { return gx::gxAutorelease(new GameScene()); }
 GameScene::GameScene() : m_questHandler(GameSceneServices::get().createQuestHandler()) {}
 
 GameScene::~GameScene() {
+  // Units made after the battle (other screens, tests) get no HUD of a battle; a battle built
+  // since keeps its own makers.
+  if (g_unitMakersOwner == this) {
+    UnitFactory::setComponentMaker(UnitComponentSlot::kHud, nullptr);
+    UnitFactory::setComponentMaker(UnitComponentSlot::kEffects, nullptr);
+    g_unitMakersOwner = nullptr;
+  }
   GameSceneServices& services = GameSceneServices::get();
   GameEventDispatcher::getInstance()->removeReceiver(this);
   services.purgeBattleSingletons();
@@ -248,6 +260,15 @@ void GameScene::buildMap(const BattleLoadInfo& info, bool newGame) {
   if (gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(kSelectionRingFrame)) {
     installTileSelectionMakers();
   }
+  // Every unit of the battle carries its bars, floating numbers and tile marks and plays the
+  // effects cast on it; the factory has no maker of its own for either.
+  UnitFactory::setComponentMaker(UnitComponentSlot::kHud, [](Unit* unit) -> Component* {
+    HUDComponent* hud = HUDComponent::create();
+    return hud->init(unit, 0, kHudComponentName) ? hud : nullptr;
+  });
+  UnitFactory::setComponentMaker(UnitComponentSlot::kEffects,
+                                 [](Unit* unit) -> Component* { return UnitEffectComponent::create(unit, 0, nullptr); });
+  g_unitMakersOwner = this;
   // The real fog, weather, way-cost markers, auras and range overlays of a battle, for this
   // map only: maps built later (tests, the world map) keep their own makers.
   BattleMapServices::installForBattle();

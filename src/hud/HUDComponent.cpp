@@ -210,18 +210,21 @@ void HUDComponent::enable() {
 void HUDComponent::disable() {
   if (!isEnabled()) return;
   m_unit->unregisterTaskHandler(this);
-  m_container->stopAllActions();
-  if (m_container->getParent()) m_container->removeFromParentAndCleanup(true);
+  takeOffMap();
   Component::disable();
   GameEventDispatcher::getInstance()->removeReceiver(this);
-  gx::GxDirector::sharedDirector()->getScheduler()->unscheduleUpdateForTarget(this);
+  // Released after its director has ended, it has nothing scheduled; asking for the director
+  // would make a new one.
+  if (gx::GxDirector::sharedDirectorHasScheduler())
+    gx::GxDirector::sharedDirector()->getScheduler()->unscheduleUpdateForTarget(this);
 }
 
 void HUDComponent::dispose() {
   GameEventDispatcher::getInstance()->removeReceiver(this);
-  if (isEnabled()) gx::GxDirector::sharedDirector()->getScheduler()->unscheduleUpdateForTarget(this);
-  // Its queued texts call back into this component; taking it off the map stops them.
-  if (m_container && m_container->getParent()) m_container->removeFromParentAndCleanup(true);
+  if (isEnabled() && gx::GxDirector::sharedDirectorHasScheduler())
+    gx::GxDirector::sharedDirector()->getScheduler()->unscheduleUpdateForTarget(this);
+  // Its queued texts call back into this component; stopping them goes with it.
+  if (m_container) takeOffMap();
   GX_SAFE_RELEASE_NULL(m_container);
   GX_SAFE_RELEASE_NULL(m_hudRoot);
   GX_SAFE_RELEASE_NULL(m_socketSprite);
@@ -237,6 +240,16 @@ void HUDComponent::dispose() {
   m_effectLayer = nullptr;
   m_effectAnchor = nullptr;
   m_actionPointDisplay = nullptr;
+}
+
+void HUDComponent::takeOffMap() {
+  if (m_container->getParent()) {
+    m_container->removeFromParentAndCleanup(true);
+    return;
+  }
+  // Already off the map (its battle has gone): an action its nodes were given since never runs
+  // and would hold them and the action manager for good.
+  m_container->cleanup();
 }
 
 gx::GxAffineTransform HUDComponent::getAttachTransform() {
@@ -487,10 +500,13 @@ void HUDComponent::handleEvent(const Message& message) {
       if (m_unit->getLifeState() == 0) setHideReason(kHiddenByTask, true);
       break;
     case kMsgUnitOwnerChanged:
-      if (isComputerControlled(m_unit->getPlayer()))
-        m_actionPointDisplay->fadeOut();
-      else
-        m_actionPointDisplay->fadeIn();
+      if (const auto* changed = dynamic_cast<const UnitMessage*>(&message)) {
+        if (changed->getUnit() != m_unit) break;
+        if (isComputerControlled(m_unit->getPlayer()))
+          m_actionPointDisplay->fadeOut();
+        else
+          m_actionPointDisplay->fadeIn();
+      }
       break;
     // A unit's offer to talk (and its end) concerns that unit's display only.
     case kMsgUnit250:

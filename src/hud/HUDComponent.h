@@ -128,6 +128,8 @@ class HUDComponent : public Component, public IGameEventReceiver {
   void showConversationIcon();
   void removeConversationIcon();
   void applyAttachTransform();
+  /// Takes the display off the map and stops every action of its nodes.
+  void takeOffMap();
   void setAirplaneHeight();
   void showExperience(int points);
   gx::GxPoint effectStartPosition();

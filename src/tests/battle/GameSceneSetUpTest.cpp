@@ -19,7 +19,9 @@
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/services/ServiceSettings.h"
 #include "framework/services/analytics/AnalyticsManager.h"
+#include "hud/HUDComponent.h"
 #include "services/GameAnalytics.h"
+#include "units/UnitEffectComponent.h"
 #include "worldmap/Group.h"
 
 namespace vorrak::test {
@@ -284,6 +286,38 @@ TEST_F(GameSceneSetUpTest, ThePartyStartsAtAStartPositionItsTagsAllow) {
   EXPECT_EQ(party[1]->getHealth(), 30);
   EXPECT_EQ(party[1]->getResource(2), 7);
   EXPECT_EQ(party[2]->getHealth(), 4);
+  Group::getInstance()->setSelectedCharacters({});
+  levelStores().units.clear();
+}
+
+// The factory leaves the slots of the unit's HUD and effects to the battle; without them a unit
+// shows no bars, floating numbers or selection ring.
+TEST_F(GameSceneSetUpTest, EveryUnitOfTheBattleCarriesItsHudAndEffects) {
+  levelStores().units = std::vector<UnitData>(1);
+  UnitData& knight = levelStores().units[0];
+  knight.id = "knight";
+  knight.defaultFaction = "red";
+  knight.statFormulas[0] = AbilityFormula("40");
+  Character character(knight);
+  Group::getInstance()->setSelectedCharacters({&character});
+  auto parameters = parametersFor({}, {"knight"});
+  LevelVariant start;
+  start.startColumn = 2;
+  start.startRow = 1;
+  parameters->level->variants = {start};
+  scene = GameScene::create();
+  scene->retain();
+  BattleLoadInfo info = scene->prepareFromStartParameters(parameters);
+  ASSERT_TRUE(scene->initNewGame(info, 0));
+  director->runWithScene(scene);
+  frame();
+
+  const std::vector<Unit*> party = player(0)->getUnitList();
+  ASSERT_EQ(party.size(), 1u);
+  EXPECT_NE(dynamic_cast<HUDComponent*>(party[0]->getComponent("hud_component")), nullptr);
+  int effects = 0;
+  for (Component* component : party[0]->getComponents()) effects += dynamic_cast<UnitEffectComponent*>(component) != nullptr;
+  EXPECT_EQ(effects, 1);
   Group::getInstance()->setSelectedCharacters({});
   levelStores().units.clear();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "abilities/AbilityMessages.h"
+#include "actions/GxActionManager.h"
 #include "core/Blackboard.h"
 #include "core/CustomValueMessage.h"
 #include "core/MessageTypes.h"
@@ -197,6 +198,35 @@ TEST_F(HUDComponentTest, PreviewsOfDamageHealingAndActionPoints) {
   EXPECT_EQ(hud->getActionPointDisplay()->getCount(), 1);
   resource(kMsgResource70, knight, 1, 0);
   EXPECT_GT(hud->getActionPointDisplay()->getPip(0)->numberOfRunningActions(), 0u);
+}
+
+// The pips follow their own unit's owner only. A display whose map has gone while its unit
+// lives on (the battle ended) may still be told of owners; what that starts on its nodes off
+// the map must not outlive it.
+TEST_F(HUDComponentTest, OnlyItsOwnUnitsNewOwnerFadesThePipsAndNothingStartedOffTheMapOutlivesThem) {
+  ComputerPlayer* computer = new ComputerPlayer();
+  services.factions[computer] = &evil;
+  ActionPointDisplay* knightPips = hudOf(knight)->getActionPointDisplay();
+  ActionPointDisplay* towerPips = hudOf(tower)->getActionPointDisplay();
+  tower->setPlayer(computer, 0);
+  EXPECT_EQ(knightPips->numberOfRunningActions(), 0u);
+  EXPECT_EQ(hudOf(warlock)->getActionPointDisplay()->numberOfRunningActions(), 0u);
+  steps(0.6);
+  EXPECT_EQ(towerPips->getOpacity(), 0);
+  tower->setPlayer(human, 0);
+  steps(0.6);
+  EXPECT_EQ(towerPips->getOpacity(), 255);
+
+  HUDComponent* hud = hudOf(knight);
+  hud->getContainer()->removeFromParentAndCleanup(true);
+  knight->setPlayer(computer, 0);
+  ASSERT_GT(knightPips->numberOfRunningActions(), 0u);  // waiting for a map that never comes
+  knightPips->retain();
+  hud->disable();
+  hud->dispose();
+  EXPECT_EQ(director->getActionManager()->numberOfRunningActionsInTarget(knightPips), 0u);
+  knightPips->release();
+  computer->release();
 }
 
 TEST_F(HUDComponentTest, TheTwoHideReasonsAreIndependentAndADeadUnitStaysHidden) {
