@@ -24,6 +24,7 @@
 #include "data/TextStyles.h"
 #include "data/TextureLookup.h"
 #include "labels/GxLabelTTF.h"
+#include "layers/GxLayerColor.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "sound/SoundSystem.h"
@@ -39,6 +40,7 @@ constexpr int kControllerComputer = 2;
 // Above the map and the HUD.
 constexpr int kResultZOrder = 1000;
 constexpr float kResultFontSize = 18;
+constexpr gx::gxColor4B kResultShade = {0, 0, 0, 170};
 // A developer start has no party or campaign to scale the enemies from, and at the lowest level
 // the level-up rule gives each unit only its first ability. At this fixed level every unit has
 // several of its abilities, on both sides.
@@ -164,7 +166,7 @@ bool BattleStart::writeEndSave() {
 
 bool BattleStart::hasEnded() const { return m_session && m_session->getOutcome().ended; }
 
-std::string BattleStart::resultLine(unsigned frames) const {
+std::string BattleStart::resultLine(unsigned frames, bool withFrames) const {
   std::ostringstream line;
   line << "battle " << m_launch.level->getLevelId() << " seed " << m_launch.seed << ": ";
   GameScene* scene = m_session ? m_session->getScene() : nullptr;
@@ -189,7 +191,7 @@ std::string BattleStart::resultLine(unsigned frames) const {
   for (size_t seat = 0; seat < players.size(); ++seat) {
     line << (seat ? ", " : " ") << sideName(static_cast<int>(seat)) << " " << aliveUnits(players[seat]);
   }
-  if (outcome.ended) line << " (" << frames << " frames)";
+  if (outcome.ended && withFrames) line << " (" << frames << " frames)";
   return line.str();
 }
 
@@ -198,10 +200,15 @@ void BattleStart::showResultOnce() {
   m_resultShown = true;
   GameScene* scene = m_session->getScene();
   const gx::GxSize size = gx::GxDirector::sharedDirector()->getWinSize();
-  const std::string text = resultLine(0) + "\nClose the window to quit.";
+  // The window's frames run at the display's pace, so their count says nothing here.
+  const std::string text = resultLine(0, false) + "\nClose the window to quit.";
   gx::GxLabelTTF* label = gx::GxLabelTTF::create(text.c_str(), getFontForStyle(0), kResultFontSize,
                                                  {size.width * 0.9f, 0}, gx::kGxTextAlignmentCenter);
   if (!label || !scene) return;
+  // The battle dims behind the result so that the text reads over any ground.
+  if (gx::GxLayerColor* shade = gx::GxLayerColor::create(kResultShade, size.width, size.height)) {
+    scene->addChild(shade, kResultZOrder - 1);
+  }
   label->setPosition({size.width / 2, size.height / 2});
   scene->addChild(label, kResultZOrder);
 }

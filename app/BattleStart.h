@@ -37,9 +37,9 @@ class BattleStart {
   bool hasEnded() const;
   /// Once after the end: the result as a label over the battle, kept until the window closes.
   void showResultOnce();
-  /// One line: who won, after how many turns, units left per side and the frames run; or that
-  /// `frames` ran out.
-  std::string resultLine(unsigned frames) const;
+  /// One line: who won, after how many turns, units left per side and (unless `withFrames` is
+  /// false) the frames run; or that `frames` ran out.
+  std::string resultLine(unsigned frames, bool withFrames = true) const;
   /// Once the turn to save has started and the save is written: the line to print before
   /// quitting (with the battle frame the save was taken at); empty before.
   const std::string& getTurnSaveLine() const { return m_turnSaveLine; }
