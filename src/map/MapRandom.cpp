@@ -6,14 +6,20 @@
 
 namespace vorrak {
 
-int drawIndex(int count) {
+int drawIndex(RandomGenerator& random, int count) {
   if (count <= 1) return 0;
-  return std::min(RandomGenerator::getGlobal().nextIntInRange(0, count - 1), count - 1);
+  return std::min(random.nextIntInRange(0, count - 1), count - 1);
+}
+
+int drawIndex(int count) { return drawIndex(RandomGenerator::getGlobal(), count); }
+
+std::string randomElement(RandomGenerator& random, const std::vector<std::string>& names) {
+  if (names.empty()) return {};
+  return names[static_cast<size_t>(drawIndex(random, static_cast<int>(names.size())))];
 }
 
 std::string randomElement(const std::vector<std::string>& names) {
-  if (names.empty()) return {};
-  return names[static_cast<size_t>(drawIndex(static_cast<int>(names.size())))];
+  return randomElement(RandomGenerator::getGlobal(), names);
 }
 
 }  // namespace vorrak

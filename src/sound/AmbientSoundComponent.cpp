@@ -60,6 +60,10 @@ AmbientSoundComponent* AmbientSoundComponent::create(HexMap* map) {
     return nullptr;
   }
   component->m_map = map;
+  // A copy of the shared generator's state, which takes no draw from it: the sounds' timer runs
+  // on frames, and a draw of the shared generator in another turn would move the battle's own
+  // draws (its hit rolls) differently in a battle resumed from a save.
+  component->m_random = RandomGenerator(RandomGenerator::getGlobal().getState());
   component->registerForMessages();
   return gx::gxAutorelease(component);
 }
@@ -180,7 +184,8 @@ void AmbientSoundComponent::playSoundChoice(MapObject* object, const gx::GxPoint
   splitString(names, ",", pieces, false);
   if (pieces.empty()) return;
   startSound(object, position, pool,
-             trimString(pieces[static_cast<size_t>(drawIndex(static_cast<int>(pieces.size())))]), flags, range);
+             trimString(pieces[static_cast<size_t>(drawIndex(m_random, static_cast<int>(pieces.size())))]), flags,
+             range);
 }
 
 void AmbientSoundComponent::startSound(MapObject* object, const gx::GxPoint& position, const std::string& pool,
@@ -241,8 +246,8 @@ void AmbientSoundComponent::updateSoundPositions() {
 void AmbientSoundComponent::update(float dt) {
   m_timer -= dt;
   if (m_timer <= 0) {
-    // The draw only keeps the shared sequence in step; the interval stays fixed.
-    RandomGenerator::getGlobal().nextFloat();
+    // The draw only keeps the sequence in step; the interval stays fixed.
+    m_random.nextFloat();
     m_timer = kAmbientInterval;
     if (isAmbientSoundAllowed() && !m_map->isPanelOpen()) playRandomAmbientSound();
   }
@@ -275,11 +280,11 @@ void AmbientSoundComponent::playRandomAmbientSound() {
   const ThemeData* theme = m_map->getTheme();
   const std::vector<std::string>& levelNames = theme ? theme->ambientEffects : kNoNames;
   const int count = static_cast<int>(candidates.size());
-  const int k = RandomGenerator::getGlobal().nextIntInRange(
+  const int k = m_random.nextIntInRange(
       0, std::max(count + static_cast<int>(levelNames.size()), static_cast<int>(kAmbientInterval)));
   if (k < count) {
     const Candidate chosen = candidates[static_cast<size_t>(k)];
-    const std::string name = randomElement(*chosen.names);
+    const std::string name = randomElement(m_random, *chosen.names);
     const gx::GxPoint position = chosen.object ? chosen.object->getMapPosition() : chosen.position;
     playSoundChoice(chosen.object, position, kAmbientPool, name, kPositional | kQuietFloor, chosen.range);
   } else if (k - count < static_cast<int>(levelNames.size())) {
@@ -296,7 +301,7 @@ void AmbientSoundComponent::queueSound(QueuedSound request) {
 
 void AmbientSoundComponent::playQueuedSound() {
   if (m_queue.empty()) return;
-  const QueuedSound request = m_queue[static_cast<size_t>(drawIndex(static_cast<int>(m_queue.size())))];
+  const QueuedSound request = m_queue[static_cast<size_t>(drawIndex(m_random, static_cast<int>(m_queue.size())))];
   m_queue.clear();
   if (MapObject* object = request.object.get()) {
     playSoundChoice(object, object->getMapPosition(), request.pool, request.sound, request.flags | kPositional,

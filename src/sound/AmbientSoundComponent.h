@@ -10,6 +10,7 @@
 #include "core/Component.h"
 #include "core/Coordinate.h"
 #include "core/IGameEventReceiver.h"
+#include "core/RandomGenerator.h"
 
 namespace zqutil {
 class AudioPlayer;
@@ -91,6 +92,9 @@ class AmbientSoundComponent : public Component, public IGameEventReceiver {
   const std::vector<ActiveSound>& getActiveSounds() const { return m_activeSounds; }
   const std::vector<QueuedSound>& getQueue() const { return m_queue; }
   float getTimer() const { return m_timer; }
+  /// The component's own generator, started from the shared one's state when the component is
+  /// made; every random choice of its sounds draws from it.
+  RandomGenerator& getRandom() { return m_random; }
 
  private:
   /// A sound the random ambience may draw: its names, where it is and how far it carries.
@@ -121,6 +125,7 @@ class AmbientSoundComponent : public Component, public IGameEventReceiver {
 
   HexMap* m_map = nullptr;
   float m_timer = kAmbientInterval;
+  RandomGenerator m_random{0};
   std::vector<ActiveSound> m_activeSounds;
   std::vector<QueuedSound> m_queue;
   std::vector<Candidate> m_candidates;  ///< kept between draws, so a draw allocates nothing

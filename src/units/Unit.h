@@ -225,8 +225,11 @@ class Unit : public GameObject, public ActorObject {
   /// Stats from the definition's formulas and the state flags from the base flags (task 123 when
   /// they change); resources are cut to the new maxima and task 21 follows.
   void recalculateStats();
-  /// Rebuilds what acts on the unit and recalculates; task 119 follows.
+  /// Gathers the auras reaching the unit anew, then rebuildEffects.
   void refreshEffects();
+  /// Rebuilds what acts on the unit from its passives, buffs and the auras it gathered last,
+  /// and recalculates; task 119 follows.
+  void rebuildEffects();
 
   // State.
   bool isInState(int bit) const { return (m_stateFlags >> bit) & 1u; }

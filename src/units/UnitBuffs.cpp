@@ -86,6 +86,11 @@ void Unit::recalculateStats() {
 }
 
 void Unit::refreshEffects() {
+  if (m_player) collectAuras(m_auras);
+  rebuildEffects();
+}
+
+void Unit::rebuildEffects() {
   m_activeEffects.clear();
   if (m_unitData) {
     for (const auto& wrapper : m_unitData->passiveAbilities) {
@@ -97,10 +102,7 @@ void Unit::refreshEffects() {
     m_activeEffects.push_back({m_unitData->passiveEffects.get(), this, own});
   }
   for (const BuffEntry& entry : m_buffs) m_activeEffects.push_back({entry.buff, entry.source, entry.progress});
-  if (m_player) {
-    collectAuras(m_auras);
-    m_activeEffects.insert(m_activeEffects.end(), m_auras.begin(), m_auras.end());
-  }
+  if (m_player) m_activeEffects.insert(m_activeEffects.end(), m_auras.begin(), m_auras.end());
   recalculateStats();
   executeTask(UnitTaskData(OBJECT_TASK_SKIN_CHANGED, this));
 }

@@ -9,6 +9,7 @@
 #include "data/AbilityData.h"
 #include "data/UnitData.h"
 #include "map/HexMap.h"
+#include "map/HexTile.h"
 #include "units/SupplyComponent.h"
 #include "units/TaskTypes.h"
 #include "units/Unit.h"
@@ -53,9 +54,12 @@ UnitSaveState Unit::getSaveState() {
   if (m_carrier) {
     const auto* carrier = dynamic_cast<ActorObject*>(m_carrier);
     state.carrierId = carrier ? carrier->getActorId() : -1;
+    state.onTiles = 0;
   } else {
     state.tileX = getTileX();
     state.tileY = getTileY();
+    HexTile* tile = m_hexMap ? m_hexMap->getTile(getTileX(), getTileY()) : nullptr;
+    state.onTiles = tile && tile->hasUnit(this) ? 1 : 0;
   }
   state.savedFlagA = m_savedFlagA ? 1 : 0;
   state.savedFlagB = m_savedFlagB ? 1 : 0;
@@ -80,6 +84,11 @@ UnitSaveState Unit::getSaveState() {
   for (const BuffEntry& entry : m_buffs) {
     state.savedBuffs.push_back({entry.buff->id, entry.progress, entry.source ? entry.source->getActorId() : -1,
                                 entry.remainingTurns});
+  }
+  state.aurasSaved = true;
+  for (const EffectOnUnit& aura : m_auras) {
+    state.auras.push_back(
+        {aura.holder ? aura.holder->id : std::string(), aura.source ? aura.source->getActorId() : -1, aura.progress});
   }
   executeTask(UnitStorageTaskData(OBJECT_TASK_SAVE, &state));
   return state;
@@ -121,8 +130,10 @@ void Unit::applySaveState(const UnitSaveState& state) {
     setTilePosition(state.tileX, state.tileY);
     if (m_hexMap && m_representation) {
       m_hexMap->addMapObjectAt(state.tileX, state.tileY, m_representation);
+      // A unit killed on a computer's turn keeps its tiles without a body (only a death on a
+      // person's turn frees them), so a record that tells is followed.
       const bool keepsBody = m_unitData && m_unitData->keepsBody && !m_invincible;
-      if (isAlive() || keepsBody) m_hexMap->occupyTiles(this);
+      if (state.onTiles >= 0 ? state.onTiles != 0 : isAlive() || keepsBody) m_hexMap->occupyTiles(this);
     }
     showVisual(0.0f);
     executeTask(TaskData(OBJECT_TASK_DRAW_ORDER));
@@ -152,7 +163,19 @@ void Unit::applySaveState(const UnitSaveState& state) {
   // The components only read the record.
   executeTask(UnitStorageTaskData(OBJECT_TASK_LOAD, const_cast<UnitSaveState*>(&state)));
   executeTask(TaskData(OBJECT_TASK_VALUES_CHANGED));
-  refreshEffects();
+  if (state.aurasSaved) {
+    // The auras as the unit had gathered them: gathering now would miss the holders restored
+    // after this unit, and a unit gathers only at steps and buff changes, not whenever a
+    // holder loses its buff.
+    m_auras.clear();
+    for (const SavedAura& saved : state.auras) {
+      const AuraData* aura = AuraData::getById(saved.auraId);
+      if (aura) m_auras.push_back({aura, ActorObject::findActor(saved.sourceActorId), saved.progress});
+    }
+    rebuildEffects();
+  } else {
+    refreshEffects();
+  }
   // Again, so that the recalculated maxima cannot cut the saved values.
   m_resources = state.resources;
   if (m_stateFlags != oldFlags) {

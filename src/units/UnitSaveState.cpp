@@ -71,6 +71,13 @@ DataChunk* UnitSaveState::toDataChunk() const {
   out.writeInt(summonFlags);
   out.writeInt(lifetime);
   out.writeShort(static_cast<int16_t>(airplaneLanded));
+  out.writeShort(static_cast<int16_t>(onTiles));
+  out.writeInt(static_cast<int32_t>(auras.size()));
+  for (const SavedAura& aura : auras) {
+    out.writeString(aura.auraId);
+    out.writeInt(aura.sourceActorId);
+    aura.progress.write(out);
+  }
   if (componentChunk) chunk->addChild(componentChunk.get());
   return chunk;
 }
@@ -135,6 +142,19 @@ bool UnitSaveState::fromDataChunk(DataChunk* chunk) {
   // The pose cannot be told from the tile: an airplane made on a supply tile outside every
   // tower's reach stands there landed.
   airplaneLanded = chunk->getVersion() >= 3 ? in.readShort() : -1;
+  onTiles = -1;
+  aurasSaved = chunk->getVersion() >= 4;
+  auras.clear();
+  if (aurasSaved) {
+    onTiles = in.readShort();
+    // An aura is at least an empty id, a source and an ability progress.
+    auras.assign(static_cast<size_t>(in.readCount(20, "auras")), SavedAura());
+    for (SavedAura& aura : auras) {
+      aura.auraId = in.readString();
+      aura.sourceActorId = in.readInt();
+      aura.progress.read(in.stream());
+    }
+  }
   componentChunk = gx::gxShared(chunk->getChild(kComponentStatesChunk));
   if (!in.failed()) return true;
   gx::engineLog("UnitSaveState: refused a damaged unit record: %s", in.describeProblem().c_str());

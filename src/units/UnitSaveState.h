@@ -20,12 +20,19 @@ struct SavedBuff {
   int32_t remainingTurns = 0;
 };
 
-/// A unit's persistent state: gathered by Unit::getSaveState, written as chunk type 4 version 3
+/// An aura reaching the unit as a save keeps it.
+struct SavedAura {
+  std::string auraId;
+  int32_t sourceActorId = -1;  ///< the holder; -1 without one
+  AbilityProgress progress;
+};
+
+/// A unit's persistent state: gathered by Unit::getSaveState, written as chunk type 4 version 4
 /// and applied by Unit::applySaveState. The components add their chunks to the component chunk
 /// (task 4) and read them back from it (task 5).
 class UnitSaveState {
  public:
-  static constexpr uint16_t kVersion = 3;
+  static constexpr uint16_t kVersion = 4;
 
   /// A new autoreleased chunk holding the record, with the component chunk as its only child.
   DataChunk* toDataChunk() const;
@@ -71,6 +78,12 @@ class UnitSaveState {
   std::vector<AbilityProgress> abilities;
   std::map<std::string, int> cooldowns;  ///< ability id -> turns left, 1 or more
   std::vector<SavedBuff> savedBuffs;
+  /// 1 when the unit stands in its tiles' unit lists, 0 when not; -1 for a record older than
+  /// version 4, which decides by the unit's life and remains.
+  int32_t onTiles = -1;
+  /// The auras the unit gathered last, kept from version 4 on (aurasSaved).
+  bool aurasSaved = false;
+  std::vector<SavedAura> auras;
   gx::gx_shared_ptr<DataChunk> componentChunk;  ///< type 1; null when a read chunk had none
 };
 

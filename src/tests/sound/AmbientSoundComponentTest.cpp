@@ -131,18 +131,20 @@ TEST_F(AmbientSoundTest, TheMapStartsItsLoopsAndGivesNamedSceneryItsSounds) {
   content.clear();
 }
 
-TEST_F(AmbientSoundTest, ANameListPlaysOneOfItsNamesWithOneDraw) {
+TEST_F(AmbientSoundTest, ANameListPlaysOneOfItsNamesWithOneDrawOfTheComponentsGenerator) {
   build();
-  RandomGenerator::getGlobal() = RandomGenerator(11);
+  ambient->getRandom() = RandomGenerator(11);
   RandomGenerator expected(11);
+  const uint64_t shared = RandomGenerator::getGlobal().getState();
   const std::string chosen = expected.nextIntInRange(0, 1) == 0 ? "fx/a" : "fx/b";
   send(MapObjectSoundMessage(kMsgSoundWithoutPosition, nullptr, "objectfx", "fx/a , fx/b"));
   ASSERT_NE(lastPlayer(), nullptr);
   EXPECT_EQ(lastPlayer()->getSoundName(), chosen);
-  EXPECT_EQ(RandomGenerator::getGlobal().getState(), expected.getState());
+  EXPECT_EQ(ambient->getRandom().getState(), expected.getState());
   send(MapObjectSoundMessage(kMsgSoundWithoutPosition, nullptr, "objectfx", "fx/b"));
   EXPECT_EQ(lastPlayer()->getSoundName(), "fx/b");
-  EXPECT_EQ(RandomGenerator::getGlobal().getState(), expected.getState()) << "one name: no draw";
+  EXPECT_EQ(ambient->getRandom().getState(), expected.getState()) << "one name: no draw";
+  EXPECT_EQ(RandomGenerator::getGlobal().getState(), shared);
 }
 
 TEST_F(AmbientSoundTest, WithoutEffectsVolumeOneShotsAreSkippedButLoopsStart) {
@@ -215,12 +217,16 @@ TEST_F(AmbientSoundTest, ARandomAmbienceIsTriedEveryTenSecondsFromTheSpotsInView
       if ((probe.nextIntInRange(0, 10) < 3) == plays) return seed;
     }
   };
-  RandomGenerator::getGlobal() = RandomGenerator(seedFor(true));
-  const uint64_t start = RandomGenerator::getGlobal().getState();
+  ambient->getRandom() = RandomGenerator(seedFor(true));
+  const uint64_t start = ambient->getRandom().getState();
+  // The timer runs on frames, which a battle resumed from a save counts otherwise: the battle's
+  // shared generator never hears of it.
+  const uint64_t shared = RandomGenerator::getGlobal().getState();
   ambient->update(9.9f);
-  EXPECT_EQ(RandomGenerator::getGlobal().getState(), start) << "nothing before ten seconds";
+  EXPECT_EQ(ambient->getRandom().getState(), start) << "nothing before ten seconds";
   EXPECT_TRUE(ambient->getActiveSounds().empty());
   ambient->update(0.2f);
+  EXPECT_EQ(RandomGenerator::getGlobal().getState(), shared);
   ASSERT_EQ(ambient->getActiveSounds().size(), 1u);
   EXPECT_EQ(ambient->getActiveSounds().front().player->getSoundName(), "fx/spot");
   EXPECT_EQ(ambient->getActiveSounds().front().flags,
@@ -228,11 +234,11 @@ TEST_F(AmbientSoundTest, ARandomAmbienceIsTriedEveryTenSecondsFromTheSpotsInView
   EXPECT_FLOAT_EQ(ambient->getTimer(), 10) << "the next try ten seconds on";
 
   ambient->stopAll();
-  RandomGenerator::getGlobal() = RandomGenerator(seedFor(false));
+  ambient->getRandom() = RandomGenerator(seedFor(false));
   ambient->update(10);
   EXPECT_TRUE(ambient->getActiveSounds().empty()) << "most draws are silent";
   map->setPanelOpen(true);
-  RandomGenerator::getGlobal() = RandomGenerator(seedFor(true));
+  ambient->getRandom() = RandomGenerator(seedFor(true));
   ambient->update(10);
   EXPECT_TRUE(ambient->getActiveSounds().empty()) << "not while a panel covers the map";
 }

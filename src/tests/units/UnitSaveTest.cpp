@@ -57,15 +57,16 @@ std::string lists() {
       .i32(1).str("b0").i32(3).i32(1).str("A").i32(1).i32(0);
 }
 
-/// Items 31 to 37; the last, the airplane's pose, is -1 for a unit without an airplane.
-std::string trailer() { return Bytes().i16(1).i16(2).i16(1).i32(3).i32(2).i32(3).i16(-1); }
+/// Items 31 to 39: the airplane's pose is -1 for a unit without an airplane; the unit stands on
+/// its tile and no aura reaches it.
+std::string trailer() { return Bytes().i16(1).i16(2).i16(1).i32(3).i32(2).i32(3).i16(-1).i16(1).i32(0); }
 
 /// Six resources: health 50, above the maximum of 40.
 std::string resources() { return Bytes().i32(6).i32(50).i32(1).i32(8).i32(0).i32(0).i32(6); }
 
 std::string fullPayload() { return header() + resources() + lists() + trailer(); }
 
-DataChunk* chunkOf(const std::string& payload, uint16_t version = 3) {
+DataChunk* chunkOf(const std::string& payload, uint16_t version = 4) {
   DataChunk* chunk = DataChunk::create(kUnitChunk, version);
   chunk->setPayload(payload);
   return chunk;
@@ -132,7 +133,7 @@ TEST_F(UnitSaveTest, AUnitWithEveryFieldSetSavesAsTheGoldenBytesAndComesBackTheS
 
   DataChunk* saved = unit->getSaveState().toDataChunk();
   EXPECT_EQ(saved->getType(), kUnitChunk);
-  EXPECT_EQ(saved->getVersion(), 3);
+  EXPECT_EQ(saved->getVersion(), 4);
   EXPECT_EQ(saved->getPayload(), fullPayload());
   // Without components the component chunk is one empty child.
   ASSERT_EQ(saved->getChildCount(), 1u);
@@ -170,8 +171,11 @@ TEST_F(UnitSaveTest, ComponentsWriteAndReadTheirChunksThroughTheRecord) {
 }
 
 TEST_F(UnitSaveTest, OlderVersionsReadWithDefaultsForTheirMissingItems) {
-  // A landed airplane's record.
-  const std::string full = fullPayload().substr(0, fullPayload().size() - 2) + std::string(Bytes().i16(1));
+  // A landed airplane's record, off its tile, with one aura.
+  const std::string full = fullPayload().substr(0, fullPayload().size() - 8) +
+                           std::string(Bytes().i16(1).i16(0).i32(1).str("banner").i32(3).str("A").i32(2).i32(0));
+  // Version 4's items: the tile flag, the aura count and the aura.
+  const size_t added = 2 + 4 + 27;
   struct Row {
     uint16_t version;
     size_t cut;  // trailing bytes the version lacks
@@ -179,15 +183,26 @@ TEST_F(UnitSaveTest, OlderVersionsReadWithDefaultsForTheirMissingItems) {
     int summonFlags;
     int lifetime;
     int airplaneLanded;
+    int onTiles;
+    size_t auras;
   };
-  for (const Row& row : {Row{0, 14, -1, 0, -1, -1}, Row{1, 6, 3, 2, -1, -1}, Row{2, 2, 3, 2, 3, -1},
-                         Row{3, 0, 3, 2, 3, 1}, Row{5, 0, 3, 2, 3, 1}}) {
+  for (const Row& row : {Row{0, 14 + added, -1, 0, -1, -1, -1, 0}, Row{1, 6 + added, 3, 2, -1, -1, -1, 0},
+                         Row{2, 2 + added, 3, 2, 3, -1, -1, 0}, Row{3, added, 3, 2, 3, 1, -1, 0},
+                         Row{4, 0, 3, 2, 3, 1, 0, 1}, Row{5, 0, 3, 2, 3, 1, 0, 1}}) {
     SCOPED_TRACE(row.version);
     const UnitSaveState record = read(chunkOf(full.substr(0, full.size() - row.cut), row.version));
     EXPECT_EQ(record.summonerId, row.summonerId);
     EXPECT_EQ(record.summonFlags, row.summonFlags);
     EXPECT_EQ(record.lifetime, row.lifetime);
     EXPECT_EQ(record.airplaneLanded, row.airplaneLanded);
+    EXPECT_EQ(record.onTiles, row.onTiles);
+    EXPECT_EQ(record.aurasSaved, row.version >= 4);
+    ASSERT_EQ(record.auras.size(), row.auras);
+    if (row.auras > 0) {
+      EXPECT_EQ(record.auras[0].auraId, "banner");
+      EXPECT_EQ(record.auras[0].sourceActorId, 3);
+      EXPECT_EQ(record.auras[0].progress.getLevel(), 2);
+    }
     EXPECT_EQ(record.deathCount, 2);
   }
 }
@@ -251,18 +266,22 @@ TEST_F(UnitSaveTest, ACarriedUnitKeepsItsPositionAndStandsOnNoTile) {
   EXPECT_TRUE(truck->getTransportComponent()->getCarried().empty());
 }
 
-TEST_F(UnitSaveTest, ADeadUnitStandsOnItsTilesOnlyWhenItsBodyStays) {
+TEST_F(UnitSaveTest, AUnitStandsOnItsTilesAsItsRecordSaysOrByItsBodyInAnOlderRecord) {
   struct Row {
     const char* name;
     int dataIndex;
     int state;
     bool invincible;
+    int recordOnTiles;
     bool onTiles;
   };
-  const Row rows[] = {{"a living knight", 0, 1, false, true},
-                      {"a dead knight", 0, 0, false, false},
-                      {"a dead tower keeps its body", 1, 0, false, true},
-                      {"an invincible dead tower does not", 1, 0, true, false}};
+  const Row rows[] = {{"a living knight", 0, 1, false, -1, true},
+                      {"a dead knight", 0, 0, false, -1, false},
+                      {"a dead tower keeps its body", 1, 0, false, -1, true},
+                      {"an invincible dead tower does not", 1, 0, true, -1, false},
+                      // Killed on a computer's turn: no message 65 took it off its tile.
+                      {"a dead knight left on its tile", 0, 0, false, 1, true},
+                      {"a dead tower taken off its tile", 1, 0, false, 0, false}};
   int id = 20;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -270,12 +289,57 @@ TEST_F(UnitSaveTest, ADeadUnitStandsOnItsTilesOnlyWhenItsBodyStays) {
     record.dataIndex = row.dataIndex;
     record.state = row.state;
     record.invincible = row.invincible;
+    record.onTiles = row.recordOnTiles;
     Unit* unit = freshUnit(row.dataIndex, ++id);
     unit->applySaveState(record);
     EXPECT_EQ(unit->getLifeState(), row.state);
     EXPECT_EQ(map->getTile(2, 1)->hasUnit(unit), row.onTiles);
+    EXPECT_EQ(unit->getSaveState().onTiles, row.onTiles ? 1 : 0);
     map->vacateTiles(unit);
   }
+}
+
+TEST_F(UnitSaveTest, AurasComeBackAsTheUnitHadGatheredThemWhateverItsHoldersHoldNow) {
+  levelStores().auras = std::vector<AuraData>(1);
+  AuraData& banner = levelStores().auras[0];
+  banner.id = "banner";
+  banner.radius = 1;
+  banner.targetRelation = 0;
+  levelStores().buffs[0].auras.push_back(&banner);
+  AbilityProgress progress("A");
+  progress.setLevel(2);
+  Unit* holder = freshUnit(0, 30);
+  Unit* near = freshUnit(0, 31);
+  for (Unit* unit : {holder, near}) {
+    unit->setPlayer(owner, 0);
+    services.units[owner].push_back(unit);
+  }
+  holder->setTilePosition(3, 3);
+  near->setTilePosition(4, 3);
+  holder->addBuff(holder, AbilityCastingInfo(nullptr, progress), &levelStores().buffs[0]);
+  near->refreshAuras();
+  ASSERT_EQ(near->getAuras().size(), 1u);
+  const UnitSaveState saved = read(near->getSaveState().toDataChunk());
+  ASSERT_EQ(saved.auras.size(), 1u);
+  EXPECT_EQ(saved.auras[0].sourceActorId, 30);
+
+  // Restored before its holder has its buff back, as a battle restores units in id order; or
+  // after the holder lost it, which the fresh battle tells no one until a unit steps.
+  holder->removeAllBuffs();
+  Unit* restored = freshUnit(0, 32);
+  restored->applySaveState(saved);
+  ASSERT_EQ(restored->getAuras().size(), 1u);
+  EXPECT_EQ(restored->getAuras()[0].holder, &banner);
+  EXPECT_EQ(restored->getAuras()[0].source, static_cast<ActorObject*>(holder));
+  EXPECT_EQ(restored->getAuras()[0].progress.getLevel(), 2);
+  EXPECT_EQ(restored->getActiveEffects().back(), restored->getAuras()[0]);
+
+  // A record without auras gathers what reaches the unit now: nothing.
+  UnitSaveState older = saved;
+  older.aurasSaved = false;
+  older.auras.clear();
+  restored->applySaveState(older);
+  EXPECT_TRUE(restored->getAuras().empty());
 }
 
 TEST_F(UnitSaveTest, CooldownsKeepOnlyTurnsLeftAndForgetAbilitiesTheDefinitionLacks) {
