@@ -107,7 +107,7 @@ GameScene::~GameScene() {
   GameSceneServices& services = GameSceneServices::get();
   GameEventDispatcher::getInstance()->removeReceiver(this);
   services.purgeBattleSingletons();
-  services.destroyScriptManager();
+  services.destroyScriptManager(this);
   GX_SAFE_RELEASE_NULL(m_hud);
   GX_SAFE_RELEASE_NULL(m_players);
   GX_SAFE_RELEASE_NULL(m_destroyAllHandler);

@@ -3,6 +3,9 @@
 #include "base/GxLog.h"
 #include "battle/ActionRecorder.h"
 #include "battle/GameScene.h"
+#include "battle/scripting/InteractableObject.h"
+#include "battle/scripting/InteractableObjectScriptManager.h"
+#include "core/ActorObject.h"
 #include "hud/HudLayer.h"
 #include "hud/TextQueue.h"
 #include "layers/GxLayer.h"
@@ -156,6 +159,30 @@ DataChunk* GameSceneServices::saveRecorder() {
 
 void GameSceneServices::restoreRecorder(DataChunk* chunk) {
   if (chunk) ActionRecorder::getInstance()->fromDataChunk(chunk);
+}
+
+void GameSceneServices::createScriptManager(GameScene* scene) {
+  InteractableObjectScriptManager* old = InteractableObjectScriptManager::getInstance();
+  if (old && old->getScene() != scene) InteractableObjectScriptManager::destroy();
+  InteractableObjectScriptManager::create(scene);
+}
+
+void GameSceneServices::updateScripts(float dt) {
+  if (InteractableObjectScriptManager* scripts = InteractableObjectScriptManager::getInstance()) scripts->update(dt);
+}
+
+void GameSceneServices::renumberScriptedObjects() {
+  InteractableObjectScriptManager* scripts = InteractableObjectScriptManager::getInstance();
+  if (!scripts) return;
+  for (InteractableObject* object : scripts->getObjects()) {
+    object->setActorId(ActorObject::nextId());
+    ActorObject::registerActor(object);
+  }
+}
+
+void GameSceneServices::destroyScriptManager(GameScene* scene) {
+  InteractableObjectScriptManager* scripts = InteractableObjectScriptManager::getInstance();
+  if (scripts && scripts->getScene() == scene) InteractableObjectScriptManager::destroy();
 }
 
 }  // namespace vorrak

@@ -76,8 +76,8 @@ class BattleQuestHandler {
 /// the HUD and its turn overlay, popups, quests and missions, the scenes that follow a battle,
 /// advertising, the action recorder, the scripts of map objects and the battle save. The
 /// defaults stand for a battle without most of them: an empty HUD, an overlay that shows nothing,
-/// no ads, no scripts and no scene to go to; the recorder is the battle's own and the save
-/// writes the slot file. Tests
+/// no ads and no scene to go to; the recorder and the script host are the battle's own and the
+/// save writes the slot file. Tests
 /// install doubles.
 class GameSceneServices {
  public:
@@ -160,12 +160,14 @@ class GameSceneServices {
   /// Makes the arena's waves again from a restored battle's chunk.
   virtual void restoreArena(GameScene* scene, DataChunk* chunk) {}
 
-  // The scripts of map objects.
-  virtual void createScriptManager(GameScene* scene) {}
-  virtual void updateScripts(float dt) {}
+  // The scripts of map objects; by default the battle's script host.
+  /// The scene's host; one still held by a battle that has not gone yet goes first.
+  virtual void createScriptManager(GameScene* scene);
+  virtual void updateScripts(float dt);
   /// Gives every scripted object a fresh actor id and registers it under it.
-  virtual void renumberScriptedObjects() {}
-  virtual void destroyScriptManager() {}
+  virtual void renumberScriptedObjects();
+  /// The scene's host goes; a later battle's stays.
+  virtual void destroyScriptManager(GameScene* scene);
 
   // The battle save.
   /// Writes the battle to the slot's file.

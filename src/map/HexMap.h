@@ -33,6 +33,7 @@ class Component;
 class Context;
 class DataChunk;
 class DataChunkOutputStream;
+class InteractalbeObjectSerializable;
 class FlagHandler;
 class GameScene;
 class HexMapMusicComponent;
@@ -384,6 +385,10 @@ class HexMap : public GameObject {
   /// Loot flying from the tile to the best drop tile near it; without one, message 221 grants
   /// the reward directly.
   void spawnLootNearPosition(const Coordinate& tile, Currency currency, int amount);
+  /// Makes a saved run-time object again (message 234): a gold drop or potion of its loot kind,
+  /// otherwise a summoned object of its skeleton and script, on its tile with its actor id,
+  /// names, ability, custom values and draw order. Its script's onCreate does not run again.
+  InteractableObject* restoreLootObject(const InteractalbeObjectSerializable& saved);
   const LootKindChooser& getLootKindChooser() const { return m_lootKindChooser; }
 
   /// A new autoreleased chunk (kHexMapChunk, version 0) holding writeTiles.

@@ -10,6 +10,8 @@
 #include "base/GxArray.h"
 #include "base/GxLog.h"
 #include "battle/scripting/InteractableObject.h"
+#include "battle/scripting/InteractalbeObjectSerializable.h"
+#include "core/ActorObject.h"
 #include "core/Blackboard.h"
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
@@ -18,6 +20,7 @@
 #include "core/Player.h"
 #include "core/PotionLoot.h"
 #include "core/RandomGenerator.h"
+#include "data/Effect.h"
 #include "data/InventoryMessage.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
@@ -354,8 +357,58 @@ void HexMap::announceInteractables(const std::vector<MapObject*>& interactables,
   bus->post(new CustomValueMessage<InteractableObject*>(kMsgInteractableConditionCheck, nullptr));
 }
 
+InteractableObject* HexMap::restoreLootObject(const InteractalbeObjectSerializable& saved) {
+  InteractableObject* object = nullptr;
+  switch (saved.lootKind) {
+    case InteractableObject::kGoldLoot:
+      object = createLootObject(std::atoi(saved.customValues[0].c_str()), kCurrencyGold);
+      break;
+    case InteractableObject::kHealthPotionLoot:
+      object = createLootObject(0, kCurrencyHealthPotion);
+      break;
+    case InteractableObject::kManaPotionLoot:
+      object = createLootObject(0, kCurrencyManaPotion);
+      break;
+    default: {
+      // Run-time objects other than loot are the ones abilities summon.
+      InteractableObjectData data;
+      SummonObjectEffect::initDefaults(data);
+      data.lootKind = saved.lootKind;
+      data.scriptFile = saved.scriptFile;
+      data.skin = saved.skin;
+      data.animation = saved.animation;
+      data.name = saved.spineFile;
+      data.abilityId = saved.abilityId;
+      object = InteractableObject::create(data, true);
+      if (object) object->setHeight(0);
+      break;
+    }
+  }
+  if (!object) return nullptr;
+  if (saved.actorId >= 0) {
+    object->setActorId(saved.actorId);
+    ActorObject::registerActorWithId(object, saved.actorId);
+  }
+  object->setName(saved.name);
+  object->setFactionId(saved.factionId);
+  object->setAbilityLevel(saved.abilityLevel);
+  object->setAbilityId(saved.abilityId);
+  // What the script kept in them (a trap's turn count) goes on from where it was saved.
+  for (int i = 0; i < 4; ++i) object->setCustomValue(i, saved.customValues[static_cast<size_t>(i)]);
+  placeLootObject(saved.tile, object, false);
+  object->setMapLayerAndOrder(saved.drawLayer, kLootPriority);
+  object->setZOrder(static_cast<int>(saved.zOrder));
+  reorderMapObject(object);
+  return object;
+}
+
 void HexMap::handleSpawnEvent(const Message& message) {
   switch (message.getType()) {
+    case kMsgScriptManager234.value:
+      if (const auto* restore = messageAs(message, kMsgScriptManager234)) {
+        if (restore->getValue()) restoreLootObject(*restore->getValue());
+      }
+      break;
     case kMsgUnsent68:
       if (const auto* spawn = dynamic_cast<const Custom3ValuesMessage<int, int, Coordinate>*>(&message)) {
         if (Unit* unit = spawnUnitNear(spawn->getValue1(), "", "", spawn->getValue3())) {
@@ -368,7 +421,7 @@ void HexMap::handleSpawnEvent(const Message& message) {
       if (const auto* summon = messageAs(message, kMsgSummonUnits)) summonUnits(*summon);
       break;
     case kMsgGoldGainedOutsideBattle:
-      if (const auto* loot = dynamic_cast<const Custom3ValuesMessage<InteractableObject*, int, int>*>(&message)) {
+      if (const auto* loot = messageAs(message, kMsgGoldGainedOutsideBattle)) {
         if (InteractableObject* object = loot->getValue1())
           spawnLootNearPosition(object->getTilePosition(), static_cast<Currency>(loot->getValue2()), loot->getValue3());
       }

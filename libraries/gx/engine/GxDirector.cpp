@@ -6,6 +6,7 @@
 #include "base/GxArray.h"
 #include "base/GxAutoreleasePool.h"
 #include "base/GxLog.h"
+#include "base/GxSharedPtr.h"
 #include "input/GxTouchDispatcher.h"
 #include "math/mxMatrixStack.h"
 #include "nodes/GxScene.h"
@@ -194,11 +195,8 @@ void GxDirector::queueOnGLThread(std::function<void()> function) {
 
 void GxDirector::runOnGLThread(GxSelector* selector) {
   if (!selector) return;
-  selector->retain();
-  queueOnGLThread([selector] {
-    selector->execute();
-    selector->release();
-  });
+  // Held by the queued call, so that a director that ends before running it lets it go too.
+  queueOnGLThread([held = gxShared(selector)] { held->execute(); });
 }
 
 void GxDirector::setClock(GxClock clock) { m_clock = std::move(clock); }

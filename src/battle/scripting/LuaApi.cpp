@@ -69,6 +69,12 @@ std::shared_ptr<AbilityCastingInfo> castRecord(const char* abilityId, double lev
                                               kCastFree);
 }
 
+void giveAbilityComponent(InteractableObject* object) {
+  if (!object->getComponent("ability_component")) {
+    object->addComponent(ScriptingServices::get().createAbilityComponent(object));
+  }
+}
+
 }  // namespace
 
 int luaInteger(double value) {
@@ -225,15 +231,15 @@ void luaSpawnListAtPosition(InteractableObject* object, const char* listName, do
 
 bool luaCastAbilityOnTile(InteractableObject* object, const char* abilityId, double level, double x, double y) {
   std::shared_ptr<AbilityCastingInfo> cast = castRecord(abilityId, level, x, y, kCastChosen);
-  if (!object->getComponent("ability_component")) {
-    object->addComponent(ScriptingServices::get().createAbilityComponent(object));
-  }
+  giveAbilityComponent(object);
   object->executeTask(AbilityTaskData(OBJECT_TASK_CAST_ABILITY, object, cast));
   if (ScriptingServices::get().isRecording()) object->executeTask(TaskData(OBJECT_TASK_FINISH_NOW));
   return true;
 }
 
 bool luaEnqueueProcCast(InteractableObject* object, const char* abilityId, double level, double x, double y) {
+  // The proc handler has the object cast it later, which needs its ability component.
+  giveAbilityComponent(object);
   const AbilityCastingMessage queued(kMsgProcCast, object, castRecord(abilityId, level, x, y, kCastTriggered));
   GameEventDispatcher::getInstance()->dispatch(&queued);
   return true;

@@ -9,6 +9,7 @@
 #include "battle/HumanPlayer.h"
 #include "battle/PassiveAiPlayer.h"
 #include "battle/Utility.h"
+#include "battle/scripting/InteractableObjectScriptManager.h"
 #include "core/Character.h"
 #include "core/Context.h"
 #include "core/HexRange.h"
@@ -214,6 +215,32 @@ TEST_F(GameSceneSetUpTest, TheBattlesKeysAndInputBlockGoWithTheScene) {
   EXPECT_EQ(Utility::getBlackboard()->getInt(kKeyAiVersus), 0);
   EXPECT_FALSE(Utility::isInputBlocked());
   EXPECT_EQ(HexMap::getCurrent(), nullptr);
+}
+
+TEST_F(GameSceneSetUpTest, EachBattleHasAScriptHostOfItsOwnThatGoesWithIt) {
+  const LevelData::Handle level = makeLevel({{"red", 0}, {"blue", 2}});
+  build(level);
+  InteractableObjectScriptManager* first = InteractableObjectScriptManager::getInstance();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->getScene(), scene);
+
+  // The next battle is set up while the one before is still held, as a scene change does.
+  GameScene* next = GameScene::create();
+  next->retain();
+  auto parameters = GameStartParameters::create(level);
+  parameters->versusAi = true;
+  BattleLoadInfo info = next->prepareFromStartParameters(parameters);
+  ASSERT_TRUE(next->initNewGame(info, info.startIndex));
+  InteractableObjectScriptManager* second = InteractableObjectScriptManager::getInstance();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->getScene(), next);
+
+  dropScene();
+  gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+  EXPECT_EQ(InteractableObjectScriptManager::getInstance(), second);
+  next->release();
+  gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+  EXPECT_EQ(InteractableObjectScriptManager::getInstance(), nullptr);
 }
 
 TEST(GameSceneStartingHealthTest, APartyMemberNeverStartsBelowATenthOfItsHealth) {

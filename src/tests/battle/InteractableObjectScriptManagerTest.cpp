@@ -187,21 +187,6 @@ TEST_F(InteractableObjectScriptManagerTest, RemovedLevelObjectsAreRecordedOnceAn
   EXPECT_TRUE(host->getPendingRemovals().empty());
 }
 
-/// Stands in for the map: makes a gold drop again from its saved form (234) and announces it.
-class GoldRestorer : public IGameEventReceiver {
- public:
-  void handleEvent(const Message& message) override {
-    const auto* saved = messageAs(message, kMsgScriptManager234);
-    if (!saved) return;
-    InteractableObject* gold = createGoldDropData(std::stof(saved->getValue()->customValues[0]));
-    gold->setTilePosition(saved->getValue()->tile);
-    restored.push_back(gold);
-    const CustomValuesMessage<InteractableObject*, bool> created(kMsgInteractableCreated, gold, false);
-    GameEventDispatcher::getInstance()->dispatch(&created);
-  }
-  std::vector<InteractableObject*> restored;
-};
-
 TEST_F(InteractableObjectScriptManagerTest, ASavedBattleRemovesTheRemovedAgainAndMakesTheDropsAgain) {
   auto levelObjects = [this] {
     std::vector<InteractableObject*> made;
@@ -228,12 +213,9 @@ TEST_F(InteractableObjectScriptManagerTest, ASavedBattleRemovesTheRemovedAgainAn
   // A new battle from the save: the map builds its level objects, the host restores the rest.
   InteractableObjectScriptManager::destroy();
   host = InteractableObjectScriptManager::create(nullptr);
-  GoldRestorer restorer;
-  bus->addReceiver(&restorer, kMsgScriptManager234, 0);
   std::vector<InteractableObject*> after = levelObjects();
   run("calls = {}");
   ASSERT_TRUE(host->loadFromDataChunk(*saved));
-  bus->removeReceiver(&restorer);
   saved->release();
 
   EXPECT_EQ(host->getRemovedObjectIds(), (std::vector<std::string>{"c"}));
@@ -243,15 +225,25 @@ TEST_F(InteractableObjectScriptManagerTest, ASavedBattleRemovesTheRemovedAgainAn
   EXPECT_EQ(after[0]->getComponent("move_activation_component"), nullptr);
   EXPECT_EQ(after[0]->getCustomValue(1), "opened");
   EXPECT_EQ(after[1]->getState(), InteractableObject::kNormal);
-  ASSERT_EQ(restorer.restored.size(), 1u);
-  EXPECT_EQ(restorer.restored[0]->getCustomValue(0), "350");
-  EXPECT_EQ(restorer.restored[0]->getTilePosition(), (Coordinate{4, 5}));
-  EXPECT_EQ(host->getObjects(), (std::vector<InteractableObject*>{after[0], after[1], restorer.restored[0]}));
+  // The map makes the drop again (234) and it joins the host after the level objects.
+  ASSERT_EQ(host->getObjects().size(), 3u);
+  EXPECT_EQ(host->getObjects()[0], after[0]);
+  EXPECT_EQ(host->getObjects()[1], after[1]);
+  InteractableObject* drop = host->getObjects()[2];
+  EXPECT_TRUE(drop->isCreatedAtRunTime());
+  EXPECT_EQ(drop->getParent(), map);
+  EXPECT_EQ(drop->getLootKind(), InteractableObject::kGoldLoot);
+  EXPECT_EQ(drop->getCustomValue(0), "350");
+  EXPECT_EQ(drop->getTilePosition(), (Coordinate{4, 5}));
   EXPECT_EQ(takeCalls(), "");
 
-  // Returning to a recorded state first takes the run-time objects away.
+  // Returning to a recorded state takes the run-time objects away before the map makes them again.
+  drop->retain();
   ASSERT_TRUE(host->restoreFromDataChunk(*host->toDataChunk()));
-  EXPECT_EQ(host->getObjects(), (std::vector<InteractableObject*>{after[0], after[1]}));
+  EXPECT_EQ(drop->getParent(), nullptr);
+  drop->release();
+  ASSERT_EQ(host->getObjects().size(), 3u);
+  EXPECT_EQ(host->getObjects()[2]->getCustomValue(0), "350");
 }
 
 TEST_F(InteractableObjectScriptManagerTest, ADamagedRemovalListIsRefusedAndChangesNothing) {

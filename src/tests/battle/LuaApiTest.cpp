@@ -142,17 +142,25 @@ TEST_F(LuaApiTest, GoldIsGrantedOrDroppedAndDoubledByThePurchasedBonus) {
     Log sent;
     int collected;
   };
+  // A drop (272) reaches the map first, which grants it at once (221 without an object): no
+  // tile of the test map is in sight.
   const Case cases[] = {
-      {"ScriptManager:gainGold(100)", false, {"272 item 1 x100 at lever"}, 0},
-      {"ScriptManager:gainGold(100, false, true)", true, {"272 item 1 x100 at lever", "272 item 1 x100 at lever"}, 0},
+      {"ScriptManager:gainGold(100)", false, {"221 item 1 x100", "272 item 1 x100 at lever"}, 0},
+      {"ScriptManager:gainGold(100, false, true)",
+       true,
+       {"221 item 1 x100", "272 item 1 x100 at lever", "221 item 1 x100", "272 item 1 x100 at lever"},
+       0},
       {"ScriptManager:gainGold(100, true, true)", true, {"221 item 1 x200 from lever"}, 200},
       {"ScriptManager:gainGold(100, true)", true, {"221 item 1 x100 from lever"}, 100},
       {"ScriptManager:gainGold(100, true, true)", false, {"221 item 1 x100 from lever"}, 100},
       {"ScriptManager:gainGold(99.9, true)", false, {"221 item 1 x99 from lever"}, 99},
-      {"ScriptManager:gainHealthPotion(false)", false, {"272 item 3 x1 at lever"}, 0},
-      {"ScriptManager:gainHealthPotion()", true, {"272 item 3 x1 at lever", "272 item 3 x1 at lever"}, 0},
+      {"ScriptManager:gainHealthPotion(false)", false, {"221 item 3 x1", "272 item 3 x1 at lever"}, 0},
+      {"ScriptManager:gainHealthPotion()",
+       true,
+       {"221 item 3 x1", "272 item 3 x1 at lever", "221 item 3 x1", "272 item 3 x1 at lever"},
+       0},
       {"ScriptManager:gainHealthPotion(true)", true, {"221 item 3 x1 from lever"}, 0},
-      {"ScriptManager:gainManaPotion(nil)", false, {"272 item 4 x1 at lever"}, 0},
+      {"ScriptManager:gainManaPotion(nil)", false, {"221 item 4 x1", "272 item 4 x1 at lever"}, 0},
       {"ScriptManager:gainManaPotion(true)", false, {"221 item 4 x1 from lever"}, 0},
       {"ScriptManager:gainXP(5.7)", false, {"221 item 0 x5 from lever"}, 0},
       {"ScriptManager:gainRunes(3)", true, {"221 item 2 x3 from lever"}, 0},

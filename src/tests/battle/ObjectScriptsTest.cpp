@@ -98,11 +98,14 @@ TEST_F(ObjectScriptsTest, ACrateDropsItsGoldBesideItselfAndBreaks) {
   services.difficulty = 3;
   fixed->activate(nullptr, kActivationClick);
   random->activate(nullptr, kActivationClick);
+  // The map takes each drop first and, with no tile of the test map in sight, grants its gold.
   const Log drops = takeSent();
-  ASSERT_EQ(drops.size(), 2u);
-  EXPECT_EQ(drops[0], "drop 1 x120");
-  EXPECT_EQ(drops[1].rfind("drop 1 x", 0), 0u);
-  EXPECT_GE(std::stoi(drops[1].substr(8)), 350);
+  ASSERT_EQ(drops.size(), 4u);
+  EXPECT_EQ(drops[0], "gain 1 x120");
+  EXPECT_EQ(drops[1], "drop 1 x120");
+  EXPECT_EQ(drops[3].rfind("drop 1 x", 0), 0u);
+  EXPECT_GE(std::stoi(drops[3].substr(8)), 350);
+  EXPECT_EQ(drops[2], "gain 1 x" + drops[3].substr(8));
   settle();
   EXPECT_EQ(fixed->getParent(), nullptr);
   EXPECT_EQ(random->getParent(), nullptr);

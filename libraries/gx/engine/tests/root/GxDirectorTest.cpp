@@ -170,6 +170,17 @@ TEST_F(GxDirectorTest, RunOnGLThreadExecutesAndReleasesSelector) {
   frame();
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(selector->retainCount(), 1u);
+
+  // A director that ends before the next frame drops the call and lets the selector go.
+  director->runWithScene(scene("A"));
+  frame();
+  director->popScene();
+  director->runOnGLThread(selector);
+  gxtest::captureStdout([&] { frame(); });
+  ASSERT_FALSE(gx::GxDirector::sharedDirectorHasScheduler());
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(selector->retainCount(), 1u);
+  director = gx::GxDirector::sharedDirector();  // the teardown purges a fresh one
   selector->release();
 }
 
