@@ -74,6 +74,8 @@ TurnHandler* TurnHandler::create(GameScene* scene, gx::GxArray* players, int sta
 bool TurnHandler::initWithPlayers(GameScene* scene, gx::GxArray* players, int startIndex) {
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
   bus->addReceiver(this, kMsgBattleStarted, 100);
+  // Ahead of the turn start's other receivers, which read the units' fog flags.
+  bus->addReceiver(this, kMsgTurnStarted, -1);
   for (int type : {int(kMsgTurnStartComplete), int(kMsgTurnEnded), int(kMsgReplayFinished),
                    int(kMsgInterstitialsFinished), int(kMsgContinueWithoutAds), int(kMsgContinueWithoutAdsShown),
                    int(kMsgAiPlanningProgress)}) {
@@ -284,6 +286,14 @@ void TurnHandler::sendUnitTurnStart() {
   }
 }
 
+void TurnHandler::settleFogOfUnits() {
+  std::vector<Unit*> units;
+  for (const auto& entry : Unit::getRegistry()) {
+    if (entry.second) units.push_back(entry.second);
+  }
+  for (Unit* unit : units) unit->settleFog();
+}
+
 void TurnHandler::showTurnBanner() {
   if (!m_overlay) return;
   const unsigned int count = m_players ? m_players->count() : 0;
@@ -342,6 +352,9 @@ void TurnHandler::handleEvent(const Message& message) {
   Player* named = playerMessage ? playerMessage->getPlayer() : nullptr;
   GameSceneServices& services = GameSceneServices::get();
   switch (message.getType()) {
+    case kMsgTurnStarted:
+      settleFogOfUnits();
+      return;
     case kMsgBattleStarted: {
       Player* current = getCurrentPlayer();
       Utility::getBlackboard()->assign(kKeyActivePlayer, current);

@@ -76,6 +76,9 @@ class TurnHandler : public gx::GxObject, public IGameEventReceiver {
   void onOverlayHidden();
   /// Task 3 to every living unit of the registry, walked on a copy.
   void sendUnitTurnStart();
+  /// Every unit's fog flag for the sight of the side whose turn starts, so that the turn start's
+  /// receivers see the same flags whichever registered first, in a fresh or a restored battle.
+  void settleFogOfUnits();
   gx::GxNode* getOverlayNode() const;
 
   int m_startIndex = -1;

@@ -22,7 +22,7 @@ namespace vorrak {
 namespace {
 
 constexpr char kComponentName[] = "empathy";
-constexpr uint16_t kEmpathyVersion = 1;
+constexpr uint16_t kEmpathyVersion = 2;
 constexpr float kSeedValue = 25.0f;
 constexpr float kEngageHostility = 10.0f;
 constexpr float kActionPointWeight = 10.0f;
@@ -308,19 +308,26 @@ DataChunk* EmpathyComponent::toDataChunk() const {
     out.writeFloat(entry.second.hostility);
   }
   out.writeShort(static_cast<int16_t>(m_state));
+  // A taunt's focus lasts to the end of the owner's turn, over a save at its start.
+  out.writeInt(static_cast<int32_t>(m_aggressors.size()));
+  for (int id : m_aggressors) out.writeInt(id);
   return chunk;
 }
 
 bool EmpathyComponent::readComponentStates(DataChunk* componentStates) {
   DataChunk* chunk = componentStates ? componentStates->getChild(kEmpathyChunk) : nullptr;
   std::map<int, Values> table;
+  std::set<int> aggressors;
   int state = m_state;
   if (chunk) {
     const size_t payload = chunk->getPayload().size();
     DataChunkInputStream& in = *chunk->getInputStream();
     const int32_t count = in.readInt();
-    const size_t stateBytes = chunk->getVersion() != 0 ? 2 : 0;
-    if (in.hasFailed() || count < 0 || static_cast<uint64_t>(count) * kEntryBytes + 4 + stateBytes > payload) {
+    const uint16_t version = chunk->getVersion();
+    const size_t stateBytes = version != 0 ? 2 : 0;
+    const size_t aggressorBytes = version >= 2 ? 4 : 0;
+    if (in.hasFailed() || count < 0 ||
+        static_cast<uint64_t>(count) * kEntryBytes + 4 + stateBytes + aggressorBytes > payload) {
       gx::engineLog("EmpathyComponent: refused a damaged empathy record of %zu bytes; the table is kept", payload);
       return false;
     }
@@ -330,9 +337,19 @@ bool EmpathyComponent::readComponentStates(DataChunk* componentStates) {
       const float hostility = in.readFloat();
       table.emplace(id, Values{affinity, hostility});
     }
-    if (chunk->getVersion() != 0) state = in.readShort();
+    if (version != 0) state = in.readShort();
+    if (version >= 2) {
+      const int32_t aggressorCount = in.readInt();
+      const uint64_t used = static_cast<uint64_t>(count) * kEntryBytes + 4 + stateBytes + aggressorBytes;
+      if (in.hasFailed() || aggressorCount < 0 || used + static_cast<uint64_t>(aggressorCount) * 4 > payload) {
+        gx::engineLog("EmpathyComponent: refused a damaged empathy record of %zu bytes; the table is kept", payload);
+        return false;
+      }
+      for (int32_t i = 0; i < aggressorCount; ++i) aggressors.insert(in.readInt());
+    }
   }
   m_table.swap(table);
+  m_aggressors.swap(aggressors);
   m_state = state;
   recomputeTotals();
   return true;

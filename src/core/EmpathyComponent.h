@@ -66,10 +66,11 @@ class EmpathyComponent : public Component, public IGameEventReceiver {
   float getTotalHostility() const { return m_totalHostility; }
   const std::map<int, Values>& getTable() const { return m_table; }
 
-  /// Chunk 14, version 1: the entries by ascending actor id, then the state.
+  /// Chunk 14, version 2: the entries by ascending actor id, the state, then the count and ids
+  /// of the taunting aggressors. Versions 0 (no state) and 1 (no aggressors) are read too.
   DataChunk* toDataChunk() const;
-  /// Replaces the table with the child 14 of a component-state chunk (an empty table without
-  /// one). False, with one log line and nothing changed, when that child is damaged.
+  /// Replaces the table and the aggressors with the child 14 of a component-state chunk (both
+  /// empty without one). False, with one log line and nothing changed, when that child is damaged.
   bool readComponentStates(DataChunk* componentStates);
 
  private:

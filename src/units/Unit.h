@@ -359,6 +359,9 @@ class Unit : public GameObject, public ActorObject {
   /// Hides or shows the unit when the fog request changes.
   void setHiddenByFog(bool hidden, float duration);
   bool isHiddenByFog() const { return m_hiddenByFog; }
+  /// A living unit without carrier is hidden by the fog when every tile it occupies is hidden;
+  /// the turn start runs it for every unit before anything reads the flags.
+  void settleFog();
   bool isInvisible() const { return m_invisible; }
   /// While revealed, hide requests are ignored.
   void setRevealed(bool revealed, float duration);

@@ -140,20 +140,23 @@ void Unit::handleEvent(const Message& message) {
   }
 }
 
+void Unit::settleFog() {
+  if (m_carrier || !isAlive()) return;
+  bool covered = true;
+  for (const Coordinate& position : getOccupiedTiles()) {
+    HexTile* tile = m_hexMap ? m_hexMap->getTile(position) : nullptr;
+    if (tile && !tile->isHidden()) {
+      covered = false;
+      break;
+    }
+  }
+  setHiddenByFog(covered, 0.0f);
+}
+
 void Unit::handleTurnStart(const Message& message) {
   const auto* turn = messageAs(message, kMsgTurnStarted);
   if (!turn) return;
-  if (!m_carrier && isAlive()) {
-    bool covered = true;
-    for (const Coordinate& position : getOccupiedTiles()) {
-      HexTile* tile = m_hexMap ? m_hexMap->getTile(position) : nullptr;
-      if (tile && !tile->isHidden()) {
-        covered = false;
-        break;
-      }
-    }
-    setHiddenByFog(covered, 0.0f);
-  }
+  settleFog();
   // -1 at a regular turn start, 0 at the battle's first turn.
   const int value = turn->getFirstValue();
   if (value == 1 || turn->getPlayer() != m_player || value > 0) return;

@@ -85,6 +85,30 @@ TEST_F(TurnHandlerTest, ATurnStartSendsNextPlayerUnitTasksTurnBeginsAndTurnStart
                                                     "unit task 3 0 0", "message:142", "message:7"}));
 }
 
+// The turn start's receivers read the units' fog flags (the empathy's re-seed, the influence
+// maps); a unit's own handling of it may come after them.
+TEST_F(TurnHandlerTest, TheTurnStartsReceiversSeeTheFogFlagsOfTheSightThatStartsIt) {
+  buildWithUnits(kTwoPlayers, false);
+  HexTile* seen = scene->getMap()->getTile(0, 0);
+  ASSERT_NE(seen, nullptr);
+  seen->changeVisibility(false, false);
+  // Flags left over from another side's sight: the seen unit hidden, the one in the fog shown.
+  units[0]->setHiddenByFog(true, 0.0f);
+  units[1]->setHiddenByFog(false, 0.0f);
+  RecordingReceiver* probe = listen("probe", {kMsgTurnStarted});
+  probe->onEvent = [this](const Message&) {
+    log.push_back(std::string("fog ") + (units[0]->isHiddenByFog() ? "hidden" : "shown") + " " +
+                  (units[1]->isHiddenByFog() ? "hidden" : "shown"));
+  };
+  startBattle();
+  EXPECT_EQ(logged("fog"), Log({"fog shown hidden"}));
+
+  units[0]->setHiddenByFog(true, 0.0f);
+  units[1]->setHiddenByFog(false, 0.0f);
+  pressEndTurn(90);
+  EXPECT_EQ(logged("fog"), Log({"fog shown hidden", "fog shown hidden"}));
+}
+
 class FirstTurnTest : public TurnHandlerTest, public testing::WithParamInterface<int> {};
 
 TEST_P(FirstTurnTest, TheFirstTurnStartsOnce) {

@@ -162,6 +162,13 @@ TEST_F(EmpathyTest, AReplacingTauntFocusesHostilityUntilTheTurnEndsOrTheTaunterD
   EXPECT_FLOAT_EQ(of(owner).getValues(otherEnemy).hostility, 100.0f);
   EXPECT_FLOAT_EQ(of(owner).getValues(enemy).hostility, 0.0f);
   EXPECT_FLOAT_EQ(of(owner).getShares(otherEnemy).hostility, 1.0f);
+  // A save made before the owner's turn ends keeps the focus.
+  Unit* restored = addRememberingUnit(red, 3, 3);
+  DataChunk* states = DataChunk::create(kComponentStatesChunk, 0);
+  states->addChild(of(owner).toDataChunk());
+  ASSERT_TRUE(of(restored).readComponentStates(states));
+  EXPECT_FLOAT_EQ(of(restored).getShares(otherEnemy).hostility, 1.0f);
+  EXPECT_FLOAT_EQ(of(restored).getShares(enemy).hostility, 0.0f);
 
   otherEnemy->setState(0);
   EXPECT_FALSE(of(owner).hasLivingAggressor());
@@ -207,7 +214,7 @@ TEST_F(EmpathyTest, TheTableIsSavedInActorOrderAndRefusedWhenDamaged) {
   EXPECT_FLOAT_EQ(of(owner).getTotalHostility(), 6.0f);
   DataChunk* saved = of(owner).toDataChunk();
   EXPECT_EQ(saved->getType(), kEmpathyChunk);
-  EXPECT_EQ(saved->getVersion(), 1);
+  EXPECT_EQ(saved->getVersion(), 2);
   DataChunkInputStream& in = *saved->getInputStream();
   EXPECT_EQ(in.readInt(), 2);
   EXPECT_EQ(in.readInt(), 4);
@@ -217,6 +224,7 @@ TEST_F(EmpathyTest, TheTableIsSavedInActorOrderAndRefusedWhenDamaged) {
   in.readFloat();
   in.readFloat();
   EXPECT_EQ(in.readShort(), EmpathyComponent::kAlerted);
+  EXPECT_EQ(in.readInt(), 0) << "no aggressors";
 
   // Version 0 has no state: the current one stays.
   load(owner, {{1, 1.0f, 1.0f}}, 0, 0);
@@ -230,6 +238,20 @@ TEST_F(EmpathyTest, TheTableIsSavedInActorOrderAndRefusedWhenDamaged) {
     DataChunk* chunk = DataChunk::create(kEmpathyChunk, 1);
     chunk->getOutputStream()->writeInt(count);
     chunk->getOutputStream()->writeInt(5);
+    states->addChild(chunk);
+    EXPECT_FALSE(of(owner).readComponentStates(states));
+    EXPECT_EQ(of(owner).getTable().size(), 1u);
+  }
+  // Nor does a version 2 record whose aggressors are cut or missing.
+  for (const int32_t aggressors : {-1, 2, -2}) {
+    SCOPED_TRACE(aggressors);
+    DataChunk* states = DataChunk::create(kComponentStatesChunk, 0);
+    DataChunk* chunk = DataChunk::create(kEmpathyChunk, 2);
+    DataChunkOutputStream& out = *chunk->getOutputStream();
+    out.writeInt(0);
+    out.writeShort(0);
+    if (aggressors != -2) out.writeInt(aggressors);
+    out.writeInt(5);
     states->addChild(chunk);
     EXPECT_FALSE(of(owner).readComponentStates(states));
     EXPECT_EQ(of(owner).getTable().size(), 1u);
