@@ -31,6 +31,8 @@ constexpr float kLootAnimationMargin = 0.05f;
 const char* const kLootSkeleton = "objects/random_objects_animations/loot.json";
 const char* const kActivationComponentNames[] = {"button_activation_component", "click_activation_component",
                                                  "move_activation_component"};
+/// A trap keeps this one after its reward; only going takes it.
+const char* const kTrapActivationComponentName = "trap_activation_component";
 
 bool isCustomIndex(int index) { return index >= 0 && index < 4; }
 
@@ -203,12 +205,19 @@ void InteractableObject::giveReward() {
 }
 
 void InteractableObject::removeActivationComponents() {
-  for (const char* name : kActivationComponentNames) {
-    Component* component = getComponent(name);
-    if (!component) continue;
-    component->disable();
-    removeComponent(component);
-  }
+  for (const char* name : kActivationComponentNames) removeComponentNamed(name);
+}
+
+void InteractableObject::removeComponentNamed(const char* name) {
+  Component* component = getComponent(name);
+  if (!component) return;
+  component->disable();
+  removeComponent(component);
+}
+
+void InteractableObject::stopInteracting() {
+  removeActivationComponents();
+  removeComponentNamed(kTrapActivationComponentName);
 }
 
 void InteractableObject::showAnimation(int kind) {
@@ -227,6 +236,9 @@ void InteractableObject::showAnimation(int kind) {
 }
 
 void InteractableObject::disappear() {
+  // Going, it interacts no more: a unit stepping in during its last animation would start a
+  // cast whose caster is taken off the map before that cast can end.
+  stopInteracting();
   const float remaining = std::max(0.0f, std::chrono::duration<float>(m_lootAnimationEnd - uiNow()).count());
   retain();
   const CustomValueMessage<InteractableObject*> removed(kMsgInteractableRemoved, this);
@@ -243,6 +255,7 @@ void InteractableObject::disappear() {
 
 void InteractableObject::remove() {
   retain();
+  stopInteracting();
   const CustomValueMessage<InteractableObject*> removed(kMsgInteractableRemoved, this);
   GameEventDispatcher::getInstance()->dispatch(&removed);
   if (getActorId() != -1) ActorObject::unregisterActor(getActorId());

@@ -139,6 +139,9 @@ class InteractableObject : public MapObject, public ActorObject {
 
  private:
   void addActivationComponent();
+  void removeComponentNamed(const char* name);
+  /// Takes every activation away, a trap's too: a going object answers no unit.
+  void stopInteracting();
   void setVisualState(const std::string& state, bool once);
   void forgetTooltip();
 

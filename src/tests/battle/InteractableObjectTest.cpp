@@ -142,12 +142,34 @@ TEST_F(InteractableObjectTest, DisappearingWaitsForTheLongerOfItsOwnAnimationAnd
     }
     object->disappear();
     EXPECT_EQ(takeHeard(), Log{"heard:214"});
+    EXPECT_EQ(object->getComponent("click_activation_component"), nullptr) << "a going object answers no tap";
     EXPECT_EQ(object->getVisualComponent()->getCurrentState(), "disappear");
     frame(0);
     frame(c.leavesAfter - 0.05);
     EXPECT_EQ(object->getParent(), map);
     frame(0.1);
     EXPECT_EQ(object->getParent(), nullptr);
+  }
+}
+
+// A sprung trap plays its last animation on its tile; a unit stepping in meanwhile must not
+// spring it again, since its cast would lose its caster before ending.
+TEST_F(InteractableObjectTest, AGoingTrapAnswersNoUnit) {
+  runningMap = true;
+  makeMap(6, 6);
+  for (bool removedAtOnce : {false, true}) {
+    SCOPED_TRACE(removedAtOnce);
+    InteractableObject* trap = crate(4, 2, 1);
+    map->addMapObjectAt(2, 2, trap);
+    ASSERT_NE(trap->getComponent("trap_activation_component"), nullptr);
+    trap->retain();
+    if (removedAtOnce) {
+      trap->remove();
+    } else {
+      trap->disappear();
+    }
+    EXPECT_EQ(trap->getComponent("trap_activation_component"), nullptr);
+    trap->release();
   }
 }
 
