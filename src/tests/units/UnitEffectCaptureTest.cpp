@@ -3,13 +3,13 @@
 #include <GLES2/gl2.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "GxCaptureSupport.h"
 #include "GxHeadlessTest.h"
 #include "GxTestSupport.h"
 #include "core/Blackboard.h"
+#include "core/RandomGenerator.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
 #include "data/NotificationManager.h"
@@ -49,9 +49,9 @@ class UnitEffectCaptureTest : public gxtest::GxHeadlessTest {
     gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
     gx::GxFileUtils::purgeFileUtils();
     gxtest::GxHeadlessTest::SetUp();
-    // The burst's particles draw from the C library's generator: one seed gives the same spread
-    // whatever ran before in this process.
-    std::srand(1);
+    // The effects draw from the game's global generator: one state gives the burst the same
+    // spread whatever ran before in this process.
+    RandomGenerator::getGlobal() = RandomGenerator(1);
     levelStores().units = std::vector<UnitData>(1);
     UnitData& knight = levelStores().units[0];
     knight.id = "greymarch_knight";
