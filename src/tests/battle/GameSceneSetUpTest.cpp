@@ -62,6 +62,27 @@ class GameSceneSetUpTest : public GameSceneTest {
     return info.theme;
   }
   static int blackboardInt(const char* key) { return Utility::getBlackboard()->getInt(key); }
+  /// The level's one unit kind: a red knight with 40 health.
+  UnitData& defineKnight() {
+    levelStores().units = std::vector<UnitData>(1);
+    UnitData& knight = levelStores().units[0];
+    knight.id = "knight";
+    knight.defaultFaction = "red";
+    knight.statFormulas[0] = AbilityFormula("40");
+    return knight;
+  }
+  /// Builds and runs the battle of the parameters, one frame in; false when it does not start.
+  bool startBattle(const GameStartParameters::Handle& parameters, BattleLoadInfo* loadInfo = nullptr) {
+    scene = GameScene::create();
+    scene->retain();
+    BattleLoadInfo info = scene->prepareFromStartParameters(parameters);
+    const bool started = scene->initNewGame(info, 0);
+    if (loadInfo) *loadInfo = info;
+    if (!started) return false;
+    director->runWithScene(scene);
+    frame();
+    return true;
+  }
 };
 
 TEST_F(GameSceneSetUpTest, ANewBattleSetsTheBlackboardAndSeatsOnePlayerPerSlot) {
@@ -266,11 +287,7 @@ TEST(GameSceneStartingHealthTest, APartyMemberNeverStartsBelowATenthOfItsHealth)
 }
 
 TEST_F(GameSceneSetUpTest, ThePartyStartsAtAStartPositionItsTagsAllow) {
-  levelStores().units = std::vector<UnitData>(1);
-  UnitData& knight = levelStores().units[0];
-  knight.id = "knight";
-  knight.defaultFaction = "red";
-  knight.statFormulas[0] = AbilityFormula("40");
+  UnitData& knight = defineKnight();
   knight.statFormulas[2] = AbilityFormula("10");
   std::vector<std::unique_ptr<Character>> characters;
   for (int i = 0; i < 3; ++i) characters.push_back(std::make_unique<Character>(knight));
@@ -291,12 +308,8 @@ TEST_F(GameSceneSetUpTest, ThePartyStartsAtAStartPositionItsTagsAllow) {
   gate.name = "gate";
   gate.tags = {"knight"};
   parameters->level->variants = {locked, gate};
-  scene = GameScene::create();
-  scene->retain();
-  BattleLoadInfo info = scene->prepareFromStartParameters(parameters);
-  ASSERT_TRUE(scene->initNewGame(info, 0));
-  director->runWithScene(scene);
-  frame();
+  BattleLoadInfo info;
+  ASSERT_TRUE(startBattle(parameters, &info));
 
   EXPECT_EQ(info.contentTags.count("gate"), 1u);
   const std::vector<Unit*> party = player(0)->getUnitList();
@@ -320,24 +333,14 @@ TEST_F(GameSceneSetUpTest, ThePartyStartsAtAStartPositionItsTagsAllow) {
 // The factory leaves the slots of the unit's HUD and effects to the battle; without them a unit
 // shows no bars, floating numbers or selection ring.
 TEST_F(GameSceneSetUpTest, EveryUnitOfTheBattleCarriesItsHudAndEffects) {
-  levelStores().units = std::vector<UnitData>(1);
-  UnitData& knight = levelStores().units[0];
-  knight.id = "knight";
-  knight.defaultFaction = "red";
-  knight.statFormulas[0] = AbilityFormula("40");
-  Character character(knight);
+  Character character(defineKnight());
   Group::getInstance()->setSelectedCharacters({&character});
   auto parameters = parametersFor({}, {"knight"});
   LevelVariant start;
   start.startColumn = 2;
   start.startRow = 1;
   parameters->level->variants = {start};
-  scene = GameScene::create();
-  scene->retain();
-  BattleLoadInfo info = scene->prepareFromStartParameters(parameters);
-  ASSERT_TRUE(scene->initNewGame(info, 0));
-  director->runWithScene(scene);
-  frame();
+  ASSERT_TRUE(startBattle(parameters));
 
   const std::vector<Unit*> party = player(0)->getUnitList();
   ASSERT_EQ(party.size(), 1u);
