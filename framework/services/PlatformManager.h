@@ -77,6 +77,12 @@ class PlatformManager {
     NativeMessageHandler::fireNativeCallback(s_receiverId.load(), kind, moduleId, args);
   }
 
+  /// Any thread: one native message that also carries a copy of `length` bytes.
+  static void fireWithData(int kind, const std::string& moduleId, const std::vector<std::string>& args,
+                           const void* data, size_t length) {
+    NativeMessageHandler::fireNativeCallback(s_receiverId.load(), kind, moduleId, args, data, length);
+  }
+
  private:
   static std::map<std::string, std::shared_ptr<Backend>>& modules() {
     static std::map<std::string, std::shared_ptr<Backend>> table;
