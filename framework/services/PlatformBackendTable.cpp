@@ -9,6 +9,7 @@
 #include "framework/services/dialog/platform/DialogBackendInfo.h"
 #include "framework/services/dialog/platform/DialogBackendRateMe.h"
 #include "framework/services/moregames/platform/MoreGamesBackendRichMoreGames.h"
+#include "framework/services/social/platform/SocialGamingBackendGameCenter.h"
 
 namespace zqplatform {
 
@@ -20,6 +21,7 @@ const PlatformBackendFactory* findPlatformBackendClass(const std::string& classN
       {"DialogBackendInfo", &DialogBackendInfo::create},
       {"DialogBackendRateMe", &DialogBackendRateMe::create},
       {"MoreGamesBackendRichMoreGames", &MoreGamesBackendRichMoreGames::create},
+      {"SocialGamingBackendGameCenter", &SocialGamingBackendGameCenter::create},
   };
   auto found = kClasses.find(className);
   return found == kClasses.end() ? nullptr : &found->second;
