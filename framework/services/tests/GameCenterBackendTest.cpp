@@ -334,7 +334,10 @@ TEST_F(GameCenterBackendTest, TheStoreSurvivesARestartAndADamagedOneIsSetAside) 
       answers = call([] { Platform::requestAchievements(kModule); });
     });
     EXPECT_EQ(answers, Texts{"10"}) << "the network starts empty";
-    EXPECT_NE(logged.find("Gx: Game network: the store " + path + " is damaged"), std::string::npos) << logged;
+    const std::string line = "Gx: Game network: the store " + path + " is damaged";
+    const size_t at = logged.find(line);
+    ASSERT_NE(at, std::string::npos) << logged;
+    EXPECT_EQ(logged.find("Game network:", at + line.size()), std::string::npos) << "one line";
     EXPECT_EQ(zqtest::readFile(path + ".damaged"), damage) << "kept aside";
     EXPECT_FALSE(std::filesystem::exists(path));
   }

@@ -2,8 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "MoreGamesTestSupport.h"
 #include "ServiceTest.h"
+#include "framework/core/MainDispatchQueue.h"
 #include "framework/services/social/SocialGamingManager.h"
+#include "framework/services/social/platform/LocalGameNetwork.h"
+#include "framework/services/social/platform/SocialGamingManager.h"
 #include "nodes/GxNode.h"
 #include "sprite_nodes/GxSprite.h"
 #include "textures/GxTexture2D.h"
@@ -166,6 +170,53 @@ const zqinternal::BackendRegistration<zqinternal::SocialGamingConnector> kRecord
       return std::unique_ptr<zqinternal::SocialGamingConnector>(
           std::make_unique<RecordingConnector>(moduleId, backendName));
     });
+
+// A platform-side backend that answers requests and quests as a network that has some would.
+class ScriptedBackend : public zqplatform::SocialGamingBackend {
+ public:
+  using Platform = zqplatform::SocialGamingManager;
+  explicit ScriptedBackend(std::string moduleId) : m_moduleId(std::move(moduleId)) {}
+  void getRequests(bool) override {
+    zqplatform::SocialGamingRequest request(m_moduleId, "r1", "p1", 2, std::vector<unsigned char>(5, 1));
+    request.addRecipient("p2", 1, true);
+    Platform::fireOnReceivedRequests(m_moduleId, {request});
+  }
+  void acceptRequest(const std::string& id) override { Platform::fireOnRequestAccepted(m_moduleId, id); }
+  void sendRequest(int32_t type, const zqplatform::SocialGamingBytes& first, const zqplatform::SocialGamingBytes& second,
+                   const std::string& text) override {
+    record("sent " + std::to_string(type) + " " + (first ? std::to_string(first->size()) : "none") + " " +
+           (second ? std::to_string(second->size()) : "none") + " " + text);
+  }
+  void loadQuests() override {
+    zqutil::SocialGamingQuestValues values;
+    values.text1 = "Slay";
+    const std::vector<unsigned char> data(3, 9);
+    Platform::fireOnQuestReceived(m_moduleId, "q1", values, &data);
+    Platform::fireOnQuestsLoaded(m_moduleId);
+  }
+  void acceptQuest(const std::string& id) override { Platform::fireOnQuestAccepted(m_moduleId, id); }
+  void requestImage(const std::string& id, int32_t kind, const std::string&) override {
+    const std::vector<unsigned char> pixels(4 * 4 * 4, 255);
+    Platform::fireOnImageLoaded(m_moduleId, id, static_cast<uint32_t>(kind), 4, 4, &pixels);
+  }
+  void login() override {}
+  void logout() override {}
+  void sendScore(const std::string&, int64_t) override {}
+  void requestScores(const std::string&, int32_t, int32_t, bool) override {}
+  void showLeaderboard(const std::string&, int32_t, int32_t) override {}
+  void requestAchievements() override {}
+  void unlockAchievement(const std::string&, bool) override {}
+  void setAchievementProgress(const std::string&, int32_t, int32_t, bool) override {}
+  void showAchievements() override {}
+  void dismissRequest(const std::string&) override {}
+  void showRequests() override {}
+  void showQuests(const std::string&) override {}
+  void claimQuest(const std::string&, const std::string&) override {}
+  void sendQuestEvent(const std::string&, int32_t) override {}
+
+ private:
+  std::string m_moduleId;
+};
 
 // A new[] block of `size` bytes, each holding its index.
 unsigned char* block(size_t size) {
@@ -496,6 +547,52 @@ TEST_F(SocialGamingManagerTest, OperationsReachTheModulesConnectorOnceInitialise
   const std::string logged = captureLogs([&] { manager->login("Other"); });
   EXPECT_TRUE(takeLog().empty());
   EXPECT_EQ(logged, "Gx: Module Other\n");
+}
+
+TEST_F(SocialGamingManagerTest, RequestsAndQuestsTravelFromAScriptedBackendToTheDelegates) {
+  // The game network's own backend starts first and files the installation id there.
+  zqtest::WritableFolder folder;
+  zqplatform::LocalGameNetwork::reset();
+  SocialGamingManager::purgeInstance();
+  SocialGamingManager* manager = SocialGamingManager::getInstance();
+  manager->setItemData("module." + kModule, "gamecenter");
+  manager->setItemData(kModule + ".gamecenter.debug.logs", "0");
+  manager->addDelegate(&delegate);
+  manager->initialize();
+  zqplatform::MainDispatchQueue::drain();
+  for (int i = 0; i < 3; ++i) tick();
+  takeLog();
+  // The platform connector now reaches the scripted backend in place of the game network's.
+  zqplatform::SocialGamingManager::addBackend(kModule, std::make_shared<ScriptedBackend>(kModule));
+  zqinternal::SocialGamingConnector* connector = manager->getConnector(kModule);
+  auto settle = [this] {
+    for (int i = 0; i < 3; ++i) tick();
+  };
+
+  const unsigned char bytes[] = {1, 2, 3, 4};
+  connector->sendRequest(3, bytes, 4, bytes, 0, "hi");
+  connector->getRequests(true);
+  settle();
+  connector->acceptRequest("r1");
+  connector->loadQuests();
+  settle();
+  connector->acceptQuest("q1");
+  connector->requestImage("q1", 2, "");
+  settle();
+  EXPECT_EQ(takeLog(), (Log{"sent 3 4 none hi", "received [r1]", "accepted r1", "quests q1", "quest accepted q1"}));
+  SocialGamingRequest* request = manager->getRequest("r1");
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->getDataLength(), 5u);
+  EXPECT_TRUE(request->getRecipients().at("p2").consumed);
+  SocialGamingQuest* quest = connector->getQuest("q1");
+  ASSERT_NE(quest, nullptr);
+  EXPECT_EQ(quest->getValues().text1, "Slay");
+  EXPECT_EQ(quest->getDataLength(), 3u);
+  ASSERT_NE(quest->getSecondImage(), nullptr);
+  EXPECT_EQ(quest->getSecondImage()->getPixelsWide(), 4u);
+  SocialGamingManager::purgeInstance();
+  zqplatform::MainDispatchQueue::drain();
+  zqplatform::LocalGameNetwork::reset();
 }
 
 TEST_F(SocialGamingManagerTest, AnotherBackendLeavesTheDummyWhichNeverAnswers) {

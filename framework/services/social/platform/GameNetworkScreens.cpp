@@ -78,6 +78,11 @@ GameNetworkScreen* GameNetworkScreen::topScreen() {
   return shownScreens().empty() ? nullptr : shownScreens().back();
 }
 
+bool GameNetworkScreen::isShownScreen(const GameNetworkScreen* screen) {
+  const auto& screens = shownScreens();
+  return std::find(screens.begin(), screens.end(), screen) != screens.end();
+}
+
 GameNetworkScreen::~GameNetworkScreen() {
   auto& screens = shownScreens();
   screens.erase(std::remove(screens.begin(), screens.end(), this), screens.end());

@@ -21,6 +21,8 @@ class GameNetworkScreen : public gx::GxLayerColor {
  public:
   /// The screen shown last that is still shown, or null.
   static GameNetworkScreen* topScreen();
+  /// Whether the screen is shown now; any pointer may be asked.
+  static bool isShownScreen(const GameNetworkScreen* screen);
 
   ~GameNetworkScreen() override;
 

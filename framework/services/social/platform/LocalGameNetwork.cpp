@@ -70,10 +70,7 @@ LocalGameNetwork& LocalGameNetwork::shared() {
 
 void LocalGameNetwork::reset() {
   std::unique_ptr<LocalGameNetwork> leaving = std::move(instance());
-  if (!leaving || !leaving->m_signInScreen) return;
-  leaving->m_signInScreen->dismiss();
-  leaving->m_signInScreen->release();
-  leaving->m_signInScreen = nullptr;
+  if (leaving && leaving->isPromptOpen()) leaving->m_signInScreen->dismiss();
 }
 
 LocalGameNetwork::LocalGameNetwork() {
@@ -95,27 +92,28 @@ bool LocalGameNetwork::isAuthenticated() { return m_authenticated; }
 
 void LocalGameNetwork::setAuthenticateHandler(AuthenticateHandler handler) {
   m_authenticateHandler = std::move(handler);
-  if (!m_authenticateHandler || m_authenticated || m_signInScreen) return;
+  if (!m_authenticateHandler || m_authenticated || isPromptOpen()) return;
   SignInPrompt* prompt = SignInPrompt::create(m_localPlayer.alias, [this](bool signIn) { answerSignIn(signIn); });
   if (!prompt) {
     // Nowhere to ask: as if the player had said no.
     m_authenticateHandler(nullptr, std::string(kSignInCancelled));
     return;
   }
-  prompt->retain();
   m_signInScreen = prompt;
   AuthenticateHandler current = m_authenticateHandler;
   current(prompt, std::nullopt);
 }
 
+bool LocalGameNetwork::isPromptOpen() const {
+  return m_signInScreen && GameNetworkScreen::isShownScreen(m_signInScreen);
+}
+
 void LocalGameNetwork::answerSignIn(bool signedIn) {
   if (signedIn) m_authenticated = true;
+  // Called by the prompt itself, which is alive.
   GameNetworkScreen* prompt = m_signInScreen;
   m_signInScreen = nullptr;
-  if (prompt) {
-    prompt->dismiss();
-    prompt->autorelease();
-  }
+  if (prompt) prompt->dismiss();
   // A copy: the handler may install another.
   AuthenticateHandler handler = m_authenticateHandler;
   if (!handler) return;

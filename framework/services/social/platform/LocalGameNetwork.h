@@ -63,8 +63,9 @@ class LocalGameNetwork {
 
   const GameNetworkPlayer& getLocalPlayer();
   bool isAuthenticated();
-  /// Keeps the handler. A signed-out player is then asked to sign in with a new prompt (unless
-  /// one is open), which the handler gets; its answer reaches the handler kept by then.
+  /// Keeps the handler (an empty one hears nothing). A signed-out player is then asked to sign
+  /// in with a new prompt, unless one is shown, which the handler gets to show; the answer
+  /// reaches the handler kept by then.
   void setAuthenticateHandler(AuthenticateHandler handler);
 
   /// Keeps the better of the player's scores; an error when not signed in or when the store
@@ -99,11 +100,14 @@ class LocalGameNetwork {
   /// Writes the changed store; on failure the store stays as it was.
   std::optional<std::string> save(const GameNetworkStore& changed);
   void answerSignIn(bool signedIn);
+  /// A prompt is shown that has not been answered.
+  bool isPromptOpen() const;
 
   GameNetworkPlayer m_localPlayer;
   bool m_authenticated = false;
   AuthenticateHandler m_authenticateHandler;
-  GameNetworkScreen* m_signInScreen = nullptr;  ///< retained while open
+  /// The prompt last made; not retained (its parent keeps it while it is shown).
+  GameNetworkScreen* m_signInScreen = nullptr;
   std::optional<GameNetworkStore> m_store;
 };
 
