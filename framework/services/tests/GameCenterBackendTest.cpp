@@ -300,6 +300,10 @@ TEST_F(GameCenterBackendTest, AFailedWriteFailsTheScoreAndKeepsTheOldOne) {
   call([] { Platform::sendScore(kModule, kKills, 10); });
   const std::string path = LocalGameNetwork::storePath();
   const std::string before = zqtest::readFile(path);
+  const std::string tooLong(300, 'x');
+  EXPECT_EQ(call([&] { Platform::sendScore(kModule, tooLong, 5); }), Texts{"7 " + tooLong + " 5"})
+      << "a store the next start could not read is not written";
+  EXPECT_EQ(zqtest::readFile(path), before);
   breakStore();
   EXPECT_EQ(call([] { Platform::sendScore(kModule, kKills, 50); }), Texts{"7 " + kKills + " 50"});
   EXPECT_EQ(zqtest::readFile(path), before);

@@ -22,11 +22,6 @@ namespace {
 constexpr const char* kStoreFileName = "game_network.json";
 // A store is a few kilobytes; anything far beyond that is no store of ours.
 constexpr std::streamoff kMaxStoreBytes = 16 << 20;
-// What the store's reader takes (see GameNetworkStore.h), so every write reads back.
-constexpr size_t kMaxTextBytes = 256;
-constexpr size_t kMaxLeaderboards = 1000;
-constexpr size_t kMaxScoresPerLeaderboard = 1000;
-constexpr size_t kMaxAchievements = 10000;
 constexpr double kSecondsPerDay = 24 * 60 * 60;
 
 std::unique_ptr<LocalGameNetwork>& instance() {
@@ -147,6 +142,11 @@ GameNetworkStore& LocalGameNetwork::store() {
 std::optional<std::string> LocalGameNetwork::save(const GameNetworkStore& changed) {
   const std::string path = storePath();
   const std::string text = writeGameNetworkStore(changed);
+  // A store the next start could not read would be set aside whole: refuse the change instead.
+  GameNetworkStore readBack;
+  std::string problem;
+  if (!parseGameNetworkStore(text, readBack, problem))
+    return "The game network's store would not read back: " + problem + ".";
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, error);
@@ -159,18 +159,13 @@ std::optional<std::string> LocalGameNetwork::save(const GameNetworkStore& change
 std::optional<std::string> LocalGameNetwork::reportScore(const std::string& leaderboardId, int64_t value) {
   if (!m_authenticated) return std::string(kNotSignedIn);
   GameNetworkStore changed = store();
-  if (leaderboardId.size() > kMaxTextBytes || m_localPlayer.playerId.size() > kMaxTextBytes)
-    return std::string("The leaderboard's identifier is too long.");
-  const bool known = changed.leaderboards.count(leaderboardId) != 0;
-  if (!known && changed.leaderboards.size() >= kMaxLeaderboards) return std::string("The store is full.");
   std::map<std::string, GameNetworkScore>& scores = changed.leaderboards[leaderboardId];
   auto previous = scores.find(m_localPlayer.playerId);
-  if (previous == scores.end() && scores.size() >= kMaxScoresPerLeaderboard) return std::string("The store is full.");
   // The better score stays; a report of an equal or lower one changes nothing.
   if (previous != scores.end() && previous->second.value >= value) return save(changed);
   GameNetworkScore& score = scores[m_localPlayer.playerId];
   score.playerId = m_localPlayer.playerId;
-  score.name = m_localPlayer.alias.substr(0, kMaxTextBytes);
+  score.name = m_localPlayer.alias;
   score.value = value;
   score.date = wallClockNow();
   return save(changed);
@@ -221,10 +216,6 @@ std::optional<std::string> LocalGameNetwork::reportAchievements(const std::map<s
   if (!m_authenticated) return std::string(kNotSignedIn);
   GameNetworkStore changed = store();
   for (const auto& [achievement, percent] : percentages) {
-    if (achievement.size() > kMaxTextBytes) return std::string("The achievement's identifier is too long.");
-    auto found = changed.achievements.find(achievement);
-    if (found == changed.achievements.end() && changed.achievements.size() >= kMaxAchievements)
-      return std::string("The store is full.");
     const double held = std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0;
     double& kept = changed.achievements[achievement];
     kept = std::max(kept, held);

@@ -68,8 +68,9 @@ class LocalGameNetwork {
   /// reaches the handler kept by then.
   void setAuthenticateHandler(AuthenticateHandler handler);
 
-  /// Keeps the better of the player's scores; an error when not signed in or when the store
-  /// could not be written (nothing is kept then).
+  /// Keeps the better of the player's scores; an error when not signed in, or when the store
+  /// could not be written or would not read back (an identifier over 256 bytes, a full store):
+  /// nothing is kept then.
   std::optional<std::string> reportScore(const std::string& leaderboardId, int64_t value);
   /// An error when not signed in.
   std::optional<std::string> loadScores(const LeaderboardQuery& query, LeaderboardResult& result);
@@ -81,7 +82,8 @@ class LocalGameNetwork {
   /// Achievement id to percent complete; an error when not signed in.
   std::optional<std::string> loadAchievements(std::map<std::string, double>& achievements);
   /// Stores the percentages (held to 0 to 100; progress never goes back); an error when not
-  /// signed in or when the store could not be written (nothing changes then).
+  /// signed in, or when the store could not be written or would not read back: nothing
+  /// changes then.
   std::optional<std::string> reportAchievements(const std::map<std::string, double>& percentages);
 
   /// The player's photo: premultiplied RGBA rows, top row first. An error for a player the
