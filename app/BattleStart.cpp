@@ -23,6 +23,7 @@
 #include "data/SheetPreload.h"
 #include "data/TextStyles.h"
 #include "data/TextureLookup.h"
+#include "framework/services/social/SocialGamingManager.h"
 #include "labels/GxLabelTTF.h"
 #include "layers/GxLayerColor.h"
 #include "platform/linux/GxDirectorCaller.h"
@@ -59,6 +60,13 @@ int aliveUnits(const Player* player) {
 }
 
 }  // namespace
+
+void BattleStart::startGameNetwork() {
+  zqutil::SocialGamingManager* network = zqutil::SocialGamingManager::getInstance();
+  if (network->isInitialized()) return;
+  network->setItemData("module.SocialGamingPlugin", "gamecenter");
+  network->initialize();
+}
 
 void BattleStart::loadGameData() {
   {
@@ -101,6 +109,7 @@ GameStartParameters::Handle BattleStart::createParameters(const LevelData::Handl
 
 bool BattleStart::start() {
   loadGameData();
+  startGameNetwork();
   // The sound pools, as the splash scene makes them: the map starts its ambience while it is built.
   SoundSystem::getInstance();
   // The game's own copy of the level, read through the engine like every later lookup.

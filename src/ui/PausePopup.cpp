@@ -297,7 +297,8 @@ void PausePopup::onButtonClicked(MenuButton* sender) {
       setPauseOverlaySuppressed(true);
       PauseMenuServices::get().submitLeaderboardScores();
       PauseMenuServices::get().saveAchievementProgress();
-      if (social->getConnector("")) {
+      // Signed out, the button signs in instead; the next press shows the screen.
+      if (social->getLocalPlayer("")) {
         social->showAchievements("");
       } else {
         social->login("");
@@ -306,7 +307,7 @@ void PausePopup::onButtonClicked(MenuButton* sender) {
     case kLeaderboards:
       setPauseOverlaySuppressed(true);
       PauseMenuServices::get().submitLeaderboardScores();
-      if (social->getConnector("")) {
+      if (social->getLocalPlayer("")) {
         social->showLeaderboard("", 0, 4, "");
       } else {
         social->login("");
