@@ -368,6 +368,23 @@ TEST_F(SocialGamingManagerTest, ListsTakeWholeGroupsOnlyAndShortMessagesReadNoth
   EXPECT_EQ(SocialGamingManager::getInstance()->getRequest("r1")->getRecipients().size(), 1u);
 }
 
+TEST_F(SocialGamingManagerTest, ASelectionWithFlagOneReplacesTheOldOneAndAnyOtherFlagOnlyTellsTheDelegates) {
+  SocialGamingManager* manager = configure();
+  EXPECT_TRUE(deliver(15, {"r1", "", "2"}, block(2), 2));
+  EXPECT_TRUE(deliver(15, {"r2", "", "2"}));
+  EXPECT_FALSE(deliver(15, {"r1", "", "7"}, block(9), 9));
+  EXPECT_EQ(manager->getRequest("r1")->getType(), 2) << "a second request under one identifier changes nothing";
+  EXPECT_EQ(manager->getRequest("r1")->getDataLength(), 2u);
+  deliver(27, {"1", "r1", "r9"});
+  EXPECT_EQ(requestIds(manager->getSelectedRequests()), "[r1,null]");
+  deliver(27, {"0", "r2"});
+  deliver(27, {"2", "r2"});
+  EXPECT_EQ(requestIds(manager->getSelectedRequests()), "[r1,null]");
+  deliver(27, {"1"});
+  EXPECT_EQ(requestIds(manager->getSelectedRequests()), "[]");
+  EXPECT_EQ(takeLog(), (Log{"selected [r2]", "selected [r2]"}));
+}
+
 TEST_F(SocialGamingManagerTest, RecipientsKeepOneEntryEachWithTheLastValues) {
   SocialGamingManager* manager = configure();
   deliver(3, {"p1", "Ann", "GC"});
