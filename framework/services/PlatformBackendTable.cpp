@@ -8,6 +8,7 @@
 #include "framework/services/billing/platform/BillingBackendAppStore.h"
 #include "framework/services/dialog/platform/DialogBackendInfo.h"
 #include "framework/services/dialog/platform/DialogBackendRateMe.h"
+#include "framework/services/interstitial/platform/InterstitialBackendAdColony.h"
 #include "framework/services/moregames/platform/MoreGamesBackendRichMoreGames.h"
 
 namespace zqplatform {
@@ -19,6 +20,7 @@ const PlatformBackendFactory* findPlatformBackendClass(const std::string& classN
       {"BillingBackendAppStore", &BillingBackendAppStore::create},
       {"DialogBackendInfo", &DialogBackendInfo::create},
       {"DialogBackendRateMe", &DialogBackendRateMe::create},
+      {"InterstitialBackendAdColony", &InterstitialBackendAdColony::create},
       {"MoreGamesBackendRichMoreGames", &MoreGamesBackendRichMoreGames::create},
   };
   auto found = kClasses.find(className);
