@@ -92,6 +92,9 @@ TEST_F(InterstitialBackendAdColonyTest, AnUnusableConfigurationSaysWhyAndRunsOnT
            "identifier has already been initialized with app-1. This module tried to set app-2\n" +
            failed,
        "Z"},
+      {"no application id after a module that had one",
+       join({adColonyModule("Z", "app-1", "zone-z"), adColonyModule("M", "", "zone-m")}),
+       header + noApplication + failed, "Z"},
       {"no zone", adColonyModule("M", "app-1", ""), header + noZone + failed},
       {"items of another platform only",
        {{"module.M", "adcolony"},
