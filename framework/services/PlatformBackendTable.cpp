@@ -9,6 +9,8 @@
 #include "framework/services/dialog/platform/DialogBackendInfo.h"
 #include "framework/services/dialog/platform/DialogBackendRateMe.h"
 #include "framework/services/moregames/platform/MoreGamesBackendRichMoreGames.h"
+#include "framework/services/virtualcurrency/platform/VirtualCurrencyBackendSponsorpay.h"
+#include "framework/services/virtualcurrency/platform/VirtualCurrencyBackendSupersonic.h"
 
 namespace zqplatform {
 
@@ -20,6 +22,8 @@ const PlatformBackendFactory* findPlatformBackendClass(const std::string& classN
       {"DialogBackendInfo", &DialogBackendInfo::create},
       {"DialogBackendRateMe", &DialogBackendRateMe::create},
       {"MoreGamesBackendRichMoreGames", &MoreGamesBackendRichMoreGames::create},
+      {"VirtualCurrencyBackendSponsorpay", &VirtualCurrencyBackendSponsorpay::create},
+      {"VirtualCurrencyBackendSupersonic", &VirtualCurrencyBackendSupersonic::create},
   };
   auto found = kClasses.find(className);
   return found == kClasses.end() ? nullptr : &found->second;
