@@ -290,6 +290,17 @@ TEST_F(RewardServerTest, AFailedClaimIsNotRetriedAndTheNextCheckReportsTheCoinsA
   EXPECT_EQ(takeTargets(), (std::vector<std::string>{check("user-1"), claim, check("user-1"), claim}));
 }
 
+TEST_F(RewardServerTest, CoinsForAListenerThatLeftMeanwhileStayOnTheServer) {
+  auto listener = listen("user-1");
+  answerChecks({{"25@T"}});
+  manager().requestCurrencyUpdate();
+  manager().unregisterCurrencyUpdateListener(listener.get());  // its module was disposed
+  waitForExchange();
+  EXPECT_TRUE(listener->received.empty());
+  EXPECT_EQ(takeTargets(), std::vector<std::string>{check("user-1")}) << "nothing claimed";
+  EXPECT_FALSE(manager().hasCurrencyTimer());
+}
+
 TEST_F(RewardServerTest, ClosingTheOfferwallChecksAtOnce) {
   const std::string key = zqplatform::offerwallSettings().supersonicApplicationKey;
   zqutil::VirtualCurrencyManager* services = configure({{"module.SuperSonicOfferwall", "supersonic"},
