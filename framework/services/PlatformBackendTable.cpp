@@ -10,6 +10,8 @@
 #include "framework/services/dialog/platform/DialogBackendRateMe.h"
 #include "framework/services/interstitial/platform/InterstitialBackendAdColony.h"
 #include "framework/services/moregames/platform/MoreGamesBackendRichMoreGames.h"
+#include "framework/services/virtualcurrency/platform/VirtualCurrencyBackendSponsorpay.h"
+#include "framework/services/virtualcurrency/platform/VirtualCurrencyBackendSupersonic.h"
 
 namespace zqplatform {
 
@@ -22,6 +24,8 @@ const PlatformBackendFactory* findPlatformBackendClass(const std::string& classN
       {"DialogBackendRateMe", &DialogBackendRateMe::create},
       {"InterstitialBackendAdColony", &InterstitialBackendAdColony::create},
       {"MoreGamesBackendRichMoreGames", &MoreGamesBackendRichMoreGames::create},
+      {"VirtualCurrencyBackendSponsorpay", &VirtualCurrencyBackendSponsorpay::create},
+      {"VirtualCurrencyBackendSupersonic", &VirtualCurrencyBackendSupersonic::create},
   };
   auto found = kClasses.find(className);
   return found == kClasses.end() ? nullptr : &found->second;
