@@ -8,8 +8,11 @@
 #include "framework/services/billing/platform/BillingBackendAppStore.h"
 #include "framework/services/dialog/platform/DialogBackendInfo.h"
 #include "framework/services/dialog/platform/DialogBackendRateMe.h"
+#include "framework/services/interstitial/platform/InterstitialBackendAdColony.h"
 #include "framework/services/moregames/platform/MoreGamesBackendRichMoreGames.h"
 #include "framework/services/social/platform/SocialGamingBackendGameCenter.h"
+#include "framework/services/virtualcurrency/platform/VirtualCurrencyBackendSponsorpay.h"
+#include "framework/services/virtualcurrency/platform/VirtualCurrencyBackendSupersonic.h"
 
 namespace zqplatform {
 
@@ -20,8 +23,11 @@ const PlatformBackendFactory* findPlatformBackendClass(const std::string& classN
       {"BillingBackendAppStore", &BillingBackendAppStore::create},
       {"DialogBackendInfo", &DialogBackendInfo::create},
       {"DialogBackendRateMe", &DialogBackendRateMe::create},
+      {"InterstitialBackendAdColony", &InterstitialBackendAdColony::create},
       {"MoreGamesBackendRichMoreGames", &MoreGamesBackendRichMoreGames::create},
       {"SocialGamingBackendGameCenter", &SocialGamingBackendGameCenter::create},
+      {"VirtualCurrencyBackendSponsorpay", &VirtualCurrencyBackendSponsorpay::create},
+      {"VirtualCurrencyBackendSupersonic", &VirtualCurrencyBackendSupersonic::create},
   };
   auto found = kClasses.find(className);
   return found == kClasses.end() ? nullptr : &found->second;
