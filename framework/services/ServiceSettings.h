@@ -16,6 +16,12 @@ struct ServiceSettings {
   std::string analyticsHitFile;
   /// The privacy-policy page of the information dialog, unless the game names one.
   std::string privacyPolicyUrl = "https://vorrak.example/privacy";
+  /// The cloud storage backend the game declares for its cloud saves: "folder", or "dummy" for
+  /// no cloud.
+  std::string cloudBackend = "folder";
+  /// The folder store's folder; empty: "cloud/" in the writable folder. Taken from
+  /// $VORRAK_CLOUD_DIR when the settings are first read.
+  std::string cloudFolder;
   /// Seconds since 1970; empty for the system clock.
   std::function<double()> wallClock;
 };
