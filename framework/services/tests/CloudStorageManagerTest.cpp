@@ -13,6 +13,8 @@
 #include "framework/core/GxData.h"
 #include "framework/services/cloudstorage/CloudStorageManager.h"
 #include "images/GxImage.h"
+#include "platform/linux/GxGLSurface.h"
+#include "shaders/GxGLStateCache.h"
 #include "textures/GxTexture2D.h"
 
 namespace {
@@ -352,6 +354,12 @@ TEST_F(CloudStorageManagerTest, OperationsReachTheModulesConnectorOnlyOnceInitia
 
 TEST_F(CloudStorageManagerTest, ACoverImageIsKeptOnlyWhenItDecodes) {
   // The texture's size is checked against the GPU's limit; no view has read it here.
+  gx::GxSurfaceOptions options;
+  options.headless = true;
+  gx::GxGLSurface* surface = gx::GxGLSurface::openShared(options);
+  ASSERT_NE(surface, nullptr) << "no headless GL ES context";
+  surface->makeCurrent();
+  gx::glStateInvalidateCache();
   gx::GxConfiguration::sharedConfiguration()->gatherGPUInfo();
   gxtest::TempDir dir;
   const unsigned char pixels[4 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
