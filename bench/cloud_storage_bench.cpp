@@ -1,8 +1,8 @@
 // Cloud saves through the folder store: the upload and the download of the game's 3,000,000-byte
 // bundle through the cloud storage service (request, the backend's work on the main queue, the
 // answer delivered on the next frame), each against a plain atomic write or read of the same
-// bytes measured in the same run; and the snapshot list of 100 snapshots asked again unchanged,
-// against after a change.
+// bytes and two frames without work, measured in the same run; and the snapshot list of 100 snapshots asked again
+// unchanged, against after a change.
 #include <unistd.h>
 
 #include <chrono>
@@ -84,6 +84,15 @@ void frame() {
   zqplatform::MainDispatchQueue::drain();
 }
 
+// The time of the frames an answer takes (the work runs in one, the answer arrives in the next)
+// without any work: what the figures hold besides the cloud's own cost.
+double idleFrames() {
+  const auto start = std::chrono::steady_clock::now();
+  frame();
+  frame();
+  return seconds(start);
+}
+
 // The service on the folder store with the bundle's snapshot made and opened.
 struct Service {
   explicit Service(Answers& answers) : answers(answers) {
@@ -115,6 +124,7 @@ void BM_UploadBundle(benchmark::State& state) {
   const std::vector<unsigned char> bytes(service.snapshot->getData()->getBytes(),
                                          service.snapshot->getData()->getBytes() + kBundleSize);
   double reference = 0;
+  double frames = 0;
   for (auto _ : state) {
     const int before = answers.saved;
     const auto start = std::chrono::steady_clock::now();
@@ -125,8 +135,10 @@ void BM_UploadBundle(benchmark::State& state) {
     const auto plain = std::chrono::steady_clock::now();
     gx::gxWriteFileAtomically(folder.file("plain.bin"), bytes.data(), bytes.size());
     reference += seconds(plain);
+    frames += idleFrames();
   }
   state.counters["plain_write_ms"] = reference / static_cast<double>(state.iterations()) * 1e3;
+  state.counters["two_frames_ms"] = frames / static_cast<double>(state.iterations()) * 1e3;
 }
 BENCHMARK(BM_UploadBundle)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -144,6 +156,7 @@ void BM_DownloadBundle(benchmark::State& state) {
     plain << std::string(kBundleSize, 'x');
   }
   double reference = 0;
+  double frames = 0;
   for (auto _ : state) {
     const int before = answers.opened;
     const auto start = std::chrono::steady_clock::now();
@@ -161,8 +174,10 @@ void BM_DownloadBundle(benchmark::State& state) {
     file.read(read.data(), static_cast<std::streamsize>(read.size()));
     benchmark::DoNotOptimize(read.data());
     reference += seconds(plain);
+    frames += idleFrames();
   }
   state.counters["plain_read_ms"] = reference / static_cast<double>(state.iterations()) * 1e3;
+  state.counters["two_frames_ms"] = frames / static_cast<double>(state.iterations()) * 1e3;
 }
 BENCHMARK(BM_DownloadBundle)->Unit(benchmark::kMillisecond)->UseManualTime();
 

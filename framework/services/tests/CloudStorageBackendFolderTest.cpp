@@ -167,12 +167,13 @@ TEST_F(CloudStorageBackendFolderTest, DamagedFilesAreRefusedAndNeverChanged) {
   a.openSnapshot("truncated", true);
   a.saveSnapshot("truncated", "cut", 2, bytesOf(std::string(1000, 't')));
   a.openSnapshot("flipped", true);
-  a.saveSnapshot("flipped", "flip", 3, bytesOf(std::string(1000, 'f')));
+  // Larger than one piece of a streamed check, the flip far inside.
+  a.saveSnapshot("flipped", "flip", 3, bytesOf(std::string(200000, 'f')));
   answers();
   fs::resize_file(file("truncated.snap"), fs::file_size(file("truncated.snap")) - 10);
   {
     std::fstream flip(file("flipped.snap"), std::ios::in | std::ios::out | std::ios::binary);
-    flip.seekp(500);
+    flip.seekp(150000);
     flip.put('\x01');
   }
   std::ofstream(file("garbage.snap")) << "not a snapshot";

@@ -44,6 +44,11 @@ TEST(SnapshotFileTest, ARecordReadsBackAsItWasWritten) {
     EXPECT_EQ(read.writer, written.writer);
     ASSERT_NE(read.data, nullptr);
     EXPECT_EQ(*read.data, withData ? *written.data : std::vector<unsigned char>());
+
+    SnapshotRecord adopted;
+    ASSERT_TRUE(zqplatform::decodeSnapshotFile(std::vector<unsigned char>(bytes), adopted, error)) << error;
+    EXPECT_EQ(*adopted.data, *read.data) << "the same data kept in the file's buffer";
+    EXPECT_EQ(adopted.writer, written.writer);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -33,34 +34,67 @@ bool fitsInAFile(const std::string& description, const SnapshotBytes& data) {
 
 int64_t nowInMilliseconds() { return static_cast<int64_t>(wallClockNow() * 1000.0); }
 
-// Reads the whole file into `bytes` when it is no larger than `limit`; errno tells why not.
-bool readWhole(const std::string& path, size_t limit, std::vector<unsigned char>& bytes, bool& tooLarge) {
-  tooLarge = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    errno = EINVAL;
-    return false;
-  }
-  if (static_cast<uint64_t>(info.st_size) > limit) {
-    ::close(fd);
-    tooLarge = true;
-    return false;
-  }
-  bytes.resize(static_cast<size_t>(info.st_size));
+// Reads up to `size` bytes; fewer only at the end of the file.
+ssize_t readSome(int fd, unsigned char* into, size_t size) {
   size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    const ssize_t got = ::read(fd, into + done, size - done);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+    if (got < 0) return -1;
+    if (got == 0) break;
     done += static_cast<size_t>(got);
   }
-  ::close(fd);
-  // A file that shrank while it was read is cut short.
-  bytes.resize(done);
-  return true;
+  return static_cast<ssize_t>(done);
+}
+
+// An open file, closed with the scope.
+class OpenFile {
+ public:
+  explicit OpenFile(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~OpenFile() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+// Reads and verifies one snapshot file; with `withData` the record keeps the data, otherwise
+// the data only goes through the checksum, a piece at a time. False with the reason.
+bool readSnapshotFile(int fd, size_t size, bool withData, SnapshotRecord& record, std::string& reason) {
+  if (withData) {
+    std::vector<unsigned char> bytes(size);
+    const ssize_t got = readSome(fd, bytes.data(), size);
+    if (got < 0) {
+      reason = std::strerror(errno);
+      return false;
+    }
+    // A file that shrank while it was read is cut short.
+    bytes.resize(static_cast<size_t>(got));
+    return decodeSnapshotFile(std::move(bytes), record, reason);
+  }
+  std::vector<unsigned char> piece(std::max<size_t>(maxSnapshotHeaderSize(), 64 * 1024));
+  ssize_t got = readSome(fd, piece.data(), std::min(size, maxSnapshotHeaderSize()));
+  SnapshotLayout layout;
+  if (got < 0 || !decodeSnapshotHeader(piece.data(), static_cast<size_t>(got), record, layout, reason)) {
+    if (got < 0) reason = std::strerror(errno);
+    return false;
+  }
+  uint32_t crc = continueSnapshotCrc(layout.headerCrc, piece.data() + layout.dataOffset,
+                                     static_cast<size_t>(got) - layout.dataOffset);
+  uint64_t dataBytes = static_cast<size_t>(got) - layout.dataOffset;
+  while ((got = readSome(fd, piece.data(), piece.size())) > 0 && dataBytes <= layout.dataSize) {
+    crc = continueSnapshotCrc(crc, piece.data(), static_cast<size_t>(got));
+    dataBytes += static_cast<uint64_t>(got);
+  }
+  if (got < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  return checkSnapshotData(layout, dataBytes, crc, reason);
 }
 
 }  // namespace
@@ -118,7 +152,7 @@ void CloudStorageBackendFolder::loadSnapshots(bool force) {
   }
   for (const std::string& name : names) {
     SnapshotRecord record;
-    if (readFile(snapshotPath(name), record) != FileState::kRead) continue;
+    if (readFile(snapshotPath(name), record, false) != FileState::kRead) continue;
     CloudStorageManager::fireCreateNativeSnapshot(m_moduleId, name, record.description, record.value, record.timestamp,
                                                   nullptr);
   }
@@ -133,7 +167,7 @@ void CloudStorageBackendFolder::openSnapshot(const std::string& name, bool creat
     return;
   }
   SnapshotRecord stored;
-  const FileState state = readFile(path, stored);
+  const FileState state = readFile(path, stored, true);
   if (state == FileState::kAbsent && create) {
     const SnapshotRecord made = newCopy("", 0, 1, nullptr);
     if (!writeFile(path, made)) {
@@ -154,7 +188,7 @@ void CloudStorageBackendFolder::openSnapshot(const std::string& name, bool creat
   CloudStorageManager::fireCreateNativeSnapshot(m_moduleId, name, stored.description, stored.value, stored.timestamp,
                                                 stored.data);
   SnapshotRecord copy;
-  if (readFile(conflictPath(name), copy) != FileState::kRead) {
+  if (readFile(conflictPath(name), copy, true) != FileState::kRead) {
     CloudStorageManager::fireOnOpenSnapshotSuccess(m_moduleId, name, false);
     return;
   }
@@ -170,7 +204,7 @@ void CloudStorageBackendFolder::saveSnapshot(const std::string& name, const std:
                                              const SnapshotBytes& data) {
   const std::string path = snapshotPath(name);
   SnapshotRecord stored;
-  const FileState state = path.empty() ? FileState::kDamaged : readFile(path, stored);
+  const FileState state = path.empty() ? FileState::kDamaged : readFile(path, stored, false);
   if (path.empty()) log("saveSnapshot", name, "the name cannot be a file name");
   if (!fitsInAFile(description, data)) {
     log("saveSnapshot", name, "more than a snapshot may hold");
@@ -197,7 +231,7 @@ void CloudStorageBackendFolder::saveSnapshot(const std::string& name, const std:
 void CloudStorageBackendFolder::deleteSnapshot(const std::string& name) {
   const std::string path = snapshotPath(name);
   SnapshotRecord stored;
-  if (path.empty() || readFile(path, stored) != FileState::kRead || ::unlink(path.c_str()) != 0) {
+  if (path.empty() || readFile(path, stored, false) != FileState::kRead || ::unlink(path.c_str()) != 0) {
     CloudStorageManager::fireOnDeleteSnapshotFailure(m_moduleId, name);
     return;
   }
@@ -213,8 +247,8 @@ void CloudStorageBackendFolder::resolveSnapshotConflict(const std::string& confl
   SnapshotRecord stored;
   SnapshotRecord copy;
   auto opened = m_openedRevisions.find(name);
-  if (path.empty() || readFile(path, stored) != FileState::kRead ||
-      readFile(conflictPath(name), copy) != FileState::kRead || conflictIdOf(copy) != conflictId) {
+  if (path.empty() || readFile(path, stored, false) != FileState::kRead ||
+      readFile(conflictPath(name), copy, false) != FileState::kRead || conflictIdOf(copy) != conflictId) {
     log("resolveSnapshotConflict", name, "the conflict is no longer in the cloud");
     CloudStorageManager::fireOnOpenSnapshotFailure(m_moduleId, name);
     return;
@@ -257,14 +291,18 @@ std::string CloudStorageBackendFolder::conflictIdOf(const SnapshotRecord& confli
 }
 
 CloudStorageBackendFolder::FileState CloudStorageBackendFolder::readFile(const std::string& path,
-                                                                         SnapshotRecord& record) const {
-  std::vector<unsigned char> bytes;
-  bool tooLarge = false;
+                                                                         SnapshotRecord& record, bool withData) const {
+  OpenFile file(path);
   std::string reason;
-  if (!readWhole(path, maxSnapshotFileSize(), bytes, tooLarge)) {
-    if (!tooLarge && errno == ENOENT) return FileState::kAbsent;
-    reason = tooLarge ? "larger than a snapshot file may be" : std::strerror(errno);
-  } else if (decodeSnapshotFile(bytes.data(), bytes.size(), record, reason)) {
+  struct stat info;
+  if (file.fd() < 0) {
+    if (errno == ENOENT) return FileState::kAbsent;
+    reason = std::strerror(errno);
+  } else if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    reason = "not a file";
+  } else if (static_cast<uint64_t>(info.st_size) > maxSnapshotFileSize()) {
+    reason = "larger than a snapshot file may be";
+  } else if (readSnapshotFile(file.fd(), static_cast<size_t>(info.st_size), withData, record, reason)) {
     return FileState::kRead;
   }
   systemLog("CloudStorageBackendFolder(%s): %s is damaged (%s); left as it is", m_moduleId.c_str(), path.c_str(),

@@ -56,7 +56,9 @@ class CloudStorageBackendFolder : public CloudStorageBackend {
  private:
   enum class FileState { kAbsent, kDamaged, kRead };
 
-  FileState readFile(const std::string& path, SnapshotRecord& record) const;
+  /// Reads and verifies the file; the record keeps the data only `withData` (its data is null
+  /// otherwise). A damaged file is logged.
+  FileState readFile(const std::string& path, SnapshotRecord& record, bool withData) const;
   bool writeFile(const std::string& path, const SnapshotRecord& record) const;
   SnapshotRecord newCopy(const std::string& description, int64_t value, uint64_t revision,
                          const SnapshotBytes& data) const;

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace zqplatform {
@@ -83,9 +84,8 @@ int hexValue(char c) {
 
 std::vector<unsigned char> encodeSnapshotFile(const SnapshotRecord& record) {
   const size_t dataSize = record.data ? record.data->size() : 0;
-  std::vector<unsigned char> out;
+  std::vector<unsigned char> out(std::begin(kMagic), std::end(kMagic));
   out.reserve(kFixedSize + record.description.size() + record.writer.size() + dataSize);
-  out.insert(out.end(), kMagic, kMagic + sizeof(kMagic));
   put<uint32_t>(out, kFormat);
   putText(out, record.description);
   put<int64_t>(out, record.value);
@@ -100,11 +100,12 @@ std::vector<unsigned char> encodeSnapshotFile(const SnapshotRecord& record) {
   return out;
 }
 
-size_t maxSnapshotFileSize() {
-  return kFixedSize + kMaxSnapshotDescriptionSize + kMaxSnapshotWriterSize + kMaxSnapshotDataSize;
-}
+size_t maxSnapshotFileSize() { return maxSnapshotHeaderSize() + kMaxSnapshotDataSize; }
 
-bool decodeSnapshotFile(const unsigned char* bytes, size_t size, SnapshotRecord& record, std::string& error) {
+size_t maxSnapshotHeaderSize() { return kFixedSize + kMaxSnapshotDescriptionSize + kMaxSnapshotWriterSize; }
+
+bool decodeSnapshotHeader(const unsigned char* bytes, size_t size, SnapshotRecord& record, SnapshotLayout& layout,
+                          std::string& error) {
   Reader in(bytes, size);
   uint32_t format = 0;
   if (!in.getMagic()) {
@@ -116,28 +117,63 @@ bool decodeSnapshotFile(const unsigned char* bytes, size_t size, SnapshotRecord&
     return false;
   }
   SnapshotRecord read;
-  uint64_t dataSize = 0;
+  SnapshotLayout found;
   if (!in.getText(read.description, kMaxSnapshotDescriptionSize) || !in.get(read.value) || !in.get(read.timestamp) ||
-      !in.get(read.revision) || !in.getText(read.writer, kMaxSnapshotWriterSize) || !in.get(dataSize)) {
+      !in.get(read.revision) || !in.getText(read.writer, kMaxSnapshotWriterSize) || !in.get(found.dataSize)) {
     error = "header cut short or too long";
     return false;
   }
-  const size_t headerSize = static_cast<size_t>(in.position() - bytes);
-  uint32_t storedCrc = 0;
-  if (dataSize > kMaxSnapshotDataSize) {
+  if (found.dataSize > kMaxSnapshotDataSize) {
     error = "data larger than a snapshot may be";
     return false;
   }
-  if (!in.get(storedCrc) || in.left() != dataSize) {
-    error = in.left() < dataSize ? "data cut short" : "bytes after the data";
+  found.headerCrc = crcOf(0, bytes, static_cast<size_t>(in.position() - bytes));
+  if (!in.get(found.storedCrc)) {
+    error = "data cut short";
     return false;
   }
-  const uint32_t crc = crcOf(crcOf(0, bytes, headerSize), in.position(), static_cast<size_t>(dataSize));
-  if (crc != storedCrc) {
+  found.dataOffset = static_cast<size_t>(in.position() - bytes);
+  record = std::move(read);
+  layout = found;
+  return true;
+}
+
+uint32_t continueSnapshotCrc(uint32_t crc, const unsigned char* bytes, size_t size) { return crcOf(crc, bytes, size); }
+
+bool checkSnapshotData(const SnapshotLayout& layout, uint64_t dataBytes, uint32_t crc, std::string& error) {
+  if (dataBytes != layout.dataSize) {
+    error = dataBytes < layout.dataSize ? "data cut short" : "bytes after the data";
+    return false;
+  }
+  if (crc != layout.storedCrc) {
     error = "checksum does not match";
     return false;
   }
-  read.data = std::make_shared<const std::vector<unsigned char>>(in.position(), in.position() + dataSize);
+  return true;
+}
+
+bool decodeSnapshotFile(const unsigned char* bytes, size_t size, SnapshotRecord& record, std::string& error) {
+  SnapshotRecord read;
+  SnapshotLayout layout;
+  if (!decodeSnapshotHeader(bytes, size, read, layout, error)) return false;
+  const unsigned char* data = bytes + layout.dataOffset;
+  const size_t dataBytes = size - layout.dataOffset;
+  if (!checkSnapshotData(layout, dataBytes, crcOf(layout.headerCrc, data, dataBytes), error)) return false;
+  read.data = std::make_shared<const std::vector<unsigned char>>(data, data + dataBytes);
+  record = std::move(read);
+  return true;
+}
+
+bool decodeSnapshotFile(std::vector<unsigned char>&& file, SnapshotRecord& record, std::string& error) {
+  SnapshotRecord read;
+  SnapshotLayout layout;
+  if (!decodeSnapshotHeader(file.data(), file.size(), read, layout, error)) return false;
+  const size_t dataBytes = file.size() - layout.dataOffset;
+  if (!checkSnapshotData(layout, dataBytes, crcOf(layout.headerCrc, file.data() + layout.dataOffset, dataBytes), error))
+    return false;
+  // The data stays in the file's buffer: no second copy of a bundle.
+  file.erase(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(layout.dataOffset));
+  read.data = std::make_shared<const std::vector<unsigned char>>(std::move(file));
   record = std::move(read);
   return true;
 }

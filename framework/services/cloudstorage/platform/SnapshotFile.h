@@ -36,13 +36,34 @@ constexpr uint32_t kMaxSnapshotWriterSize = 256;
 /// The longest escaped name a file may carry.
 constexpr size_t kMaxEscapedSnapshotNameSize = 200;
 
+/// Where a file's data lies and what it must sum to, as its header says.
+struct SnapshotLayout {
+  uint64_t dataSize = 0;
+  /// The file's checksum.
+  uint32_t storedCrc = 0;
+  /// The checksum of the header alone, to be continued over the data.
+  uint32_t headerCrc = 0;
+  size_t dataOffset = 0;
+};
+
 /// The file's bytes; the record's data may be null (no bytes).
 std::vector<unsigned char> encodeSnapshotFile(const SnapshotRecord& record);
-/// The largest file decodeSnapshotFile can accept.
+/// The largest file decodeSnapshotFile can accept, and the largest header.
 size_t maxSnapshotFileSize();
+size_t maxSnapshotHeaderSize();
 /// Reads a whole file; false, with the reason in `error`, for anything that is not exactly one
 /// intact record within the limits.
 bool decodeSnapshotFile(const unsigned char* bytes, size_t size, SnapshotRecord& record, std::string& error);
+/// The same, keeping the data in the file's buffer.
+bool decodeSnapshotFile(std::vector<unsigned char>&& file, SnapshotRecord& record, std::string& error);
+
+/// The steps of decodeSnapshotFile, for a file read piece by piece: the header from the first
+/// bytes (the record without data), the checksum continued over the data, then the check of
+/// the data's length and checksum.
+bool decodeSnapshotHeader(const unsigned char* bytes, size_t size, SnapshotRecord& record, SnapshotLayout& layout,
+                          std::string& error);
+uint32_t continueSnapshotCrc(uint32_t crc, const unsigned char* bytes, size_t size);
+bool checkSnapshotData(const SnapshotLayout& layout, uint64_t dataBytes, uint32_t crc, std::string& error);
 
 /// The snapshot name as a file name part: letters, digits, '-', '_' and '.' (not first) stay,
 /// every other byte becomes %XX. Empty for an empty name or one too long to escape.
