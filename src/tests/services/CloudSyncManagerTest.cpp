@@ -69,6 +69,15 @@ TEST_F(CloudSyncManagerTest, ARefreshRunsOneLoadAtATimeAndLoginAndLogoutStartAnd
     answer(kind, {});
     EXPECT_FALSE(sync->isRefreshing());
   }
+
+  // A load whose service was shut down can never answer: the next service gets its own.
+  takeCloudLog();
+  sync->refresh();
+  sync->shutdown();
+  EXPECT_FALSE(sync->isRefreshing());
+  gxtest::captureStdout([&] { sync->init(); });
+  sync->refresh();
+  EXPECT_EQ(takeCloudLog(), (CloudLog{"load", "load"}));
 }
 
 TEST_F(CloudSyncManagerTest, InitDeclaresTheModuleOnceAndItsDebugItemGoesNowhere) {
