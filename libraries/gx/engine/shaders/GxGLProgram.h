@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/GxObject.h"
+#include "math/mxMat4.h"
 
 namespace gx {
 
@@ -58,6 +59,8 @@ class GxGLProgram : public GxObject {
   void use();
   /// Loads the matrices from the matrix stacks, and the time and random values when used.
   void setUniformsForBuiltins();
+  /// The same with the given matrices.
+  void setUniformsForBuiltins(const mxMat4& projection, const mxMat4& modelView);
 
   GLint getUniformLocationForName(const char* name) const;
   void setUniformLocationWith1i(GLint location, GLint i1);
