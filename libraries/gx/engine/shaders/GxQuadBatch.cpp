@@ -40,7 +40,8 @@ Batch& batch() {
 }
 
 bool acceptsProgram(const GxGLProgram* program) {
-  return program && program->getProgram() != 0 && program->getUniformLocation(kGxUniformMVMatrix) == -1 &&
+  return program && program->isQuadBatchable() && program->getProgram() != 0 &&
+         program->getUniformLocation(kGxUniformMVMatrix) == -1 &&
          program->getUniformLocation(kGxUniformRandom01) == -1 && !program->usesTime();
 }
 

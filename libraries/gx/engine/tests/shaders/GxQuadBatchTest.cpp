@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "GxSpriteTestSupport.h"
+#include "../sprite_nodes/GxSpriteTestSupport.h"
 #include "layers/GxLayerColor.h"
 #include "nodes/GxScene.h"
 #include "shaders/GxDrawCounter.h"
 #include "shaders/GxQuadBatch.h"
+#include "shaders/GxShaderCache.h"
 #include "sprite_nodes/GxSprite.h"
 
 namespace {
@@ -120,6 +121,16 @@ INSTANTIATE_TEST_SUITE_P(
                     addSprite(root, red, 60, 40);
                   },
                   3, 3},
+        // Only programs that place vertices by the combined matrix alone are collected.
+        BatchCase{"AProgramNotMarkedDrawsAlone",
+                  [](gx::GxNode* root, GxTexture2D* red, GxTexture2D*) {
+                    addSprite(root, red, 40, 40);
+                    addSprite(root, red, 50, 40)->setShaderProgram(
+                        gx::GxShaderCache::sharedShaderCache()->programForKey(gx::kGxShader_PositionTextureA8Color));
+                    addSprite(root, red, 60, 40);
+                    addSprite(root, red, 70, 40);
+                  },
+                  3, 4},
         // Children draw in their parent's space: the batch takes each to eye space itself.
         BatchCase{"NestedTransforms",
                   [](gx::GxNode* root, GxTexture2D* red, GxTexture2D*) {
