@@ -36,9 +36,9 @@ std::string builtinPng() {
 }
 
 std::string plistParticleTexture(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plistParticleTexture version=\"1.0\"><dict>\n";
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n";
   for (const auto& [key, value] : entries) xml += "<key>" + key + "</key><string>" + value + "</string>\n";
-  return xml + "</dict></plistParticleTexture>\n";
+  return xml + "</dict></plist>\n";
 }
 
 TEST_F(GxParticleTextureTest, PresetsShareTheBuiltInPicture) {
