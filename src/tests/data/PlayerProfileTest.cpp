@@ -201,6 +201,7 @@ TEST_F(PlayerProfileTest, ArenaLoadingHintsAreNumberedFromOneToTen) {
 }
 
 TEST_F(PlayerProfileTest, WithNoHintTextAndEveryBonusOwnedThereIsNoHint) {
+  ScopedTexts noTexts({});
   PlayerProfile* profile = PlayerProfile::getInstance();
   for (int bit : {2, 3, 4, 7, 10}) profile->setBonus(bit);
   EXPECT_EQ(profile->getLoadingHintKey(), "");
