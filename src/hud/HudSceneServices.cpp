@@ -10,12 +10,12 @@ namespace vorrak {
 
 namespace {
 HudSceneServices s_defaults;
-HudSceneServices* s_installed = nullptr;
+HudSceneServices* s_installedHudSceneServices = nullptr;
 }  // namespace
 
-HudSceneServices& HudSceneServices::get() { return s_installed ? *s_installed : s_defaults; }
+HudSceneServices& HudSceneServices::get() { return s_installedHudSceneServices ? *s_installedHudSceneServices : s_defaults; }
 
-void HudSceneServices::install(HudSceneServices* services) { s_installed = services; }
+void HudSceneServices::install(HudSceneServices* services) { s_installedHudSceneServices = services; }
 
 gx::GxScene* HudSceneServices::getSceneNode(GameScene* scene) { return scene; }
 

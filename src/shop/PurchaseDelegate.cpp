@@ -12,7 +12,7 @@ namespace vorrak {
 
 namespace {
 
-std::unique_ptr<PurchaseDelegate> g_instance;
+std::unique_ptr<PurchaseDelegate> g_instancePurchaseDelegate;
 
 void dispatchPlain(int type, int value) {
   const Message message(type, value);
@@ -22,17 +22,17 @@ void dispatchPlain(int type, int value) {
 }  // namespace
 
 PurchaseDelegate* PurchaseDelegate::getInstance() {
-  if (!g_instance) {
-    g_instance.reset(new PurchaseDelegate());
-    zqutil::BillingManager::getInstance()->addDelegate(g_instance.get());
+  if (!g_instancePurchaseDelegate) {
+    g_instancePurchaseDelegate.reset(new PurchaseDelegate());
+    zqutil::BillingManager::getInstance()->addDelegate(g_instancePurchaseDelegate.get());
   }
-  return g_instance.get();
+  return g_instancePurchaseDelegate.get();
 }
 
 void PurchaseDelegate::purgeInstance() {
-  if (!g_instance) return;
-  if (zqutil::BillingManager::hasInstance()) zqutil::BillingManager::getInstance()->removeDelegate(g_instance.get());
-  g_instance.reset();
+  if (!g_instancePurchaseDelegate) return;
+  if (zqutil::BillingManager::hasInstance()) zqutil::BillingManager::getInstance()->removeDelegate(g_instancePurchaseDelegate.get());
+  g_instancePurchaseDelegate.reset();
 }
 
 void PurchaseDelegate::requestPurchase(const std::string& productId) {

@@ -32,7 +32,7 @@ namespace vorrak {
 
 namespace {
 
-constexpr int kTouchPriority = -75;
+constexpr int kCloudSyncPopupTouchPriority = -75;
 constexpr float kButtonWidth = 140;
 constexpr float kColumnWidth = 150;
 
@@ -181,7 +181,7 @@ bool CloudSyncPopup::init() {
   if (!m_reminderToggle) return false;
   m_reminderToggle->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   m_reminderToggle->setToggled(PlayerProfile::getInstance()->isCloudReminderOn());
-  m_reminderToggle->setTouchPriority(kTouchPriority);
+  m_reminderToggle->setTouchPriority(kCloudSyncPopupTouchPriority);
   m_reminderToggle->setEnabledWhileBlocked(true);
   addSpacer();
   m_mainGrid->addSingleRow(m_reminderToggle);
@@ -205,7 +205,7 @@ MenuButton* CloudSyncPopup::createCloseButton() {
   button->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   button->setEnabledWhileBlocked(true);
   button->setTouchMargin(20);
-  button->setTouchPriority(kTouchPriority);
+  button->setTouchPriority(kCloudSyncPopupTouchPriority);
   return button;
 }
 
