@@ -107,7 +107,9 @@ YAML::Node YamlRecordReader::field(const char* name) {
   if (!m_node.IsMap()) return YAML::Node(YAML::NodeType::Undefined);
   m_taken.insert(name);
   const YAML::Node& map = m_node;
-  return map[name];
+  // A missing key gives an invalid node, on which anything but IsDefined throws.
+  const YAML::Node found = map[name];
+  return found.IsDefined() ? found : YAML::Node(YAML::NodeType::Undefined);
 }
 
 void YamlRecordReader::finish() {

@@ -219,6 +219,10 @@ TEST(ContentCompilerTest, BrokenSourcesGiveOneMessageNamingFileLineAndField) {
        "one.yaml:4: variants[0].start: names no position of the map's \"Points\" layer: \"camp\""},
       // A saved battle finds a scripted object by its id.
       {"one.tmx", mapWithObject(""), "one.tmx:7: layer \"SpineSkins\" object 1: an interactive object needs its \"id\""},
+      // Fields left out are missing, not a crash.
+      {"campaigns.yaml", "campaigns:\n  - id: main\n    value: 1\n",
+       "campaigns.yaml:2: campaigns[0].levels: expected a list of level files"},
+      {"campaigns.yaml", "{}\n", "campaigns.yaml:1: campaigns: expected a list"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
