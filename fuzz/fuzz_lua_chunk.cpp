@@ -21,6 +21,7 @@
 #include "core/MessageTypes.h"
 #include "data/LevelLayer.h"
 #include "lua/GxLuaEngine.h"
+#include "lua/GxLuaReferences.h"
 #include "lua/GxLuaStack.h"
 #include "lua/GxLuaXxtea.h"
 
@@ -154,6 +155,8 @@ int prepare(lua_State* L) {
     lua_setfield(L, -2, name);
   }
   lua_pop(L, 1);
+  // The API pushes engine objects through the engine's reference tables, as in the game's state.
+  gx::gxLuaOpenReferenceTables(L);
   vorrak::InteractableObjectScriptManager::registerLuaApi(L);
   return 0;
 }
