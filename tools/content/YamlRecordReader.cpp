@@ -153,7 +153,6 @@ bool YamlRecordReader::integer(const char* name, const YAML::Node& node, FieldRa
                                    : "unknown value \"" + text + "\" (one of: " + vorrak::content::names(names) + ")");
     return false;
   }
-  if (!names.empty()) range = rangeOfNames(names);
   if (!inRange(static_cast<double>(value), range)) {
     fail(name, node, text + " is out of range " + rangeText(range));
     return false;

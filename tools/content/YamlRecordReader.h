@@ -103,8 +103,7 @@ class YamlRecordReader {
  private:
   std::string fieldPath(const char* name) const { return m_path.empty() ? name : m_path + "." + name; }
   bool scalar(const char* name, const YAML::Node& node);
-  /// A whole number of the node within the range, or a name of names (whose values bound the
-  /// numbers then).
+  /// A whole number of the node within the range, or a name of names.
   bool integer(const char* name, const YAML::Node& node, FieldRange range, int64_t& out,
                const EnumNames& names = {});
   std::string refSuffixed(const char* name, const std::string& id, const YAML::Node& at);
