@@ -22,7 +22,7 @@ namespace vorrak {
 
 namespace {
 
-std::unique_ptr<LibraryDelegate> g_instance;
+std::unique_ptr<LibraryDelegate> g_libraryDelegate;
 
 // Gold from a rewarded video, as the analytics count earnings.
 constexpr int kEarnedByRewardedVideo = 3;
@@ -45,11 +45,11 @@ Player* onlyHumanPlayer() {
 }  // namespace
 
 LibraryDelegate* LibraryDelegate::getInstance() {
-  if (!g_instance) g_instance.reset(new LibraryDelegate());
-  return g_instance.get();
+  if (!g_libraryDelegate) g_libraryDelegate.reset(new LibraryDelegate());
+  return g_libraryDelegate.get();
 }
 
-void LibraryDelegate::purgeInstance() { g_instance.reset(); }
+void LibraryDelegate::purgeInstance() { g_libraryDelegate.reset(); }
 
 void LibraryDelegate::requestRewardedInterstitial(const std::string& moduleId) {
   gx::engineLog("LibraryDelegate::requestRewardedInterstitial() : moduleID=%s", moduleId.c_str());
