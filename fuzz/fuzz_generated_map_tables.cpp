@@ -1,15 +1,17 @@
 // The encounter and event tables read into generated map data as the world map loads them:
-// the input is the encounter table, then (after the first 0 byte) the event table. The rows'
+// the input is the encounter table, then (after the first 0 byte, up to the next) the event
+// table; text tables hold no 0 bytes. The rows'
 // ids, groups and keys must hold together, and their group progress must store and restore.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "base/GxAutoreleasePool.h"
 #include "core/ChunkPayloadReader.h"
 #include "core/DataChunk.h"
 #include "data/PlayerProfile.h"
-#include "base/GxAutoreleasePool.h"
 #include "worldmap/GeneratedMapDataCache.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -22,9 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using vorrak::GeneratedMapDataCache;
   size_t split = 0;
   while (split < size && data[split] != 0) ++split;
-  const std::string encounters(reinterpret_cast<const char*>(data), split);
-  const std::string events = split < size ? std::string(reinterpret_cast<const char*>(data) + split + 1, size - split - 1)
-                                          : std::string();
+  size_t end = std::min(split + 1, size);
+  while (end < size && data[end] != 0) ++end;
+  const char* text = reinterpret_cast<const char*>(data);
+  const std::string encounters(text, split);
+  const std::string events = split < size ? std::string(text + split + 1, end - split - 1) : std::string();
   GeneratedMapDataCache::clear();
   GeneratedMapDataCache::readTable(encounters, GeneratedMapData::kKindEncounter, GeneratedMapData::kEncounterTable);
   GeneratedMapDataCache::readTable(events, GeneratedMapData::kKindEvent, GeneratedMapData::kEventTable);

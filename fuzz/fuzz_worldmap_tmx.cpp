@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tiles->getMarkerPosition(tile);
     tiles->getTileCenter(tile);
   }
-  const size_t found = tiles->findTiles([](const vorrak::WorldMapTile& tile) { return tile.data->terrain == 8; }).size();
+  const size_t found =
+      tiles->findTiles([](const vorrak::WorldMapTile& tile) { return tile.data->terrain == 8; }).size();
   if (found > map.getTiles().size()) __builtin_trap();
   gx::GxAutoreleasePoolStack::sharedStack()->pop();
   return 0;

@@ -215,8 +215,8 @@ std::vector<GeneratedMapEntry> GeneratedMapDataCache::storeGroups() {
   std::vector<GeneratedMapEntry> entries;
   entries.reserve(groups().size());
   for (const GeneratedMapDataGroup::Handle& group : groups()) {
-    entries.push_back({static_cast<int16_t>(group->getKind()), group->getName(),
-                       static_cast<int16_t>(group->getCurrentIndex())});
+    entries.push_back(
+        {static_cast<int16_t>(group->getKind()), group->getName(), static_cast<int16_t>(group->getCurrentIndex())});
   }
   return entries;
 }

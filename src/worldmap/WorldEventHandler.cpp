@@ -122,8 +122,8 @@ Location* WorldEventHandler::generateNewEvent() {
     const size_t index = drawWorldMapIndex(candidates.size());
     const GeneratedMapData::Handle candidate = candidates[index];
     candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(index));
-    const std::vector<Coordinate> tiles =
-        m_tileMap->findTiles([this, &candidate](const WorldMapTile& tile) { return fitsTile(*candidate, tile.x, tile.y); });
+    const std::vector<Coordinate> tiles = m_tileMap->findTiles(
+        [this, &candidate](const WorldMapTile& tile) { return fitsTile(*candidate, tile.x, tile.y); });
     if (tiles.empty()) continue;
     const Coordinate tile = tiles[drawWorldMapIndex(tiles.size())];
     const std::string name = makeEventName();

@@ -26,7 +26,7 @@ class WorldEventListener {
                                         const std::string& name, const std::string& icon, int difficultyIndex) = 0;
   virtual void removeEventLocation(Location* location) = 0;
   /// The layer's location of that name, or null.
-  virtual Location* findLocationByName(const std::string& name) = 0;
+  virtual Location* findLocationByName(const std::string& name) const = 0;
 };
 
 /// Decides which world events exist, where they appear and how hard they are: up to three at a

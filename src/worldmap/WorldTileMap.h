@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/Coordinate.h"
 #include "base/GxGeometry.h"
+#include "core/Coordinate.h"
 #include "nodes/GxNode.h"
 
 namespace vorrak {

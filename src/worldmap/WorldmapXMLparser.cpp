@@ -23,8 +23,8 @@ std::vector<std::string>& iconList() {
 }
 
 const std::map<std::string, int>& tagTable() {
-  static const std::map<std::string, int> tags{{"map", 1},  {"tileset", 2}, {"objectgroup", 3}, {"layer", 4},
-                                               {"data", 5}, {"tile", 6},    {"image", 7},       {"object", 8},
+  static const std::map<std::string, int> tags{{"map", 1},        {"tileset", 2},  {"objectgroup", 3}, {"layer", 4},
+                                               {"data", 5},       {"tile", 6},     {"image", 7},       {"object", 8},
                                                {"properties", 9}, {"property", 10}};
   return tags;
 }

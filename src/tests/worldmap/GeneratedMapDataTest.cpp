@@ -213,9 +213,9 @@ TEST(GeneratedMapDataLevelTest, FitsLevelHonoursTheSetBoundsOnly) {
     int level;
     bool fits;
   };
-  const std::vector<LevelCase> cases = {{0, 0, 1, true},   {0, 0, 50, true}, {5, 0, 4, false}, {5, 0, 5, true},
-                                        {5, 0, 50, true},  {0, 10, 10, true}, {0, 10, 11, false}, {3, 4, 2, false},
-                                        {3, 4, 3, true},   {3, 4, 5, false}};
+  const std::vector<LevelCase> cases = {{0, 0, 1, true},  {0, 0, 50, true},  {5, 0, 4, false},   {5, 0, 5, true},
+                                        {5, 0, 50, true}, {0, 10, 10, true}, {0, 10, 11, false}, {3, 4, 2, false},
+                                        {3, 4, 3, true},  {3, 4, 5, false}};
   for (const LevelCase& test : cases) {
     SCOPED_TRACE(testing::Message() << test.minimum << ".." << test.maximum << " at " << test.level);
     GeneratedMapData data;

@@ -34,9 +34,9 @@ TEST_F(LocationRecordsTest, AShortOverrideRecordKeepsTheDefaults) {
     int mode;
     int difficulty;
   };
-  const std::vector<ShortCase> cases = {
-      {0, "", "", 0, 1},       {6, "id", "", 0, 1},       {10, "id", "", 0, 1},      {15, "id", "MAP_X", 0, 1},
-      {16, "id", "MAP_X", 0, 1}, {17, "id", "MAP_X", 1, 1}, {19, "id", "MAP_X", 1, 7}};
+  const std::vector<ShortCase> cases = {{0, "", "", 0, 1},         {6, "id", "", 0, 1},       {10, "id", "", 0, 1},
+                                        {15, "id", "MAP_X", 0, 1}, {16, "id", "MAP_X", 0, 1}, {17, "id", "MAP_X", 1, 1},
+                                        {19, "id", "MAP_X", 1, 7}};
   for (const ShortCase& test : cases) {
     SCOPED_TRACE(test.length);
     DataChunk* record = DataChunk::create(kLocationOverrideChunk, 0);

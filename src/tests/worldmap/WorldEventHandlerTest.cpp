@@ -42,7 +42,7 @@ class RecordingEventListener : public WorldEventListener {
     return location;
   }
   void removeEventLocation(Location* location) override { removed.push_back(location); }
-  Location* findLocationByName(const std::string& name) override {
+  Location* findLocationByName(const std::string& name) const override {
     if (takenNames.count(name) != 0) {
       if (!m_namesake) {
         m_namesake = Location::create(nullptr, WorldMapLocationData(), 1);
@@ -62,7 +62,7 @@ class RecordingEventListener : public WorldEventListener {
 
  private:
   std::vector<Location*> m_made;
-  Location* m_namesake = nullptr;  ///< answers for the taken names
+  mutable Location* m_namesake = nullptr;  ///< answers for the taken names
 };
 
 class WorldEventHandlerTest : public WorldMapTest {
@@ -78,7 +78,8 @@ class WorldEventHandlerTest : public WorldMapTest {
       Location* location = Location::create(nullptr, data, 1);
       location->retain();
       // A location stands on the cell under its icon's centre.
-      location->setTile(m_tileMap->tileAtPicturePoint({static_cast<float>(data.x + 61), static_cast<float>(data.y - 61)}));
+      location->setTile(
+          m_tileMap->tileAtPicturePoint({static_cast<float>(data.x + 61), static_cast<float>(data.y - 61)}));
       m_locations.push_back(location);
     }
     RandomGenerator::getGlobal() = RandomGenerator(5);
@@ -122,7 +123,8 @@ class WorldEventHandlerTest : public WorldMapTest {
 };
 
 const char* const kFiveEvents =
-    "Normal;map_1;0;q1;;;;\nForest;map_2;0;q2;;;;\nCorrupted;map_3;0;q3;;;;\nNormal;map_4;0;q4;;;;\nForest;map_5;0;q5;;;;\n";
+    "Normal;map_1;0;q1;;;;\nForest;map_2;0;q2;;;;\nCorrupted;map_3;0;q3;;;;\nNormal;map_4;0;q4;;;;\nForest;map_5;0;q5;;"
+    ";;\n";
 
 // Generation fills up to three events, each on a free tile of its terrain, and no more.
 TEST_F(WorldEventHandlerTest, FillEventsStopsAtThreeOnFreeTiles) {
@@ -179,7 +181,8 @@ TEST_F(WorldEventHandlerTest, OnlyPlaceableAndDistinctEventsAppear) {
     std::set<std::string> levels;  ///< the levels that may come up; as many events as there
   };
   const std::vector<TableCase> cases = {
-      {"no free snow or mountain tile", "Snow;map_s;0;qs;;;;\nMountain;map_m;0;qm;;;;\nNormal;map_n;0;qn;;;;\n",
+      {"no free snow or mountain tile",
+       "Snow;map_s;0;qs;;;;\nMountain;map_m;0;qm;;;;\nNormal;map_n;0;qn;;;;\n",
        {"map_n"}},
       {"one level never twice at once", "Normal;same;0;qa;;;;\nForest;same;0;qb;;;;\n", {"same"}},
       {"one quest file never twice at once", "Normal;map_a;0;q;;;;\nForest;map_b;0;q;;;;\n", {"map_a", "map_b"}},
@@ -204,8 +207,9 @@ TEST_F(WorldEventHandlerTest, NewEventsTakeTheLeastUsedDifficulty) {
     std::vector<int> active;
     int chosen;
   };
-  const std::vector<DifficultyCase> cases = {{{}, 1},        {{1, 2}, 0},    {{0, 1, 2}, 0}, {{0, 0, 1, 2}, 1},
-                                             {{0, 1, 1, 2, 2}, 0}, {{1}, 0}, {{0, 2}, 1},    {{5, 0, 1, 2}, 0}};
+  const std::vector<DifficultyCase> cases = {{{}, 1},           {{1, 2}, 0},          {{0, 1, 2}, 0},
+                                             {{0, 0, 1, 2}, 1}, {{0, 1, 1, 2, 2}, 0}, {{1}, 0},
+                                             {{0, 2}, 1},       {{5, 0, 1, 2}, 0}};
   for (const DifficultyCase& test : cases) {
     SCOPED_TRACE(testing::PrintToString(test.active));
     WorldEventHandler fresh(&m_listener);
@@ -249,7 +253,7 @@ TEST_F(WorldEventHandlerTest, TheRecordWithoutACustomEventIsFourBytes) {
 // the handler and dropped when its location goes.
 TEST_F(WorldEventHandlerTest, TheCustomEventRoundTrips) {
   Location* location = handler().generateCustomEvent({12, 13}, "ford_of_ash", "quest.xml", "pic", "over", "T_NAME",
-                                                      "T_DESC", "icon_x", {"night", "pale"});
+                                                     "T_DESC", "icon_x", {"night", "pale"});
   ASSERT_NE(location, nullptr);
   EXPECT_EQ(location->getTile(), (Coordinate{12, 13}));
   EXPECT_EQ(location->getDifficultyIndex(), 1);

@@ -62,8 +62,9 @@ TEST_F(WorldMapDataTest, APictureSmallerThanItsGridGivesNoGrid) {
 // The fixed rows of a variant: one row needs no draw from the global generator; among several
 // one is drawn; none gives null.
 TEST_F(WorldMapDataTest, PickFixedDataDrawsOnlyAmongSeveralRows) {
-  writeResource("location_table.csv",
-                "keep;MAP_NORMAL;day;0;\nkeep;MAP_NIGHT;night_a;0;\nkeep;MAP_NIGHT;night_b;0;\nother;MAP_NORMAL;x;0;\n");
+  writeResource(
+      "location_table.csv",
+      "keep;MAP_NORMAL;day;0;\nkeep;MAP_NIGHT;night_a;0;\nkeep;MAP_NIGHT;night_b;0;\nother;MAP_NORMAL;x;0;\n");
   FixedLocationData::loadAll();
   WorldMapLocationData keep;
   keep.fixedData = FixedLocationData::findAll("keep");

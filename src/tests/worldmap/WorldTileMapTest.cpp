@@ -47,10 +47,10 @@ TEST_F(WorldTileMapTest, OutsideTheGridTheTerrainIsUndefAndTheCostMinusOne) {
 
 TEST(WorldTerrainTest, TerrainNamesAreExact) {
   const std::vector<std::pair<std::string, int>> names = {
-      {"Undef", 0},  {"NotAccessible", 1}, {"Forest", 2}, {"City", 3},       {"Town", 4},
-      {"Mountain", 5}, {"Street", 6},      {"Swamp", 7},  {"Normal", 8},     {"Corrupted", 9},
-      {"River", 10}, {"Angel", 11},        {"Snow", 12},  {"snow", 8},       {"forest", 8},
-      {" Snow", 8},  {"", 8},              {"12", 8},     {"Mountains", 8}};
+      {"Undef", 0},    {"NotAccessible", 1}, {"Forest", 2}, {"City", 3},      {"Town", 4},   {"Mountain", 5},
+      {"Street", 6},   {"Swamp", 7},         {"Normal", 8}, {"Corrupted", 9}, {"River", 10}, {"Angel", 11},
+      {"Snow", 12},    {"snow", 8},          {"forest", 8}, {" Snow", 8},     {"", 8},       {"12", 8},
+      {"Mountains", 8}};
   for (const auto& [name, kind] : names) EXPECT_EQ(terrainFromName(name), kind) << '"' << name << '"';
 }
 
@@ -85,7 +85,7 @@ TEST_F(WorldTileMapTest, PicturePointsAndTilesUseWholePixelCells) {
     Coordinate tile;
   };
   const std::vector<PointCase> cases = {{{0.5f, 0.5f}, {0, 0}}, {{32.9f, 24.9f}, {0, 0}}, {{33, 25}, {1, 1}},
-                                        {{99, 49}, {3, 1}},     {{0, 12.5f}, {-1, 0}},     {{-16.5f, 37.5f}, {-1, 1}},
+                                        {{99, 49}, {3, 1}},     {{0, 12.5f}, {-1, 0}},    {{-16.5f, 37.5f}, {-1, 1}},
                                         {{66, 12}, {2, 0}}};
   for (const PointCase& test : cases) {
     SCOPED_TRACE(testing::Message() << test.point.x << ", " << test.point.y);

@@ -38,7 +38,9 @@ std::string layer(int width, int height, const std::vector<int>& gids) {
   return text + "</data></layer>";
 }
 
-std::string locations(const std::string& objects) { return "<objectgroup name=\"locations\">" + objects + "</objectgroup>"; }
+std::string locations(const std::string& objects) {
+  return "<objectgroup name=\"locations\">" + objects + "</objectgroup>";
+}
 
 std::string object(const std::string& name, const std::string& properties = "", int gid = 0) {
   return "<object name=\"" + name + "\" gid=\"" + std::to_string(gid) + "\" x=\"40\" y=\"300\">" +
@@ -74,23 +76,20 @@ TEST_F(WorldmapXMLparserTest, TheModelHoldsWhatTheMapFileSays) {
          EXPECT_EQ(data.getStartX(), 3);
          EXPECT_EQ(data.getStartY(), 1);
        }},
-      {"with two layers the second counts",
-       map(layer(2, 2, {5, 5, 5, 5}) + layer(3, 1, {8, 9, 10})),
+      {"with two layers the second counts", map(layer(2, 2, {5, 5, 5, 5}) + layer(3, 1, {8, 9, 10})),
        [](const WorldMapData& data) {
          EXPECT_EQ(data.getGridWidth(), 3);
          EXPECT_EQ(data.getGridHeight(), 1);
          ASSERT_EQ(data.getTiles().size(), 3u);
          EXPECT_EQ(data.getTiles()[2].terrain, 10);
        }},
-      {"tiles before the layer or past its cells are dropped",
-       map("<tile gid=\"7\"/>" + layer(3, 1, {4, 6, 2, 9})),
+      {"tiles before the layer or past its cells are dropped", map("<tile gid=\"7\"/>" + layer(3, 1, {4, 6, 2, 9})),
        [](const WorldMapData& data) {
          ASSERT_EQ(data.getTiles().size(), 3u);
          EXPECT_EQ(data.getTiles()[0].terrain, 4);
          EXPECT_EQ(data.getTiles()[2].terrain, 2);
        }},
-      {"cells without a tile stay NotAccessible",
-       map(layer(3, 1, {4})),
+      {"cells without a tile stay NotAccessible", map(layer(3, 1, {4})),
        [](const WorldMapData& data) {
          ASSERT_EQ(data.getTiles().size(), 3u);
          EXPECT_EQ(data.getTiles()[1].terrain, 1);
@@ -178,9 +177,9 @@ TEST_F(WorldmapXMLparserTest, AnOversizedOrEmptyLayerLeavesAnEmptyModel) {
   const std::vector<std::pair<int, int>> sizes = {{100000, 2}, {2, 100000}, {1024, 1024}, {0, 5}, {-3, 4}};
   for (const auto& [width, height] : sizes) {
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-    const std::string log = parse(map("<tileset name=\"map_gfx\" tilewidth=\"64\" tileheight=\"64\"/>" +
-                                      locations(object("a")) + layer(width, height, {8}) + layer(2, 2, {8, 8, 8, 8}) +
-                                      layer(width, height, {8})));
+    const std::string log =
+        parse(map("<tileset name=\"map_gfx\" tilewidth=\"64\" tileheight=\"64\"/>" + locations(object("a")) +
+                  layer(width, height, {8}) + layer(2, 2, {8, 8, 8, 8}) + layer(width, height, {8})));
     EXPECT_EQ(gxtest::countOf(log, "is refused"), 1) << log;
     EXPECT_FALSE(m_data.hasGrid());
     EXPECT_TRUE(m_data.getTiles().empty());
@@ -196,8 +195,9 @@ TEST_F(WorldmapXMLparserTest, AnOversizedOrEmptyLayerLeavesAnEmptyModel) {
 TEST_F(WorldmapXMLparserTest, AMalformedFileReadsNothing) {
   WorldMapData data;
   WorldmapXMLparser parser;
-  const std::string log =
-      gxtest::captureStdout([&] { EXPECT_FALSE(parser.parseText(map(layer(2, 1, {8, 8})) + "<", data)); });
+  const std::string log = gxtest::captureStdout([&] {
+    EXPECT_FALSE(parser.parseText(map(layer(2, 1, {8, 8})) + "<", data));
+  });
   EXPECT_NE(log.find("not well-formed"), std::string::npos) << log;
   EXPECT_TRUE(data.getTiles().empty());
 }
