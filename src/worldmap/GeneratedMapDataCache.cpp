@@ -127,8 +127,10 @@ GeneratedMapDataGroup::Handle GeneratedMapDataCache::findGroup(int kind, const s
 void GeneratedMapDataCache::advanceGroup(const std::string& name, int kind) {
   const GeneratedMapDataGroup::Handle group = findGroup(kind, name);
   if (!group || group->getIds().empty()) return;
-  const int last = static_cast<int>(group->getIds().size()) - 1;
-  group->setCurrentIndex(std::min(std::max(group->getCurrentIndex(), -1) + 1, last));
+  // A damaged save may have left the index below the first row: the next one is then the second.
+  const long long next = std::max(group->getCurrentIndex(), 0) + 1LL;
+  group->setCurrentIndex(
+      static_cast<int>(std::min<long long>(next, static_cast<long long>(group->getIds().size()) - 1)));
   PlayerProfile::getInstance()->getGeneratedMaps() = storeGroups();
 }
 

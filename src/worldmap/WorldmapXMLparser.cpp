@@ -53,7 +53,7 @@ std::string pictureName(const std::string& source) {
 }  // namespace
 
 bool WorldmapXMLparser::parse(const std::string& path, WorldMapData& data) {
-  if (!begin(data)) return false;
+  begin(data);
   gx::GxXmlSaxParser parser;
   parser.init("UTF-8");
   parser.setDelegator(this);
@@ -61,18 +61,17 @@ bool WorldmapXMLparser::parse(const std::string& path, WorldMapData& data) {
 }
 
 bool WorldmapXMLparser::parseText(const std::string& xml, WorldMapData& data) {
-  if (!begin(data)) return false;
+  begin(data);
   gx::GxXmlSaxParser parser;
   parser.init("UTF-8");
   parser.setDelegator(this);
   return finish(parser.parse(xml.data(), static_cast<unsigned int>(xml.size())));
 }
 
-bool WorldmapXMLparser::begin(WorldMapData& data) {
+void WorldmapXMLparser::begin(WorldMapData& data) {
   m_data = &data;
   const ByteArray table = readFileData(kIconTable);
   readIconTable(std::string(reinterpret_cast<const char*>(table.begin()), table.getLength()));
-  return true;
 }
 
 bool WorldmapXMLparser::finish(bool parsed) {

@@ -60,7 +60,7 @@ class WorldmapXMLparser : public gx::GxSAXDelegator {
   enum class PropertyTarget { kNone, kMap, kLocation };
   using Attributes = std::map<std::string, std::string>;
 
-  bool begin(WorldMapData& data);
+  void begin(WorldMapData& data);
   bool finish(bool parsed);
   void startLayer(const Attributes& attributes);
   void startObject(const Attributes& attributes);

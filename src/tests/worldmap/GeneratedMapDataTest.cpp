@@ -157,6 +157,10 @@ TEST_F(GeneratedMapDataTest, AGroupOffersOneRowAtATime) {
     GeneratedMapDataCache::restoreGroups({{GeneratedMapData::kKindEvent, "pack", index}});
     EXPECT_EQ(offeredIds(GeneratedMapData::kKindEvent), (std::vector<int>{offered, 3}));
   }
+  // From a damaged index below the first row a battle still moves the group on.
+  GeneratedMapDataCache::restoreGroups({{GeneratedMapData::kKindEvent, "pack", -4}});
+  GeneratedMapDataCache::advanceGroup("pack", GeneratedMapData::kKindEvent);
+  EXPECT_EQ(offeredIds(GeneratedMapData::kKindEvent), (std::vector<int>{2, 3}));
 }
 
 TEST_F(GeneratedMapDataTest, LookupsFindOfferedRowsOnly) {
