@@ -6,6 +6,7 @@
 #include "framework/services/ad/platform/AdBackendNoFill.h"
 #include "framework/services/analytics/platform/AnalyticsBackendGoogle.h"
 #include "framework/services/billing/platform/BillingBackendAppStore.h"
+#include "framework/services/cloudstorage/platform/CloudStorageBackendFolder.h"
 #include "framework/services/dialog/platform/DialogBackendInfo.h"
 #include "framework/services/dialog/platform/DialogBackendRateMe.h"
 #include "framework/services/interstitial/platform/InterstitialBackendAdColony.h"
@@ -21,6 +22,7 @@ const PlatformBackendFactory* findPlatformBackendClass(const std::string& classN
       {"AdBackendNoFill", &AdBackendNoFill::create},
       {"AnalyticsBackendGoogle", &AnalyticsBackendGoogle::create},
       {"BillingBackendAppStore", &BillingBackendAppStore::create},
+      {"CloudStorageBackendFolder", &CloudStorageBackendFolder::create},
       {"DialogBackendInfo", &DialogBackendInfo::create},
       {"DialogBackendRateMe", &DialogBackendRateMe::create},
       {"InterstitialBackendAdColony", &InterstitialBackendAdColony::create},

@@ -24,6 +24,12 @@ struct ServiceSettings {
   /// The game network's store of scores and achievements; empty: "game_network.json" in the
   /// writable folder.
   std::string gameNetworkStoreFile;
+  /// The cloud storage backend the game declares for its cloud saves: "folder", or "dummy" for
+  /// no cloud.
+  std::string cloudBackend = "folder";
+  /// The folder store's folder; empty: "cloud/" in the writable folder. Taken from
+  /// $VORRAK_CLOUD_DIR when the settings are first read.
+  std::string cloudFolder;
   /// Seconds since 1970; empty for the system clock.
   std::function<double()> wallClock;
 };
