@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace {
+namespace battle_quests_test {
 
 /// The game binary with the arguments; its exit status, with its output kept in `dir`.
 int runGame(const gxtest::TempDir& dir, std::vector<std::string> arguments, std::string* output) {
@@ -114,4 +114,5 @@ TEST(BattleQuestsTest, AMissingQuestFileIsRefusedBeforeTheBattle) {
   EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
 }
 
-}  // namespace
+}  // namespace battle_quests_test
+

@@ -19,7 +19,7 @@
 #include "quests/QuestDB_XmlParser.h"
 
 namespace vorrak::test {
-namespace {
+namespace quest_db_test {
 
 class QuestDBTest : public CoreTest {
  protected:
@@ -363,5 +363,6 @@ TEST_F(QuestDBTest, TheBuiltQuestFilesLoadCleanly) {
   EXPECT_GT(files, 0);
 }
 
-}  // namespace
+}  // namespace quest_db_test
 }  // namespace vorrak::test
+

@@ -10,7 +10,7 @@
 #include "quests/ResultFactory.h"
 
 namespace vorrak {
-namespace {
+namespace quest_factories_test {
 
 TEST(QuestFactoriesTest, TagsAreComparedWholeAndWithTheirCase) {
   struct Case {
@@ -61,5 +61,6 @@ TEST(QuestFactoriesTest, NumbersAreReadAsFormattedExtractionReadsThem) {
   }
 }
 
-}  // namespace
+}  // namespace quest_factories_test
 }  // namespace vorrak
+

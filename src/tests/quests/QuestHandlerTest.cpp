@@ -12,7 +12,7 @@
 #include "quests/QuestHandler.h"
 
 namespace vorrak::test {
-namespace {
+namespace quest_handler_test {
 
 class QuestHandlerTest : public CoreTest {
  protected:
@@ -63,6 +63,7 @@ TEST_F(QuestHandlerTest, ASucceedingQuestEndsInTheOrderTheListenersAndResultsRel
   EXPECT_TRUE(handler.isQuestSucceeded("q"));
   ASSERT_EQ(handler.getTrackers().size(), 1u);
   EXPECT_EQ(handler.getTrackers()[0]->getState(), kQuestRunning);
+  handler.stopAll();  // before the quest goes
 }
 
 TEST_F(QuestHandlerTest, AQuestRunsOnceAtATime) {
@@ -76,6 +77,7 @@ TEST_F(QuestHandlerTest, AQuestRunsOnceAtATime) {
   EXPECT_EQ(handler.startQuest(sameId.get()), nullptr);
   ASSERT_EQ(handler.getTrackers().size(), 1u);
   EXPECT_EQ(handler.getTrackers()[0].get(), running);
+  handler.stopAll();  // before the quest goes
 }
 
 TEST_F(QuestHandlerTest, WhetherAnEndedQuestMayRunAgainDependsOnItsRepeatKind) {
@@ -341,5 +343,6 @@ TEST_F(QuestHandlerTest, TrackerRecordsOfQuestsThatMayNotRunAreSkipped) {
   EXPECT_TRUE(withoutFile.getTrackers().empty());
 }
 
-}  // namespace
+}  // namespace quest_handler_test
 }  // namespace vorrak::test
+

@@ -9,7 +9,7 @@
 #include "quests/QuestTracker.h"
 
 namespace vorrak::test {
-namespace {
+namespace quest_model_test {
 
 TEST(QuestModelTest, OperatorsCombineTheTrackersAsTheTableSays) {
   struct Case {
@@ -65,5 +65,6 @@ TEST(QuestModelTest, ATrackerKeepingItsStateTellsNobody) {
   EXPECT_EQ(log, (Log{"L objective q 2", "L state q 2"}));
 }
 
-}  // namespace
+}  // namespace quest_model_test
 }  // namespace vorrak::test
+

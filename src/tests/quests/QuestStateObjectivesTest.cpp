@@ -14,7 +14,7 @@
 #include "quests/QuestStateObjectives.h"
 
 namespace vorrak::test {
-namespace {
+namespace quest_state_objectives_test {
 
 class QuestStateObjectivesTest : public CoreTest {
  protected:
@@ -172,5 +172,6 @@ TEST_F(QuestStateObjectivesTest, AFalseObjectiveKeepsAStartWaitingAndMakesATimeL
   EXPECT_FALSE(handler.isQuestSucceeded("hurry"));
 }
 
-}  // namespace
+}  // namespace quest_state_objectives_test
 }  // namespace vorrak::test
+

@@ -12,7 +12,7 @@
 #include "quests/QuestTracker.h"
 
 namespace vorrak::test {
-namespace {
+namespace quest_tracker_test {
 
 /// Lines of the log that contain the text.
 Log linesWith(const Log& log, const std::string& text) {
@@ -25,9 +25,10 @@ Log linesWith(const Log& log, const std::string& text) {
 
 class QuestTrackerTest : public gxtest::GxPoolTest {
  protected:
-  /// A tracker of the quest with the recording listener, begun and activated.
+  /// A tracker of the quest with the recording listener and the target, begun and activated.
   std::unique_ptr<QuestTracker> run(Quest* quest) {
     auto tracker = std::make_unique<QuestTracker>(quest);
+    tracker->setTarget(&target);
     tracker->addListener(&listener);
     tracker->begin();
     tracker->activate();
@@ -39,6 +40,7 @@ class QuestTrackerTest : public gxtest::GxPoolTest {
 
   Log log;
   RecordingListener listener{&log, "L"};
+  TestQuestTarget target;
 };
 
 TEST_F(QuestTrackerTest, OnlyCountdownsLongerThanTenSecondsAreShown) {
@@ -263,6 +265,7 @@ TEST_F(QuestTrackerTest, ASavedCountdownStartsAgainFromItsFullLengthAfterLoading
   DataChunk* chunk = before->save();
 
   QuestTracker after(quest.get());
+  after.setTarget(&target);
   after.load(chunk);
   after.activate();
   EXPECT_FLOAT_EQ(after.getTimer(), 30);
@@ -284,6 +287,7 @@ TEST_F(QuestTrackerTest, AWaitingQuestLoadsBackIntoItsFullStartDelay) {
   gate->loadedValue = -1;
 
   QuestTracker after(quest.get());
+  after.setTarget(&target);
   EXPECT_TRUE(after.load(chunk));
   EXPECT_EQ(gate->loadedValue, 9);
   after.activate();
@@ -304,5 +308,6 @@ TEST_F(QuestTrackerTest, AnUnknownSavedStateIsRefusedThroughTheAssertion) {
   EXPECT_EQ(tracker.getState(), kQuestWaiting);
 }
 
-}  // namespace
+}  // namespace quest_tracker_test
 }  // namespace vorrak::test
+
