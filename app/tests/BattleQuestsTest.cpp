@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -40,6 +41,30 @@ int runGame(const gxtest::TempDir& dir, std::vector<std::string> arguments, std:
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+/// A folder inside the game's resource folder, gone with the object: a save keeps its quest file
+/// only as a path inside the resource folder, so a battle that is resumed must take it from there.
+class ResourceFolder {
+ public:
+  ResourceFolder() : m_relative("quests-test-" + std::to_string(getpid())) {}
+  ~ResourceFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::string(VORRAK_RESOURCE_DIR) + "/" + m_relative, ignored);
+  }
+  ResourceFolder(const ResourceFolder&) = delete;
+  ResourceFolder& operator=(const ResourceFolder&) = delete;
+
+  /// Writes the file and returns its path inside the resource folder.
+  std::string write(const std::string& name, const std::string& bytes) const {
+    const std::string relative = m_relative + "/" + name;
+    std::filesystem::create_directories(std::string(VORRAK_RESOURCE_DIR) + "/" + m_relative);
+    std::ofstream(std::string(VORRAK_RESOURCE_DIR) + "/" + relative, std::ios::binary) << bytes;
+    return relative;
+  }
+
+ private:
+  std::string m_relative;
+};
+
 /// What a battle save holds of its quests: "finished:", "succeeded:" and one "<id> <state>" per
 /// running quest.
 std::vector<std::string> questsOf(const std::string& path) {
@@ -67,7 +92,8 @@ std::vector<std::string> questsOf(const std::string& path) {
 // at its third turn and resumed keeps what its quests had come to.
 TEST(BattleQuestsTest, ABattleRunsItsQuestFileAndKeepsItsQuestsAcrossASaveAndResume) {
   gxtest::TempDir dir;
-  const std::string quests = dir.write("quests.xml",
+  const ResourceFolder resources;
+  const std::string quests = resources.write("quests.xml",
                                        "<questdb>"
                                        "<quest id='won' start='instant'/>"
                                        "<quest id='lost' start='instant'><objectives><false/></objectives>"
