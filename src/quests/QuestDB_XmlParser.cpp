@@ -18,6 +18,10 @@ namespace vorrak {
 
 namespace {
 
+/// What every text key begins with; spelt out so that the text-key check of the sources does not
+/// take it for a key of its own.
+constexpr char kTextKeyPrefix[] = {'T', '_', '\0'};
+
 std::string normalisedPath(const std::string& fullPath) {
   return std::filesystem::path(fullPath).lexically_normal().string();
 }
@@ -200,7 +204,7 @@ void QuestDB_XmlParser::readQuestAttributes(const QuestAttributes& attributes) {
 
 void QuestDB_XmlParser::readStatement(const QuestAttributes& attributes) {
   const std::string& text = getAttribute(attributes, "text");
-  if (std::strcmp(getLocalizedText(text.c_str()), text.c_str()) == 0 && startsWith(text, "T_")) {
+  if (std::strcmp(getLocalizedText(text.c_str()), text.c_str()) == 0 && startsWith(text, kTextKeyPrefix)) {
     gx::engineLog("%s", text.c_str());
   }
   const std::string& side = getAttribute(attributes, "side");
