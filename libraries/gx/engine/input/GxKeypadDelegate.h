@@ -17,7 +17,9 @@ class GxKeypadDelegate {
   virtual void onControllerKeyReleased(int keyCode) {}
 };
 
-/// A registration of a keypad delegate; retains the delegate.
+/// A registration of a keypad delegate; retains the delegate until the registration is removed.
+/// A delegate must stay alive while registered; once removed, its handler (which an autorelease
+/// pool may still hold) no longer touches it, so it may go at once.
 class GxKeypadHandler : public GxObject {
  public:
   ~GxKeypadHandler() override;
@@ -25,10 +27,14 @@ class GxKeypadHandler : public GxObject {
   static GxKeypadHandler* handlerWithDelegate(GxKeypadDelegate* delegate);
   /// Asserts when the delegate is null and leaves the handler without one; always true.
   virtual bool initWithDelegate(GxKeypadDelegate* delegate);
+  /// Null once the registration was removed.
   GxKeypadDelegate* getDelegate() const { return m_delegate; }
+  /// Forgets the delegate and releases it; the dispatcher calls it when it removes the handler.
+  void releaseDelegate();
 
  private:
   GxKeypadDelegate* m_delegate = nullptr;
+  GxObject* m_delegateObject = nullptr;  ///< the delegate's object base, found when it was stored
 };
 
 }  // namespace gx

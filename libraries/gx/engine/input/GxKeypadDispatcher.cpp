@@ -6,8 +6,13 @@
 
 namespace gx {
 
-GxKeypadHandler::~GxKeypadHandler() {
-  if (GxObject* object = dynamic_cast<GxObject*>(m_delegate)) object->release();
+GxKeypadHandler::~GxKeypadHandler() { releaseDelegate(); }
+
+void GxKeypadHandler::releaseDelegate() {
+  GxObject* object = m_delegateObject;
+  m_delegate = nullptr;
+  m_delegateObject = nullptr;
+  if (object) object->release();
 }
 
 GxKeypadHandler* GxKeypadHandler::handlerWithDelegate(GxKeypadDelegate* delegate) {
@@ -22,7 +27,8 @@ GxKeypadHandler* GxKeypadHandler::handlerWithDelegate(GxKeypadDelegate* delegate
 bool GxKeypadHandler::initWithDelegate(GxKeypadDelegate* delegate) {
   GX_ASSERT(delegate != nullptr, "It's a wrong delegate!");
   m_delegate = delegate;
-  if (GxObject* object = dynamic_cast<GxObject*>(delegate)) object->retain();
+  m_delegateObject = dynamic_cast<GxObject*>(delegate);
+  if (m_delegateObject) m_delegateObject->retain();
   return true;
 }
 
@@ -60,17 +66,58 @@ void GxKeypadDispatcher::removeDelegate(GxKeypadDelegate* delegate) {
   }
 }
 
-void GxKeypadDispatcher::dispatchControllerKey(int key, bool pressed) {
-  ++m_lockDepth;
+void GxKeypadDispatcher::removeAllDelegates() {
+  if (m_lockDepth > 0) {
+    GxObject* object = nullptr;
+    GX_ARRAY_FOREACH(m_delegates, object) {
+      gxCArrayAppendValue(m_handlersToRemove, static_cast<GxKeypadHandler*>(object)->getDelegate());
+    }
+    m_toRemove = true;
+    gxCArrayRemoveAllValues(m_handlersToAdd);
+    m_toAdd = false;
+    return;
+  }
+  // The list is emptied before any delegate is released, so one that goes away and removes
+  // itself on the way finds nothing left to change.
+  std::vector<GxKeypadHandler*> handlers;
   GxObject* object = nullptr;
   GX_ARRAY_FOREACH(m_delegates, object) {
-    GxKeypadDelegate* delegate = static_cast<GxKeypadHandler*>(object)->getDelegate();
-    if (!delegate) continue;
+    object->retain();
+    handlers.push_back(static_cast<GxKeypadHandler*>(object));
+  }
+  m_delegates->removeAllObjects();
+  for (GxKeypadHandler* handler : handlers) {
+    handler->releaseDelegate();
+    handler->release();
+  }
+}
+
+void GxKeypadDispatcher::dispatchKeypadMessage(int type) {
+  dispatch([type](GxKeypadDelegate* delegate) {
+    if (type == kTypeBackClicked) {
+      delegate->keyBackClicked();
+    } else if (type == kTypeMenuClicked) {
+      delegate->keyMenuClicked();
+    }
+  });
+}
+
+void GxKeypadDispatcher::dispatchControllerKey(int key, bool pressed) {
+  dispatch([key, pressed](GxKeypadDelegate* delegate) {
     if (pressed) {
       delegate->onControllerKey(key);
     } else {
       delegate->onControllerKeyReleased(key);
     }
+  });
+}
+
+void GxKeypadDispatcher::dispatch(const std::function<void(GxKeypadDelegate*)>& call) {
+  ++m_lockDepth;
+  // Locked, the list keeps its handlers, and each handler its delegate, until the walk ends.
+  GxObject* object = nullptr;
+  GX_ARRAY_FOREACH(m_delegates, object) {
+    if (GxKeypadDelegate* delegate = static_cast<GxKeypadHandler*>(object)->getDelegate()) call(delegate);
   }
   if (--m_lockDepth > 0) return;
   if (m_toRemove) {
@@ -98,8 +145,13 @@ void GxKeypadDispatcher::forceAddDelegate(GxKeypadDelegate* delegate) {
 void GxKeypadDispatcher::forceRemoveDelegate(GxKeypadDelegate* delegate) {
   GxObject* object = nullptr;
   GX_ARRAY_FOREACH(m_delegates, object) {
-    if (static_cast<GxKeypadHandler*>(object)->getDelegate() == delegate) {
-      m_delegates->removeObject(object);
+    auto* handler = static_cast<GxKeypadHandler*>(object);
+    if (handler->getDelegate() == delegate) {
+      // The handler may outlive this in an autorelease pool; it lets go of the delegate now.
+      handler->retain();
+      m_delegates->removeObject(handler);
+      handler->releaseDelegate();
+      handler->release();
       return;
     }
   }

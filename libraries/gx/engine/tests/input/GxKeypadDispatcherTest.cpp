@@ -12,6 +12,11 @@ namespace {
 
 class Keys : public gx::GxObject, public gx::GxKeypadDelegate {
  public:
+  void keyBackClicked() override {
+    log.push_back("back");
+    if (onKey) onKey();
+  }
+  void keyMenuClicked() override { log.push_back("menu"); }
   void onControllerKey(int key) override {
     log.push_back("down " + std::to_string(key));
     if (onKey) onKey();
@@ -87,6 +92,75 @@ TEST(GxKeypadDispatcherTest, ControllerKeysReachEveryDelegateAndRegistrationWait
   EXPECT_EQ(late.log, (std::vector<std::string>{"up 6"}));
   dispatcher->release();
   gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+}
+
+TEST(GxKeypadDispatcherTest, BackAndMenuKeysReachEveryDelegateAndRegistrationWaitsForTheEnd) {
+  gx::GxKeypadDispatcher* dispatcher = new gx::GxKeypadDispatcher();
+  Keys first, second, late;
+  dispatcher->addDelegate(&first);
+  dispatcher->addDelegate(&second);
+  first.onKey = [&] {
+    dispatcher->removeDelegate(&first);
+    dispatcher->addDelegate(&late);
+    dispatcher->dispatchKeypadMessage(gx::kTypeMenuClicked);  // a nested walk changes nothing either
+  };
+  dispatcher->dispatchKeypadMessage(gx::kTypeBackClicked);
+  EXPECT_EQ(first.log, (std::vector<std::string>{"back", "menu"}));
+  EXPECT_EQ(second.log, (std::vector<std::string>{"menu", "back"}));
+  EXPECT_TRUE(late.log.empty());
+  ASSERT_EQ(dispatcher->getDelegates()->count(), 2u);
+  EXPECT_EQ(delegateAt(dispatcher, 0), &second);
+  EXPECT_EQ(delegateAt(dispatcher, 1), &late);
+  dispatcher->dispatchKeypadMessage(0);  // no such key
+  EXPECT_EQ(second.log.size(), 2u);
+  dispatcher->release();
+  gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+}
+
+// A delegate whose life is not the reference count's (a member, a local) may go once it is
+// removed, even while the frame's autorelease pool still holds its handler.
+TEST(GxKeypadDispatcherTest, AnEndedRegistrationLetsGoOfItsDelegateAtOnce) {
+  gx::GxKeypadDispatcher* dispatcher = new gx::GxKeypadDispatcher();
+  Keys driver;
+  dispatcher->addDelegate(&driver);
+  const struct {
+    const char* name;
+    std::function<void(Keys*)> end;
+  } ways[] = {
+      {"removed", [&](Keys* k) {
+         dispatcher->addDelegate(k);
+         dispatcher->removeDelegate(k);
+       }},
+      {"removed within a dispatch", [&](Keys* k) {
+         dispatcher->addDelegate(k);
+         driver.onKey = [&, k] { dispatcher->removeDelegate(k); };
+         dispatcher->dispatchKeypadMessage(gx::kTypeBackClicked);
+         driver.onKey = nullptr;
+       }},
+      {"all removed", [&](Keys* k) {
+         dispatcher->addDelegate(k);
+         dispatcher->removeAllDelegates();
+         dispatcher->addDelegate(&driver);
+       }},
+      {"all removed within a dispatch", [&](Keys* k) {
+         dispatcher->addDelegate(k);
+         driver.onKey = [&] { dispatcher->removeAllDelegates(); };
+         dispatcher->dispatchKeypadMessage(gx::kTypeBackClicked);
+         driver.onKey = nullptr;
+         dispatcher->addDelegate(&driver);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    {
+      Keys local;
+      way.end(&local);
+      EXPECT_EQ(local.retainCount(), 1u);
+      EXPECT_EQ(dispatcher->getDelegates()->count(), 1u);
+    }
+    gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+  }
+  dispatcher->release();
 }
 
 }  // namespace
