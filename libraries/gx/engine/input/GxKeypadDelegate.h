@@ -9,8 +9,10 @@ namespace gx {
 class GxKeypadDelegate {
  public:
   virtual ~GxKeypadDelegate() = default;
-  virtual void keyBackClicked() {}
-  virtual void keyMenuClicked() {}
+  /// The back key. Left as it is here, the press goes on to the delegate registered before.
+  virtual void keyBackClicked();
+  /// The menu key, passed on in the same way.
+  virtual void keyMenuClicked();
   /// A game-controller key went down.
   virtual void onControllerKey(int keyCode) {}
   /// A game-controller key went up.

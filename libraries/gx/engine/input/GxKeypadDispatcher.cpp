@@ -6,6 +6,15 @@
 
 namespace gx {
 
+namespace {
+// Set by the keys' bodies in GxKeypadDelegate itself: the delegate did not handle the key.
+bool s_keyPassedOn = false;
+}  // namespace
+
+void GxKeypadDelegate::keyBackClicked() { s_keyPassedOn = true; }
+
+void GxKeypadDelegate::keyMenuClicked() { s_keyPassedOn = true; }
+
 GxKeypadHandler::~GxKeypadHandler() { releaseDelegate(); }
 
 void GxKeypadHandler::releaseDelegate() {
@@ -93,31 +102,41 @@ void GxKeypadDispatcher::removeAllDelegates() {
 }
 
 void GxKeypadDispatcher::dispatchKeypadMessage(int type) {
-  dispatch([type](GxKeypadDelegate* delegate) {
+  if (type != kTypeBackClicked && type != kTypeMenuClicked) return;
+  dispatch(true, [type](GxKeypadDelegate* delegate) {
+    // A walk started from inside a delegate's handler keeps the outer one's answer.
+    const bool outer = s_keyPassedOn;
+    s_keyPassedOn = false;
     if (type == kTypeBackClicked) {
       delegate->keyBackClicked();
-    } else if (type == kTypeMenuClicked) {
+    } else {
       delegate->keyMenuClicked();
     }
+    const bool passedOn = s_keyPassedOn;
+    s_keyPassedOn = outer;
+    return passedOn;
   });
 }
 
 void GxKeypadDispatcher::dispatchControllerKey(int key, bool pressed) {
-  dispatch([key, pressed](GxKeypadDelegate* delegate) {
+  dispatch(false, [key, pressed](GxKeypadDelegate* delegate) {
     if (pressed) {
       delegate->onControllerKey(key);
     } else {
       delegate->onControllerKeyReleased(key);
     }
+    return true;
   });
 }
 
-void GxKeypadDispatcher::dispatch(const std::function<void(GxKeypadDelegate*)>& call) {
+void GxKeypadDispatcher::dispatch(bool latestFirst, const std::function<bool(GxKeypadDelegate*)>& call) {
   ++m_lockDepth;
   // Locked, the list keeps its handlers, and each handler its delegate, until the walk ends.
-  GxObject* object = nullptr;
-  GX_ARRAY_FOREACH(m_delegates, object) {
-    if (GxKeypadDelegate* delegate = static_cast<GxKeypadHandler*>(object)->getDelegate()) call(delegate);
+  const unsigned int count = m_delegates->count();
+  for (unsigned int step = 0; step < count; ++step) {
+    GxObject* object = m_delegates->objectAtIndex(latestFirst ? count - 1 - step : step);
+    GxKeypadDelegate* delegate = static_cast<GxKeypadHandler*>(object)->getDelegate();
+    if (delegate && !call(delegate)) break;
   }
   if (--m_lockDepth > 0) return;
   if (m_toRemove) {

@@ -36,18 +36,22 @@ class GxKeypadDispatcher : public GxObject {
   void removeDelegate(GxKeypadDelegate* delegate);
   /// Drops every registration, releasing the delegates (the director's end).
   void removeAllDelegates();
-  /// The back (kTypeBackClicked) or menu (kTypeMenuClicked) key: every delegate hears it in
-  /// registration order; delegates added or removed meanwhile take effect afterwards.
+  /// The back (kTypeBackClicked) or menu (kTypeMenuClicked) key. One press is one step back:
+  /// it goes to the latest registered delegate whose class handles that key (the screen on
+  /// top), past those that leave it as GxKeypadDelegate has it (widgets that only read the
+  /// controller); delegates added or removed meanwhile take effect afterwards.
   void dispatchKeypadMessage(int type);
-  /// A controller key went down or up, delivered like dispatchKeypadMessage.
+  /// A controller key went down or up: every delegate hears it in registration order;
+  /// delegates added or removed meanwhile take effect afterwards.
   void dispatchControllerKey(int key, bool pressed);
   /// The first record; the records are contiguous.
   GxKeypadInputState* getInputStates() { return m_inputStates.data(); }
   GxArray* getDelegates() const { return m_delegates; }
 
  private:
-  /// Calls `call` for each delegate with the list locked, then applies the queues.
-  void dispatch(const std::function<void(GxKeypadDelegate*)>& call);
+  /// Calls `call` for each delegate, oldest or latest first, with the list locked, until it
+  /// answers false; then applies the queues.
+  void dispatch(bool latestFirst, const std::function<bool(GxKeypadDelegate*)>& call);
   void forceAddDelegate(GxKeypadDelegate* delegate);
   void forceRemoveDelegate(GxKeypadDelegate* delegate);
 

@@ -94,25 +94,49 @@ TEST(GxKeypadDispatcherTest, ControllerKeysReachEveryDelegateAndRegistrationWait
   gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
 }
 
-TEST(GxKeypadDispatcherTest, BackAndMenuKeysReachEveryDelegateAndRegistrationWaitsForTheEnd) {
+// Reads only the controller; the back and menu keys stay as the interface has them.
+class ControllerOnly : public gx::GxObject, public gx::GxKeypadDelegate {
+ public:
+  void onControllerKey(int) override { ++keys; }
+  int keys = 0;
+};
+
+// One press is one step back: the screen on top takes it, past widgets that only read the
+// controller; the screens below do not hear it.
+TEST(GxKeypadDispatcherTest, BackAndMenuKeysGoToTheLatestDelegateThatHandlesThem) {
   gx::GxKeypadDispatcher* dispatcher = new gx::GxKeypadDispatcher();
-  Keys first, second, late;
-  dispatcher->addDelegate(&first);
-  dispatcher->addDelegate(&second);
-  first.onKey = [&] {
-    dispatcher->removeDelegate(&first);
+  Keys screen, overlay, late;
+  ControllerOnly slider, scrollBar;
+  for (gx::GxKeypadDelegate* each : std::vector<gx::GxKeypadDelegate*>{&screen, &slider, &overlay, &scrollBar})
+    dispatcher->addDelegate(each);
+  const auto logs = [&] {
+    return std::vector<std::vector<std::string>>{screen.log, overlay.log, late.log};
+  };
+  using Logs = std::vector<std::vector<std::string>>;
+
+  dispatcher->dispatchKeypadMessage(gx::kTypeBackClicked);
+  dispatcher->dispatchKeypadMessage(gx::kTypeMenuClicked);
+  dispatcher->dispatchKeypadMessage(0);  // no such key
+  EXPECT_EQ(logs(), (Logs{{}, {"back", "menu"}, {}}));
+
+  // The top screen goes and another comes while the press is handled: the next press finds them.
+  overlay.onKey = [&] {
+    dispatcher->removeDelegate(&overlay);
     dispatcher->addDelegate(&late);
-    dispatcher->dispatchKeypadMessage(gx::kTypeMenuClicked);  // a nested walk changes nothing either
+    dispatcher->dispatchKeypadMessage(gx::kTypeMenuClicked);  // a press from inside: the list is unchanged
   };
   dispatcher->dispatchKeypadMessage(gx::kTypeBackClicked);
-  EXPECT_EQ(first.log, (std::vector<std::string>{"back", "menu"}));
-  EXPECT_EQ(second.log, (std::vector<std::string>{"menu", "back"}));
-  EXPECT_TRUE(late.log.empty());
-  ASSERT_EQ(dispatcher->getDelegates()->count(), 2u);
-  EXPECT_EQ(delegateAt(dispatcher, 0), &second);
-  EXPECT_EQ(delegateAt(dispatcher, 1), &late);
-  dispatcher->dispatchKeypadMessage(0);  // no such key
-  EXPECT_EQ(second.log.size(), 2u);
+  EXPECT_EQ(logs(), (Logs{{}, {"back", "menu", "back", "menu"}, {}}));
+  dispatcher->removeDelegate(&late);
+  dispatcher->dispatchKeypadMessage(gx::kTypeBackClicked);
+  EXPECT_EQ(logs(), (Logs{{"back"}, {"back", "menu", "back", "menu"}, {}}));
+
+  // With only widgets left, nobody takes it; the controller still reaches every delegate.
+  dispatcher->removeDelegate(&screen);
+  dispatcher->dispatchKeypadMessage(gx::kTypeBackClicked);
+  dispatcher->dispatchControllerKey(5, true);
+  EXPECT_EQ(screen.log.size(), 1u);
+  EXPECT_EQ(slider.keys + scrollBar.keys, 2);
   dispatcher->release();
   gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
 }
@@ -134,7 +158,7 @@ TEST(GxKeypadDispatcherTest, AnEndedRegistrationLetsGoOfItsDelegateAtOnce) {
       {"removed within a dispatch", [&](Keys* k) {
          dispatcher->addDelegate(k);
          driver.onKey = [&, k] { dispatcher->removeDelegate(k); };
-         dispatcher->dispatchKeypadMessage(gx::kTypeBackClicked);
+         dispatcher->dispatchControllerKey(6, true);
          driver.onKey = nullptr;
        }},
       {"all removed", [&](Keys* k) {
@@ -145,7 +169,7 @@ TEST(GxKeypadDispatcherTest, AnEndedRegistrationLetsGoOfItsDelegateAtOnce) {
       {"all removed within a dispatch", [&](Keys* k) {
          dispatcher->addDelegate(k);
          driver.onKey = [&] { dispatcher->removeAllDelegates(); };
-         dispatcher->dispatchKeypadMessage(gx::kTypeBackClicked);
+         dispatcher->dispatchControllerKey(6, true);
          driver.onKey = nullptr;
          dispatcher->addDelegate(&driver);
        }},

@@ -270,7 +270,7 @@ TEST_F(GxDirectorCallerTest, RunStopsOnQuitAndHooksWrapTheFrame) {
   EXPECT_EQ(seen, (std::vector<std::string>{"input", "frame", "sound"}));
 }
 
-TEST_F(GxDirectorCallerTest, EscapeIsTheBackKeyOfEveryKeypadDelegate) {
+TEST_F(GxDirectorCallerTest, EscapeIsTheBackKey) {
   // No director yet: the key goes nowhere and makes none.
   pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
   caller->pumpEvents();
@@ -278,13 +278,8 @@ TEST_F(GxDirectorCallerTest, EscapeIsTheBackKeyOfEveryKeypadDelegate) {
 
   gx::GxDirector* director = gx::GxDirector::sharedDirector();
   gx::GxKeypadDispatcher* keys = director->getKeypadDispatcher();
-  BackKeys first, second, late;
-  keys->addDelegate(&first);
-  keys->addDelegate(&second);
-  first.onBack = [&] {
-    keys->removeDelegate(&second);
-    keys->addDelegate(&late);
-  };
+  BackKeys screen;
+  keys->addDelegate(&screen);
   const struct {
     const char* name;
     Uint32 type;
@@ -298,30 +293,21 @@ TEST_F(GxDirectorCallerTest, EscapeIsTheBackKeyOfEveryKeypadDelegate) {
                {"the menu key", SDL_KEYDOWN, SDLK_MENU, 0, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    first.events.clear();
+    screen.events.clear();
     pushKey(c.type, c.key, c.repeat);
     caller->pumpEvents();
-    EXPECT_EQ(first.events, c.back ? std::vector<std::string>{"back"} : std::vector<std::string>{});
+    EXPECT_EQ(screen.events, c.back ? std::vector<std::string>{"back"} : std::vector<std::string>{});
   }
-  // The first press reached both delegates; what the first changed took effect after the walk.
-  EXPECT_EQ(second.events, (std::vector<std::string>{"back"}));
-  EXPECT_TRUE(late.events.empty());
-  first.onBack = nullptr;
-  pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
-  caller->pumpEvents();
-  EXPECT_EQ(second.events.size(), 1u);
-  EXPECT_EQ(late.events, (std::vector<std::string>{"back"}));
 
-  // A press after a touch is delivered after it.
+  // A press after a touch is handled after it.
   std::vector<std::string> order;
   caller->setTouchSink([&](gx::GxTouchPhase, const gx::GxTouchBatch&) { order.push_back("touch"); });
-  late.onBack = [&] { order.push_back("back"); };
+  screen.onBack = [&] { order.push_back("back"); };
   pushMouse(SDL_MOUSEBUTTONDOWN, 10, 20);
   pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
   caller->pumpEvents();
   EXPECT_EQ(order, (std::vector<std::string>{"touch", "back"}));
 
-  keys->removeAllDelegates();
   gxtest::captureStdout([&] { director->purgeDirector(); });
   gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
 }
