@@ -19,7 +19,7 @@ namespace vorrak {
 
 namespace {
 
-enum TargetingType {
+enum CastAreaTargeting {
   kTargetSelf = 0,
   kTargetUnit = 1,
   kTargetTile = 2,

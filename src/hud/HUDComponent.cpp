@@ -50,7 +50,7 @@ struct MessageRegistration {
   int type;
   int priority;
 };
-const MessageRegistration kMessages[] = {{7, 100}, {2, 0},   {3, 0},   {5, 10},  {6, 0},   {16, 0},  {125, 0}, {126, 0},
+const MessageRegistration kHUDComponentMessages[] = {{7, 100}, {2, 0},   {3, 0},   {5, 10},  {6, 0},   {16, 0},  {125, 0}, {126, 0},
                                          {38, 0},  {46, 0},  {71, 0},  {70, 0},  {72, 0},  {132, 0}, {133, 0}, {134, 0},
                                          {23, 0},  {250, 0}, {251, 0}, {224, 0}, {141, 0}, {269, 0}, {17, 0}};
 
@@ -201,7 +201,7 @@ void HUDComponent::enable() {
   updateVisibility();
   gx::GxDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(this, 0, false);
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
-  for (const MessageRegistration& registration : kMessages)
+  for (const MessageRegistration& registration : kHUDComponentMessages)
     bus->addReceiver(this, registration.type, registration.priority);
   setBars(0);
   setBars(2);

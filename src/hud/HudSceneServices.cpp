@@ -4,18 +4,19 @@
 #include "battle/GameScene.h"
 #include "hud/HudServices.h"
 #include "nodes/GxNodeRGBA.h"
+#include "shop/LibraryDelegate.h"
 #include "ui/PausePopup.h"
 
 namespace vorrak {
 
 namespace {
 HudSceneServices s_defaults;
-HudSceneServices* s_installed = nullptr;
+HudSceneServices* s_installedHudSceneServices = nullptr;
 }  // namespace
 
-HudSceneServices& HudSceneServices::get() { return s_installed ? *s_installed : s_defaults; }
+HudSceneServices& HudSceneServices::get() { return s_installedHudSceneServices ? *s_installedHudSceneServices : s_defaults; }
 
-void HudSceneServices::install(HudSceneServices* services) { s_installed = services; }
+void HudSceneServices::install(HudSceneServices* services) { s_installedHudSceneServices = services; }
 
 gx::GxScene* HudSceneServices::getSceneNode(GameScene* scene) { return scene; }
 
@@ -41,6 +42,15 @@ util::UiState* HudSceneServices::createPausePopup(GameScene* scene, PauseMenuLis
 gx::GxNode* HudSceneServices::createPotionOffer(int potionType, int price, std::function<void()> onBuy,
                                                 std::function<void()> onClose) {
   return HudServices::get().createReviveItem(std::move(onBuy), std::move(onClose), price, nullptr);
+}
+
+void HudSceneServices::setAdBannerShown(bool shown) {
+  LibraryDelegate* ads = LibraryDelegate::getInstance();
+  if (shown) {
+    ads->showBanner(false);
+  } else {
+    ads->hideBanner();
+  }
 }
 
 void HudSceneServices::closePotionOffer(gx::GxNode* offer) {

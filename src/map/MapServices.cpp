@@ -4,7 +4,7 @@ namespace vorrak {
 
 namespace {
 
-MapServices*& installed() {
+MapServices*& installedMapServices() {
   static MapServices* services = nullptr;
   return services;
 }
@@ -13,9 +13,9 @@ MapServices*& installed() {
 
 MapServices& MapServices::get() {
   static MapServices defaults;
-  return installed() ? *installed() : defaults;
+  return installedMapServices() ? *installedMapServices() : defaults;
 }
 
-void MapServices::install(MapServices* services) { installed() = services; }
+void MapServices::install(MapServices* services) { installedMapServices() = services; }
 
 }  // namespace vorrak

@@ -17,7 +17,7 @@ namespace vorrak {
 
 namespace {
 
-UnitServices* s_installed = nullptr;
+UnitServices* s_installedUnitServices = nullptr;
 
 int toGold(uint64_t gold) { return static_cast<int>(std::min<uint64_t>(gold, INT32_MAX)); }
 
@@ -25,10 +25,10 @@ int toGold(uint64_t gold) { return static_cast<int>(std::min<uint64_t>(gold, INT
 
 UnitServices& UnitServices::get() {
   static UnitServices defaults;
-  return s_installed ? *s_installed : defaults;
+  return s_installedUnitServices ? *s_installedUnitServices : defaults;
 }
 
-void UnitServices::install(UnitServices* services) { s_installed = services; }
+void UnitServices::install(UnitServices* services) { s_installedUnitServices = services; }
 
 const FactionData* UnitServices::getFactionData(Player* player) {
   return player ? player->getFactionData() : nullptr;

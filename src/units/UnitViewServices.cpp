@@ -13,16 +13,16 @@ namespace vorrak {
 
 namespace {
 
-UnitViewServices* s_installed = nullptr;
+UnitViewServices* s_installedUnitViewServices = nullptr;
 
 }  // namespace
 
 UnitViewServices& UnitViewServices::get() {
   static UnitViewServices defaults;
-  return s_installed ? *s_installed : defaults;
+  return s_installedUnitViewServices ? *s_installedUnitViewServices : defaults;
 }
 
-void UnitViewServices::install(UnitViewServices* services) { s_installed = services; }
+void UnitViewServices::install(UnitViewServices* services) { s_installedUnitViewServices = services; }
 
 bool UnitViewServices::holdsChannelRecord(UnitSaveState* state) {
   return state && state->componentChunk && state->componentChunk->getChild(kAbilityCastChunk);

@@ -12,6 +12,7 @@
 #include "data/PlayerProfile.h"
 #include "data/SaveGames.h"
 #include "files/GxUserDefault.h"
+#include "services/VorrakCloudManager.h"
 #include "worldmap/Group.h"
 
 namespace vorrak::test {
@@ -41,6 +42,8 @@ class ProfileSandbox {
     Group::purgeInstance();
     gameDataLoaded = false;
     gx::GxUserDefault::purgeSharedUserDefault();
+    // Its cloud folder lies in the writable folder.
+    VorrakCloudManager::purgeInstance();
   }
 
   vorraktest::SaveFolder folder;
