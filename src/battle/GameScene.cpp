@@ -94,7 +94,9 @@ std::string forcedThemeName() { return std::string(); }
 
 GameScene* GameScene::create() { return gx::gxAutorelease(new GameScene()); }
 
-GameScene::GameScene() : m_questHandler(GameSceneServices::get().createQuestHandler(this)) {
+GameScene::GameScene()
+    : m_questHandler(GameSceneServices::get().createQuestHandler(this)),
+      m_postScope(GameEventDispatcher::getInstance()->openPostScope()) {
   m_questHandler->addListener(this);
 }
 
@@ -110,6 +112,8 @@ GameScene::~GameScene() {
   }
   GameSceneServices& services = GameSceneServices::get();
   GameEventDispatcher::getInstance()->removeReceiver(this);
+  // Undelivered, they would keep the battle's players and units alive into the next battle.
+  GameEventDispatcher::getInstance()->dropPostScope(m_postScope);
   services.purgeBattleSingletons();
   services.destroyScriptManager(this);
   GX_SAFE_RELEASE_NULL(m_hud);
@@ -468,6 +472,7 @@ void GameScene::registerForMessages() {
 
 void GameScene::onEnter() {
   gx::GxScene::onEnter();
+  GameEventDispatcher::getInstance()->enterPostScope(m_postScope);
   if (m_map) {
     if (PlayerTouchInputComponent* touch = m_map->getTouchInputComponent()) touch->enable();
     const ThemeData* theme = m_map->getTheme();
@@ -522,6 +527,8 @@ void GameScene::onExit() {
   gx::GxScene::onExit();
   gx::GxDirector::sharedDirector()->getKeypadDispatcher()->removeDelegate(this);
   unscheduleUpdate();
+  // Posts from here on are the next scene's.
+  GameEventDispatcher::getInstance()->leavePostScope(m_postScope);
   if (m_map) {
     if (PlayerTouchInputComponent* touch = m_map->getTouchInputComponent()) touch->disable();
   }

@@ -323,6 +323,8 @@ class GameScene : public gx::GxScene,
   GameRules m_rules;
   std::vector<int> m_seatControllers;
   bool m_registered = false;
+  /// What the battle posts on the bus carries this scope, so that its end drops what is left.
+  int m_postScope = 0;
   /// While onEnter sends the recorded marks again, they are not recorded a second time.
   bool m_resendingMarks = false;
   MarkerManager m_markers;

@@ -112,6 +112,7 @@ class ScriptingTest : public BattleTest {
     ScriptingServices::install(nullptr);
     gx::GxScriptEngineRegistry::sharedRegistry()->removeScriptEngine();
     engine->release();
+    gx::GxLuaEngine::purgeSharedEngine();
     BattleTest::TearDown();
     gx::GxFileUtils::purgeFileUtils();
     gx::GxFileUtilsLinux::setResourceRootOverride("");

@@ -7,6 +7,7 @@
 
 #include "GxDirector.h"
 #include "base/GxLog.h"
+#include "input/GxKeypadDispatcher.h"
 #include "platform/linux/GxAccelerometerSimulation.h"
 #include "platform/linux/GxEGLView.h"
 #include "platform/linux/GxFrameClock.h"
@@ -204,6 +205,15 @@ void GxDirectorCaller::pumpEvents() {
             event.text.text, static_cast<int>(std::strlen(event.text.text)));
         break;
       case SDL_KEYDOWN:
+        // Escape is the back key; held down, it does not repeat.
+        if (event.key.keysym.sym == SDLK_ESCAPE) {
+          flushTouches();
+          if (event.key.repeat == 0 && GxDirector::sharedDirectorHasScheduler()) {
+            if (GxKeypadDispatcher* keys = GxDirector::sharedDirector()->getKeypadDispatcher())
+              keys->dispatchKeypadMessage(kTypeBackClicked);
+          }
+          break;
+        }
         // Typing keys that carry no text: Backspace deletes, Return ends the line.
         if (event.key.keysym.sym == SDLK_BACKSPACE) {
           GxTextInputDispatcher::sharedDispatcher()->dispatchDeleteBackward();
