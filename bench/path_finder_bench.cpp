@@ -10,20 +10,21 @@
 // of load on the machine favours neither: findPath against A* (the path costs of all 96 pairs are
 // checked equal first), and the reachable sets (explore, and collectReachableTiles as the
 // movement range asks it) against Dijkstra stopped at the budget (the tiles reached checked
-// equal). Each reports microseconds per query of both, the ratio and the game's allocations per
+// equal). Each reports CPU microseconds per query of both, the ratio and the allocations per
 // query.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/astar_search.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "GxAllocationCount.h"
+#include "GxBenchSupport.h"
 #include "GxDirector.h"
 #include "PathSearchSupport.h"
 #include "base/GxArray.h"
@@ -38,6 +39,8 @@
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
 #include "data/UnitData.h"
+#include "files/GxFileUtils.h"
+#include "files/GxFileUtilsLinux.h"
 #include "map/HexMap.h"
 #include "units/Unit.h"
 #include "units/UnitMapRepresentation.h"
@@ -387,16 +390,21 @@ PairedScene* pairedSceneOf(benchmark::State& state) {
   return scene.get();
 }
 
-using Clock = std::chrono::steady_clock;
+// The thread's CPU time: on a shared machine, time spent waiting for a core favours neither.
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
-/// Seconds and allocations of one side of a paired run.
+/// CPU seconds and allocations of one side of a paired run.
 struct Side {
   template <typename Run>
   void time(Run&& run) {
     const long before = gxbench::allocations();
-    const Clock::time_point start = Clock::now();
+    const double start = threadSeconds();
     run();
-    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    seconds += threadSeconds() - start;
     allocations += gxbench::allocations() - before;
   }
   double seconds = 0;
@@ -580,6 +588,10 @@ BENCHMARK(BM_ReachableAgainstBoost)->ArgsProduct({{32, 128, 512}, {0, 1}})->Unit
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The walking units load their fonts, skeletons and shaders as in a battle.
+  if (!gxbench::openDirector()) return 1;
+  gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
+  gx::GxFileUtils::purgeFileUtils();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return g_failed ? 1 : 0;
