@@ -278,7 +278,7 @@ TEST_F(PathFinderTest, ASearchInsideAFloodLeavesTheFloodAsItWas) {
     return reports;
   };
   const auto plain = flood(false);
-  EXPECT_EQ(plain.size(), 19u);
+  EXPECT_EQ(plain.size(), 37u);  // three rings of forest around the start
   EXPECT_EQ(flood(true), plain);
 }
 
