@@ -424,8 +424,9 @@ void BM_FindPathAgainstBoost(benchmark::State& state) {
   Side game, boost;
   size_t query = 0;
   for (auto _ : state) {
-    const size_t index = query % scene->queries.size();
-    const auto& [start, target] = scene->queries[index];
+    // Copies rather than structured bindings, which lambdas cannot capture.
+    const Coordinate start = scene->queries[query % scene->queries.size()].first;
+    const Coordinate target = scene->queries[query % scene->queries.size()].second;
     scene->unit->setTilePosition(start.x, start.y);
     auto runGame = [&] {
       game.time([&] {
