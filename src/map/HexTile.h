@@ -147,6 +147,9 @@ class HexTile : public MapObject {
   /// offset that fits, in offset order.
   template <class Source>
   std::vector<Coordinate> getFittingAnchors(Source* source);
+  /// Whether getFittingAnchors would find any.
+  template <class Source>
+  bool hasFittingAnchor(Source* source);
 
   /// Explored mask (int32), then tile type (int16).
   void save(DataChunkOutputStream& out);
@@ -177,6 +180,10 @@ class HexTile : public MapObject {
   bool isFirstUnitSeenThrough() const;
   bool doesFirstUnitStop(Player* player) const;
   bool areNeighboursSeen();
+  /// Whether the source's placement for the footprint offset covers this tile and fits; its
+  /// anchor goes to `anchor`.
+  template <class Source>
+  bool fitsAt(Source* source, const Coordinate& offset, Coordinate* anchor);
   /// The tile at the position on the tile's map, or null.
   HexTile* tileAt(const Coordinate& position) const;
 
