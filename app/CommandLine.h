@@ -27,6 +27,7 @@ struct CommandLine {
   std::string variant;      ///< the level's variant; empty: its first
   uint32_t seed = 1;        ///< seeds the battle's random generator
   std::vector<std::string> sides{"human", "computer"};  ///< who plays each side, in slot order
+  int maxTurns = -1;  ///< rounds a battle of computer players lasts at most; -1 the default, 0 no bound
   // Checks of the battle save (developer options).
   int saveAtTurn = 0;           ///< write the battle save when this turn starts, then quit; 0 = never
   std::string saveAtTurnPath;   ///< where that save goes
