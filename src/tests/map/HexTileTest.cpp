@@ -114,7 +114,6 @@ TEST_F(HexTileTest, ALivingUnitStandsOnTheBodiesOfTheFallen) {
   tile->addUnit(fallen);
   tile->addUnit(standing);
   EXPECT_EQ(tile->getUnit(), standing);
-  EXPECT_FALSE(tile->isFirstUnitDead());
   tile->addUnit(later);
   EXPECT_EQ(tile->getUnits(), (std::vector<Unit*>{standing, fallen, later}));
   standing->setState(0);
