@@ -1,5 +1,6 @@
 #include "BattleLaunch.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -74,6 +75,12 @@ std::string prepareBattleLaunch(const CommandLine& commandLine, const LevelStore
   }
   launch.human.clear();
   for (const std::string& side : commandLine.sides) launch.human.push_back(side == "human");
+  // Two computer players may circle each other forever; a person decides when to stop.
+  const bool computersOnly = std::find(launch.human.begin(), launch.human.end(), true) == launch.human.end();
+  if (!computersOnly && commandLine.maxTurns > 0) {
+    return "--max-turns bounds battles of computer players only, but --sides names a human";
+  }
+  launch.maxRounds = !computersOnly ? 0 : commandLine.maxTurns < 0 ? kDefaultComputerRounds : commandLine.maxTurns;
   launch.seed = commandLine.seed;
   launch.saveAtTurn = commandLine.saveAtTurn;
   launch.saveAtTurnPath = commandLine.saveAtTurnPath;

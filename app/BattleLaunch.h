@@ -11,12 +11,16 @@ namespace vorrak {
 struct CommandLine;
 struct LevelStores;
 
+/// Rounds after which a battle of computer players only is a draw, unless the command line says.
+constexpr int kDefaultComputerRounds = 200;
+
 /// A battle asked for on the command line, checked against the level database.
 struct BattleLaunch {
   LevelData::Handle level;
   int variantIndex = 0;     ///< index into the level's variants
   uint32_t seed = 1;
   std::vector<bool> human;  ///< per player slot: a person plays it, else the computer
+  int maxRounds = 0;        ///< a draw once this many rounds are over; 0 = no bound (a person plays)
   std::string resumePath;   ///< a battle save of the level to restore; empty: a new battle
   int saveAtTurn = 0;       ///< the turn whose start is saved to saveAtTurnPath; 0 = none
   std::string saveAtTurnPath;

@@ -91,6 +91,12 @@ int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine
                  "The battle's quest file instead of data/quests/ingame/LEVEL.xml, or none for no quests")
       ->type_name("FILE|none")
       ->needs(battle);
+  app.add_option("--max-turns", commandLine.maxTurns,
+                 "A battle of computer players only ends as a draw once each side has had N turns (default 200; "
+                 "0: no bound)")
+      ->check(CLI::NonNegativeNumber)
+      ->type_name("N")
+      ->needs(battle);
   std::vector<std::string> saveAtTurn;
   app.add_option("--save-at-turn", saveAtTurn,
                  "When turn N starts, write the battle save to FILE, print one line and quit (developer check)")

@@ -126,6 +126,37 @@ TEST(BattleLaunchTest, AWrongLevelVariantOrSideCountIsOneLineNamingTheChoices) {
   }
 }
 
+// Two computer players may circle each other forever; with a person at the table the person
+// decides when to stop.
+TEST(BattleLaunchTest, OnlyABattleOfComputerPlayersHasARoundBound) {
+  LevelStores stores;
+  ASSERT_EQ("", loadBattleDatabase(VORRAK_RESOURCE_DIR, stores));
+  const struct {
+    std::vector<std::string> sides;
+    int maxTurns;
+    int maxRounds;
+  } rows[] = {
+      {{"computer", "computer"}, -1, kDefaultComputerRounds},
+      {{"computer", "computer"}, 12, 12},
+      {{"computer", "computer"}, 0, 0},
+      {{"human", "computer"}, -1, 0},
+      {{"human", "computer"}, 0, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.sides[0] << " --max-turns " << row.maxTurns);
+    CommandLine commandLine = battle("ford_of_ash", "", row.sides);
+    commandLine.maxTurns = row.maxTurns;
+    BattleLaunch launch;
+    ASSERT_EQ(prepareBattleLaunch(commandLine, stores, launch), "");
+    EXPECT_EQ(launch.maxRounds, row.maxRounds);
+  }
+  CommandLine withPerson = battle("ford_of_ash");
+  withPerson.maxTurns = 30;
+  BattleLaunch refused;
+  EXPECT_EQ(prepareBattleLaunch(withPerson, stores, refused),
+            "--max-turns bounds battles of computer players only, but --sides names a human");
+}
+
 // A damaged database is refused with one line before anything starts; nothing crashes.
 TEST(BattleLaunchTest, AMissingTruncatedOrBitFlippedDatabaseIsRefused) {
   const std::string level = readBuilt("level.dat");

@@ -77,7 +77,8 @@ class HexTile : public MapObject {
   /// A supply source covered by a supplying unit of the unit's player.
   bool isInSupplyRange(Unit* unit);
 
-  /// Units standing here, in order of arrival, without repeats; not retained.
+  /// Units on the tile, without repeats; not retained. In order of arrival, except that a living
+  /// unit goes before the bodies of the fallen that lie here.
   void addUnit(Unit* unit);
   void removeUnit(Unit* unit);
   /// The first unit, or null.
