@@ -17,7 +17,7 @@
 #include "scenes/LoadingSceneGame.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 
-namespace {
+namespace battle_loading_test {
 
 using vorrak::LoadingSceneGame;
 
@@ -83,4 +83,4 @@ TEST_F(BattleLoadingTest, TheFirstBattleLoadsBehindTheScreenAndThePlayButtonLead
       << "no themed overlay at the switch";
 }
 
-}  // namespace
+}  // namespace battle_loading_test

@@ -11,17 +11,17 @@ namespace vorrak {
 
 namespace {
 
-constexpr int kBannerFontStyle = 0;
-constexpr float kBannerFontSize = 12;
-constexpr gx::gxColor3B kBannerColour = {255, 255, 164};
-constexpr float kHeadlineHeight = 0.2f;  // of the overlay's height
-constexpr float kSublineHeight = 0.1f;
-constexpr int kBannerZOrder = 100;
+constexpr int kOverlayBannerFontStyle = 0;
+constexpr float kOverlayBannerFontSize = 12;
+constexpr gx::gxColor3B kOverlayBannerColour = {255, 255, 164};
+constexpr float kOverlayHeadlineHeight = 0.2f;  // of the overlay's height
+constexpr float kOverlaySublineHeight = 0.1f;
+constexpr int kOverlayBannerZOrder = 100;
 
 /// A function made callable as a member callback; the overlay holds it as its user object.
-class ContinueCall : public gx::GxObject {
+class OverlayContinueCall : public gx::GxObject {
  public:
-  explicit ContinueCall(std::function<void()> call) : m_call(std::move(call)) {}
+  explicit OverlayContinueCall(std::function<void()> call) : m_call(std::move(call)) {}
   void run() {
     if (m_call) m_call();
   }
@@ -45,8 +45,8 @@ FullsceenOverlay* FullsceenOverlay::create(gx::GxObject* target, Callback work, 
 }
 
 FullsceenOverlay* FullsceenOverlay::createForTurns(std::function<void()> onContinue) {
-  auto* call = gx::gxAutorelease(new ContinueCall(std::move(onContinue)));
-  FullsceenOverlay* overlay = create(call, static_cast<Callback>(&ContinueCall::run), nullptr, nullptr);
+  auto* call = gx::gxAutorelease(new OverlayContinueCall(std::move(onContinue)));
+  FullsceenOverlay* overlay = create(call, static_cast<Callback>(&OverlayContinueCall::run), nullptr, nullptr);
   if (overlay) overlay->setUserObject(call);
   return overlay;
 }
@@ -60,19 +60,19 @@ bool FullsceenOverlay::init(gx::GxObject* target, Callback work, Callback second
   setCascadeColorEnabled(true);
   setCascadeOpacityEnabled(true);
   initLoadingUi();
-  m_headline = addBannerLine(kHeadlineHeight);
-  m_subline = addBannerLine(kSublineHeight);
+  m_headline = addBannerLine(kOverlayHeadlineHeight);
+  m_subline = addBannerLine(kOverlaySublineHeight);
   return true;
 }
 
 Subtitle* FullsceenOverlay::addBannerLine(float height) {
-  Subtitle* line = Subtitle::create("", kBannerFontStyle, 0, true, false, kBannerFontSize, 0);
+  Subtitle* line = Subtitle::create("", kOverlayBannerFontStyle, 0, true, false, kOverlayBannerFontSize, 0);
   if (!line) return nullptr;
   line->retain();
   line->setFrameVisible(false);
-  line->setColor(kBannerColour);
+  line->setColor(kOverlayBannerColour);
   line->setPositionY(height * getContentSize().height);
-  addChild(line, kBannerZOrder);
+  addChild(line, kOverlayBannerZOrder);
   return line;
 }
 

@@ -16,28 +16,28 @@ namespace vorrak {
 
 namespace {
 
-constexpr const char* kPotionSound = "objects/sfx_drink_potion";
-constexpr const char* kSelectVoice = "units/vocals/player/voc_player_select_1";
+constexpr const char* kPreloadPotionSound = "objects/sfx_drink_potion";
+constexpr const char* kPreloadSelectVoice = "units/vocals/player/voc_player_select_1";
 
-bool listsSound(const std::vector<SoundPreload>& list, const std::string& name) {
+bool preloadListsSound(const std::vector<SoundPreload>& list, const std::string& name) {
   return std::any_of(list.begin(), list.end(), [&name](const SoundPreload& entry) { return entry.sound == name; });
 }
 
-bool listsPair(const std::vector<SoundPreload>& list, const std::string& pool, const std::string& name) {
+bool preloadListsPair(const std::vector<SoundPreload>& list, const std::string& pool, const std::string& name) {
   return std::any_of(list.begin(), list.end(),
                      [&](const SoundPreload& entry) { return entry.pool == pool && entry.sound == name; });
 }
 
 // A spot without a layer name sounds everywhere; one with a name only while every drawn layer
 // has that name.
-bool soundSpotApplies(const SoundSpot& spot, const std::vector<const LevelLayer*>& layers) {
+bool preloadSoundSpotApplies(const SoundSpot& spot, const std::vector<const LevelLayer*>& layers) {
   if (spot.filterName.empty()) return true;
   return std::all_of(layers.begin(), layers.end(),
                      [&spot](const LevelLayer* layer) { return layer->name == spot.filterName; });
 }
 
 template <typename Visit>
-void forEachEffect(const AbilityData& ability, Visit&& visit) {
+void forEachAbilityEffect(const AbilityData& ability, Visit&& visit) {
   for (const EffectList* effects : {&ability.effects, &ability.channelEffects}) {
     for (const std::unique_ptr<Effect>& effect : *effects) {
       if (effect) visit(*effect);
@@ -63,7 +63,7 @@ std::vector<const UnitData*> BattlePreloads::collectUnits(const LevelData& level
     units.push_back(unit);
     for (const AbilityData* ability : unit->abilities) {
       if (!ability) continue;
-      forEachEffect(*ability, [&addList](const Effect& effect) {
+      forEachAbilityEffect(*ability, [&addList](const Effect& effect) {
         if (effect.getType() == Effect::SummonUnit) addList(static_cast<const SummonUnitEffect&>(effect).spawnListId);
       });
     }
@@ -96,17 +96,18 @@ void BattlePreloads::unloadUnneededSounds(zqutil::SoundEngine& engine, const std
     // The interface sounds stay for every scene.
     if (pool == "ui") continue;
     for (const std::string& sound : engine.getLoadedSoundNames(pool)) {
-      if (!listsPair(sounds, pool, sound) && !listsPair(keep, pool, sound)) engine.unloadSound(pool, sound);
+      if (!preloadListsPair(sounds, pool, sound) && !preloadListsPair(keep, pool, sound))
+        engine.unloadSound(pool, sound);
     }
   }
 }
 
 void BattlePreloads::addSound(const std::string& pool, const std::string& name) {
-  if (!name.empty() && !listsSound(sounds, name)) sounds.push_back({pool, name});
+  if (!name.empty() && !preloadListsSound(sounds, name)) sounds.push_back({pool, name});
 }
 
 void BattlePreloads::keepSound(const std::string& pool, const std::string& name) {
-  if (!name.empty() && !listsSound(keep, name)) keep.push_back({pool, name});
+  if (!name.empty() && !preloadListsSound(keep, name)) keep.push_back({pool, name});
 }
 
 void BattlePreloads::addSkeleton(const std::string& file) {
@@ -120,7 +121,7 @@ void BattlePreloads::addBattle(const LevelData& level, const BattleLoadInfo& set
                                const std::vector<const UnitData*>& units, bool effectsAudible) {
   const std::vector<const LevelLayer*> layers = battleLayers(level, setup);
   for (const SoundSpot& spot : level.getSoundSpots()) {
-    if (soundSpotApplies(spot, layers)) addSound("soundspots", spot.soundName);
+    if (preloadSoundSpotApplies(spot, layers)) addSound("soundspots", spot.soundName);
   }
   for (const LevelLayer* layer : layers) {
     const std::vector<std::unique_ptr<LevelObject>>* objects = layer->getObjects();
@@ -148,8 +149,8 @@ void BattlePreloads::addBattle(const LevelData& level, const BattleLoadInfo& set
 
   for (const UnitData* unit : units) addUnit(*unit, effectsAudible);
 
-  addSound("ui", kPotionSound);
-  addSound("vocals", kSelectVoice);
+  addSound("ui", kPreloadPotionSound);
+  addSound("vocals", kPreloadSelectVoice);
 }
 
 void BattlePreloads::addUnit(const UnitData& unit, bool effectsAudible) {
@@ -163,7 +164,7 @@ void BattlePreloads::addUnit(const UnitData& unit, bool effectsAudible) {
       for (const std::string& sound : ability->castSounds) keepSound("objectfx", sound);
       for (const std::string& sound : ability->impactSounds) keepSound("objectfx", sound);
       // Listed as often as the ability names them.
-      forEachEffect(*ability, [this](const Effect& effect) {
+      forEachAbilityEffect(*ability, [this](const Effect& effect) {
         if (effect.getType() != Effect::AudioEffect) return;
         const std::string& sound = static_cast<const AudioEffectEffect&>(effect).soundName;
         if (!sound.empty()) keep.push_back({"objectfx", sound});

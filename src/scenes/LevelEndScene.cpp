@@ -22,7 +22,7 @@ constexpr float kSparkleMoveSeconds = 1.0f;
 constexpr float kSparkleFadeDelay = 0.5f;
 constexpr float kSparkleFadeSeconds = 0.6f;
 
-std::vector<gx::GxSpriteFrame*> sparkleFrames() {
+std::vector<gx::GxSpriteFrame*> rewardSparkleFrames() {
   gx::GxSpriteFrameCache* cache = gx::GxSpriteFrameCache::sharedSpriteFrameCache();
   std::vector<gx::GxSpriteFrame*> frames;
   for (int number = 1;; ++number) {
@@ -33,10 +33,15 @@ std::vector<gx::GxSpriteFrame*> sparkleFrames() {
   }
 }
 
-gx::GxSprite* makeSparkle(const std::vector<gx::GxSpriteFrame*>& frames) {
+gx::GxSprite* makeRewardSparkle(const std::vector<gx::GxSpriteFrame*>& frames) {
   const int count = static_cast<int>(frames.size());
   const int index = count == 1 ? 0 : RandomGenerator::getGlobal().nextIntInRange(0, count - 1);
   return gx::GxSprite::createWithSpriteFrame(frames[static_cast<size_t>(index)]);
+}
+
+// A frame without size would never leave its edge.
+bool sparkleHasSize(const gx::GxSprite* sparkle) {
+  return sparkle->getContentSize().width > 0 && sparkle->getContentSize().height > 0;
 }
 
 }  // namespace
@@ -68,7 +73,7 @@ const std::vector<std::string>& LevelEndScene::getPreloadSounds() {
 }
 
 void LevelEndScene::addSparkles(gx::GxNode* parent, const gx::GxRect& rectangle, int z, float delay) {
-  const std::vector<gx::GxSpriteFrame*> frames = sparkleFrames();
+  const std::vector<gx::GxSpriteFrame*> frames = rewardSparkleFrames();
   if (!parent || frames.empty()) return;
   const float minX = rectangle.getMinX();
   const float maxX = rectangle.getMaxX();
@@ -84,28 +89,32 @@ void LevelEndScene::addSparkles(gx::GxNode* parent, const gx::GxRect& rectangle,
   gx::GxSprite* sparkle = nullptr;
   float x = minX;
   float y = maxY;
-  for (sparkle = makeSparkle(frames); x + sparkle->getContentSize().width <= maxX; sparkle = makeSparkle(frames)) {
+  for (sparkle = makeRewardSparkle(frames); sparkleHasSize(sparkle) && x + sparkle->getContentSize().width <= maxX;
+       sparkle = makeRewardSparkle(frames)) {
     const gx::GxSize size = sparkle->getContentSize();
     place(sparkle, x + size.width / 2, y - size.height / 2);
     x += kSparkleStep * size.width;
   }
   x = maxX;
   y = maxY;
-  for (sparkle = makeSparkle(frames); y - sparkle->getContentSize().height >= minY; sparkle = makeSparkle(frames)) {
+  for (sparkle = makeRewardSparkle(frames); sparkleHasSize(sparkle) && y - sparkle->getContentSize().height >= minY;
+       sparkle = makeRewardSparkle(frames)) {
     const gx::GxSize size = sparkle->getContentSize();
     place(sparkle, x - size.width / 2, y - size.height / 2);
     y -= kSparkleStep * size.height;
   }
   x = maxX;
   y = minY;
-  for (sparkle = makeSparkle(frames); x - sparkle->getContentSize().width >= minX; sparkle = makeSparkle(frames)) {
+  for (sparkle = makeRewardSparkle(frames); sparkleHasSize(sparkle) && x - sparkle->getContentSize().width >= minX;
+       sparkle = makeRewardSparkle(frames)) {
     const gx::GxSize size = sparkle->getContentSize();
     place(sparkle, x - size.width / 2, y + size.height / 2);
     x -= kSparkleStep * size.width;
   }
   x = minX;
   y = minY;
-  for (sparkle = makeSparkle(frames); y + sparkle->getContentSize().height <= maxY; sparkle = makeSparkle(frames)) {
+  for (sparkle = makeRewardSparkle(frames); sparkleHasSize(sparkle) && y + sparkle->getContentSize().height <= maxY;
+       sparkle = makeRewardSparkle(frames)) {
     const gx::GxSize size = sparkle->getContentSize();
     place(sparkle, x + size.width / 2, y + size.height / 2);
     y += kSparkleStep * size.height;

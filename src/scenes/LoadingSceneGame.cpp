@@ -28,29 +28,29 @@ namespace vorrak {
 
 namespace {
 
-constexpr int kPurgeAllButTextures = 247;
-constexpr int kGameRunning = 1;
-constexpr float kFadeSeconds = 1.0f;
+constexpr int kBattleLoadingPurgeAllButTextures = 247;
+constexpr int kBattleLoadingGameRunning = 1;
+constexpr float kBattleLoadingFadeSeconds = 1.0f;
 // What the preparation and the set-up count on the progress bar, each.
-constexpr uint32_t kPreparationWeight = 5;
-constexpr uint32_t kSetUpWeight = 5;
+constexpr uint32_t kBattleLoadingPreparationWeight = 5;
+constexpr uint32_t kBattleLoadingSetUpWeight = 5;
 
-enum Step {
-  kFirstFrame = 0,
-  kWarmUp = 1,
-  kPurgeFrames = 2,
-  kStepPurgeTextures = 3,
-  kUnloadSounds = 5,
-  kLoadSounds = 6,
-  kLoadTextures = 7,
-  kLoadSkeletons = 8,
-  kPrepare = 9,
-  kSetUp = 11,
-  kBegin = 12,
-  kComputerTurn = 13,
-  kComputerTurnOver = 14,
-  kShowButton = 16,
-  kFinished = 17,
+enum BattleLoadingStep {
+  kBattleStepFirstFrame = 0,
+  kBattleStepWarmUp = 1,
+  kBattleStepPurgeFrames = 2,
+  kBattleStepPurgeTextures = 3,
+  kBattleStepUnloadSounds = 5,
+  kBattleStepLoadSounds = 6,
+  kBattleStepLoadTextures = 7,
+  kBattleStepLoadSkeletons = 8,
+  kBattleStepPrepare = 9,
+  kBattleStepSetUp = 11,
+  kBattleStepBegin = 12,
+  kBattleStepComputerTurn = 13,
+  kBattleStepComputerTurnOver = 14,
+  kBattleStepShowButton = 16,
+  kBattleStepFinished = 17,
 };
 
 }  // namespace
@@ -124,75 +124,75 @@ void LoadingSceneGame::onExit() {
 }
 
 uint32_t LoadingSceneGame::getTotalLoadCount() {
-  return LoadingSceneVorrakFlavor::getTotalLoadCount() + kPreparationWeight + kSetUpWeight;
+  return LoadingSceneVorrakFlavor::getTotalLoadCount() + kBattleLoadingPreparationWeight + kBattleLoadingSetUpWeight;
 }
 
 uint32_t LoadingSceneGame::getLoadedCount() {
   uint32_t count = LoadingSceneVorrakFlavor::getLoadedCount();
-  if (m_step > kPrepare) count += kPreparationWeight;
-  if (m_step > kSetUp) count += kSetUpWeight;
+  if (m_step > kBattleStepPrepare) count += kBattleLoadingPreparationWeight;
+  if (m_step > kBattleStepSetUp) count += kBattleLoadingSetUpWeight;
   return count;
 }
 
 void LoadingSceneGame::update(float dt) {
   switch (m_step) {
-    case kFirstFrame:
-      setStep(kWarmUp);
+    case kBattleStepFirstFrame:
+      setStep(kBattleStepWarmUp);
       updateProgress();
       break;
-    case kWarmUp:
-      setStep(kPurgeFrames);
+    case kBattleStepWarmUp:
+      setStep(kBattleStepPurgeFrames);
       break;
-    case kPurgeFrames:
-      purgeCaches(kPurgeAllButTextures);
-      setStep(kStepPurgeTextures);
+    case kBattleStepPurgeFrames:
+      purgeCaches(kBattleLoadingPurgeAllButTextures);
+      setStep(kBattleStepPurgeTextures);
       break;
-    case kStepPurgeTextures:
+    case kBattleStepPurgeTextures:
       purgeCaches(kPurgeTextures);
-      setStep(kPrepare);
+      setStep(kBattleStepPrepare);
       break;
-    case kPrepare:
+    case kBattleStepPrepare:
       prepare();
-      setStep(kUnloadSounds);
+      setStep(kBattleStepUnloadSounds);
       updateProgress();
       break;
-    case kUnloadSounds:
+    case kBattleStepUnloadSounds:
       if (zqutil::SoundEngine* engine = zqutil::SoundEngine::existingInstance()) {
         BattlePreloads::unloadUnneededSounds(*engine, m_soundPreloads, m_soundKeepList);
       }
-      setStep(kLoadSounds);
+      setStep(kBattleStepLoadSounds);
       updateProgress();
       break;
-    case kLoadSounds: {
+    case kBattleStepLoadSounds: {
       const bool done = loadNextSound();
       updateProgress();
-      if (done) setStep(kLoadTextures);
+      if (done) setStep(kBattleStepLoadTextures);
       break;
     }
-    case kLoadTextures: {
+    case kBattleStepLoadTextures: {
       const bool done = loadNextTexture();
       updateProgress();
-      if (done) setStep(kLoadSkeletons);
+      if (done) setStep(kBattleStepLoadSkeletons);
       break;
     }
-    case kLoadSkeletons: {
+    case kBattleStepLoadSkeletons: {
       const bool done = loadNextSkeleton();
       updateProgress();
-      if (done) setStep(kSetUp);
+      if (done) setStep(kBattleStepSetUp);
       break;
     }
-    case kSetUp:
+    case kBattleStepSetUp:
       setUpBattle();
-      setStep(kBegin);
+      setStep(kBattleStepBegin);
       updateProgress();
       break;
-    case kBegin:
+    case kBattleStepBegin:
       setStep(beginBattle());
       updateProgress();
       break;
-    case kShowButton:
+    case kBattleStepShowButton:
       showButton();
-      setStep(kFinished);
+      setStep(kBattleStepFinished);
       break;
     default:
       break;
@@ -260,16 +260,16 @@ int LoadingSceneGame::beginBattle() {
   TurnHandler* turns = m_gameScene->getTurnHandler();
   // Selects the first player; its turn starts with message 1.
   if (turns) turns->start();
-  Utility::getBlackboard()->setObject(kKeyGameState, gx::GxInteger::create(kGameRunning));
+  Utility::getBlackboard()->setObject(kKeyGameState, gx::GxInteger::create(kBattleLoadingGameRunning));
   GameEventDispatcher::getInstance()->post(new Message(kMsgBattleStarted, m_resume ? 1 : 0, 0));
   Player* current = turns ? turns->getCurrentPlayer() : nullptr;
-  return current && (current->isAi() || current->isNeutral()) ? kComputerTurn : kShowButton;
+  return current && (current->isAi() || current->isNeutral()) ? kBattleStepComputerTurn : kBattleStepShowButton;
 }
 
 void LoadingSceneGame::handleEvent(const Message& message) {
   const int type = message.getType();
-  if (type == kMsgTurnEnded && m_step == kComputerTurn) {
-    setStep(kComputerTurnOver);
+  if (type == kMsgTurnEnded && m_step == kBattleStepComputerTurn) {
+    setStep(kBattleStepComputerTurnOver);
     showButton();
   } else if (type == kMsgLevelFinished || type == kMsgLevelLost) {
     // A battle decided while loading is not entered by the button, even once it shows.
@@ -287,10 +287,10 @@ void LoadingSceneGame::onPlayPressed() { startBattle(); }
 
 void LoadingSceneGame::startBattle() {
   disableTouch();
-  if (m_step == kComputerTurnOver) {
+  if (m_step == kBattleStepComputerTurnOver) {
     if (TurnHandler* turns = m_gameScene->getTurnHandler()) turns->start();
   }
-  gx::GxDirector::sharedDirector()->replaceScene(gx::GxTransitionFade::create(kFadeSeconds, m_gameScene));
+  gx::GxDirector::sharedDirector()->replaceScene(gx::GxTransitionFade::create(kBattleLoadingFadeSeconds, m_gameScene));
 }
 
 }  // namespace vorrak

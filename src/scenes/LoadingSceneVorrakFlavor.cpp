@@ -9,12 +9,12 @@
 #include "data/ResourceManager.h"
 #include "data/TextStyles.h"
 #include "data/TextureLookup.h"
-#include "framework/services/ad/AdManager.h"
 #include "gxextensions/GxProgressSprite.h"
 #include "input/GxKeypadDispatcher.h"
 #include "input/GxTouchDispatcher.h"
 #include "labels/GxLabelTTF.h"
 #include "nodes/GxNodeRGBA.h"
+#include "shop/LibraryDelegate.h"
 #include "sound/SoundSystem.h"
 #include "sprite_nodes/GxSprite.h"
 #include "units/GxSpineSkeletonNode.h"
@@ -23,29 +23,26 @@ namespace vorrak {
 
 namespace {
 
-constexpr const char* kBackgroundTexture = "gfx/menu/text_background";
-constexpr const char* kArtTexture = "gfx/hud/loading_art";
-constexpr const char* kBarFrame = "progress_bar_bg";
-constexpr const char* kBarFillFrame = "progress_bar_fg";
-constexpr const char* kPlayButtonSkeleton = "menu/button_play.json";
-constexpr const char* kClickSound = "menu/sfx_button_big";
-constexpr float kArtHeight = 0.75f;     // of the window, the art's centre
-constexpr float kButtonHeight = 0.45f;  // the bar's and the button's centre
-constexpr float kMessageHeight = 0.25f;
-constexpr float kMessageWidth = 0.8f;  // of the visible width
-constexpr int kMessageFontStyle = 0;
-constexpr int kMessageSizeStyle = 16;
-constexpr gx::gxColor3B kMessageColour = {255, 255, 164};
-constexpr int kMessageZOrder = 10;
-constexpr float kButtonScale = 0.5f;
-constexpr float kButtonMix = 0.15f;
-constexpr float kButtonFadeIn = 0.5f;
-constexpr float kBarFadeOut = 1.0f;
+constexpr const char* kThemedBackgroundTexture = "gfx/menu/text_background";
+constexpr const char* kThemedArtTexture = "gfx/hud/loading_art";
+constexpr const char* kThemedBarFrame = "progress_bar_bg";
+constexpr const char* kThemedBarFillFrame = "progress_bar_fg";
+constexpr const char* kThemedPlayButtonSkeleton = "menu/button_play.json";
+constexpr const char* kThemedClickSound = "menu/sfx_button_big";
+constexpr float kThemedArtHeight = 0.75f;     // of the window, the art's centre
+constexpr float kThemedButtonHeight = 0.45f;  // the bar's and the button's centre
+constexpr float kThemedMessageHeight = 0.25f;
+constexpr float kThemedMessageWidth = 0.8f;  // of the visible width
+constexpr int kThemedMessageFontStyle = 0;
+constexpr int kThemedMessageSizeStyle = 16;
+constexpr gx::gxColor3B kThemedMessageColour = {255, 255, 164};
+constexpr int kThemedMessageZOrder = 10;
+constexpr float kThemedButtonScale = 0.5f;
+constexpr float kThemedButtonMix = 0.15f;
+constexpr float kThemedButtonFadeIn = 0.5f;
+constexpr float kThemedBarFadeOut = 1.0f;
 
-gx::GxSize windowSize() { return gx::GxDirector::sharedDirector()->getWinSize(); }
-
-// The ad delegate's banner switch, which the desktop has no banner for.
-void hideAdBanner() { zqutil::AdManager::getInstance()->setAdVisibility(false); }
+gx::GxSize themedWindowSize() { return gx::GxDirector::sharedDirector()->getWinSize(); }
 
 }  // namespace
 
@@ -55,9 +52,9 @@ LoadingSceneVorrakFlavor::~LoadingSceneVorrakFlavor() {
 }
 
 void LoadingSceneVorrakFlavor::initLoadingUi() {
-  const gx::GxSize window = windowSize();
+  const gx::GxSize window = themedWindowSize();
 
-  if (gx::GxTexture2D* texture = loadTextureByBaseName(kBackgroundTexture, 0)) {
+  if (gx::GxTexture2D* texture = loadTextureByBaseName(kThemedBackgroundTexture, 0)) {
     m_background = gx::GxSprite::createWithTexture(texture);
     m_background->retain();
     const gx::GxSize size = m_background->getContentSize();
@@ -78,23 +75,23 @@ void LoadingSceneVorrakFlavor::initLoadingUi() {
   m_messageLayer->setPosition(gx::GxPoint(window.width / 2, 0));
   addChild(m_messageLayer);
 
-  if (gx::GxTexture2D* texture = loadTextureByBaseName(kArtTexture, 0)) {
+  if (gx::GxTexture2D* texture = loadTextureByBaseName(kThemedArtTexture, 0)) {
     m_art = gx::GxSprite::createWithTexture(texture);
     m_art->retain();
     m_art->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
-    m_art->setPosition(gx::GxPoint(window.width / 2, kArtHeight * window.height));
+    m_art->setPosition(gx::GxPoint(window.width / 2, kThemedArtHeight * window.height));
     m_messageLayer->addChild(m_art);
   }
 
-  if ((m_progressBarBackground = gx::GxSprite::createWithSpriteFrameName(kBarFrame))) {
+  if ((m_progressBarBackground = gx::GxSprite::createWithSpriteFrameName(kThemedBarFrame))) {
     m_progressBarBackground->retain();
     m_progressBarBackground->setCascadeColorEnabled(true);
     m_progressBarBackground->setCascadeOpacityEnabled(true);
     m_progressBarBackground->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
-    m_progressBarBackground->setPosition(gx::GxPoint(window.width / 2, kButtonHeight * window.height));
+    m_progressBarBackground->setPosition(gx::GxPoint(window.width / 2, kThemedButtonHeight * window.height));
     m_progressBarBackground->setVisible(false);
     m_messageLayer->addChild(m_progressBarBackground);
-    if ((m_progressBar = GxProgressSprite::createWithFrame(kBarFillFrame))) {
+    if ((m_progressBar = GxProgressSprite::createWithFrame(kThemedBarFillFrame))) {
       m_progressBar->retain();
       m_progressBar->setCascadeColorEnabled(true);
       m_progressBar->setCascadeOpacityEnabled(true);
@@ -102,22 +99,23 @@ void LoadingSceneVorrakFlavor::initLoadingUi() {
       const gx::GxSize frame = m_progressBarBackground->getContentSize();
       m_progressBar->setPosition(gx::GxPoint(frame.width / 2, frame.height / 2));
       m_progressBar->setMode(GxProgressSprite::kLeftToRight);
-      m_progressBar->setAnimation(GxProgressSprite::kAnimated);
+      // Empty at once: an action on a screen that never runs would hold the bar for good.
       m_progressBar->setProgress(0);
+      m_progressBar->setAnimation(GxProgressSprite::kAnimated);
       m_progressBarBackground->addChild(m_progressBar);
     }
   }
 
-  spine::GxSpineSkeletonData* skeleton = ResourceManager::getInstance()->getSkeletonData(kPlayButtonSkeleton);
+  spine::GxSpineSkeletonData* skeleton = ResourceManager::getInstance()->getSkeletonData(kThemedPlayButtonSkeleton);
   if ((m_playButton = spine::GxSpineSkeletonNode::create(skeleton))) {
     m_playButton->retain();
-    m_playButton->setMix("idle_button", "hover_button", kButtonMix);
-    m_playButton->setMix("hover_button", "idle_button", kButtonMix);
-    m_playButton->setMix("hover_button", "pressed_button", kButtonMix);
+    m_playButton->setMix("idle_button", "hover_button", kThemedButtonMix);
+    m_playButton->setMix("hover_button", "idle_button", kThemedButtonMix);
+    m_playButton->setMix("hover_button", "pressed_button", kThemedButtonMix);
     m_playButton->setAnimation(0, "idle", true);
     m_playButton->setAnimation(1, "idle_button", true);
-    m_playButton->setPosition(gx::GxPoint(window.width / 2, kButtonHeight * window.height));
-    m_playButton->setScale(kButtonScale);
+    m_playButton->setPosition(gx::GxPoint(window.width / 2, kThemedButtonHeight * window.height));
+    m_playButton->setScale(kThemedButtonScale);
     m_messageLayer->addChild(m_playButton);
   }
 
@@ -128,22 +126,22 @@ void LoadingSceneVorrakFlavor::initLoadingUi() {
 
 void LoadingSceneVorrakFlavor::addLoadingMessage(const std::string& text) {
   if (!m_messageLayer) return;
-  const gx::GxSize window = windowSize();
-  const float width = kMessageWidth * Utility::getVisibleRectWithoutBanner().size.width;
-  gx::GxLabelTTF* label = gx::GxLabelTTF::create(text.c_str(), getFontForStyle(kMessageFontStyle),
-                                                 static_cast<float>(getFontSize(kMessageSizeStyle)),
+  const gx::GxSize window = themedWindowSize();
+  const float width = kThemedMessageWidth * Utility::getVisibleRectWithoutBanner().size.width;
+  gx::GxLabelTTF* label = gx::GxLabelTTF::create(text.c_str(), getFontForStyle(kThemedMessageFontStyle),
+                                                 static_cast<float>(getFontSize(kThemedMessageSizeStyle)),
                                                  gx::GxSize(width, 0), gx::kGxTextAlignmentCenter);
   if (!label) return;
-  label->setColor(kMessageColour);
-  label->setPosition(gx::GxPoint(window.width / 2, kMessageHeight * window.height));
+  label->setColor(kThemedMessageColour);
+  label->setPosition(gx::GxPoint(window.width / 2, kThemedMessageHeight * window.height));
   label->setAnchorPoint(gx::GxPoint(0.5f, 0.45f));
   label->setTag(kLoadingMessageTag);
-  m_messageLayer->addChild(label, kMessageZOrder);
+  m_messageLayer->addChild(label, kThemedMessageZOrder);
   cascadeMessageLayer();
 }
 
 void LoadingSceneVorrakFlavor::applyBannerLayout() {
-  if (m_hidesAdBanner) hideAdBanner();
+  if (m_hidesAdBanner) LibraryDelegate::getInstance()->hideBanner();
   fitMessageLayer();
 }
 
@@ -156,20 +154,20 @@ void LoadingSceneVorrakFlavor::fitMessageLayer() {
 }
 
 void LoadingSceneVorrakFlavor::onPlayButton() {
-  SoundSystem::getInstance()->playSound(kClickSound);
+  SoundSystem::getInstance()->playSound(kThemedClickSound);
   onPlayPressed();
 }
 
 void LoadingSceneVorrakFlavor::showPlayButton() {
   if (m_playButton) {
     m_playButton->stopAllActions();
-    m_playButton->runAction(gx::GxFadeIn::create(kButtonFadeIn));
+    m_playButton->runAction(gx::GxFadeIn::create(kThemedButtonFadeIn));
     playButtonAnimation("idle_button");
     m_playButton->setVisible(true);
   }
   if (m_progressBarBackground) {
     m_progressBarBackground->stopAllActions();
-    m_progressBarBackground->runAction(gx::GxFadeOut::create(kBarFadeOut));
+    m_progressBarBackground->runAction(gx::GxFadeOut::create(kThemedBarFadeOut));
   }
   if (m_playButtonLive) return;
   gx::GxDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, kPlayButtonTouchPriority, true);

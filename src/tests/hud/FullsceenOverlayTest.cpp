@@ -11,7 +11,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 namespace vorrak {
-namespace {
+namespace fullsceen_overlay_test {
 
 /// Counts the overlay's calls.
 class Owner : public gx::GxObject {
@@ -112,5 +112,5 @@ TEST_F(FullsceenOverlayTest, TheBattlesTurnOverlayIsThisScreenAndKeepsItsFunctio
   overlay->release();
 }
 
-}  // namespace
+}  // namespace fullsceen_overlay_test
 }  // namespace vorrak

@@ -20,7 +20,7 @@
 #include "scenes/BattlePreloads.h"
 
 namespace vorrak {
-namespace {
+namespace battle_preloads_test {
 
 // Definitions 0 to 4 of the unit table: a summoner (0) and its summon (1) that summons it back,
 // two archers (2, 3) and a placed guard (4).
@@ -278,5 +278,5 @@ TEST_F(BattleSoundUnloadTest, SoundsNotNeededGoButTheInterfacePoolStays) {
   EXPECT_TRUE(engine->getLoadedSoundNames("objectfx").empty());
 }
 
-}  // namespace
+}  // namespace battle_preloads_test
 }  // namespace vorrak

@@ -12,10 +12,11 @@
 #include "scenes/LevelEndScene.h"
 #include "scenes/UiSound.h"
 #include "sprite_nodes/GxSprite.h"
+#include "sprite_nodes/GxSpriteFrameCache.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace vorrak::test {
-namespace {
+namespace level_end_scene_test {
 
 class LevelEndSceneTest : public UiTest {
  protected:
@@ -97,6 +98,9 @@ TEST_F(LevelEndSceneTest, AUiSoundPlaysOnlyWhenItIsLoadedInTheUiPool) {
 TEST_F(LevelEndSceneTest, WithoutSparkleFramesNothingIsAdded) {
   registerFrame("sparkle_02", gx::GxSize(20, 20));  // the numbers start at 01
   EXPECT_TRUE(sparklesFor(gx::GxRect(0, 0, 200, 100)).empty());
+  gx::GxSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFrameByName("sparkle_02");
+  registerFrame("sparkle_01", gx::GxSize(0, 0));  // would never leave the first edge
+  EXPECT_TRUE(sparklesFor(gx::GxRect(0, 0, 200, 100)).empty());
 }
 
 TEST_F(LevelEndSceneTest, SparklesFollowTheEdgesClockwiseAsFarAsTheyFit) {
@@ -148,5 +152,5 @@ TEST_F(LevelEndSceneTest, SparklesDriftOutwardsAfterTheDelayFadeAndGo) {
   corner->release();
 }
 
-}  // namespace
+}  // namespace level_end_scene_test
 }  // namespace vorrak::test

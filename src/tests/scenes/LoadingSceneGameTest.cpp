@@ -10,7 +10,7 @@
 #include "tests/battle/GameSceneTestSupport.h"
 
 namespace vorrak::test {
-namespace {
+namespace loading_scene_game_test {
 
 /// The battle's loading scene on a small level, run by the director frame by frame, with the
 /// battle's neighbours as the recording doubles of the battle scene's tests.
@@ -25,6 +25,8 @@ class LoadingSceneGameTest : public GameSceneTest {
   /// The level, findable in the level store as the loading scene looks it up again.
   LevelData::Handle storedLevel(const std::vector<Slot>& slots) {
     LevelData::Handle level = makeLevel(slots);
+    // Apart from the levels stored before, as the loading scene finds its level again by id.
+    level->levelId += "_" + std::to_string(levelStores().levels.size());
     levelStores().levels.push_back(level);
     return level;
   }
@@ -39,6 +41,9 @@ class LoadingSceneGameTest : public GameSceneTest {
     listen("bus", {kMsgBattleStarted});
     receivers.back()->onEvent = [this](const Message& message) { battleStarts.push_back(message.getFirstValue()); };
     steps = {loading->getStep()};
+    // The recorder hides the battle's actions while a loading scene runs, so a side without
+    // units is not taken for beaten before the battle shows.
+    services.actionHidden = true;
     if (director->getRunningScene()) {
       director->replaceScene(loading);
     } else {
@@ -60,6 +65,7 @@ class LoadingSceneGameTest : public GameSceneTest {
   /// The play button through the back key, then the fade.
   void press() {
     loading->keyBackClicked();
+    services.actionHidden = false;
     runSeconds(1.2);
   }
   bool battleShown() const { return director->getRunningScene() == scene; }
@@ -238,5 +244,5 @@ TEST_F(LoadingSceneGameTest, ABattleDecidedBeforeThePressKeepsTheButtonInert) {
   EXPECT_FALSE(loading->isPlayButtonLive());
 }
 
-}  // namespace
+}  // namespace loading_scene_game_test
 }  // namespace vorrak::test

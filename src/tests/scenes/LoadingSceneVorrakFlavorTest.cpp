@@ -17,13 +17,14 @@
 #include "labels/GxLabelTTF.h"
 #include "nodes/GxNodeRGBA.h"
 #include "scenes/LoadingSceneVorrakFlavor.h"
+#include "shop/LibraryDelegate.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "sprite_nodes/GxSprite.h"
 #include "tests/ui/UiTestSupport.h"
 #include "units/GxSpineSkeletonNode.h"
 
 namespace vorrak::test {
-namespace {
+namespace loading_scene_vorrak_flavor_test {
 
 /// The themed screen alone, counting presses of its button.
 class ThemedScreen : public LoadingSceneVorrakFlavor {
@@ -87,7 +88,9 @@ class LoadingSceneVorrakFlavorTest : public UiTest {
     director->getTouchDispatcher()->removeDelegate(&recorder);
     director->replaceScene(gx::GxScene::create());
     step();
+    screen->cleanup();  // as the director does with a scene it leaves; this one may never have run
     screen->release();
+    LibraryDelegate::purgeInstance();
     zqutil::AdManager::purgeInstance();
     UiTest::TearDown();
   }
@@ -260,5 +263,5 @@ TEST_F(LoadingSceneVorrakFlavorTest, TheMessageLayerEndsAboveTheBannerUnlessTheS
   EXPECT_FALSE(ads->isAdVisible()) << "hidden by the screen";
 }
 
-}  // namespace
+}  // namespace loading_scene_vorrak_flavor_test
 }  // namespace vorrak::test
