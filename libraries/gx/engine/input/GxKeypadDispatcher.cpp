@@ -72,6 +72,25 @@ void GxKeypadDispatcher::dispatchControllerKey(int key, bool pressed) {
       delegate->onControllerKeyReleased(key);
     }
   }
+  unlock();
+}
+
+void GxKeypadDispatcher::dispatchKeypadKey(int type) {
+  ++m_lockDepth;
+  GxObject* object = nullptr;
+  GX_ARRAY_FOREACH(m_delegates, object) {
+    GxKeypadDelegate* delegate = static_cast<GxKeypadHandler*>(object)->getDelegate();
+    if (!delegate) continue;
+    if (type == kTypeBackClicked) {
+      delegate->keyBackClicked();
+    } else if (type == kTypeMenuClicked) {
+      delegate->keyMenuClicked();
+    }
+  }
+  unlock();
+}
+
+void GxKeypadDispatcher::unlock() {
   if (--m_lockDepth > 0) return;
   if (m_toRemove) {
     m_toRemove = false;

@@ -36,6 +36,9 @@ class GxKeypadDispatcher : public GxObject {
   /// A controller key went down or up: every delegate hears it in registration order; delegates
   /// added or removed meanwhile take effect afterwards.
   void dispatchControllerKey(int key, bool pressed);
+  /// The back key (kTypeBackClicked) or the menu key (kTypeMenuClicked) was pressed: every
+  /// delegate hears it in registration order, with registrations waiting as for controller keys.
+  void dispatchKeypadKey(int type);
   /// The first record; the records are contiguous.
   GxKeypadInputState* getInputStates() { return m_inputStates.data(); }
   GxArray* getDelegates() const { return m_delegates; }
@@ -43,6 +46,8 @@ class GxKeypadDispatcher : public GxObject {
  private:
   void forceAddDelegate(GxKeypadDelegate* delegate);
   void forceRemoveDelegate(GxKeypadDelegate* delegate);
+  /// Ends a dispatch; the last one applies the registrations that waited for it.
+  void unlock();
 
   GxArray* m_delegates = nullptr;
   int m_lockDepth = 0;  ///< dispatches under way

@@ -30,6 +30,10 @@ GxDirectorCaller*& sharedCaller() {
   static GxDirectorCaller* caller = nullptr;
   return caller;
 }
+// The hardware keys' dispatcher; none before the director runs.
+GxKeypadDispatcher* callerKeypadDispatcher() {
+  return GxDirector::sharedDirectorHasScheduler() ? GxDirector::sharedDirector()->getKeypadDispatcher() : nullptr;
+}
 }  // namespace
 
 GxDirectorCaller* GxDirectorCaller::sharedDirectorCaller() {
@@ -204,6 +208,7 @@ void GxDirectorCaller::pumpEvents() {
             event.text.text, static_cast<int>(std::strlen(event.text.text)));
         break;
       case SDL_KEYDOWN:
+        if (gxHandleBackKeyEvent(event, callerKeypadDispatcher())) break;
         // Typing keys that carry no text: Backspace deletes, Return ends the line.
         if (event.key.keysym.sym == SDLK_BACKSPACE) {
           GxTextInputDispatcher::sharedDispatcher()->dispatchDeleteBackward();
@@ -217,8 +222,7 @@ void GxDirectorCaller::pumpEvents() {
         m_quit = true;
         break;
       default:
-        gxHandleControllerEvent(
-            event, GxDirector::sharedDirectorHasScheduler() ? GxDirector::sharedDirector()->getKeypadDispatcher() : nullptr);
+        gxHandleControllerEvent(event, callerKeypadDispatcher());
         break;
     }
   }

@@ -17,6 +17,11 @@ class Keys : public gx::GxObject, public gx::GxKeypadDelegate {
     if (onKey) onKey();
   }
   void onControllerKeyReleased(int key) override { log.push_back("up " + std::to_string(key)); }
+  void keyBackClicked() override {
+    log.push_back("back");
+    if (onKey) onKey();
+  }
+  void keyMenuClicked() override { log.push_back("menu"); }
   std::vector<std::string> log;
   std::function<void()> onKey;
 };
@@ -85,6 +90,30 @@ TEST(GxKeypadDispatcherTest, ControllerKeysReachEveryDelegateAndRegistrationWait
   EXPECT_EQ(first.log.back(), "up 6");
   EXPECT_EQ(second.log.size(), 1u);
   EXPECT_EQ(late.log, (std::vector<std::string>{"up 6"}));
+  dispatcher->release();
+  gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+}
+
+TEST(GxKeypadDispatcherTest, BackAndMenuKeysReachEveryDelegateAndALeavingDelegateStillHearsTheKey) {
+  gx::GxKeypadDispatcher* dispatcher = new gx::GxKeypadDispatcher();
+  Keys first, second, late;
+  dispatcher->addDelegate(&first);
+  dispatcher->addDelegate(&second);
+  // The first closes the second's screen and opens another, as a back key often does.
+  first.onKey = [&] {
+    dispatcher->removeDelegate(&second);
+    dispatcher->addDelegate(&late);
+  };
+  dispatcher->dispatchKeypadKey(gx::kTypeBackClicked);
+  EXPECT_EQ(first.log, (std::vector<std::string>{"back"}));
+  EXPECT_EQ(second.log, (std::vector<std::string>{"back"}));
+  EXPECT_TRUE(late.log.empty()) << "registered after the dispatch";
+  first.onKey = nullptr;
+  dispatcher->dispatchKeypadKey(gx::kTypeMenuClicked);
+  dispatcher->dispatchKeypadKey(0);  // no key of the dispatcher's
+  EXPECT_EQ(first.log, (std::vector<std::string>{"back", "menu"}));
+  EXPECT_EQ(second.log.size(), 1u);
+  EXPECT_EQ(late.log, (std::vector<std::string>{"menu"}));
   dispatcher->release();
   gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
 }
