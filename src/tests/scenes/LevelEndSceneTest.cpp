@@ -77,7 +77,8 @@ TEST_F(LevelEndSceneTest, TheRewardScreensSoundsAreTheTwentyInTheirOrder) {
 }
 
 TEST_F(LevelEndSceneTest, AUiSoundPlaysOnlyWhenItIsLoadedInTheUiPool) {
-  playUiSound("menu/sfx_rewscreen_plus_gold");  // no engine yet: nothing, and none is made
+  zqutil::SoundEngine::purgeInstance();         // whatever an earlier test left
+  playUiSound("menu/sfx_rewscreen_plus_gold");  // no engine: nothing, and none is made
   EXPECT_EQ(zqutil::SoundEngine::existingInstance(), nullptr);
 
   zqutil::SoundEngine* engine = zqutil::SoundEngine::getInstance();
