@@ -6,6 +6,7 @@
 #include "battle/scripting/InteractableObject.h"
 #include "battle/scripting/InteractableObjectScriptManager.h"
 #include "core/ActorObject.h"
+#include "hud/FullsceenOverlay.h"
 #include "hud/HudLayer.h"
 #include "hud/TextQueue.h"
 #include "layers/GxLayer.h"
@@ -19,26 +20,6 @@ namespace vorrak {
 namespace {
 
 GameSceneServices* s_installed = nullptr;
-
-/// The overlay until the HUD's exists: it fades like the real one and keeps its progress, but
-/// draws nothing and has no play button to tap.
-class PlainTurnOverlay : public gx::GxNodeRGBA, public ITurnOverlay {
- public:
-  gx::GxNodeRGBA* getNode() override { return this; }
-  void setHeadline(const std::string& text) override {}
-  void setSubline(const std::string& text) override {}
-  void setBannerOpacity(uint8_t opacity) override {}
-  void showPlayButton() override {}
-  void hidePlayButton() override {}
-  void disableTouch() override {}
-  void setProgress(float fraction) override { m_progress = fraction; }
-  float getProgress() override { return m_progress; }
-  void setLoadingMessageOpacity(uint8_t opacity) override {}
-  void setLoadingPanelVisible(bool visible) override {}
-
- private:
-  float m_progress = 0.0f;
-};
 
 }  // namespace
 
@@ -97,9 +78,7 @@ void GameSceneServices::openConversation(gx::GxNode* hud, Conversation* conversa
 }
 
 ITurnOverlay* GameSceneServices::createTurnOverlay(std::function<void()> onContinue) {
-  auto* overlay = new PlainTurnOverlay();
-  overlay->init();
-  return gx::gxAutorelease(overlay);
+  return FullsceenOverlay::createForTurns(std::move(onContinue));
 }
 
 std::unique_ptr<QuestHandler> GameSceneServices::createQuestHandler(QuestResultTarget* target) {

@@ -35,8 +35,9 @@ class Unit;
 class ITurnOverlay {
  public:
   virtual ~ITurnOverlay() = default;
-  /// The overlay's node, put on the notification layer while a switch shows.
-  virtual gx::GxNodeRGBA* getNode() = 0;
+  /// The overlay's node, put on the notification layer while a switch shows; it has colour and
+  /// opacity.
+  virtual gx::GxNode* getNode() = 0;
   /// The two banner lines; an empty text hides its line.
   virtual void setHeadline(const std::string& text) = 0;
   virtual void setSubline(const std::string& text) = 0;
@@ -55,9 +56,8 @@ class ITurnOverlay {
 /// What the battle scene, its turn handler and its game-end handler ask of parts built apart:
 /// the HUD and its turn overlay, popups, quests and missions, the scenes that follow a battle,
 /// advertising, the action recorder, the scripts of map objects and the battle save. The
-/// defaults stand for a battle without most of them: an empty HUD, an overlay that shows nothing,
-/// and no scene to go to; the recorder and the script host are the battle's own and the
-/// save writes the slot file. Tests
+/// defaults are the battle's HUD and themed turn overlay, no ads and no scene to go to; the
+/// recorder and the script host are the battle's own and the save writes the slot file. Tests
 /// install doubles.
 class GameSceneServices {
  public:
@@ -86,7 +86,8 @@ class GameSceneServices {
                              float delay);
   /// The conversation's popup on the HUD's stack, with the target for its sounds.
   virtual void openConversation(gx::GxNode* hud, Conversation* conversation, QuestResultTarget* target);
-  /// Autoreleased; `onContinue` runs when the play button is tapped.
+  /// Autoreleased; `onContinue` runs when the play button is tapped. The themed loading screen's
+  /// overlay by default.
   virtual ITurnOverlay* createTurnOverlay(std::function<void()> onContinue);
 
   // Popups.

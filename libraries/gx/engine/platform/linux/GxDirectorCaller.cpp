@@ -206,14 +206,11 @@ void GxDirectorCaller::pumpEvents() {
         break;
       case SDL_KEYDOWN:
         // Escape is the back key; held down, it does not repeat.
-        if (event.key.keysym.sym == SDLK_ESCAPE) {
-          flushTouches();
-          if (event.key.repeat == 0 && GxDirector::sharedDirectorHasScheduler()) {
-            if (GxKeypadDispatcher* keys = GxDirector::sharedDirector()->getKeypadDispatcher())
-              keys->dispatchKeypadMessage(kTypeBackClicked);
-          }
+        if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) flushTouches();
+        if (gxHandleBackKeyEvent(event, GxDirector::sharedDirectorHasScheduler()
+                                            ? GxDirector::sharedDirector()->getKeypadDispatcher()
+                                            : nullptr))
           break;
-        }
         // Typing keys that carry no text: Backspace deletes, Return ends the line.
         if (event.key.keysym.sym == SDLK_BACKSPACE) {
           GxTextInputDispatcher::sharedDispatcher()->dispatchDeleteBackward();
