@@ -10,6 +10,7 @@
 #include "hud/TextQueue.h"
 #include "layers/GxLayer.h"
 #include "nodes/GxNodeRGBA.h"
+#include "shop/LibraryDelegate.h"
 #include "ui/ConversationPopup.h"
 
 namespace vorrak {
@@ -125,6 +126,18 @@ gx::GxScene* GameSceneServices::createCinematicLoader(const std::string& cinemat
   gx::engineLog("GameScene: no cinematic scene yet (%s); the battle stays", cinematic.c_str());
   return nullptr;
 }
+
+bool GameSceneServices::isDefaultInterstitialReady() {
+  return LibraryDelegate::getInstance()->isDefaultInterstitialReady();
+}
+
+bool GameSceneServices::displayDefaultInterstitial() {
+  return LibraryDelegate::getInstance()->showDefaultInterstitial();
+}
+
+bool GameSceneServices::requestInterstitialIfDue() { return LibraryDelegate::getInstance()->updateInterstitialTimer(); }
+
+void GameSceneServices::showAdBanner(bool request) { LibraryDelegate::getInstance()->showBanner(request); }
 
 void GameSceneServices::saveBattle(GameScene* scene, int slot, int variant) {
   if (scene) scene->writeSave(slot, variant);

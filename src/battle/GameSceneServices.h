@@ -76,7 +76,7 @@ class BattleQuestHandler {
 /// the HUD and its turn overlay, popups, quests and missions, the scenes that follow a battle,
 /// advertising, the action recorder, the scripts of map objects and the battle save. The
 /// defaults stand for a battle without most of them: an empty HUD, an overlay that shows nothing,
-/// no ads and no scene to go to; the recorder and the script host are the battle's own and the
+/// and no scene to go to; the recorder and the script host are the battle's own and the
 /// save writes the slot file. Tests
 /// install doubles.
 class GameSceneServices {
@@ -137,12 +137,13 @@ class GameSceneServices {
   virtual gx::GxScene* createWorldmapLoader(int mode, std::shared_ptr<BookmarkSavegame> bookmark);
   virtual gx::GxScene* createCinematicLoader(const std::string& cinematic, SceneCreator next);
 
-  // Advertising, which is off.
-  virtual bool isDefaultInterstitialReady() { return false; }
+  // Advertising, through the game's ad delegate; the profile keeps it off in this game.
+  virtual bool isDefaultInterstitialReady();
   /// True when an interstitial is shown; it mutes the sound and sends 103.
-  virtual bool displayDefaultInterstitial() { return false; }
-  virtual bool requestInterstitialIfDue() { return false; }
-  virtual void showAdBanner(bool request) {}
+  virtual bool displayDefaultInterstitial();
+  /// True when the wait between interstitials is over and one was requested.
+  virtual bool requestInterstitialIfDue();
+  virtual void showAdBanner(bool request);
 
   // The action recorder; by default the battle's own.
   virtual bool isActionHidden();

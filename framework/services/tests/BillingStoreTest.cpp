@@ -347,10 +347,11 @@ TEST(StoreCatalogueTest, SampleCatalogueOffersTheGamesItems) {
   zqplatform::StoreCatalogue catalogue;
   std::string error;
   ASSERT_TRUE(zqplatform::parseStoreCatalogue(text.str(), catalogue, error)) << error;
-  ASSERT_EQ(catalogue.products.size(), 6u);
+  ASSERT_EQ(catalogue.products.size(), 8u);
   EXPECT_EQ(catalogue.products[0].product.identifier, "com.zq.vorrak.gold_pack_1_p");
   EXPECT_EQ(zqplatform::formatCurrencyPrice(catalogue.products[0].product.price, catalogue.locale), "$0.99");
-  EXPECT_TRUE(catalogue.products[5].nonConsumable);
+  EXPECT_FALSE(catalogue.products[4].nonConsumable);
+  for (size_t i = 5; i < 8; ++i) EXPECT_TRUE(catalogue.products[i].nonConsumable) << i;
 }
 
 TEST(StorePriceTest, PricesReadAsTheLocaleWritesMoney) {
