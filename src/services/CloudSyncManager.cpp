@@ -8,7 +8,7 @@ namespace solvane {
 
 namespace {
 
-zqutil::CloudStorageManager* storage() { return zqutil::CloudStorageManager::getInstance(); }
+zqutil::CloudStorageManager* cloudStorage() { return zqutil::CloudStorageManager::getInstance(); }
 
 }  // namespace
 
@@ -19,7 +19,7 @@ CloudSyncManager::~CloudSyncManager() { shutdown(); }
 
 void CloudSyncManager::init() {
   if (!isEnabled() || m_initialized) return;
-  zqutil::CloudStorageManager* manager = storage();
+  zqutil::CloudStorageManager* manager = cloudStorage();
   manager->setItemData("module." + m_moduleId, m_settings.backend);
   // An item of a module "googleplay": refused with a warning unless the module has that name.
   manager->setItemData("googleplay.debug.logs", isFlagSet(0) ? "true" : "false");
@@ -36,7 +36,7 @@ void CloudSyncManager::shutdown() {
 }
 
 bool CloudSyncManager::isSupported() {
-  return m_initialized && zqutil::CloudStorageManager::hasInstance() && storage()->isCloudStorageAvailable(m_moduleId);
+  return m_initialized && zqutil::CloudStorageManager::hasInstance() && cloudStorage()->isCloudStorageAvailable(m_moduleId);
 }
 
 std::shared_ptr<CloudDataAdapter> CloudSyncManager::getAdapter(const std::string& key) {
@@ -51,7 +51,7 @@ std::shared_ptr<CloudDataAdapter> CloudSyncManager::getAdapter(const std::string
 void CloudSyncManager::refresh() {
   if (m_refreshing) return;
   m_refreshing = true;
-  storage()->loadSnapshots(true, m_moduleId);
+  cloudStorage()->loadSnapshots(true, m_moduleId);
 }
 
 void CloudSyncManager::onLogin(const std::string& moduleId) {

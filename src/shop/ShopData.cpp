@@ -21,8 +21,8 @@ const std::vector<std::string> ShopData::bestOfferIds = {"item.gold.free", kProd
 namespace {
 
 constexpr int kBonusFacebookLike = 1;
-constexpr int kBonusDoubleXp = 3;
-constexpr int kBonusDoubleRegen = 10;
+constexpr int kShopBonusDoubleXp = 3;
+constexpr int kShopBonusDoubleRegen = 10;
 
 std::function<std::string()> titleKey(const char* key) {
   return [key] { return std::string(key); };
@@ -48,9 +48,9 @@ const std::vector<ShopDataEntry>& catalogue() {
       {kProductGoldPack3, goldTitle(160000), "gold_large", "T_SHOP_GETIT", {}},
       {kProductGoldPack4, goldTitle(450000), "gold_extralarge", "T_SHOP_GETIT", {}},
       {kProductGoldPack5, goldTitle(950000), "gold_huge", "T_SHOP_GETIT", {}},
-      {kProductDoubleXp, titleKey("T_SHOP_DOUBLE_XP"), "double_xp", "T_SHOP_GETIT", whileBonusMissing(kBonusDoubleXp)},
+      {kProductDoubleXp, titleKey("T_SHOP_DOUBLE_XP"), "double_xp", "T_SHOP_GETIT", whileBonusMissing(kShopBonusDoubleXp)},
       {kProductDoubleRegen, titleKey("T_SHOP_DOUBLE_REGENERATION"), "health_regeneration", "T_SHOP_GETIT",
-       whileBonusMissing(kBonusDoubleRegen)},
+       whileBonusMissing(kShopBonusDoubleRegen)},
       {"item.restore.transactions", titleKey("T_INAPP_RESTORE_TRANSACTION"), "restore_transaction", "T_SHOP_FREE", {}},
   };
   return s_catalogue;

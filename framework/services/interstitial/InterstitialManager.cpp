@@ -8,17 +8,17 @@ namespace zqutil {
 namespace {
 
 using zqinternal::InterstitialConnector;
-using Registration = zqinternal::BackendRegistration<InterstitialConnector>;
+using InterstitialRegistration = zqinternal::BackendRegistration<InterstitialConnector>;
 
 // The desktop's ad network (platform/AdVideoNetwork.h) answers under the phone's backend
 // name, so the game's configuration stays as it is.
-const Registration kAdColonyBackend("adcolony",
+const InterstitialRegistration kAdColonyBackend("adcolony",
                                     [](const std::string& moduleId,
                                        const std::string& backendName) -> std::unique_ptr<InterstitialConnector> {
                                       return std::make_unique<zqinternal::InterstitialConnectorPlatform>(
                                           moduleId, backendName, "InterstitialBackendAdColony");
                                     });
-const Registration kPoolBackend("metaconfig",
+const InterstitialRegistration kInterstitialPoolBackend("metaconfig",
                                 [](const std::string& moduleId,
                                    const std::string& backendName) -> std::unique_ptr<InterstitialConnector> {
                                   return std::make_unique<zqinternal::InterstitialBackendMetaConfig>(moduleId,

@@ -17,6 +17,8 @@
 #include "shaders/GxGLStateCache.h"
 #include "textures/GxTexture2D.h"
 
+namespace cloud_storage_manager_test {
+
 namespace {
 
 using zqutil::CloudStorageManager;
@@ -396,3 +398,5 @@ TEST_F(CloudStorageManagerTest, ASnapshotTakesItsCoverImageFileWithIt) {
 }
 
 }  // namespace
+
+}  // namespace cloud_storage_manager_test

@@ -9,6 +9,8 @@
 #include "framework/services/interstitial/InterstitialBackendMetaConfig.h"
 #include "framework/services/interstitial/InterstitialManager.h"
 
+namespace interstitial_backend_meta_config_test {
+
 namespace {
 
 using zqinternal::InterstitialBackendMetaConfig;
@@ -320,3 +322,5 @@ TEST_F(InterstitialBackendMetaConfigTest, APoolWithNothingToDrawRunsOnTheDummy) 
 }
 
 }  // namespace
+
+}  // namespace interstitial_backend_meta_config_test

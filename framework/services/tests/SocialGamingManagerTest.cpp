@@ -12,6 +12,8 @@
 #include "sprite_nodes/GxSprite.h"
 #include "textures/GxTexture2D.h"
 
+namespace social_gaming_manager_test {
+
 namespace {
 
 using zqutil::SocialGamingManager;
@@ -627,3 +629,5 @@ TEST_F(SocialGamingManagerTest, AnotherBackendLeavesTheDummyWhichNeverAnswers) {
 }
 
 }  // namespace
+
+}  // namespace social_gaming_manager_test

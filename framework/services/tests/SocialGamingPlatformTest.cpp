@@ -8,6 +8,8 @@
 #include "framework/core/NativeMessageHandler.h"
 #include "framework/services/social/platform/SocialGamingManager.h"
 
+namespace social_gaming_platform_test {
+
 namespace {
 
 using zqplatform::SocialGamingManager;
@@ -233,3 +235,5 @@ TEST_F(SocialGamingPlatformTest, EachAnswerSendsItsKindAndTexts) {
 }
 
 }  // namespace
+
+}  // namespace social_gaming_platform_test

@@ -9,6 +9,8 @@
 #include "framework/services/virtualcurrency/platform/SponsorpayKit.h"
 #include "framework/services/virtualcurrency/platform/VirtualCurrencyBackendSponsorpay.h"
 
+namespace sponsorpay_backend_test {
+
 namespace {
 
 using zqplatform::OfferLedger;
@@ -250,3 +252,5 @@ TEST_F(SponsorpayBackendTest, TheGamesOfferwallEndToEnd) {
 }
 
 }  // namespace
+
+}  // namespace sponsorpay_backend_test

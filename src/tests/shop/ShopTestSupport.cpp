@@ -1,5 +1,7 @@
 #include "tests/shop/ShopTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -127,6 +129,20 @@ const zqinternal::BackendRegistration<zqinternal::AdConnector> kTestAdBackend(
     "testads", [](const std::string& moduleId, const std::string&) -> std::unique_ptr<zqinternal::AdConnector> {
       return std::make_unique<TestAdConnector>(moduleId);
     });
+
+/// The services that the game's screens and battles configured while the tests ran go before
+/// the program ends: their platform halves live in static objects that the exit would destroy
+/// first (the game itself purges every singleton before it exits).
+class AdServicesEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    AdServicesScope::purgeServices();
+    zqplatform::MainDispatchQueue::drain();
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_adServicesEnvironment =
+    ::testing::AddGlobalTestEnvironment(new AdServicesEnvironment);
 
 ServiceModuleSettings::PerPlatform distinct(const std::string& field, bool withDesktop = true) {
   return {field + "-android", field + "-ios", withDesktop ? field + "-linux" : ""};

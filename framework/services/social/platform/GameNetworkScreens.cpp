@@ -14,20 +14,20 @@ namespace zqplatform {
 
 namespace {
 
-const gx::gxColor4B kBackground = {22, 26, 38, 255};
+const gx::gxColor4B kScreenBackground = {22, 26, 38, 255};
 const gx::gxColor4B kTitleBarColour = {44, 52, 74, 255};
-const gx::gxColor3B kTitleColour = {240, 236, 224};
+const gx::gxColor3B kScreenTitleColour = {240, 236, 224};
 const gx::gxColor3B kTextColour = {220, 220, 214};
 const gx::gxColor3B kQuietColour = {150, 156, 170};
 const gx::gxColor3B kButtonColour = {122, 178, 255};
 constexpr const char* kBoldFont = "Helvetica-Bold";
 constexpr const char* kFont = "Helvetica";
-constexpr float kTitleSize = 18;
+constexpr float kScreenTitleSize = 18;
 constexpr float kSectionSize = 14;
 constexpr float kRowSize = 13;
 constexpr float kSmallSize = 10;
 constexpr float kTitleBarHeight = 36;
-constexpr float kMargin = 12;
+constexpr float kScreenMargin = 12;
 constexpr float kSectionHeight = 30;
 constexpr float kScoreRowHeight = 22;
 constexpr float kAchievementRowHeight = 42;
@@ -89,13 +89,13 @@ GameNetworkScreen::~GameNetworkScreen() {
 }
 
 bool GameNetworkScreen::initWithTitle(const std::string& title, const std::string& finishText) {
-  if (!gx::GxDirector::sharedDirectorHasScheduler() || !initWithColor(kBackground)) return false;
+  if (!gx::GxDirector::sharedDirectorHasScheduler() || !initWithColor(kScreenBackground)) return false;
   m_title = title;
   const gx::GxSize window = gx::GxDirector::sharedDirector()->getWinSize();
 
   m_listTop = window.height - kTitleBarHeight;
   m_list = gx::GxNode::create();
-  m_list->setPosition(gx::GxPoint(kMargin, m_listTop));
+  m_list->setPosition(gx::GxPoint(kScreenMargin, m_listTop));
   addChild(m_list, 0);
 
   // The bar stays above the list, which scrolls under it.
@@ -105,10 +105,10 @@ bool GameNetworkScreen::initWithTitle(const std::string& title, const std::strin
   gx::GxMenuItemLabel* finish = gx::GxMenuItemLabel::create(
       label(finishText, kBoldFont, kRowSize, kButtonColour, 0), this, GX_MENU_SELECTOR(GameNetworkScreen::onFinish));
   const float buttonWidth = finish->getContentSize().width;
-  place(label(title, kBoldFont, kTitleSize, kTitleColour, window.width - 4 * kMargin - buttonWidth), bar, kMargin,
+  place(label(title, kBoldFont, kScreenTitleSize, kScreenTitleColour, window.width - 4 * kScreenMargin - buttonWidth), bar, kScreenMargin,
         kTitleBarHeight / 2, 0);
   finish->setAnchorPoint(gx::GxPoint(1, 0.5f));
-  finish->setPosition(gx::GxPoint(window.width - kMargin, kTitleBarHeight / 2));
+  finish->setPosition(gx::GxPoint(window.width - kScreenMargin, kTitleBarHeight / 2));
   m_finishButton = finish;
   gx::GxMenu* menu = gx::GxMenu::createWithItem(finish);
   menu->setHandlerPriority(kButtonPriority);
@@ -121,7 +121,7 @@ bool GameNetworkScreen::initWithTitle(const std::string& title, const std::strin
   return true;
 }
 
-float GameNetworkScreen::rowWidth() const { return getContentSize().width - 2 * kMargin; }
+float GameNetworkScreen::rowWidth() const { return getContentSize().width - 2 * kScreenMargin; }
 
 void GameNetworkScreen::appendRow(gx::GxNode* row, float height) {
   m_listHeight += height;
@@ -208,7 +208,7 @@ bool LeaderboardScreen::initWithSections(const std::vector<LeaderboardSection>& 
   }
   for (const LeaderboardSection& section : sections) {
     gx::GxNode* heading = rowNode(width, kSectionHeight);
-    place(label(section.title, kBoldFont, kSectionSize, kTitleColour, width), heading, 0, kSectionHeight / 2, 0);
+    place(label(section.title, kBoldFont, kSectionSize, kScreenTitleColour, width), heading, 0, kSectionHeight / 2, 0);
     appendRow(heading, kSectionHeight);
     if (section.rows.empty()) {
       gx::GxNode* row = rowNode(width, kScoreRowHeight);
@@ -221,7 +221,7 @@ bool LeaderboardScreen::initWithSections(const std::vector<LeaderboardSection>& 
       gx::GxLabelTTF* score = label(std::to_string(entry.score), kBoldFont, kRowSize, kTextColour, width / 3);
       place(label(std::to_string(entry.rank) + ".", kFont, kRowSize, kQuietColour, kRankWidth), row, 0,
             kScoreRowHeight / 2, 0);
-      const float nameWidth = width - kRankWidth - score->getContentSize().width * score->getScaleX() - kMargin;
+      const float nameWidth = width - kRankWidth - score->getContentSize().width * score->getScaleX() - kScreenMargin;
       place(label(entry.name, kFont, kRowSize, kTextColour, nameWidth), row, kRankWidth, kScoreRowHeight / 2, 0);
       place(score, row, width, kScoreRowHeight / 2, 1);
       appendRow(row, kScoreRowHeight);
@@ -248,7 +248,7 @@ bool AchievementsScreen::initWithRows(const std::vector<AchievementRow>& rows) {
           row, 0, kSectionHeight / 2, 0);
     appendRow(row, kSectionHeight);
   }
-  const float textLeft = kMedalSize + kMargin;
+  const float textLeft = kMedalSize + kScreenMargin;
   for (const AchievementRow& entry : rows) {
     gx::GxNode* row = rowNode(width, kAchievementRowHeight);
     if (entry.done) {
@@ -260,9 +260,9 @@ bool AchievementsScreen::initWithRows(const std::vector<AchievementRow>& rows) {
       }
     }
     gx::GxLabelTTF* percent = label(std::to_string(entry.percent) + " %", kBoldFont, kRowSize,
-                                    entry.done ? kTitleColour : kQuietColour, width / 4);
-    const float textWidth = width - textLeft - percent->getContentSize().width * percent->getScaleX() - kMargin;
-    place(label(entry.title, kBoldFont, kRowSize, entry.done ? kTitleColour : kTextColour, textWidth), row, textLeft,
+                                    entry.done ? kScreenTitleColour : kQuietColour, width / 4);
+    const float textWidth = width - textLeft - percent->getContentSize().width * percent->getScaleX() - kScreenMargin;
+    place(label(entry.title, kBoldFont, kRowSize, entry.done ? kScreenTitleColour : kTextColour, textWidth), row, textLeft,
           kAchievementRowHeight * 0.68f, 0);
     place(label(entry.description, kFont, kSmallSize, kQuietColour, textWidth), row, textLeft,
           kAchievementRowHeight * 0.28f, 0);
@@ -287,12 +287,12 @@ bool SignInPrompt::initWithAlias(const std::string& alias) {
   place(label(gameNetworkText("T_GAMENETWORK_SIGN_IN_MESSAGE", "Keep your scores and achievements as"), kFont,
               kRowSize, kTextColour, width),
         message, width / 2, kSectionHeight * 1.4f, 0.5f);
-  place(label(alias, kBoldFont, kSectionSize, kTitleColour, width), message, width / 2, kSectionHeight * 0.6f, 0.5f);
+  place(label(alias, kBoldFont, kSectionSize, kScreenTitleColour, width), message, width / 2, kSectionHeight * 0.6f, 0.5f);
   appendRow(message, kSectionHeight * 2);
 
   gx::GxNode* buttonRow = rowNode(width, kSectionHeight * 1.5f);
   auto* button = gx::GxMenuItemLabel::create(
-      label(gameNetworkText("T_GAMENETWORK_SIGN_IN", "Sign in"), kBoldFont, kTitleSize, kButtonColour, width), this,
+      label(gameNetworkText("T_GAMENETWORK_SIGN_IN", "Sign in"), kBoldFont, kScreenTitleSize, kButtonColour, width), this,
       GX_MENU_SELECTOR(SignInPrompt::onSignIn));
   button->setPosition(gx::GxPoint(width / 2, kSectionHeight * 0.75f));
   m_signInButton = button;

@@ -11,7 +11,7 @@ namespace zqplatform {
 namespace {
 
 constexpr const char* kDebugLogsKey = "gamecenter.debug.logs";
-constexpr const char* kNetworkTag = "GC";
+constexpr const char* kGameCenterTag = "GC";
 
 }  // namespace
 
@@ -88,7 +88,7 @@ void SocialGamingBackendGameCenter::onAuthenticate(GameNetworkScreen* signInScre
 void SocialGamingBackendGameCenter::answerLogin() {
   const GameNetworkPlayer& player = LocalGameNetwork::shared().getLocalPlayer();
   m_knownPlayers[player.playerId] = player;
-  SocialGamingManager::fireOnCreatePlayer(m_moduleIdentifier, player.playerId, player.alias, kNetworkTag);
+  SocialGamingManager::fireOnCreatePlayer(m_moduleIdentifier, player.playerId, player.alias, kGameCenterTag);
   SocialGamingManager::fireOnLogin(m_moduleIdentifier, player.playerId);
 }
 

@@ -10,7 +10,7 @@ namespace zqplatform {
 
 namespace {
 
-constexpr const char* kApplicationIdKey = "supersonic.application.identifier";
+constexpr const char* kSupersonicApplicationIdKey = "supersonic.application.identifier";
 constexpr const char* kApplicationNameKey = "supersonic.application.name";
 
 // An empty value names nothing either.
@@ -25,7 +25,7 @@ std::shared_ptr<PlatformBackend> VirtualCurrencyBackendSupersonic::create(const 
   Configuration configuration;
   configuration.debugLogs = getBooleanProperty("supersonic.debug.logs", items, false);
   configuration.userIdentifier = FrameworkWrapper::getUniqueInstallationID();
-  configuration.applicationIdentifier = textOf(kApplicationIdKey, items);
+  configuration.applicationIdentifier = textOf(kSupersonicApplicationIdKey, items);
   configuration.applicationName = textOf(kApplicationNameKey, items);
   configuration.useLocalCallbacks = getBooleanProperty("supersonic.use.local.callbacks", items, false);
   configuration.testMode = getBooleanProperty("supersonic.debug.testmode", items, false);
@@ -37,7 +37,7 @@ std::shared_ptr<PlatformBackend> VirtualCurrencyBackendSupersonic::create(const 
     systemLog("VirtualCurrencyBackendSuperSonic(%s): init()", moduleId.c_str());
     systemLog("    ERROR initializing the plugin");
     if (missingKey)
-      systemLog("    Missing application identifier, use %s to specifiy a correct identifier", kApplicationIdKey);
+      systemLog("    Missing application identifier, use %s to specifiy a correct identifier", kSupersonicApplicationIdKey);
     if (missingName)
       systemLog("    Missing application name, use %s to specifiy a correct identifier", kApplicationNameKey);
     if (missingUser)
