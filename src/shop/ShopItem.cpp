@@ -42,26 +42,26 @@ constexpr int kShopTitleFont = 3;
 constexpr int kShopTitleSize = 8;
 constexpr int kShopButtonTextSize = 9;
 constexpr int kShopButtonTextColour = 4;
-constexpr float kDotSpacing = 15;
-constexpr float kDotY = 21 * 0.7f;
-constexpr float kDotStep = 0.25f;
-constexpr float kDotFade = 0.5f;
-constexpr int kPageLikeGold = 1000;
-constexpr int kBonusPageLiked = 1;
-constexpr int kCancelMargin = 20;
+constexpr float kShopDotSpacing = 15;
+constexpr float kShopDotY = 21 * 0.7f;
+constexpr float kShopDotStep = 0.25f;
+constexpr float kShopDotFade = 0.5f;
+constexpr int kShopPageLikeGold = 1000;
+constexpr int kShopBonusPageLiked = 1;
+constexpr int kShopCancelMargin = 20;
 
-constexpr const char* kFreeGoldId = "item.gold.free";
-constexpr const char* kRestoreId = "item.restore.transactions";
-constexpr const char* kPageLikeId = "item.reward_for.facebook_like";
+constexpr const char* kShopFreeGoldId = "item.gold.free";
+constexpr const char* kShopRestoreId = "item.restore.transactions";
+constexpr const char* kShopPageLikeId = "item.reward_for.facebook_like";
 
 /// The game's page on the Facebook network: the configuration's, else the setting.
-std::string pageLikeAddress() {
+std::string shopPageLikeAddress() {
   std::string page = zqutil::Configuration::getInstance()->getFeatureValue("config.key.facebook", "url");
   if (page.empty()) page = serviceModuleSettings().facebookPageUrl;
   return page;
 }
 
-bool hasBlank(const std::string& text) { return text.find(' ') != std::string::npos; }
+bool shopTitleHasBlank(const std::string& text) { return text.find(' ') != std::string::npos; }
 
 }  // namespace
 
@@ -95,7 +95,7 @@ gx::GxLabelTTF* ShopItem::createTitleLabel(const std::string& text, float paperW
   };
   gx::GxLabelTTF* label = make(size);
   GXLOG("label size: '%s' => %f", text.c_str(), label->getContentSize().height);
-  if (!hasBlank(text) || label->getContentSize().height <= kMaxTitleHeight) return label;
+  if (!shopTitleHasBlank(text) || label->getContentSize().height <= kMaxTitleHeight) return label;
   label = make(size - 2);
   const float height = label->getContentSize().height;
   if (height > kMaxTitleHeight) label->setScale(std::min(1.0f, kMaxTitleHeight / height));
@@ -141,6 +141,7 @@ bool ShopItem::initItem() {
   m_buyButton = createImageButton(kShopButtonFrame, "long_button_normal_in", kShopButtonFrame, this,
                                   static_cast<MenuButton::Selector>(&ShopItem::onBuyPressed));
   m_buyButton->retain();
+  m_buyButton->setTouchPriority(getTouchPriority());
   m_buyButton->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   const gx::GxSize button = m_buyButton->getContentSize();
   m_buyButton->setPosition(gx::GxPoint(0.5f * w, 0.1f * button.height));
@@ -176,7 +177,7 @@ bool ShopItem::initItem() {
 
 void ShopItem::handleEvent(const Message& message) {
   if (message.getType() == kMsgLibraryDelegate109) {
-    if (m_entry.id == kFreeGoldId) disableProgessDots();
+    if (m_entry.id == kShopFreeGoldId) disableProgessDots();
     return;
   }
   if (message.getType() != kMsgPurchase108) return;
@@ -211,12 +212,12 @@ void ShopItem::unhighlight() {
 void ShopItem::onBuyPressed(MenuButton*) {
   retain();
   const std::string& id = m_entry.id;
-  if (id == kFreeGoldId) {
+  if (id == kShopFreeGoldId) {
     LibraryDelegate::getInstance()->showOfferwall();
     enableProgessDots(0.1f);
-  } else if (id == kRestoreId) {
+  } else if (id == kShopRestoreId) {
     zqutil::BillingManager::getInstance()->requestRestoreTransactions("");
-  } else if (id == kPageLikeId) {
+  } else if (id == kShopPageLikeId) {
     takePageLikeReward();
   } else {
     PurchaseDelegate::getInstance()->requestPurchase(id);
@@ -228,10 +229,10 @@ void ShopItem::onBuyPressed(MenuButton*) {
 }
 
 void ShopItem::takePageLikeReward() {
-  zqutil::Framework::openURL(pageLikeAddress());
+  zqutil::Framework::openURL(shopPageLikeAddress());
   PlayerProfile* profile = PlayerProfile::getInstance();
-  profile->getInventory()->addCount(kItemGold, kPageLikeGold);
-  profile->setBonus(kBonusPageLiked);
+  profile->getInventory()->addCount(kItemGold, kShopPageLikeGold);
+  profile->setBonus(kShopBonusPageLiked);
   profile->save();
   const Message done(kMsgPurchase108, 0, 0);
   GameEventDispatcher::getInstance()->dispatch(&done);
@@ -276,7 +277,7 @@ void ShopItem::addCancelButton(std::function<void()> onCancel) {
                        [this](MenuButton* sender) { onCancelPressed(sender); });
   m_cancelButton->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   m_cancelButton->setEnabledWhileBlocked(true);
-  m_cancelButton->setTouchMargin(kCancelMargin);
+  m_cancelButton->setTouchMargin(kShopCancelMargin);
   m_cancelButton->setTouchPriority(m_buyButton->getTouchPriority());
   const gx::GxSize paper = m_paperSprite->getContentSize();
   m_cancelButton->setPosition(gx::GxPoint(paper.width, paper.height - 0.3f * m_cancelButton->getContentSize().height));
@@ -290,6 +291,11 @@ void ShopItem::onCancelPressed(MenuButton*) {
 void ShopItem::setTouchPriority(int priority) {
   MenuButton::setTouchPriority(priority);
   if (m_buyButton) m_buyButton->setTouchPriority(priority);
+}
+
+bool ShopItem::gxTouchBegan(gx::GxTouch* touch, gx::GxEvent* event) {
+  // A card whose buy button takes the touches itself leaves them to it.
+  return isClickable() && MenuButton::gxTouchBegan(touch, event);
 }
 
 void ShopItem::activate() {
@@ -336,16 +342,16 @@ void ShopItem::enableProgessDots(float delay) {
   for (int i = -1; i <= 1; ++i) {
     gx::GxSprite* dot = spriteOrEmpty("shop_progress_01");
     dot->setScale(0.7f * m_itemScale);
-    const float x = static_cast<float>(i) * (dot->getContentSize().width * 0.5f + kDotSpacing) + middle;
-    dot->setPosition(gx::GxPoint(x, kDotY));
+    const float x = static_cast<float>(i) * (dot->getContentSize().width * 0.5f + kShopDotSpacing) + middle;
+    dot->setPosition(gx::GxPoint(x, kShopDotY));
     dot->setOpacity(0);
     dot->setTag(kProgressDotTag);
     addChild(dot);
     dot->runAction(gx::GxSequence::createWithTwoActions(
-        gx::GxDelayTime::create(static_cast<float>(i + 1) * kDotStep), solvane::LambdaAction::create([dot] {
+        gx::GxDelayTime::create(static_cast<float>(i + 1) * kShopDotStep), solvane::LambdaAction::create([dot] {
           dot->runAction(gx::GxRepeatForever::create(
-              gx::GxSequence::create(gx::GxFadeIn::create(kDotFade), gx::GxFadeOut::create(kDotFade),
-                                     gx::GxDelayTime::create(kDotFade), nullptr)));
+              gx::GxSequence::create(gx::GxFadeIn::create(kShopDotFade), gx::GxFadeOut::create(kShopDotFade),
+                                     gx::GxDelayTime::create(kShopDotFade), nullptr)));
         })));
   }
 }

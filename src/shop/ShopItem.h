@@ -76,6 +76,8 @@ class ShopItem : public MenuButton, public IGameEventReceiver {
   void selected() override;
   /// Releases a press of the buy button and the card.
   void unselected(bool activated) override;
+  /// Not claimed while the card is not clickable, so its buy button gets the touch.
+  bool gxTouchBegan(gx::GxTouch* touch, gx::GxEvent* event) override;
 
   /// After `delay` seconds (at once for 0) the dots replace the buy button; a later call
   /// restarts the wait.

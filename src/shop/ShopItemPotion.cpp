@@ -16,7 +16,7 @@ namespace {
 constexpr int kPotionButtonPriority = -10;
 constexpr float kPotionDismissSeconds = 0.3f;
 
-ShopDataEntry potionEntry(ShopItemPotion::PotionType type) {
+ShopDataEntry shopPotionEntry(ShopItemPotion::PotionType type) {
   switch (type) {
     case ShopItemPotion::kHealthPotion:
       return customShopEntry("shop_offer_hp_potion", "T_GAME_SHOP_POTION_HEALTH");
@@ -29,7 +29,7 @@ ShopDataEntry potionEntry(ShopItemPotion::PotionType type) {
 }  // namespace
 
 ShopItemPotion::ShopItemPotion(std::function<void()> onBuy, std::function<void()> onDone, int price, PotionType type)
-    : ShopItem(potionEntry(type), nullptr, nullptr, 1),
+    : ShopItem(shopPotionEntry(type), nullptr, nullptr, 1),
       m_onBuy(std::move(onBuy)),
       m_onDone(std::move(onDone)),
       m_price(price),

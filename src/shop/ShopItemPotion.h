@@ -11,7 +11,7 @@ namespace vorrak {
 /// shrinks away. Only its buy button takes touches.
 class ShopItemPotion : public ShopItem {
  public:
-  enum PotionType { kHealthPotion = 1, kManaPotion = 2 };
+  enum PotionType : int { kHealthPotion = 1, kManaPotion = 2 };
 
   /// Autoreleased; null when initItem fails. Another type gives a card without title and icon.
   static ShopItemPotion* create(std::function<void()> onBuy, std::function<void()> onDone, int price, PotionType type);

@@ -30,9 +30,9 @@ namespace {
 constexpr const char* kShopScreen = "ShopScene";
 constexpr int kShopTopZ = 10;
 constexpr int kShopFifthSlotBonus = 2;
-constexpr int kFifthSlotPrice = 50000;
-constexpr float kHintFadeSeconds = 0.5f;
-constexpr float kHintSeconds = 5;
+constexpr int kShopFifthSlotPrice = 50000;
+constexpr float kShopHintFadeSeconds = 0.5f;
+constexpr float kShopHintSeconds = 5;
 
 void dispatchShopMessage(int type) {
   const Message message(type);
@@ -40,7 +40,7 @@ void dispatchShopMessage(int type) {
 }
 
 /// An upgrade card, offered while some of its levels are not bought.
-ShopItem* createUpgradeItem(int reason, const std::vector<ShopUpgradeLevel>& levels) {
+ShopItem* createShopUpgradeItem(int reason, const std::vector<ShopUpgradeLevel>& levels) {
   return ShopItemUpgradable::create(reason, levels, &ShopLayer::potionLevelText, 0, [levels] {
     return ShopItemUpgradable::countBoughtLevels(levels) < static_cast<int>(levels.size());
   });
@@ -62,7 +62,7 @@ ShopItemCustom* ShopLayer::createAdditionalSlotItem(float scale, std::function<v
         PlayerProfile::getInstance()->setBonus(kShopFifthSlotBonus);
         if (onBought) onBought();
       },
-      [] { return !PlayerProfile::getInstance()->hasBonus(kShopFifthSlotBonus); }, kFifthSlotPrice, "new_slo",
+      [] { return !PlayerProfile::getInstance()->hasBonus(kShopFifthSlotBonus); }, kShopFifthSlotPrice, "new_slo",
       "T_SHOP_5TH_SLOT", 0, scale);
   if (item) item->setAfterBought([item] { item->getBuyButton()->setVisible(false); });
   return item;
@@ -79,8 +79,8 @@ bool ShopLayer::init(const gx::GxSize& size) {
     ShopItem* item;
   };
   std::vector<Offer> offers{
-      {"health potion upgrade", createUpgradeItem(kSpentHealthPotionUpgrade, GameConfig::getHealthPotionUpgrades())},
-      {"mana potion upgrade", createUpgradeItem(kSpentManaPotionUpgrade, GameConfig::getManaPotionUpgrades())},
+      {"health potion upgrade", createShopUpgradeItem(kSpentHealthPotionUpgrade, GameConfig::getHealthPotionUpgrades())},
+      {"mana potion upgrade", createShopUpgradeItem(kSpentManaPotionUpgrade, GameConfig::getManaPotionUpgrades())},
       {"fifth party slot", createAdditionalSlotItem(1.0f, nullptr)},
   };
   for (const ShopDataEntry& entry : catalogue)
@@ -153,10 +153,10 @@ void ShopLayer::showSubtitle(const std::string& text, bool autoHide) {
     addChild(m_bestOfferSubtitle, kShopTopZ);
   }
   gx::GxArray* steps = gx::GxArray::create();
-  steps->addObject(gx::GxFadeTo::create(kHintFadeSeconds, 255));
-  steps->addObject(gx::GxDelayTime::create(kHintSeconds));
+  steps->addObject(gx::GxFadeTo::create(kShopHintFadeSeconds, 255));
+  steps->addObject(gx::GxDelayTime::create(kShopHintSeconds));
   if (autoHide) {
-    steps->addObject(gx::GxFadeTo::create(kHintFadeSeconds, 0));
+    steps->addObject(gx::GxFadeTo::create(kShopHintFadeSeconds, 0));
     steps->addObject(solvane::LambdaAction::create([this] { m_bestOfferSubtitle = nullptr; }));
     steps->addObject(zqutil::GxActionSuicide::create());
   }

@@ -27,20 +27,20 @@ namespace {
 
 constexpr float kShopPopupMinWidth = 280;
 constexpr float kShopPopupItemScale = 1.4f;
-constexpr float kVisitButtonY = 30;
-constexpr float kOfferRowY = 50;
+constexpr float kShopPopupVisitButtonY = 30;
+constexpr float kShopPopupOfferRowY = 50;
 constexpr int kShopPopupZ = 3;
 constexpr int kShopPopupTextStyle = 0;
 constexpr int kShopPopupTextSize = 40;
 
 /// The analytics actions of the popup's steps.
 enum ShopPopupAction {
-  kPopupOpened = 0,
-  kPopupClosed = 1,
-  kPopupToShop = 2,
-  kPopupItemSelected = 3,
-  kPopupPurchased = 4,
-  kPopupCancelled = 5
+  kShopPopupOpened = 0,
+  kShopPopupClosed = 1,
+  kShopPopupToShop = 2,
+  kShopPopupItemSelected = 3,
+  kShopPopupPurchased = 4,
+  kShopPopupCancelled = 5
 };
 
 }  // namespace
@@ -72,7 +72,7 @@ bool ShopPopup::init() {
   m_visitShopButton->setTouchPriority(kButtonTouchPriority);
   m_visitShopButton->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   const float width = std::max(m_visitShopButton->getContentSize().width + 20, kShopPopupMinWidth);
-  m_visitShopButton->setPosition(gx::GxPoint(width / 2, kVisitButtonY));
+  m_visitShopButton->setPosition(gx::GxPoint(width / 2, kShopPopupVisitButtonY));
   m_container->addChild(m_visitShopButton, kShopPopupZ);
 
   gx::GxNode* row = gx::GxNode::create();
@@ -95,19 +95,19 @@ bool ShopPopup::init() {
     row->addChild(item);
     row->setContentSize(gx::GxSize(width, std::max(row->getContentSize().height, item->getContentSize().height)));
   }
-  row->setPosition(gx::GxPoint(0, kOfferRowY));
+  row->setPosition(gx::GxPoint(0, kShopPopupOfferRowY));
   m_container->addChild(row, kShopPopupZ);
   const float rowHeight = row->getContentSize().height;
 
-  float height = rowHeight + kOfferRowY;
+  float height = rowHeight + kShopPopupOfferRowY;
   if (m_reason == kReasonMoneyBox) {
     height = rowHeight + 60;
   } else {
     gx::GxSprite* header = spriteOrEmpty("head_paper");
     header->setVisible(false);
     const gx::GxSize paper = header->getContentSize();
-    height = rowHeight + kOfferRowY + 1.2f * paper.height;
-    const gx::GxPoint at(width / 2, rowHeight + kOfferRowY + 0.5f * paper.height);
+    height = rowHeight + kShopPopupOfferRowY + 1.2f * paper.height;
+    const gx::GxPoint at(width / 2, rowHeight + kShopPopupOfferRowY + 0.5f * paper.height);
     header->setPosition(at);
     m_container->addChild(header, kShopPopupZ);
     m_headerLabel =
@@ -139,7 +139,7 @@ bool ShopPopup::init() {
   }
   m_container->addChild(glow, -1);
 
-  GameAnalytics::logShopPopup(kPopupOpened, m_reason);
+  GameAnalytics::logShopPopup(kShopPopupOpened, m_reason);
   return true;
 }
 
@@ -158,17 +158,17 @@ void ShopPopup::onUiStateUnhide() {
 }
 
 void ShopPopup::onShopItemPurchaseStarted(const std::string& itemId) {
-  GameAnalytics::logShopPopup(kPopupItemSelected, m_reason, itemId);
+  GameAnalytics::logShopPopup(kShopPopupItemSelected, m_reason, itemId);
   m_purchaseInProgress = true;
 }
 
 void ShopPopup::onShopItemPurchaseFinished(const std::string& itemId, bool success) {
-  GameAnalytics::logShopPopup(success ? kPopupPurchased : kPopupCancelled, m_reason, itemId);
+  GameAnalytics::logShopPopup(success ? kShopPopupPurchased : kShopPopupCancelled, m_reason, itemId);
   m_purchaseInProgress = false;
 }
 
 void ShopPopup::onClose(MenuButton*) {
-  GameAnalytics::logShopPopup(kPopupClosed, m_reason);
+  GameAnalytics::logShopPopup(kShopPopupClosed, m_reason);
   disableButtonsAndClose();
 }
 
@@ -176,7 +176,7 @@ void ShopPopup::onVisitShop(MenuButton*) {
   if (m_purchaseInProgress) return;
   retain();
   disableButtonsAndClose();
-  GameAnalytics::logShopPopup(kPopupToShop, m_reason);
+  GameAnalytics::logShopPopup(kShopPopupToShop, m_reason);
   if (ShopScene* shop = ShopScene::create()) {
     gx::GxDirector::sharedDirector()->pushScene(gx::GxTransitionFade::create(1.0f, shop));
   }

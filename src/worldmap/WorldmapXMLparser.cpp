@@ -15,7 +15,7 @@ namespace vorrak {
 
 namespace {
 
-constexpr const char* kPictureFolder = "images-hd/";
+constexpr const char* kTmxPictureFolder = "images-hd/";
 
 std::vector<std::string>& iconList() {
   static std::vector<std::string> icons;
@@ -30,7 +30,7 @@ const std::map<std::string, int>& tagTable() {
 }
 
 // The leading whole number of the text, as atoi reads it, held to the range of an int.
-int readInt(const std::string& text) {
+int readTmxInt(const std::string& text) {
   const long long value = std::strtoll(text.c_str(), nullptr, 10);
   return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
@@ -44,8 +44,8 @@ const std::string& attribute(const std::map<std::string, std::string>& attribute
 // The picture's name below the resource folder "images-hd"; a source outside it keeps only its
 // file name.
 std::string pictureName(const std::string& source) {
-  const size_t folder = source.find(kPictureFolder);
-  if (folder != std::string::npos) return source.substr(folder + std::strlen(kPictureFolder));
+  const size_t folder = source.find(kTmxPictureFolder);
+  if (folder != std::string::npos) return source.substr(folder + std::strlen(kTmxPictureFolder));
   const size_t slash = source.rfind('/');
   return slash == std::string::npos ? source : source.substr(slash + 1);
 }
@@ -105,11 +105,11 @@ void WorldmapXMLparser::startElement(void*, const char* name, const char** attri
     case kTagTileset: {
       const std::string& tileset = attribute(values, "name");
       if (tileset == "map_gfx") {
-        m_data->setPictureSize(readInt(attribute(values, "tilewidth")), readInt(attribute(values, "tileheight")));
+        m_data->setPictureSize(readTmxInt(attribute(values, "tilewidth")), readTmxInt(attribute(values, "tileheight")));
         m_inMapPicture = true;
       } else if (startsWith(tileset, "locations_")) {
         m_currentTileset = tileset;
-        m_firstGids[tileset] = readInt(attribute(values, "firstgid"));
+        m_firstGids[tileset] = readTmxInt(attribute(values, "firstgid"));
       }
       break;
     }
@@ -120,7 +120,7 @@ void WorldmapXMLparser::startElement(void*, const char* name, const char** attri
       startLayer(values);
       break;
     case kTagTile:
-      m_data->writeNextTile(readInt(attribute(values, "gid")));
+      m_data->writeNextTile(readTmxInt(attribute(values, "gid")));
       break;
     case kTagImage:
       if (m_inMapPicture) m_data->setPictureName(pictureName(attribute(values, "source")));
@@ -167,8 +167,8 @@ void WorldmapXMLparser::endElement(void*, const char*) {
 }
 
 void WorldmapXMLparser::startLayer(const Attributes& attributes) {
-  const int width = readInt(attribute(attributes, "width"));
-  const int height = readInt(attribute(attributes, "height"));
+  const int width = readTmxInt(attribute(attributes, "width"));
+  const int height = readTmxInt(attribute(attributes, "height"));
   if (width < 1 || height < 1 || width > kMaxGridSide || height > kMaxGridSide ||
       static_cast<int64_t>(width) * height > kMaxGridCells) {
     if (!m_refused) {
@@ -187,9 +187,9 @@ void WorldmapXMLparser::startObject(const Attributes& attributes) {
   WorldMapLocationData location;
   location.name = attribute(attributes, "name");
   location.fixedData = FixedLocationData::findAll(location.name);
-  location.x = readInt(attribute(attributes, "x"));
-  location.y = readInt(attribute(attributes, "y"));
-  location.icon = iconForGid(readInt(attribute(attributes, "gid")));
+  location.x = readTmxInt(attribute(attributes, "x"));
+  location.y = readTmxInt(attribute(attributes, "y"));
+  location.icon = iconForGid(readTmxInt(attribute(attributes, "gid")));
   locations.push_back(std::move(location));
   m_currentLocation = static_cast<int>(locations.size()) - 1;
 }
@@ -211,8 +211,8 @@ void WorldmapXMLparser::applyProperty(const Attributes& attributes) {
       location.start = true;
     }
   } else if (m_propertyTarget == PropertyTarget::kMap) {
-    if (name == "startX") m_data->setStartX(readInt(value));
-    if (name == "startY") m_data->setStartY(readInt(value));
+    if (name == "startX") m_data->setStartX(readTmxInt(value));
+    if (name == "startY") m_data->setStartY(readTmxInt(value));
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "battle/Utility.h"
 #include "layers/GxLayerColor.h"
+#include "nodes/GxScene.h"
 #include "scenes/SelectionLayer.h"
 #include "sprite_nodes/GxSprite.h"
 #include "tests/ui/UiTestSupport.h"
@@ -17,7 +18,7 @@
 #include "ui/MenuButton.h"
 
 namespace vorrak::test {
-namespace {
+namespace selection_layer_test {
 
 /// A choice screen that logs its corner buttons.
 class LoggingSelectionLayer : public SelectionLayer {
@@ -169,6 +170,7 @@ TEST_F(SelectionLayerTest, OnlyANegativeTouchPriorityKeepsTheCornerButtonsUsable
     ASSERT_NE(layer, nullptr);
     scene->addChild(layer);
     step();
+    advanceUiClock(1);  // past the corner buttons' repeat limit
     Utility::pushInputBlock();
     const gx::GxPoint play = centreOf(layer->getPlayButton()->getButton());
     const gx::GxPoint back = centreOf(layer->getBackButton()->getButton());
@@ -204,5 +206,5 @@ TEST_F(SelectionLayerTest, ADetailPageDimsTheScreenAndATapOnTheDimmedBackgroundC
   EXPECT_TRUE(log.empty()) << "the tap reached no button";
 }
 
-}  // namespace
+}  // namespace selection_layer_test
 }  // namespace vorrak::test

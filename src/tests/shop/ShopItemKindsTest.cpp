@@ -28,7 +28,7 @@
 #include "ui/MenuButtonSprite.h"
 
 namespace vorrak::test {
-namespace {
+namespace shop_item_kinds_test {
 
 using Lines = std::vector<std::string>;
 
@@ -273,5 +273,5 @@ TEST_F(ShopItemKindsTest, APairWithOneCardKeepsTheRoomOfTwo) {
   EXPECT_EQ(top->getParent(), two);
 }
 
-}  // namespace
+}  // namespace shop_item_kinds_test
 }  // namespace vorrak::test

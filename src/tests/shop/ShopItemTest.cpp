@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "GxTestSupport.h"
+#include "base/GxArray.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "data/InventoryManager.h"
@@ -25,7 +25,7 @@
 #include "ui/PauseOverlaySwitch.h"
 
 namespace vorrak::test {
-namespace {
+namespace shop_item_test {
 
 using Lines = std::vector<std::string>;
 
@@ -69,14 +69,14 @@ class ShopItemTest : public PopupTest {
   }
   static int dotCount(ShopItem* item) {
     int count = 0;
-    for (gx::GxNode* child : item->getChildren())
-      if (child->getTag() == ShopItem::kProgressDotTag) ++count;
+    for (gx::GxObject* child : *item->getChildren())
+      if (static_cast<gx::GxNode*>(child)->getTag() == ShopItem::kProgressDotTag) ++count;
     return count;
   }
   static std::vector<int> dotOpacities(ShopItem* item) {
     std::vector<int> opacities;
-    for (gx::GxNode* child : item->getChildren())
-      if (child->getTag() == ShopItem::kProgressDotTag)
+    for (gx::GxObject* child : *item->getChildren())
+      if (static_cast<gx::GxNode*>(child)->getTag() == ShopItem::kProgressDotTag)
         opacities.push_back(static_cast<gx::GxSprite*>(child)->getOpacity());
     return opacities;
   }
@@ -194,7 +194,9 @@ TEST_F(ShopItemTest, TheLikeCardPaysAThousandGoldSavesAndShowsItsBannerAtOnce) {
   ShopItem* pack = card(kProductGoldPack1);
   step();
   const uint64_t before = goldOfPlayer();
-  const std::string output = gxtest::captureStdout([this, like] { press(like); });
+  testing::internal::CaptureStderr();
+  press(like);
+  const std::string output = testing::internal::GetCapturedStderr();
   EXPECT_EQ(goldOfPlayer() - before, 1000u);
   EXPECT_TRUE(PlayerProfile::getInstance()->hasBonus(1));
   EXPECT_GT(saves, 0);
@@ -218,11 +220,8 @@ TEST_F(ShopItemTest, TheFreeGoldCardOpensTheOfferwallAndKeepsItsDotsUntilTheOffe
   // Only the offerwall's closing (109) ends them.
   pack->disableProgessDots();
   EXPECT_TRUE(freeGold->areProgressDotsShown());
-  if (zqplatform::OfferwallScreen* screen = zqplatform::OfferwallScreen::shownScreen()) {
-    screen->close();
-  } else {
-    LibraryDelegate::getInstance()->onOfferwallClosed(LibraryDelegate::kOfferwallModule);
-  }
+  if (zqplatform::OfferwallScreen* screen = zqplatform::OfferwallScreen::shownScreen()) screen->close();
+  LibraryDelegate::getInstance()->onOfferwallClosed(LibraryDelegate::kOfferwallModule);
   zqplatform::MainDispatchQueue::drain();
   step();
   EXPECT_FALSE(freeGold->areProgressDotsShown());
@@ -230,22 +229,32 @@ TEST_F(ShopItemTest, TheFreeGoldCardOpensTheOfferwallAndKeepsItsDotsUntilTheOffe
 }
 
 TEST_F(ShopItemTest, ATitleWithBlanksIsKeptWithinTwentyPointsAndASingleWordIsNeverShrunk) {
-  const std::string longWords = "Plenty of gold for the whole party and then some more gold";
-  const std::string oneWord = "Supercalifragilisticexpialidociousgoldpackwithoutanyblank";
-  gx::GxLabelTTF* wide = ShopItem::createTitleLabel(oneWord, 110);
-  gx::GxLabelTTF* wrapped = ShopItem::createTitleLabel(longWords, 110);
-  gx::GxLabelTTF* shortTitle = ShopItem::createTitleLabel("Free gold", 110);
-  const float size = wide->getFontSize();
-
-  EXPECT_FLOAT_EQ(wide->getScale(), 1) << "one word";
-  EXPECT_FLOAT_EQ(shortTitle->getFontSize(), size);
-  EXPECT_FLOAT_EQ(shortTitle->getScale(), 1);
-  EXPECT_LE(shortTitle->getContentSize().height, ShopItem::kMaxTitleHeight);
-
-  EXPECT_FLOAT_EQ(wrapped->getFontSize(), size - 2);
-  ASSERT_GT(wrapped->getContentSize().height, ShopItem::kMaxTitleHeight) << "still taller at the smaller size";
-  EXPECT_NEAR(wrapped->getContentSize().height * wrapped->getScale(), ShopItem::kMaxTitleHeight, 0.01f);
-  EXPECT_FLOAT_EQ(wrapped->getDimensions().width, 0.85f * 110);
+  const std::string twoLines = "Plenty of gold for the whole party and then some more gold";
+  const float size = ShopItem::createTitleLabel("Gold", 110)->getFontSize();
+  enum Outcome { kAsBuilt, kSmallerFont, kSmallerFontScaled };
+  const struct {
+    std::string text;
+    Outcome outcome;
+  } cases[] = {
+      {"Free gold", kAsBuilt},
+      {"Supercalifragilisticexpialidociousgoldpackwithoutanyblankatallnotasingleone", kAsBuilt},
+      {twoLines, kSmallerFont},
+      {twoLines + " " + twoLines + " " + twoLines, kSmallerFontScaled},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    gx::GxLabelTTF* label = ShopItem::createTitleLabel(c.text, 110);
+    EXPECT_FLOAT_EQ(label->getDimensions().width, 0.85f * 110);
+    EXPECT_FLOAT_EQ(label->getFontSize(), c.outcome == kAsBuilt ? size : size - 2);
+    const float height = label->getContentSize().height;
+    if (c.outcome == kSmallerFontScaled) {
+      ASSERT_GT(height, ShopItem::kMaxTitleHeight) << "still taller at the smaller size";
+      EXPECT_NEAR(height * label->getScale(), ShopItem::kMaxTitleHeight, 0.01f);
+    } else {
+      EXPECT_FLOAT_EQ(label->getScale(), 1);
+    }
+    if (c.outcome == kSmallerFont) EXPECT_LE(height, ShopItem::kMaxTitleHeight);
+  }
 }
 
 TEST_F(ShopItemTest, TheCardsSizeIsItsPaperAndAThirdOfItsButtonTimesItsScale) {
@@ -262,5 +271,5 @@ TEST_F(ShopItemTest, TheCardsSizeIsItsPaperAndAThirdOfItsButtonTimesItsScale) {
   }
 }
 
-}  // namespace
+}  // namespace shop_item_test
 }  // namespace vorrak::test

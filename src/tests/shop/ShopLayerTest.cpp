@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GxDirector.h"
+#include "base/GxArray.h"
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
@@ -34,9 +35,10 @@
 #include "ui/KTZButton.h"
 #include "ui/MenuButtonSprite.h"
 #include "ui/PauseOverlaySwitch.h"
+#include "ui/UiState.h"
 
 namespace vorrak::test {
-namespace {
+namespace shop_layer_test {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -159,11 +161,12 @@ TEST_F(ShopLayerTest, TwoQuickNotEnoughGoldMessagesShowOneHintThatStartsAgain) {
   GameEventDispatcher::getInstance()->dispatch(&shortOfGold);
   Subtitle* hint = layer->getBestOfferSubtitle();
   ASSERT_NE(hint, nullptr);
+  hint->retain();  // to see it go
   stepFor(1);
   GameEventDispatcher::getInstance()->dispatch(&shortOfGold);
   EXPECT_EQ(layer->getBestOfferSubtitle(), hint);
   int hints = 0;
-  for (gx::GxNode* child : layer->getChildren()) hints += dynamic_cast<Subtitle*>(child) ? 1 : 0;
+  for (gx::GxObject* child : *layer->getChildren()) hints += dynamic_cast<Subtitle*>(child) ? 1 : 0;
   EXPECT_EQ(hints, 1);
   stepFor(5.5);  // 6.5 s after the first: it would be gone without the restart
   EXPECT_EQ(layer->getBestOfferSubtitle(), hint);
@@ -171,6 +174,7 @@ TEST_F(ShopLayerTest, TwoQuickNotEnoughGoldMessagesShowOneHintThatStartsAgain) {
   stepFor(0.8);
   EXPECT_EQ(layer->getBestOfferSubtitle(), nullptr);
   EXPECT_EQ(hint->getParent(), nullptr);
+  hint->release();
 }
 
 TEST_F(ShopLayerTest, TheFifthSlotCardOfTheShopGoesFromOfferedToBought) {
@@ -249,5 +253,5 @@ TEST_F(ShopStoreTest, AGoldPackIsBoughtFromTheShopThroughTheSandboxStore) {
   EXPECT_TRUE(pack->getBuyButton()->isVisible()) << "a gold pack can be bought again";
 }
 
-}  // namespace
+}  // namespace shop_layer_test
 }  // namespace vorrak::test

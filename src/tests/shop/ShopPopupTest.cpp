@@ -19,7 +19,7 @@
 #include "ui/PauseOverlaySwitch.h"
 
 namespace vorrak::test {
-namespace {
+namespace shop_popup_test {
 
 using Lines = std::vector<std::string>;
 
@@ -169,5 +169,5 @@ TEST_F(ShopPopupTest, EachStepIsReportedWithTheReasonAndTheItem) {
   step();
 }
 
-}  // namespace
+}  // namespace shop_popup_test
 }  // namespace vorrak::test
