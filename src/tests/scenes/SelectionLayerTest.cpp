@@ -132,6 +132,7 @@ TEST_F(SelectionLayerTest, TheOrnamentsStandMirroredOnThePanelsTopEdgeAndAWideGa
   Log log;
   LoggingSelectionLayer* layer = LoggingSelectionLayer::create({card(), card(), card()}, -1, &log);
   ASSERT_NE(layer, nullptr);
+  scene->addChild(layer);  // cleaned up with the scene, the list's scroll action with it
   ItemSelection* list = layer->getItemSelection();
   const float width = list->getContentSize().width;
   const float top = list->getPositionY() - 0.5f * list->getContentSize().height + list->getFrameTop().y;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/GxArray.h"
 #include "battle/GameConfig.h"
 #include "battle/Utility.h"
 #include "core/CustomValueMessage.h"
@@ -14,6 +15,8 @@
 #include "data/InventoryManager.h"
 #include "data/Localization.h"
 #include "data/PlayerProfile.h"
+#include "hud/HudSceneServices.h"
+#include "hud/HudServices.h"
 #include "labels/GxLabelTTF.h"
 #include "shop/ShopItemCustom.h"
 #include "shop/ShopItemPair.h"
@@ -252,6 +255,39 @@ TEST_F(ShopItemKindsTest, AReviveOfferRevivesOnItsButtonAndCancelsOnItsCorner) {
   press(offer->getCancelButton());
   EXPECT_EQ(calls, (Lines{"revive", "cancel"}));
   EXPECT_TRUE(offer->getParent()) << "the host removes it";
+}
+
+/// The gold price shown on a card's buy button; empty without one.
+std::string shownPrice(ShopItem* card) {
+  for (gx::GxObject* child : *card->getBuyButton()->getChildren())
+    if (auto* label = dynamic_cast<solvane::BitmapLabel*>(child)) return label->getString();
+  return std::string();
+}
+
+TEST_F(ShopItemKindsTest, TheBattlesPotionAndReviveOffersAreTheseCards) {
+  HudSceneServices battle;
+  int closed = 0;
+  gx::GxNode* offer = battle.createPotionOffer(2, 1000, [] {}, [&closed] { ++closed; });
+  auto* potion = dynamic_cast<ShopItemPotion*>(offer);
+  ASSERT_NE(potion, nullptr);
+  EXPECT_EQ(potion->getPotionType(), ShopItemPotion::kManaPotion);
+  EXPECT_EQ(shownPrice(potion), Utility::formatNumber(1000));
+  show(potion)->retain();
+  battle.closePotionOffer(potion);
+  EXPECT_EQ(closed, 1);
+  stepFor(0.4);
+  EXPECT_EQ(potion->getParent(), nullptr) << "shrunk away";
+  potion->release();
+
+  HudServices hud;
+  for (int price : {1850, 0}) {
+    SCOPED_TRACE(price);
+    MenuButton* button = nullptr;
+    auto* revive = dynamic_cast<ShopItemRevive*>(hud.createReviveItem([] {}, [] {}, price, &button));
+    ASSERT_NE(revive, nullptr);
+    EXPECT_EQ(button, revive->getBuyButton());
+    EXPECT_EQ(shownPrice(revive), Utility::formatNumber(price));
+  }
 }
 
 TEST_F(ShopItemKindsTest, APairWithOneCardKeepsTheRoomOfTwo) {
