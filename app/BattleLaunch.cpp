@@ -1,5 +1,6 @@
 #include "BattleLaunch.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -79,6 +80,26 @@ std::string prepareBattleLaunch(const CommandLine& commandLine, const LevelStore
   launch.endSavePath = commandLine.endSavePath;
   launch.resumePath = commandLine.resumePath;
   return launch.resumePath.empty() ? std::string() : checkResumeFile(launch.resumePath, commandLine.battle);
+}
+
+std::string chooseQuestFile(const CommandLine& commandLine, const std::string& resourceDir, BattleLaunch& launch) {
+  namespace fs = std::filesystem;
+  launch.questFile.clear();
+  if (commandLine.quests == "none") return {};
+  std::error_code ignored;
+  if (commandLine.quests.empty()) {
+    const std::string own = "data/quests/ingame/" + commandLine.battle + ".xml";
+    if (fs::is_regular_file(resourceDir + "/" + own, ignored)) launch.questFile = own;
+    return {};
+  }
+  if (fs::is_regular_file(commandLine.quests, ignored)) {
+    launch.questFile = fs::absolute(commandLine.quests, ignored).lexically_normal().string();
+  } else if (fs::is_regular_file(resourceDir + "/" + commandLine.quests, ignored)) {
+    launch.questFile = commandLine.quests;
+  } else {
+    return "the quest file " + commandLine.quests + " is missing, here and in " + resourceDir;
+  }
+  return {};
 }
 
 std::string checkResumeFile(const std::string& path, const std::string& levelId) {

@@ -21,6 +21,7 @@ struct BattleLaunch {
   int saveAtTurn = 0;       ///< the turn whose start is saved to saveAtTurnPath; 0 = none
   std::string saveAtTurnPath;
   std::string endSavePath;  ///< where the battle is saved when it stops; empty: not saved
+  std::string questFile;    ///< as the game looks it up; empty: the battle runs no quests
 };
 
 /// Reads the level database files of a resource folder into `stores`, in the order the game
@@ -31,6 +32,12 @@ std::string loadBattleDatabase(const std::string& resourceDir, LevelStores& stor
 /// a battle save to resume must be readable and a battle on that level. Returns "" or one line
 /// saying what is wrong and what would be right.
 std::string prepareBattleLaunch(const CommandLine& commandLine, const LevelStores& stores, BattleLaunch& launch);
+
+/// Chooses the battle's quest file: the command line's (a file that exists as given is used by
+/// its absolute path, else it must be in the resource folder), none for "none", else the level's
+/// "data/quests/ingame/<level>.xml" when the resource folder has it. Returns "" or one line
+/// naming the file that is missing.
+std::string chooseQuestFile(const CommandLine& commandLine, const std::string& resourceDir, BattleLaunch& launch);
 
 /// "" when the file is a whole battle save of the level (its frame and the scene's own record;
 /// the units are checked once the game's data is loaded), else one line saying why not.

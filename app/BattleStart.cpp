@@ -105,6 +105,7 @@ GameStartParameters::Handle BattleStart::createParameters(const LevelData::Handl
   GameStartParameters::Handle parameters = GameStartParameters::create(level);
   parameters->startIndex = launch.variantIndex;
   parameters->difficulty = DifficultyData(kDeveloperStartLevel);
+  parameters->questFile = launch.questFile;
   // Against the computer only quests decide a battle; without a person the two-player rules
   // let it end when one side has lost all its units.
   parameters->versusAi = std::find(launch.human.begin(), launch.human.end(), true) != launch.human.end();

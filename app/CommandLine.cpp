@@ -87,6 +87,10 @@ int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine
       ->delimiter(',')
       ->check(CLI::IsMember({"human", "computer"}))
       ->needs(battle);
+  app.add_option("--quests", commandLine.quests,
+                 "The battle's quest file instead of data/quests/ingame/LEVEL.xml, or none for no quests")
+      ->type_name("FILE|none")
+      ->needs(battle);
   std::vector<std::string> saveAtTurn;
   app.add_option("--save-at-turn", saveAtTurn,
                  "When turn N starts, write the battle save to FILE, print one line and quit (developer check)")

@@ -27,6 +27,8 @@ struct CommandLine {
   std::string variant;      ///< the level's variant; empty: its first
   uint32_t seed = 1;        ///< seeds the battle's random generator
   std::vector<std::string> sides{"human", "computer"};  ///< who plays each side, in slot order
+  /// The battle's quest file; empty: the level's own when there is one, "none": no quests.
+  std::string quests;
   // Checks of the battle save (developer options).
   int saveAtTurn = 0;           ///< write the battle save when this turn starts, then quit; 0 = never
   std::string saveAtTurnPath;   ///< where that save goes

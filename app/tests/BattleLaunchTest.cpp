@@ -200,5 +200,37 @@ TEST(BattleLaunchTest, ASaveToResumeMustBeAWholeBattleOfTheLevel) {
   }
 }
 
+// The developer start runs the level's own quest file when the resource folder has one; the
+// command line may name another file, by its path or inside the resource folder, or none.
+TEST(BattleLaunchTest, TheQuestFileIsTheLevelsOwnUnlessTheCommandLineNamesOneOrNone) {
+  gxtest::TempDir dir;
+  const std::string own = dir.write("own.xml", "<questdb/>");
+  const struct {
+    const char* level;
+    std::string quests;
+    std::string chosen;
+    const char* failure;
+  } rows[] = {
+      {"ford_of_ash", "", "data/quests/ingame/ford_of_ash.xml", ""},
+      {"tutorial_crossing", "", "", ""},
+      {"ford_of_ash", "none", "", ""},
+      {"ford_of_ash", own, own, ""},
+      {"tutorial_crossing", "data/quests/ingame/ford_of_ash.xml", "data/quests/ingame/ford_of_ash.xml", ""},
+      {"ford_of_ash", dir.file("missing.xml"), "", "is missing"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.level) + " " + row.quests);
+    CommandLine commandLine = battle(row.level);
+    commandLine.quests = row.quests;
+    BattleLaunch launch;
+    launch.questFile = "stale";
+    const std::string failure = chooseQuestFile(commandLine, VORRAK_RESOURCE_DIR, launch);
+    EXPECT_NE(failure.find(row.failure), std::string::npos) << failure;
+    EXPECT_EQ(failure.empty(), *row.failure == 0) << failure;
+    EXPECT_EQ(launch.questFile, row.chosen);
+    if (failure.empty()) EXPECT_EQ(BattleStart::createParameters(nullptr, launch)->questFile, row.chosen);
+  }
+}
+
 }  // namespace
 }  // namespace vorrak

@@ -94,9 +94,13 @@ std::string forcedThemeName() { return std::string(); }
 
 GameScene* GameScene::create() { return gx::gxAutorelease(new GameScene()); }
 
-GameScene::GameScene() : m_questHandler(GameSceneServices::get().createQuestHandler()) {}
+GameScene::GameScene() : m_questHandler(GameSceneServices::get().createQuestHandler(this)) {
+  m_questHandler->addListener(this);
+}
 
 GameScene::~GameScene() {
+  // Trackers reach the handler through the scene while they stop.
+  m_questHandler->stopAll();
   // Units made after the battle (other screens, tests) get no HUD of a battle; a battle built
   // since keeps its own makers.
   if (g_unitMakersOwner == this) {
@@ -167,8 +171,13 @@ BattleLoadInfo GameScene::prepareFromStartParameters(const GameStartParameters::
   info.theme = chooseTheme();
   if (info.theme) info.contentTags.insert(info.theme->altName);
   chooseMapVariants(info);
-  m_questHandler->loadQuestFile(parameters->questFile);
+  loadQuestFile(parameters->questFile);
   return info;
+}
+
+void GameScene::loadQuestFile(const std::string& file) {
+  m_questFile = file;
+  m_questHandler->loadQuestFile(file);
 }
 
 bool GameScene::initNewGame(BattleLoadInfo& info, int startIndex) {

@@ -22,6 +22,7 @@
 #include "input/GxKeypadDelegate.h"
 #include "nodes/GxScene.h"
 #include "quests/MarkerManager.h"
+#include "quests/QuestHandler.h"
 #include "quests/QuestListener.h"
 #include "quests/QuestResultTarget.h"
 
@@ -32,7 +33,6 @@ class GxArray;
 namespace vorrak {
 
 class ArenaHandler;
-class BattleQuestHandler;
 struct BattleSaveFile;
 class BookmarkSavegame;
 class CameraMoveQueue;
@@ -125,7 +125,9 @@ class GameScene : public gx::GxScene,
   TurnHandler* getTurnHandler() const { return m_turnHandler; }
   /// Null outside the arena.
   ArenaHandler* getArenaHandler() const { return m_arenaHandler; }
-  BattleQuestHandler* getQuestHandler() const override { return m_questHandler.get(); }
+  QuestHandler* getQuestHandler() const override { return m_questHandler.get(); }
+  /// The quest file the battle runs; empty for none.
+  const std::string& getQuestFile() const { return m_questFile; }
   /// In seating order.
   std::vector<Player*> getPlayers() const;
   /// The first player that is not computer-controlled; null when none.
@@ -252,6 +254,8 @@ class GameScene : public gx::GxScene,
   const ThemeData* chooseTheme() const;
   /// The map layers for the tags, reusing and recording the choices of layer groups.
   void chooseMapVariants(BattleLoadInfo& info);
+  /// The battle's quest file, remembered also when it cannot be loaded.
+  void loadQuestFile(const std::string& file);
   /// The map of the level, a child of the scene reading the global blackboard.
   void buildMap(const BattleLoadInfo& info, bool newGame);
   /// Creates one player per level slot, in order.
@@ -299,7 +303,9 @@ class GameScene : public gx::GxScene,
   bool m_paused = false;
   int m_savegameSlot = 0;
   int m_savegameVariant = 0;
-  std::unique_ptr<BattleQuestHandler> m_questHandler;
+  std::unique_ptr<QuestHandler> m_questHandler;
+  /// Kept with the save and a restart, also when the file could not be loaded.
+  std::string m_questFile;
   DifficultyData m_difficulty;
   GlobalKeyManager m_globalKeys;
   int m_controllerState = 0;

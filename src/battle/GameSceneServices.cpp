@@ -10,6 +10,7 @@
 #include "hud/TextQueue.h"
 #include "layers/GxLayer.h"
 #include "nodes/GxNodeRGBA.h"
+#include "quests/QuestHandler.h"
 #include "shop/LibraryDelegate.h"
 #include "ui/ConversationPopup.h"
 
@@ -101,8 +102,8 @@ ITurnOverlay* GameSceneServices::createTurnOverlay(std::function<void()> onConti
   return gx::gxAutorelease(overlay);
 }
 
-std::unique_ptr<BattleQuestHandler> GameSceneServices::createQuestHandler() {
-  return std::make_unique<BattleQuestHandler>();
+std::unique_ptr<QuestHandler> GameSceneServices::createQuestHandler(QuestResultTarget* target) {
+  return std::make_unique<QuestHandler>(target);
 }
 
 gx::GxScene* GameSceneServices::createLevelEndScene(GameScene* scene, Player* firstPlayer, int mode,

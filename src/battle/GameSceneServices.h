@@ -25,7 +25,7 @@ class Conversation;
 class DataChunk;
 class GameScene;
 class Player;
-class QuestListener;
+class QuestHandler;
 class QuestResultTarget;
 class Unit;
 
@@ -50,26 +50,6 @@ class ITurnOverlay {
   virtual float getProgress() = 0;
   virtual void setLoadingMessageOpacity(uint8_t opacity) = 0;
   virtual void setLoadingPanelVisible(bool visible) = 0;
-};
-
-/// The quests of a battle as the battle scene uses them: the quest database of a file, its
-/// listeners, the instant quests and the timeouts. This one only remembers its file.
-class BattleQuestHandler {
- public:
-  virtual ~BattleQuestHandler() = default;
-  /// Replaces the quest database by the file's.
-  virtual void loadQuestFile(const std::string& file) { m_questFile = file; }
-  /// The file of the quest database; empty when none was loaded.
-  virtual std::string getQuestFile() const { return m_questFile; }
-  virtual void addListener(QuestListener* listener) {}
-  virtual void removeListener(QuestListener* listener) {}
-  /// The number of quests started.
-  virtual int startInstantQuests() { return 0; }
-  /// Quest timeouts.
-  virtual void update(float seconds) {}
-
- private:
-  std::string m_questFile;
 };
 
 /// What the battle scene, its turn handler and its game-end handler ask of parts built apart:
@@ -123,7 +103,8 @@ class GameSceneServices {
   virtual void applyBattleResult(const std::vector<Unit*>& units) {}
 
   // Quests and missions.
-  virtual std::unique_ptr<BattleQuestHandler> createQuestHandler();
+  /// The battle's quest handler with the scene as its target.
+  virtual std::unique_ptr<QuestHandler> createQuestHandler(QuestResultTarget* target);
   /// Every mission in state 1 goes to state 2.
   virtual void closeRunningMissions() {}
   /// The mission, trigger and action-recorder singletons go with the battle.
