@@ -138,6 +138,11 @@ void GxDirector::popScene() {
   }
 }
 
+GxScene* GxDirector::getPreviousScene() const {
+  const unsigned int count = m_scenesStack ? m_scenesStack->count() : 0;
+  return count < 2 ? nullptr : static_cast<GxScene*>(m_scenesStack->objectAtIndex(count - 2));
+}
+
 void GxDirector::popToRootScene() { popToSceneStackLevel(1); }
 
 void GxDirector::popToSceneStackLevel(int level) {

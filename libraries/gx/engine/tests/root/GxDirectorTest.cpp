@@ -100,6 +100,26 @@ TEST_F(GxDirectorTest, PushAndPopScenes) {
   b->release();
 }
 
+TEST_F(GxDirectorTest, ThePreviousSceneIsTheOneAPopReturnsTo) {
+  EXPECT_EQ(director->getPreviousScene(), nullptr) << "no stack yet";
+  GxScene* a = scene("A");
+  director->runWithScene(a);
+  frame();
+  EXPECT_EQ(director->getPreviousScene(), nullptr) << "a single scene";
+  GxScene* b = scene("B");
+  director->pushScene(b);
+  EXPECT_EQ(director->getPreviousScene(), a) << "already before the frame switches";
+  frame();
+  director->pushScene(scene("C"));
+  frame();
+  EXPECT_EQ(director->getPreviousScene(), b);
+  director->replaceScene(scene("D"));
+  EXPECT_EQ(director->getPreviousScene(), b) << "a replacement keeps what lies below";
+  director->popScene();
+  EXPECT_EQ(director->getPreviousScene(), a);
+  frame();
+}
+
 TEST_F(GxDirectorTest, ReplaceSceneCleansUpOutgoingScene) {
   director->runWithScene(scene("A"));
   frame();
