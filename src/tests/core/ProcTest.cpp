@@ -2,6 +2,7 @@
 #include "battle/Utility.h"
 #include "core/RandomGenerator.h"
 #include "data/PlayerProfile.h"
+#include "../data/ScopedTexts.h"
 
 namespace vorrak::test {
 namespace {
@@ -270,12 +271,11 @@ TEST_F(ProcTest, AReflectProcCastsTheEventsAbilityAndWarnsWithoutOne) {
 }
 
 TEST_F(ProcTest, TheTextsNameTheTriggerAndShowTheChanceAsAPercentage) {
-  TextTable& texts = getTextTable();
-  texts["T_GAME_UI_ABILITY_DESC_PROC_WHEN_DIED"] = "When dying";
-  texts["T_GAME_UI_ABILITY_DESC_PROC_ON_TRIGGER"] = "Casts {ABILITY_NAME} on the attacker";
-  texts["T_GAME_UI_ABILITY_DESC_PROC_ON_SELF_CHANCE"] = "{CHANCE}% to cast {ABILITY_NAME}";
-  texts["T_ABILITY_A"] = "Fire";
-  texts["T_CUSTOM"] = "Custom text";
+  ScopedTexts texts({{"T_GAME_UI_ABILITY_DESC_PROC_WHEN_DIED", "When dying"},
+                     {"T_GAME_UI_ABILITY_DESC_PROC_ON_TRIGGER", "Casts {ABILITY_NAME} on the attacker"},
+                     {"T_GAME_UI_ABILITY_DESC_PROC_ON_SELF_CHANCE", "{CHANCE}% to cast {ABILITY_NAME}"},
+                     {"T_ABILITY_A", "Fire"},
+                     {"T_CUSTOM", "Custom text"}});
   levelStores().abilities[0].nameKey = "T_ABILITY_A";
   struct Row {
     int trigger;
@@ -301,10 +301,6 @@ TEST_F(ProcTest, TheTextsNameTheTriggerAndShowTheChanceAsAPercentage) {
   EXPECT_EQ(proc.data.getDescription(holder, progress, fire), "29% to cast Fire");
   proc.data.descriptionKey = "T_CUSTOM";
   EXPECT_EQ(proc.data.getDescription(holder, progress, fire), "Custom text");
-  for (const char* key : {"T_GAME_UI_ABILITY_DESC_PROC_WHEN_DIED", "T_GAME_UI_ABILITY_DESC_PROC_ON_TRIGGER",
-                          "T_GAME_UI_ABILITY_DESC_PROC_ON_SELF_CHANCE", "T_ABILITY_A", "T_CUSTOM"}) {
-    texts.erase(key);
-  }
 }
 
 }  // namespace
