@@ -141,9 +141,11 @@ elseif(CHECK STREQUAL "resume")
   math(EXPR wrong_seed "${SEED} + 1")
   execute_process(COMMAND ${VORRAK} ${common} --seed ${wrong_seed} --frames 5 --resume ${WORK}/turn.sav
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  string(REGEX MATCHALL "vorrak: the battle save [^\n]* was played with seed ${SEED}[^\n]*" lines "${errors}")
+  # Up to the semicolon, which would split the match as a list.
+  string(REGEX MATCHALL "vorrak: [^\n;]*" lines "${errors}")
   list(LENGTH lines count)
-  if(NOT status MATCHES "^[1-9][0-9]*$" OR NOT count EQUAL 1)
+  if(NOT status MATCHES "^[1-9][0-9]*$" OR NOT count EQUAL 1 OR
+     NOT lines MATCHES "^vorrak: the battle save .* was played with seed ${SEED}, not ${wrong_seed}$")
     message(FATAL_ERROR "a contradicting seed was not refused with one line (${status}):\n${output}\n${errors}")
   endif()
   play(resumed --frames ${left} --resume ${WORK}/turn.sav --end-save ${WORK}/resumed.sav)
