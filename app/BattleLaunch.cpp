@@ -86,7 +86,16 @@ std::string prepareBattleLaunch(const CommandLine& commandLine, const LevelStore
   launch.saveAtTurnPath = commandLine.saveAtTurnPath;
   launch.endSavePath = commandLine.endSavePath;
   launch.resumePath = commandLine.resumePath;
-  return launch.resumePath.empty() ? std::string() : checkResumeFile(launch.resumePath, commandLine.battle);
+  if (launch.resumePath.empty()) return {};
+  BattleSaveRecord record;
+  const std::string failure = checkResumeFile(launch.resumePath, commandLine.battle, &record);
+  if (!failure.empty() || !record.hasTurnSeed) return failure;
+  if (commandLine.seedGiven && commandLine.seed != record.turnSeed) {
+    return "the battle save " + launch.resumePath + " was played with seed " + std::to_string(record.turnSeed) +
+           ", not " + std::to_string(commandLine.seed) + "; leave --seed out to resume it";
+  }
+  launch.seed = record.turnSeed;
+  return {};
 }
 
 std::string chooseQuestFile(const CommandLine& commandLine, const std::string& resourceDir, BattleLaunch& launch) {
@@ -109,7 +118,7 @@ std::string chooseQuestFile(const CommandLine& commandLine, const std::string& r
   return {};
 }
 
-std::string checkResumeFile(const std::string& path, const std::string& levelId) {
+std::string checkResumeFile(const std::string& path, const std::string& levelId, BattleSaveRecord* read) {
   std::string reason;
   std::string bytes;
   if (!readWholeFile(path, bytes)) return "the battle save " + path + " cannot be read";
@@ -121,6 +130,7 @@ std::string checkResumeFile(const std::string& path, const std::string& levelId)
   if (record.levelId != levelId) {
     return "the battle save " + path + " is a battle on " + record.levelId + ", not on " + levelId;
   }
+  if (read) *read = record;
   return {};
 }
 

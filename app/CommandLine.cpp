@@ -80,7 +80,7 @@ int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine
       app.add_option("--battle", commandLine.battle, "Start a battle on this level at once (developer start)")
           ->check(checkLevelId, "LEVEL");
   app.add_option("--variant", commandLine.variant, "The level's variant (default: its first)")->needs(battle);
-  app.add_option("--seed", commandLine.seed, "Seed of the battle's random generator (default 1)")
+  app.add_option("--seed", commandLine.seed, "Seed of the battle's random generator (default 1; a resumed battle takes its save's)")
       ->check(CLI::NonNegativeNumber)
       ->needs(battle);
   app.add_option("--sides", commandLine.sides, "Who plays each side: human or computer, comma-separated")
@@ -117,6 +117,7 @@ int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine
     return app.exit(error, output, errors);
   }
   if (!size.empty()) readSize(size, commandLine.width, commandLine.height);
+  commandLine.seedGiven = app.count("--seed") > 0;
   if (!saveAtTurn.empty()) {
     char extra = 0;
     int turn = 0;

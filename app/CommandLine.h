@@ -26,6 +26,7 @@ struct CommandLine {
   std::string battle;       ///< level id of a battle to start directly; empty: the usual start
   std::string variant;      ///< the level's variant; empty: its first
   uint32_t seed = 1;        ///< seeds the battle's random generator
+  bool seedGiven = false;   ///< --seed was on the command line
   std::vector<std::string> sides{"human", "computer"};  ///< who plays each side, in slot order
   /// The battle's quest file; empty: the level's own when there is one, "none": no quests.
   std::string quests;

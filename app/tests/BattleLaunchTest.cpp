@@ -263,5 +263,63 @@ TEST(BattleLaunchTest, TheQuestFileIsTheLevelsOwnUnlessTheCommandLineNamesOneOrN
   }
 }
 
+// A resumed battle goes on with the seed it was saved with, so --seed may be left out; one that
+// contradicts the save is refused, and a save from before the seed was kept takes the command
+// line's.
+TEST(BattleLaunchTest, AResumedBattleTakesTheSeedOfItsSave) {
+  LevelStores stores;
+  ASSERT_EQ("", loadBattleDatabase(VORRAK_RESOURCE_DIR, stores));
+  gxtest::TempDir dir;
+  auto saveWith = [&](const std::string& name, uint16_t version, bool withSeed) {
+    DataChunk* root = DataChunk::create(kBattleChunk, version);
+    BattleSaveRecord record;
+    record.levelId = "ford_of_ash";
+    record.hasTurnSeed = withSeed;
+    record.turnSeed = 9;
+    record.writeHead(*root);
+    record.writeIdCounter(*root);
+    record.writeTail(*root);
+    if (version < 4) {
+      // The seed's two items are the last ones; an older save ends before them.
+      std::string payload = root->getPayload();
+      root->setPayload(payload.substr(0, payload.size() - 10));
+    }
+    const std::string path = dir.file(name);
+    EXPECT_TRUE(DataChunk::saveToFile(root, path));
+    return path;
+  };
+  const std::string seeded = saveWith("seeded.sav", BattleSaveRecord::kVersion, true);
+  const std::string older = saveWith("older.sav", 3, false);
+  const struct {
+    const char* name;
+    std::string path;
+    int seedOption;  ///< -1: no --seed
+    uint64_t seed;
+    const char* failure;
+  } rows[] = {
+      {"no --seed", seeded, -1, 9, ""},
+      {"the same --seed", seeded, 9, 9, ""},
+      {"another --seed", seeded, 7, 0, "was played with seed 9, not 7; leave --seed out to resume it"},
+      {"an older save without --seed", older, -1, 1, ""},
+      {"an older save with --seed", older, 7, 7, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CommandLine commandLine = battle("ford_of_ash");
+    commandLine.seed = row.seedOption < 0 ? 1 : static_cast<uint32_t>(row.seedOption);
+    commandLine.seedGiven = row.seedOption >= 0;
+    commandLine.resumePath = row.path;
+    BattleLaunch launch;
+    const std::string failure = prepareBattleLaunch(commandLine, stores, launch);
+    if (*row.failure == 0) {
+      EXPECT_EQ(failure, "");
+      EXPECT_EQ(launch.seed, row.seed);
+    } else {
+      EXPECT_NE(failure.find(row.failure), std::string::npos) << failure;
+      EXPECT_EQ(failure.find('\n'), std::string::npos);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorrak

@@ -138,7 +138,19 @@ elseif(CHECK STREQUAL "resume")
   endif()
   # The resumed battle's frames count on from the frame of the save.
   math(EXPR left "${FRAMES} - ${CMAKE_MATCH_1}")
-  play(resumed --seed ${SEED} --frames ${left} --resume ${WORK}/turn.sav --end-save ${WORK}/resumed.sav)
+  # The save keeps the seed: the resume needs nothing else, and a seed that contradicts it is
+  # refused with one line.
+  math(EXPR wrong_seed "${SEED} + 1")
+  execute_process(COMMAND ${VORRAK} ${common} --seed ${wrong_seed} --frames 5 --resume ${WORK}/turn.sav
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  # Up to the semicolon, which would split the match as a list.
+  string(REGEX MATCHALL "vorrak: [^\n;]*" lines "${errors}")
+  list(LENGTH lines count)
+  if(NOT status MATCHES "^[1-9][0-9]*$" OR NOT count EQUAL 1 OR
+     NOT lines MATCHES "^vorrak: the battle save .* was played with seed ${SEED}, not ${wrong_seed}$")
+    message(FATAL_ERROR "a contradicting seed was not refused with one line (${status}):\n${output}\n${errors}")
+  endif()
+  play(resumed --frames ${left} --resume ${WORK}/turn.sav --end-save ${WORK}/resumed.sav)
   # Frames are not compared: the first turn after a resume takes other frames (the turn
   # switch's overlay does not run), which moves nothing in the battle.
   foreach(name whole resumed)

@@ -111,6 +111,7 @@ TEST(CommandLineTest, ABattleStartsFromItsLevelVariantSeedAndSides) {
   EXPECT_EQ(parsed.commandLine.battle, "ford_of_ash");
   EXPECT_EQ(parsed.commandLine.variant, "night");
   EXPECT_EQ(parsed.commandLine.seed, 4294967295u);
+  EXPECT_TRUE(parsed.commandLine.seedGiven);
   EXPECT_EQ(parsed.commandLine.sides, (std::vector<std::string>{"computer", "human"}));
   EXPECT_TRUE(parsed.commandLine.surfaceOptions().headless);
 
@@ -118,6 +119,7 @@ TEST(CommandLineTest, ABattleStartsFromItsLevelVariantSeedAndSides) {
   ASSERT_EQ(parsed.status, -1) << parsed.errors;
   EXPECT_EQ(parsed.commandLine.variant, "");
   EXPECT_EQ(parsed.commandLine.seed, 1u);
+  EXPECT_FALSE(parsed.commandLine.seedGiven) << "a resumed battle takes its save's";
   EXPECT_EQ(parsed.commandLine.sides, (std::vector<std::string>{"human", "computer"}));
   EXPECT_EQ(parsed.commandLine.maxTurns, -1) << "the launch chooses the bound";
   EXPECT_TRUE(parse({}).commandLine.battle.empty());

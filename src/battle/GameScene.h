@@ -96,6 +96,12 @@ class GameScene : public gx::GxScene,
   /// Who plays each seat of a new battle instead of the level's slot (0 a person, 1 neutral,
   /// 2 the computer); seats past the list keep the level's. Set before the set-up.
   void setSeatControllers(std::vector<int> controllers) { m_seatControllers = std::move(controllers); }
+  /// The seed that re-seeds the process-wide generator at each turn start, kept in the save so
+  /// that a resumed battle goes on as the uninterrupted one.
+  void setTurnSeed(uint64_t seed) {
+    m_turnSeed = seed;
+    m_hasTurnSeed = true;
+  }
   /// Makes the player, not yet initialised, of each computer seat; null: the passive stand-in.
   static void setComputerPlayerMaker(Player* (*maker)());
   void setSavegameSlot(int slot, int variant);
@@ -329,6 +335,8 @@ class GameScene : public gx::GxScene,
   bool m_resendingMarks = false;
   MarkerManager m_markers;
   bool m_questPanelShown = false;
+  bool m_hasTurnSeed = false;
+  uint64_t m_turnSeed = 0;
   std::unique_ptr<ICameraStage> m_cameraStage;
   std::unique_ptr<CameraMoveQueue> m_cameraQueue;
 };

@@ -62,6 +62,8 @@ class GameSceneSaveHost : public IBattleSaveHost {
     const Player* owner = selected ? selected->getPlayer() : nullptr;
     record.selectedUnit = selected && !(owner && owner->isAi()) ? selected->getActorId() : -1;
     record.questPanelShown = s.m_questPanelShown;
+    record.hasTurnSeed = s.m_hasTurnSeed;
+    record.turnSeed = s.m_turnSeed;
   }
 
   std::vector<DataChunk*> savePlayers() override {

@@ -6,6 +6,7 @@
 #include "battle/scripting/InteractableObject.h"
 #include "battle/scripting/InteractableObjectScriptManager.h"
 #include "core/ActorObject.h"
+#include "data/NotificationManager.h"
 #include "hud/FullsceenOverlay.h"
 #include "hud/HudLayer.h"
 #include "hud/TextQueue.h"
@@ -14,6 +15,7 @@
 #include "quests/QuestHandler.h"
 #include "shop/LibraryDelegate.h"
 #include "ui/ConversationPopup.h"
+#include "ui/Popup.h"
 
 namespace vorrak {
 
@@ -105,6 +107,14 @@ gx::GxScene* GameSceneServices::createWorldmapLoader(int mode, std::shared_ptr<B
 gx::GxScene* GameSceneServices::createCinematicLoader(const std::string& cinematic, SceneCreator next) {
   gx::engineLog("GameScene: no cinematic scene yet (%s); the battle stays", cinematic.c_str());
   return nullptr;
+}
+
+void GameSceneServices::closeTopPopup() {
+  if (Popup* popup = NotificationManager::getInstance()->findTopPopup()) popup->onBackKey();
+}
+
+void GameSceneServices::showResultPopup(gx::GxObject* owner, const std::string& text, int fontSize) {
+  Popup::show(Popup::create(text, owner, nullptr, nullptr, fontSize));
 }
 
 bool GameSceneServices::isDefaultInterstitialReady() {

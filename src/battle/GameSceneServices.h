@@ -94,10 +94,11 @@ class GameSceneServices {
   /// Autoreleased and fading in; null when there is none to show.
   virtual gx::GxNode* createContinueWithoutAdsPopup() { return nullptr; }
   virtual void closePopup(gx::GxNode* popup) {}
-  /// Closes the top popup of the notification layer when one is open.
-  virtual void closeTopPopup() {}
-  /// Shows a popup with the text on the notification layer, owned by `owner`.
-  virtual void showResultPopup(gx::GxObject* owner, const std::string& text, int fontSize) {}
+  /// Closes the top popup of the notification layer when one is open, as its back key does.
+  virtual void closeTopPopup();
+  /// Shows a frame popup with the text on the notification layer, owned by `owner`, whose
+  /// buttons do nothing else; showing it announces it (110, then 14).
+  virtual void showResultPopup(gx::GxObject* owner, const std::string& text, int fontSize);
 
   // The party.
   /// The party's characters take over the health, mana and state of their units.
