@@ -1,6 +1,5 @@
 // Save files: "ZQSV" and one root record, with the previous valid file kept as ".bak".
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,19 +83,6 @@ class SavedFileRegistry {
   std::map<std::string, SaveFileIdentity> m_files;
 };
 
-bool writeSaveBytes(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
 // The bytes in a synced temporary file beside the path; its name goes to `temporary`.
 bool writeSaveTemporary(const std::string& path, const std::string& bytes, std::string& temporary,
                     SaveFileIdentity& identity) {
@@ -107,7 +93,7 @@ bool writeSaveTemporary(const std::string& path, const std::string& bytes, std::
   if (fd < 0) return false;
   temporary = name.data();
   struct stat status {};
-  bool ok = ::fchmod(fd, 0644) == 0 && writeSaveBytes(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0 &&
+  bool ok = ::fchmod(fd, 0644) == 0 && gx::gxWriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0 &&
             ::fstat(fd, &status) == 0;
   ok = ::close(fd) == 0 && ok;
   if (!ok) {
@@ -118,16 +104,6 @@ bool writeSaveTemporary(const std::string& path, const std::string& bytes, std::
   }
   identity = SaveFileIdentity::of(status);
   return true;
-}
-
-// The rename is only durable once the folder's entry is on disk too.
-void syncSaveFolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 // Makes the file at the path its backup as well, without copying it: a second name for the
@@ -188,7 +164,7 @@ bool saveFileDirectly(const std::string& path, const std::string& bytes) {
     ::unlink(temporary.c_str());
     return false;
   }
-  syncSaveFolderOf(path);
+  gx::gxSyncFolderOf(path);
   SavedFileRegistry::get().remember(path, written);
   return true;
 }

@@ -13,23 +13,21 @@
 
 namespace gx {
 
-namespace {
-
-bool writeAll(int fd, const unsigned char* data, size_t size) {
+bool gxWriteAll(int fd, const void* data, size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
   while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
+    const ssize_t written = ::write(fd, bytes, size);
     if (written < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    data += written;
+    bytes += written;
     size -= static_cast<size_t>(written);
   }
   return true;
 }
 
-// The rename is only durable once the folder's entry is on disk too.
-void syncDirectoryOf(const std::string& path) {
+void gxSyncFolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   const std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
@@ -37,8 +35,6 @@ void syncDirectoryOf(const std::string& path) {
   ::fsync(fd);
   ::close(fd);
 }
-
-}  // namespace
 
 bool gxWriteFileAtomically(const std::string& path, const void* data, size_t size) {
   if (path.empty() || (!data && size > 0)) return false;
@@ -52,7 +48,7 @@ bool gxWriteFileAtomically(const std::string& path, const void* data, size_t siz
     return false;
   }
   ::fchmod(fd, 0644);
-  bool ok = writeAll(fd, static_cast<const unsigned char*>(data), size);
+  bool ok = gxWriteAll(fd, data, size);
   int error = ok ? 0 : errno;
   if (ok && ::fsync(fd) != 0) {
     ok = false;
@@ -71,7 +67,7 @@ bool gxWriteFileAtomically(const std::string& path, const void* data, size_t siz
     engineLog("gx: could not write %s: %s", path.c_str(), std::strerror(error));
     return false;
   }
-  syncDirectoryOf(path);
+  gxSyncFolderOf(path);
   return true;
 }
 

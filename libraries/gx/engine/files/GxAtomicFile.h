@@ -11,6 +11,14 @@ namespace gx {
 /// line is logged and false is returned.
 bool gxWriteFileAtomically(const std::string& path, const void* data, size_t size);
 
+/// Writes all the bytes to the descriptor, going on after short writes and interruptions.
+/// False, with errno set, when a write fails.
+bool gxWriteAll(int fd, const void* data, size_t size);
+
+/// Flushes the entry list of the folder that holds `path` (the working folder for a bare name):
+/// a rename is only durable once its folder is on disk too. Failures are ignored.
+void gxSyncFolderOf(const std::string& path);
+
 }  // namespace gx
 
 #endif
