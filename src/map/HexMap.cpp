@@ -13,6 +13,8 @@
 #include "core/GameEventDispatcher.h"
 #include "core/Player.h"
 #include "data/LevelData.h"
+#include "data/LevelEnums.h"
+#include "data/LevelRecordFields.h"
 #include "data/ResourceManager.h"
 #include "data/WorldData.h"
 #include "labels/GxLabelProtocol.h"
@@ -381,19 +383,41 @@ void HexMap::writeTiles(DataChunkOutputStream& out) {
   }
 }
 
-bool HexMap::load(const DataChunk& chunk) {
+bool HexMap::readRecordSize(const DataChunk& chunk, int& width, int& height, std::string* problem) {
   const std::string bytes = chunk.getPayload();
-  const uint64_t available = bytes.size();
   std::stringbuf payload(bytes, std::ios::in);
   DataChunkInputStream* in = DataChunkInputStream::create(&payload);
-  const int32_t width = in->readInt();
-  const int32_t height = in->readInt();
-  if (in->hasFailed() || width < 0 || height < 0 ||
-      static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * kTileRecordSize > available - 8) {
-    gx::engineLog("HexMap: refused a map record of %d x %d tiles in %llu bytes; the map stays as the level built it",
-                  width, height, static_cast<unsigned long long>(available));
+  width = in->readInt();
+  height = in->readInt();
+  if (in->hasFailed()) {
+    *problem = "a map record of " + std::to_string(bytes.size()) + " bytes";
     return false;
   }
+  // A side of 0 would loop over the other without reading anything.
+  const auto fits = [](int side) { return side >= fields::kMapSize.low && side <= fields::kMapSize.high; };
+  if (!fits(width) || !fits(height) ||
+      static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * kTileRecordSize > bytes.size() - 8) {
+    *problem = "a map record of " + std::to_string(width) + " x " + std::to_string(height) + " tiles in " +
+               std::to_string(bytes.size()) + " bytes";
+    return false;
+  }
+  return true;
+}
+
+bool HexMap::load(const DataChunk& chunk) {
+  int width = 0;
+  int height = 0;
+  std::string problem;
+  if (!readRecordSize(chunk, width, height, &problem)) {
+    gx::engineLog("HexMap: refused %s; the map stays as the level built it", problem.c_str());
+    return false;
+  }
+  const std::string bytes = chunk.getPayload();
+  std::stringbuf payload(bytes, std::ios::in);
+  DataChunkInputStream* in = DataChunkInputStream::create(&payload);
+  // Past the size, read above.
+  in->readInt();
+  in->readInt();
   int unknownTypes = 0;
   for (int x = 0; x < width; ++x) {
     for (int y = 0; y < height; ++y) {

@@ -396,8 +396,12 @@ class HexMap : public GameObject {
   /// Width, height, then each tile's record, x outer and y inner.
   void writeTiles(DataChunkOutputStream& out);
   /// Reads what save wrote onto the tiles; records outside this map are skipped. False, with
-  /// one log line and no tile changed, when the header announces more than the payload holds.
+  /// one log line and no tile changed, when the header is refused by readRecordSize.
   bool load(const DataChunk& chunk);
+  /// The width and height a saved map record announces. False, with `problem` set, when either
+  /// is 0 or beyond the largest map the content compiler writes, or the payload cannot hold
+  /// that many tiles.
+  static bool readRecordSize(const DataChunk& chunk, int& width, int& height, std::string* problem);
 
  private:
   static inline HexMap* s_current = nullptr;

@@ -352,6 +352,10 @@ TEST_F(HexMapSaveTest, ADamagedRecordLeavesTheMapAsBuilt) {
       {"more tiles than bytes", bytes({0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0})},
       {"a huge size", bytes({0x7f, 0xff, 0xff, 0xff, 0x7f, 0xff, 0xff, 0xff, 0, 0, 0, 0, 0, 0})},
       {"a negative width", bytes({0xff, 0xff, 0xff, 0xff, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0})},
+      // No tile to read, but a loop of 2^31 - 1 columns.
+      {"a long width and no height", bytes({0x7f, 0xff, 0xff, 0xff, 0, 0, 0, 0})},
+      {"no width", bytes({0, 0, 0, 0, 0, 0, 0, 5})},
+      {"wider than any level", bytes({0, 0, 0x10, 0x01, 0, 0, 0, 1}) + std::string(4097 * 6, '\0')},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -365,10 +369,10 @@ TEST_F(HexMapSaveTest, ADamagedRecordLeavesTheMapAsBuilt) {
     }
     EXPECT_EQ(map->getTile(0, 0)->getExploredMask(), 0x80000000u);
   }
-  // An empty map record is sound.
-  DataChunk* empty = DataChunk::create(kHexMapChunk, 0);
-  empty->setPayload(bytes({0, 0, 0, 0, 0, 0, 0, 5}));
-  EXPECT_TRUE(map->load(*empty));
+  // The widest level the content compiler writes.
+  DataChunk* widest = DataChunk::create(kHexMapChunk, 0);
+  widest->setPayload(bytes({0, 0, 0x10, 0, 0, 0, 0, 1}) + std::string(4096 * 6, '\0'));
+  EXPECT_TRUE(map->load(*widest));
 }
 
 TEST_F(HexMapSaveTest, ATileTypeOutsideTheTableReadsAsTypeZero) {
