@@ -6,10 +6,10 @@
 #include <iterator>
 
 #include "CommandLine.h"
+#include "battle/BattleSave.h"
 #include "battle/BattleSaveRecord.h"
 #include "core/ChunkTypes.h"
 #include "core/DataChunk.h"
-#include "core/FileHelpers.h"
 #include "data/LevelDatabase.h"
 
 namespace vorrak {
@@ -120,10 +120,8 @@ std::string chooseQuestFile(const CommandLine& commandLine, const std::string& r
 
 std::string checkResumeFile(const std::string& path, const std::string& levelId, BattleSaveRecord* read) {
   std::string reason;
-  std::string bytes;
-  if (!readWholeFile(path, bytes)) return "the battle save " + path + " cannot be read";
-  DataChunk* root = DataChunk::parseFile(bytes.data(), bytes.size(), &reason);
-  if (!root) return "the battle save " + path + " is damaged: " + reason;
+  DataChunk* root = BattleSave::readRoot(path, &reason);
+  if (!root) return "the battle save " + path + " " + reason;
   if (root->getType() != kBattleChunk) return "the file " + path + " holds no battle save";
   BattleSaveRecord record;
   if (!record.read(*root, &reason)) return "the battle save " + path + " is damaged: " + reason;

@@ -48,8 +48,9 @@ std::string prepareBattleLaunch(const CommandLine& commandLine, const LevelStore
 std::string chooseQuestFile(const CommandLine& commandLine, const std::string& resourceDir, BattleLaunch& launch);
 
 /// "" when the file is a whole battle save of the level (its frame and the scene's own record;
-/// the units are checked once the game's data is loaded), else one line saying why not. The
-/// record read goes to `record` when given.
+/// the units are checked once the game's data is loaded), else one line saying why not: a file
+/// that is not a regular one or larger than any battle save is not read. The record read goes
+/// to `record` when given.
 std::string checkResumeFile(const std::string& path, const std::string& levelId, BattleSaveRecord* record = nullptr);
 
 }  // namespace vorrak

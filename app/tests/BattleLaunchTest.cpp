@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -9,6 +10,7 @@
 #include "BattleStart.h"
 #include "CommandLine.h"
 #include "GxTempDir.h"
+#include "battle/BattleSave.h"
 #include "battle/BattleSaveRecord.h"
 #include "core/ChunkTypes.h"
 #include "core/DataChunk.h"
@@ -210,6 +212,9 @@ TEST(BattleLaunchTest, ASaveToResumeMustBeAWholeBattleOfTheLevel) {
     bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
   dir.write("cut.sav", bytes.substr(0, bytes.size() - 3));
+  // A file of the good save's bytes and sparse zeros up to one byte past any battle save.
+  const std::string huge = dir.write("huge.sav", bytes);
+  std::filesystem::resize_file(huge, BattleSave::kLargestFileBytes + 1);
   const struct {
     std::string path;
     const char* expected;
@@ -217,6 +222,10 @@ TEST(BattleLaunchTest, ASaveToResumeMustBeAWholeBattleOfTheLevel) {
       {good, ""},
       {dir.file("none.sav"), "cannot be read"},
       {dir.file("cut.sav"), "is damaged"},
+      // Read without end, or not at all, were they not refused before reading.
+      {"/dev/zero", "is not a regular file"},
+      {dir.path(), "is not a regular file"},
+      {huge, "is larger than any battle save"},
       {saveOf("profile.sav", kPlayerProfileChunk, "ford_of_ash"), "holds no battle save"},
       {saveOf("other.sav", kBattleChunk, "tutorial_crossing"), "is a battle on tutorial_crossing, not on ford_of_ash"},
   };

@@ -86,6 +86,13 @@ class BattleSave {
   /// 1 goes on in slot 0, saved at once, so slot 1 keeps the restart point.
   bool saveAfterSetUp(bool resumed, const LevelData* level);
 
+  /// More than any battle save holds: the largest real ones take some hundred kilobytes.
+  static constexpr uint64_t kLargestFileBytes = 8u << 20;
+  /// The root of the file at the path, read only when it is a regular file of at most
+  /// kLargestFileBytes; null, with `problem` saying why as the end of a sentence on the file
+  /// ("cannot be read", "is damaged: ..."), otherwise.
+  static DataChunk* readRoot(const std::string& path, std::string* problem);
+
   /// The slot's file read and checked; a file that is missing, damaged or refused (one log
   /// line) gives way to its ".bak"; neither usable gives a file without root. Remembers the slot.
   BattleSaveFile load(int slot, const LevelData* level, int variant);
@@ -94,7 +101,12 @@ class BattleSave {
   /// Exactly this file, without its ".bak": a file without root and `problem` set when it is
   /// missing, damaged or refused.
   static BattleSaveFile readFile(const std::string& path, std::string* problem);
-  /// A root checked as load does; false with `problem` set when it is refused.
+  /// A root checked as load does; false with `problem` set when it is refused. A battle root
+  /// must hold every record the restore reads, each readable and within its range: the
+  /// players (one at least that takes turns), the turn record (indices into the players, no
+  /// negative counts), the map record, the units (one at least; each of a known definition and
+  /// a player's faction, alive or dead, without negative resources, on the level's map unless
+  /// carried by another unit of the save) and the triggers.
   static bool check(DataChunk* root, BattleSaveFile& file, std::string* problem);
   /// Restores a checked battle root through the host, in the order its parts depend on each
   /// other. False when the host could not begin.

@@ -343,23 +343,29 @@ DataChunk* TurnHandler::toDataChunk() const {
   return chunk;
 }
 
-void TurnHandler::fromDataChunk(DataChunk* chunk) {
-  if (!chunk) return;
+bool TurnHandler::readRecord(DataChunk* chunk, TurnRecord& record) {
+  if (!chunk) return false;
   const bool hasStartIndex = chunk->getVersion() != 0;
   DataChunkInputStream* in = chunk->getInputStream();
-  const int32_t startIndex = hasStartIndex ? in->readInt() : 0;
-  const int32_t turnIndex = in->readInt();
-  const int32_t round = in->readInt();
-  const int32_t turnCounter = in->readInt();
-  if (in->hasFailed()) {
+  record.startIndex = hasStartIndex ? in->readInt() : 0;
+  record.turnIndex = in->readInt();
+  record.round = in->readInt();
+  record.turnCounter = in->readInt();
+  return !in->hasFailed();
+}
+
+void TurnHandler::fromDataChunk(DataChunk* chunk) {
+  if (!chunk) return;
+  TurnRecord record;
+  if (!readRecord(chunk, record)) {
     gx::engineLog("TurnHandler: refused a turn record of %zu bytes (version %u); the turn order stays",
                   chunk->getPayload().size(), static_cast<unsigned>(chunk->getVersion()));
     return;
   }
-  m_startIndex = startIndex;
-  m_turnIndex = turnIndex;
-  m_round = round;
-  m_turnCounter = turnCounter;
+  m_startIndex = record.startIndex;
+  m_turnIndex = record.turnIndex;
+  m_round = record.round;
+  m_turnCounter = record.turnCounter;
   m_resumingTurn = true;
 }
 

@@ -1,6 +1,8 @@
 #ifndef VORRAK_BATTLE_TURNHANDLER_H
 #define VORRAK_BATTLE_TURNHANDLER_H
 
+#include <cstdint>
+
 #include "base/GxObject.h"
 #include "core/IGameEventReceiver.h"
 
@@ -15,6 +17,14 @@ class DataChunk;
 class GameScene;
 class ITurnOverlay;
 class Player;
+
+/// A turn chunk's values (see TurnHandler).
+struct TurnRecord {
+  int32_t startIndex = 0;
+  int32_t turnIndex = 0;
+  int32_t round = 0;
+  int32_t turnCounter = 0;
+};
 
 /// The order of play of one battle: whose turn it is, how many rounds and turns have passed,
 /// and the switch from one player to the next with its autosave, overlay, banner, optional
@@ -68,6 +78,9 @@ class TurnHandler : public gx::GxObject, public IGameEventReceiver {
   /// resumes its turn. Null changes nothing; a chunk too short for its version is refused with
   /// one log line.
   void fromDataChunk(DataChunk* chunk);
+  /// The values of a turn chunk as fromDataChunk takes them; false when it is too short for its
+  /// version.
+  static bool readRecord(DataChunk* chunk, TurnRecord& record);
 
   void handleEvent(const Message& message) override;
 

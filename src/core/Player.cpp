@@ -151,32 +151,37 @@ void Player::writeBase(DataChunkOutputStream* out) {
   }
 }
 
-bool Player::readBase(DataChunk* chunk) {
+bool Player::readSavedBase(DataChunk* chunk, SavedPlayerBase& saved) {
   if (!chunk) return false;
   const size_t payloadBytes = chunk->getPayload().size();
   DataChunkInputStream& in = *chunk->getInputStream();
-  const std::string name = in.readString();
-  const std::string factionId = in.readString();
-  const float cameraX = in.readFloat();
-  const float cameraY = in.readFloat();
-  const float cameraZoom = in.readFloat();
-  const int32_t autoBeginTurn = in.readInt();
-  const int32_t foreignUnitsRemoved = in.readInt();
-  std::vector<std::string> stringsA;
-  std::vector<std::string> stringsB;
-  if (in.hasFailed() || !readStrings(in, payloadBytes, stringsA) || !readStrings(in, payloadBytes, stringsB)) {
-    gx::engineLog("Player: refused a damaged player record of %zu bytes; the player keeps its state", payloadBytes);
+  saved.name = in.readString();
+  saved.factionId = in.readString();
+  saved.cameraX = in.readFloat();
+  saved.cameraY = in.readFloat();
+  saved.cameraZoom = in.readFloat();
+  saved.autoBeginTurn = in.readInt();
+  saved.foreignUnitsRemoved = in.readInt();
+  return !in.hasFailed() && readStrings(in, payloadBytes, saved.stringsA) && readStrings(in, payloadBytes, saved.stringsB);
+}
+
+bool Player::readBase(DataChunk* chunk) {
+  if (!chunk) return false;
+  SavedPlayerBase saved;
+  if (!readSavedBase(chunk, saved)) {
+    gx::engineLog("Player: refused a damaged player record of %zu bytes; the player keeps its state",
+                  chunk->getPayload().size());
     return false;
   }
-  m_name = name;
-  m_factionId = factionId;
-  m_cameraX = cameraX;
-  m_cameraY = cameraY;
-  m_cameraZoom = cameraZoom;
-  m_autoBeginTurn = autoBeginTurn == 1;
-  m_foreignUnitsRemoved = foreignUnitsRemoved;
-  m_savedStringsA.swap(stringsA);
-  m_savedStringsB.swap(stringsB);
+  m_name = saved.name;
+  m_factionId = saved.factionId;
+  m_cameraX = saved.cameraX;
+  m_cameraY = saved.cameraY;
+  m_cameraZoom = saved.cameraZoom;
+  m_autoBeginTurn = saved.autoBeginTurn == 1;
+  m_foreignUnitsRemoved = saved.foreignUnitsRemoved;
+  m_savedStringsA.swap(saved.stringsA);
+  m_savedStringsB.swap(saved.stringsB);
   for (auto child = chunk->childrenBegin(); child != chunk->childrenEnd(); ++child) {
     DataChunk* record = *child;
     if (record->getType() == kComponentStatesChunk || record->getType() == kPlayerInfluenceMapChunk) {

@@ -1,6 +1,7 @@
 #ifndef VORRAK_CORE_PLAYER_H
 #define VORRAK_CORE_PLAYER_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,19 @@ class InventoryManager;
 class PlayerInfluenceComponent;
 class Unit;
 struct FactionData;
+
+/// The base payload of a saved player, in stored order.
+struct SavedPlayerBase {
+  std::string name;
+  std::string factionId;
+  float cameraX = 0;
+  float cameraY = 0;
+  float cameraZoom = 0;
+  int32_t autoBeginTurn = 0;
+  int32_t foreignUnitsRemoved = 0;
+  std::vector<std::string> stringsA;
+  std::vector<std::string> stringsB;
+};
 
 /// One side of a battle: the human on the device, the computer or the neutral side. It keeps
 /// the units it owns, the tiles they see, the enemy units it knows, its last view of the map,
@@ -58,6 +72,8 @@ class Player : public GameObject {
   /// Reads the base payload and hands the children on. False, with one log line and nothing
   /// changed, when the payload is damaged; a damaged child is refused on its own.
   virtual bool readBase(DataChunk* chunk);
+  /// The base payload of a player's chunk as readBase takes it; false when it is damaged.
+  static bool readSavedBase(DataChunk* chunk, SavedPlayerBase& saved);
   /// Whether the filtered unit lists show the unit.
   virtual bool includesUnit(Unit* unit) { return true; }
   virtual bool isAi() const = 0;

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../units/UnitTestSupport.h"
+#include "GxTestSupport.h"
 #include "battle/BattleSave.h"
 #include "battle/TriggerManager.h"
 #include "battle/Utility.h"
@@ -27,6 +34,8 @@ class BattleSaveTest : public UnitBattleTest, public IBattleSaveHost {
     UnitBattleTest::SetUp();
     level = std::make_shared<LevelData>();
     level->levelId = "test_level";
+    level->width = 6;
+    level->height = 5;
     levelStores().levels.push_back(level);
     makeMap(6, 5);
     seat("red", false);
@@ -71,6 +80,12 @@ class BattleSaveTest : public UnitBattleTest, public IBattleSaveHost {
     if (type == kHexMapChunk) return map->save();
     if (type == kArenaChunk && !withArena) return nullptr;
     if (type == kTriggersChunk) return TriggerManager::getInstance()->toDataChunk();
+    if (type == kTurnHandlerChunk) {
+      // Start index, turn index, round, turn.
+      DataChunk* turns = DataChunk::create(kTurnHandlerChunk, 1);
+      for (int32_t value : {1, 0, 2, 5}) turns->getOutputStream()->writeInt(value);
+      return turns;
+    }
     DataChunk* chunk = DataChunk::create(type, 0);
     chunk->setPayload("part " + std::to_string(type));
     return chunk;
@@ -110,6 +125,46 @@ class BattleSaveTest : public UnitBattleTest, public IBattleSaveHost {
     UnitFactory::getInstance()->removeUnit(gone);
     record.selectedUnit = 1;
     Utility::setBattleRandomState(0x123456789abcdefULL);
+  }
+
+  /// A copy of the root whose children went through `edit`: the chunk to keep in a child's
+  /// place, or null to leave it out.
+  static DataChunk* edited(DataChunk* root, const std::function<DataChunk*(DataChunk*)>& edit) {
+    DataChunk* copy = DataChunk::create(root->getType(), root->getVersion());
+    copy->setPayload(root->getPayload());
+    for (auto child = root->childrenBegin(); child != root->childrenEnd(); ++child) copy->addChild(edit(*child));
+    return copy;
+  }
+  /// The unit records of the root, with unit `actorId`'s changed by `change`.
+  static DataChunk* withUnit(DataChunk* root, int32_t actorId, const std::function<void(UnitSaveState&)>& change) {
+    return edited(root, [&](DataChunk* child) {
+      UnitSaveState state;
+      if (child->getType() != kUnitChunk || !state.fromDataChunk(child) || state.actorId != actorId) return child;
+      change(state);
+      return state.toDataChunk();
+    });
+  }
+  /// The root with its turn record replaced by one of these values.
+  static DataChunk* withTurn(DataChunk* root, std::initializer_list<int32_t> values) {
+    return edited(root, [&](DataChunk* child) {
+      if (child->getType() != kTurnHandlerChunk) return child;
+      DataChunk* turns = DataChunk::create(kTurnHandlerChunk, 1);
+      for (int32_t value : values) turns->getOutputStream()->writeInt(value);
+      return turns;
+    });
+  }
+  static DataChunk* withPayload(DataChunk* root, uint16_t type, const std::string& payload) {
+    return edited(root, [&](DataChunk* child) {
+      if (child->getType() != type) return child;
+      DataChunk* replaced = DataChunk::create(type, child->getVersion());
+      replaced->setPayload(payload);
+      return replaced;
+    });
+  }
+  static DataChunk* without(DataChunk* root, std::initializer_list<uint16_t> types) {
+    return edited(root, [&](DataChunk* child) {
+      return std::find(types.begin(), types.end(), child->getType()) == types.end() ? child : nullptr;
+    });
   }
 
   std::string slotPath() const { return SaveGames::getSlotFileName(kCampaignSlot); }
@@ -220,24 +275,30 @@ TEST_F(BattleSaveTest, TheRootPayloadKeepsItsItemOrder) {
   out.writeShort(1);
   out.writeLong(0x1234567890LL);
   EXPECT_EQ(root->getPayload(), expected->getPayload());
-  BattleSaveFile file;
-  std::string problem;
-  ASSERT_TRUE(BattleSave::check(root, file, &problem)) << problem;
-  EXPECT_TRUE(file.record.hasTurnSeed);
-  EXPECT_EQ(file.record.turnSeed, 0x1234567890ULL);
 
   std::vector<int> types;
   for (auto child = root->childrenBegin(); child != root->childrenEnd(); ++child) types.push_back((*child)->getType());
   EXPECT_EQ(types, (std::vector<int>{16, 2, 3, 10, 5, 43, 44, 7, 8, 6, 22, 33, 25, 26}));
+
+  // A battle to restore has a unit at least.
+  spawn(kSoldierUnit, 1, 1, 0, "red");
+  BattleSaveFile file;
+  std::string problem;
+  ASSERT_TRUE(BattleSave::check(save.buildRoot(), file, &problem)) << problem;
+  EXPECT_TRUE(file.record.hasTurnSeed);
+  EXPECT_EQ(file.record.turnSeed, 0x1234567890ULL);
 }
 
 TEST_F(BattleSaveTest, OlderRootsLoadWithoutTheItemsTheyLack) {
   populate();
   record.hasTurnSeed = true;
   record.turnSeed = 5;
+  BattleSave save(*this);
+  DataChunk* parts = save.buildRoot();
   for (uint16_t version = 0; version <= 4; ++version) {
     SCOPED_TRACE(version);
     DataChunk* root = DataChunk::create(kBattleChunk, version);
+    root->addChildren(parts->childrenBegin(), parts->childrenEnd());
     BattleSaveRecord old = record;
     old.writeHead(*root);
     old.writeIdCounter(*root);
@@ -317,6 +378,155 @@ TEST_F(BattleSaveTest, RefusesRootsThatWouldReachOutsideTheirFolderOrRepeatIds) 
   EXPECT_NE(problem.find("actor id 7"), std::string::npos);
 }
 
+// Files whose framing and checksums are right but whose battle makes no sense: each is refused
+// as a whole, before anything is restored.
+TEST_F(BattleSaveTest, RefusesAWholeSaveWhoseBattleMakesNoSense) {
+  populate();
+  BattleSave save(*this);
+  DataChunk* sound = save.buildRoot();
+  sound->retain();
+  BattleSaveFile file;
+  std::string problem;
+  ASSERT_TRUE(BattleSave::check(sound, file, &problem)) << problem;
+
+  DataChunk* neutral = DataChunk::create(kNeutralPlayerChunk, 0);
+  neutral->setPayload(sound->getChild(kHumanPlayerChunk)->getPayload());
+  const auto hurt = [](int kind, int value) {
+    return [=](UnitSaveState& state) { state.resources[kind] = value; };
+  };
+  const struct {
+    const char* name;
+    DataChunk* root;
+    const char* problem;
+  } rows[] = {
+      {"no players", without(sound, {kHumanPlayerChunk, kAiPlayerChunk}), "no players"},
+      {"only the neutral side",
+       edited(sound,
+              [&](DataChunk* child) {
+                return child->getType() == kHumanPlayerChunk ? neutral
+                       : child->getType() == kAiPlayerChunk  ? nullptr
+                                                             : child;
+              }),
+       "no player that takes turns"},
+      {"a damaged player record", withPayload(sound, kAiPlayerChunk, std::string(3, '\1')), "record of player 1"},
+      {"no turn record", without(sound, {kTurnHandlerChunk}), "no turn record"},
+      {"a damaged turn record", withPayload(sound, kTurnHandlerChunk, std::string(4, '\0')), "damaged turn record"},
+      {"a negative turn", withTurn(sound, {0, 0, 0, -5}), "turn -5"},
+      {"a negative round", withTurn(sound, {0, 0, -1, 5}), "round -1"},
+      {"a start index past the players", withTurn(sound, {2, 0, 0, 5}), "start index 2"},
+      {"a turn index before the players", withTurn(sound, {0, -1, 0, 5}), "turn index -1"},
+      {"no map record", without(sound, {kHexMapChunk}), "no map record"},
+      {"a map without height", withPayload(sound, kHexMapChunk, std::string("\x7f\xff\xff\xff\0\0\0\0", 8)),
+       "map record"},
+      {"no units", without(sound, {kUnitChunk}), "no units"},
+      {"only the removed unit's entry",
+       edited(sound, [](DataChunk* child) { return child->getType() == kUnitChunk && child->getChildCount() ? nullptr : child; }),
+       "no units"},
+      // The nested component record is what tells a unit from an empty registry entry.
+      {"a unit without its component record",
+       withUnit(sound, 3, [](UnitSaveState& state) { state.componentChunk = nullptr; }), "unit 3 without"},
+      {"an unknown definition", withUnit(sound, 3, [](UnitSaveState& state) { state.dataIndex = 99; }),
+       "unknown definition"},
+      {"a unit off the map", withUnit(sound, 3, [](UnitSaveState& state) { state.tileX = 6; }), "unit 3 at 6, 3"},
+      {"a unit on no tile", withUnit(sound, 1, [](UnitSaveState& state) { state.tileY = -1; }), "unit 1 at 1, -1"},
+      {"a unit of a faction no player has",
+       withUnit(sound, 1, [](UnitSaveState& state) { state.ownerFactionId = "green"; }), "\"green\", which no player"},
+      {"a unit neither alive nor dead", withUnit(sound, 1, [](UnitSaveState& state) { state.state = 2; }),
+       "life state 2"},
+      {"negative health", withUnit(sound, 3, hurt(0, -5)), "-5 of resource 0"},
+      {"negative action points", withUnit(sound, 1, hurt(1, -1)), "-1 of resource 1"},
+      {"a carrier the save lacks", withUnit(sound, 1, [](UnitSaveState& state) { state.carrierId = 2; }),
+       "carried by unit 2"},
+      {"a unit that carries itself", withUnit(sound, 1, [](UnitSaveState& state) { state.carrierId = 1; }),
+       "carried by unit 1"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    problem.clear();
+    EXPECT_FALSE(BattleSave::check(row.root, file, &problem));
+    EXPECT_NE(problem.find(row.problem), std::string::npos) << problem;
+    EXPECT_FALSE(file.root);
+  }
+  // A carried unit stands on no tile.
+  DataChunk* carried = withUnit(sound, 1, [](UnitSaveState& state) {
+    state.carrierId = 3;
+    state.tileX = -1;
+    state.tileY = -1;
+  });
+  EXPECT_TRUE(BattleSave::check(carried, file, &problem)) << problem;
+  sound->release();
+}
+
+// Such a file gives way to its backup as a damaged one does, with one line; when the backup
+// makes no sense either, nothing of the battle is restored.
+TEST_F(BattleSaveTest, ASaveThatMakesNoSenseGivesWayToItsBackup) {
+  populate();
+  BattleSave save(*this);
+  record.freeSurrender = false;
+  ASSERT_TRUE(save.save(kCampaignSlot, 0, level.get()));
+  record.freeSurrender = true;
+  ASSERT_TRUE(save.save(kCampaignSlot, 0, level.get()));
+  ASSERT_TRUE(DataChunk::saveToFile(withTurn(save.buildRoot(), {0, 0, 0, -5}), slotPath()));
+
+  BattleSaveFile file;
+  const std::string output = gxtest::captureStdout([&] { file = save.load(kCampaignSlot, level.get(), 0); });
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+  EXPECT_NE(output.find("BattleSave: refused " + slotPath() + ": a turn record"), std::string::npos) << output;
+  ASSERT_TRUE(file.root);
+  EXPECT_TRUE(file.record.freeSurrender) << "the backup holds the second save";
+  ASSERT_TRUE(save.restore(file));
+  ASSERT_NE(Unit::findById(3), nullptr);
+  EXPECT_EQ(Unit::findById(3)->getResource(0), 37);
+
+  log.clear();
+  ASSERT_TRUE(DataChunk::saveToFile(without(save.buildRoot(), {kHexMapChunk}), slotPath() + ".bak"));
+  const BattleSaveFile none = save.load(kCampaignSlot, level.get(), 0);
+  EXPECT_FALSE(none.root);
+  EXPECT_FALSE(save.restore(none));
+  EXPECT_TRUE(log.empty());
+}
+
+// The file is looked at before it is read: what is not a regular file, or is larger than any
+// battle save, is never read.
+TEST_F(BattleSaveTest, ReadsOnlyRegularFilesOfABattleSavesSize) {
+  populate();
+  BattleSave save(*this);
+  ASSERT_TRUE(save.save(kCampaignSlot, 0, level.get()));
+  const std::string folder = slotPath().substr(0, slotPath().find_last_of('/') + 1);
+  const std::string pipe = folder + "pipe.sav";
+  ::unlink(pipe.c_str());
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // Sparse: no disk space is taken.
+  const std::string huge = folder + "huge.sav";
+  std::filesystem::copy_file(slotPath(), huge, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::resize_file(huge, BattleSave::kLargestFileBytes + 1);
+  const std::string largest = folder + "largest.sav";
+  std::filesystem::copy_file(slotPath(), largest, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::resize_file(largest, BattleSave::kLargestFileBytes);
+  const struct {
+    std::string path;
+    const char* problem;
+  } rows[] = {
+      {slotPath(), ""},
+      {"/dev/zero", "is not a regular file"},
+      {folder, "is not a regular file"},
+      {pipe, "is not a regular file"},
+      {huge, "is larger than any battle save (8388608 bytes)"},
+      // Read, and refused for the bytes after its record.
+      {largest, "is damaged"},
+      {folder + "none.sav", "cannot be read"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    std::string problem;
+    EXPECT_EQ(BattleSave::readRoot(row.path, &problem) != nullptr, *row.problem == 0);
+    EXPECT_EQ(problem.rfind(row.problem, 0), 0u) << problem;
+  }
+  ::unlink(pipe.c_str());
+  ::unlink(huge.c_str());
+  ::unlink(largest.c_str());
+}
+
 TEST_F(BattleSaveTest, AWriteCutShortKeepsTheOldFile) {
   populate();
   BattleSave save(*this);
@@ -378,12 +588,13 @@ TEST_F(BattleSaveTest, TheHealthRefillFillsOnlyLivingUnitsOfPeople) {
 TEST_F(BattleSaveTest, TheFuzzSeedIsAWholeBattleOfTheFuzzLevel) {
   auto fuzzLevel = std::make_shared<LevelData>();
   fuzzLevel->levelId = "fuzz_level";
+  fuzzLevel->width = 4;
+  fuzzLevel->height = 3;
   levelStores().levels.push_back(fuzzLevel);
-  const BattleSaveFile file = BattleSave::loadFile(std::string(VORRAK_SOURCE_DIR) + "/fuzz/corpus/battle_save/v3_units.sav");
+  const BattleSaveFile file = BattleSave::loadFile(std::string(VORRAK_SOURCE_DIR) + "/fuzz/corpus/battle_save/v4_battle.sav");
   ASSERT_TRUE(file.root);
   EXPECT_EQ(file.units.size(), 3u);
   EXPECT_EQ(file.record.tooltipInfos.size(), 1u);
-  EXPECT_TRUE(file.record.questPanelShown);
 }
 
 }  // namespace
