@@ -7,13 +7,13 @@
 
 #include "AiTestSupport.h"
 #include "abilities/AbilityCastingInfo.h"
+#include "battle/PlayerInfluenceComponent.h"
 #include "battle/Utility.h"
 #include "battle/ai/AiPlayer.h"
-#include "core/Path.h"
-#include "core/PlayerInfluenceComponent.h"
 #include "core/RandomGenerator.h"
 #include "data/PlayerProfile.h"
 #include "lua/GxLuaEngine.h"
+#include "map/Path.h"
 #include "units/TaskTypes.h"
 
 namespace vorrak::test {

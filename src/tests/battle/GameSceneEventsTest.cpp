@@ -3,10 +3,10 @@
 #include "GameSceneTestSupport.h"
 #include "actions/GxActionComposition.h"
 #include "actions/GxActionInterval.h"
+#include "battle/GameMessages.h"
 #include "battle/LevelFinishMessage.h"
 #include "battle/Utility.h"
 #include "core/CustomValueMessage.h"
-#include "core/GameMessages.h"
 #include "data/SaveGames.h"
 #include "solvane/gx/LambdaAction.h"
 

@@ -7,13 +7,12 @@
 #include "GxTempDir.h"
 #include "abilities/AbilityProcHandlerComponent.h"
 #include "battle/HumanPlayer.h"
+#include "battle/NeutralPlayer.h"
 #include "battle/PassiveAiPlayer.h"
 #include "battle/Utility.h"
 #include "battle/scripting/InteractableObjectScriptManager.h"
-#include "core/Character.h"
 #include "core/Context.h"
 #include "core/HexRange.h"
-#include "core/NeutralPlayer.h"
 #include "core/RandomGenerator.h"
 #include "data/InventoryManager.h"
 #include "data/WorldData.h"
@@ -21,9 +20,10 @@
 #include "framework/services/ServiceSettings.h"
 #include "framework/services/analytics/AnalyticsManager.h"
 #include "hud/HUDComponent.h"
+#include "party/Character.h"
+#include "party/Group.h"
 #include "services/GameAnalytics.h"
 #include "units/UnitEffectComponent.h"
-#include "worldmap/Group.h"
 
 namespace vorrak::test {
 namespace {

@@ -27,10 +27,10 @@
 #include "nodes/GxScene.h"
 #include "scheduling/GxScheduler.h"
 #include "transitions/GxTransitionScene.h"
-#include "units/TaskData.h"
 #include "units/TaskTypes.h"
 #include "units/Unit.h"
 #include "units/UnitMapRepresentation.h"
+#include "units/UnitTaskData.h"
 
 namespace vorrak::test {
 

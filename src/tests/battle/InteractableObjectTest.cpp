@@ -3,14 +3,14 @@
 #include "ScriptingTestSupport.h"
 #include "abilities/AbilityMessages.h"
 #include "battle/scripting/InteractalbeObjectSerializable.h"
-#include "core/ClickActivationComponent.h"
 #include "core/DataChunk.h"
 #include "core/DataChunkStreams.h"
 #include "core/MessageTypes.h"
 #include "core/RandomGenerator.h"
-#include "hud/CustomTooltipInfo.h"
 #include "hud/TooltipMessages.h"
 #include "hud/TooltipNode.h"
+#include "map/ClickActivationComponent.h"
+#include "quests/CustomTooltipInfo.h"
 #include "units/BaseVisualComponent.h"
 
 namespace vorrak::test {

@@ -7,15 +7,15 @@
 #include "battle/InteractionRange.h"
 #include "core/Blackboard.h"
 #include "core/Context.h"
-#include "core/Path.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
+#include "map/Path.h"
 #include "map/RangeBorder.h"
 #include "map/RangeBorderBackground.h"
 #include "nodes/GxScene.h"
-#include "units/TaskData.h"
 #include "units/TaskTypes.h"
 #include "units/Unit.h"
+#include "units/UnitTaskData.h"
 
 namespace vorrak::test {
 namespace {

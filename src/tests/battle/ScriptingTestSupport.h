@@ -14,13 +14,13 @@
 #include "core/Component.h"
 #include "core/CustomValueMessage.h"
 #include "core/MessageTypes.h"
+#include "core/UiClock.h"
 #include "data/LevelLayer.h"
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
 #include "lua/GxLuaEngine.h"
 #include "script/GxScriptSupport.h"
-#include "ui/UiClock.h"
-#include "units/TaskData.h"
+#include "units/UnitTaskData.h"
 
 namespace vorrak::test {
 

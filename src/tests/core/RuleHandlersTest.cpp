@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "../battle/GameSceneTestSupport.h"
+#include "battle/GameMessages.h"
+#include "battle/PlayerServices.h"
 #include "core/ChunkTypes.h"
 #include "core/Context.h"
 #include "core/DataChunk.h"
-#include "core/GameMessages.h"
-#include "core/PlayerServices.h"
 
 namespace vorrak::test {
 namespace {

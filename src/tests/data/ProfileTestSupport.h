@@ -12,7 +12,7 @@
 #include "data/PlayerProfile.h"
 #include "data/SaveGames.h"
 #include "files/GxUserDefault.h"
-#include "worldmap/Group.h"
+#include "party/Group.h"
 
 namespace vorrak::test {
 

@@ -3,14 +3,14 @@
 #include "HudBarTestSupport.h"
 #include "core/CustomValueMessage.h"
 #include "core/ITaskHandler.h"
-#include "hud/CustomTooltipInfo.h"
-#include "hud/HudElement.h"
 #include "hud/TooltipMessages.h"
 #include "hud/TooltipNode.h"
+#include "quests/CustomTooltipInfo.h"
+#include "quests/HudElement.h"
 #include "quests/MapMarker.h"
 #include "sprite_nodes/GxSprite.h"
 #include "ui/LongpressIndicator.h"
-#include "units/TaskData.h"
+#include "units/UnitTaskData.h"
 
 namespace vorrak::test {
 namespace {

@@ -21,8 +21,8 @@
 #include "tests/units/UnitTestSupport.h"
 #include "ui/LongpressIndicator.h"
 #include "units/ResourceMessage.h"
-#include "units/TaskData.h"
 #include "units/UnitMapRepresentation.h"
+#include "units/UnitTaskData.h"
 
 namespace vorrak {
 namespace {

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "HudLayerTestSupport.h"
-#include "core/Conversation.h"
 #include "core/FlagMessage.h"
 #include "data/InventoryManager.h"
 #include "data/InventoryMessage.h"
@@ -11,14 +10,15 @@
 #include "hud/MoneyBox.h"
 #include "hud/TooltipLayer.h"
 #include "hud/UiBlockState.h"
+#include "hud/UnitDescriptionTooltip.h"
 #include "layers/GxLayerColor.h"
+#include "quests/Conversation.h"
+#include "quests/MapMarker.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
-#include "quests/MapMarker.h"
 #include "ui/ConversationPopup.h"
 #include "ui/DailyRewardPopup.h"
 #include "ui/EndTurnButton.h"
-#include "units/UnitDescriptionTooltip.h"
 
 namespace vorrak::test {
 namespace {

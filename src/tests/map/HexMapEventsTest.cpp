@@ -8,13 +8,13 @@
 #include "MapInputTestSupport.h"
 #include "abilities/AbilityMessages.h"
 #include "base/GxPointExtension.h"
+#include "battle/GameMessages.h"
 #include "core/CustomValueMessage.h"
-#include "core/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "data/InventoryMessage.h"
 #include "quests/MarkerData.h"
-#include "units/TaskData.h"
 #include "units/UnitMapRepresentation.h"
+#include "units/UnitTaskData.h"
 
 namespace vorrak::test {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../units/UnitEffectTestSupport.h"
-#include "core/GameMessages.h"
+#include "battle/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "map/MagicalLink.h"
 #include "sprite_nodes/GxSprite.h"

@@ -10,8 +10,8 @@
 #include "MapTestSupport.h"
 #include "core/Component.h"
 #include "core/FlagHandler.h"
-#include "hud/CustomTooltipInfo.h"
 #include "map/MapServices.h"
+#include "quests/CustomTooltipInfo.h"
 
 namespace vorrak::test {
 

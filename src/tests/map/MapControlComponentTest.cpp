@@ -1,5 +1,5 @@
 #include "MapInputTestSupport.h"
-#include "core/GameMessages.h"
+#include "battle/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "core/RandomGenerator.h"
 #include "data/AbilityData.h"

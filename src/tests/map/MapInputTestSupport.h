@@ -9,9 +9,9 @@
 
 #include "MapTestSupport.h"
 #include "base/GxSet.h"
-#include "core/BaseInputComponent.h"
 #include "data/NotificationManager.h"
 #include "input/GxTouch.h"
+#include "map/BaseInputComponent.h"
 #include "map/IMapTargeting.h"
 #include "map/MapInputServices.h"
 #include "map/TouchTimer.h"

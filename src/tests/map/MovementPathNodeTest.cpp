@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "MapOverlayTestSupport.h"
+#include "battle/GameMessages.h"
 #include "core/CustomValueMessage.h"
-#include "core/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "framework/core/PolygonBatchIndexNode.h"
 #include "map/MovementPathNode.h"

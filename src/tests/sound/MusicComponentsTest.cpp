@@ -9,8 +9,8 @@
 #include "sound/BackgroundMusicComponent.h"
 #include "sound/MenuMusicComponent.h"
 #include "sound/UpgradeMusicComponent.h"
-#include "sound/WorldMapMusicComponent.h"
 #include "worldmap/Location.h"
+#include "worldmap/WorldMapMusicComponent.h"
 
 namespace vorrak::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../units/UnitVisualTestSupport.h"
-#include "core/GameMessages.h"
+#include "battle/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "core/RandomGenerator.h"
 #include "data/PlayerProfile.h"

@@ -2,13 +2,13 @@
 
 #include "UnitEffectTestSupport.h"
 #include "base/GxArray.h"
+#include "battle/GameMessages.h"
 #include "core/Blackboard.h"
-#include "core/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "data/BuffEffectData.h"
 #include "data/ResourceManager.h"
+#include "gxextensions/GxSpineSkeletonNode.h"
 #include "units/AuraDisplayComponent.h"
-#include "units/GxSpineSkeletonNode.h"
 #include "units/UnitMapRepresentation.h"
 
 namespace vorrak::test {

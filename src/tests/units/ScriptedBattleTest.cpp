@@ -2,8 +2,8 @@
 
 #include "UnitTestSupport.h"
 #include "battle/scripting/InteractableObject.h"
-#include "core/Path.h"
 #include "data/LevelLayer.h"
+#include "map/Path.h"
 #include "units/SupplyComponent.h"
 #include "units/UnitMovement.h"
 

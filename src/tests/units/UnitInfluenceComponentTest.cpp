@@ -5,12 +5,12 @@
 
 #include "../core/BattleTestSupport.h"
 #include "AirplaneTestSupport.h"
+#include "battle/GameMessages.h"
 #include "core/ChunkTypes.h"
 #include "core/DataChunk.h"
-#include "core/EmpathyComponent.h"
 #include "core/GameEventDispatcher.h"
-#include "core/GameMessages.h"
 #include "core/MessageTypes.h"
+#include "units/EmpathyComponent.h"
 #include "units/UnitInfluenceComponent.h"
 #include "units/UnitSaveState.h"
 

@@ -4,11 +4,11 @@
 
 #include "UnitVisualTestSupport.h"
 #include "base/GxArray.h"
-#include "core/GameMessages.h"
+#include "battle/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "data/ResourceManager.h"
+#include "gxextensions/GxSpineSkeletonNode.h"
 #include "units/AnimatedSpineNode.h"
-#include "units/GxSpineSkeletonNode.h"
 #include "units/SpineNodeComponent.h"
 #include "units/TaskTypes.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "UnitTestSupport.h"
-#include "core/Path.h"
-#include "core/PathFinder.h"
+#include "map/Path.h"
+#include "map/PathFinder.h"
 #include "units/AirplaneComponent.h"
 #include "units/BaseVisualComponent.h"
 #include "units/SupplyComponent.h"

@@ -1,0 +1,46 @@
+#include "hud/HudServices.h"
+
+#include "abilities/AbilityDescriptionTexts.h"
+#include "data/Effect.h"
+#include "hud/AbilityHudElement.h"
+#include "ui/MenuButtonCosts.h"
+#include "units/Unit.h"
+#include "units/UnitTaskData.h"
+
+namespace vorrak {
+
+namespace {
+HudServices* s_installed = nullptr;
+}  // namespace
+
+HudServices& HudServices::get() {
+  static HudServices defaults;
+  return s_installed ? *s_installed : defaults;
+}
+
+void HudServices::install(HudServices* services) { s_installed = services; }
+
+bool HudServices::readEffectOutcome(const TaskData& task, unsigned* castFail) {
+  const auto* outcome = dynamic_cast<const Custom2ValueTaskData<const Effect*, unsigned>*>(&task);
+  if (!outcome || !outcome->getValue()) return false;
+  *castFail = outcome->getValue2();
+  return true;
+}
+
+std::string HudServices::getAbilityUsabilityText(AbilityHudElement* button) {
+  const AbilityData* ability = button ? button->getAbility() : nullptr;
+  Unit* unit = button ? button->getUnit() : nullptr;
+  if (!ability || !unit) return {};
+  return createAbilityUsabilityText(*ability, unit->getAbilityProgress(ability), unit);
+}
+
+gx::GxNode* HudServices::createReviveItem(std::function<void()> onBuy, std::function<void()> onClose, int price,
+                                          MenuButton** button) {
+  MenuButtonCosts* item = MenuButtonCosts::create(price, [onBuy](MenuButton*) {
+    if (onBuy) onBuy();
+  });
+  if (button) *button = item;
+  return item;
+}
+
+}  // namespace vorrak

@@ -1,0 +1,179 @@
+#ifndef VORRAK_BATTLE_GAMESCENESERVICES_H
+#define VORRAK_BATTLE_GAMESCENESERVICES_H
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/GameStartParameters.h"
+#include "battle/Statement.h"
+#include "core/SceneCreator.h"
+
+namespace gx {
+class GxNode;
+class GxNodeRGBA;
+class GxObject;
+class GxScene;
+}  // namespace gx
+
+namespace vorrak {
+
+class BookmarkSavegame;
+class Conversation;
+class DataChunk;
+class GameScene;
+class Player;
+class QuestListener;
+class QuestResultTarget;
+class Unit;
+
+/// The full-screen overlay of a turn switch as the turn handler drives it: a node that fades
+/// together with its contents, two banner lines, a play button, a progress bar and a loading
+/// panel.
+class ITurnOverlay {
+ public:
+  virtual ~ITurnOverlay() = default;
+  /// The overlay's node, put on the notification layer while a switch shows.
+  virtual gx::GxNodeRGBA* getNode() = 0;
+  /// The two banner lines; an empty text hides its line.
+  virtual void setHeadline(const std::string& text) = 0;
+  virtual void setSubline(const std::string& text) = 0;
+  virtual void setBannerOpacity(uint8_t opacity) = 0;
+  /// The play button continues the switch when tapped; the overlay then takes touches.
+  virtual void showPlayButton() = 0;
+  virtual void hidePlayButton() = 0;
+  virtual void disableTouch() = 0;
+  /// The progress bar, 0 to 1; 0 while there is no bar.
+  virtual void setProgress(float fraction) = 0;
+  virtual float getProgress() = 0;
+  virtual void setLoadingMessageOpacity(uint8_t opacity) = 0;
+  virtual void setLoadingPanelVisible(bool visible) = 0;
+};
+
+/// The quests of a battle as the battle scene uses them: the quest database of a file, its
+/// listeners, the instant quests and the timeouts. This one only remembers its file.
+class BattleQuestHandler {
+ public:
+  virtual ~BattleQuestHandler() = default;
+  /// Replaces the quest database by the file's.
+  virtual void loadQuestFile(const std::string& file) { m_questFile = file; }
+  /// The file of the quest database; empty when none was loaded.
+  virtual std::string getQuestFile() const { return m_questFile; }
+  virtual void addListener(QuestListener* listener) {}
+  virtual void removeListener(QuestListener* listener) {}
+  /// The number of quests started.
+  virtual int startInstantQuests() { return 0; }
+  /// Quest timeouts.
+  virtual void update(float seconds) {}
+
+ private:
+  std::string m_questFile;
+};
+
+/// What the battle scene, its turn handler and its game-end handler ask of parts built apart:
+/// the HUD and its turn overlay, popups, quests and missions, the scenes that follow a battle,
+/// advertising, the action recorder, the scripts of map objects and the battle save. The
+/// defaults stand for a battle without most of them: an empty HUD, an overlay that shows nothing,
+/// no ads and no scene to go to; the recorder and the script host are the battle's own and the
+/// save writes the slot file. Tests
+/// install doubles.
+class GameSceneServices {
+ public:
+  virtual ~GameSceneServices() = default;
+
+  /// The installed services; the defaults when none is installed.
+  static GameSceneServices& get();
+  /// Not owned; null restores the defaults.
+  static void install(GameSceneServices* services);
+
+  // The battle HUD.
+  /// Autoreleased; the scene adds it as its child. The battle's HUD layer by default.
+  virtual gx::GxNode* createHud(GameScene* scene, Player* firstPlayer);
+  virtual Unit* getSelectedUnit(gx::GxNode* hud);
+  /// A restored battle's selected unit becomes the HUD's.
+  virtual void setSelectedUnit(gx::GxNode* hud, Unit* unit);
+  /// States 2 and 3 keep the defeat screen away.
+  virtual int getHudState(gx::GxNode* hud);
+  virtual void pressPauseButton(gx::GxNode* hud) {}
+  /// Runs the work at once, or once the HUD's widgets show again while they are away.
+  virtual void runWhenHudReady(gx::GxNode* hud, std::function<void()> work);
+  virtual void playSound(gx::GxNode* hud, const Statement::SoundEntry& entry);
+  virtual void enqueueSound(gx::GxNode* hud, const Statement::SoundEntry& entry, int priority);
+  /// A line of the HUD's text queue: kind, text, flags, queue key and the two times.
+  virtual void addQueuedText(gx::GxNode* hud, int kind, const std::string& text, int flags, int key, float time,
+                             float delay);
+  /// The conversation's popup on the HUD's stack, with the target for its sounds.
+  virtual void openConversation(gx::GxNode* hud, Conversation* conversation, QuestResultTarget* target);
+  /// Autoreleased; `onContinue` runs when the play button is tapped.
+  virtual ITurnOverlay* createTurnOverlay(std::function<void()> onContinue);
+
+  // Popups.
+  /// Autoreleased and fading in; null when there is none to show.
+  virtual gx::GxNode* createContinueWithoutAdsPopup() { return nullptr; }
+  virtual void closePopup(gx::GxNode* popup) {}
+  /// Closes the top popup of the notification layer when one is open.
+  virtual void closeTopPopup() {}
+  /// Shows a popup with the text on the notification layer, owned by `owner`.
+  virtual void showResultPopup(gx::GxObject* owner, const std::string& text, int fontSize) {}
+
+  // The party.
+  /// The party's characters take over the health, mana and state of their units.
+  virtual void applyBattleResult(const std::vector<Unit*>& units) {}
+
+  // Quests and missions.
+  virtual std::unique_ptr<BattleQuestHandler> createQuestHandler();
+  /// Every mission in state 1 goes to state 2.
+  virtual void closeRunningMissions() {}
+  /// The mission, trigger and action-recorder singletons go with the battle.
+  virtual void purgeBattleSingletons();
+
+  // The scenes after a battle; each autoreleased, null when there is none.
+  /// Mode 0 won, 1 lost, 2 lost by elimination; the next battle's parameters may be empty.
+  virtual gx::GxScene* createLevelEndScene(GameScene* scene, Player* firstPlayer, int mode,
+                                           GameStartParameters::Handle nextBattle, const std::string& cinematic);
+  virtual gx::GxScene* createMainMenuLoader();
+  virtual gx::GxScene* createWorldmapLoader(int mode, std::shared_ptr<BookmarkSavegame> bookmark);
+  virtual gx::GxScene* createCinematicLoader(const std::string& cinematic, SceneCreator next);
+
+  // Advertising, which is off.
+  virtual bool isDefaultInterstitialReady() { return false; }
+  /// True when an interstitial is shown; it mutes the sound and sends 103.
+  virtual bool displayDefaultInterstitial() { return false; }
+  virtual bool requestInterstitialIfDue() { return false; }
+  virtual void showAdBanner(bool request) {}
+
+  // The action recorder; by default the battle's own.
+  virtual bool isActionHidden();
+  /// Some recorded action is to be replayed to the player.
+  virtual bool hasRecordsFor(Player* player);
+  virtual void resetRecorderTurnState();
+  /// The node the scene adds as its child; null when there is none.
+  virtual gx::GxNode* createRecorderNode();
+  /// The recorder's chunk for the battle save; null when there is no recorder.
+  virtual DataChunk* saveRecorder();
+  /// Hands a restored battle's recorder chunk over; null when the save has none.
+  virtual void restoreRecorder(DataChunk* chunk);
+
+  // The arena.
+  /// Makes the arena's waves again from a restored battle's chunk.
+  virtual void restoreArena(GameScene* scene, DataChunk* chunk) {}
+
+  // The scripts of map objects; by default the battle's script host.
+  /// The scene's host; one still held by a battle that has not gone yet goes first.
+  virtual void createScriptManager(GameScene* scene);
+  virtual void updateScripts(float dt);
+  /// Gives every scripted object a fresh actor id and registers it under it.
+  virtual void renumberScriptedObjects();
+  /// The scene's host goes; a later battle's stays.
+  virtual void destroyScriptManager(GameScene* scene);
+
+  // The battle save.
+  /// Writes the battle to the slot's file.
+  virtual void saveBattle(GameScene* scene, int slot, int variant);
+};
+
+}  // namespace vorrak
+
+#endif
