@@ -35,8 +35,6 @@ namespace vorrak {
 
 namespace {
 
-constexpr int kControllerPerson = 0;
-constexpr int kControllerComputer = 2;
 // Above the map and the HUD.
 constexpr int kResultZOrder = 1000;
 constexpr float kResultFontSize = 18;

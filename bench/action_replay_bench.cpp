@@ -54,8 +54,8 @@ class WalkingComputer : public vorrak::PassiveAiPlayer {
     Player::registerForMessages();
     vorrak::GameEventDispatcher* bus = vorrak::GameEventDispatcher::getInstance();
     bus->addReceiver(this, vorrak::kMsgAiMayAct, 100);
-    bus->addReceiver(this, vorrak::kMsgProcHandler45, 0);
-    bus->addReceiver(this, vorrak::kMsgProcHandler128, 0);
+    bus->addReceiver(this, vorrak::kMsgMoveSettled, 0);
+    bus->addReceiver(this, vorrak::kMsgCastSettled, 0);
   }
   void handleEvent(const vorrak::Message& message) override {
     Player::handleEvent(message);
@@ -87,13 +87,13 @@ class WalkingComputer : public vorrak::PassiveAiPlayer {
       unit->getContext()->setObject(vorrak::kKeyUnitPath,
                                     vorrak::Context::ContextWrapper<std::shared_ptr<vorrak::Path>>::create(path));
       unit->executeTask(vorrak::TaskData(vorrak::OBJECT_TASK_MOVE_ALONG_PATH));
-      m_waiting = vorrak::kMsgProcHandler45;
+      m_waiting = vorrak::kMsgMoveSettled;
     } else {
       const vorrak::AbilityData* strike = &vorrak::levelStores().abilities[0];
       auto cast = std::make_shared<vorrak::AbilityCastingInfo>(strike, unit->getAbilityProgress(strike),
                                                                vorrak::Coordinate{2, at.y}, vorrak::kCastChosen, 0);
       unit->executeTask(vorrak::AbilityTaskData(vorrak::OBJECT_TASK_CAST_ABILITY, unit, cast));
-      m_waiting = vorrak::kMsgProcHandler128;
+      m_waiting = vorrak::kMsgCastSettled;
     }
   }
 

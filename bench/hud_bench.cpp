@@ -171,7 +171,8 @@ struct Battle {
     engine->run(scene);
     if (hudLayer) {
       hudLayer->setCurrentUnit(units[0]);
-      const vorrak::AbilityMessage pressed(vorrak::kMsgAbility118, &vorrak::levelStores().abilities[0], units[0]);
+      const vorrak::AbilityMessage pressed(vorrak::kMsgAbilityLongPressed, &vorrak::levelStores().abilities[0],
+                                           units[0]);
       vorrak::GameEventDispatcher::getInstance()->dispatch(&pressed);
       if (!hudLayer->getAbilityPage()) {
         gxbench::fail(state, "no ability page");

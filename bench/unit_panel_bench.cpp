@@ -167,7 +167,8 @@ BENCHMARK(BM_PanelUnitSelected)->Unit(benchmark::kMicrosecond);
 void BM_PanelCastingEnded(benchmark::State& state) {
   Panel panel;
   if (!panel.start(state)) return;
-  const vorrak::AbilityMessage ended(vorrak::kMsgAbility114, &vorrak::levelStores().abilities[0], panel.knights[0]);
+  const vorrak::AbilityMessage ended(vorrak::kMsgAbilityTargetingEnded, &vorrak::levelStores().abilities[0],
+                                     panel.knights[0]);
   vorrak::GameEventDispatcher* bus = vorrak::GameEventDispatcher::getInstance();
   const long before = gxbench::allocations();
   for (auto _ : state) bus->dispatch(&ended);

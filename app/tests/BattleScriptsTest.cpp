@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BattleAppTest.h"
+#include "battle/GameMessages.h"
 #include "battle/GameScene.h"
 #include "battle/Player.h"
 #include "battle/scripting/InteractableObject.h"

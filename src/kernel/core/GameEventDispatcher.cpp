@@ -199,4 +199,14 @@ void GameEventDispatcher::update(float delta) {
   delete message;
 }
 
+std::set<IGameEventReceiver*> GameEventDispatcher::getReceivers() const {
+  std::set<IGameEventReceiver*> receivers;
+  for (const auto& entries : m_receivers) {
+    for (const ReceiverEntry& entry : entries.second) {
+      if (entry.active) receivers.insert(entry.receiver);
+    }
+  }
+  return receivers;
+}
+
 }  // namespace vorrak

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <deque>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "base/GxObject.h"
@@ -66,6 +67,8 @@ class GameEventDispatcher : public gx::GxObject {
     if (m_holds > 0) --m_holds;
   }
   bool isHeld() const { return m_holds > 0; }
+  /// Every receiver registered for some type now, once.
+  std::set<IGameEventReceiver*> getReceivers() const;
 
  private:
   struct ReceiverEntry {

@@ -5,8 +5,8 @@
 #include "core/Component.h"
 #include "core/Context.h"
 #include "core/GameEventDispatcher.h"
-#include "units/BaseVisualComponent.h"
-#include "units/UnitTaskData.h"
+#include "core/TaskData.h"
+#include "core/VisualComponent.h"
 
 namespace vorrak {
 
@@ -21,7 +21,7 @@ bool GameObject::init(Context* parentContext) {
   return true;
 }
 
-void GameObject::setVisualComponent(BaseVisualComponent* visual) {
+void GameObject::setVisualComponent(VisualComponent* visual) {
   m_visualComponent = visual;
   gx::GxNode* node = visual ? visual->getNode() : nullptr;
   if (!node) return;

@@ -11,11 +11,11 @@
 
 namespace vorrak {
 
-class BaseVisualComponent;
 class Component;
 class Context;
 class ITaskHandler;
 class TaskData;
+class VisualComponent;
 
 /// An entity of a battle: a node that owns components, a blackboard context and the handlers
 /// of its tasks. Messages reach it as an event receiver; tasks are requests addressed to it.
@@ -30,8 +30,8 @@ class GameObject : public gx::GxNode, public IGameEventReceiver {
   /// The object's own messages; the base ignores them.
   void handleEvent(const Message& message) override {}
   /// Not retained. Moves the visual's node by half its size and takes that size.
-  virtual void setVisualComponent(BaseVisualComponent* visual);
-  virtual BaseVisualComponent* getVisualComponent() { return m_visualComponent; }
+  virtual void setVisualComponent(VisualComponent* visual);
+  virtual VisualComponent* getVisualComponent() { return m_visualComponent; }
   /// Disables, disposes and releases the components in order, drops the task handlers, leaves
   /// the event bus and releases the context. Overrides call it after their own work.
   virtual void teardown();
@@ -70,7 +70,7 @@ class GameObject : public gx::GxNode, public IGameEventReceiver {
 
   Context* m_context = nullptr;          ///< retained
   std::vector<Component*> m_components;  ///< retained
-  BaseVisualComponent* m_visualComponent = nullptr;
+  VisualComponent* m_visualComponent = nullptr;
   std::map<std::string, Component*> m_componentsByName;
   std::map<int, std::vector<TaskHandlerEntry>> m_taskHandlers;
 };

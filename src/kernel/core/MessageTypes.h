@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/GxGeometry.h"
-#include "battle/GameMessages.h"
 #include "core/Coordinate.h"
 #include "core/CustomValueMessage.h"
 #include "core/Message.h"
@@ -26,6 +25,7 @@ class AbilityCastingMessage;
 class AbilityDamageMessage;
 class AbilityData;
 class AbilityHudElement;
+class AbilityMessage;
 class AbilityTargetMessage;
 class AnimatedSpineNode;
 class Character;
@@ -42,12 +42,26 @@ class InventoryMessage;
 class LevelFinishMessage;
 class Location;
 class MapMarker;
+class MapObject;
+class MapObjectMessage;
+class MapObjectSoundMessage;
+class MissionMessage;
+class PlayerMessage;
+class PlayerMessageBool;
+class PointingTooltip;
 class QuestListener;
 class ResourceMessage;
 class SummonListMessage;
+class TargetedUnitInteractionMessage;
 class TooltipDisplayMessage;
 class TooltipMessage;
 class TooltipNode;
+class TwoPlayerMessage;
+class Unit;
+class UnitBoolMessage;
+class UnitBuffMessage;
+class UnitInteractionMessage;
+class UnitMessage;
 namespace worldmap {
 class Path;
 }
@@ -116,22 +130,22 @@ constexpr MessageType<Message> kMsgLevelEnds{12};
 /// The level-end scene starts. Sent by LevelEndScene; received by HudLayer.
 constexpr MessageType<Message> kMsgLevelEndSceneStarts{13};
 /// Sent by Popup; received by PlayerTouchInputComponent.
-constexpr MessageType<Message> kMsgPopup14{14};
+constexpr MessageType<Message> kMsgPopupShown{14};
 /// Sent by Popup; received by PlayerTouchInputComponent.
-constexpr MessageType<Message> kMsgPopup15{15};
+constexpr MessageType<Message> kMsgPopupClosing{15};
 /// The unit selection is cleared. Sent by UnitSelection; received by HUDComponent.
 constexpr MessageType<UnitMessage> kMsgSelectionCleared{16};
 /// A unit is selected. Sent by UnitSelection; received by AbilityHudElement (1), AbilitySelection, HUDComponent,
 /// HudLayer, ResourceGlobe, SubtitleNode, UnitPortrait, battle quest objectives.
 constexpr MessageType<UnitMessage> kMsgUnitSelected{17};
 /// Sent by HandleNewMapSelection; received by nobody.
-constexpr MessageType<Message> kMsgMapSelection20{20};
+constexpr MessageType<Message> kMsgPathPreviewShown{20};
 /// Sent by HandleNewMapSelection; received by nobody.
-constexpr MessageType<Message> kMsgMapSelection21{21};
+constexpr MessageType<Message> kMsgPathPreviewDropped{21};
 /// Sent by MapControlComponent; received by nobody.
-constexpr MessageType<Message> kMsgMapControl22{22};
+constexpr MessageType<Message> kMsgMapTouched{22};
 /// Sent by PlayerTouchInputComponent, ResourceGlobe, UnitPortrait; received by HUDComponent, HudLayer.
-constexpr MessageType<MapObjectMessage> kMsgMapObject23{23};
+constexpr MessageType<MapObjectMessage> kMsgMapObjectTouched{23};
 /// A map object is being destroyed (the object itself). Sent by MapObject; received by AmbientSoundComponent.
 constexpr MessageType<CustomValueMessage<MapObject*>> kMsgMapObjectDestroyed{24};
 /// Unit created. Sent by UnitFactory; received by ActionRecorder, AiPlayer, HexMap, MarkerManager (10),
@@ -141,10 +155,10 @@ constexpr MessageType<UnitMessage> kMsgUnitCreated{25};
 /// UnitMapRepresentation, Unit.
 constexpr MessageType<UnitMessage> kMsgUnitRemoved{26};
 /// Sent by nobody; received by GameScene.
-constexpr int kMsgUnsent27 = 27;
+constexpr int kMsgBattleSceneReserved = 27;
 /// Sent by UnitFactory; received by ActionRecorder (-50), EmpathyComponent, HexMapMusicComponent, MagicalLink,
 /// Player, UnitMapRepresentation, Unit.
-constexpr MessageType<UnitMessage> kMsgUnitFactory28{28};
+constexpr MessageType<UnitMessage> kMsgUnitWithdrawn{28};
 /// A unit spots an enemy unit (source: the spotter, target: the spotted unit). Sent by Player; received by
 /// EmpathyComponent, HexMapMusicComponent, battle quest objectives.
 constexpr MessageType<UnitInteractionMessage> kMsgEnemySpotted{29};
@@ -165,12 +179,12 @@ constexpr MessageType<LevelFinishMessage> kMsgLevelFinished{36};
 /// Level lost. Sent by GameScene, HudLayer; received by GameScene, LoadingSceneGame.
 constexpr MessageType<Message> kMsgLevelLost{37};
 /// Sent by nobody; received by ActionRecorder, HUDComponent, PlayerTouchInputComponent.
-constexpr int kMsgUnsent38 = 38;
+constexpr int kMsgAttackBegins = 38;
 /// A unit attacks another (source: attacker, target: attacked). Sent by AbstractAttackable; received by
 /// ActionRecorder, PlayerTouchInputComponent, Player, Unit (1).
 constexpr MessageType<UnitInteractionMessage> kMsgUnitAttacks{39};
 /// Sent by UnitDeath; received by ActionRecorder, PlayerTouchInputComponent.
-constexpr MessageType<UnitMessage> kMsgUnitDeath40{40};
+constexpr MessageType<UnitMessage> kMsgUnitDying{40};
 /// A unit died. Sent by UnitDeath; received by ActionRecorder (-100), PlayerTouchInputComponent, Player.
 constexpr MessageType<UnitMessage> kMsgUnitDied{41};
 /// A unit starts moving along its path. Sent by UnitMovement; received by AbilityProcHandlerComponent,
@@ -186,61 +200,69 @@ constexpr MessageType<UnitBoolMessage> kMsgMovedOneTile{43};
 constexpr MessageType<UnitMessage> kMsgMovementEnded{44};
 /// Sent by AbilityProcHandlerComponent (post); received by ActionRecorder, AiPlayer, PlayerTouchInputComponent, Unit,
 /// battle quest objectives.
-constexpr MessageType<UnitMessage> kMsgProcHandler45{45};
+constexpr MessageType<UnitMessage> kMsgMoveSettled{45};
+/// An action the action recorder keeps as record kind 2 begins; its end follows.
 /// Sent by nobody; received by ActionRecorder, HUDComponent, PlayerTouchInputComponent.
-constexpr int kMsgUnsent46 = 46;
+constexpr int kMsgRecordedKind2Begins = 46;
 /// Sent by nobody; received by ActionRecorder, PlayerTouchInputComponent.
-constexpr int kMsgUnsent47 = 47;
+constexpr int kMsgRecordedKind2Ends = 47;
+/// An action the action recorder keeps as record kind 3 begins; its end follows.
 /// Sent by nobody; received by ActionRecorder, PlayerTouchInputComponent.
-constexpr int kMsgUnsent48 = 48;
+constexpr int kMsgRecordedKind3Begins = 48;
 /// Sent by nobody; received by ActionRecorder, MPDestroyAllHandler (1000), PlayerTouchInputComponent, Player.
-constexpr int kMsgUnsent49 = 49;
+constexpr int kMsgRecordedKind3Ends = 49;
+/// An action the action recorder keeps as record kind 4 begins; its end follows.
 /// Sent by nobody; received by ActionRecorder, PlayerTouchInputComponent.
-constexpr int kMsgUnsent50 = 50;
+constexpr int kMsgRecordedKind4Begins = 50;
 /// Sent by nobody; received by ActionRecorder, PlayerTouchInputComponent, Player.
-constexpr int kMsgUnsent51 = 51;
+constexpr int kMsgRecordedKind4Ends = 51;
+/// An action the action recorder keeps as record kind 5 begins; its end follows.
 /// Sent by nobody; received by ActionRecorder, PlayerTouchInputComponent.
-constexpr int kMsgUnsent52 = 52;
+constexpr int kMsgRecordedKind5Begins = 52;
 /// Sent by nobody; received by ActionRecorder, PlayerTouchInputComponent, Player.
-constexpr int kMsgUnsent53 = 53;
+constexpr int kMsgRecordedKind5Ends = 53;
+/// An action the action recorder keeps as record kind 6 begins; its end follows.
 /// Sent by nobody; received by ActionRecorder.
-constexpr int kMsgUnsent54 = 54;
+constexpr int kMsgRecordedKind6Begins = 54;
 /// Sent by nobody; received by ActionRecorder, MPDestroyAllHandler (1000).
-constexpr int kMsgUnsent55 = 55;
+constexpr int kMsgRecordedKind6Ends = 55;
+/// An action the action recorder keeps as record kind 7 begins; its end follows.
 /// Sent by nobody; received by ActionRecorder.
-constexpr int kMsgUnsent56 = 56;
+constexpr int kMsgRecordedKind7Begins = 56;
 /// Sent by nobody; received by ActionRecorder.
-constexpr int kMsgUnsent57 = 57;
+constexpr int kMsgRecordedKind7Ends = 57;
+/// An action the action recorder keeps as record kind 8 begins; its end follows.
 /// Sent by nobody; received by ActionRecorder.
-constexpr int kMsgUnsent58 = 58;
+constexpr int kMsgRecordedKind8Begins = 58;
 /// Sent by nobody; received by ActionRecorder, MPDestroyAllHandler (1000), Player.
-constexpr int kMsgUnsent59 = 59;
+constexpr int kMsgRecordedKind8Ends = 59;
+/// An action the action recorder keeps as record kind 9 begins; its end follows.
 /// Sent by nobody; received by ActionRecorder.
-constexpr int kMsgUnsent60 = 60;
+constexpr int kMsgRecordedKind9Begins = 60;
 /// Sent by nobody; received by ActionRecorder, AiPlayer, Player.
-constexpr int kMsgUnsent61 = 61;
+constexpr int kMsgRecordedKind9Ends = 61;
 /// Sent by nobody; received by MPDestroyAllHandler (1000).
-constexpr int kMsgUnsent63 = 63;
+constexpr int kMsgSideMayBeEmpty = 63;
 /// Sent by UnitMovement; received by MPDestroyAllHandler (1000).
-constexpr MessageType<UnitMessage> kMsgUnitMovement64{64};
+constexpr MessageType<UnitMessage> kMsgManaRunOutMoving{64};
 /// Sent by AbstractAttackable, Unit; received by AbilityHudElement, EmpathyComponent, HexMapMusicComponent, HexMap,
 /// MagicalLink, Player, UnitMapRepresentation, battle quest objectives.
-constexpr MessageType<UnitMessage> kMsgUnit65{65};
+constexpr MessageType<UnitMessage> kMsgUnitLeavesPlay{65};
 /// A unit died (source: the unit that caused the death). Sent by Unit; received by ArenaHandler, UnitSoundComponent.
 constexpr MessageType<UnitInteractionMessage> kMsgUnitKilled{66};
 /// A unit revived. Sent by Unit; received by AbilityHudElement, EndTurnButton, HexMap, HudLayer, MarkerManager,
 /// UnitSoundComponent.
 constexpr MessageType<UnitMessage> kMsgUnitRevived{67};
 /// Sent by nobody; received by HexMap.
-constexpr int kMsgUnsent68 = 68;
+constexpr int kMsgSpawnUnitNear = 68;
 /// Units are to be summoned. Sent by Effect; received by HexMap.
 constexpr MessageType<SummonListMessage> kMsgSummonUnits{69};
 /// Sent by AbilityCastingComponent, AbilityHudElement, HandleNewMapSelection; received by HUDComponent,
 /// ResourceGlobe, UnitPortrait.
-constexpr MessageType<ResourceMessage> kMsgResource70{70};
+constexpr MessageType<ResourceMessage> kMsgResourcePreview{70};
 /// Sent by AbilityCastingComponent, AbilityHudElement, HandleNewMapSelection; received by HUDComponent,
 /// ResourceGlobe, UnitPortrait.
-constexpr MessageType<ResourceMessage> kMsgResource71{71};
+constexpr MessageType<ResourceMessage> kMsgResourcePreviewEnded{71};
 /// A unit's resource value changed (the resource, its old and its new value). Sent by Unit; received by
 /// AbilityHudElement, HUDComponent, HudLayer, ResourceGlobe, UnitMovement, battle quest objectives.
 constexpr MessageType<ResourceMessage> kMsgResourceChanged{72};
@@ -249,14 +271,16 @@ constexpr MessageType<ResourceMessage> kMsgResourceChanged{72};
 /// received by GroupLayer, HudLayer, UpgradeLayer.
 constexpr int kMsgShowDescription = 73;
 /// Sent by LibraryDelegate; received by nobody.
-constexpr MessageType<PlayerMessage> kMsgLibraryDelegate94{94};
+constexpr MessageType<PlayerMessage> kMsgGoldCredited{94};
 /// Whether some unit of a hostile player (faction relation 1) is out of the fog changed for the player. Sent by
 /// Player; received by nobody.
 constexpr MessageType<PlayerMessage> kMsgOpponentVisibilityChanged{96};
+/// An action the action recorder keeps as record kind 13 (first value not 0) or 12.
 /// Sent by nobody; received by ActionRecorder, MPDestroyAllHandler (1000).
-constexpr int kMsgUnsent97 = 97;
+constexpr int kMsgRecordedKind12Or13 = 97;
+/// An action the action recorder keeps as record kind 11.
 /// Sent by nobody; received by ActionRecorder.
-constexpr int kMsgUnsent98 = 98;
+constexpr int kMsgRecordedKind11 = 98;
 /// The application goes to the background. Sent by AppDelegate; received by FogOfWarLayer, GameScene, IntroScene,
 /// LevelEndScene, PlayerProfile, RangeBorderBackground, WorldMapLayer.
 constexpr MessageType<Message> kMsgAppBackground{99};
@@ -264,23 +288,23 @@ constexpr MessageType<Message> kMsgAppBackground{99};
 /// MainMenuScene, WorldMapLayer.
 constexpr MessageType<Message> kMsgAppForeground{100};
 /// Sent by PurchaseDelegate; received by nobody.
-constexpr MessageType<Message> kMsgPurchase101{101};
+constexpr MessageType<Message> kMsgPurchaseInfoReceived{101};
 /// An interstitial is to be shown before the turn switch. Sent by TurnHandler; received by HexMapMusicComponent.
 constexpr MessageType<Message> kMsgInterstitialBeforeTurnSwitch{102};
 /// Sent by LibraryDelegate; received by HexMapMusicComponent.
-constexpr MessageType<Message> kMsgLibraryDelegate103{103};
+constexpr MessageType<Message> kMsgInterstitialShowing{103};
 /// Interstitials finished. Sent by LibraryDelegate; received by HexMapMusicComponent, MoneyBox, TurnHandler.
 constexpr MessageType<CustomValueMessage<std::string>> kMsgInterstitialsFinished{104};
 /// Sent by LibraryDelegate; received by ConfirmArenaPaymentLayer, DailyRewardPopup, HudLayer, MoneyBox.
-constexpr MessageType<CustomValueMessage<std::string>> kMsgLibraryDelegate105{105};
+constexpr MessageType<CustomValueMessage<std::string>> kMsgRewardedVideoReady{105};
 /// Sent by ReviveNode; received by GameScene, HudLayer.
-constexpr MessageType<Message> kMsgRevive106{106};
+constexpr MessageType<Message> kMsgReviveNodeDone{106};
 /// Sent by LibraryDelegate (post); received by ConfirmArenaPaymentLayer, DailyRewardPopup.
-constexpr MessageType<CustomValueMessage<std::string>> kMsgLibraryDelegate107{107};
+constexpr MessageType<CustomValueMessage<std::string>> kMsgRewardedVideoFinished{107};
 /// Sent by PurchaseDelegate, ShopItem; received by GameScene, ShopItem.
-constexpr MessageType<Message> kMsgPurchase108{108};
+constexpr MessageType<Message> kMsgPurchaseEnded{108};
 /// Sent by LibraryDelegate; received by ShopItem.
-constexpr MessageType<Message> kMsgLibraryDelegate109{109};
+constexpr MessageType<Message> kMsgOfferwallClosed{109};
 /// A popup pauses the battle map. Sent by Popup; received by GameScene.
 constexpr MessageType<Message> kMsgPopupPausesMap{110};
 /// The battle map resumes after a popup. Sent by Popup; received by GameScene.
@@ -289,30 +313,30 @@ constexpr MessageType<Message> kMsgPopupResumesMap{111};
 constexpr MessageType<UnitMessage> kMsgSightReleased{112};
 /// Sent by AbilityHudElement; received by AbilityCastingComponent, AbilityHudElement, AbilitySelection, HexMap
 /// (-100), HudLayer, MapControlComponent, SubtitleNode.
-constexpr MessageType<AbilityMessage> kMsgAbility113{113};
+constexpr MessageType<AbilityMessage> kMsgAbilityChosen{113};
 /// Sent by AbilityCastingComponent, AbilityHudElement, HudLayer, MapControlComponent; received by
 /// AbilityCastingComponent, AbilityHudElement, HexMap, HudLayer, MapControlComponent.
-constexpr MessageType<AbilityMessage> kMsgAbility114{114};
+constexpr MessageType<AbilityMessage> kMsgAbilityTargetingEnded{114};
 /// Sent by AbilityHudElement; received by UnitSoundComponent.
-constexpr MessageType<AbilityMessage> kMsgAbility115{115};
+constexpr MessageType<AbilityMessage> kMsgAbilityRefused{115};
 /// Sent by AbilityCastingComponent, AbilityHudElement, HudLayer, MapControlComponent; received by
 /// AbilityCastingComponent, AbilitySelection, SubtitleNode.
-constexpr MessageType<AbilityMessage> kMsgAbility116{116};
+constexpr MessageType<AbilityMessage> kMsgAbilityAbandoned{116};
 /// Sent by AbilityHudElement; received by SubtitleNode.
-constexpr MessageType<AbilityMessage> kMsgAbility117{117};
+constexpr MessageType<AbilityMessage> kMsgAbilityDeselected{117};
 /// Sent by AbilityHudElement; received by HudLayer.
-constexpr MessageType<AbilityMessage> kMsgAbility118{118};
+constexpr MessageType<AbilityMessage> kMsgAbilityLongPressed{118};
 /// Sent by AbilitySlotPortrait; received by UpgradeLayer.
 constexpr MessageType<CustomValuesMessage<const Character*, const AbilityData*>> kMsgShowAbilityDescription{119};
 /// Sent by HudLayer; received by HudLayer.
-constexpr MessageType<AbilityMessage> kMsgAbility120{120};
+constexpr MessageType<AbilityMessage> kMsgAbilityPageClosed{120};
 /// Sent by AbilityCastingComponent, MapControlComponent; received by AbilityCastingComponent, HexMap (-100),
 /// MapControlComponent, SubtitleNode.
-constexpr MessageType<UnitMessage> kMsgAbilityCasting121{121};
+constexpr MessageType<UnitMessage> kMsgAbilityTargetChosen{121};
 /// Sent by AbilityCastingComponent; received by AbilityCastingComponent, HexMap.
-constexpr MessageType<UnitMessage> kMsgAbilityCasting122{122};
+constexpr MessageType<UnitMessage> kMsgAbilityTargetReleased{122};
 /// Sent by MapControlComponent; received by AbilityCastingComponent, AbilitySelection, HexMap, SubtitleNode.
-constexpr MessageType<UnitMessage> kMsgMapControl123{123};
+constexpr MessageType<UnitMessage> kMsgAbilityTargetConfirmed{123};
 /// A recorded ability cast is replayed. Sent by ActionRecorder (post); received by SubtitleNode.
 constexpr MessageType<AbilityCastingMessage> kMsgCastReplayed{124};
 /// An ability cast starts (caster and target information); message 126 follows when it has ended. Sent by
@@ -327,7 +351,7 @@ constexpr MessageType<AbilityTargetMessage> kMsgAbilityEnded{126};
 constexpr MessageType<AbilityCastingMessage> kMsgAbilityCast{127};
 /// Sent by AbilityProcHandlerComponent (post); received by AbilityCastingComponent, AbilityProcHandlerComponent,
 /// AbilitySelection, ActionRecorder, AiPlayer, PlayerTouchInputComponent, Unit, battle quest objectives.
-constexpr MessageType<AbilityTargetMessage> kMsgProcHandler128{128};
+constexpr MessageType<AbilityTargetMessage> kMsgCastSettled{128};
 /// A proc casts an ability. Sent by Proc, ScriptManager functions; received by AbilityProcHandlerComponent.
 constexpr MessageType<AbilityCastingMessage> kMsgProcCast{129};
 /// A unit took damage. Sent by Unit; received by battle quest objectives.
@@ -335,11 +359,11 @@ constexpr MessageType<AbilityDamageMessage> kMsgUnitDamaged{130};
 /// A unit was healed. Sent by Unit; received by battle quest objectives.
 constexpr MessageType<AbilityDamageMessage> kMsgUnitHealed{131};
 /// Sent by Unit; received by AuraDisplayComponent, HUDComponent, Unit, battle quest objectives.
-constexpr MessageType<UnitBuffMessage> kMsgUnitBuff132{132};
+constexpr MessageType<UnitBuffMessage> kMsgBuffAdded{132};
 /// Sent by Unit; received by HUDComponent.
-constexpr MessageType<UnitBuffMessage> kMsgUnitBuff133{133};
+constexpr MessageType<UnitBuffMessage> kMsgBuffResisted{133};
 /// Sent by nobody; received by HUDComponent.
-constexpr int kMsgUnsent134 = 134;
+constexpr int kMsgBuffNotTaken = 134;
 /// A player's turn-start pass begins. Sent by Player; received by PlayerTouchInputComponent, Player.
 constexpr MessageType<PlayerMessage> kMsgTurnStartPassBegins{135};
 /// A player's turn-start pass has ended (first of four messages). Sent by Player (post); received by
@@ -366,57 +390,57 @@ constexpr MessageType<Message> kMsgTurnBegins{142};
 /// Save the battle now (after a human player's turn-start pass). Sent by GameScene (post); received by GameScene.
 constexpr MessageType<Message> kMsgSaveBattleNow{143};
 /// Sent by nobody; received by AiPlayer.
-constexpr int kMsgUnsent144 = 144;
+constexpr int kMsgAiStepNow = 144;
 /// Computer planning progress (first value: done, second value: total). Sent by AiPlayer; received by TurnHandler.
 constexpr MessageType<Message> kMsgAiPlanningProgress{145};
 /// Empathy reaction between units. Sent by Effect, EmpathyComponent; received by EmpathyComponent.
 constexpr MessageType<EmpathyMessage> kMsgEmpathy{146};
 /// Sent by WorldMapLayer; received by WorldMapLayer.
-constexpr MessageType<Message> kMsgWorldMap147{147};
+constexpr MessageType<Message> kMsgWorldMapFirstEntry{147};
 /// The world-map layer entered. Sent by WorldMapLayer; received by WorldMapMusicComponent.
 constexpr MessageType<Message> kMsgWorldMapEntered{148};
 /// The world-map layer begins to exit. Sent by WorldMapLayer; received by WorldMapMusicComponent.
 constexpr MessageType<Message> kMsgWorldMapExiting{149};
 /// Sent by WorldMapLayer; received by LocationNameScroll, QuestTarget, WorldMapLayer.
-constexpr MessageType<CustomValueMessage<Location*>> kMsgWorldMap150{150};
+constexpr MessageType<CustomValueMessage<Location*>> kMsgEventLocationEnded{150};
 /// Carries Custom3ValuesMessage<Coordinate, worldmap::PathNode::EncounterEntry, gx::GxPoint>. Sent by
 /// WorldmapPosition; received by WorldMapLayer, WorldMapScene.
-constexpr int kMsgWorldmapPosition151 = 151;
+constexpr int kMsgCreateEncounterLocation = 151;
 /// Sent by RandomEncounterPopup; received by WorldMapLayer, WorldMapMusicComponent.
-constexpr MessageType<Custom3ValuesMessage<float, float, Coordinate>> kMsgRandomEncounter152{152};
+constexpr MessageType<Custom3ValuesMessage<float, float, Coordinate>> kMsgRemoveEncounterLocation{152};
 /// Sent by Location; received by Location.
-constexpr MessageType<CustomValueMessage<Location*>> kMsgLocation153{153};
+constexpr MessageType<CustomValueMessage<Location*>> kMsgLocationPressed{153};
 /// Sent by Location, WorldmapPosition; received by Location, QuestTarget, WorldMapLayer, WorldMapMusicComponent.
-constexpr MessageType<CustomValuesMessage<Location*, bool>> kMsgLocation154{154};
+constexpr MessageType<CustomValuesMessage<Location*, bool>> kMsgLocationReached{154};
 /// Sent by WorldmapPosition (post); received by Location, WorldMapLayer.
-constexpr MessageType<CustomValueMessage<Location*>> kMsgWorldmapPosition155{155};
+constexpr MessageType<CustomValueMessage<Location*>> kMsgStopReached{155};
 /// Sent by WorldmapPosition; received by WorldMapLayer, WorldMapMusicComponent.
-constexpr MessageType<CustomValuesMessage<Location*, bool>> kMsgWorldmapPosition156{156};
+constexpr MessageType<CustomValuesMessage<Location*, bool>> kMsgDestinationChosen{156};
 /// Sent by WorldMapLayer; received by Location, WorldMapLayer, WorldMapScene, world-map quest objectives.
-constexpr MessageType<CustomValueMessage<bool>> kMsgWorldMap157{157};
+constexpr MessageType<CustomValueMessage<bool>> kMsgWorldMapInputFree{157};
 /// Sent by LevelStartPopup, LocationPopup, Location; received by WorldMapMusicComponent, WorldmapPosition.
-constexpr MessageType<CustomValueMessage<bool>> kMsgLocationPopup158{158};
+constexpr MessageType<CustomValueMessage<bool>> kMsgLocationPopupClosed{158};
 /// Sent by WorldmapPosition; received by MovementPathNode.
-constexpr MessageType<CustomValuesMessage<worldmap::Path*, Coordinate>> kMsgWorldmapPath159{159};
+constexpr MessageType<CustomValuesMessage<worldmap::Path*, Coordinate>> kMsgPathTileVisited{159};
 /// Sent by WorldmapPosition; received by WorldMapLayer, WorldMapMusicComponent.
-constexpr MessageType<CustomValuesMessage<worldmap::Path*, Coordinate>> kMsgWorldmapPath160{160};
+constexpr MessageType<CustomValuesMessage<worldmap::Path*, Coordinate>> kMsgJourneyMoved{160};
 /// A world-map coordinate (kept by the world map as its marker position). Sent by WorldmapPosition; received by
 /// MovementPathNode, WorldMapLayer.
 constexpr MessageType<CoordinateMessage> kMsgWorldMapCoordinate{161};
 /// Carries Custom3ValuesMessage<Location*, SelectionState, bool>. Sent by Location; received by LocationNameScroll,
 /// Location, QuestTarget, WorldMapLayer.
-constexpr int kMsgLocationSelection162 = 162;
+constexpr int kMsgLocationSelectionChanged = 162;
 /// Carries Custom3ValuesMessage<Location*, SelectionState, bool>. Sent by Location; received by WorldMapLayer,
 /// world-map quest objectives.
-constexpr int kMsgLocationSelection163 = 163;
+constexpr int kMsgLockedLocationTouched = 163;
 /// Sent by WorldMapLayer; received by LocationNameScroll.
-constexpr MessageType<CustomValueMessage<bool>> kMsgWorldMap164{164};
+constexpr MessageType<CustomValueMessage<bool>> kMsgLocationNamesShown{164};
 /// Sent by TravelPopup; received by Location.
-constexpr MessageType<CustomValuesMessage<Location*, bool>> kMsgTravelPopup165{165};
+constexpr MessageType<CustomValuesMessage<Location*, bool>> kMsgTravelConfirmed{165};
 /// Sent by WorldmapPosition; received by Location, WorldMapMusicComponent.
-constexpr MessageType<CustomValueMessage<Location*>> kMsgWorldmapPosition166{166};
+constexpr MessageType<CustomValueMessage<Location*>> kMsgJourneyContinues{166};
 /// Sent by nobody; received by WorldMapScene.
-constexpr int kMsgUnsent167 = 167;
+constexpr int kMsgWorldMapSceneReserved = 167;
 /// Travel to a location. Sent by TravelPopup; received by Location.
 constexpr MessageType<CustomValuesMessage<Location*, bool>> kMsgTravelToLocation{168};
 /// Show quest targets. Sent by WorldMapLayer (both); received by QuestTarget.
@@ -426,25 +450,25 @@ constexpr MessageType<CustomValueMessage<Location*>> kMsgHideQuestTargets{170};
 /// A location starts its level. Sent by Location; received by WorldMapLayer.
 constexpr MessageType<CustomValueMessage<Location*>> kMsgLocationStartsLevel{171};
 /// Sent by WorldMapLayer (post); received by world-map quest objectives.
-constexpr MessageType<CustomValuesMessage<std::string, std::string>> kMsgWorldMap172{172};
+constexpr MessageType<CustomValuesMessage<std::string, std::string>> kMsgMapCompleted{172};
 /// Sent by WorldMapLayer (post); received by nobody.
-constexpr MessageType<CustomValuesMessage<std::string, std::string>> kMsgWorldMap173{173};
+constexpr MessageType<CustomValuesMessage<std::string, std::string>> kMsgMapNotCompleted{173};
 /// Sent by WorldMapLayer; received by LocationNameScroll, QuestTarget.
-constexpr MessageType<CustomValueMessage<Location*>> kMsgWorldMap174{174};
+constexpr MessageType<CustomValueMessage<Location*>> kMsgLocationRemoved{174};
 /// Sent by WorldMapLayer; received by world-map quest objectives.
-constexpr MessageType<Message> kMsgWorldMap175{175};
+constexpr MessageType<Message> kMsgWorldCounterRaised{175};
 /// Sent by WorldMapLayer; received by MovementPathNode, WorldmapPosition.
-constexpr MessageType<CustomValueMessage<bool>> kMsgWorldMap176{176};
+constexpr MessageType<CustomValueMessage<bool>> kMsgWorldMapMovesEnabled{176};
 /// Sent by nobody; received by WorldMapLayer.
-constexpr int kMsgUnsent177 = 177;
+constexpr int kMsgRegenerateWorldEvents = 177;
 /// Sent by CheatMenuManager (post); received by WorldMapLayer.
-constexpr MessageType<CustomValueMessage<std::vector<std::shared_ptr<ILocationData>>>> kMsgCheatMenu178{178};
+constexpr MessageType<CustomValueMessage<std::vector<std::shared_ptr<ILocationData>>>> kMsgCheatLocations{178};
 /// Sent by Location; received by WorldMapLayer.
-constexpr MessageType<CustomValueMessage<Location*>> kMsgLocation179{179};
+constexpr MessageType<CustomValueMessage<Location*>> kMsgRemoveEventLocation{179};
 /// Sent by WorldMapLayer; received by QuestTarget, WorldMapLayer.
-constexpr MessageType<CustomValueMessage<gx::GxRect>> kMsgWorldMap180{180};
+constexpr MessageType<CustomValueMessage<gx::GxRect>> kMsgMarkerAreaChanged{180};
 /// Sent by WorldMapLayer; received by world-map quest objectives.
-constexpr MessageType<Message> kMsgWorldMap181{181};
+constexpr MessageType<Message> kMsgMaxLevelReached{181};
 /// Play a sound at a map coordinate. Sent by AbilityComponent (post), HudLayer; received by AmbientSoundComponent.
 constexpr MessageType<CoordinateSoundMessage> kMsgSoundAtCoordinate{182};
 /// Play a unit sound at its map representation (sound pool "vocals"). Sent by UnitSoundComponent; received by
@@ -462,23 +486,23 @@ constexpr int kMsgStatementSound = 186;
 /// An object left a tile. Sent by HexTile; received by nobody.
 constexpr MessageType<CustomValueMessage<bool>> kMsgObjectLeftTile{188};
 /// A map marker was added. Carries CustomValueMessage<MarkerData>. Sent by MarkerManager; received by HexMap.
-constexpr int kMsgMarkerAdded189 = 189;
+constexpr int kMsgTileMarkerAdded = 189;
 /// Sent by MarkerManager; received by HexMap.
-constexpr MessageType<CoordinateMessage> kMsgMarkerManager190{190};
+constexpr MessageType<CoordinateMessage> kMsgTileMarkerRemoved{190};
 /// A map marker was added. Carries CustomValueMessage<MarkerData>. Sent by MarkerManager; received by HexMap.
-constexpr int kMsgMarkerAdded191 = 191;
+constexpr int kMsgTargetMarkerAdded = 191;
 /// Sent by MarkerManager; received by HexMap.
-constexpr MessageType<CustomValueMessage<std::string>> kMsgMarkerManager192{192};
+constexpr MessageType<CustomValueMessage<std::string>> kMsgTargetMarkersRemoved{192};
 /// Show a Signpost on the HUD for a map marker (value: the marker). Sent by HexMap; received by HudLayer.
 constexpr MessageType<CustomValueMessage<MapMarker*>> kMsgShowSignpost{193};
 /// Remove the HUD Signpost of a map marker (value: the marker). Sent by HexMap; received by HudLayer.
 constexpr MessageType<CustomValueMessage<MapMarker*>> kMsgRemoveSignpost{194};
 /// Sent by GameScene; received by HudLayer, battle quest objectives.
-constexpr MessageType<CustomValueMessage<std::string>> kMsgGameScene195{195};
+constexpr MessageType<CustomValueMessage<std::string>> kMsgCameraMoveStarts{195};
 /// Sent by GameScene; received by HudLayer, battle quest objectives.
-constexpr MessageType<CustomValueMessage<std::string>> kMsgGameScene196{196};
+constexpr MessageType<CustomValueMessage<std::string>> kMsgCameraMoveReturned{196};
 /// Sent by nobody; received by HudLayer.
-constexpr int kMsgUnsent197 = 197;
+constexpr int kMsgHudReserved = 197;
 /// The end-turn button was pressed. Sent by EndTurnButton; received by AbilitySelection, ArenaHandler, GameScene.
 constexpr MessageType<Message> kMsgEndTurnPressed{198};
 /// Select the previous unit of the player (wrapping at the ends of the list). Sent by UnitPortrait; received by
@@ -488,20 +512,20 @@ constexpr MessageType<Message> kMsgSelectPreviousUnit{199};
 /// AbilityCastingComponent, HudLayer.
 constexpr MessageType<Message> kMsgSelectNextUnit{200};
 /// Sent by AbilityHudElement, HudLayer, UnitSelection; received by TooltipLayer.
-constexpr MessageType<Message> kMsgTooltip201{201};
+constexpr MessageType<Message> kMsgCloseTooltipKind{201};
 /// Sent by TooltipNode; received by AbilitySelection, InteractableObject, ResourceGlobe, TooltipLayer, UnitSelection.
-constexpr MessageType<CustomValueMessage<TooltipNode*>> kMsgTooltipNode202{202};
+constexpr MessageType<CustomValueMessage<PointingTooltip*>> kMsgTooltipClosed{202};
 /// Sent by HexMap; received by nobody.
-constexpr MessageType<TooltipMessage> kMsgHexMapTooltip203{203};
+constexpr MessageType<TooltipMessage> kMsgMapPanelTooltip{203};
 /// Sent by nobody; received by AbilitySelection, MoneyBox, ResourceGlobe, UnitPortrait.
-constexpr int kMsgUnsent204 = 204;
+constexpr int kMsgHintRequested = 204;
 /// Show a tooltip node. Sent by AbilitySelection (both), EndTurnButton, HexMap, HudLayer (both), InteractableObject,
 /// MoneyBox, PauseMenuButton, ResourceGlobe, UnitPortrait (both), Unit; received by HudLayer, TooltipLayer.
 constexpr MessageType<TooltipDisplayMessage> kMsgShowTooltip{205};
 /// Sent by UnitSelection; received by HudLayer.
-constexpr MessageType<TooltipDisplayMessage> kMsgTooltipDisplay206{206};
+constexpr MessageType<TooltipDisplayMessage> kMsgShowTooltipBelowHud{206};
 /// Sent by TooltipNode (post); received by nobody.
-constexpr MessageType<TooltipMessage> kMsgTooltipNode207{207};
+constexpr MessageType<TooltipMessage> kMsgTooltipAppeared{207};
 /// Show a custom tooltip. Carries CustomValueMessage<CustomTooltipInfo>. Sent by GameScene (both); received by
 /// AbilitySelection, EndTurnButton, GameScene, HexMap, InteractableObject, PauseMenuButton, ResourceGlobe,
 /// UnitPortrait, Unit.
@@ -516,13 +540,13 @@ constexpr MessageType<CustomValueMessage<std::string>> kMsgConversationStarts{21
 /// HudLayer, quest objectives.
 constexpr MessageType<CustomValueMessage<std::string>> kMsgConversationEnded{211};
 /// Sent by AbilityHudElement; received by AbilitySelection, SubtitleNode.
-constexpr MessageType<CustomValueMessage<AbilityHudElement*>> kMsgAbilityHudElement212{212};
+constexpr MessageType<CustomValueMessage<AbilityHudElement*>> kMsgAbilityButtonPressed{212};
 /// Interactable object created. Sent by HexMap; received by InteractableObjectScriptManager, battle quest objectives.
 constexpr MessageType<CustomValuesMessage<InteractableObject*, bool>> kMsgInteractableCreated{213};
 /// Interactable object removed. Sent by InteractableObject; received by InteractableObjectScriptManager.
 constexpr MessageType<CustomValueMessage<InteractableObject*>> kMsgInteractableRemoved{214};
 /// Sent by ScriptManager functions; received by AbilityProcHandlerComponent.
-constexpr MessageType<CustomValueMessage<InteractableObject*>> kMsgScript215{215};
+constexpr MessageType<CustomValueMessage<InteractableObject*>> kMsgHoldObjectForProcs{215};
 /// Interaction with an interactable object: the object, the unit or null, how it was activated. Sent by
 /// InteractableObject; received by InteractableObjectScriptManager, InteractableObject.
 constexpr MessageType<Custom3ValuesMessage<InteractableObject*, Unit*, ActivationType>> kMsgInteraction{216};
@@ -561,9 +585,9 @@ constexpr MessageType<CoordinateMessage> kMsgTileUnblocked{231};
 /// The active player's units look around again. Sent by HexMap; received by Player.
 constexpr MessageType<Message> kMsgLookAroundAgain{232};
 /// Sent by HexMap; received by HexMap.
-constexpr MessageType<Message> kMsgHexMap233{233};
+constexpr MessageType<Message> kMsgTilePassabilityChanged{233};
 /// Sent by InteractableObjectScriptManager; received by HexMap.
-constexpr MessageType<CustomValueMessage<InteractalbeObjectSerializable*>> kMsgScriptManager234{234};
+constexpr MessageType<CustomValueMessage<InteractalbeObjectSerializable*>> kMsgRestoreObject{234};
 /// The level-end screen is shown. Sent by LevelEndScene; received by AmbientSoundComponent, GameScene, HudLayer,
 /// HumanPlayer.
 constexpr MessageType<Message> kMsgLevelEndShown{235};
@@ -578,44 +602,44 @@ constexpr MessageType<Message> kMsgUpgradeLayerEntered{239};
 /// The upgrade or shop layer begins to exit. Sent by ShopLayer, UpgradeLayer; received by UpgradeMusicComponent.
 constexpr MessageType<Message> kMsgUpgradeLayerExiting{240};
 /// Sent by AbilityItem; received by UpgradeLayer.
-constexpr MessageType<Message> kMsgAbilityItem241{241};
+constexpr MessageType<Message> kMsgEquippedAbilitiesChanged{241};
 /// Currency changed (with the reason). Carries CustomValueMessage<CurrencySpentReason>. Sent by AbilityItem,
 /// ConfirmArenaPaymentLayer, GroupMemberItemBuyable, HudLayer, LevelEndScene, MoneyBox, ReviveNode, ShopItemCustom;
 /// received by ArenaSelectionLayer, GroupLayer, HudLayer, LevelEndScene, ShopLayer, UpgradeLayer, WorldMapLayer.
 constexpr int kMsgCurrencyChanged = 242;
 /// Sent by ArenaSelectionLayer; received by ArenaSelectionLayer.
-constexpr MessageType<Message> kMsgArenaSelection243{243};
+constexpr MessageType<Message> kMsgArenaChosen{243};
 /// Sent by ConfirmArenaSelectionLayer; received by ArenaSelectionLayer.
-constexpr MessageType<Message> kMsgConfirmArenaSelection244{244};
+constexpr MessageType<Message> kMsgArenaConfirmed{244};
 /// Sent by UpgradeLayer; received by UpgradeLayer.
-constexpr MessageType<Message> kMsgUpgradeLayer245{245};
+constexpr MessageType<Message> kMsgOpenArenaEntryFee{245};
 /// Sent by ConfirmArenaPaymentLayer; received by UpgradeLayer.
 constexpr MessageType<Message> kMsgArenaVisitPaid{246};
 /// Sent by ArenaRulesLayer; received by ArenaSelectionLayer.
-constexpr MessageType<Message> kMsgArenaRules247{247};
+constexpr MessageType<Message> kMsgArenaRulesAccepted{247};
 /// A unit is at its health floor. Sent by Unit; received by battle quest objectives.
 constexpr MessageType<UnitMessage> kMsgUnitAtHealthFloor{248};
 /// A unit asks to talk (quest). Sent by GameScene; received by Unit.
 constexpr MessageType<CustomValueMessage<std::string>> kMsgUnitTalkRequest{249};
 /// Sent by Unit; received by HUDComponent.
-constexpr MessageType<UnitMessage> kMsgUnit250{250};
+constexpr MessageType<UnitMessage> kMsgUnitWantsToTalk{250};
 /// Sent by HUDComponent, MapControlComponent; received by HUDComponent, Unit, battle quest objectives.
-constexpr MessageType<UnitMessage> kMsgUnit251{251};
+constexpr MessageType<UnitMessage> kMsgConversationTaken{251};
 /// Sent by ResourceGlobe; received by HudLayer.
-constexpr MessageType<InventoryMessage> kMsgResourceGlobe252{252};
+constexpr MessageType<InventoryMessage> kMsgPotionOffer{252};
 /// Sent by ResourceGlobe; received by nobody.
-constexpr MessageType<Message> kMsgResourceGlobe253{253};
+constexpr MessageType<Message> kMsgPotionButtonPressed{253};
 /// Sent by nobody; received by HexMap.
-constexpr int kMsgUnsent254 = 254;
+constexpr int kMsgFogSwitched = 254;
 /// Sent by GroupMemberPortrait; received by GroupLayer, UpgradeLayer.
 constexpr MessageType<Message> kMsgLockedPortraitTapped{255};
 /// Sent by PurchaseDelegate; received by CharacterOverview.
-constexpr MessageType<Message> kMsgPurchase256{256};
+constexpr MessageType<Message> kMsgPartySlotBought{256};
 /// A rule flag changed. Sent by FlagHandler; received by AbilityHudElement, HexMap, HudLayer, ResourceGlobe.
 constexpr MessageType<FlagMessage> kMsgRuleFlagChanged{257};
 /// Carries CustomValueMessage<HudElement>. Sent by AbilityHudElement, EndTurnButton, PauseMenuButton, ResourceGlobe,
 /// UnitPortrait; received by GameScene, battle quest objectives.
-constexpr int kMsgHudElement258 = 258;
+constexpr int kMsgHudElementUsed = 258;
 /// Highlight a HUD element. Carries CustomValueMessage<CustomHudElementInfo>. Sent by GameScene; received by
 /// AbilityHudElement, EndTurnButton, GameScene, PauseMenuButton, ResourceGlobe, UnitPortrait.
 constexpr int kMsgHighlightHudElement = 259;
@@ -624,22 +648,22 @@ constexpr MessageType<CustomValueMessage<std::string>> kMsgMarkAbilityButton{260
 /// Mark or unmark an ability button. Sent by GameScene; received by AbilityHudElement.
 constexpr MessageType<CustomValueMessage<std::string>> kMsgUnmarkAbilityButton{261};
 /// Sent by AbilityHudElement; received by AbilitySelection.
-constexpr MessageType<CustomValueMessage<int>> kMsgAbilityHudElement262{262};
+constexpr MessageType<CustomValueMessage<int>> kMsgMarkAbilitySlot{262};
 /// Carries Custom3ValuesMessage<MapObject*, std::string, MapDirection>. Sent by ScriptManager functions; received by
 /// GameScene.
-constexpr int kMsgScript263 = 263;
+constexpr int kMsgSpawnListBesideObject = 263;
 /// Sent by ScriptManager functions; received by GameScene.
-constexpr MessageType<Custom3ValuesMessage<MapObject*, std::string, Coordinate>> kMsgScript264{264};
+constexpr MessageType<Custom3ValuesMessage<MapObject*, std::string, Coordinate>> kMsgSpawnListAtTile{264};
 /// Party healing was updated. Sent by Group; received by GroupLayer, GroupMemberItem.
 constexpr MessageType<Message> kMsgPartyHealingUpdated{265};
 /// Sent by WorldMapLayer; received by nobody.
-constexpr MessageType<CustomValueMessage<bool>> kMsgWorldMap266{266};
+constexpr MessageType<CustomValueMessage<bool>> kMsgWorldMapReady{266};
 /// Sent by HUDComponent; received by MapControlComponent.
-constexpr MessageType<CustomValueMessage<AnimatedSpineNode*>> kMsgHudComponent267{267};
+constexpr MessageType<CustomValueMessage<AnimatedSpineNode*>> kMsgConversationIconShown{267};
 /// Sent by HUDComponent; received by MapControlComponent.
-constexpr MessageType<CustomValueMessage<AnimatedSpineNode*>> kMsgHudComponent268{268};
+constexpr MessageType<CustomValueMessage<AnimatedSpineNode*>> kMsgConversationIconRemoved{268};
 /// Sent by MapControlComponent; received by HUDComponent.
-constexpr MessageType<Message> kMsgMapControl269{269};
+constexpr MessageType<Message> kMsgConversationIconTapped{269};
 /// A profile option changed (effects, detail level, fifth-slot notice). Sent by PlayerProfile; received by nobody.
 constexpr MessageType<Message> kMsgProfileOptionChanged{270};
 /// Remove-ads purchase completed. Sent by PurchaseDelegate; received by HexMap (-100), HudLayer.
@@ -656,9 +680,9 @@ constexpr MessageType<Message> kMsgSaveBundleBuilt{275};
 /// Save-game bundle applied. Sent by SaveGameBundle; received by nobody.
 constexpr MessageType<Message> kMsgSaveBundleApplied{276};
 /// Sent by GroupMemberItemBuyable; received by GroupLayer.
-constexpr MessageType<CustomValueMessage<GroupMemberItemBuyable*>> kMsgGroupMemberItem277{277};
+constexpr MessageType<CustomValueMessage<GroupMemberItemBuyable*>> kMsgCharacterCardBought{277};
 /// Sent by HexMap; received by MapControlComponent.
-constexpr MessageType<Message> kMsgHexMap278{278};
+constexpr MessageType<Message> kMsgCancelDragMomentum{278};
 /// An arena wave begins (value: the wave's name). Sent by ArenaHandler; received by HudLayer.
 constexpr MessageType<CustomValueMessage<std::string>> kMsgArenaWaveBegins{279};
 /// The arena moves on to the next wave. Sent by ArenaHandler (post); received by ArenaHandler, HudLayer.

@@ -2,6 +2,7 @@
 
 #include "base/GxLog.h"
 #include "core/DataChunk.h"
+#include "data/AbilityData.h"
 #include "party/Group.h"
 
 namespace vorrak {
@@ -57,6 +58,18 @@ void AbilityProgress::readIntoList(DataChunk* record, std::vector<AbilityProgres
       return;
     }
   }
+}
+
+bool AbilityData::isLevelUnlocked(int level, int playerLevel, const std::vector<AbilityProgress>& progress) const {
+  if (level > getMaxLevel()) return false;
+  const AbilityLevelEntry* entry = getLevelEntry(level);
+  if (!entry) return true;
+  if (playerLevel < entry->requiredPlayerLevel) return false;
+  if (entry->requiredAbilityId.empty()) return true;
+  for (const AbilityProgress& held : progress) {
+    if (held.getAbilityId() == entry->requiredAbilityId) return held.getLevel() >= entry->requiredAbilityLevel;
+  }
+  return false;
 }
 
 }  // namespace vorrak

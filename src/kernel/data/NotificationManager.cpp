@@ -3,7 +3,6 @@
 #include "GxDirector.h"
 #include "base/GxArray.h"
 #include "input/GxKeypadDelegate.h"
-#include "ui/Popup.h"
 
 namespace vorrak {
 
@@ -78,16 +77,16 @@ void NotificationManager::setScreenNode(gx::GxNode* node) {
   replaceMember(m_screenNode, node, kScreenNodeZOrder, kScreenNodeTag);
 }
 
-void NotificationManager::showPopup(Popup* popup) {
+void NotificationManager::showPopup(NotificationPopup* popup) {
   if (popup) addChild(popup, kPopupZOrder, kPopupTag);
 }
 
-Popup* NotificationManager::findTopPopup() {
+NotificationPopup* NotificationManager::findTopPopup() {
   gx::GxArray* children = getChildren();
   if (!children) return nullptr;
   for (unsigned int i = children->count(); i-- > 0;) {
     auto* child = static_cast<gx::GxNode*>(children->objectAtIndex(i));
-    if (child->getTag() == kPopupTag) return dynamic_cast<Popup*>(child);
+    if (child->getTag() == kPopupTag) return dynamic_cast<NotificationPopup*>(child);
   }
   return nullptr;
 }
@@ -98,7 +97,7 @@ bool NotificationManager::handleBackKey() {
   if (!hasNotifications()) return false;
   if (m_overlay) {
     closeOverlay();
-  } else if (Popup* popup = findTopPopup()) {
+  } else if (NotificationPopup* popup = findTopPopup()) {
     popup->onBackKey();
   }
   return true;

@@ -5,7 +5,12 @@
 
 namespace vorrak {
 
-class Popup;
+/// A popup the overlay layer shows (the UI's Popup); the back key reaches it through the layer.
+class NotificationPopup : public gx::GxNode {
+ public:
+  /// The back key while it is the popup on top.
+  virtual void onBackKey() = 0;
+};
 
 /// The overlay layer: the director draws it after the running scene every frame, so the pause
 /// overlay, the turn handler's screen and popups stay above any scene. It belongs to no scene
@@ -30,9 +35,9 @@ class NotificationManager : public gx::GxNode {
   void setScreenNode(gx::GxNode* node);
   void clearScreenNode() { setScreenNode(nullptr); }
   /// Shows a popup (z 2, tag 102); null is ignored.
-  void showPopup(Popup* popup);
+  void showPopup(NotificationPopup* popup);
   /// The popup added last; null when none is showing.
-  Popup* findTopPopup();
+  NotificationPopup* findTopPopup();
   /// True while the layer shows anything.
   bool hasNotifications();
   /// The back key: closes the overlay, else backs out of the top popup. False when nothing

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "battle/ArenaLocationData.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "core/RandomGenerator.h"
@@ -137,21 +136,6 @@ bool PlayerProfile::isAnalyticsPopupDue() const {
 void PlayerProfile::setDailyReward(int32_t day, int32_t streak) {
   m_dailyRewardDay = day;
   m_dailyRewardStreak = streak;
-}
-
-bool PlayerProfile::isArenaUnlocked() {
-  if (m_arenaUnlocked) return true;
-  if (!SaveGames::userSaveExists()) return false;
-  setArenaUnlocked(true);
-  return true;
-}
-
-void PlayerProfile::setArenaUnlocked(bool unlocked) {
-  if (unlocked == m_arenaUnlocked) return;
-  if (unlocked) {
-    for (const auto& arena : ArenaLocationData::getForLevel(m_playerLevel)) arena->setNew(true);
-  }
-  m_arenaUnlocked = unlocked;
 }
 
 void PlayerProfile::setArenaLocationNew(const std::string& name, bool isNew) {

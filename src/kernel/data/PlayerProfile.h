@@ -185,10 +185,9 @@ class PlayerProfile : public gx::GxObject, public IGameEventReceiver {
   void setDailyReward(int32_t day, int32_t streak);
 
   // Arena.
-  /// True when set, or when a campaign is under way (which then sets it).
-  bool isArenaUnlocked();
-  /// Switching on marks the arenas of the player's level as new.
-  void setArenaUnlocked(bool unlocked);
+  /// The stored switch alone; the arena's rules (ArenaLocationData) decide when it goes on.
+  bool getArenaUnlocked() const { return m_arenaUnlocked; }
+  void setArenaUnlocked(bool unlocked) { m_arenaUnlocked = unlocked; }
   void setArenaLocationNew(const std::string& name, bool isNew);
   bool isArenaLocationNew(const std::string& name) const;
   bool hasNewArenaLocations() const { return !m_newArenaLocations.empty(); }

@@ -13,7 +13,6 @@
 #include "data/SaveGames.h"
 #include "framework/core/Framework.h"
 #include "party/Group.h"
-#include "worldmap/WorldMapLayer.h"
 
 namespace vorrak {
 namespace SaveGameBundle {
@@ -126,7 +125,7 @@ Built build() {
   dispatchPlain(kMsgSaveBundleBuilt);
   bundle->addChild(PlayerProfile::getInstance()->save());
   bundle->addChild(Group::getInstance()->createDataChunk());
-  bundle->addChild(WorldMapLayer::readSaveFile());
+  bundle->addChild(SaveGames::readWorldMapSave());
   for (const SlotWrapper& slot : kSlotWrappers) {
     DataChunk* saved = DataChunk::loadFromFile(SaveGames::getSlotFileName(slot.slot));
     if (!saved) continue;

@@ -100,6 +100,8 @@ void deleteSlot(int32_t slot, const LevelData* level, int variant) {
 
 bool userSaveExists() { return DataChunk::fileExists(getFilePath("worldmap.sav")); }
 
+DataChunk* readWorldMapSave() { return DataChunk::loadFromFile(getFilePath("worldmap.sav")); }
+
 bool hasOldRestartSave() {
   const DataChunk* record = DataChunk::loadFromFile(getSlotFileName(kCampaignRestartSlot));
   return record && record->getType() != kGameStartParametersChunk;

@@ -6,6 +6,7 @@
 
 namespace vorrak {
 
+class DataChunk;
 class LevelData;
 
 /// The battle save slots.
@@ -39,6 +40,8 @@ bool slotExists(int32_t slot, const LevelData* level = nullptr, int variant = 0)
 void deleteSlot(int32_t slot, const LevelData* level = nullptr, int variant = 0);
 /// True when the world map has been saved: a campaign is under way.
 bool userSaveExists();
+/// The root record of "worldmap.sav", or null.
+DataChunk* readWorldMapSave();
 /// True when the campaign restart slot holds a full battle save rather than a bookmark.
 bool hasOldRestartSave();
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/GameConfig.h"
 #include "core/DataChunk.h"
 #include "data/AbilityData.h"
 #include "data/PlayerProfile.h"
@@ -109,8 +108,12 @@ int32_t Character::getTotalAbilityLevel() const {
   return total;
 }
 
+float Character::getHealingPerHour() { return PlayerProfile::getInstance()->hasBonus(10) ? 1200.0f : 600.0f; }
+
+float Character::getManaHealingPerHour() { return PlayerProfile::getInstance()->hasBonus(10) ? 700.0f : 350.0f; }
+
 int32_t Character::getSecondsUntilHealed() const {
-  const int32_t secondsPerPoint = static_cast<int32_t>(3600.0f / GameConfig::getHealingPerHour());
+  const int32_t secondsPerPoint = static_cast<int32_t>(3600.0f / getHealingPerHour());
   return truncateToInt(m_missingHealth * static_cast<float>(secondsPerPoint));
 }
 

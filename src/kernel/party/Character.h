@@ -33,6 +33,9 @@ class Character : public IAnalyticsCharacter {
   /// Applies a saved character to the roster character with the same id; a record for an id
   /// the roster does not hold is ignored. Abilities are restored only for an unlocked character.
   static void loadAll(DataChunk* record, std::vector<Character>& roster);
+  /// Party regeneration per hour: health 600 and mana 350, doubled by bonus 10.
+  static float getHealingPerHour();
+  static float getManaHealingPerHour();
 
   std::string getId() const { return m_id; }
   float getMissingHealth() const { return m_missingHealth; }

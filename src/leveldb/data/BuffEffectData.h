@@ -8,6 +8,7 @@
 
 #include "data/AbilityFormula.h"
 #include "data/Effect.h"
+#include "data/LevelEnums.h"
 
 namespace vorrak {
 

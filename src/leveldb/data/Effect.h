@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/AbilityFormula.h"
+#include "data/LevelEnums.h"
 
 namespace gx {
 class GxSprite;

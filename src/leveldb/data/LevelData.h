@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/LevelEnums.h"
 #include "data/LevelLayer.h"
 #include "data/LevelRecords.h"
 #include "data/SheetPreload.h"

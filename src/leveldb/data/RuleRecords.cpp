@@ -1,6 +1,5 @@
 // Lookups of the rule records in the process-wide stores.
 #include "data/AbilityData.h"
-#include "data/AbilityProgress.h"
 #include "data/BuffEffectData.h"
 #include "data/LevelDatabase.h"
 #include "data/UnitData.h"
@@ -36,18 +35,6 @@ void AbilityData::clearTable() {
 
 int AbilityData::getMaxLevel() const { return levelEntries.empty() ? 6 : static_cast<int>(levelEntries.size()); }
 
-bool AbilityData::isLevelUnlocked(int level, int playerLevel, const std::vector<AbilityProgress>& progress) const {
-  if (level > getMaxLevel()) return false;
-  const AbilityLevelEntry* entry = getLevelEntry(level);
-  if (!entry) return true;
-  if (playerLevel < entry->requiredPlayerLevel) return false;
-  if (entry->requiredAbilityId.empty()) return true;
-  for (const AbilityProgress& held : progress) {
-    if (held.getAbilityId() == entry->requiredAbilityId) return held.getLevel() >= entry->requiredAbilityLevel;
-  }
-  return false;
-}
-
 const AbilityLevelEntry* AbilityData::getLevelEntry(int level) const {
   if (level <= 0 || static_cast<size_t>(level) > levelEntries.size()) return nullptr;
   return &levelEntries[static_cast<size_t>(level - 1)];
@@ -63,7 +50,7 @@ const UnitFamilyData* UnitFamilyData::findByName(const std::string& name) {
 int32_t FactionData::getRelation(const std::string& otherId) const {
   const auto found = relations.find(otherId);
   if (found != relations.end()) return found->second;
-  return otherId == id ? 0 : 1;
+  return otherId == id ? kFactionFriendly : kFactionHostile;
 }
 
 const FactionData* findFactionData(const std::string& id) {

@@ -9,6 +9,7 @@
 
 #include "data/AbilityFormula.h"
 #include "data/BuffEffectData.h"
+#include "data/LevelEnums.h"
 
 namespace vorrak {
 

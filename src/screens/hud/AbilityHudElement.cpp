@@ -168,13 +168,13 @@ bool AbilityHudElement::init() {
 void AbilityHudElement::registerEvents() {
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
   bus->addReceiver(this, kMsgUnitSelected, 1);
-  bus->addReceiver(this, kMsgAbility113, 0);
-  bus->addReceiver(this, kMsgAbility114, 0);
+  bus->addReceiver(this, kMsgAbilityChosen, 0);
+  bus->addReceiver(this, kMsgAbilityTargetingEnded, 0);
   bus->addReceiver(this, kMsgAbilityEnded, 1);
   bus->addReceiver(this, kMsgMovementEnded, 1);
   bus->addReceiver(this, kMsgTurnStartPassEnded, 1);
   for (int type :
-       {int(kMsgTurnStartComplete), int(kMsgUnit65), int(kMsgUnitRevived), int(kMsgRuleFlagChanged),
+       {int(kMsgTurnStartComplete), int(kMsgUnitLeavesPlay), int(kMsgUnitRevived), int(kMsgRuleFlagChanged),
         kMsgHighlightHudElement, int(kMsgResourceChanged), int(kMsgMarkAbilityButton), int(kMsgUnmarkAbilityButton)}) {
     bus->addReceiver(this, type, 0);
   }
@@ -347,24 +347,24 @@ void AbilityHudElement::press() {
   m_marks &= ~kMarkedSlot;
   updateMarker();
   const HudElement element = m_slot >= 0 && m_slot <= 2 ? HudElement(kHudAbilitySlot1 + m_slot) : kHudElementNone;
-  dispatch(CustomValueMessage<HudElement>(kMsgHudElement258, element));
+  dispatch(CustomValueMessage<HudElement>(kMsgHudElementUsed, element));
   AbilityHudElement* selected = m_bar ? m_bar->getSelectedElement() : nullptr;
   if (selected) {
     Unit* barUnit = m_bar->getUnit();
-    dispatch(AbilityMessage(kMsgAbility116, selected->getAbility(), barUnit));
-    dispatch(AbilityMessage(kMsgAbility114, selected->getAbility(), barUnit));
+    dispatch(AbilityMessage(kMsgAbilityAbandoned, selected->getAbility(), barUnit));
+    dispatch(AbilityMessage(kMsgAbilityTargetingEnded, selected->getAbility(), barUnit));
     dispatch(Message(kMsgCloseTooltip, 0));
   }
   if (selected && selected->getAbility() == m_ability) {
-    dispatch(AbilityMessage(kMsgAbility117, m_ability, m_unit));
+    dispatch(AbilityMessage(kMsgAbilityDeselected, m_ability, m_unit));
     return;
   }
-  dispatch(CustomValueMessage<AbilityHudElement*>(kMsgAbilityHudElement212, this));
+  dispatch(CustomValueMessage<AbilityHudElement*>(kMsgAbilityButtonPressed, this));
   const int code = usabilityCode();
   if (code == Unit::kUsable) {
-    dispatch(AbilityMessage(kMsgAbility113, m_ability, m_unit));
+    dispatch(AbilityMessage(kMsgAbilityChosen, m_ability, m_unit));
   } else {
-    AbilityMessage refused(kMsgAbility115, m_ability, m_unit);
+    AbilityMessage refused(kMsgAbilityRefused, m_ability, m_unit);
     refused.setFirstValue(code);
     dispatch(refused);
   }
@@ -372,17 +372,17 @@ void AbilityHudElement::press() {
 
 void AbilityHudElement::cancelAbility() {
   if (!isSelected()) return;
-  dispatch(AbilityMessage(kMsgAbility116, m_ability, m_unit));
-  dispatch(AbilityMessage(kMsgAbility114, m_ability, m_unit));
+  dispatch(AbilityMessage(kMsgAbilityAbandoned, m_ability, m_unit));
+  dispatch(AbilityMessage(kMsgAbilityTargetingEnded, m_ability, m_unit));
   dispatch(Message(kMsgCloseTooltip, 0));
 }
 
-void AbilityHudElement::longPress() { dispatch(AbilityMessage(kMsgAbility118, m_ability, nullptr)); }
+void AbilityHudElement::longPress() { dispatch(AbilityMessage(kMsgAbilityLongPressed, m_ability, nullptr)); }
 
 void AbilityHudElement::updateMarker() {
   if (!m_markerHandle) return;
   if (m_marks != 0 && !*m_markerHandle) {
-    dispatch(CustomValueMessage<int>(kMsgAbilityHudElement262, m_slot));
+    dispatch(CustomValueMessage<int>(kMsgMarkAbilitySlot, m_slot));
   } else if (m_marks == 0 && *m_markerHandle) {
     (*m_markerHandle)->hide();
     m_markerHandle->reset();
@@ -395,9 +395,10 @@ void AbilityHudElement::previewCosts(bool begin) {
   for (const auto& cost : costs) {
     const float current = static_cast<float>(m_unit->getResource(cost.first));
     if (begin) {
-      dispatch(ResourceMessage(kMsgResource70, m_unit, cost.first, current, current - static_cast<float>(cost.second)));
+      dispatch(
+          ResourceMessage(kMsgResourcePreview, m_unit, cost.first, current, current - static_cast<float>(cost.second)));
     } else {
-      dispatch(ResourceMessage(kMsgResource71, m_unit, cost.first, static_cast<float>(cost.second), current));
+      dispatch(ResourceMessage(kMsgResourcePreviewEnded, m_unit, cost.first, static_cast<float>(cost.second), current));
     }
   }
 }
@@ -406,11 +407,11 @@ void AbilityHudElement::handleEvent(const Message& message) {
   switch (message.getType()) {
     case kMsgUnitSelected:
       if (const auto* selected = dynamic_cast<const UnitMessage*>(&message)) {
-        if (m_ability && m_unit && m_active) dispatch(AbilityMessage(kMsgAbility114, m_ability, m_unit));
+        if (m_ability && m_unit && m_active) dispatch(AbilityMessage(kMsgAbilityTargetingEnded, m_ability, m_unit));
         setUnit(selected->getUnit());
       }
       break;
-    case kMsgAbility113:
+    case kMsgAbilityChosen:
       if (const auto* chosen = dynamic_cast<const AbilityMessage*>(&message)) {
         if (!m_unit && chosen->getCasterUnit()) {
           m_unit = chosen->getCasterUnit();
@@ -421,7 +422,7 @@ void AbilityHudElement::handleEvent(const Message& message) {
         previewCosts(true);
       }
       break;
-    case kMsgAbility114:
+    case kMsgAbilityTargetingEnded:
       if (const auto* ended = dynamic_cast<const AbilityMessage*>(&message)) {
         if (ended->getAbility() == m_ability) {
           m_active = false;
@@ -436,7 +437,7 @@ void AbilityHudElement::handleEvent(const Message& message) {
     case kMsgTurnStartComplete:
       refresh();
       break;
-    case kMsgUnit65:
+    case kMsgUnitLeavesPlay:
     case kMsgUnitRevived:
       if (const auto* changed = dynamic_cast<const UnitMessage*>(&message); changed && changed->getUnit() == m_unit) {
         refresh();

@@ -316,7 +316,7 @@ void AbilityItem::setEquipped(bool equip, bool checkAllowed) {
   }
   Group::getInstance()->setSkillSlot(index, m_character, id, equip);
   updateEquippedMarker();
-  const Message changed(kMsgAbilityItem241);
+  const Message changed(kMsgEquippedAbilitiesChanged);
   GameEventDispatcher::getInstance()->dispatch(&changed);
 }
 

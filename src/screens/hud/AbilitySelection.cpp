@@ -104,10 +104,10 @@ bool AbilitySelection::init() {
 void AbilitySelection::registerEvents() {
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
   // 209 is handled as well, so that hidden ability tooltips are not shown again on the next unit.
-  for (int type :
-       {int(kMsgUnitSelected), kMsgUnsent204, int(kMsgAbilityHudElement212), int(kMsgAbility113), int(kMsgAbility116),
-        int(kMsgMapControl123), int(kMsgProcHandler128), int(kMsgEndTurnPressed), int(kMsgMovementStarted),
-        int(kMsgTooltipNode202), kMsgShowCustomTooltip, int(kMsgAbilityHudElement262), kMsgHideCustomTooltip}) {
+  for (int type : {int(kMsgUnitSelected), kMsgHintRequested, int(kMsgAbilityButtonPressed), int(kMsgAbilityChosen),
+                   int(kMsgAbilityAbandoned), int(kMsgAbilityTargetConfirmed), int(kMsgCastSettled),
+                   int(kMsgEndTurnPressed), int(kMsgMovementStarted), int(kMsgTooltipClosed), kMsgShowCustomTooltip,
+                   int(kMsgMarkAbilitySlot), kMsgHideCustomTooltip}) {
     bus->addReceiver(this, type, 0);
   }
 }
@@ -128,27 +128,27 @@ void AbilitySelection::handleEvent(const Message& message) {
         deselectElement(selected);
       }
       break;
-    case kMsgAbility113:
+    case kMsgAbilityChosen:
       if (const auto* chosen = dynamic_cast<const AbilityMessage*>(&message)) {
         if (!m_elements.empty() && m_elements[0]->getAbility() == chosen->getAbility()) selectElement(m_elements[0]);
       }
       break;
-    case kMsgAbility116:
+    case kMsgAbilityAbandoned:
       deselectElement(m_selectedElement);
       break;
-    case kMsgMapControl123:
+    case kMsgAbilityTargetConfirmed:
       if (m_selectedElement) {
         const auto* target = dynamic_cast<const UnitMessage*>(&message);
         setRememberedUnit(target ? target->getUnit() : nullptr);
         deselectElement(m_selectedElement);
       }
       break;
-    case kMsgProcHandler128:
+    case kMsgCastSettled:
       if (const auto* executed = dynamic_cast<const AbilityMessage*>(&message))
         onAbilityExecuted(executed->getCasterUnit());
       break;
-    case kMsgTooltipNode202:
-      if (const auto* closed = dynamic_cast<const CustomValueMessage<TooltipNode*>*>(&message)) {
+    case kMsgTooltipClosed:
+      if (const auto* closed = dynamic_cast<const CustomValueMessage<PointingTooltip*>*>(&message)) {
         auto found = std::find(m_keptTooltips.begin(), m_keptTooltips.end(), closed->getValue());
         if (found != m_keptTooltips.end()) {
           TooltipNode* tooltip = *found;
@@ -157,7 +157,7 @@ void AbilitySelection::handleEvent(const Message& message) {
         }
       }
       break;
-    case kMsgUnsent204:
+    case kMsgHintRequested:
       if (const auto* request = dynamic_cast<const TooltipMessage*>(&message)) {
         if (request->getValue() == 9) showHint(9, "T_LOADING_HINT_18");
         if (request->getValue() == 6) showHint(6, "T_GAME_TOOLTIP_ABILITIES_01");
@@ -177,7 +177,7 @@ void AbilitySelection::handleEvent(const Message& message) {
         closeKeptTooltips();
       }
       break;
-    case kMsgAbilityHudElement212:
+    case kMsgAbilityButtonPressed:
       if (const auto* pressed = dynamic_cast<const CustomValueMessage<AbilityHudElement*>*>(&message)) {
         AbilityHudElement* element = pressed->getValue();
         if (std::find(m_elements.begin(), m_elements.end(), element) == m_elements.end()) break;
@@ -188,7 +188,7 @@ void AbilitySelection::handleEvent(const Message& message) {
         }
       }
       break;
-    case kMsgAbilityHudElement262:
+    case kMsgMarkAbilitySlot:
       if (const auto* mark = dynamic_cast<const CustomValueMessage<int>*>(&message)) placeSlotMarker(mark->getValue());
       break;
     default:

@@ -9,6 +9,7 @@
 #include "actions/GxActionInterval.h"
 #include "actions/GxActionTransform.h"
 #include "base/GxArray.h"
+#include "battle/GameMessages.h"
 #include "battle/Player.h"
 #include "battle/Utility.h"
 #include "core/GameEventDispatcher.h"
@@ -33,6 +34,7 @@
 #include "units/BaseVisualComponent.h"
 #include "units/ResourceMessage.h"
 #include "units/SpineNodeComponent.h"
+#include "units/TaskTypes.h"
 #include "units/Unit.h"
 #include "units/UnitEffects.h"
 #include "units/UnitMapRepresentation.h"
@@ -50,9 +52,18 @@ struct MessageRegistration {
   int type;
   int priority;
 };
-const MessageRegistration kMessages[] = {{7, 100}, {2, 0},   {3, 0},   {5, 10},  {6, 0},   {16, 0},  {125, 0}, {126, 0},
-                                         {38, 0},  {46, 0},  {71, 0},  {70, 0},  {72, 0},  {132, 0}, {133, 0}, {134, 0},
-                                         {23, 0},  {250, 0}, {251, 0}, {224, 0}, {141, 0}, {269, 0}, {17, 0}};
+const MessageRegistration kMessages[] = {{kMsgTurnStarted, 100},        {kMsgReplayTurn, 0},
+                                         {kMsgReplayFinished, 0},       {kMsgQueuedUnitsHandling, 10},
+                                         {kMsgTurnStartHandled, 0},     {kMsgSelectionCleared, 0},
+                                         {kMsgAbilityStarted, 0},       {kMsgAbilityEnded, 0},
+                                         {kMsgAttackBegins, 0},         {kMsgRecordedKind2Begins, 0},
+                                         {kMsgResourcePreviewEnded, 0}, {kMsgResourcePreview, 0},
+                                         {kMsgResourceChanged, 0},      {kMsgBuffAdded, 0},
+                                         {kMsgBuffResisted, 0},         {kMsgBuffNotTaken, 0},
+                                         {kMsgMapObjectTouched, 0},     {kMsgUnitWantsToTalk, 0},
+                                         {kMsgConversationTaken, 0},    {kMsgUnitOwnerChanged, 0},
+                                         {kMsgTurnStartComplete, 0},    {kMsgConversationIconTapped, 0},
+                                         {kMsgUnitSelected, 0}};
 
 struct StyleFrames {
   const char* socket;
@@ -147,7 +158,7 @@ void HUDComponent::buildTree() {
   if (m_side == "good")
     m_barStyle = kStyleGood;
   else if (m_side == "evil")
-    m_barStyle = m_unit->getMaxResource(2) >= 1 ? kStyleEvilMana : kStyleEvil;
+    m_barStyle = m_unit->getMaxResource(kResourceMana) >= 1 ? kStyleEvilMana : kStyleEvil;
   const StyleFrames* frames = framesOf(m_barStyle);
 
   m_socketSprite = frames ? gx::GxSprite::createWithSpriteFrameName(frames->socket) : nullptr;
@@ -159,7 +170,7 @@ void HUDComponent::buildTree() {
   m_hudRoot->addChild(m_socketSprite);
 
   m_actionPointDisplay = ActionPointDisplay::create("ingame_ap", "", 0);
-  m_actionPointDisplay->setCount(m_unit->getResource(1));
+  m_actionPointDisplay->setCount(m_unit->getResource(kResourceActionPoints));
   if (isComputerControlled(m_unit->getPlayer())) m_actionPointDisplay->setOpacity(0);
   m_actionPointDisplay->setAnchorPoint({0.5f, 1});
   m_actionPointDisplay->setPosition({0, 1});
@@ -308,58 +319,58 @@ void HUDComponent::removeHighlight(int kind) {
 void HUDComponent::handleTask(const TaskData& task) {
   const int a = task.getFirstValue();
   switch (task.getType()) {
-    case 1:
+    case OBJECT_TASK_UNIT_SPAWNED:
       m_cutsceneMode = Utility::getBlackboard()->getInt(kKeyCutsceneMode) == 1;
       applyAttachTransform();
       break;
-    case 18:
-    case 19:
-      setHideReason(kHiddenByTask, task.getType() == 18);
+    case OBJECT_TASK_UNIT_DIED:
+    case OBJECT_TASK_UNIT_REVIVED:
+      setHideReason(kHiddenByTask, task.getType() == OBJECT_TASK_UNIT_DIED);
       break;
-    case 99:
-    case 100:
-      setHideReason(kHiddenConcealed, task.getType() == 100);
+    case OBJECT_TASK_SHOWN:
+    case OBJECT_TASK_HIDDEN:
+      setHideReason(kHiddenConcealed, task.getType() == OBJECT_TASK_HIDDEN);
       break;
-    case 21:
+    case OBJECT_TASK_VALUES_CHANGED:
       refreshBars();
       if (m_unit->isLowOnSupplies()) {
-        TaskData low(89);
+        TaskData low(OBJECT_TASK_SHOW_WARNING);
         m_unit->executeTask(low);
       }
       break;
-    case 22:
+    case OBJECT_TASK_DRAW_ORDER:
       if (UnitMapRepresentation* representation = m_unit->getMapRepresentation()) {
         m_container->setLayerOrder(-static_cast<int>(representation->getPositionY()));
         if (m_map) m_map->reorderMapObject(m_container);
       }
       break;
-    case 29:
+    case OBJECT_TASK_SELECTED:
       addHighlight(5);
       break;
-    case 91:
-    case 92:
+    case OBJECT_TASK_LAND:
+    case OBJECT_TASK_TAKE_OFF:
       if (m_unit->getAirplaneComponent())
-        m_container->runAction(gx::GxMoveTo::create(1, {0, task.getType() == 91 ? 0.0f : 16.0f}));
+        m_container->runAction(gx::GxMoveTo::create(1, {0, task.getType() == OBJECT_TASK_LAND ? 0.0f : 16.0f}));
       break;
-    case 119:
+    case OBJECT_TASK_SKIN_CHANGED:
       if (const auto* named = dynamic_cast<const UnitTaskData*>(&task)) {
         if (named->getUnit() == m_unit) rebuildBuffIcons();
       }
       break;
-    case 124:
+    case OBJECT_TASK_DAMAGE_TAKEN:
       if (const auto* hit = dynamic_cast<const UnitDamageTaskData*>(&task)) {
         if (hit->getTarget() == m_unit && !m_unit->isHidden()) showDamage(hit->getRecord());
       }
       break;
-    case 125:
+    case OBJECT_TASK_HEALED:
       if (const auto* heal = dynamic_cast<const UnitDamageTaskData*>(&task)) {
         if (heal->getTarget() == m_unit) showHealing(heal->getRecord());
       }
       break;
-    case 129:
+    case OBJECT_TASK_EXPERIENCE_GAINED:
       showExperience(a);
       break;
-    case 118: {
+    case OBJECT_TASK_EFFECT_CAST_FAILED: {
       unsigned castFail = 0;
       if (HudServices::get().readEffectOutcome(task, &castFail)) {
         if (castFail == 0)
@@ -369,7 +380,7 @@ void HUDComponent::handleTask(const TaskData& task) {
       }
       break;
     }
-    case 120:
+    case OBJECT_TASK_EFFECT_ON_UNIT:
       m_outcomeShown = true;
       break;
     default:
@@ -381,55 +392,61 @@ void HUDComponent::handleTask(const TaskData& task) {
 void HUDComponent::handleTileTask(const TaskData& task) {
   const int a = task.getFirstValue();
   switch (task.getType()) {
-    case 30:
+    case OBJECT_TASK_DESELECTED:
       m_actionPointDisplay->clearPreview();
       removeHighlight(5);
       break;
-    case 35:
-    case 39:
-    case 41:
-    case 45: {
+    case OBJECT_TASK_UNSENT_35:
+    case OBJECT_TASK_UNSENT_39:
+    case OBJECT_TASK_UNSENT_41:
+    case OBJECT_TASK_UNSENT_45: {
       // Each pair of kinds: 7/8, 9/10, 11/12, 15/16.
-      const int first = task.getType() == 35 ? 7 : task.getType() == 39 ? 9 : task.getType() == 41 ? 11 : 15;
+      const int first = task.getType() == OBJECT_TASK_UNSENT_35   ? 7
+                        : task.getType() == OBJECT_TASK_UNSENT_39 ? 9
+                        : task.getType() == OBJECT_TASK_UNSENT_41 ? 11
+                                                                  : 15;
       if (a == 0) addHighlight(first);
       if (a == 1) addHighlight(first + 1);
       break;
     }
-    case 36:
-    case 40:
-    case 42:
-    case 46: {
-      const int first = task.getType() == 36 ? 7 : task.getType() == 40 ? 9 : task.getType() == 42 ? 11 : 15;
+    case OBJECT_TASK_UNSENT_36:
+    case OBJECT_TASK_UNSENT_40:
+    case OBJECT_TASK_UNSENT_42:
+    case OBJECT_TASK_UNSENT_46: {
+      const int first = task.getType() == OBJECT_TASK_UNSENT_36   ? 7
+                        : task.getType() == OBJECT_TASK_UNSENT_40 ? 9
+                        : task.getType() == OBJECT_TASK_UNSENT_42 ? 11
+                                                                  : 15;
       removeHighlight(first);
       removeHighlight(first + 1);
       break;
     }
-    case 52:
+    case OBJECT_TASK_ATTACK_FINISHED:
       if (const auto* combat = dynamic_cast<const CombatTaskData*>(&task)) {
         if (combat->getTarget() == m_unit) removeHighlight(8);
       }
       break;
-    case 58:
+    case OBJECT_TASK_MOVEMENT_STARTED:
       for (const Coordinate& position : m_unit->getOccupiedTiles()) {
         if (HexTile* tile = m_map ? m_map->getTile(position) : nullptr) tile->removeHighlight(5);
       }
       break;
-    case 60:
+    case OBJECT_TASK_MOVEMENT_FINISHED:
       if (Utility::getBlackboard()->getObject(kKeyActiveSelection) == m_unit) addHighlight(5);
       break;
-    case 64:
+    case OBJECT_TASK_UNSENT_64:
       if (const auto* interaction = dynamic_cast<const UnitInteractionTaskData*>(&task)) {
         Unit* source = interaction->getSource();
         if (interaction->getTarget() == m_unit && !m_unit->needsRefill(source && source->usesSupply()))
           removeHighlight(10);
       }
       break;
-    case 67:
+    case OBJECT_TASK_UNSENT_67:
       if (const auto* interaction = dynamic_cast<const UnitInteractionTaskData*>(&task)) {
         if (interaction->getTarget() == m_unit) removeHighlight(12);
       }
       break;
-    case 69:
+    case OBJECT_TASK_UNSENT_69:
       removeHighlight(16);
       break;
     default:
@@ -442,21 +459,21 @@ void HUDComponent::handleEvent(const Message& message) {
   switch (message.getType()) {
     case kMsgReplayTurn:
     case kMsgTurnStarted: {
-      TaskData refresh(21);
+      TaskData refresh(OBJECT_TASK_VALUES_CHANGED);
       m_unit->executeTask(refresh);
       setAirplaneHeight();
       break;
     }
     case kMsgQueuedUnitsHandling: {
       m_cutsceneMode = true;
-      TaskData cutscene(90);
+      TaskData cutscene(OBJECT_TASK_HIDE_WARNING);
       m_unit->executeTask(cutscene);
       break;
     }
     case kMsgTurnStartHandled:
       m_cutsceneMode = false;
       if (m_unit->isLowOnSupplies()) {
-        TaskData low(89);
+        TaskData low(OBJECT_TASK_SHOW_WARNING);
         m_unit->executeTask(low);
       }
       break;
@@ -465,7 +482,7 @@ void HUDComponent::handleEvent(const Message& message) {
         if (selected->getUnit() != m_unit) m_actionPointDisplay->clearPreview();
       }
       break;
-    case kMsgMapObject23:
+    case kMsgMapObjectTouched:
       if (const auto* touch = dynamic_cast<const MapObjectMessage*>(&message)) {
         if (touch->getMapObject() == m_unit->getMapRepresentation()) {
           if (m_unit->getLifeState() == 1 && !m_unit->isHidden())
@@ -475,28 +492,28 @@ void HUDComponent::handleEvent(const Message& message) {
         }
       }
       break;
-    case 38:
-    case 46:
+    case kMsgAttackBegins:
+    case kMsgRecordedKind2Begins:
       if (!live) break;
       if (const auto* interaction = dynamic_cast<const UnitInteractionMessage*>(&message)) {
-        if (interaction->getTarget() == m_unit) addHighlight(message.getType() == 38 ? 8 : 10);
+        if (interaction->getTarget() == m_unit) addHighlight(message.getType() == kMsgAttackBegins ? 8 : 10);
       }
       break;
-    case kMsgResource70:
-    case kMsgResource71:
+    case kMsgResourcePreview:
+    case kMsgResourcePreviewEnded:
     case kMsgResourceChanged:
       if (const auto* resource = dynamic_cast<const ResourceMessage*>(&message)) {
         if (resource->getUnit() != m_unit) break;
-        if (message.getType() == kMsgResource70)
+        if (message.getType() == kMsgResourcePreview)
           previewResource(resource->getKind(), resource->getNewValue());
-        else if (message.getType() == kMsgResource71)
+        else if (message.getType() == kMsgResourcePreviewEnded)
           endPreview(resource->getKind(), resource->getNewValue());
         else if (resource->getKind() == 1)
           m_actionPointDisplay->setCount(static_cast<int>(resource->getNewValue()));
       }
       break;
     case kMsgTurnStartComplete:
-      m_actionPointDisplay->setCount(m_unit->getResource(1));
+      m_actionPointDisplay->setCount(m_unit->getResource(kResourceActionPoints));
       if (m_unit->getLifeState() == 0) setHideReason(kHiddenByTask, true);
       break;
     case kMsgUnitOwnerChanged:
@@ -509,18 +526,18 @@ void HUDComponent::handleEvent(const Message& message) {
       }
       break;
     // A unit's offer to talk (and its end) concerns that unit's display only.
-    case kMsgUnit250:
-    case kMsgUnit251:
+    case kMsgUnitWantsToTalk:
+    case kMsgConversationTaken:
       if (const auto* talk = dynamic_cast<const UnitMessage*>(&message)) {
         if (talk->getUnit() != m_unit) break;
-        if (message.getType() == kMsgUnit250 && !m_conversationIcon) showConversationIcon();
-        if (message.getType() == kMsgUnit251 && m_conversationIcon) removeConversationIcon();
+        if (message.getType() == kMsgUnitWantsToTalk && !m_conversationIcon) showConversationIcon();
+        if (message.getType() == kMsgConversationTaken && m_conversationIcon) removeConversationIcon();
       }
       break;
-    case kMsgMapControl269:
+    case kMsgConversationIconTapped:
       if (const auto* icon = dynamic_cast<const CustomValueMessage<AnimatedSpineNode*>*>(&message)) {
         if (m_conversationIcon && icon->getValue() == m_conversationIcon.get()) {
-          UnitMessage leave(kMsgUnit251, m_unit);
+          UnitMessage leave(kMsgConversationTaken, m_unit);
           GameEventDispatcher::getInstance()->dispatch(&leave);
         }
       }
@@ -532,12 +549,12 @@ void HUDComponent::handleEvent(const Message& message) {
     case kMsgAbilityEnded:
       resolveOutcome();
       break;
-    case kMsgUnitBuff132:
-    case kMsgUnitBuff133:
-    case 134:
+    case kMsgBuffAdded:
+    case kMsgBuffResisted:
+    case kMsgBuffNotTaken:
       if (const auto* buff = dynamic_cast<const UnitBuffMessage*>(&message)) {
         if (buff->getTarget() != m_unit) break;
-        if (message.getType() == kMsgUnitBuff132)
+        if (message.getType() == kMsgBuffAdded)
           m_outcomeShown = true;
         else
           m_pendingOutcome |= 4;

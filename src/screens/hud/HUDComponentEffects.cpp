@@ -147,7 +147,7 @@ void HUDComponent::showDamage(const DamageRecord& record) {
     m_pendingOutcome |= kOutcomeMissed;
   } else {
     if (solvane::BitmapLabel* label =
-            numberLabel("-" + amountText(record.amount), record.kind == 2 ? "mana" : "damage"))
+            numberLabel("-" + amountText(record.amount), record.kind == kResourceMana ? "mana" : "damage"))
       nodes.push_back(label);
     const int grade = record.gradeFactor > 1 ? 2 : record.gradeFactor < 1 ? 4 : 3;
     if (gx::GxNode* icon = HudServices::get().createDamageTypeIcon(record.damageType, grade)) nodes.push_back(icon);
@@ -160,7 +160,8 @@ void HUDComponent::showHealing(const DamageRecord& record) {
   if ((record.flags & DamageRecord::kQuiet) || HudServices::get().isRecording() || HudServices::get().isReplaying())
     return;
   std::vector<gx::GxNode*> nodes;
-  if (solvane::BitmapLabel* label = numberLabel("+" + amountText(record.amount), record.kind == 2 ? "mana" : "heal"))
+  if (solvane::BitmapLabel* label =
+          numberLabel("+" + amountText(record.amount), record.kind == kResourceMana ? "mana" : "heal"))
     nodes.push_back(label);
   queueEffect(nodes, static_cast<unsigned>(record.flags));
   m_outcomeShown = true;
@@ -230,7 +231,7 @@ void HUDComponent::showConversationIcon() {
   icon->runAction(gx::GxRepeatForever::create(gx::GxSequence::createWithTwoActions(
       solvane::LambdaAction::create([this, icon] { icon->setAdditionalTransform(getAttachTransform()); }),
       gx::GxDelayTime::create(0.01f))));
-  CustomValueMessage<AnimatedSpineNode*> shown(kMsgHudComponent267, icon);
+  CustomValueMessage<AnimatedSpineNode*> shown(kMsgConversationIconShown, icon);
   GameEventDispatcher::getInstance()->dispatch(&shown);
   m_effectLayer->addChild(icon, 2);
   if (!m_shown) icon->setOpacity(0);
@@ -238,7 +239,7 @@ void HUDComponent::showConversationIcon() {
 
 void HUDComponent::removeConversationIcon() {
   AnimatedSpineNode* icon = m_conversationIcon.get();
-  CustomValueMessage<AnimatedSpineNode*> removed(kMsgHudComponent268, icon);
+  CustomValueMessage<AnimatedSpineNode*> removed(kMsgConversationIconRemoved, icon);
   GameEventDispatcher::getInstance()->dispatch(&removed);
   icon->removeFromParentAndCleanup(true);
   m_conversationIcon.reset();

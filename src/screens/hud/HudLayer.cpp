@@ -9,6 +9,7 @@
 #include "actions/GxActionComposition.h"
 #include "actions/GxActionInterval.h"
 #include "actions/GxActionTransform.h"
+#include "battle/GameMessages.h"
 #include "battle/Player.h"
 #include "battle/Utility.h"
 #include "core/CustomValueMessage.h"
@@ -165,10 +166,10 @@ bool HudLayer::gxTouchBegan(gx::GxTouch* touch, gx::GxEvent* event) {
 void HudLayer::onUiStackChanged() { updateHudVisibility(false); }
 
 void HudLayer::onBackKeyWithoutState() {
-  if (m_hudState == 1) {
+  if (m_hudState == kHudPlayersTurn) {
     const Message back(kMsgBattleBackKey);
     GameEventDispatcher::getInstance()->dispatch(&back);
-  } else if (m_hudState == 2) {
+  } else if (m_hudState == kHudReplay) {
     const CustomValueMessage<bool> skip(kMsgSkipReplay, false);
     GameEventDispatcher::getInstance()->dispatch(&skip);
   } else if (m_scene) {
@@ -212,16 +213,16 @@ void HudLayer::updateHudVisibility(bool instant) {
   bool normalControls = false;
   bool replayControls = false;
   switch (m_hudState) {
-    case 0:
-    case 3:
-    case 4:
+    case kHudOthersTurn:
+    case kHudUnusedState:
+    case kHudLevelEnded:
       hidden = true;
       normalControls = true;
       break;
-    case 1:
+    case kHudPlayersTurn:
       normalControls = true;
       break;
-    case 2:
+    case kHudReplay:
       hidden = true;
       replayControls = true;
       break;
@@ -561,7 +562,7 @@ bool HudLayer::isTouchBlockerActive() { return getTouchBlocker() && getTouchBloc
 bool HudLayer::canShowDailyReward() {
   // Only while the player has the controls: a popup pushed at the end of the turn would stand
   // over the computer's turn, a replay or the level's end.
-  return m_hudState == 1 && getStates().empty() && !isTouchBlockerActive() &&
+  return m_hudState == kHudPlayersTurn && getStates().empty() && !isTouchBlockerActive() &&
          DailyRewards::getInstance()->isRewardAvailable();
 }
 

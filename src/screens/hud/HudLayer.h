@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/GxTypes.h"
+#include "battle/GameSceneServices.h"
 #include "battle/Statement.h"
 #include "core/IGameEventReceiver.h"
 #include "quests/HudElement.h"
@@ -178,7 +179,7 @@ class HudLayer : public util::UiStack, public IGameEventReceiver, public PauseMe
   gx::gx_shared_ptr<gx::GxNode> m_potionOffer;
   Player* m_player;
   Unit* m_currentUnit = nullptr;
-  int m_hudState = 1;
+  int m_hudState = kHudPlayersTurn;
   gx::gx_shared_ptr<gx::GxLayer> m_lowerLayer;
   TooltipLayer* m_tooltipLayer = nullptr;
   gx::GxLayerColor* m_coverLayer = nullptr;  ///< retained

@@ -6,6 +6,7 @@
 #include "actions/GxActionEase.h"
 #include "actions/GxActionInterval.h"
 #include "actions/GxActionTransform.h"
+#include "battle/GameMessages.h"
 #include "battle/Player.h"
 #include "battle/Utility.h"
 #include "core/CustomValueMessage.h"
@@ -62,15 +63,15 @@ void HudLayer::sendSelect(Unit* unit, int b) {
 void HudLayer::handleEvent(const Message& message) {
   switch (message.getType()) {
     case kMsgReplayTurn:
-      setHudState(2, false);
+      setHudState(kHudReplay, false);
       if (HudSceneServices::get().hasRecordsFor(m_player)) showTurnBanner(1, false);
       break;
     case kMsgReplayFinished:
       if (m_player && m_player->getUnitsCopy().empty()) {
-        setHudState(1, true);
-        setHudState(4, true);
+        setHudState(kHudPlayersTurn, true);
+        setHudState(kHudLevelEnded, true);
       } else {
-        setHudState(1, false);
+        setHudState(kHudPlayersTurn, false);
       }
       break;
     case kMsgSkipReplay: {
@@ -83,10 +84,10 @@ void HudLayer::handleEvent(const Message& message) {
       onTurnStarted(message);
       break;
     case kMsgTurnEnded:
-      setHudState(0, false);
+      setHudState(kHudOthersTurn, false);
       break;
     case kMsgLevelEndSceneStarts:
-      setHudState(4, false);
+      setHudState(kHudLevelEnded, false);
       break;
     case kMsgUnitSelected:
       if (const auto* selected = messageAs(message, kMsgUnitSelected)) {
@@ -94,7 +95,7 @@ void HudLayer::handleEvent(const Message& message) {
       }
       break;
     case kMsgUnitRevived:
-      dispatch(Message(kMsgTooltip201, 25));
+      dispatch(Message(kMsgCloseTooltipKind, 25));
       break;
     case kMsgResourceChanged:
       updateEndTurnButton();
@@ -105,10 +106,10 @@ void HudLayer::handleEvent(const Message& message) {
     case kMsgAppForeground:
       if (canShowDailyReward()) showDailyRewardIfAvailable();
       break;
-    case kMsgAbility118:
+    case kMsgAbilityLongPressed:
       showAbilityPage(message);
       break;
-    case kMsgAbility120:
+    case kMsgAbilityPageClosed:
       closeAbilityPage();
       break;
     case kMsgTurnStartComplete:
@@ -122,11 +123,11 @@ void HudLayer::handleEvent(const Message& message) {
     case kMsgRemoveSignpost:
       if (const auto* remove = messageAs(message, kMsgRemoveSignpost)) removeSignpost(remove->getValue());
       break;
-    case kMsgGameScene195:
+    case kMsgCameraMoveStarts:
       m_hiddenByRequest = true;
       updateHudVisibility(false);
       break;
-    case kMsgGameScene196:
+    case kMsgCameraMoveReturned:
       m_hiddenByRequest = false;
       updateHudVisibility(false);
       break;
@@ -143,8 +144,8 @@ void HudLayer::handleEvent(const Message& message) {
         }
       }
       break;
-    case kMsgTooltipDisplay206:
-      if (const auto* show = messageAs(message, kMsgTooltipDisplay206)) {
+    case kMsgShowTooltipBelowHud:
+      if (const auto* show = messageAs(message, kMsgShowTooltipBelowHud)) {
         m_tooltipLayer->setTooltipParent(m_lowerLayer ? static_cast<gx::GxNode*>(m_lowerLayer.get()) : m_tooltipLayer);
         dispatch(TooltipDisplayMessage(kMsgShowTooltip, show->getValue(), show->getNode()));
         m_tooltipLayer->setTooltipParent(m_tooltipLayer);
@@ -160,10 +161,10 @@ void HudLayer::handleEvent(const Message& message) {
       onCharacterJoins(message);
       break;
     case kMsgLevelEndShown:
-      if (m_hudState == 4) setHudState(1, false);
+      if (m_hudState == kHudLevelEnded) setHudState(kHudPlayersTurn, false);
       break;
     case kMsgBattleBackKey:
-      if (m_hudState == 1) {
+      if (m_hudState == kHudPlayersTurn) {
         util::UiState* pause = HudSceneServices::get().createPausePopup(m_scene, this, !isRuleFlagSet(2));
         if (pause) pushState(pause);
       }
@@ -171,12 +172,12 @@ void HudLayer::handleEvent(const Message& message) {
     case kMsgCurrencyChanged:
       if (const auto* shortOf = messageAs(message, kMsgCurrencyShort)) {
         gx::GxScene* scene = HudSceneServices::get().getSceneNode(m_scene);
-        if (m_hudState == 1 && scene && gx::GxDirector::sharedDirector()->getRunningScene() == scene) {
+        if (m_hudState == kHudPlayersTurn && scene && gx::GxDirector::sharedDirector()->getRunningScene() == scene) {
           if (util::UiState* shop = HudSceneServices::get().createShopPopup(shortOf->getValue())) pushState(shop);
         }
       }
       break;
-    case kMsgResourceGlobe252:
+    case kMsgPotionOffer:
       offerPotion(message);
       break;
     case kMsgRuleFlagChanged:
@@ -269,7 +270,7 @@ void HudLayer::showUnitTooltip(const Message& message) {
 
 void HudLayer::showAbilityPage(const Message& message) {
   closeTransientPopups();
-  const auto* pressed = messageAs(message, kMsgAbility118);
+  const auto* pressed = messageAs(message, kMsgAbilityLongPressed);
   if (!pressed) return;
   const float barHeight = m_unitBar->getContentSize().height;
   gx::GxSize box = Utility::getVisibleRectWithoutBanner().size;
@@ -282,12 +283,12 @@ void HudLayer::showAbilityPage(const Message& message) {
   addChild(m_abilityPage, kPopupZ);
   fadeInNode(m_abilityPage);
   const AbilityData* ability = pressed->getAbility();
-  pushState(UiBlockState::create([ability] { dispatch(AbilityMessage(kMsgAbility120, ability, nullptr)); }));
+  pushState(UiBlockState::create([ability] { dispatch(AbilityMessage(kMsgAbilityPageClosed, ability, nullptr)); }));
 }
 
 void HudLayer::onControlsLive() {
   m_coverFadeIn = nullptr;
-  if (m_hudState != 1 && m_hudState != 4) setHudState(1, false);
+  if (m_hudState != kHudPlayersTurn && m_hudState != kHudLevelEnded) setHudState(kHudPlayersTurn, false);
   updateEndTurnButton();
   const std::vector<Unit*> objects = m_player->getUnitsCopy();
   if (!m_currentUnit && !objects.empty()) {
@@ -308,8 +309,8 @@ void HudLayer::onCharacterJoins(const Message& message) {
   if (!unit || unit == m_currentUnit || unit->getPlayer() != m_player) return;
   const AbilityData* targeted = HudSceneServices::get().getTargetedAbility();
   if (targeted && m_currentUnit) {
-    dispatch(AbilityMessage(kMsgAbility116, targeted, m_currentUnit));
-    dispatch(AbilityMessage(kMsgAbility114, targeted, m_currentUnit));
+    dispatch(AbilityMessage(kMsgAbilityAbandoned, targeted, m_currentUnit));
+    dispatch(AbilityMessage(kMsgAbilityTargetingEnded, targeted, m_currentUnit));
   }
   sendSelect(unit, -1);
   TooltipNode* tooltip = TooltipNode::create(0);
@@ -323,7 +324,7 @@ void HudLayer::onCharacterJoins(const Message& message) {
 }
 
 void HudLayer::offerPotion(const Message& message) {
-  const auto* empty = messageAs(message, kMsgResourceGlobe252);
+  const auto* empty = messageAs(message, kMsgPotionOffer);
   if (!empty) return;
   HexMap* map = HexMap::getCurrent();
   if (map && !map->getLevelProperties().getBool("PotionRebuyEnabled", true)) return;
@@ -361,9 +362,9 @@ void HudLayer::offerPotion(const Message& message) {
 
 void HudLayer::onRemoveAdsBought() {
   setContentSize(Utility::getVisibleRect().size);
-  if (m_hudState == 1) {
-    setHudState(0, true);
-    setHudState(1, false);
+  if (m_hudState == kHudPlayersTurn) {
+    setHudState(kHudOthersTurn, true);
+    setHudState(kHudPlayersTurn, false);
   }
   for (const auto& entry : m_signposts) entry.second->setBounds(Utility::getVisibleRect());
 }

@@ -8,15 +8,6 @@
 
 namespace vorrak {
 
-namespace {
-HudSceneServices s_defaults;
-HudSceneServices* s_installed = nullptr;
-}  // namespace
-
-HudSceneServices& HudSceneServices::get() { return s_installed ? *s_installed : s_defaults; }
-
-void HudSceneServices::install(HudSceneServices* services) { s_installed = services; }
-
 gx::GxScene* HudSceneServices::getSceneNode(GameScene* scene) { return scene; }
 
 gx::GxNode* HudSceneServices::createQuestFrame(GameScene* scene) { return gx::GxNodeRGBA::create(); }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ServiceSlot.h"
+
 namespace gx {
 class GxNode;
 class GxScene;
@@ -36,14 +38,9 @@ struct ArenaStatus {
 /// What the battle HUD needs of its battle scene, the scene's handlers, the quests, the shop and
 /// the ads, behind one replaceable object; the battle installs its own. The defaults answer like
 /// a battle in round 0 outside the arena with nothing recorded, no quest frame and no shop.
-class HudSceneServices {
+class HudSceneServices : public ServiceSlot<HudSceneServices> {
  public:
   virtual ~HudSceneServices() = default;
-
-  /// The installed services, or the defaults.
-  static HudSceneServices& get();
-  /// Not owned; null restores the defaults.
-  static void install(HudSceneServices* services);
 
   /// The scene as an engine scene; null when there is none.
   virtual gx::GxScene* getSceneNode(GameScene* scene);

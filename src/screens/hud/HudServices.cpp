@@ -9,17 +9,6 @@
 
 namespace vorrak {
 
-namespace {
-HudServices* s_installed = nullptr;
-}  // namespace
-
-HudServices& HudServices::get() {
-  static HudServices defaults;
-  return s_installed ? *s_installed : defaults;
-}
-
-void HudServices::install(HudServices* services) { s_installed = services; }
-
 bool HudServices::readEffectOutcome(const TaskData& task, unsigned* castFail) {
   const auto* outcome = dynamic_cast<const Custom2ValueTaskData<const Effect*, unsigned>*>(&task);
   if (!outcome || !outcome->getValue()) return false;

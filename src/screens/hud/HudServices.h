@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "core/ServiceSlot.h"
+
 namespace gx {
 class GxNode;
 }
@@ -17,14 +19,9 @@ class TaskData;
 /// What the HUD's widgets need of the action recorder, the shop and the achievements, which are
 /// not built yet, behind one replaceable object. The defaults answer like a battle with nothing
 /// recorded.
-class HudServices {
+class HudServices : public ServiceSlot<HudServices> {
  public:
   virtual ~HudServices() = default;
-
-  /// The installed services, or the defaults.
-  static HudServices& get();
-  /// Not owned; null restores the defaults.
-  static void install(HudServices* services);
 
   /// A recorded turn waits to be replayed.
   virtual bool hasReplay() { return false; }

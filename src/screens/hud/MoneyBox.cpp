@@ -141,7 +141,7 @@ bool MoneyBox::init(Style style) {
 void MoneyBox::registerEvents() {
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
   for (int type :
-       {int(kMsgInventoryChanged), kMsgUnsent204, int(kMsgLibraryDelegate105), int(kMsgInterstitialsFinished)}) {
+       {int(kMsgInventoryChanged), kMsgHintRequested, int(kMsgRewardedVideoReady), int(kMsgInterstitialsFinished)}) {
     bus->addReceiver(this, type, 0);
   }
 }
@@ -157,7 +157,7 @@ void MoneyBox::handleEvent(const Message& message) {
         setGold(m_inventory ? static_cast<int>(m_inventory->getTotalCount(kItemGold)) : 0);
       }
       break;
-    case kMsgUnsent204:
+    case kMsgHintRequested:
       if (const auto* request = dynamic_cast<const TooltipMessage*>(&message);
           request && request->getValue() == kHintId) {
         if (TooltipNode* tooltip = TooltipNode::create(kHintId)) {
@@ -168,7 +168,7 @@ void MoneyBox::handleEvent(const Message& message) {
         }
       }
       break;
-    case kMsgLibraryDelegate105:
+    case kMsgRewardedVideoReady:
       if (const auto* ready = dynamic_cast<const CustomValueMessage<std::string>*>(&message);
           ready && ready->getValue() == LibraryDelegate::kRewardedModule) {
         setAdReady(true);

@@ -151,9 +151,10 @@ bool ResourceGlobe::init() {
 
 void ResourceGlobe::registerEvents() {
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
-  for (int type : {int(kMsgUnitSelected), int(kMsgResource70), int(kMsgResource71), int(kMsgResourceChanged),
-                   int(kMsgInventoryChanged), kMsgUnsent204, int(kMsgInventoryCapped), kMsgHighlightHudElement,
-                   kMsgShowCustomTooltip, int(kMsgRuleFlagChanged), int(kMsgTooltipNode202), kMsgHideCustomTooltip}) {
+  for (int type :
+       {int(kMsgUnitSelected), int(kMsgResourcePreview), int(kMsgResourcePreviewEnded), int(kMsgResourceChanged),
+        int(kMsgInventoryChanged), kMsgHintRequested, int(kMsgInventoryCapped), kMsgHighlightHudElement,
+        kMsgShowCustomTooltip, int(kMsgRuleFlagChanged), int(kMsgTooltipClosed), kMsgHideCustomTooltip}) {
     bus->addReceiver(this, type, 0);
   }
 }
@@ -198,16 +199,16 @@ void ResourceGlobe::handleEvent(const Message& message) {
       m_healthGlobe->setAnimation(2);
       break;
     }
-    case kMsgResource70:
-    case kMsgResource71:
+    case kMsgResourcePreview:
+    case kMsgResourcePreviewEnded:
     case kMsgResourceChanged: {
       const auto* change = dynamic_cast<const ResourceMessage*>(&message);
       ResourceProgress* half = change && m_unit && change->getUnit() == m_unit ? globeOf(change->getKind()) : nullptr;
       if (!half) break;
-      if (message.getType() == kMsgResource70) {
+      if (message.getType() == kMsgResourcePreview) {
         half->setAnimation(1);
         half->showPreview(fractionOf(m_unit, change->getKind(), change->getNewValue()));
-      } else if (message.getType() == kMsgResource71) {
+      } else if (message.getType() == kMsgResourcePreviewEnded) {
         half->setValue(half->getValue());
         half->setAnimation(2);
       } else {
@@ -215,12 +216,12 @@ void ResourceGlobe::handleEvent(const Message& message) {
       }
       break;
     }
-    case kMsgTooltipNode202:
-      if (const auto* closed = dynamic_cast<const CustomValueMessage<TooltipNode*>*>(&message)) {
-        onTooltipClosed(closed->getValue());
+    case kMsgTooltipClosed:
+      if (const auto* closed = dynamic_cast<const CustomValueMessage<PointingTooltip*>*>(&message)) {
+        onTooltipClosed(dynamic_cast<TooltipNode*>(closed->getValue()));
       }
       break;
-    case kMsgUnsent204:
+    case kMsgHintRequested:
       if (const auto* request = dynamic_cast<const TooltipMessage*>(&message)) {
         if (request->getValue() == kHealthHintId)
           showInstantHint(kHealthHintId, m_healthGlobe, "T_GAME_TOOLTIP_INSTA_HEAL");
@@ -323,7 +324,7 @@ void ResourceGlobe::onPotionPressed(const Potion& potion) {
   const bool rebuyEnabled = !map || map->getLevelProperties().getBool("PotionRebuyEnabled", true);
   if (!rebuyEnabled && countOf(potion.item) == 0 && !m_potionsUnlimited) return;
   setMarker(potion.element, false);
-  dispatch(CustomValueMessage<HudElement>(kMsgHudElement258, potion.element));
+  dispatch(CustomValueMessage<HudElement>(kMsgHudElementUsed, potion.element));
   if (!m_unit || !m_unit->isAlive()) return;
   const bool full = potion.resource == 0 ? m_unit->isHealthFull() : m_unit->isManaFull();
   const std::shared_ptr<InventoryManager> inventory = getInventory();
@@ -332,9 +333,9 @@ void ResourceGlobe::onPotionPressed(const Potion& potion) {
   }
   const uint64_t cap = InventoryManager::getCap(potion.item);
   if (!m_purchaseOfferSuppressed && countOf(potion.item) == 0 && !m_potionsUnlimited && cap > 0) {
-    dispatch(InventoryMessage(kMsgResourceGlobe252, inventory, potion.item, cap));
+    dispatch(InventoryMessage(kMsgPotionOffer, inventory, potion.item, cap));
   }
-  dispatch(Message(kMsgResourceGlobe253));
+  dispatch(Message(kMsgPotionButtonPressed));
 }
 
 void ResourceGlobe::onPotionCountChanged(const Message& message) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/GameMessages.h"
 #include "battle/Player.h"
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"

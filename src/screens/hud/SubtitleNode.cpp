@@ -6,6 +6,7 @@
 #include "actions/GxActionAppearance.h"
 #include "actions/GxActionComposition.h"
 #include "base/GxLog.h"
+#include "battle/GameMessages.h"
 #include "battle/Player.h"
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
@@ -109,9 +110,9 @@ void SubtitleNode::handleEvent(const Message& message) {
   switch (message.getType()) {
     case kMsgReplayTurn:
     case kMsgMovementStarted:
-    case kMsgAbility116:
-    case kMsgAbility117:
-    case kMsgMapControl123:
+    case kMsgAbilityAbandoned:
+    case kMsgAbilityDeselected:
+    case kMsgAbilityTargetConfirmed:
       clearHints();
       break;
     case kMsgAbilityEnded:
@@ -126,13 +127,13 @@ void SubtitleNode::handleEvent(const Message& message) {
         clearHints();
       break;
     }
-    case kMsgAbility113:
+    case kMsgAbilityChosen:
       if (const auto* ability = dynamic_cast<const AbilityMessage*>(&message)) {
         const std::string key = ability->getAbility() ? targetingTextKey(*ability->getAbility()) : std::string();
         addHint(9, key.empty() ? key : getLocalizedText(key.c_str()));
       }
       break;
-    case kMsgAbilityCasting121: {
+    case kMsgAbilityTargetChosen: {
       const std::string confirm = getLocalizedText(kConfirmTarget);
       if (!m_hints.empty() && m_hints.front() && m_hints.front()->text == confirm) break;
       addHint(10, confirm);
@@ -145,7 +146,7 @@ void SubtitleNode::handleEvent(const Message& message) {
         if (!text.empty()) addHint(12, text);
       }
       break;
-    case kMsgAbilityHudElement212:
+    case kMsgAbilityButtonPressed:
       if (const auto* button = dynamic_cast<const CustomValueMessage<AbilityHudElement*>*>(&message)) {
         clearHints();
         const std::string text = HudServices::get().getAbilityUsabilityText(button->getValue());
@@ -190,30 +191,30 @@ std::string SubtitleNode::targetingTextKey(const AbilityData& ability) {
   const int side = ability.targetRelation;
   auto bySide = [side](const char* friendly, const char* hostile, const char* any) -> std::string {
     switch (side) {
-      case 0:
+      case kTargetFriendly:
         return friendly;
-      case 1:
+      case kTargetHostile:
         return hostile;
-      case 2:
+      case kTargetAnyRelation:
         return any;
       default:
         return {};
     }
   };
   switch (ability.targetingType) {
-    case 0:
+    case kTargetSelf:
       return "T_GAME_UI_ABILITY_TARGETING_SELF";
-    case 1:
+    case kTargetUnit:
       return bySide("T_GAME_UI_ABILITY_TARGETING_UNIT_FRIENDLY", "T_GAME_UI_ABILITY_TARGETING_UNIT_HOSTILE",
                     "T_GAME_UI_ABILITY_TARGETING_UNIT_ANY");
-    case 3:
+    case kTargetNova:
       return "T_GAME_UI_ABILITY_TARGETING_NOVA";
-    case 5:
+    case kTargetCorpse:
       return "T_GAME_UI_ABILITY_TARGETING_UNIT_CORPSE";
-    case 2:
-    case 4:
-    case 6:
-    case 7:
+    case kTargetTile:
+    case kTargetCone:
+    case kTargetArea:
+    case kTargetEmptyTile:
       return bySide("T_GAME_UI_ABILITY_TARGETING_TILE_FRIENDLY", "T_GAME_UI_ABILITY_TARGETING_TILE_HOSTILE",
                     "T_GAME_UI_ABILITY_TARGETING_TILE_ANY");
     default:

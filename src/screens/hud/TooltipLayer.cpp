@@ -14,7 +14,7 @@ namespace vorrak {
 
 namespace {
 
-constexpr int kMessages[] = {kMsgTooltip201, kMsgTooltipNode202, kMsgShowTooltip, kMsgHideCustomTooltip,
+constexpr int kMessages[] = {kMsgCloseTooltipKind, kMsgTooltipClosed, kMsgShowTooltip, kMsgHideCustomTooltip,
                              kMsgTurnEnded};
 
 }  // namespace
@@ -77,7 +77,7 @@ void TooltipLayer::removeTooltip(TooltipNode* tooltip) {
   tooltip->release();
 }
 
-void TooltipLayer::onTooltipClosed(TooltipNode* tooltip) {
+void TooltipLayer::onTooltipClosed(PointingTooltip* tooltip) {
   for (auto it = m_tooltips.begin(); it != m_tooltips.end();) {
     if (*it == tooltip) {
       it = m_tooltips.erase(it);
@@ -117,7 +117,7 @@ void TooltipLayer::onExit() {
 
 void TooltipLayer::handleEvent(const Message& message) {
   switch (message.getType()) {
-    case kMsgTooltip201: {
+    case kMsgCloseTooltipKind: {
       for (TooltipNode* tooltip : m_tooltips) {
         if (tooltip->getId() == message.getFirstValue()) {
           removeTooltip(tooltip);
@@ -126,8 +126,8 @@ void TooltipLayer::handleEvent(const Message& message) {
       }
       break;
     }
-    case kMsgTooltipNode202:
-      if (const auto* closed = messageAs(message, kMsgTooltipNode202)) onTooltipClosed(closed->getValue());
+    case kMsgTooltipClosed:
+      if (const auto* closed = messageAs(message, kMsgTooltipClosed)) onTooltipClosed(closed->getValue());
       break;
     case kMsgShowTooltip:
       if (const auto* show = messageAs(message, kMsgShowTooltip)) {

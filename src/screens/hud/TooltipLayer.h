@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/IGameEventReceiver.h"
+#include "core/PointingTooltip.h"
 #include "layers/GxLayer.h"
 #include "solvane/gx/DefaultRGBAProtocol.h"
 
@@ -41,7 +42,7 @@ class TooltipLayer : public gx::GxLayer, public solvane::DefaultRGBAProtocol, pu
   const std::vector<TooltipNode*>& getTooltips() const { return m_tooltips; }
 
  private:
-  void onTooltipClosed(TooltipNode* tooltip);
+  void onTooltipClosed(PointingTooltip* tooltip);
 
   std::vector<TooltipNode*> m_tooltips;  ///< retained, in display order
   std::vector<TooltipNode*> m_updating;  ///< the frame's copy of m_tooltips, its storage kept

@@ -419,14 +419,14 @@ void TooltipNode::setState(int state) {
 }
 
 void TooltipNode::onShown() {
-  GameEventDispatcher::getInstance()->post(new TooltipMessage(kMsgTooltipNode207, m_id, m_target));
+  GameEventDispatcher::getInstance()->post(new TooltipMessage(kMsgTooltipAppeared, m_id, m_target));
   m_interactive = true;
 }
 
 void TooltipNode::close() {
   gx::GxNode* node = nodeOfState(m_state);
   const float leaving = node ? popOut(node) : 0.0f;
-  const CustomValueMessage<TooltipNode*> closed(kMsgTooltipNode202, this);
+  const CustomValueMessage<PointingTooltip*> closed(kMsgTooltipClosed, this);
   GameEventDispatcher::getInstance()->dispatch(&closed);
   runAction(gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(leaving + kAfterAppearing),
                                                  zqutil::GxActionSuicide::create()));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/GxGeometry.h"
+#include "core/PointingTooltip.h"
 #include "layers/GxLayer.h"
 #include "solvane/gx/DefaultRGBAProtocol.h"
 
@@ -21,7 +22,7 @@ class MenuButton;
 /// of its target with the most room. Folded (state 0) it shows only a question-mark badge where
 /// the arrow points, and unfolds into the box when the badge is tapped. Subclasses build their
 /// own content and appear their own way.
-class TooltipNode : public gx::GxLayer, public solvane::DefaultRGBAProtocol {
+class TooltipNode : public PointingTooltip, public solvane::DefaultRGBAProtocol {
  public:
   /// Sides: the values of the chosen direction and of the allowed directions.
   enum Side { kCentre = 1, kLeft = 2, kRight = 4, kAbove = 8, kBelow = 16 };
@@ -98,8 +99,8 @@ class TooltipNode : public gx::GxLayer, public solvane::DefaultRGBAProtocol {
   /// The target is not retained.
   void setCloseCallback(gx::GxObject* target, CloseSelector selector);
   /// Points at the node (not retained) and takes its rectangle; null keeps the last rectangle.
-  void setTarget(gx::GxNode* target);
-  gx::GxNode* getTarget() const { return m_target; }
+  void setTarget(gx::GxNode* target) override;
+  gx::GxNode* getTarget() const override { return m_target; }
   /// A fixed rectangle in world coordinates; kept after setTarget(null).
   void setTargetRect(const gx::GxRect& rect);
   const gx::GxRect& getTargetRect() const { return m_targetRect; }

@@ -94,8 +94,8 @@ UnitPortrait::~UnitPortrait() {
 bool UnitPortrait::init() {
   if (!gx::GxLayer::init()) return false;
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
-  for (int type : {int(kMsgUnitSelected), int(kMsgMovedOneTile), int(kMsgResource70), int(kMsgResource71),
-                   kMsgUnsent204, kMsgHighlightHudElement, kMsgShowCustomTooltip}) {
+  for (int type : {int(kMsgUnitSelected), int(kMsgMovedOneTile), int(kMsgResourcePreview),
+                   int(kMsgResourcePreviewEnded), kMsgHintRequested, kMsgHighlightHudElement, kMsgShowCustomTooltip}) {
     bus->addReceiver(this, type, 0);
   }
   m_container = gx::GxNode::create();
@@ -205,7 +205,7 @@ void UnitPortrait::refresh() {
     m_nextButton->setButtonState(MenuButton::Normal);
     return;
   }
-  const float health = m_unit->getResourceRate(0);
+  const float health = m_unit->getResourceRate(kResourceHealth);
   updateActionPoints();
   m_actionPoints->setAlternativeMode(health <= 0);
   Player* player = m_unit->getPlayer();
@@ -266,18 +266,18 @@ void UnitPortrait::handleEvent(const Message& message) {
         updateActionPoints();
       }
       break;
-    case kMsgResource70:
-    case kMsgResource71: {
+    case kMsgResourcePreview:
+    case kMsgResourcePreviewEnded: {
       auto* preview = dynamic_cast<const ResourceMessage*>(&message);
       if (!preview || !m_unit || preview->getUnit() != m_unit || preview->getKind() != 1) break;
-      if (message.getType() == kMsgResource70) {
+      if (message.getType() == kMsgResourcePreview) {
         m_actionPoints->showPreview(static_cast<int>(preview->getNewValue()));
       } else {
         m_actionPoints->clearPreview();
       }
       break;
     }
-    case kMsgUnsent204:
+    case kMsgHintRequested:
       if (auto* request = dynamic_cast<const TooltipMessage*>(&message)) {
         if (request->getValue() == 2) showHint(2, m_frameButton, "T_GAME_TOOLTIP_ACTIONPOINTS");
         if (request->getValue() == 3) showHint(3, m_frameButton, "T_GAME_TOOLTIP_PORTRAIT");
@@ -353,7 +353,7 @@ void UnitPortrait::onPreviousPressed(MenuButton* button) {
   m_previousMarker.reset();
   dispatch(Message(kMsgPreviousCharacter));
   centreMapOnUnit();
-  dispatch(CustomValueMessage<int>(kMsgHudElement258, kElementPrevious));
+  dispatch(CustomValueMessage<int>(kMsgHudElementUsed, kElementPrevious));
 }
 
 void UnitPortrait::onNextPressed(MenuButton* button) {
@@ -361,7 +361,7 @@ void UnitPortrait::onNextPressed(MenuButton* button) {
   m_nextMarker.reset();
   dispatch(Message(kMsgNextCharacter));
   centreMapOnUnit();
-  dispatch(CustomValueMessage<int>(kMsgHudElement258, kElementNext));
+  dispatch(CustomValueMessage<int>(kMsgHudElementUsed, kElementNext));
 }
 
 bool UnitPortrait::isOnFace(gx::GxTouch* touch) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ILoadingScene.h"
 #include "data/SheetPreload.h"
 #include "input/GxKeypadDelegate.h"
 #include "input/GxTouchDelegate.h"
@@ -33,7 +34,8 @@ struct SoundPreload {
 class LoadingScene : public gx::GxScene,
                      public gx::GxKeypadDelegate,
                      public gx::GxTargetedTouchDelegate,
-                     public PauseableScene {
+                     public PauseableScene,
+                     public ILoadingScene {
  public:
   /// Purge flags.
   static constexpr int kPurgeSpriteFrames = 4;

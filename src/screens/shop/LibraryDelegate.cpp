@@ -73,7 +73,7 @@ void LibraryDelegate::showRewardedInterstitial(const std::string& moduleId, int 
 }
 
 void LibraryDelegate::onRewardedInterstitialReceived(const std::string& moduleId, int amount) {
-  const CustomValueMessage<std::string> ready(kMsgLibraryDelegate105, amount, 0, moduleId);
+  const CustomValueMessage<std::string> ready(kMsgRewardedVideoReady, amount, 0, moduleId);
   GameEventDispatcher::getInstance()->dispatch(&ready);
 }
 
@@ -87,7 +87,7 @@ void LibraryDelegate::onRewardedInterstitialFinished(const std::string& moduleId
     return;
   }
   GameEventDispatcher::getInstance()->post(
-      new CustomValueMessage<std::string>(kMsgLibraryDelegate107, amount, 0, moduleId));
+      new CustomValueMessage<std::string>(kMsgRewardedVideoFinished, amount, 0, moduleId));
 }
 
 void LibraryDelegate::onInterstitialDismissed(const std::string& moduleId) {
@@ -106,8 +106,7 @@ void LibraryDelegate::creditGold(int amount) {
   GameAnalytics::logGoldEarned(kEarnedByRewardedVideo, nullptr, amount);
   auto* tutorial = dynamic_cast<gx::GxInteger*>(Utility::getBlackboard()->getObject(kKeyGameTutorial));
   if (tutorial && tutorial->getValue() != 0) return;
-  const PlayerMessage credited(kMsgLibraryDelegate94, static_cast<int>(total), static_cast<int>(total),
-                               onlyHumanPlayer());
+  const PlayerMessage credited(kMsgGoldCredited, static_cast<int>(total), static_cast<int>(total), onlyHumanPlayer());
   GameEventDispatcher::getInstance()->dispatch(&credited);
 }
 

@@ -56,7 +56,7 @@ void PurchaseDelegate::onInAppPurchaseSupported(const std::string&, bool support
 void PurchaseDelegate::onRequestPurchaseSuccess(const std::string&, const std::string& itemId) {
   if (itemId == kProductRemoveAds) dispatchPlain(kMsgRemoveAdsPurchased, 0);
   dropPending(itemId);
-  dispatchPlain(kMsgPurchase108, 0);
+  dispatchPlain(kMsgPurchaseEnded, 0);
 }
 
 void PurchaseDelegate::onTransactionRestored(const std::string& moduleId, const std::string& itemId) {
@@ -65,7 +65,7 @@ void PurchaseDelegate::onTransactionRestored(const std::string& moduleId, const 
 
 void PurchaseDelegate::onRequestPurchaseFailure(const std::string&, const std::string& itemId, int) {
   dropPending(itemId);
-  dispatchPlain(kMsgPurchase108, 1);
+  dispatchPlain(kMsgPurchaseEnded, 1);
 }
 
 }  // namespace vorrak

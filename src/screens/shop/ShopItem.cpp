@@ -97,7 +97,7 @@ bool ShopItem::initItem() {
   if (labelWidth > 0) m_buttonLabel->setScale(std::min(1.0f, 0.8f * button.width / labelWidth));
   m_buyButton->addChild(m_buttonLabel);
 
-  GameEventDispatcher::getInstance()->addReceiver(this, kMsgPurchase108, 0);
+  GameEventDispatcher::getInstance()->addReceiver(this, kMsgPurchaseEnded, 0);
   setContentSize(gx::GxSize(w * m_itemScale, (h + kButtonLift * button.height) * m_itemScale));
   m_container->setPositionY(kButtonLift * button.height);
   m_container->setScale(m_itemScale);
@@ -107,7 +107,7 @@ bool ShopItem::initItem() {
 }
 
 void ShopItem::handleEvent(const Message& message) {
-  if (message.getType() != kMsgPurchase108) return;
+  if (message.getType() != kMsgPurchaseEnded) return;
   // Still pending: the message is another product's.
   if (PurchaseDelegate::getInstance()->isPurchasePending(m_entry.id)) return;
   if (message.getFirstValue() == 0 && m_onPurchased) m_onPurchased();

@@ -54,7 +54,7 @@ bool CharacterOverview::init() {
     addToSlotRow(m_panel, portrait, i, m_portraitCount);
     m_portraits.push_back(portrait);
   }
-  GameEventDispatcher::getInstance()->addReceiver(this, kMsgPurchase256, 0);
+  GameEventDispatcher::getInstance()->addReceiver(this, kMsgPartySlotBought, 0);
   return true;
 }
 

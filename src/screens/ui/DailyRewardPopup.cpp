@@ -256,8 +256,8 @@ void DailyRewardPopup::onEnter() {
   util::UiState::onEnter();
   if (!m_hasDoubleButton) return;
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
-  bus->addReceiver(this, kMsgLibraryDelegate105, 0);
-  bus->addReceiver(this, kMsgLibraryDelegate107, 0);
+  bus->addReceiver(this, kMsgRewardedVideoReady, 0);
+  bus->addReceiver(this, kMsgRewardedVideoFinished, 0);
   updateDoubleRewardButton();
 }
 
@@ -269,9 +269,9 @@ void DailyRewardPopup::onExit() {
 void DailyRewardPopup::handleEvent(const Message& message) {
   const auto* video = dynamic_cast<const CustomValueMessage<std::string>*>(&message);
   if (!video || video->getValue() != kVideoModule) return;
-  if (message.getType() == kMsgLibraryDelegate105) {
+  if (message.getType() == kMsgRewardedVideoReady) {
     updateDoubleRewardButton();
-  } else if (message.getType() == kMsgLibraryDelegate107) {
+  } else if (message.getType() == kMsgRewardedVideoFinished) {
     collectReward(true);
   }
 }

@@ -4,6 +4,7 @@
 #include "actions/GxActionAppearance.h"
 #include "actions/GxActionComposition.h"
 #include "actions/GxActionTransform.h"
+#include "battle/GameMessages.h"
 #include "battle/Player.h"
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
@@ -24,7 +25,7 @@ Button* createButton() {
 
 /// Tells the battle scene that a marked HUD element was used.
 void reportElementUsed(HudElement element) {
-  CustomValueMessage<HudElement> used(kMsgHudElement258, element);
+  CustomValueMessage<HudElement> used(kMsgHudElementUsed, element);
   GameEventDispatcher::getInstance()->dispatch(&used);
 }
 

@@ -104,7 +104,7 @@ void KTZButton::disable() {
 void KTZButton::setEnabledWhileBlocked(bool enabled) { m_button->setEnabledWhileBlocked(enabled); }
 
 bool KTZButton::handleTutorialMessage(const Message& message, int element) {
-  if (message.getType() == 208) {
+  if (message.getType() == kMsgShowCustomTooltip) {
     const auto* request = dynamic_cast<const CustomValueMessage<CustomTooltipInfo>*>(&message);
     if (!request || request->getValue().kind != element) return true;
     TooltipNode* tooltip = TooltipNode::createFromInfo(request->getValue());

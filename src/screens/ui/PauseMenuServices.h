@@ -1,6 +1,8 @@
 #ifndef VORRAK_UI_PAUSEMENUSERVICES_H
 #define VORRAK_UI_PAUSEMENUSERVICES_H
 
+#include "core/ServiceSlot.h"
+
 namespace gx {
 class GxScene;
 }
@@ -10,14 +12,9 @@ namespace vorrak {
 /// What the pause menu asks of the battle scene and the achievement store, which are built
 /// apart. The battle and the achievements install theirs; the defaults answer like a battle
 /// outside the arena that was not started from a location, with nothing to submit.
-class PauseMenuServices {
+class PauseMenuServices : public ServiceSlot<PauseMenuServices> {
  public:
   virtual ~PauseMenuServices() = default;
-
-  /// The installed services; the default ones when none is installed.
-  static PauseMenuServices& get();
-  /// Not owned; null restores the defaults.
-  static void install(PauseMenuServices* services);
 
   /// The battle runs the arena (its arena handler is set).
   virtual bool isArenaBattle(gx::GxScene* battle) { return false; }

@@ -62,7 +62,7 @@ void Popup::show(Popup* popup) {
   NotificationManager::getInstance()->showPopup(popup);
   SoundSystem::getInstance()->playSound(kSound);
   dispatchPlain(kMsgPopupPausesMap);
-  dispatchPlain(kMsgPopup14);
+  dispatchPlain(kMsgPopupShown);
   popup->m_frameNode->runAction(gx::GxEaseSineInOut::create(gx::GxScaleTo::create(kScaleTime, 1)));
 }
 
@@ -327,7 +327,7 @@ void Popup::buttonPressed(gx::GxObject* sender, gx::SEL_CallFunc handler) {
   if (m_closing) return;
   m_closing = true;
   if (auto* button = dynamic_cast<MenuButton*>(sender)) button->setClickable(false);
-  dispatchPlain(kMsgPopup15);
+  dispatchPlain(kMsgPopupClosing);
   if (m_target && handler) (m_target->*handler)();
   m_frameNode->runAction(gx::GxSequence::createWithTwoActions(
       gx::GxEaseSineInOut::create(gx::GxScaleTo::create(kScaleTime, 0)),

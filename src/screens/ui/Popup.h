@@ -4,8 +4,8 @@
 #include <string>
 
 #include "actions/GxCallFunc.h"
+#include "data/NotificationManager.h"
 #include "input/GxTouchDelegate.h"
-#include "nodes/GxNode.h"
 
 namespace gx {
 class GxSprite;
@@ -20,7 +20,7 @@ class MenuButton;
 /// around a text (scrolling when it is taller than the frame may grow), a confirm button on the
 /// left edge and a cancel button on the right edge, each calling a member function of a target.
 /// It scales in when shown and scales out before it removes itself.
-class Popup : public gx::GxNode, public gx::GxTargetedTouchDelegate {
+class Popup : public NotificationPopup, public gx::GxTargetedTouchDelegate {
  public:
   /// Autoreleased; null when init fails. The target is retained; either handler may be null.
   static Popup* create(const std::string& text, gx::GxObject* target, gx::SEL_CallFunc onConfirm,
@@ -36,7 +36,7 @@ class Popup : public gx::GxNode, public gx::GxTargetedTouchDelegate {
                     gx::SEL_CallFunc onCancel, int fontSize);
 
   /// The back key: as the cancel button.
-  virtual void onBackKey();
+  void onBackKey() override;
   /// The popup never registers; its buttons take the touches.
   bool gxTouchBegan(gx::GxTouch*, gx::GxEvent*) override { return true; }
 

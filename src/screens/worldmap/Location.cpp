@@ -1,5 +1,7 @@
 #include "worldmap/Location.h"
 
+#include "battle/FixedLocationData.h"
+
 namespace vorrak {
 
 Location* Location::create(WorldMapLayer* layer, const WorldMapLocationData& data, int kind) {
@@ -12,6 +14,13 @@ Location* Location::create(WorldMapLayer* layer, const WorldMapLocationData& dat
   }
   location->autorelease();
   return location;
+}
+
+DifficultyData Location::computeEncounterDifficulty(int offsetIndex) const {
+  const auto& entries = m_data.fixedData;
+  const int base = entries.empty() || !entries.front() ? 0 : entries.front()->getDifficulty().getFixedLevel();
+  const DifficultyData located(base, m_difficultyIndex);
+  return DifficultyData(static_cast<int>(located.getLevel() * 0.75), offsetIndex);
 }
 
 }  // namespace vorrak

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "battle/DifficultyData.h"
 #include "nodes/GxNodeRGBA.h"
 #include "worldmap/WorldMapLocationData.h"
 
@@ -34,6 +35,9 @@ class Location : public gx::GxNodeRGBA {
   int32_t getDifficultyIndex() const { return m_difficultyIndex; }
   void setDifficultyIndex(int32_t index) { m_difficultyIndex = index; }
   bool isQuestGenerated() const { return m_questGenerated; }
+  /// The difficulty of a world-map encounter here: three quarters of the level its first level
+  /// entry and difficulty index give, with the offset index given.
+  DifficultyData computeEncounterDifficulty(int offsetIndex = 1) const;
   void setQuestGenerated(bool generated) { m_questGenerated = generated; }
 
  private:

@@ -1,7 +1,5 @@
 #include "worldmap/WorldMapLayer.h"
 
-#include "core/DataChunk.h"
-#include "data/SaveGames.h"
 #include "worldmap/Location.h"
 
 namespace vorrak {
@@ -9,8 +7,6 @@ namespace vorrak {
 WorldMapLayer::~WorldMapLayer() {
   for (Location* location : m_locations) location->release();
 }
-
-DataChunk* WorldMapLayer::readSaveFile() { return DataChunk::loadFromFile(SaveGames::getFilePath("worldmap.sav")); }
 
 void WorldMapLayer::addLocation(Location* location) {
   if (!location) return;

@@ -8,16 +8,12 @@
 
 namespace vorrak {
 
-class DataChunk;
 class Location;
 
-/// The world-map layer. So far its save file and its locations by name.
+/// The world-map layer. So far its locations by name.
 class WorldMapLayer : public gx::GxLayer {
  public:
   ~WorldMapLayer() override;
-
-  /// The root record of "worldmap.sav" (or its ".bak"), or null.
-  static DataChunk* readSaveFile();
 
   /// Retains the location.
   void addLocation(Location* location);

@@ -24,8 +24,9 @@ WorldMapMusicComponent* WorldMapMusicComponent::create(gx::GxNode* owner) {
 bool WorldMapMusicComponent::attach(gx::GxNode* owner) {
   if (!MenuMusicComponent::attach(owner)) return false;
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
-  const int types[] = {kMsgLocation154,      kMsgWorldmapPath160,     kMsgWorldmapPosition166, kMsgRandomEncounter152,
-                       kMsgLocationPopup158, kMsgWorldmapPosition156, kMsgWorldMapEntered,     kMsgWorldMapExiting};
+  const int types[] = {kMsgLocationReached,         kMsgJourneyMoved,        kMsgJourneyContinues,
+                       kMsgRemoveEncounterLocation, kMsgLocationPopupClosed, kMsgDestinationChosen,
+                       kMsgWorldMapEntered,         kMsgWorldMapExiting};
   for (int type : types) bus->addReceiver(this, type, 0);
   m_encounterCue =
       gx::gxShared(zqutil::SoundEngine::getInstance()->createPlayer("ui", "bgm/worldmap/cue_map_random_encounter"));
@@ -43,8 +44,8 @@ void WorldMapMusicComponent::handleEvent(const Message& message) {
     case kMsgWorldMapExiting:
       manager->clearProvider();
       break;
-    case kMsgLocation154:
-      if (const auto* located = messageAs(message, kMsgLocation154)) {
+    case kMsgLocationReached:
+      if (const auto* located = messageAs(message, kMsgLocationReached)) {
         const Location* location = located->getValue1();
         if (location && location->getKind() == kRandomEncounterLocation) {
           if (m_encounterCue) m_encounterCue->play();
@@ -52,13 +53,13 @@ void WorldMapMusicComponent::handleEvent(const Message& message) {
         }
       }
       break;
-    case kMsgWorldmapPath160:
+    case kMsgJourneyMoved:
       playTrack("bgm/worldmap/cue_map_journey_begins", false);
       break;
-    case kMsgRandomEncounter152:
-    case kMsgWorldmapPosition156:
-    case kMsgLocationPopup158:
-    case kMsgWorldmapPosition166:
+    case kMsgRemoveEncounterLocation:
+    case kMsgDestinationChosen:
+    case kMsgLocationPopupClosed:
+    case kMsgJourneyContinues:
       playIfSilent();
       break;
     default:

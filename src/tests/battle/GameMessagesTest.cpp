@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "../core/CoreTestSupport.h"
+#include "battle/GameMessages.h"
 #include "core/MapObject.h"
 #include "core/MessageTypes.h"
 

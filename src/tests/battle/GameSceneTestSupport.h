@@ -2,6 +2,7 @@
 #define VORRAK_TESTS_BATTLE_GAMESCENETESTSUPPORT_H
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -191,7 +192,7 @@ class GameSceneTest : public ProfileTest {
   void SetUp() override {
     ProfileTest::SetUp();
     director->getScheduler()->scheduleUpdateForTarget(bus, 0, false);
-    GameSceneServices::install(&services);
+    servicesScope.emplace(&services);
     Utility::resetBlackboard();
     levelStores().tileTypes = std::vector<TileTypeData>(1);
     for (const char* faction : {"red", "blue", "grey"}) levelStores().factions[faction].id = faction;
@@ -205,7 +206,7 @@ class GameSceneTest : public ProfileTest {
     gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
     NotificationManager::purgeInstance();
     for (int i = 0; i < 64; ++i) bus->update(0);
-    GameSceneServices::install(nullptr);
+    servicesScope.reset();
     Unit::clearRegistry();
     ActorObject::resetRegistry();
     levelStores().tileTypes.clear();
@@ -315,6 +316,7 @@ class GameSceneTest : public ProfileTest {
 
   Log log;
   RecordingSceneServices services{&log};
+  std::optional<ServiceScope<GameSceneServices>> servicesScope;
   GameScene* scene = nullptr;  ///< retained
   std::vector<Unit*> units;    ///< retained
   std::vector<std::unique_ptr<RecordingReceiver>> receivers;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../core/BattleTestSupport.h"
+#include "battle/GameMessages.h"
 #include "battle/PlayerInfluenceComponent.h"
 #include "core/DataChunk.h"
 #include "core/GameEventDispatcher.h"
@@ -273,12 +274,11 @@ TEST_F(InfluenceTest, NothingChangesWhileARecordedTurnWaits) {
   makeMap(6, 4);
   Player* red = addPlayer("red", false);
   addStriker(addPlayer("blue", true), 2, 2);
-  PlayerServices::install(&replay);
+  const ServiceScope<PlayerServices> replayScope(&replay);
   send(PlayerMessage(kMsgTurnEnded, 0, 0, red));
   send(PlayerMessage(kMsgTurnStarted, 1, 0, red));
   EXPECT_EQ(red->getInfluenceComponent()->getInfluenceMap().getCounter(), 0);
   EXPECT_FLOAT_EQ(red->getInfluenceComponent()->getInfluenceMap().get({2, 2}), 0.0f);
-  PlayerServices::install(nullptr);
 }
 
 }  // namespace

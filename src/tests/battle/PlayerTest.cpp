@@ -1,8 +1,10 @@
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../core/BattleTestSupport.h"
+#include "battle/GameMessages.h"
 #include "battle/NeutralPlayer.h"
 #include "battle/PlayerInfluenceComponent.h"
 #include "core/DataChunk.h"
@@ -50,7 +52,7 @@ class PlayerTest : public BattleTest {
     red = addPlayer("red", false);
     blue = addPlayer("blue", true);
     for (int type : {135, 136, 137, 139, 140, 141, 8, 5, 6, 29, 225}) bus->addReceiver(&recorder, type, 1000);
-    PlayerServices::install(&services);
+    servicesScope.emplace(&services);
   }
   void TearDown() override {
     bus->removeReceiver(&recorder);
@@ -74,6 +76,7 @@ class PlayerTest : public BattleTest {
   Log log;
   RecordingReceiver recorder{&log, "heard"};
   EffectServices services;
+  std::optional<ServiceScope<PlayerServices>> servicesScope;
   Player* red = nullptr;
   Player* blue = nullptr;
 };
@@ -156,7 +159,7 @@ TEST_F(PlayerTest, AUnitCreatedDeadThenAliveIsOwnedOnce) {
   EXPECT_EQ(unit->retainCount(), references);
 
   // Its removal releases it and leaves a defeated player.
-  send(UnitMessage(kMsgUnitFactory28, unit));
+  send(UnitMessage(kMsgUnitWithdrawn, unit));
   EXPECT_TRUE(red->getOwnedUnits().empty());
   EXPECT_EQ(unit->retainCount(), references - 1);
   EXPECT_EQ(heardAfterPosts(), (Log{"heard:225"}));

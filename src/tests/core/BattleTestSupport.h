@@ -104,8 +104,6 @@ class BattleTest : public ProfileTest {
     dropMap();
     drainPool();
     deliverPosted();
-    UnitServices::install(nullptr);
-    PlayerServices::install(nullptr);
     Unit::clearRegistry();
     ActorObject::resetRegistry();
     levelStores().tileTypes.clear();

@@ -48,7 +48,7 @@ class MoneyBoxTest : public UiProfileTest {
     profileInventory()->setCount(kItemGold, 2000);
     inventory = std::make_shared<InventoryManager>(this, profileInventory());
     inventory->setCount(kItemGold, 1500);
-    listen({kMsgCurrencyChanged, kMsgLibraryDelegate94});
+    listen({kMsgCurrencyChanged, kMsgGoldCredited});
   }
   void TearDown() override {
     MoneyBox::setClock(nullptr);

@@ -191,15 +191,15 @@ TEST_F(UnitPortraitTest, ThePipsFollowTheActionPointsAndBlinkForACostPreview) {
   EXPECT_EQ(pips->getPip(1)->getOpacity(), 0);
 
   // A move that would spend the last point: the first pip blinks until the preview goes.
-  const ResourceMessage otherKind(kMsgResource70, knight, 0, 40, 30);
-  const ResourceMessage preview(kMsgResource70, knight, 1, 1, 0);
+  const ResourceMessage otherKind(kMsgResourcePreview, knight, 0, 40, 30);
+  const ResourceMessage preview(kMsgResourcePreview, knight, 1, 1, 0);
   bus()->dispatch(&otherKind);
   EXPECT_EQ(pips->getPip(0)->numberOfRunningActions(), 0u);
   bus()->dispatch(&preview);
   EXPECT_EQ(pips->getPip(0)->numberOfRunningActions(), 1u);
   stepFor(0.5);
   EXPECT_LT(pips->getPip(0)->getOpacity(), 200);
-  const ResourceMessage cleared(kMsgResource71, knight, 1, 1, 0);
+  const ResourceMessage cleared(kMsgResourcePreviewEnded, knight, 1, 1, 0);
   bus()->dispatch(&cleared);
   stepFor(0.45);
   EXPECT_EQ(pips->getPip(0)->getOpacity(), 255);
@@ -270,7 +270,7 @@ TEST_F(UnitPortraitTest, TheSwitchButtonsAskForAnotherCharacterAndTakeTheirMarke
 TEST_F(UnitPortraitTest, HintsAreShownAtTheirPartsOnRequest) {
   makePortrait();
   // Hint 3 by request: posted, so it arrives a message later.
-  const TooltipMessage askPortrait(kMsgUnsent204, 3, nullptr);
+  const TooltipMessage askPortrait(kMsgHintRequested, 3, nullptr);
   bus()->dispatch(&askPortrait);
   EXPECT_TRUE(heard.empty());
   bus()->update(0);

@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,16 +40,17 @@ class PathTest : public BattleTest {
  protected:
   void SetUp() override {
     BattleTest::SetUp();
-    PathMarks::install(&marks);
+    marksScope.emplace(&marks);
     makeMap(8, 4);
     red = addPlayer("red", false);
   }
   void TearDown() override {
-    PathMarks::install(nullptr);
+    marksScope.reset();
     BattleTest::TearDown();
   }
 
   RecordingMarks marks;
+  std::optional<ServiceScope<PathMarks>> marksScope;
   Player* red = nullptr;
 };
 

@@ -23,7 +23,8 @@ class MarkerManagerTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    for (int type : {kMsgMarkerAdded189, kMsgMarkerManager190.value, kMsgMarkerAdded191, kMsgMarkerManager192.value}) {
+    for (int type :
+         {kMsgTileMarkerAdded, kMsgTileMarkerRemoved.value, kMsgTargetMarkerAdded, kMsgTargetMarkersRemoved.value}) {
       bus->addReceiver(&receiver, type, 0);
     }
     receiver.onEvent = [this](const Message& message) {

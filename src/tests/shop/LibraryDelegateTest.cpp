@@ -18,7 +18,7 @@ class LibraryDelegateTest : public UiProfileTest {
  protected:
   void SetUp() override {
     UiProfileTest::SetUp();
-    listen({kMsgLibraryDelegate94, kMsgInterstitialsFinished, kMsgLibraryDelegate105, kMsgLibraryDelegate107});
+    listen({kMsgGoldCredited, kMsgInterstitialsFinished, kMsgRewardedVideoReady, kMsgRewardedVideoFinished});
     ads = LibraryDelegate::getInstance();
   }
   void TearDown() override {

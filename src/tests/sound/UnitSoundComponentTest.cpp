@@ -144,7 +144,7 @@ TEST_F(UnitSoundComponentTest, LowManaAfterACastSpeaksOnlyForAbilitiesThatCostMa
   EXPECT_EQ(heard, (Log{"vocals no_mana"}));
 
   heard.clear();
-  AbilityMessage refused(kMsgAbility115, ability(0), unit);
+  AbilityMessage refused(kMsgAbilityRefused, ability(0), unit);
   for (int reason : {8, 6, 7, 3}) {
     refused.setFirstValue(reason);
     bus->dispatch(&refused);

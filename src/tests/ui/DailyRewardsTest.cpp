@@ -185,7 +185,7 @@ TEST_F(DailyRewardPopupTest, OneClaimPaysAndTheDayChestOpensBeforeThePopupCloses
 
 TEST_F(DailyRewardPopupTest, TheVideoDoublesTheRewardOnce) {
   DailyRewardPopup* popup = open(2);
-  listen({kMsgLibraryDelegate107});
+  listen({kMsgRewardedVideoFinished});
   LibraryDelegate* videos = LibraryDelegate::getInstance();
   videos->simulateVideoReady("SomeOtherModule", 500);
   EXPECT_EQ(popup->getDoubleButton()->getButtonState(), MenuButton::Disabled);

@@ -53,7 +53,7 @@ class FramePopupTest : public PopupTest {
 
 TEST_F(FramePopupTest, ShowingPlaysTheBigButtonSoundAndAnnouncesOneTenThenFourteen) {
   zqutil::SoundEngine::getInstance()->setVolume(1, 0.01f);
-  listen({kMsgPopupPausesMap, kMsgPopup14, kMsgPopup15, kMsgPopupResumesMap});
+  listen({kMsgPopupPausesMap, kMsgPopupShown, kMsgPopupClosing, kMsgPopupResumesMap});
   Popup* popup = Popup::create("Victory", answers, GX_CALLFUNC_SELECTOR(Answers::confirm),
                                GX_CALLFUNC_SELECTOR(Answers::cancel), 12);
   Popup::show(popup);
@@ -71,7 +71,7 @@ TEST_F(FramePopupTest, ShowingPlaysTheBigButtonSoundAndAnnouncesOneTenThenFourte
 
 TEST_F(FramePopupTest, AButtonAnswersOnceThenTheFrameScalesAwayAndThePopupLeaves) {
   Popup* popup = open("Victory");
-  listen({kMsgPopup15, kMsgPopupResumesMap});
+  listen({kMsgPopupClosing, kMsgPopupResumesMap});
   MenuButton* cancel = buttonAt(popup, static_cast<float>(popup->getFrameWidth()));
   MenuButton* confirm = buttonAt(popup, 0);
   ASSERT_NE(cancel, nullptr);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "abilities/AbilityMessages.h"
+#include "battle/GameMessages.h"
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "../core/BattleTestSupport.h"
+#include "battle/GameMessages.h"
 #include "core/DataChunk.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
@@ -201,7 +202,7 @@ TEST_F(EmpathyTest, EngagingAndForgetting) {
   tile(2, 1)->setSpotter(otherEnemy, false);
 
   // A unit removed from the game is forgotten and the totals follow.
-  send(UnitMessage(kMsgUnitFactory28, owner));
+  send(UnitMessage(kMsgUnitWithdrawn, owner));
   EXPECT_FALSE(of(enemy).isKnown(owner));
   EXPECT_FLOAT_EQ(of(enemy).getTotalHostility(), 0.0f);
   EXPECT_FLOAT_EQ(of(enemy).getShares(owner).hostility, 0.0f);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -22,7 +23,7 @@ class UnitInfluenceComponentTest : public BattleTest {
  protected:
   void SetUp() override {
     BattleTest::SetUp();
-    PlayerServices::install(&replays);
+    replaysScope.emplace(&replays);
     makeMap(12, 8);
     red = addPlayer("red", true);
     blue = addPlayer("blue", false);
@@ -57,6 +58,7 @@ class UnitInfluenceComponentTest : public BattleTest {
   }
 
   ReplayServices replays;
+  std::optional<ServiceScope<PlayerServices>> replaysScope;
   Player* red = nullptr;
   Player* blue = nullptr;
   Unit* seer = nullptr;

@@ -178,7 +178,7 @@ TEST_F(UnitMapRepresentationTest, TheSummonLinkGoesWithEitherOfItsUnits) {
   const UnitMessage aboutBystander(kMsgUnitRemoved, bystander);
   bus->dispatch(&aboutBystander);
   EXPECT_NE(summoned->getMapRepresentation()->getSummonLink(), nullptr);
-  const UnitMessage aboutSummoner(kMsgUnit65, summoner);
+  const UnitMessage aboutSummoner(kMsgUnitLeavesPlay, summoner);
   bus->dispatch(&aboutSummoner);
   EXPECT_EQ(summoned->getMapRepresentation()->getSummonLink(), nullptr);
   EXPECT_EQ(viewServices.log.back(), "fade out link 1.0");

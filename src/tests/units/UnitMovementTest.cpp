@@ -218,7 +218,7 @@ TEST_F(UnitMovementTest, AManaUserStopsWhenItsManaRunsOut) {
   planPath(mage, {{1, 1}, {2, 1}, {3, 1}, {4, 1}});
   Log log;
   RecordingReceiver empty(&log, "msg");
-  bus->addReceiver(&empty, kMsgUnitMovement64, 0);
+  bus->addReceiver(&empty, kMsgManaRunOutMoving, 0);
   walk(mage);
   bus->removeReceiver(&empty);
   EXPECT_EQ(mage->getTilePosition(), (Coordinate{2, 1}));

@@ -33,12 +33,9 @@ namespace vorrak {
 
 namespace {
 
-constexpr int kMessages[] = {kMsgAbility113,        kMsgAbility114,   kMsgAbility116,
-                             kMsgAbilityCasting121, kMsgAbilityCasting122, kMsgMapControl123,
-                             kMsgMovementEnded,     kMsgSelectPreviousUnit, kMsgSelectNextUnit};
-
-// Targeting types of abilities that aim by themselves or change the targeting state.
-enum TargetingType { kSelf = 0, kUnit = 1, kTile = 2, kNova = 3, kCone = 4, kCorpse = 5, kEmptyTile = 7 };
+constexpr int kMessages[] = {kMsgAbilityChosen,       kMsgAbilityTargetingEnded, kMsgAbilityAbandoned,
+                             kMsgAbilityTargetChosen, kMsgAbilityTargetReleased, kMsgAbilityTargetConfirmed,
+                             kMsgMovementEnded,       kMsgSelectPreviousUnit,    kMsgSelectNextUnit};
 
 constexpr float kPreviewFade = 0.5f;
 // The preview lies on the ranges' map layer: lower fill, upper fill, outline.
@@ -49,7 +46,6 @@ constexpr int kOutlineOrder = 5;
 constexpr int kLowerFillColour = 6;
 constexpr int kUpperColour = 7;
 constexpr int kSolidFill = RangeBorderBackground::kModeSolid;
-constexpr int kHealth = 0;
 
 void dispatch(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
 
@@ -121,34 +117,34 @@ void AbilityCastingComponent::dispose() {
 
 void AbilityCastingComponent::handleEvent(const Message& message) {
   switch (message.getType()) {
-    case kMsgAbility113:
-      if (const auto* chosen = messageAs(message, kMsgAbility113)) {
+    case kMsgAbilityChosen:
+      if (const auto* chosen = messageAs(message, kMsgAbilityChosen)) {
         abilityChosen(chosen->getAbility(), chosen->getCasterUnit());
       }
       break;
-    case kMsgAbility114:
-      if (const auto* ended = messageAs(message, kMsgAbility114)) selectionEnded(ended->getCasterUnit());
+    case kMsgAbilityTargetingEnded:
+      if (const auto* ended = messageAs(message, kMsgAbilityTargetingEnded)) selectionEnded(ended->getCasterUnit());
       break;
-    case kMsgAbility116: {
-      const auto* abandoned = messageAs(message, kMsgAbility116);
+    case kMsgAbilityAbandoned: {
+      const auto* abandoned = messageAs(message, kMsgAbilityAbandoned);
       Unit* unit = abandoned ? abandoned->getCasterUnit() : nullptr;
       if (unit && m_castRequest && m_castRequest->ability == abandoned->getAbility()) {
         unit->executeTask(TaskData(OBJECT_TASK_MOVEMENT_RANGE, 1));
       }
       break;
     }
-    case kMsgAbilityCasting121:
+    case kMsgAbilityTargetChosen:
       // Taps come only while a selection runs; anything else is ignored.
       if (m_castRequest && m_caster) {
-        if (const auto* chosen = messageAs(message, kMsgAbilityCasting121)) {
+        if (const auto* chosen = messageAs(message, kMsgAbilityTargetChosen)) {
           targetChosen(chosen->getFirstValue(), chosen->getSecondValue(), chosen->getUnit());
         }
       }
       break;
-    case kMsgAbilityCasting122:
+    case kMsgAbilityTargetReleased:
       if (m_caster) targetReleased();
       break;
-    case kMsgMapControl123:
+    case kMsgAbilityTargetConfirmed:
       confirmed();
       break;
     case kMsgMovementEnded:
@@ -165,8 +161,8 @@ void AbilityCastingComponent::handleEvent(const Message& message) {
       if (m_castRequest && m_caster) {
         const AbilityData* ability = m_castRequest->ability;
         Unit* caster = m_caster;
-        dispatch(AbilityMessage(kMsgAbility116, ability, caster));
-        dispatch(AbilityMessage(kMsgAbility114, ability, caster));
+        dispatch(AbilityMessage(kMsgAbilityAbandoned, ability, caster));
+        dispatch(AbilityMessage(kMsgAbilityTargetingEnded, ability, caster));
       }
       break;
     default:
@@ -176,25 +172,25 @@ void AbilityCastingComponent::handleEvent(const Message& message) {
 
 void AbilityCastingComponent::abilityChosen(const AbilityData* ability, Unit* unit) {
   if (!ability || !unit) return;
-  if (m_targetingMode != kNotTargeting) dispatch(AbilityMessage(kMsgAbility114, getCastAbility(), m_caster));
+  if (m_targetingMode != kNotTargeting) dispatch(AbilityMessage(kMsgAbilityTargetingEnded, getCastAbility(), m_caster));
   const AbilityProgress progress = unit->getAbilityProgress(ability);
   switch (ability->targetingType) {
-    case kSelf:
-    case kNova:
+    case kTargetSelf:
+    case kTargetNova:
       m_targetingMode = kUnitTarget;
       m_rangeShown = false;
       break;
-    case kUnit:
-    case kCorpse:
+    case kTargetUnit:
+    case kTargetCorpse:
       m_targetingMode = kUnitTarget;
       m_rangeShown = true;
       break;
-    case kTile:
-    case kEmptyTile:
+    case kTargetTile:
+    case kTargetEmptyTile:
       m_targetingMode = kTileTarget;
       m_rangeShown = true;
       break;
-    case kCone:
+    case kTargetCone:
       m_targetingMode = kTileTarget;
       m_rangeShown = false;
       break;
@@ -210,12 +206,12 @@ void AbilityCastingComponent::abilityChosen(const AbilityData* ability, Unit* un
   m_caster = unit;
   m_castRequest = std::make_shared<AbilityCastingInfo>(ability, progress, AbilityCastingInfo::TileSet(), kCastChosen, 0);
 
-  if (ability->targetingType == kSelf || ability->targetingType == kNova) {
+  if (ability->targetingType == kTargetSelf || ability->targetingType == kTargetNova) {
     const Coordinate own = unit->getTilePosition();
-    dispatch(UnitMessage(kMsgAbilityCasting121, own.x, own.y, unit));
-  } else if (ability->targetingType == kCone) {
+    dispatch(UnitMessage(kMsgAbilityTargetChosen, own.x, own.y, unit));
+  } else if (ability->targetingType == kTargetCone) {
     if (HexTile* target = findDefaultConeTarget(unit)) {
-      dispatch(UnitMessage(kMsgAbilityCasting121, target->getTileX(), target->getTileY(), target->getUnit()));
+      dispatch(UnitMessage(kMsgAbilityTargetChosen, target->getTileX(), target->getTileY(), target->getUnit()));
     }
   }
 }
@@ -265,7 +261,7 @@ void AbilityCastingComponent::targetChosen(int x, int y, Unit* unit) {
   m_lastTargetUnit = unit;
   m_castRequest->targetTiles = {Coordinate{x, y}};
   m_caster->executeTask(AbilityTaskData(OBJECT_TASK_ABILITY_CHOSEN, m_castRequest));
-  if (m_castRequest->ability && m_castRequest->ability->targetingType == kCone) aimCone(x, y);
+  if (m_castRequest->ability && m_castRequest->ability->targetingType == kTargetCone) aimCone(x, y);
 }
 
 void AbilityCastingComponent::aimCone(int x, int y) {
@@ -307,7 +303,8 @@ void AbilityCastingComponent::selectionEnded(Unit* messageCaster) {
   if (m_rangeShown && messageCaster) messageCaster->executeTask(TaskData(OBJECT_TASK_IMPACT_PREVIEW, 0));
   if (m_castRequest) {
     const AbilityCastingInfo::TileSet tiles = m_castRequest->targetTiles;
-    for (const Coordinate& tile : tiles) dispatch(UnitMessage(kMsgAbilityCasting122, tile.x, tile.y, m_lastTargetUnit));
+    for (const Coordinate& tile : tiles)
+      dispatch(UnitMessage(kMsgAbilityTargetReleased, tile.x, tile.y, m_lastTargetUnit));
   }
   if (m_cone && m_cone->getParent()) m_cone->removeFromParentAndCleanup(true);
   m_caster = nullptr;
@@ -333,7 +330,8 @@ void AbilityCastingComponent::showImpactPreview(const CastTileSet& tiles) {
     if (!unit || !ability || m_previewUnits.count(unit)) continue;
     if (!isValidTarget(m_caster, unit, ability->targetRelation, nullptr, ability->targetsDeadUnits)) continue;
     m_previewUnits.insert(unit);
-    dispatch(ResourceMessage(kMsgResource70, unit, kHealth, static_cast<float>(unit->getResource(kHealth)),
+    dispatch(ResourceMessage(kMsgResourcePreview, unit, kResourceHealth,
+                             static_cast<float>(unit->getResource(kResourceHealth)),
                              static_cast<float>(predictHealth(unit))));
   }
   if (tiles.empty() || !m_hexMap) return;
@@ -372,8 +370,8 @@ void AbilityCastingComponent::showImpactPreview(const CastTileSet& tiles) {
 
 void AbilityCastingComponent::hideImpactPreview(bool immediately) {
   for (Unit* unit : m_previewUnits) {
-    dispatch(ResourceMessage(kMsgResource71, unit, kHealth, static_cast<float>(predictHealth(unit)),
-                             static_cast<float>(unit->getResource(kHealth))));
+    dispatch(ResourceMessage(kMsgResourcePreviewEnded, unit, kResourceHealth, static_cast<float>(predictHealth(unit)),
+                             static_cast<float>(unit->getResource(kResourceHealth))));
   }
   m_previewUnits.clear();
   const float fade = immediately ? 0 : kPreviewFade;
@@ -388,9 +386,9 @@ void AbilityCastingComponent::hideImpactPreview(bool immediately) {
 }
 
 int AbilityCastingComponent::predictHealth(Unit* unit) const {
-  if (!m_castRequest || !m_castRequest->ability) return unit->getResource(kHealth);
+  if (!m_castRequest || !m_castRequest->ability) return unit->getResource(kResourceHealth);
   const std::map<int, int> predicted = m_castRequest->ability->predictResources(unit, m_caster, *m_castRequest);
-  const auto found = predicted.find(kHealth);
+  const auto found = predicted.find(kResourceHealth);
   return found != predicted.end() ? found->second : 0;
 }
 

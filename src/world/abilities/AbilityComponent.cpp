@@ -301,7 +301,7 @@ void AbilityComponent::finishChannelTurn(const AbilityTargetInfo& cast) {
     object->executeTask(AbilityTaskData(OBJECT_TASK_CHANNELING_ENDED, channel));
   }
   applyMainEffects(cast);
-  if (m_ownerUnit) m_ownerUnit->setResource(1, 0, m_ownerUnit);
+  if (m_ownerUnit) m_ownerUnit->setResource(kResourceActionPoints, 0, m_ownerUnit);
 }
 
 void AbilityComponent::applyMainEffects(const AbilityTargetInfo& cast) {

@@ -100,22 +100,22 @@ std::string percentOf(float chance) { return std::to_string(truncateToInt(chance
 /// The targeting sentence's key; null when the ability has none.
 const char* targetingKey(const AbilityData& ability, int radius) {
   switch (ability.targetingType) {
-    case 1:
-      if (ability.targetRelation == 2) return "T_GAME_UI_ABILITY_DESC_TARGETING_UNIT_ANY";
-      if (ability.targetRelation == 1) return "T_GAME_UI_ABILITY_DESC_TARGETING_UNIT_HOSTILE";
-      if (ability.targetRelation == 0) return "T_GAME_UI_ABILITY_DESC_TARGETING_UNIT_FRIENDLY";
+    case kTargetUnit:
+      if (ability.targetRelation == kTargetAnyRelation) return "T_GAME_UI_ABILITY_DESC_TARGETING_UNIT_ANY";
+      if (ability.targetRelation == kTargetHostile) return "T_GAME_UI_ABILITY_DESC_TARGETING_UNIT_HOSTILE";
+      if (ability.targetRelation == kTargetFriendly) return "T_GAME_UI_ABILITY_DESC_TARGETING_UNIT_FRIENDLY";
       return nullptr;
-    case 2:
+    case kTargetTile:
       return radius != 0 ? "T_GAME_UI_ABILITY_DESC_TARGETING_TILE_ANY" : "T_GAME_UI_ABILITY_DESC_TARGETING_ANY_NORADIUS";
-    case 3:
+    case kTargetNova:
       return "T_GAME_UI_ABILITY_DESC_TARGETING_NOVA";
-    case 4:
+    case kTargetCone:
       return "T_GAME_UI_ABILITY_DESC_TARGETING_CONE";
-    case 5:
+    case kTargetCorpse:
       return "T_GAME_UI_ABILITY_DESC_TARGETING_CORPSE";
-    case 6:
+    case kTargetArea:
       return "T_GAME_UI_ABILITY_DESC_TARGETING_ALL_UNITS_IN_RANGE";
-    case 7:
+    case kTargetEmptyTile:
       return radius != 0 ? "T_GAME_UI_ABILITY_DESC_TARGETING_EMPTY_TILE"
                          : "T_GAME_UI_ABILITY_DESC_TARGETING_ANY_NORADIUS";
     default:

@@ -5,6 +5,7 @@
 #include "abilities/AbilityMessages.h"
 #include "abilities/AbilityServices.h"
 #include "base/GxLog.h"
+#include "battle/GameMessages.h"
 #include "core/ActorObject.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameObject.h"
@@ -47,11 +48,11 @@ bool AbilityProcHandlerComponent::init(GameObject* owner, int id, const char* na
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
   bus->addReceiver(this, kMsgAbilityStarted, 0);
   bus->addReceiver(this, kMsgAbilityEnded, kLatePriority);
-  bus->addReceiver(this, kMsgProcHandler128, 0);
+  bus->addReceiver(this, kMsgCastSettled, 0);
   bus->addReceiver(this, kMsgProcCast, 0);
   bus->addReceiver(this, kMsgMovementStarted, 0);
   bus->addReceiver(this, kMsgMovementEnded, kLatePriority);
-  bus->addReceiver(this, kMsgScript215, 0);
+  bus->addReceiver(this, kMsgHoldObjectForProcs, 0);
   bus->addReceiver(this, kMsgTurnStarted, 0);
   bus->addReceiver(this, kMsgTurnEnded, 0);
   bus->addReceiver(this, kMsgReplayTurn, 0);
@@ -92,8 +93,8 @@ void AbilityProcHandlerComponent::handleEvent(const Message& message) {
                              std::make_shared<AbilityCastingInfo>(*request->getCastingInfo())});
       break;
     }
-    case kMsgScript215: {
-      const auto* request = messageAs(message, kMsgScript215);
+    case kMsgHoldObjectForProcs: {
+      const auto* request = messageAs(message, kMsgHoldObjectForProcs);
       if (!request || !request->getValue()) break;
       AbilityServices::get().retainInteractable(request->getValue());
       m_deferredRemovals.push_back(request->getValue());
@@ -144,9 +145,9 @@ void AbilityProcHandlerComponent::announcePendingAction() {
   if (!action) return;
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
   if (action->kind == kCastAction) {
-    bus->post(new AbilityTargetMessage(kMsgProcHandler128, action->actor, action->targetInfo));
+    bus->post(new AbilityTargetMessage(kMsgCastSettled, action->actor, action->targetInfo));
   } else if (action->kind == kMoveAction) {
-    bus->post(new UnitMessage(kMsgProcHandler45, action->value1, action->value2, dynamic_cast<Unit*>(action->actor)));
+    bus->post(new UnitMessage(kMsgMoveSettled, action->value1, action->value2, dynamic_cast<Unit*>(action->actor)));
   }
 }
 

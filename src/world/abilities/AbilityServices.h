@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "abilities/CastArea.h"
+#include "core/ServiceSlot.h"
 
 namespace vorrak {
 
@@ -19,14 +20,9 @@ struct AbilityTargetInfo;
 /// recorder, the achievements, the interactable objects and the attack animations. The defaults
 /// answer as a battle without those parts would, and make real attack animations; a battle
 /// installs the full one, tests install doubles.
-class AbilityServices {
+class AbilityServices : public ServiceSlot<AbilityServices> {
  public:
   virtual ~AbilityServices() = default;
-
-  /// The installed services; the default ones when none is installed.
-  static AbilityServices& get();
-  /// Not owned; null restores the default.
-  static void install(AbilityServices* services);
 
   // The action recorder.
   /// A replay being skipped, a computer turn not shown or a loading scene: casts show nothing.

@@ -14,6 +14,7 @@
 #include "actions/GxActionInstant.h"
 #include "actions/GxActionInterval.h"
 #include "base/GxSharedPtr.h"
+#include "battle/GameMessages.h"
 #include "core/GameEventDispatcher.h"
 #include "core/HexRange.h"
 #include "core/MessageTypes.h"
@@ -50,7 +51,6 @@ constexpr char kBodyBone[] = "ATTACH_BODY";
 /// Impacts start this long after the cast shows.
 constexpr float kImpactDelay = 0.5f;
 constexpr int kTargetingCone = 4;
-constexpr int kRelationHostile = 1;
 
 int layerOf(const AbilityAnimationSpec& spec) { return spec.lowerLayer ? 4 : 7; }
 /// Animations on the upper layer draw over what they are attached to.
@@ -285,7 +285,7 @@ bool AbilityComponent::isImpactSkipped(const ImpactSpot& spot, const AbilityTarg
   if (!spot.tile || spot.tile->isHidden()) return true;
   // A hostile ripple over tiles leaves out the tile the caster stands on.
   const bool ripplesOverTiles = placement == kRippleTiles || placement == kRippleAimedTiles;
-  return ripplesOverTiles && m_ownerUnit && cast.ability->targetRelation == kRelationHostile &&
+  return ripplesOverTiles && m_ownerUnit && cast.ability->targetRelation == kTargetHostile &&
          spot.tile->hasUnit(m_ownerUnit);
 }
 

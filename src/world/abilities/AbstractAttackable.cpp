@@ -5,6 +5,7 @@
 #include "actions/GxActionInterval.h"
 #include "base/GxLog.h"
 #include "base/GxSharedPtr.h"
+#include "battle/GameMessages.h"
 #include "battle/Player.h"
 #include "battle/Utility.h"
 #include "core/Blackboard.h"
@@ -68,7 +69,7 @@ void AbstractAttackable::attack(Unit* attacker, Unit* defender, bool swapped) {
   }
 
   const int damage = Utility::estimateDamage(attacker, defender, swapped, true);
-  if (damage != 0) defender->setResource(0, defender->getHealth() - damage, attacker);
+  if (damage != 0) defender->setResource(kResourceHealth, defender->getHealth() - damage, attacker);
   defender->executeTask(TaskData(OBJECT_TASK_VALUES_CHANGED));
   gx::engineLog("Unit %i dealt %i Damage on Unit %i.", attacker->getActorId(), damage, defender->getActorId());
 
@@ -95,7 +96,7 @@ void AbstractAttackable::attack(Unit* attacker, Unit* defender, bool swapped) {
     defender->executeTask(TaskData(OBJECT_TASK_DEATH_STARTED));
     defender->executeTask(CombatTaskData(OBJECT_TASK_UNIT_DIED, attacker, defender, swapped));
     if (humanTurn) {
-      const UnitMessage killed(kMsgUnit65, 0, 0, defender);
+      const UnitMessage killed(kMsgUnitLeavesPlay, 0, 0, defender);
       GameEventDispatcher::getInstance()->dispatch(&killed);
     }
   }

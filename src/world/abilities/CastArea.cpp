@@ -19,17 +19,6 @@ namespace vorrak {
 
 namespace {
 
-enum TargetingType {
-  kTargetSelf = 0,
-  kTargetUnit = 1,
-  kTargetTile = 2,
-  kTargetNova = 3,
-  kTargetCone = 4,
-  kTargetCorpse = 5,
-  kTargetUnitsInRange = 6,
-  kTargetEmptyTile = 7,
-};
-
 constexpr float kMapTilt = 8.0f;
 constexpr double kDegreesToRadians = 0.017453292;
 /// A caster that is no unit hits critically this often.
@@ -216,7 +205,7 @@ void computeCastArea(const AbilityData& ability, const AbilityProgress& progress
       area.coverUnits(targetTiles, false);
       break;
     case kTargetTile:
-    case kTargetUnitsInRange:
+    case kTargetArea:
       area.coverAround(targetTiles, false);
       break;
     case kTargetNova:

@@ -42,10 +42,11 @@ const TriggerTexts* findTrigger(int trigger) {
 /// The description key of a target mode, with or without the chance; empty for other modes.
 const char* generatedDescriptionKey(int targetMode, bool withChance) {
   switch (targetMode) {
-    case 0: return withChance ? "T_GAME_UI_ABILITY_DESC_PROC_ON_SELF_CHANCE" : "T_GAME_UI_ABILITY_DESC_PROC_ON_SELF";
-    case 1:
+    case kProcOnHolder:
+      return withChance ? "T_GAME_UI_ABILITY_DESC_PROC_ON_SELF_CHANCE" : "T_GAME_UI_ABILITY_DESC_PROC_ON_SELF";
+    case kProcOnTrigger:
       return withChance ? "T_GAME_UI_ABILITY_DESC_PROC_ON_TRIGGER_CHANCE" : "T_GAME_UI_ABILITY_DESC_PROC_ON_TRIGGER";
-    case 2:
+    case kProcOnAbilityTargets:
       return withChance ? "T_GAME_UI_ABILITY_DESC_PROC_ON_ABILITY_TARGET_CHANCE"
                         : "T_GAME_UI_ABILITY_DESC_PROC_ON_ABILITY_TARGET";
     default: return "";
@@ -92,9 +93,13 @@ int Proc::tryTrigger(int trigger, Unit* holder, Unit* other, const std::vector<A
   int result = data.keepAlive ? kKeepAlive : 0;
   std::vector<Unit*> chosen;
   switch (data.targetMode) {
-    case 0: chosen.push_back(holder); break;
-    case 1: chosen.push_back(other); break;
-    case 2:
+    case kProcOnHolder:
+      chosen.push_back(holder);
+      break;
+    case kProcOnTrigger:
+      chosen.push_back(other);
+      break;
+    case kProcOnAbilityTargets:
       if (targets) {
         for (const AbilityTarget& target : *targets) chosen.push_back(target.unit);
       }
@@ -129,13 +134,13 @@ bool Proc::onTrigger(int trigger, Unit* other, Unit* target, ActorObject* caster
   if (!services.getBool(ability->targetCondition, caster, target, progress)) return false;
   if (!isFactionRelation(caster, target, ability->targetRelation)) return false;
   switch (ability->targetingType) {
-    case 0:
-    case 5:
+    case kTargetSelf:
+    case kTargetCorpse:
       return false;
-    case 1:
-    case 2:
-    case 6:
-    case 7: {
+    case kTargetUnit:
+    case kTargetTile:
+    case kTargetArea:
+    case kTargetEmptyTile: {
       const int range = services.getInt(ability->range, caster, nullptr, progress);
       MapObject* casterObject = caster->getMapObject();
       if (range > 0 && (!casterObject ||

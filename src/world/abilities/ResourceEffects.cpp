@@ -68,11 +68,11 @@ class DamageBehaviour : public DirectBehaviourOf<DamageEffect> {
 
   gx::GxSprite* createIcon(const Effect& effect) const override {
     switch (as(effect).resourceKind) {
-      case 0:
+      case kResourceHealth:
         return createDamageTypeIcon(as(effect).damageType, -1);
-      case 1:
+      case kResourceActionPoints:
         return createIconSprite("icon_dmg_reduce_ap");
-      case 2:
+      case kResourceMana:
         return createIconSprite("icon_dmg_manadrain");
       default:
         return nullptr;
@@ -84,9 +84,9 @@ class DamageBehaviour : public DirectBehaviourOf<DamageEffect> {
     std::string text = EffectBehaviour::getDescription(effect, caster, progress, buff);
     if (!text.empty()) return text;
     const DamageEffect& damage = as(effect);
-    const char* key = buff                       ? "T_GAME_ABILITY_DAMAGE_BUFF"
-                      : damage.resourceKind == 0 ? "T_GAME_ABILITY_DAMAGE"
-                                                 : "T_GAME_ABILITY_DAMAGETYPE";
+    const char* key = buff                                     ? "T_GAME_ABILITY_DAMAGE_BUFF"
+                      : damage.resourceKind == kResourceHealth ? "T_GAME_ABILITY_DAMAGE"
+                                                               : "T_GAME_ABILITY_DAMAGETYPE";
     return textWithParams(key, {{"DMG", amountText(damage.amount.getExpression(), "damage", caster, progress)},
                                 {"DMG_TYPE", getDamageTypeName(damage.damageType)},
                                 {"TYPE", getResourceName(damage.resourceKind)},
@@ -143,7 +143,8 @@ class DrainBehaviour : public DamageBehaviour {
     std::string text = EffectBehaviour::getDescription(effect, caster, progress, buff);
     if (!text.empty()) return text;
     const DrainEffect& drain = static_cast<const DrainEffect&>(effect);
-    const char* key = drain.resourceKind != 2 && buff ? "T_GAME_ABILITY_DRAIN_BUFF" : "T_GAME_ABILITY_DRAINTYPE";
+    const char* key =
+        drain.resourceKind != kResourceMana && buff ? "T_GAME_ABILITY_DRAIN_BUFF" : "T_GAME_ABILITY_DRAINTYPE";
     const int coefficient = truncateToInt(drain.coefficient.getFloat(caster, nullptr, progress) * 100.0f);
     return textWithParams(key, {{"DMG", amountText(drain.amount.getExpression(), "damage", caster, progress)},
                                 {"DMG_TYPE", getDamageTypeName(drain.damageType)},
@@ -195,11 +196,11 @@ class RegenerateBehaviour : public DirectBehaviourOf<RegenerateEffect> {
 
   gx::GxSprite* createIcon(const Effect& effect) const override {
     switch (as(effect).resourceKind) {
-      case 0:
+      case kResourceHealth:
         return createIconSprite("icon_dmg_heal");
-      case 1:
+      case kResourceActionPoints:
         return createIconSprite("icon_dmg_ap");
-      case 2:
+      case kResourceMana:
         return createIconSprite("icon_dmg_mana");
       default:
         return nullptr;
@@ -214,7 +215,7 @@ class RegenerateBehaviour : public DirectBehaviourOf<RegenerateEffect> {
     const RegenerateEffect& regenerate = as(effect);
     const bool perTurn =
         buff || (caster && UnitData::findPassiveAbility(caster->getUnitData(), progress.getAbilityId()));
-    const char* key = regenerate.resourceKind == 0
+    const char* key = regenerate.resourceKind == kResourceHealth
                           ? (perTurn ? "T_GAME_ABILITY_HEAL_BUFF" : "T_GAME_ABILITY_HEAL")
                           : (perTurn ? "T_GAME_ABILITY_REGENERATIONTYPE" : "T_GAME_ABILITY_REGENERATE");
     return textWithParams(key,
@@ -229,8 +230,8 @@ class InstantKillBehaviour : public DirectBehaviourOf<InstantKillEffect> {
   bool canCrit(const Effect&) const override { return true; }
 
   void invoke(const Effect& effect, ActorObject* caster, const AbilityTargetInfo& targets) const override {
-    effect.invokeOnUnitsChecked(caster, targets,
-                                [&](Unit* unit, unsigned int) { unit->setResource(0, 0, asUnit(caster)); });
+    effect.invokeOnUnitsChecked(
+        caster, targets, [&](Unit* unit, unsigned int) { unit->setResource(kResourceHealth, 0, asUnit(caster)); });
   }
 
   void predictResources(const Effect& effect, Effect::ResourceMap& resources, Unit* target, ActorObject* caster,
@@ -260,7 +261,7 @@ class InstantKillBehaviour : public DirectBehaviourOf<InstantKillEffect> {
 class SuicideBehaviour : public DirectBehaviourOf<SuicideEffect> {
  public:
   void invoke(const Effect&, ActorObject* caster, const AbilityTargetInfo&) const override {
-    if (Unit* unit = asUnit(caster)) unit->setResource(0, 0, unit);
+    if (Unit* unit = asUnit(caster)) unit->setResource(kResourceHealth, 0, unit);
   }
 
   void predictResources(const Effect&, Effect::ResourceMap& resources, Unit* target, ActorObject* caster,
@@ -290,7 +291,7 @@ class ReviveBehaviour : public DirectBehaviourOf<ReviveEffect> {
       }
       if (fails.empty()) {
         unit->revive();
-        unit->setResource(0, 1, nullptr);
+        unit->setResource(kResourceHealth, 1, nullptr);
       }
       return fails;
     });

@@ -19,10 +19,11 @@
 #include "core/Blackboard.h"
 #include "core/DataChunk.h"
 #include "core/GameEventDispatcher.h"
+#include "core/ILoadingScene.h"
 #include "core/MessageTypes.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
-#include "scenes/LoadingScene.h"
+#include "nodes/GxScene.h"
 #include "units/TaskTypes.h"
 #include "units/Unit.h"
 #include "units/UnitFactory.h"
@@ -39,12 +40,20 @@ constexpr int kResumeStateTask = 85;
 
 /// The message types the recorder hears, with their priorities.
 constexpr std::pair<int, int> kRegistrations[] = {
-    {1, 0},         {35, 0},  {2, -100}, {7, 50}, {11, 0},    {9, 0},  {125, 0}, {126, 0}, {128, 0},
-    {43, 0},        {44, 0},  {45, 0},   {38, 0}, {39, 0},    {46, 0}, {47, 0},  {48, 0},  {49, 0},
-    {50, 0},        {51, 0},  {52, 0},   {53, 0}, {54, 0},    {55, 0}, {56, 0},  {57, 0},  {58, 0},
-    {59, 0},        {60, 0},  {61, 0},   {40, 0}, {41, -100}, {98, 0}, {97, 0},  {137, 0}, {138, 0},
-    {139, 1000000}, {140, 0}, {141, 0},  {25, 0}, {28, -50},
-};
+    {kMsgBattleStarted, 0},       {kMsgLeaveBattle, 0},         {kMsgReplayTurn, -100},
+    {kMsgTurnStarted, 50},        {kMsgTurnEnded, 0},           {kMsgAiTurnOverlayShown, 0},
+    {kMsgAbilityStarted, 0},      {kMsgAbilityEnded, 0},        {kMsgCastSettled, 0},
+    {kMsgMovedOneTile, 0},        {kMsgMovementEnded, 0},       {kMsgMoveSettled, 0},
+    {kMsgAttackBegins, 0},        {kMsgUnitAttacks, 0},         {kMsgRecordedKind2Begins, 0},
+    {kMsgRecordedKind2Ends, 0},   {kMsgRecordedKind3Begins, 0}, {kMsgRecordedKind3Ends, 0},
+    {kMsgRecordedKind4Begins, 0}, {kMsgRecordedKind4Ends, 0},   {kMsgRecordedKind5Begins, 0},
+    {kMsgRecordedKind5Ends, 0},   {kMsgRecordedKind6Begins, 0}, {kMsgRecordedKind6Ends, 0},
+    {kMsgRecordedKind7Begins, 0}, {kMsgRecordedKind7Ends, 0},   {kMsgRecordedKind8Begins, 0},
+    {kMsgRecordedKind8Ends, 0},   {kMsgRecordedKind9Begins, 0}, {kMsgRecordedKind9Ends, 0},
+    {kMsgUnitDying, 0},           {kMsgUnitDied, -100},         {kMsgRecordedKind11, 0},
+    {kMsgRecordedKind12Or13, 0},  {kMsgUnitTurnStartBegins, 0}, {kMsgUnitTurnStartEnded, 0},
+    {kMsgBuffCountdown, 1000000}, {kMsgTurnStartPassEnd, 0},    {kMsgTurnStartComplete, 0},
+    {kMsgUnitCreated, 0},         {kMsgUnitWithdrawn, -50}};
 
 int actorIdOf(Unit* unit) { return unit ? unit->getActorId() : -1; }
 
@@ -146,7 +155,7 @@ bool ActionRecorder::isRecordVisibleTo(Player* player, const RecordedAction& rec
 bool ActionRecorder::isActionHidden() const {
   if (m_skipping) return true;
   if (m_recording && Utility::getBlackboard()->getInt(kKeyAiShow) != 1) return true;
-  return dynamic_cast<LoadingScene*>(gx::GxDirector::sharedDirector()->getRunningScene()) != nullptr;
+  return dynamic_cast<ILoadingScene*>(gx::GxDirector::sharedDirector()->getRunningScene()) != nullptr;
 }
 
 bool ActionRecorder::hasPendingProcs() const {
@@ -223,64 +232,64 @@ void ActionRecorder::record(const Message& message) {
   };
   bool recorded = false;
   switch (type) {
-    case 43:
+    case kMsgMovedOneTile:
       recorded = withUnit(0, true, expected);
       break;
-    case 38:
-      recorded = withInteraction(1, false, 39);
+    case kMsgAttackBegins:
+      recorded = withInteraction(1, false, kMsgUnitAttacks);
       break;
-    case 46:
-      recorded = withInteraction(2, false, 47);
+    case kMsgRecordedKind2Begins:
+      recorded = withInteraction(2, false, kMsgRecordedKind2Ends);
       break;
-    case 48:
-      recorded = withInteraction(3, false, 49);
+    case kMsgRecordedKind3Begins:
+      recorded = withInteraction(3, false, kMsgRecordedKind3Ends);
       break;
-    case 50:
-      recorded = withInteraction(4, true, 51);
+    case kMsgRecordedKind4Begins:
+      recorded = withInteraction(4, true, kMsgRecordedKind4Ends);
       break;
-    case 52:
+    case kMsgRecordedKind5Begins:
       if (auto* targeted = dynamic_cast<const TargetedUnitInteractionMessage*>(&message)) {
-        recorded = withInteraction(5, false, 53);
+        recorded = withInteraction(5, false, kMsgRecordedKind5Ends);
         action.tileX = targeted->getTileX();
         action.tileY = targeted->getTileY();
       }
       break;
-    case 54:
-      recorded = withUnit(6, false, 55);
+    case kMsgRecordedKind6Begins:
+      recorded = withUnit(6, false, kMsgRecordedKind6Ends);
       break;
-    case 56:
-      recorded = withUnit(7, false, 57);
+    case kMsgRecordedKind7Begins:
+      recorded = withUnit(7, false, kMsgRecordedKind7Ends);
       break;
-    case 58:
-      recorded = withUnit(8, false, 59);
+    case kMsgRecordedKind8Begins:
+      recorded = withUnit(8, false, kMsgRecordedKind8Ends);
       break;
-    case 60:
-      recorded = withUnit(9, false, 61);
+    case kMsgRecordedKind9Begins:
+      recorded = withUnit(9, false, kMsgRecordedKind9Ends);
       break;
-    case 40:
-      recorded = withUnit(10, true, 41);
+    case kMsgUnitDying:
+      recorded = withUnit(10, true, kMsgUnitDied);
       break;
-    case 98:
+    case kMsgRecordedKind11:
       recorded = withUnit(11, false, -1);
       break;
-    case 97:
+    case kMsgRecordedKind12Or13:
       recorded = withUnit(message.getFirstValue() != 0 ? 13 : 12, false, -1);
       break;
-    case 28:
+    case kMsgUnitWithdrawn:
       recorded = withUnit(15, false, -1);
       break;
-    case 137:
-      recorded = withUnit(18, false, 138);
+    case kMsgUnitTurnStartBegins:
+      recorded = withUnit(18, false, kMsgUnitTurnStartEnded);
       break;
-    case 139:
-    case 141:
+    case kMsgBuffCountdown:
+    case kMsgTurnStartComplete:
       if (playerMessage) {
-        action.kind = type == 139 ? 19 : 20;
+        action.kind = type == kMsgBuffCountdown ? 19 : 20;
         action.name = factionOf(playerMessage->getPlayer());
         recorded = true;
       }
       break;
-    case 125: {
+    case kMsgAbilityStarted: {
       auto* started = dynamic_cast<const AbilityTargetMessage*>(&message);
       const std::shared_ptr<AbilityTargetInfo>& info = started ? started->getTargetInfo() : nullptr;
       if (!info || (info->castKind != kCastChosen && info->castKind != kCastChannelTurn)) break;

@@ -177,7 +177,7 @@ void ArenaHandler::onWaveCleared() {
   m_battle.removeMarkers();
   for (Player* player : m_battle.getPlayers()) {
     if (!player->isAi()) continue;
-    for (Unit* unit : player->getUnitsCopy()) unit->setResource(0, 0, nullptr);
+    for (Unit* unit : player->getUnitsCopy()) unit->setResource(kResourceHealth, 0, nullptr);
   }
   showObjective("T_GAME_ARENA_QUEST_NEXT_WAVE");
   if (m_waveIndex < getWaveCount()) return;

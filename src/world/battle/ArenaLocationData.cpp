@@ -4,6 +4,7 @@
 #include "battle/TextTableRows.h"
 #include "core/FileHelpers.h"
 #include "data/PlayerProfile.h"
+#include "data/SaveGames.h"
 
 namespace vorrak {
 
@@ -74,6 +75,22 @@ std::vector<ArenaLocationData::Handle> ArenaLocationData::getForLevel(int32_t le
     }
   }
   return usable;
+}
+
+bool ArenaLocationData::isArenaUnlocked() {
+  if (PlayerProfile::getInstance()->getArenaUnlocked()) return true;
+  if (!SaveGames::userSaveExists()) return false;
+  setArenaUnlocked(true);
+  return true;
+}
+
+void ArenaLocationData::setArenaUnlocked(bool unlocked) {
+  PlayerProfile* profile = PlayerProfile::getInstance();
+  if (unlocked == profile->getArenaUnlocked()) return;
+  if (unlocked) {
+    for (const auto& arena : getForLevel(profile->getPlayerLevel())) arena->setNew(true);
+  }
+  profile->setArenaUnlocked(unlocked);
 }
 
 void ArenaLocationData::setNew(bool isNew) const { PlayerProfile::getInstance()->setArenaLocationNew(m_id, isNew); }

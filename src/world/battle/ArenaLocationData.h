@@ -25,6 +25,12 @@ class ArenaLocationData : public FixedLocationData {
   /// The arenas whose difficulty level is at most `level`, and the tutorial arenas.
   static std::vector<Handle> getForLevel(int32_t level);
 
+  /// True when the profile has the arena unlocked, or when a campaign is under way (which then
+  /// unlocks it).
+  static bool isArenaUnlocked();
+  /// Switches the profile's arena on or off; switching on marks the arenas of the player's
+  /// level as new.
+  static void setArenaUnlocked(bool unlocked);
   /// Marks the arena as new, or not, in the player profile.
   void setNew(bool isNew) const;
   bool isNew() const;

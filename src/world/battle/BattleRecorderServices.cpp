@@ -2,8 +2,7 @@
 
 #include "abilities/AbilityServices.h"
 #include "battle/ActionRecorder.h"
-#include "hud/HudSceneServices.h"
-#include "hud/HudServices.h"
+#include "battle/BattleServices.h"
 #include "map/MapServices.h"
 #include "units/UnitServices.h"
 #include "units/UnitViewServices.h"
@@ -37,21 +36,6 @@ class RecorderAbilityServices : public AbilityServices {
   bool isSkippingReplay() override { return recorder() && recorder()->isSkipping(); }
 };
 
-class RecorderHudServices : public HudServices {
- public:
-  bool hasReplay() override { return replaying(); }
-  bool isRecording() override { return recording(); }
-  bool isReplaying() override { return replaying(); }
-};
-
-class RecorderHudSceneServices : public HudSceneServices {
- public:
-  bool hasRecordsFor(Player* player) override { return recorder() && recorder()->hasReplayFor(player); }
-  void startReplay() override {
-    if (recorder()) recorder()->startReplay();
-  }
-};
-
 class RecorderMapServices : public MapServices {
  public:
   bool replayConcernsWatcher() override { return recorder() && recorder()->findRecordsFor(recorder()->getViewer()); }
@@ -60,33 +44,15 @@ class RecorderMapServices : public MapServices {
 RecorderUnitServices s_unitServices;
 RecorderUnitViewServices s_unitViewServices;
 RecorderAbilityServices s_abilityServices;
-RecorderHudServices s_hudServices;
-RecorderHudSceneServices s_hudSceneServices;
 RecorderMapServices s_mapServices;
-
-template <typename Services>
-void uninstallIfOurs(Services& ours) {
-  if (&Services::get() == &ours) Services::install(nullptr);
-}
 
 }  // namespace
 
-void installBattleRecorderServices() {
-  UnitServices::install(&s_unitServices);
-  UnitViewServices::install(&s_unitViewServices);
-  AbilityServices::install(&s_abilityServices);
-  HudServices::install(&s_hudServices);
-  HudSceneServices::install(&s_hudSceneServices);
-  MapServices::install(&s_mapServices);
-}
-
-void uninstallBattleRecorderServices() {
-  uninstallIfOurs<UnitServices>(s_unitServices);
-  uninstallIfOurs<UnitViewServices>(s_unitViewServices);
-  uninstallIfOurs<AbilityServices>(s_abilityServices);
-  uninstallIfOurs<HudServices>(s_hudServices);
-  uninstallIfOurs<HudSceneServices>(s_hudSceneServices);
-  uninstallIfOurs<MapServices>(s_mapServices);
+void installBattleRecorderServices(BattleServices& services) {
+  services.install<UnitServices>(&s_unitServices);
+  services.install<UnitViewServices>(&s_unitViewServices);
+  services.install<AbilityServices>(&s_abilityServices);
+  services.install<MapServices>(&s_mapServices);
 }
 
 }  // namespace vorrak

@@ -215,7 +215,7 @@ void BattleSave::restoreUnits(const BattleSaveFile& file) {
     unit->applySaveState(state);
     Player* owner = unit->getPlayer();
     if (refill && !(owner && owner->isAi()) && unit->getLifeState() == 1) {
-      unit->setResource(0, unit->getMaxHealth(), nullptr);
+      unit->setResource(kResourceHealth, unit->getMaxHealth(), nullptr);
     }
   }
   for (const auto& entry : Unit::getRegistry()) {

@@ -74,7 +74,7 @@ void CameraMoveQueue::forceMoveCamera(CameraMoveData* move) {
   move->savedScale = map->getScale();
   if (move->continuously) {
     m_stage.setRevealTrail(true, move->radius);
-    const Message trail(kMsgHexMap278);
+    const Message trail(kMsgCancelDragMomentum);
     GameEventDispatcher::getInstance()->dispatch(&trail);
   }
   holdBlock(m_inputBlockHeld);
@@ -82,7 +82,7 @@ void CameraMoveQueue::forceMoveCamera(CameraMoveData* move) {
   gx::GxArray* steps = gx::GxArray::create();
   steps->addObject(solvane::LambdaAction::create([this] { holdBlock(m_sequenceBlockHeld); }));
   const std::string name = move->name;
-  steps->addObject(solvane::LambdaAction::create([name] { dispatchName(kMsgGameScene195.value, name); }));
+  steps->addObject(solvane::LambdaAction::create([name] { dispatchName(kMsgCameraMoveStarts.value, name); }));
   gx::GxFiniteTimeAction* travel = m_stage.createMoveAction(move->target, move->movementTime);
   steps->addObject(travel ? travel : gx::GxDelayTime::create(move->movementTime));
   if (move->radius >= 0) {
@@ -131,7 +131,7 @@ void CameraMoveQueue::finish(CameraMoveData* move) {
     }
   }
   const std::string name = move->name;
-  steps->addObject(solvane::LambdaAction::create([name] { dispatchName(kMsgGameScene196.value, name); }));
+  steps->addObject(solvane::LambdaAction::create([name] { dispatchName(kMsgCameraMoveReturned.value, name); }));
   steps->addObject(solvane::LambdaAction::create([this] {
     releaseBlock(m_sequenceBlockHeld);
     const auto next = std::find_if(m_queue.begin(), m_queue.end(), [](const std::unique_ptr<CameraMoveData>& queued) {

@@ -11,7 +11,6 @@
 #include "party/Character.h"
 #include "party/Group.h"
 #include "units/Unit.h"
-#include "worldmap/Location.h"
 
 namespace vorrak {
 namespace GameConfig {
@@ -137,17 +136,6 @@ int computePotionHeal(int current, int maximum) {
   const int upgrades = countBonusesInRow({4, 5, 6});
   const int64_t healed = static_cast<int64_t>(current) + truncateInt(std::pow(2.0, upgrades) * 100.0);
   return static_cast<int>(std::min<int64_t>(maximum, healed));
-}
-
-float getHealingPerHour() { return PlayerProfile::getInstance()->hasBonus(10) ? 1200.0f : 600.0f; }
-
-float getManaHealingPerHour() { return PlayerProfile::getInstance()->hasBonus(10) ? 700.0f : 350.0f; }
-
-DifficultyData computeEncounterDifficulty(const Location& location, int offsetIndex) {
-  const auto& entries = location.getData().fixedData;
-  const int base = entries.empty() || !entries.front() ? 0 : entries.front()->getDifficulty().getFixedLevel();
-  const DifficultyData located(base, location.getDifficultyIndex());
-  return DifficultyData(truncateInt(located.getLevel() * 0.75), offsetIndex);
 }
 
 const std::map<int32_t, float>& getDefaultLootWeights() {

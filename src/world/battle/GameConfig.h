@@ -11,7 +11,6 @@
 
 namespace vorrak {
 
-class Location;
 class Unit;
 
 /// The game's balance formulas and fixed tables. Constants are single-precision values raised in
@@ -54,12 +53,6 @@ int computeEscapePrice();
 int computeFastTravelPrice(int length);
 /// The resource after a potion: current + 100 × 2^(health-potion upgrades), at most maximum.
 int computePotionHeal(int current, int maximum);
-/// Party regeneration per hour: health 600 and mana 350, doubled by bonus 10.
-float getHealingPerHour();
-float getManaHealingPerHour();
-/// The difficulty of a world-map encounter at the location: three quarters of the level its
-/// first level entry and offset index give, with the offset index given.
-DifficultyData computeEncounterDifficulty(const Location& location, int offsetIndex = 1);
 
 /// Item id -> weight of a random loot drop: gold 75, health potion 15, mana potion 10.
 const std::map<int32_t, float>& getDefaultLootWeights();

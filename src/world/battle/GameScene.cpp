@@ -14,6 +14,7 @@
 #include "base/GxValues.h"
 #include "battle/BattlePlayerServices.h"
 #include "battle/BattleRecorderServices.h"
+#include "battle/BattleServices.h"
 #include "battle/CameraMoveQueue.h"
 #include "battle/GameConfig.h"
 #include "battle/GameEndHandler.h"
@@ -40,8 +41,6 @@
 #include "data/PlayerProfile.h"
 #include "data/UnitData.h"
 #include "data/WorldData.h"
-#include "hud/HUDComponent.h"
-#include "hud/TileSelectionNode.h"
 #include "input/GxKeypadDispatcher.h"
 #include "input/GxTouchDispatcher.h"
 #include "map/BaseInputComponent.h"
@@ -51,13 +50,13 @@
 #include "map/LevelLayerSelection.h"
 #include "map/MapServices.h"
 #include "map/PlayerTouchInputComponent.h"
+#include "map/RangeOverlayMakers.h"
 #include "map/TouchTimer.h"
 #include "party/Character.h"
 #include "party/Group.h"
 #include "scheduling/GxScheduler.h"
 #include "services/GameAnalytics.h"
 #include "sound/SoundSystem.h"
-#include "sprite_nodes/GxSpriteFrameCache.h"
 #include "units/Unit.h"
 #include "units/UnitEffectComponent.h"
 #include "units/UnitFactory.h"
@@ -72,17 +71,31 @@ constexpr float kMapScale = 0.75f;
 constexpr int kDamageModifier = 100;
 constexpr int kGameSettingUp = 0;
 constexpr int kArenaMode = 1;
-constexpr int kManaResource = 2;
 constexpr char kPartyUnitName[] = "player_character";
-constexpr char kSelectionRingFrame[] = "selector_inner_good";
-constexpr char kHudComponentName[] = "hud_component";
-// The battle whose makers of the unit's HUD and effects the unit factory holds.
-const GameScene* g_unitMakersOwner = nullptr;
 
 /// The players' camera answers while a battle runs.
 BattlePlayerServices& battlePlayerServices() {
   static BattlePlayerServices services;
   return services;
+}
+
+/// A battle unit's HUD, which the screens make, and the effects cast on it.
+class BattleUnitMakers : public UnitComponentMakers {
+ public:
+  Component* make(UnitComponentSlot slot, Unit* unit) override {
+    switch (slot) {
+      case UnitComponentSlot::kHud:
+        return GameSceneServices::get().createUnitHud(unit);
+      case UnitComponentSlot::kEffects:
+        return UnitEffectComponent::create(unit, 0, nullptr);
+    }
+    return nullptr;
+  }
+};
+
+BattleUnitMakers& battleUnitMakers() {
+  static BattleUnitMakers makers;
+  return makers;
 }
 
 void setInt(const char* key, int value) { Utility::getBlackboard()->setObject(key, gx::GxInteger::create(value)); }
@@ -94,16 +107,10 @@ std::string forcedThemeName() { return std::string(); }
 
 GameScene* GameScene::create() { return gx::gxAutorelease(new GameScene()); }
 
-GameScene::GameScene() : m_questHandler(GameSceneServices::get().createQuestHandler()) {}
+GameScene::GameScene()
+    : m_questHandler(GameSceneServices::get().createQuestHandler()), m_services(std::make_unique<BattleServices>()) {}
 
 GameScene::~GameScene() {
-  // Units made after the battle (other screens, tests) get no HUD of a battle; a battle built
-  // since keeps its own makers.
-  if (g_unitMakersOwner == this) {
-    UnitFactory::setComponentMaker(UnitComponentSlot::kHud, nullptr);
-    UnitFactory::setComponentMaker(UnitComponentSlot::kEffects, nullptr);
-    g_unitMakersOwner = nullptr;
-  }
   GameSceneServices& services = GameSceneServices::get();
   GameEventDispatcher::getInstance()->removeReceiver(this);
   services.purgeBattleSingletons();
@@ -116,16 +123,9 @@ GameScene::~GameScene() {
   GX_SAFE_RELEASE_NULL(m_neutralHandler);
   // Its sequences run on the map and call back into it.
   m_cameraQueue.reset();
-  if (m_registered) {
-    Context* blackboard = Utility::getBlackboard();
-    blackboard->setObject(kKeyActiveSelection, nullptr);
-    blackboard->setObject(kKeyActivePlayer, nullptr);
-    blackboard->setObject(kKeyPlayerList, nullptr);
-    Utility::resetBlackboard();
-    GameConfig::setArenaBattleQuery(nullptr);
-    if (&PlayerServices::get() == &battlePlayerServices()) PlayerServices::install(nullptr);
-    uninstallBattleRecorderServices();
-  }
+  // What the battle installed goes back before its map goes: the blackboard keys, the services,
+  // the makers, the input block.
+  m_services.reset();
   if (m_map) {
     // Queued procs hold their casters, which may hold the map.
     if (AbilityProcHandlerComponent* procs = AbilityProcHandlerComponent::getFrom(m_map)) procs->dispose();
@@ -135,8 +135,6 @@ GameScene::~GameScene() {
     GameEventDispatcher::getInstance()->removeReceiver(m_map);
     GX_SAFE_RELEASE_NULL(m_map);
   }
-  Utility::resetInputBlock();
-  BaseInputComponent::resetTouchState();
 }
 
 void GameScene::setComputerPlayerMaker(Player* (*maker)()) { s_computerPlayerMaker = maker; }
@@ -255,29 +253,23 @@ void GameScene::chooseMapVariants(BattleLoadInfo& info) {
 }
 
 void GameScene::buildMap(const BattleLoadInfo& info, bool newGame) {
-  // The tiles make their selection rings from the selection sheet the loading scene preloads;
-  // without it they keep plain markers rather than four failed sprites each.
-  if (gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(kSelectionRingFrame)) {
-    installTileSelectionMakers();
-  }
+  // The overlay makers the battle and its HUD put in place are the battle's only.
+  m_services->keepMapOverlays();
+  GameSceneServices::get().installMapViews();
   // Every unit of the battle carries its bars, floating numbers and tile marks and plays the
   // effects cast on it; the factory has no maker of its own for either.
-  UnitFactory::setComponentMaker(UnitComponentSlot::kHud, [](Unit* unit) -> Component* {
-    HUDComponent* hud = HUDComponent::create();
-    return hud->init(unit, 0, kHudComponentName) ? hud : nullptr;
-  });
-  UnitFactory::setComponentMaker(UnitComponentSlot::kEffects,
-                                 [](Unit* unit) -> Component* { return UnitEffectComponent::create(unit, 0, nullptr); });
-  g_unitMakersOwner = this;
+  m_services->install<UnitComponentMakers>(&battleUnitMakers());
   // The real fog, weather, way-cost markers, auras and range overlays of a battle, for this
   // map only: maps built later (tests, the world map) keep their own makers.
-  BattleMapServices::installForBattle();
+  installRangeOverlayMakers();
   LevelConditions conditions;
   // No choice made (a level without layers, or a set-up that skipped the choice) draws every layer.
   if (!info.mapVariants.empty()) conditions.layers = info.mapVariants;
-  m_map = HexMap::create(this, m_levelData.get(), const_cast<ThemeData*>(info.theme), conditions,
-                         Utility::getBlackboard(), newGame, &m_flags);
-  MapServices::install(nullptr);
+  {
+    const ServiceScope<MapServices> mapBuild(&BattleMapServices::shared());
+    m_map = HexMap::create(this, m_levelData.get(), const_cast<ThemeData*>(info.theme), conditions,
+                           Utility::getBlackboard(), newGame, &m_flags);
+  }
   if (!m_map) return;
   m_map->retain();
   m_map->getContext()->setParent(Utility::getBlackboard());
@@ -351,7 +343,7 @@ void GameScene::placeParty(BattleLoadInfo& info) {
     unit->setHealth(startingHealth(unit->getMaxHealth(), character->getMissingHealth(), character->isKnockedOut(),
                                    fullHealth));
     const int maxMana = unit->getMaxMana();
-    unit->setResource(kManaResource,
+    unit->setResource(kResourceMana,
                       fullMana ? maxMana : static_cast<int>(static_cast<float>(maxMana) - character->getMissingMana()),
                       unit);
   }
@@ -403,13 +395,13 @@ void GameScene::createPlayers() {
     const int controller = seat < m_seatControllers.size() ? m_seatControllers[seat] : slot.controller;
     Player* player = nullptr;
     switch (controller) {
-      case 0:
+      case kControllerPerson:
         player = new HumanPlayer();
         break;
-      case 1:
+      case kControllerNeutral:
         player = new NeutralPlayer();
         break;
-      case 2:
+      case kControllerComputer:
         player = createComputerPlayer();
         break;
       default:
@@ -433,12 +425,24 @@ void GameScene::finishSetup() {
   BaseInputComponent::resetTouchState();
   registerForMessages();
   TouchTimer::getInstance()->attachTo(this);
-  if (gx::GxNode* recorder = GameSceneServices::get().createRecorderNode()) addChild(recorder);
-  PlayerServices::install(&battlePlayerServices());
-  installBattleRecorderServices();
+  GameSceneServices& services = GameSceneServices::get();
+  if (gx::GxNode* recorder = services.createRecorderNode()) addChild(recorder);
+  m_services->install<PlayerServices>(&battlePlayerServices());
+  installBattleRecorderServices(*m_services);
+  services.installRecorderViews(*m_services);
   GameConfig::setArenaBattleQuery([] {
     auto* scene = dynamic_cast<GameScene*>(gx::GxDirector::sharedDirector()->getRunningScene());
     return scene && scene->getArenaHandler();
+  });
+  // First of all at the end: the battle's keys leave the blackboard while its services still
+  // answer.
+  m_services->atEnd([] {
+    Context* blackboard = Utility::getBlackboard();
+    blackboard->setObject(kKeyActiveSelection, nullptr);
+    blackboard->setObject(kKeyActivePlayer, nullptr);
+    blackboard->setObject(kKeyPlayerList, nullptr);
+    Utility::resetBlackboard();
+    GameConfig::setArenaBattleQuery(nullptr);
   });
 }
 
@@ -446,10 +450,9 @@ void GameScene::registerForMessages() {
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
   for (int type : {int(kMsgGiveUp), int(kMsgLevelFinished), int(kMsgLevelLost), int(kMsgAppBackground),
                    int(kMsgPopupPausesMap), int(kMsgPopupResumesMap), int(kMsgSaveBattleNow), int(kMsgSaveBundleBuilt),
-                   int(kMsgEndTurnPressed), kMsgShowCustomTooltip, kMsgHideCustomTooltip,
-                   int(kMsgNoActiveUnitLeft), int(kMsgAddQuestListener), int(kMsgRemoveQuestListener),
-                   int(kMsgLevelEndShown), kMsgHudElement258, kMsgHighlightHudElement, kMsgScript263,
-                   int(kMsgScript264)}) {
+                   int(kMsgEndTurnPressed), kMsgShowCustomTooltip, kMsgHideCustomTooltip, int(kMsgNoActiveUnitLeft),
+                   int(kMsgAddQuestListener), int(kMsgRemoveQuestListener), int(kMsgLevelEndShown), kMsgHudElementUsed,
+                   kMsgHighlightHudElement, kMsgSpawnListBesideObject, int(kMsgSpawnListAtTile)}) {
     bus->addReceiver(this, type, 0);
   }
   bus->addReceiver(this, kMsgLeaveBattle, 1000);

@@ -32,6 +32,7 @@ class GxArray;
 namespace vorrak {
 
 class ArenaHandler;
+class BattleServices;
 class BattleQuestHandler;
 struct BattleSaveFile;
 class BookmarkSavegame;
@@ -52,6 +53,16 @@ class TurnHandler;
 class Unit;
 struct ThemeData;
 struct UnitSpawnList;
+
+/// The game-controller keys the battle answers (onControllerKey).
+enum BattleControllerKey : int {
+  kKeyPauseMenu = 1,
+  kKeyConfirm = 7,
+  kKeyConfirmSecond = 8,
+  kKeyConfirmThird = 13,
+  kKeyMenuState = 15,
+  kKeyActInPlace = 16,
+};
 
 /// What the preparation of a battle decided, handed from the loading scene to the set-up.
 struct BattleLoadInfo {
@@ -82,8 +93,8 @@ class GameScene : public gx::GxScene,
  public:
   /// Autoreleased and empty; nothing is initialised before the set-up.
   static GameScene* create();
-  /// Leaves the bus, lets the battle's singletons, handlers, HUD, players and map go, and
-  /// clears the blackboard and the input state.
+  /// Leaves the bus, lets the battle's singletons, handlers, HUD and players go, then what it
+  /// installed (the blackboard keys, services, makers and input state) and its map.
   ~GameScene() override;
 
   // Preparation and set-up (GameScene.cpp).
@@ -93,8 +104,8 @@ class GameScene : public gx::GxScene,
   /// A new battle: blackboard, map, players, handlers, HUD, level units, the party at a start
   /// position and the start spawn pools. False when the scene's init fails.
   bool initNewGame(BattleLoadInfo& info, int startIndex);
-  /// Who plays each seat of a new battle instead of the level's slot (0 a person, 1 neutral,
-  /// 2 the computer); seats past the list keep the level's. Set before the set-up.
+  /// Who plays each seat of a new battle instead of the level's slot (SeatController); seats
+  /// past the list keep the level's. Set before the set-up.
   void setSeatControllers(std::vector<int> controllers) { m_seatControllers = std::move(controllers); }
   /// Makes the player, not yet initialised, of each computer seat; null: the passive stand-in.
   static void setComputerPlayerMaker(Player* (*maker)());
@@ -114,7 +125,7 @@ class GameScene : public gx::GxScene,
   // Keys and queries (GameSceneQueries.cpp).
   /// Message 236 unless the scene is not running, a popup takes the key or input is blocked.
   void keyBackClicked() override;
-  /// 1 pause menu; 7, 8, 13 confirm on the last touched tile; 15 menu state; 16 act in place.
+  /// The pause menu, a confirm on the last touched tile, the menu state or acting in place.
   void onControllerKey(int key) override;
   LevelData* getLevelData() const { return m_levelData.get(); }
   const LevelData::Handle& getLevel() const { return m_levelData; }
@@ -323,6 +334,8 @@ class GameScene : public gx::GxScene,
   bool m_questPanelShown = false;
   std::unique_ptr<ICameraStage> m_cameraStage;
   std::unique_ptr<CameraMoveQueue> m_cameraQueue;
+  /// What the battle installs; gone in the destructor before the map.
+  std::unique_ptr<BattleServices> m_services;
 };
 
 }  // namespace vorrak

@@ -23,7 +23,6 @@
 #include "map/HexGeometry.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
-#include "scenes/GameLoadingHelper.h"
 #include "transitions/GxTransitionFade.h"
 #include "units/TaskTypes.h"
 #include "units/Unit.h"
@@ -42,9 +41,10 @@ constexpr int32_t kTooltipClosable = 1;
 // The instances that these message types travel in.
 constexpr MessageType<CustomValueMessage<CustomTooltipInfo>> kMsgTooltipInfo{kMsgShowCustomTooltip};
 constexpr MessageType<CustomValueMessage<HudElement>> kMsgTooltipElement{kMsgHideCustomTooltip};
-constexpr MessageType<CustomValueMessage<HudElement>> kMsgUnmarkHudElement{kMsgHudElement258};
+constexpr MessageType<CustomValueMessage<HudElement>> kMsgUnmarkHudElement{kMsgHudElementUsed};
 constexpr MessageType<CustomValueMessage<CustomHudElementInfo>> kMsgMarkHudElement{kMsgHighlightHudElement};
-constexpr MessageType<Custom3ValuesMessage<MapObject*, std::string, MapDirection>> kMsgSpawnListBeside{kMsgScript263};
+constexpr MessageType<Custom3ValuesMessage<MapObject*, std::string, MapDirection>> kMsgSpawnListBeside{
+    kMsgSpawnListBesideObject};
 
 void replaceScene(gx::GxScene* next, bool fade) {
   if (!next) return;
@@ -113,7 +113,7 @@ void GameScene::handleEvent(const Message& message) {
       GameSceneServices& services = GameSceneServices::get();
       if (PlayerServices::get().hasReplay() || services.isActionHidden()) return;
       const int hudState = services.getHudState(m_hud);
-      if (hudState == 2 || hudState == 3) return;
+      if (hudState == kHudReplay || hudState == kHudUnusedState) return;
       loseLevel(kLostByElimination);
       return;
     }
@@ -126,7 +126,7 @@ void GameScene::handleEvent(const Message& message) {
     case kMsgLevelEndShown:
       m_levelEndShown = false;
       return;
-    case kMsgHudElement258:
+    case kMsgHudElementUsed:
       if (auto* unmark = messageAs(message, kMsgUnmarkHudElement)) {
         const HudElement element = unmark->getValue();
         const auto found = std::find_if(m_hudMarks.begin(), m_hudMarks.end(),
@@ -137,7 +137,7 @@ void GameScene::handleEvent(const Message& message) {
     case kMsgHighlightHudElement:
       recordHudMark(message);
       return;
-    case kMsgScript263:
+    case kMsgSpawnListBesideObject:
       if (auto* spawn = messageAs(message, kMsgSpawnListBeside)) {
         MapObject* object = spawn->getValue1();
         HexTile* tile = m_map && object ? m_map->getTile(object->getTilePosition()) : nullptr;
@@ -148,8 +148,8 @@ void GameScene::handleEvent(const Message& message) {
         spawnScriptList(spawn->getValue2(), tile);
       }
       return;
-    case kMsgScript264:
-      if (auto* spawn = messageAs(message, kMsgScript264)) {
+    case kMsgSpawnListAtTile:
+      if (auto* spawn = messageAs(message, kMsgSpawnListAtTile)) {
         spawnScriptList(spawn->getValue2(), m_map ? m_map->getTile(spawn->getValue3()) : nullptr);
       }
       return;
@@ -211,7 +211,7 @@ void GameScene::finishLevel(const LevelFinishMessage& finish) {
   }
   SceneCreator next;
   if (finish.getNextBattle()) {
-    next = GameLoadingHelper::createLoaderFor(static_cast<SavegameSlot>(m_savegameSlot), finish.getNextBattle());
+    next = services.createBattleLoader(static_cast<SavegameSlot>(m_savegameSlot), finish.getNextBattle());
   } else {
     next = [] {
       SaveGames::deleteSlot(kCampaignSlot, nullptr, 0);

@@ -164,12 +164,12 @@ void GameScene::onControllerKey(int key) {
   Player* first = getFirstPlayer();
   HexTile* lastTile = first ? dynamic_cast<HexTile*>(first->getContext()->getObject(kKeyGameLastTile)) : nullptr;
   switch (key) {
-    case 1:
+    case kKeyPauseMenu:
       if (m_hud) GameSceneServices::get().pressPauseButton(m_hud);
       return;
-    case 7:
-    case 8:
-    case 13:
+    case kKeyConfirm:
+    case kKeyConfirmSecond:
+    case kKeyConfirmThird:
       if (m_paused || m_controllerState != 0 || !lastTile) return;
       if (Unit* standing = lastTile->getUnit()) {
         standing->executeTask(TaskData(OBJECT_TASK_TAP));
@@ -177,7 +177,7 @@ void GameScene::onControllerKey(int key) {
         selected->executeTask(TaskData(OBJECT_TASK_SELECT_TILE, lastTile->getTileX(), lastTile->getTileY()));
       }
       return;
-    case 15:
+    case kKeyMenuState:
       if (m_controllerState == 1) {
         m_controllerState = 0;
         gx::engineLog("CONTROLLER STATE INGAME");
@@ -189,7 +189,7 @@ void GameScene::onControllerKey(int key) {
         if (lastTile) lastTile->removeHighlight(kLastTouchedTileHighlight);
       }
       return;
-    case 16:
+    case kKeyActInPlace:
       if (!m_paused && selected) selected->executeTask(TaskData(OBJECT_TASK_SELECT_TILE));
       return;
     default:

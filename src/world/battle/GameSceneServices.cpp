@@ -6,17 +6,12 @@
 #include "battle/scripting/InteractableObject.h"
 #include "battle/scripting/InteractableObjectScriptManager.h"
 #include "core/ActorObject.h"
-#include "hud/HudLayer.h"
-#include "hud/TextQueue.h"
 #include "layers/GxLayer.h"
 #include "nodes/GxNodeRGBA.h"
-#include "ui/ConversationPopup.h"
 
 namespace vorrak {
 
 namespace {
-
-GameSceneServices* s_installed = nullptr;
 
 /// The overlay until the HUD's exists: it fades like the real one and keeps its progress, but
 /// draws nothing and has no play button to tap.
@@ -39,60 +34,6 @@ class PlainTurnOverlay : public gx::GxNodeRGBA, public ITurnOverlay {
 };
 
 }  // namespace
-
-GameSceneServices& GameSceneServices::get() {
-  static GameSceneServices defaults;
-  return s_installed ? *s_installed : defaults;
-}
-
-void GameSceneServices::install(GameSceneServices* services) { s_installed = services; }
-
-gx::GxNode* GameSceneServices::createHud(GameScene* scene, Player* firstPlayer) {
-  return HudLayer::create(scene, firstPlayer);
-}
-
-Unit* GameSceneServices::getSelectedUnit(gx::GxNode* hud) {
-  auto* layer = dynamic_cast<HudLayer*>(hud);
-  return layer ? layer->getCurrentUnit() : nullptr;
-}
-
-void GameSceneServices::setSelectedUnit(gx::GxNode* hud, Unit* unit) {
-  if (auto* layer = dynamic_cast<HudLayer*>(hud)) layer->setCurrentUnit(unit);
-}
-
-int GameSceneServices::getHudState(gx::GxNode* hud) {
-  auto* layer = dynamic_cast<HudLayer*>(hud);
-  return layer ? layer->getHudState() : 0;
-}
-
-void GameSceneServices::runWhenHudReady(gx::GxNode* hud, std::function<void()> work) {
-  auto* layer = dynamic_cast<HudLayer*>(hud);
-  if (layer && layer->isHudHidden()) {
-    layer->deferUntilShown(std::move(work));
-  } else {
-    work();
-  }
-}
-
-void GameSceneServices::playSound(gx::GxNode* hud, const Statement::SoundEntry& entry) {
-  if (auto* layer = dynamic_cast<HudLayer*>(hud)) layer->playSoundEntry(entry);
-}
-
-void GameSceneServices::enqueueSound(gx::GxNode* hud, const Statement::SoundEntry& entry, int priority) {
-  if (auto* layer = dynamic_cast<HudLayer*>(hud)) layer->enqueueSoundEntry(entry, priority);
-}
-
-void GameSceneServices::addQueuedText(gx::GxNode* hud, int kind, const std::string& text, int flags, int key,
-                                      float time, float delay) {
-  auto* layer = dynamic_cast<HudLayer*>(hud);
-  if (TextQueue* queue = layer ? layer->getTextQueue() : nullptr) queue->addEntry(kind, text, flags, key, time, delay);
-}
-
-void GameSceneServices::openConversation(gx::GxNode* hud, Conversation* conversation, QuestResultTarget* target) {
-  auto* layer = dynamic_cast<HudLayer*>(hud);
-  if (!layer || !conversation) return;
-  if (ConversationPopup* popup = ConversationPopup::create(conversation, target, layer)) layer->pushState(popup);
-}
 
 ITurnOverlay* GameSceneServices::createTurnOverlay(std::function<void()> onContinue) {
   auto* overlay = new PlainTurnOverlay();

@@ -10,6 +10,8 @@
 #include "battle/GameStartParameters.h"
 #include "battle/Statement.h"
 #include "core/SceneCreator.h"
+#include "core/ServiceSlot.h"
+#include "data/SaveGames.h"
 
 namespace gx {
 class GxNode;
@@ -20,7 +22,9 @@ class GxScene;
 
 namespace vorrak {
 
+class BattleServices;
 class BookmarkSavegame;
+class Component;
 class Conversation;
 class DataChunk;
 class GameScene;
@@ -28,6 +32,15 @@ class Player;
 class QuestListener;
 class QuestResultTarget;
 class Unit;
+
+/// The states of the battle's HUD (GameSceneServices::getHudState).
+enum HudState : int {
+  kHudOthersTurn = 0,   ///< another player's turn
+  kHudPlayersTurn = 1,  ///< the player's turn, controls live
+  kHudReplay = 2,       ///< a recorded turn is being replayed
+  kHudUnusedState = 3,  ///< never set; shown as another player's turn
+  kHudLevelEnded = 4,   ///< the level-end screen
+};
 
 /// The full-screen overlay of a turn switch as the turn handler drives it: a node that fades
 /// together with its contents, two banner lines, a play button, a progress bar and a loading
@@ -75,37 +88,41 @@ class BattleQuestHandler {
 /// What the battle scene, its turn handler and its game-end handler ask of parts built apart:
 /// the HUD and its turn overlay, popups, quests and missions, the scenes that follow a battle,
 /// advertising, the action recorder, the scripts of map objects and the battle save. The
-/// defaults stand for a battle without most of them: an empty HUD, an overlay that shows nothing,
-/// no ads and no scene to go to; the recorder and the script host are the battle's own and the
-/// save writes the slot file. Tests
-/// install doubles.
-class GameSceneServices {
+/// defaults stand for a battle without most of them: no HUD, an overlay that shows nothing, no
+/// ads and no scene to go to; the recorder and the script host are the battle's own and the
+/// save writes the slot file. What starts a battle from above installs the screens' services
+/// (BattleScreenServices: the HUD layer and its parts); tests install doubles.
+class GameSceneServices : public ServiceSlot<GameSceneServices> {
  public:
   virtual ~GameSceneServices() = default;
 
-  /// The installed services; the defaults when none is installed.
-  static GameSceneServices& get();
-  /// Not owned; null restores the defaults.
-  static void install(GameSceneServices* services);
-
   // The battle HUD.
-  /// Autoreleased; the scene adds it as its child. The battle's HUD layer by default.
-  virtual gx::GxNode* createHud(GameScene* scene, Player* firstPlayer);
-  virtual Unit* getSelectedUnit(gx::GxNode* hud);
+  /// Autoreleased; the scene adds it as its child. None by default.
+  virtual gx::GxNode* createHud(GameScene* scene, Player* firstPlayer) { return nullptr; }
+  virtual Unit* getSelectedUnit(gx::GxNode* hud) { return nullptr; }
   /// A restored battle's selected unit becomes the HUD's.
-  virtual void setSelectedUnit(gx::GxNode* hud, Unit* unit);
-  /// States 2 and 3 keep the defeat screen away.
-  virtual int getHudState(gx::GxNode* hud);
+  virtual void setSelectedUnit(gx::GxNode* hud, Unit* unit) {}
+  /// HudState; the replay and the unused state keep the defeat screen away.
+  virtual int getHudState(gx::GxNode* hud) { return 0; }
   virtual void pressPauseButton(gx::GxNode* hud) {}
   /// Runs the work at once, or once the HUD's widgets show again while they are away.
-  virtual void runWhenHudReady(gx::GxNode* hud, std::function<void()> work);
-  virtual void playSound(gx::GxNode* hud, const Statement::SoundEntry& entry);
-  virtual void enqueueSound(gx::GxNode* hud, const Statement::SoundEntry& entry, int priority);
+  virtual void runWhenHudReady(gx::GxNode* hud, std::function<void()> work) { work(); }
+  virtual void playSound(gx::GxNode* hud, const Statement::SoundEntry& entry) {}
+  virtual void enqueueSound(gx::GxNode* hud, const Statement::SoundEntry& entry, int priority) {}
   /// A line of the HUD's text queue: kind, text, flags, queue key and the two times.
   virtual void addQueuedText(gx::GxNode* hud, int kind, const std::string& text, int flags, int key, float time,
-                             float delay);
+                             float delay) {}
   /// The conversation's popup on the HUD's stack, with the target for its sounds.
-  virtual void openConversation(gx::GxNode* hud, Conversation* conversation, QuestResultTarget* target);
+  virtual void openConversation(gx::GxNode* hud, Conversation* conversation, QuestResultTarget* target) {}
+  /// What the HUD adds to the map: the selection rings and path steps of its tiles, put in place
+  /// before the map is built (the scene's services take the old makers back at the battle's end).
+  virtual void installMapViews() {}
+  /// Autoreleased: a battle unit's bars, floating numbers and tile marks ("hud_component"); null
+  /// for none.
+  virtual Component* createUnitHud(Unit* unit) { return nullptr; }
+  /// While the battle runs, the HUD's questions about the replay are answered by the battle's
+  /// recorder; the services go with the battle's.
+  virtual void installRecorderViews(BattleServices& services) {}
   /// Autoreleased; `onContinue` runs when the play button is tapped.
   virtual ITurnOverlay* createTurnOverlay(std::function<void()> onContinue);
 
@@ -136,6 +153,9 @@ class GameSceneServices {
   virtual gx::GxScene* createMainMenuLoader();
   virtual gx::GxScene* createWorldmapLoader(int mode, std::shared_ptr<BookmarkSavegame> bookmark);
   virtual gx::GxScene* createCinematicLoader(const std::string& cinematic, SceneCreator next);
+  /// The way into the next battle of a campaign for the slot: the screens its rules ask for,
+  /// then its loading scene; empty when there is none.
+  virtual SceneCreator createBattleLoader(SavegameSlot slot, GameStartParameters::Handle parameters) { return {}; }
 
   // Advertising, which is off.
   virtual bool isDefaultInterstitialReady() { return false; }

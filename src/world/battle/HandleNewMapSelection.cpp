@@ -98,9 +98,9 @@ void HandleNewMapSelection::tileTapped(int col, int row) {
     if (tile && tile->isMoveTarget()) {
       m_pendingTarget = {col, row};
       showPath(col, row);
-      dispatch(Message(kMsgMapSelection20, col, row));
+      dispatch(Message(kMsgPathPreviewShown, col, row));
       const std::shared_ptr<Path> path = getUnitPath(m_unit);
-      if (path && Utility::getPathActionPointCost(*path, *m_unit) > 0) announceCost(kMsgResource70, *path);
+      if (path && Utility::getPathActionPointCost(*path, *m_unit) > 0) announceCost(kMsgResourcePreview, *path);
     }
   }
   context->setInt(kKeySelectionHandled, 1);
@@ -110,7 +110,7 @@ void HandleNewMapSelection::dropPreview(bool keepPath) {
   const std::shared_ptr<Path> path = getUnitPath(m_unit);
   if (!path) return;
   path->hide();
-  announceCost(kMsgResource71, *path);
+  announceCost(kMsgResourcePreviewEnded, *path);
   if (keepPath) return;
   m_unit->getContext()->setObject(kKeyUnitPath, nullptr);
   forgetTarget();
@@ -120,7 +120,7 @@ void HandleNewMapSelection::forgetTarget() {
   if (m_pendingTarget == Coordinate{-1, -1}) return;
   const Coordinate target = m_pendingTarget;
   m_pendingTarget = {-1, -1};
-  dispatch(Message(kMsgMapSelection21, target.x, target.y));
+  dispatch(Message(kMsgPathPreviewDropped, target.x, target.y));
 }
 
 void HandleNewMapSelection::announceCost(int type, const Path& path) {

@@ -2,11 +2,11 @@
 
 #include "base/GxValues.h"
 #include "battle/GameMessages.h"
+#include "battle/PlayerInventoryManager.h"
 #include "core/Blackboard.h"
 #include "core/ChunkTypes.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
-#include "data/InventoryManager.h"
 #include "data/InventoryMessage.h"
 #include "data/PlayerProfile.h"
 #include "data/UnitData.h"

@@ -26,8 +26,8 @@ bool MPDestroyAllHandler::init(GameScene* scene, gx::GxArray* players) {
   GX_SAFE_RETAIN(players);
   m_players = players;
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
-  for (int type : {kMsgUnsent59, kMsgUnsent49, kMsgUnsent55, kMsgUnsent97, int(kMsgUnitRemoved), kMsgUnsent63,
-                   int(kMsgUnitMovement64)}) {
+  for (int type : {kMsgRecordedKind8Ends, kMsgRecordedKind3Ends, kMsgRecordedKind6Ends, kMsgRecordedKind12Or13,
+                   int(kMsgUnitRemoved), kMsgSideMayBeEmpty, int(kMsgManaRunOutMoving)}) {
     bus->addReceiver(this, type, 1000);
   }
   return true;
@@ -44,17 +44,17 @@ void MPDestroyAllHandler::handleEvent(const Message& message) {
   TurnHandler* turns = scene ? scene->getTurnHandler() : nullptr;
   if (!turns || turns->getRoundNumber() == 0) return;
   switch (message.getType()) {
-    case kMsgUnsent49:
+    case kMsgRecordedKind3Ends:
       if (auto* interaction = dynamic_cast<const UnitInteractionMessage*>(&message)) {
         if (Unit* source = interaction->getSource()) checkPlayer(Player::getOpponent(source->getPlayer()));
       }
       return;
     case kMsgUnitRemoved:
-    case kMsgUnsent55:
-    case kMsgUnsent59:
-    case kMsgUnsent63:
-    case kMsgUnitMovement64:
-    case kMsgUnsent97:
+    case kMsgRecordedKind6Ends:
+    case kMsgRecordedKind8Ends:
+    case kMsgSideMayBeEmpty:
+    case kMsgManaRunOutMoving:
+    case kMsgRecordedKind12Or13:
       if (auto* unitMessage = dynamic_cast<const UnitMessage*>(&message)) {
         if (Unit* unit = unitMessage->getUnit()) checkPlayer(unit->getPlayer());
       }

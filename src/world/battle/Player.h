@@ -7,6 +7,7 @@
 
 #include "core/Coordinate.h"
 #include "core/GameObject.h"
+#include "core/InstanceCount.h"
 
 namespace gx {
 class GxArray;
@@ -196,6 +197,7 @@ class Player : public GameObject {
   std::vector<std::string> m_savedStringsB;
   bool m_turnPassRunning = false;
   Unit* m_turnPassUnit = nullptr;  ///< the unit whose turn-start effects run, or null
+  InstanceCount<Player> m_instanceCount;
 };
 
 }  // namespace vorrak

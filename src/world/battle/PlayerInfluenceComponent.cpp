@@ -105,7 +105,7 @@ int PlayerInfluenceComponent::getReach(Unit* unit) {
   if (!definition) return 0;
   int reach = 0;
   for (const AbilityData* ability : definition->abilities) {
-    if (!ability || ability->targetRelation == 0) continue;
+    if (!ability || ability->targetRelation == kTargetFriendly) continue;
     const float range = UnitServices::get().getFloat(ability->range, unit, nullptr, unit->getAbilityProgress(ability));
     reach = std::max(reach, static_cast<int>(range));
   }

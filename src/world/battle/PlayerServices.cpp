@@ -10,17 +10,6 @@
 
 namespace vorrak {
 
-namespace {
-PlayerServices* s_installed = nullptr;
-}
-
-PlayerServices& PlayerServices::get() {
-  static PlayerServices defaults;
-  return s_installed ? *s_installed : defaults;
-}
-
-void PlayerServices::install(PlayerServices* services) { s_installed = services; }
-
 bool PlayerServices::isRecording() { return UnitServices::get().isRecordingActions(); }
 
 std::shared_ptr<AbilityCastingInfo> PlayerServices::copyQueuedCast(Unit* unit) {

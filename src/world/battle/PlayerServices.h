@@ -5,6 +5,7 @@
 
 #include "base/GxGeometry.h"
 #include "core/Coordinate.h"
+#include "core/ServiceSlot.h"
 
 namespace gx {
 class GxAction;
@@ -22,14 +23,9 @@ class Unit;
 /// effects and queued casts, and the moves of the map's view. The defaults answer for a battle
 /// without recorder, effects or queued casts, and move the map node directly; a battle
 /// installs the full services, tests install doubles.
-class PlayerServices {
+class PlayerServices : public ServiceSlot<PlayerServices> {
  public:
   virtual ~PlayerServices() = default;
-
-  /// The installed services; the defaults when none is installed.
-  static PlayerServices& get();
-  /// Not owned; null restores the defaults.
-  static void install(PlayerServices* services);
 
   /// A recorded turn waits to be replayed.
   virtual bool hasReplay() { return false; }

@@ -43,33 +43,15 @@ void Player::registerForMessages() {
     int priority;
   };
   const Registration registrations[] = {
-      {kMsgUnitCreated, 0},
-      {kMsgUnitFactory28, 0},
-      {kMsgUnitRemoved, 0},
-      {kMsgUnit65, 0},
-      {kMsgTurnStarted, 99},
-      {kMsgTurnEnded, 0},
-      {kMsgBattleStarted, 0},
-      {kMsgLeaveBattle, 0},
-      {kMsgEndTurnRequested, 0},
-      {kMsgMovedOneTile, 100},
-      {kMsgLookAroundAgain, 0},
-      {kMsgUnitAttacks, 0},
-      {kMsgUnsent49, 0},
-      {kMsgUnsent59, 0},
-      {kMsgUnsent61, 0},
-      {kMsgUnsent51, 0},
-      {kMsgUnsent53, 0},
-      {kMsgUnitDied, 0},
-      {kMsgSightReleased, 0},
-      {kMsgAbilityCast, 0},
-      {kMsgTurnStartPassBegins, 0},
-      {kMsgUnitTurnStartEnded, 0},
-      {kMsgTurnStartPassEnded, 0},
-      {kMsgBuffCountdown, 0},
-      {kMsgTurnStartPassEnd, 0},
-      {kMsgTurnStartComplete, 0},
-      {kMsgReplayTurn, 0},
+      {kMsgUnitCreated, 0},        {kMsgUnitWithdrawn, 0},      {kMsgUnitRemoved, 0},
+      {kMsgUnitLeavesPlay, 0},     {kMsgTurnStarted, 99},       {kMsgTurnEnded, 0},
+      {kMsgBattleStarted, 0},      {kMsgLeaveBattle, 0},        {kMsgEndTurnRequested, 0},
+      {kMsgMovedOneTile, 100},     {kMsgLookAroundAgain, 0},    {kMsgUnitAttacks, 0},
+      {kMsgRecordedKind3Ends, 0},  {kMsgRecordedKind8Ends, 0},  {kMsgRecordedKind9Ends, 0},
+      {kMsgRecordedKind4Ends, 0},  {kMsgRecordedKind5Ends, 0},  {kMsgUnitDied, 0},
+      {kMsgSightReleased, 0},      {kMsgAbilityCast, 0},        {kMsgTurnStartPassBegins, 0},
+      {kMsgUnitTurnStartEnded, 0}, {kMsgTurnStartPassEnded, 0}, {kMsgBuffCountdown, 0},
+      {kMsgTurnStartPassEnd, 0},   {kMsgTurnStartComplete, 0},  {kMsgReplayTurn, 0},
       {kMsgReplayFinished, 0},
   };
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
@@ -212,7 +194,7 @@ void Player::handleUnitMessage(const Message& message, Unit* unit) {
       }
       updateOpponentVisibility();
       return;
-    case kMsgUnitFactory28:
+    case kMsgUnitWithdrawn:
       if (own) {
         removeUnit(unit, true);
         refreshVisibility();
@@ -220,7 +202,7 @@ void Player::handleUnitMessage(const Message& message, Unit* unit) {
       }
       updateOpponentVisibility();
       return;
-    case kMsgUnit65:
+    case kMsgUnitLeavesPlay:
       if (own) checkDefeat();
       updateOpponentVisibility();
       return;

@@ -17,12 +17,13 @@
 #include "core/CustomValueMessage.h"
 #include "core/DataChunk.h"
 #include "core/GameEventDispatcher.h"
+#include "core/ILoadingScene.h"
 #include "core/MessageTypes.h"
 #include "data/Localization.h"
 #include "data/NotificationManager.h"
 #include "data/PlayerProfile.h"
 #include "nodes/GxNodeRGBA.h"
-#include "scenes/LoadingScene.h"
+#include "nodes/GxScene.h"
 #include "scheduling/GxScheduler.h"
 #include "solvane/gx/LambdaAction.h"
 #include "sound/SoundSystem.h"
@@ -157,7 +158,7 @@ void TurnHandler::schedulePlayerSwitch(float elapsed) {
   scheduler->unscheduleSelector(static_cast<gx::SEL_SCHEDULE>(&TurnHandler::schedulePlayerSwitch), this);
   const int versusAi = blackboardInt(kKeyAiVersus);
   const int showAi = blackboardInt(kKeyAiShow);
-  const bool loading = dynamic_cast<LoadingScene*>(gx::GxDirector::sharedDirector()->getRunningScene()) != nullptr;
+  const bool loading = dynamic_cast<ILoadingScene*>(gx::GxDirector::sharedDirector()->getRunningScene()) != nullptr;
   Player* ending = getCurrentPlayer();
   if (!(versusAi == 1 && ending && ending->isAi()) && m_scene) m_scene->saveToCurrentSlot();
 

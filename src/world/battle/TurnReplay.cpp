@@ -51,7 +51,6 @@ constexpr int kCastHighlight = kHighlightUnit;
 constexpr int kNovaTargeting = 3;
 constexpr int kAllInRangeTargeting = 6;
 constexpr int kLowerRightDirection = 4;
-constexpr int kManaResource = 2;
 
 // The tasks a record is executed with.
 constexpr int kTaskCombat = 50;
@@ -406,7 +405,7 @@ void ActionRecorder::executeRecord(Unit* actorUnit, GameObject* actorObject, Uni
       if (actorUnit) {
         if (SupplyComponent* supply = actorUnit->getSupplyComponent()) supply->refill();
         if (actorUnit->usesMana())
-          actorUnit->setResource(kManaResource, actorUnit->getMaxResource(kManaResource), actorUnit);
+          actorUnit->setResource(kResourceMana, actorUnit->getMaxResource(kResourceMana), actorUnit);
       }
       toActor(UnitInteractionTaskData(kTaskTurnStartEffects, actorUnit, nullptr));
       removeRecord();
@@ -485,7 +484,7 @@ void ActionRecorder::executeRecord(Unit* actorUnit, GameObject* actorObject, Uni
 void ActionRecorder::onCompletion(const Message& message) {
   if (m_replaying) {
     const int type = message.getType();
-    const bool castEnded = type == kMsgAbilityEnded || type == kMsgProcHandler128;
+    const bool castEnded = type == kMsgAbilityEnded || type == kMsgCastSettled;
     scheduleNextStep(castEnded && !m_skipping && m_stepVisible ? kCastCompletedPause : 0.0f);
   }
   m_expectedMessage = -1;

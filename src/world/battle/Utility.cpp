@@ -72,9 +72,9 @@ void Utility::setBattleRandomState(uint64_t state) {
 uint64_t Utility::getBattleRandomState() { return s_gameRandom.getState(); }
 
 int Utility::getPathActionPointCost(int pathCost, bool pathValid, const Unit& unit) {
-  if (unit.getResource(5) >= pathCost) return 0;
+  if (unit.getResource(kResourceMovePoints) >= pathCost) return 0;
   if (!pathValid) return INT_MAX;
-  const int perActionPoint = unit.getStat(5);
+  const int perActionPoint = unit.getStat(kStatMovePerActionPoint);
   if (perActionPoint <= 0) return INT_MAX;
   return static_cast<int>(std::ceil(static_cast<float>(pathCost) / static_cast<float>(perActionPoint)));
 }

@@ -6,7 +6,6 @@
 #include "map/HexMap.h"
 #include "map/MapEffectComponent.h"
 #include "map/PathCostMarker.h"
-#include "map/RangeOverlayMakers.h"
 #include "units/AuraDisplayComponent.h"
 
 namespace vorrak {
@@ -24,10 +23,9 @@ gx::gxColor4B bytesOf(uint32_t colour) {
 
 }  // namespace
 
-void BattleMapServices::installForBattle() {
+BattleMapServices& BattleMapServices::shared() {
   static BattleMapServices services;
-  MapServices::install(&services);
-  installRangeOverlayMakers();
+  return services;
 }
 
 MapObject* BattleMapServices::createFogLayer(HexMap* map, uint32_t firstColour, uint32_t secondColour) {

@@ -11,9 +11,8 @@ namespace vorrak {
 /// their own services over these.
 class BattleMapServices : public MapServices {
  public:
-  /// Installs one shared instance and the range overlay makers: what a battle does before it
-  /// builds its map.
-  static void installForBattle();
+  /// The one instance a battle installs while it builds its map.
+  static BattleMapServices& shared();
 
   MapObject* createFogLayer(HexMap* map, uint32_t firstColour, uint32_t secondColour) override;
   gx::GxNode* createWeatherOverlay(int kind, float minimumIntensity, float maximumIntensity) override;

@@ -12,6 +12,7 @@
 
 #include "base/GxGeometry.h"
 #include "core/GameObject.h"
+#include "core/InstanceCount.h"
 #include "map/Chaser.h"
 #include "map/HexGeometry.h"
 #include "map/LootKindChooser.h"
@@ -506,6 +507,7 @@ class HexMap : public GameObject {
   int m_fogTrailRadius = 0;
   bool m_fogTrailKeepRevealing = false;
   std::vector<Coordinate> m_fogTrail;
+  InstanceCount<HexMap> m_instanceCount;
 };
 
 }  // namespace vorrak

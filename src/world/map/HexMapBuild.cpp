@@ -93,7 +93,7 @@ gx::GxSpriteFrame* findFrame(const std::string& name) {
 
 /// Where an interactable object may cover scenery: its visual's box in the upright space.
 OccluderRect occluderOf(MapObject* object) {
-  BaseVisualComponent* visual = object->getVisualComponent();
+  VisualComponent* visual = object->getVisualComponent();
   gx::GxNode* node = visual ? visual->getNode() : nullptr;
   gx::GxRect box = node ? node->boundingBox() : gx::GxRect();
   const gx::GxPoint shift = rotateIntoUprightSpace(object->getPosition());

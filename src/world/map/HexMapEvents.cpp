@@ -8,7 +8,9 @@
 #include "abilities/AbilityMessages.h"
 #include "base/GxArray.h"
 #include "base/GxPointExtension.h"
+#include "battle/GameMessages.h"
 #include "battle/Player.h"
+#include "battle/scripting/InteractableObject.h"
 #include "core/Blackboard.h"
 #include "core/Context.h"
 #include "core/FlagHandler.h"
@@ -25,6 +27,7 @@
 #include "map/MapOverlays.h"
 #include "map/MapServices.h"
 #include "quests/CustomTooltipInfo.h"
+#include "quests/HudElement.h"
 #include "quests/MarkerData.h"
 #include "sound/AmbientSoundComponent.h"
 #include "units/TaskTypes.h"
@@ -36,10 +39,10 @@ namespace vorrak {
 
 namespace {
 
-constexpr MessageType<CustomValueMessage<MarkerData>> kMsgMarkerOnTile{kMsgMarkerAdded189};
-constexpr MessageType<CustomValueMessage<MarkerData>> kMsgMarkersOnObjects{kMsgMarkerAdded191};
+constexpr MessageType<CustomValueMessage<MarkerData>> kMsgMarkerOnTile{kMsgTileMarkerAdded};
+constexpr MessageType<CustomValueMessage<MarkerData>> kMsgMarkersOnObjects{kMsgTargetMarkerAdded};
 constexpr MessageType<CustomValueMessage<CustomTooltipInfo>> kMsgCustomTooltip{kMsgShowCustomTooltip};
-constexpr MessageType<CustomValueMessage<bool>> kMsgFogHidden{kMsgUnsent254};
+constexpr MessageType<CustomValueMessage<bool>> kMsgFogHidden{kMsgFogSwitched};
 /// The map's own reaction to the view area, before everyone else's.
 constexpr int kViewAreaPriority = -100;
 constexpr int kLifeAlive = 1;
@@ -69,12 +72,12 @@ int leadingInt(const std::string& text) {
 /// The tooltip type of the objects of a loot kind.
 int tooltipTypeOfLoot(int lootKind) {
   switch (lootKind) {
-    case 1:
-      return 17;
-    case 3:
-      return 15;
-    case 4:
-      return 16;
+    case InteractableObject::kGoldLoot:
+      return kHudGoldDrop;
+    case InteractableObject::kHealthPotionLoot:
+      return kHudPotionHealthDrop;
+    case InteractableObject::kManaPotionLoot:
+      return kHudPotionManaDrop;
     default:
       return 0;
   }
@@ -86,28 +89,17 @@ Player* activePlayer() { return dynamic_cast<Player*>(Utility::getBlackboard()->
 
 void HexMap::registerForMessages() {
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
-  const int types[] = {kMsgReplayTurn,
-                       kMsgTurnStarted,
-                       kMsgTurnEnded,
-                       kMsgUnitCreated,
-                       kMsgMovementStarted,
-                       kMsgMovementEnded,
-                       kMsgUnit65,
-                       kMsgUnitRevived,
-                       kMsgUnsent68,
-                       kMsgSummonUnits,
-                       kMsgMarkerAdded189,
-                       kMsgMarkerManager190,
-                       kMsgMarkerAdded191,
-                       kMsgMarkerManager192,
-                       kMsgShowCustomTooltip,
-                       kMsgTileBlockChanged,
-                       kMsgTileUnblocked,
-                       kMsgHexMap233,
-                       kMsgScriptManager234,
-                       kMsgUnsent254,
-                       kMsgRuleFlagChanged,
-                       kMsgGoldGainedOutsideBattle};
+  const int types[] = {kMsgReplayTurn,        kMsgTurnStarted,
+                       kMsgTurnEnded,         kMsgUnitCreated,
+                       kMsgMovementStarted,   kMsgMovementEnded,
+                       kMsgUnitLeavesPlay,    kMsgUnitRevived,
+                       kMsgSpawnUnitNear,     kMsgSummonUnits,
+                       kMsgTileMarkerAdded,   kMsgTileMarkerRemoved,
+                       kMsgTargetMarkerAdded, kMsgTargetMarkersRemoved,
+                       kMsgShowCustomTooltip, kMsgTileBlockChanged,
+                       kMsgTileUnblocked,     kMsgTilePassabilityChanged,
+                       kMsgRestoreObject,     kMsgFogSwitched,
+                       kMsgRuleFlagChanged,   kMsgGoldGainedOutsideBattle};
   for (int type : types) bus->addReceiver(this, type, 0);
   bus->addReceiver(this, kMsgRemoveAdsPurchased, kViewAreaPriority);
 }
@@ -138,20 +130,20 @@ void HexMap::handleEvent(const Message& message) {
     case kMsgMovementEnded:
       if (const auto* moved = messageAs(message, kMsgMovementEnded)) onUnitMoved(moved->getUnit());
       break;
-    case kMsgUnit65:
-      if (const auto* leaving = messageAs(message, kMsgUnit65)) onUnitLeavesPlay(*leaving);
+    case kMsgUnitLeavesPlay:
+      if (const auto* leaving = messageAs(message, kMsgUnitLeavesPlay)) onUnitLeavesPlay(*leaving);
       break;
-    case kMsgMarkerAdded189:
+    case kMsgTileMarkerAdded:
       if (const auto* marker = messageAs(message, kMsgMarkerOnTile)) addMarkerOnTile(marker->getValue());
       break;
-    case kMsgMarkerManager190:
-      if (const auto* tile = messageAs(message, kMsgMarkerManager190)) removeMarkerOnTile(tile->getCoordinate());
+    case kMsgTileMarkerRemoved:
+      if (const auto* tile = messageAs(message, kMsgTileMarkerRemoved)) removeMarkerOnTile(tile->getCoordinate());
       break;
-    case kMsgMarkerAdded191:
+    case kMsgTargetMarkerAdded:
       if (const auto* marker = messageAs(message, kMsgMarkersOnObjects)) addMarkersOnObjects(marker->getValue());
       break;
-    case kMsgMarkerManager192:
-      if (const auto* name = messageAs(message, kMsgMarkerManager192)) removeMarkersNamed(name->getValue());
+    case kMsgTargetMarkersRemoved:
+      if (const auto* name = messageAs(message, kMsgTargetMarkersRemoved)) removeMarkersNamed(name->getValue());
       break;
     case kMsgShowCustomTooltip:
       if (const auto* tooltip = messageAs(message, kMsgCustomTooltip)) showTooltip(tooltip->getValue());
@@ -162,19 +154,19 @@ void HexMap::handleEvent(const Message& message) {
         if (!tile) break;
         tile->setTileType(blocked->getValue2() ? 1 : 2);
         recalculateActiveSight();
-        const Message changed(kMsgHexMap233);
+        const Message changed(kMsgTilePassabilityChanged);
         GameEventDispatcher::getInstance()->dispatch(&changed);
       }
       break;
     case kMsgTileUnblocked:
       if (const auto* unblocked = messageAs(message, kMsgTileUnblocked)) onTileUnblocked(unblocked->getCoordinate());
       break;
-    case kMsgHexMap233:
+    case kMsgTilePassabilityChanged:
       if (Unit* selected = dynamic_cast<Unit*>(getContext()->getObject(kKeyActiveSelection))) {
         selected->executeTask(TaskData(OBJECT_TASK_MOVEMENT_RANGE, 1));
       }
       break;
-    case kMsgUnsent254:
+    case kMsgFogSwitched:
       if (const auto* hidden = messageAs(message, kMsgFogHidden)) {
         if (m_fogLayer) m_fogLayer->setVisible(!hidden->getValue());
       }
@@ -258,7 +250,7 @@ void HexMap::onTileUnblocked(const Coordinate& position) {
   }
   const Message lookAgain(kMsgLookAroundAgain);
   GameEventDispatcher::getInstance()->dispatch(&lookAgain);
-  const Message changed(kMsgHexMap233);
+  const Message changed(kMsgTilePassabilityChanged);
   GameEventDispatcher::getInstance()->dispatch(&changed);
 }
 

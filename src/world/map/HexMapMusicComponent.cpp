@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/GxArray.h"
+#include "battle/GameMessages.h"
 #include "battle/Player.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
@@ -34,9 +35,9 @@ bool HexMapMusicComponent::attach(gx::GxNode* owner) {
   m_map = dynamic_cast<HexMap*>(owner);
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
   const int types[] = {
-      kMsgTurnStarted,        kMsgReplayTurn,           kMsgTurnEnded, kMsgUnit65,
-      kMsgUnitFactory28,      kMsgEnemySpotted,         kMsgLevelEnds, kMsgInterstitialBeforeTurnSwitch,
-      kMsgLibraryDelegate103, kMsgInterstitialsFinished};
+      kMsgTurnStarted,         kMsgReplayTurn,           kMsgTurnEnded, kMsgUnitLeavesPlay,
+      kMsgUnitWithdrawn,       kMsgEnemySpotted,         kMsgLevelEnds, kMsgInterstitialBeforeTurnSwitch,
+      kMsgInterstitialShowing, kMsgInterstitialsFinished};
   for (int type : types) bus->addReceiver(this, type, 0);
   return true;
 }
@@ -87,7 +88,7 @@ void HexMapMusicComponent::handleEvent(const Message& message) {
     case kMsgInterstitialBeforeTurnSwitch:
       fadeOutAll(0, kInterstitialFade);
       break;
-    case kMsgLibraryDelegate103:
+    case kMsgInterstitialShowing:
       stopAllNow();
       break;
     default:

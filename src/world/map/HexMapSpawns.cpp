@@ -404,12 +404,12 @@ InteractableObject* HexMap::restoreLootObject(const InteractalbeObjectSerializab
 
 void HexMap::handleSpawnEvent(const Message& message) {
   switch (message.getType()) {
-    case kMsgScriptManager234.value:
-      if (const auto* restore = messageAs(message, kMsgScriptManager234)) {
+    case kMsgRestoreObject.value:
+      if (const auto* restore = messageAs(message, kMsgRestoreObject)) {
         if (restore->getValue()) restoreLootObject(*restore->getValue());
       }
       break;
-    case kMsgUnsent68:
+    case kMsgSpawnUnitNear:
       if (const auto* spawn = dynamic_cast<const Custom3ValuesMessage<int, int, Coordinate>*>(&message)) {
         if (Unit* unit = spawnUnitNear(spawn->getValue1(), "", "", spawn->getValue3())) {
           unit->autoLevel(spawn->getValue2(), 0, false);

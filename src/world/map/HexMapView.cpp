@@ -229,7 +229,7 @@ float HexMap::distanceToViewEdge(const gx::GxPoint& v) const {
 }
 
 void HexMap::cancelDragMomentum() {
-  const Message message(kMsgHexMap278);
+  const Message message(kMsgCancelDragMomentum);
   GameEventDispatcher::getInstance()->dispatch(&message);
 }
 

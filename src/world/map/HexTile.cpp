@@ -415,7 +415,7 @@ void HexTile::showDestination() {
     if (selection) m_selector->setFootprint(selection->getFootprint());
     showNode(m_selector, false);
   }
-  if (!selection || m_pathCost <= selection->getResource(5)) return;
+  if (!selection || m_pathCost <= selection->getResource(kResourceMovePoints)) return;
   // Without movement bought per action point no count of action points can reach the tile.
   const float movementPerActionPoint = selection->getStatFloat(5);
   if (movementPerActionPoint <= 0.0f) return;

@@ -117,7 +117,7 @@ bool MagicalLink::init(Unit* from, Unit* to) {
   }
   refreshVertexColours();
   GameEventDispatcher* dispatcher = GameEventDispatcher::getInstance();
-  for (int type : {kMsgUnit65.value, kMsgUnitRemoved.value, kMsgUnitFactory28.value}) {
+  for (int type : {kMsgUnitLeavesPlay.value, kMsgUnitRemoved.value, kMsgUnitWithdrawn.value}) {
     dispatcher->addReceiver(this, type, 0);
   }
   // A figure destroyed without any of those messages must not be read again.
@@ -145,7 +145,7 @@ void MagicalLink::handleEvent(const Message& message) {
     return;
   }
   const int type = message.getType();
-  if (type != kMsgUnit65 && type != kMsgUnitRemoved && type != kMsgUnitFactory28) return;
+  if (type != kMsgUnitLeavesPlay && type != kMsgUnitRemoved && type != kMsgUnitWithdrawn) return;
   const auto* about = dynamic_cast<const UnitMessage*>(&message);
   if (!about || !about->getUnit()) return;
   for (End& end : m_ends) {

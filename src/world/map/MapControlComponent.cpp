@@ -35,9 +35,9 @@ namespace {
 constexpr int kGestureTasks[] = {
     OBJECT_TASK_TAP,  OBJECT_TASK_LONG_PRESS, OBJECT_TASK_RELEASE,    OBJECT_TASK_DRAG,      OBJECT_TASK_GESTURE_ENDED,
     OBJECT_TASK_ZOOM, OBJECT_TASK_UNSENT_106, OBJECT_TASK_UNSENT_107, OBJECT_TASK_UNSENT_11, OBJECT_TASK_TOUCH_BEGAN};
-constexpr int kMessages[] = {
-    kMsgAbilityCasting121,   kMsgAbility113,      kMsgAbility114,      kMsgClickIndicatorHidden,
-    kMsgClickIndicatorShown, kMsgHudComponent267, kMsgHudComponent268, kMsgHexMap278};
+constexpr int kMessages[] = {kMsgAbilityTargetChosen,     kMsgAbilityChosen,       kMsgAbilityTargetingEnded,
+                             kMsgClickIndicatorHidden,    kMsgClickIndicatorShown, kMsgConversationIconShown,
+                             kMsgConversationIconRemoved, kMsgCancelDragMomentum};
 
 /// A tap hits a unit's figure up to this many tiles from the tile under the finger.
 constexpr int kFigureReach = 3;
@@ -51,16 +51,6 @@ constexpr float kEdgeMargin = 0.12f;
 constexpr float kEdgeSpeed = 0.25f;
 /// Tags the crosshair's move, so that a new one replaces it instead of adding to it.
 constexpr int kCrosshairMoveTag = 1;
-
-/// Target kinds of abilities whose targeting the map control knows.
-enum TargetKind {
-  kTargetSelf = 0,
-  kTargetUnit = 1,
-  kTargetInRange = 3,
-  kTargetAnyTile = 4,
-  kTargetDeadUnit = 5,
-  kTargetEmptyTile = 7,
-};
 
 void dispatch(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
 
@@ -166,7 +156,7 @@ bool MapControlComponent::tapOnFigures(const TaskContext& context, HexTile*& til
   const std::vector<AnimatedSpineNode*> listeners = m_tapListeners;
   for (AnimatedSpineNode* node : listeners) {
     if (!services.tapListenerContains(node, context.point)) continue;
-    dispatch(CustomValueMessage<AnimatedSpineNode*>(kMsgMapControl269, node));
+    dispatch(CustomValueMessage<AnimatedSpineNode*>(kMsgConversationIconTapped, node));
     return true;
   }
   // Units are hit by their drawn figure, which may stand over neighbouring tiles.
@@ -193,7 +183,7 @@ bool MapControlComponent::tapOnFigures(const TaskContext& context, HexTile*& til
 }
 
 void MapControlComponent::tapToSelect(const TaskContext& context, HexTile* tile) {
-  dispatch(Message(kMsgMapControl22, context.position.x, context.position.y));
+  dispatch(Message(kMsgMapTouched, context.position.x, context.position.y));
   Unit* selection = m_map->getActiveSelection();
   if (!tile || !isAllowed(tile)) return;
   Unit* unit = tile->getUnit();
@@ -203,7 +193,7 @@ void MapControlComponent::tapToSelect(const TaskContext& context, HexTile* tile)
     return;
   }
   if (unit->wantsToTalk()) {
-    dispatch(UnitMessage(kMsgUnit251, 0, 0, unit));
+    dispatch(UnitMessage(kMsgConversationTaken, 0, 0, unit));
     return;
   }
   if (static_cast<gx::GxObject*>(unit->getPlayer()) != m_map->getContext()->getObject(kKeyActivePlayer)) return;
@@ -221,35 +211,35 @@ void MapControlComponent::tapToTarget(const TaskContext& context, HexTile* tile)
   Unit* unit = tile->getUnit();
 
   const bool inRange = isInRange(context, tile, kind);
-  if (!inRange && kind != kTargetAnyTile) {
-    sendAbilityMessage(kMsgAbility116, targeting);
-    sendAbilityMessage(kMsgAbility114, targeting);
+  if (!inRange && kind != kTargetCone) {
+    sendAbilityMessage(kMsgAbilityAbandoned, targeting);
+    sendAbilityMessage(kMsgAbilityTargetingEnded, targeting);
     return;
   }
 
   HexTile* reference = nullptr;
   Coordinate first;
-  if (kind == kTargetSelf || kind == kTargetInRange) {
+  if (kind == kTargetSelf || kind == kTargetNova) {
     reference = getCasterTile(targeting);
   } else if (targeting->getFirstTargetTile(first)) {
     reference = m_map->getTile(first);
   }
-  bool candidate = kind != kTargetSelf && kind != kTargetInRange;
+  bool candidate = kind != kTargetSelf && kind != kTargetNova;
   if (kind == kTargetEmptyTile) {
     candidate = !unit && !MapInputServices::get().hasInteractableAt(tile->getTilePosition());
   }
 
   if (kind == kTargetUnit) {
     if (!unit || !caster || !canAbilityAffect(caster, unit, caster->getAbilityProgress(ability))) return;
-  } else if (kind == kTargetAnyTile) {
+  } else if (kind == kTargetCone) {
     if (unit && unit == caster) return;
-  } else if (kind == kTargetDeadUnit) {
+  } else if (kind == kTargetCorpse) {
     if (!unit || unit->getState() != 0) return;
   }
 
-  if ((kind == kTargetInRange && inRange) || tile == reference) {
-    sendTileMessage(kMsgMapControl123, tile);
-    sendAbilityMessage(kMsgAbility114, targeting);
+  if ((kind == kTargetNova && inRange) || tile == reference) {
+    sendTileMessage(kMsgAbilityTargetConfirmed, tile);
+    sendAbilityMessage(kMsgAbilityTargetingEnded, targeting);
     return;
   }
   if (!candidate) return;
@@ -268,7 +258,7 @@ void MapControlComponent::tapToTarget(const TaskContext& context, HexTile* tile)
     if (sight) sight->setSize(static_cast<int>(unit->getOccupiedTiles().size()));
     if (m_crosshair) m_crosshair->setVisible(false);
   }
-  sendTileMessage(kMsgAbilityCasting121, tile);
+  sendTileMessage(kMsgAbilityTargetChosen, tile);
 }
 
 bool MapControlComponent::isInRange(const TaskContext& context, HexTile* tile, int kind) const {
@@ -284,7 +274,7 @@ bool MapControlComponent::isInRange(const TaskContext& context, HexTile* tile, i
     }
     return false;
   }
-  if (kind == kTargetInRange) {
+  if (kind == kTargetNova) {
     const AbilityData* ability = targeting->getCastAbility();
     if (!caster || !ability) return false;
     const int range = static_cast<int>(
@@ -336,7 +326,7 @@ void MapControlComponent::zoom(const TaskData& task) {
 
 void MapControlComponent::drag(const TaskData& task, const TaskContext& context) {
   // For a drag the task point is the delta, so these coordinates describe no position.
-  dispatch(Message(kMsgMapControl22, context.position.x, context.position.y));
+  dispatch(Message(kMsgMapTouched, context.position.x, context.position.y));
   m_map->stopActionByTag(HexMap::kGlideTag);
   const DragTaskData* drag = taskAs(task, OBJECT_TASK_DRAG);
   if (!drag) return;
@@ -392,7 +382,7 @@ void MapControlComponent::dragCrosshair(const TaskContext& context, const gx::Gx
       }
     }
   }
-  if (target && (!previous || previous != target)) sendTileMessage(kMsgAbilityCasting121, target);
+  if (target && (!previous || previous != target)) sendTileMessage(kMsgAbilityTargetChosen, target);
   m_lastDragDelta = gx::GxPoint(0, 0);
 }
 
@@ -403,7 +393,7 @@ void MapControlComponent::gestureEnded(const TaskContext& context) {
       context.targeting->getFirstTargetTile(only)) {
     if (HexTile* tile = m_map->getTile(only)) {
       moveCrosshairTo(tile->getPosition());
-      sendTileMessage(kMsgAbilityCasting121, tile);
+      sendTileMessage(kMsgAbilityTargetChosen, tile);
     }
   }
   // With a zero delta the glide only brings the map back inside its bounds.
@@ -416,13 +406,13 @@ void MapControlComponent::gestureEnded(const TaskContext& context) {
 
 void MapControlComponent::handleEvent(const Message& message) {
   switch (message.getType()) {
-    case kMsgAbility113:
+    case kMsgAbilityChosen:
       m_crosshairGrabbed = false;
       break;
-    case kMsgAbility114:
+    case kMsgAbilityTargetingEnded:
       if (m_crosshair && m_crosshair->getParent()) m_crosshair->removeFromParent();
       break;
-    case kMsgAbilityCasting121:
+    case kMsgAbilityTargetChosen:
       if (!crosshairVisible()) {
         if (HexTile* tile = m_map->getTile(message.getFirstValue(), message.getSecondValue())) {
           showCrosshairAt(tile->getPosition());
@@ -446,16 +436,17 @@ void MapControlComponent::handleEvent(const Message& message) {
         }
       }
       break;
-    case kMsgHudComponent267:
-      if (const auto* shown = messageAs(message, kMsgHudComponent267)) m_tapListeners.push_back(shown->getValue());
+    case kMsgConversationIconShown:
+      if (const auto* shown = messageAs(message, kMsgConversationIconShown))
+        m_tapListeners.push_back(shown->getValue());
       break;
-    case kMsgHudComponent268:
-      if (const auto* hidden = messageAs(message, kMsgHudComponent268)) {
+    case kMsgConversationIconRemoved:
+      if (const auto* hidden = messageAs(message, kMsgConversationIconRemoved)) {
         const auto found = std::find(m_tapListeners.begin(), m_tapListeners.end(), hidden->getValue());
         if (found != m_tapListeners.end()) m_tapListeners.erase(found);
       }
       break;
-    case kMsgHexMap278:
+    case kMsgCancelDragMomentum:
       m_lastDragDelta = gx::GxPoint(0, 0);
       break;
     default:

@@ -12,22 +12,6 @@
 
 namespace vorrak {
 
-namespace {
-
-MapInputServices*& installed() {
-  static MapInputServices* services = nullptr;
-  return services;
-}
-
-}  // namespace
-
-MapInputServices& MapInputServices::get() {
-  static MapInputServices defaults;
-  return installed() ? *installed() : defaults;
-}
-
-void MapInputServices::install(MapInputServices* services) { installed() = services; }
-
 bool MapInputServices::isInputBlocked() { return Utility::isInputBlocked(); }
 
 void MapInputServices::pushInputBlock() { Utility::pushInputBlock(); }

@@ -5,6 +5,7 @@
 
 #include "base/GxGeometry.h"
 #include "core/Coordinate.h"
+#include "core/ServiceSlot.h"
 
 namespace vorrak {
 
@@ -15,14 +16,9 @@ class Unit;
 
 /// What the map's touch input and control ask of the battle utilities, the path finder, the
 /// interactable objects and the unit visuals. The defaults call them. Tests install doubles.
-class MapInputServices {
+class MapInputServices : public ServiceSlot<MapInputServices> {
  public:
   virtual ~MapInputServices() = default;
-
-  /// The installed services; the default ones when none is installed.
-  static MapInputServices& get();
-  /// Not owned; null restores the default.
-  static void install(MapInputServices* services);
 
   // The global input-block counter: above 0, new touches on the map are ignored.
   virtual bool isInputBlocked();

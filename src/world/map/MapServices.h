@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/GxGeometry.h"
+#include "core/ServiceSlot.h"
 
 namespace gx {
 class GxNode;
@@ -27,14 +28,9 @@ struct CustomTooltipInfo;
 /// makers of the fog, weather, way-cost indicators, aura display and the map's ability and
 /// effect components. The defaults answer as a battle without those parts would (nothing is
 /// made, nothing is pending); a battle installs the full services, tests install doubles.
-class MapServices {
+class MapServices : public ServiceSlot<MapServices> {
  public:
   virtual ~MapServices() = default;
-
-  /// The installed services; the defaults when none is installed.
-  static MapServices& get();
-  /// Not owned; null restores the defaults.
-  static void install(MapServices* services);
 
   /// The computer player's worker is planning on the current tiles: the map keeps still.
   virtual bool isAiPlanPending() { return false; }

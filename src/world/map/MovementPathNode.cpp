@@ -55,7 +55,7 @@ void MovementPathNode::onExit() {
 
 void MovementPathNode::registerEvents() {
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
-  for (int type : {kMsgWorldmapPath159.value, kMsgWorldMapCoordinate.value, kMsgWorldMap176.value}) {
+  for (int type : {kMsgPathTileVisited.value, kMsgWorldMapCoordinate.value, kMsgWorldMapMovesEnabled.value}) {
     bus->addReceiver(this, type, 0);
   }
 }
@@ -63,11 +63,11 @@ void MovementPathNode::registerEvents() {
 void MovementPathNode::unregisterEvents() { GameEventDispatcher::getInstance()->removeReceiver(this); }
 
 void MovementPathNode::handleEvent(const Message& message) {
-  if (const auto* route = messageAs(message, kMsgWorldmapPath159)) {
+  if (const auto* route = messageAs(message, kMsgPathTileVisited)) {
     setRoute(m_source ? m_source->getRouteSteps(route->getValue1()) : std::vector<RouteStep>(), route->getValue2());
   } else if (message.getType() == kMsgWorldMapCoordinate) {
     showNextPoint();
-  } else if (const auto* pause = messageAs(message, kMsgWorldMap176)) {
+  } else if (const auto* pause = messageAs(message, kMsgWorldMapMovesEnabled)) {
     for (zqutil::PolygonBatchIndexNode* dot : m_dots) {
       if (pause->getValue()) {
         dot->resumeSchedulerAndActions();

@@ -17,8 +17,6 @@ namespace vorrak {
 
 namespace {
 
-PathMarks* s_installedMarks = nullptr;
-
 bool holdsUnit(HexTile* tile) { return tile && tile->hasUnits(); }
 
 }  // namespace
@@ -31,13 +29,6 @@ void PathMarks::markDestination(HexMap* map, HexTile* tile, int cost, const std:
   if (map) map->setWayCostIndicatorFootprint(footprint);
   tile->setPathCost(cost);
 }
-
-PathMarks& PathMarks::get() {
-  static PathMarks mapMarks;
-  return s_installedMarks ? *s_installedMarks : mapMarks;
-}
-
-void PathMarks::install(PathMarks* marks) { s_installedMarks = marks; }
 
 std::shared_ptr<Path> Path::create(Unit* unit) { return std::shared_ptr<Path>(new Path(unit, HexMap::getCurrent())); }
 

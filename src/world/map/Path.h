@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Coordinate.h"
+#include "core/ServiceSlot.h"
 
 namespace vorrak {
 
@@ -32,7 +33,7 @@ class IAirplaneRange {
 
 /// Puts the marks of paths, ranges and taps on the map's tiles: the tiles' own highlights unless
 /// a test listens in.
-class PathMarks {
+class PathMarks : public ServiceSlot<PathMarks> {
  public:
   virtual ~PathMarks() = default;
   virtual void addHighlight(HexTile* tile, int kind);
@@ -40,11 +41,6 @@ class PathMarks {
   /// Shows the path's cost on its destination and hands the unit's footprint offsets to the map's
   /// way-cost markers.
   virtual void markDestination(HexMap* map, HexTile* tile, int cost, const std::vector<Coordinate>& footprint);
-
-  /// The installed marks; the map's own when none is installed.
-  static PathMarks& get();
-  /// Not owned; null restores the map's own.
-  static void install(PathMarks* marks);
 };
 
 /// The route a unit will walk over the battle map: the tiles from its first step to its

@@ -187,7 +187,7 @@ TileSet collectReachableTiles(Unit* unit, int budget, int flags) {
 
 TileSet collectReachableTilesForActionPoints(Unit* unit, int actionPoints, int flags) {
   if (!unit) return {};
-  return collectReachableTiles(unit, actionPoints * unit->getStat(5), flags);
+  return collectReachableTiles(unit, actionPoints * unit->getStat(kStatMovePerActionPoint), flags);
 }
 
 PathFinderVisitor_CollectWithDistance::Entries collectReachableTilesWithDistance(MapObject* object, int budget,

@@ -29,8 +29,17 @@ constexpr float kPanAngle = 30;
 constexpr int kTrackedTouchIds = 5;
 
 /// Message pairs that block map input from the first to the second.
-constexpr int kBlockPairs[][2] = {{2, 3},   {14, 15}, {38, 39}, {40, 41},   {42, 45},  {46, 47},
-                                  {48, 49}, {50, 51}, {52, 53}, {125, 126}, {135, 136}};
+constexpr int kBlockPairs[][2] = {{kMsgReplayTurn, kMsgReplayFinished},
+                                  {kMsgPopupShown, kMsgPopupClosing},
+                                  {kMsgAttackBegins, kMsgUnitAttacks},
+                                  {kMsgUnitDying, kMsgUnitDied},
+                                  {kMsgMovementStarted, kMsgMoveSettled},
+                                  {kMsgRecordedKind2Begins, kMsgRecordedKind2Ends},
+                                  {kMsgRecordedKind3Begins, kMsgRecordedKind3Ends},
+                                  {kMsgRecordedKind4Begins, kMsgRecordedKind4Ends},
+                                  {kMsgRecordedKind5Begins, kMsgRecordedKind5Ends},
+                                  {kMsgAbilityStarted, kMsgAbilityEnded},
+                                  {kMsgTurnStartPassBegins, kMsgTurnStartPassEnded}};
 
 gx::GxPoint locationOf(gx::GxTouch* touch) {
   return gx::GxDirector::sharedDirector()->convertToGL(touch->getLocationInView());
@@ -284,7 +293,7 @@ void PlayerTouchInputComponent::handleEvent(const Message& message) {
 void PlayerTouchInputComponent::setTouchedObject(MapObject* object, const gx::GxPoint& point) {
   if (object == m_touchedObject) return;
   m_touchedObject = object;
-  const MapObjectMessage message(kMsgMapObject23, static_cast<int>(point.x), static_cast<int>(point.y), object);
+  const MapObjectMessage message(kMsgMapObjectTouched, static_cast<int>(point.x), static_cast<int>(point.y), object);
   GameEventDispatcher::getInstance()->dispatch(&message);
 }
 

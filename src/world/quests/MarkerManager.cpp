@@ -30,12 +30,12 @@ void announce(int type, const MarkerData& marker) {
 }
 
 void announceTileGone(const Coordinate& tile) {
-  const CoordinateMessage message(kMsgMarkerManager190.value, tile);
+  const CoordinateMessage message(kMsgTileMarkerRemoved.value, tile);
   GameEventDispatcher::getInstance()->dispatch(&message);
 }
 
 void announceTargetGone(const std::string& targetName) {
-  const CustomValueMessage<std::string> message(kMsgMarkerManager192.value, targetName);
+  const CustomValueMessage<std::string> message(kMsgTargetMarkersRemoved.value, targetName);
   GameEventDispatcher::getInstance()->dispatch(&message);
 }
 
@@ -87,12 +87,12 @@ MarkerManager::~MarkerManager() { GameEventDispatcher::getInstance()->removeRece
 void MarkerManager::handleEvent(const Message& message) {
   switch (message.getType()) {
     case kMsgBattleStarted:
-      for (const MarkerData& marker : std::vector<MarkerData>(m_tileMarkers)) announce(kMsgMarkerAdded189, marker);
+      for (const MarkerData& marker : std::vector<MarkerData>(m_tileMarkers)) announce(kMsgTileMarkerAdded, marker);
       return;
     case kMsgTurnStartComplete: {
       const auto* turn = messageAs(message, kMsgTurnStartComplete);
       if (!turn || !turn->getPlayer() || turn->getPlayer()->isAi()) return;
-      for (const MarkerData& marker : std::vector<MarkerData>(m_targetMarkers)) announce(kMsgMarkerAdded191, marker);
+      for (const MarkerData& marker : std::vector<MarkerData>(m_targetMarkers)) announce(kMsgTargetMarkerAdded, marker);
       return;
     }
     case kMsgUnitCreated: {
@@ -103,7 +103,7 @@ void MarkerManager::handleEvent(const Message& message) {
           std::find_if(m_targetMarkers.begin(), m_targetMarkers.end(), [&name](const MarkerData& marker) {
             return marker.targetName == name || (marker.withSpawnSuffix && marker.targetName + kSpawnSuffix == name);
           });
-      if (found != m_targetMarkers.end()) announce(kMsgMarkerAdded191, MarkerData(*found));
+      if (found != m_targetMarkers.end()) announce(kMsgTargetMarkerAdded, MarkerData(*found));
       return;
     }
     default:
@@ -121,12 +121,12 @@ void MarkerManager::addMarker(const std::string& name, const Coordinate& tile, c
   marker.visible = hoverMarker;
   marker.withSpawnSuffix = includeChildren;
   if (!targetName.empty()) {
-    announce(kMsgMarkerAdded191, marker);
+    announce(kMsgTargetMarkerAdded, marker);
     m_targetMarkers.push_back(std::move(marker));
     return;
   }
   m_tileMarkers.push_back(std::move(marker));
-  announce(kMsgMarkerAdded189, MarkerData(m_tileMarkers.back()));
+  announce(kMsgTileMarkerAdded, MarkerData(m_tileMarkers.back()));
 }
 
 void MarkerManager::removeMarker(const std::string& name) {

@@ -8,6 +8,7 @@
 #include "abilities/AbilityMessages.h"
 #include "actions/GxActionComposition.h"
 #include "base/GxLog.h"
+#include "battle/GameMessages.h"
 #include "battle/Player.h"
 #include "battle/Statement.h"
 #include "core/GameEventDispatcher.h"

@@ -83,7 +83,7 @@ void UnitSoundComponent::registerTaskHandlers() {
 void UnitSoundComponent::enable() {
   Component::enable();
   GameEventDispatcher* dispatcher = GameEventDispatcher::getInstance();
-  for (int type : {kMsgAbility115.value, kMsgAbilityStarted.value, kMsgAbilityEnded.value, kMsgUnitKilled.value,
+  for (int type : {kMsgAbilityRefused.value, kMsgAbilityStarted.value, kMsgAbilityEnded.value, kMsgUnitKilled.value,
                    kMsgUnitRevived.value}) {
     dispatcher->addReceiver(this, type, 0);
   }
@@ -112,7 +112,8 @@ void UnitSoundComponent::handleTask(const TaskData& task) {
       break;
     case OBJECT_TASK_UNIT_SPOTTED:
       if (const UnitInteractionTaskData* spotted = taskAs(task, OBJECT_TASK_UNIT_SPOTTED)) {
-        if (spotted->getTarget() && getFactionRelation(spotted->getTarget(), m_unit) == 1) m_interaction = true;
+        if (spotted->getTarget() && getFactionRelation(spotted->getTarget(), m_unit) == kFactionHostile)
+          m_interaction = true;
       }
       break;
     case OBJECT_TASK_CAST_ABILITY:
@@ -125,7 +126,7 @@ void UnitSoundComponent::handleTask(const TaskData& task) {
       }
       break;
     case OBJECT_TASK_DAMAGE_TAKEN:
-      if (m_unit->getResourceRate(0) > 0.0f) {
+      if (m_unit->getResourceRate(kResourceHealth) > 0.0f) {
         trigger = 5;
         m_hit = true;
       } else {
@@ -143,7 +144,8 @@ void UnitSoundComponent::handleEvent(const Message& message) {
   switch (message.getType()) {
     case kMsgUnitKilled:
       if (const UnitInteractionMessage* killed = messageAs(message, kMsgUnitKilled)) {
-        if (killed->getSource() == m_unit && getFactionRelation(m_unit, killed->getTarget()) == 1) m_kill = true;
+        if (killed->getSource() == m_unit && getFactionRelation(m_unit, killed->getTarget()) == kFactionHostile)
+          m_kill = true;
       }
       break;
     case kMsgAbilityStarted:
@@ -153,7 +155,7 @@ void UnitSoundComponent::handleEvent(const Message& message) {
     case kMsgAbilityEnded:
       onAbilityEnded(message);
       break;
-    case kMsgAbility115:
+    case kMsgAbilityRefused:
       onAbilityRefused(message);
       break;
     case kMsgUnitRevived:
@@ -178,7 +180,7 @@ void UnitSoundComponent::onAbilityEnded(const Message& message) {
                costsMana(*ended->getAbility(), *m_unit)) {
       trigger = 9;
     }
-  } else if (caster && m_unit->getResourceRate(0) < kLowRate && m_hit) {
+  } else if (caster && m_unit->getResourceRate(kResourceHealth) < kLowRate && m_hit) {
     trigger = 10;
   }
   if (trigger != -1) tryToPlaySoundByTriggerDelayed(trigger, std::string(), kAfterAbilityDelay);
@@ -187,7 +189,7 @@ void UnitSoundComponent::onAbilityEnded(const Message& message) {
 }
 
 void UnitSoundComponent::onAbilityRefused(const Message& message) {
-  const AbilityMessage* refused = messageAs(message, kMsgAbility115);
+  const AbilityMessage* refused = messageAs(message, kMsgAbilityRefused);
   if (!refused || refused->getCasterUnit() != m_unit) return;
   const int reason = message.getFirstValue();
   if (reason == kRefusedForMana) {

@@ -67,7 +67,7 @@ bool AuraDisplayComponent::init(Context* context) {
   m_map = HexMap::getCurrent();
   setMapLayer(kAuraLayer);
   GameEventDispatcher* dispatcher = GameEventDispatcher::getInstance();
-  for (int type : {kMsgMovementStarted.value, kMsgMovementEnded.value, kMsgMovedOneTile.value, kMsgUnitBuff132.value}) {
+  for (int type : {kMsgMovementStarted.value, kMsgMovementEnded.value, kMsgMovedOneTile.value, kMsgBuffAdded.value}) {
     dispatcher->addReceiver(this, type, 0);
   }
   scheduleUpdate();
@@ -137,7 +137,7 @@ void AuraDisplayComponent::handleEvent(const Message& message) {
     default:
       break;
   }
-  const UnitBuffMessage* buffed = messageAs(message, kMsgUnitBuff132);
+  const UnitBuffMessage* buffed = messageAs(message, kMsgBuffAdded);
   const BuffData* buff = buffed ? buffed->getBuffData() : nullptr;
   if (!buff || buff->auras.empty()) return;
   // The unit that now bears the aura shows it.

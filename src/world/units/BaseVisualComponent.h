@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/GxGeometry.h"
-#include "core/Component.h"
+#include "core/VisualComponent.h"
 
 namespace gx {
 class GxGLProgram;
@@ -24,7 +24,7 @@ class Unit;
 /// Flag bits: 0 moving, 1 channeling, 2 frozen, 3 stunned, 4 shackled, 5 silenced (4 and 5
 /// only record overlays). A state becomes an animation name through the variant: "<state>_0<n>"
 /// when the visual has it, else the state itself.
-class BaseVisualComponent : public Component {
+class BaseVisualComponent : public VisualComponent {
  public:
   enum Flag { kMoving = 0, kChanneling = 1, kFrozen = 2, kStunned = 3, kShackled = 4, kSilenced = 5 };
 
@@ -43,7 +43,6 @@ class BaseVisualComponent : public Component {
   virtual void playAnimation(const std::string& animationName, bool loop) {}
   virtual void onStateFlagChanged(int bit, bool on) {}
   virtual void onStateChanged(const std::string& stateName) {}
-  virtual gx::GxNode* getNode() = 0;
   virtual void setShaderProgram(gx::GxGLProgram* program) {}
   /// False when there is no such bone.
   virtual bool attachNodeToBone(const std::string& boneName, gx::GxNode* node, int z) { return false; }
@@ -53,8 +52,6 @@ class BaseVisualComponent : public Component {
   /// Horizontal centre and foot as origin, then width and height.
   virtual gx::GxRect getBounds() { return gx::GxRect(); }
   virtual void setBounds(const gx::GxRect& bounds) {}
-  /// Whether `point`, in the coordinates of the node's parent, hits what it shows.
-  virtual bool containsPoint(const gx::GxPoint& point) = 0;
 
   /// Runs updateState when the name changes.
   void setBaseState(const std::string& stateName);

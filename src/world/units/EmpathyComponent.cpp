@@ -5,6 +5,7 @@
 
 #include "base/GxArray.h"
 #include "base/GxLog.h"
+#include "battle/GameMessages.h"
 #include "battle/Player.h"
 #include "core/DataChunk.h"
 #include "core/GameEventDispatcher.h"
@@ -60,11 +61,11 @@ float weightOf(const DamageRecord& record) {
 
 EmpathyComponent::Values changeFor(int kind, int sourceRelation, int targetRelation, bool toOwner, float x) {
   if (kind == EmpathyMessage::kDamage) {
-    if (targetRelation == 0) return {0.0f, toOwner ? x : 0.5f * x};
-    if (targetRelation == 1) return {0.5f * x, 0.0f};
+    if (targetRelation == kTargetFriendly) return {0.0f, toOwner ? x : 0.5f * x};
+    if (targetRelation == kTargetHostile) return {0.5f * x, 0.0f};
   } else if (kind == EmpathyMessage::kHealing) {
-    if (targetRelation == 0) return {toOwner ? x : 0.5f * x, 0.0f};
-    if (targetRelation == 1) return {0.0f, x};
+    if (targetRelation == kTargetFriendly) return {toOwner ? x : 0.5f * x, 0.0f};
+    if (targetRelation == kTargetHostile) return {0.0f, x};
   } else if (kind == EmpathyMessage::kTaunt && toOwner && sourceRelation == 1) {
     return {0.0f, x};
   }
@@ -99,8 +100,8 @@ bool EmpathyComponent::init(GameObject* owner, int id, const char* name) {
 
 void EmpathyComponent::enable() {
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
-  for (int type : {int(kMsgTurnStarted), int(kMsgTurnEnded), int(kMsgEmpathy), int(kMsgUnit65), int(kMsgUnitFactory28),
-                   int(kMsgEnemySpotted), int(kMsgMovedOneTile)}) {
+  for (int type : {int(kMsgTurnStarted), int(kMsgTurnEnded), int(kMsgEmpathy), int(kMsgUnitLeavesPlay),
+                   int(kMsgUnitWithdrawn), int(kMsgEnemySpotted), int(kMsgMovedOneTile)}) {
     bus->addReceiver(this, type, 0);
   }
   if (m_owner) {
@@ -166,8 +167,8 @@ void EmpathyComponent::handleEvent(const Message& message) {
         m_aggressors.clear();
       }
       break;
-    case kMsgUnitFactory28:
-    case kMsgUnit65:
+    case kMsgUnitWithdrawn:
+    case kMsgUnitLeavesPlay:
       if (auto* gone = dynamic_cast<const UnitMessage*>(&message); gone && gone->getUnit()) {
         m_table.erase(gone->getUnit()->getActorId());
         recomputeTotals();

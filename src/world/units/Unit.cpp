@@ -312,20 +312,20 @@ float Unit::getStatFloat(int id) const {
   return found == m_stats.end() ? 0.0f : found->second;
 }
 
-void Unit::setHealth(int value) { setResource(0, value, this); }
+void Unit::setHealth(int value) { setResource(kResourceHealth, value, this); }
 
-void Unit::resetHealth() { setResource(0, getMaxHealth(), this); }
+void Unit::resetHealth() { setResource(kResourceHealth, getMaxHealth(), this); }
 
 void Unit::resetAP() {
   const bool grounded = m_airplane && m_airplane->isLanded() && m_airplane->getFuel() <= 0;
-  setResource(1, grounded ? 0 : getMaxAP(), this);
+  setResource(kResourceActionPoints, grounded ? 0 : getMaxAP(), this);
 }
 
-bool Unit::spendAP(int amount) { return spendResource(1, amount, this); }
+bool Unit::spendAP(int amount) { return spendResource(kResourceActionPoints, amount, this); }
 
-void Unit::resetMana() { setResource(2, getMaxMana(), this); }
+void Unit::resetMana() { setResource(kResourceMana, getMaxMana(), this); }
 
-bool Unit::spendMana(int amount) { return spendResource(2, amount, this); }
+bool Unit::spendMana(int amount) { return spendResource(kResourceMana, amount, this); }
 
 bool Unit::needsRefill(bool withSupply) const {
   if (getHealth() < getMaxHealth()) return true;
@@ -352,7 +352,7 @@ bool Unit::hasActionsLeft() const { return (m_stateFlags & 0xFu) == 0 && getAP()
 
 bool Unit::canMove() const {
   if (!isAlive() || isInState(kShackled) || isInState(kStunned) || isInState(kFrozen)) return false;
-  if (m_stats.count(5) == 0 || getStat(5) == 0) return false;
+  if (m_stats.count(kStatMovePerActionPoint) == 0 || getStat(kStatMovePerActionPoint) == 0) return false;
   if (usesSupply()) return false;
   return !usesMana() || getMana() > 0;
 }
@@ -361,9 +361,9 @@ void Unit::changeState(int newState) {
   if (newState == m_lifeState) return;
   m_lifeState = newState;
   if (newState == 0) {
-    storeResource(0, 0);
+    storeResource(kResourceHealth, 0);
   } else if (newState == 1 && (m_resources.count(0) == 0 || getHealth() < 1)) {
-    storeResource(0, 1);
+    storeResource(kResourceHealth, 1);
   }
 }
 
@@ -371,7 +371,7 @@ void Unit::changeLifetime(int delta) {
   if (m_lifetime == -1) return;
   if (m_lifetime + delta < 0) {
     m_lifetime = 0;
-    setResource(0, 0, this);
+    setResource(kResourceHealth, 0, this);
   } else {
     m_lifetime += delta;
   }
@@ -397,14 +397,14 @@ void Unit::retreat() {
   m_present = false;
   if (isAlive()) {
     m_lifeState = 0;
-    storeResource(0, 0);
+    storeResource(kResourceHealth, 0);
   }
   executeTask(TaskData(OBJECT_TASK_UNIT_DIED));
   if (m_hexMap && m_hexMap->getActiveSelection() == this) executeTask(TaskData(OBJECT_TASK_MOVEMENT_RANGE));
   removeAllBuffs();
   if (m_player) UnitServices::get().addMapObject(m_player, this);
   if (m_representation) m_representation->despawnWithSummonEffect();
-  dispatch(UnitMessage(kMsgUnit65, 1, 0, this));
+  dispatch(UnitMessage(kMsgUnitLeavesPlay, 1, 0, this));
 }
 
 bool Unit::isActivePlayersUnit() const {
@@ -429,7 +429,7 @@ void Unit::setVariant(int variant) {
 
 int Unit::getSightRange() const {
   if (isAlive()) {
-    int range = getStat(6);
+    int range = getStat(kStatSightRange);
     if (m_airplane && !m_airplane->isLanded()) range = static_cast<int>(static_cast<float>(range) * 2.5f);
     return range;
   }
@@ -541,7 +541,7 @@ void Unit::refreshForTurn() {
 void Unit::setWantsToTalk(bool wants) {
   if (wants == m_wantsToTalk) return;
   m_wantsToTalk = wants;
-  if (wants) dispatch(UnitMessage(kMsgUnit250, this));
+  if (wants) dispatch(UnitMessage(kMsgUnitWantsToTalk, this));
 }
 
 RandomGenerator& Unit::getGoldDropRandom() {

@@ -9,7 +9,10 @@
 #include "core/ActorObject.h"
 #include "core/Coordinate.h"
 #include "core/GameObject.h"
+#include "core/InstanceCount.h"
 #include "data/AbilityProgress.h"
+#include "data/LevelEnums.h"
+#include "units/BaseVisualComponent.h"
 #include "units/DamageRecord.h"
 #include "units/UnitEffects.h"
 
@@ -61,6 +64,10 @@ class Unit : public GameObject, public ActorObject {
   };
 
   Unit() = default;
+  /// Its visual, always of the kind units have.
+  BaseVisualComponent* getVisualComponent() override {
+    return static_cast<BaseVisualComponent*>(GameObject::getVisualComponent());
+  }
   /// Leaves both registries and releases the map, the cooldown handler and the representation.
   ~Unit() override;
 
@@ -202,21 +209,21 @@ class Unit : public GameObject, public ActorObject {
   const std::map<int, float>& getStats() const { return m_stats; }
   /// Stats are set by their recalculation.
   void setStat(int id, float value) { m_stats[id] = value; }
-  int getHealth() const { return getResource(0); }
-  int getMaxHealth() const { return getMaxResource(0); }
+  int getHealth() const { return getResource(kResourceHealth); }
+  int getMaxHealth() const { return getMaxResource(kResourceHealth); }
   /// With the unit as source.
   void setHealth(int value);
   void resetHealth();
-  int getAP() const { return getResource(1); }
-  int getMaxAP() const { return getMaxResource(1); }
+  int getAP() const { return getResource(kResourceActionPoints); }
+  int getMaxAP() const { return getMaxResource(kResourceActionPoints); }
   /// The maximum, or 0 for a landed airplane without fuel.
   void resetAP();
   bool spendAP(int amount);
-  int getMana() const { return getResource(2); }
-  int getMaxMana() const { return getMaxResource(2); }
+  int getMana() const { return getResource(kResourceMana); }
+  int getMaxMana() const { return getMaxResource(kResourceMana); }
   void resetMana();
   bool spendMana(int amount);
-  float getHealthRate() const { return getResourceRate(0); }
+  float getHealthRate() const { return getResourceRate(kResourceHealth); }
   /// Health or (for a mana user) mana below maximum, supply below capacity when asked, or an
   /// airplane's fuel below its action points.
   bool needsRefill(bool withSupply) const;
@@ -532,6 +539,7 @@ class Unit : public GameObject, public ActorObject {
   void handleTooltipRequest(const Message& message);
 
   static bool s_applyingTurnEffects;
+  InstanceCount<Unit> m_instanceCount;
 };
 
 }  // namespace vorrak

@@ -6,6 +6,7 @@
 #include "abilities/AbilityCastingInfo.h"
 #include "abilities/PassiveModifierSet.h"
 #include "base/GxArray.h"
+#include "battle/GameMessages.h"
 #include "battle/Player.h"
 #include "core/Blackboard.h"
 #include "core/Context.h"
@@ -163,7 +164,7 @@ void Unit::addBuff(ActorObject* source, const AbilityCastingInfo& cast, const Bu
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
   Unit* sourceUnit = dynamic_cast<Unit*>(source);
   if (services.isResisted(*buff, *this, cast)) {
-    const UnitBuffMessage resisted(kMsgUnitBuff133, sourceUnit, this, buff, cast.progress);
+    const UnitBuffMessage resisted(kMsgBuffResisted, sourceUnit, this, buff, cast.progress);
     bus->dispatch(&resisted);
     return;
   }
@@ -181,7 +182,7 @@ void Unit::addBuff(ActorObject* source, const AbilityCastingInfo& cast, const Bu
   m_buffs.push_back({buff, source, cast.progress, buff->duration, false});
   services.onBuffApplied(*buff, *this, source, cast);
   refreshEffects();
-  const UnitBuffMessage added(kMsgUnitBuff132, sourceUnit, this, buff, cast.progress);
+  const UnitBuffMessage added(kMsgBuffAdded, sourceUnit, this, buff, cast.progress);
   bus->dispatch(&added);
 }
 

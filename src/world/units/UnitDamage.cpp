@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "abilities/AbilityMessages.h"
+#include "battle/GameMessages.h"
 #include "battle/Player.h"
 #include "battle/ai/AiBenefit.h"
 #include "core/Blackboard.h"
@@ -158,7 +159,7 @@ void Unit::die(GameObject* killer) {
   ++m_deathCount;
   if (m_lifeState != 0) {
     m_lifeState = 0;
-    storeResource(0, 0);
+    storeResource(kResourceHealth, 0);
   }
   executeTask(TaskData(OBJECT_TASK_UNIT_DIED));
   executeTask(TaskData(OBJECT_TASK_MOVEMENT_RANGE));
@@ -168,7 +169,7 @@ void Unit::die(GameObject* killer) {
   // Only a death on a human player's turn is announced with 65: the defeat checks, empathy, the
   // links and the HUD rely on that.
   if (killer && services.isHuman(dynamic_cast<Player*>(Utility::lookUp(killer->getContext(), kKeyActivePlayer)))) {
-    const UnitMessage died(kMsgUnit65, 0, 0, this);
+    const UnitMessage died(kMsgUnitLeavesPlay, 0, 0, this);
     bus->dispatch(&died);
   }
   Unit* killerUnit = dynamic_cast<Unit*>(killer);
@@ -182,7 +183,7 @@ void Unit::die(GameObject* killer) {
   }
   if (getActorId() == -1) return;
   for (Unit* summoned : getSummonedUnits()) {
-    if ((summoned->m_summonFlags & 1) && summoned->isAlive()) summoned->setResource(0, 0, killer);
+    if ((summoned->m_summonFlags & 1) && summoned->isAlive()) summoned->setResource(kResourceHealth, 0, killer);
   }
 }
 

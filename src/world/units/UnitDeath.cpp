@@ -3,6 +3,7 @@
 #include "actions/GxActionComposition.h"
 #include "actions/GxActionInterval.h"
 #include "actions/GxCallFunc.h"
+#include "battle/GameMessages.h"
 #include "core/Blackboard.h"
 #include "core/Context.h"
 #include "core/GameEventDispatcher.h"
@@ -67,7 +68,7 @@ void UnitDeath::handleTask(const TaskData& task) {
 
 void UnitDeath::startDeath() {
   m_dying = true;
-  dispatch(UnitMessage(kMsgUnitDeath40, m_unit));
+  dispatch(UnitMessage(kMsgUnitDying, m_unit));
   const bool wasAlive = m_unit->isAlive();
   const int deaths = m_unit->getDeathCount();
   // Health 0 runs the death check, and with it the unit's one death (task 18 and all it

@@ -37,11 +37,11 @@ const UnitSoundEntry* UnitData::pickSound(const UnitData* definition, int32_t ev
 
 std::string getResourceName(int kind) {
   switch (kind) {
-    case 0:
+    case kResourceHealth:
       return getLocalizedText("T_GAME_RESOURCE_HEALTH");
-    case 1:
+    case kResourceActionPoints:
       return getLocalizedText("T_GAME_RESOURCE_AP");
-    case 2:
+    case kResourceMana:
       return getLocalizedText("T_GAME_RESOURCE_MANA");
     default:
       return std::string();
@@ -49,7 +49,7 @@ std::string getResourceName(int kind) {
 }
 
 int getFactionRelation(ActorObject* a, ActorObject* b) {
-  if (a == b) return 0;
+  if (a == b) return kFactionFriendly;
   static const FactionData kNoFaction;
   const FactionData* own = a ? a->getFactionData() : nullptr;
   const FactionData* other = b ? b->getFactionData() : nullptr;
@@ -59,12 +59,12 @@ int getFactionRelation(ActorObject* a, ActorObject* b) {
 bool isFactionRelation(ActorObject* a, ActorObject* b, int kind) {
   const int relation = getFactionRelation(a, b);
   switch (kind) {
-    case 0:
-      return relation == 0;
-    case 1:
-      return relation == 1;
-    case 2:
-      return relation != 2;
+    case kTargetFriendly:
+      return relation == kFactionFriendly;
+    case kTargetHostile:
+      return relation == kFactionHostile;
+    case kTargetAnyRelation:
+      return relation != kFactionNeutral;
     default:
       return false;
   }

@@ -77,8 +77,8 @@ void UnitEffectComponent::handleTask(const TaskData& task) {
 }
 
 std::string UnitEffectComponent::restoreSkinFor(int resourceKind) {
-  if (resourceKind == 0) return "health";
-  if (resourceKind == 2) return "mana";
+  if (resourceKind == kResourceHealth) return "health";
+  if (resourceKind == kResourceMana) return "mana";
   return "";
 }
 

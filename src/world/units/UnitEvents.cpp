@@ -5,6 +5,7 @@
 
 #include "abilities/AbilityMessages.h"
 #include "base/GxArray.h"
+#include "battle/GameMessages.h"
 #include "core/Blackboard.h"
 #include "core/Context.h"
 #include "core/GameEventDispatcher.h"
@@ -43,10 +44,10 @@ void Unit::registerForMessages() {
   bus->addReceiver(this, kMsgTurnEnded, 0);
   bus->addReceiver(this, kMsgReplayTurn, 0);
   bus->addReceiver(this, kMsgQueuedUnitsHandling, -100);
-  const int others[] = {kMsgTurnStartPassEnd, kMsgUnitFactory28, kMsgUnitRemoved, kMsgSightReleased,
-                        kMsgMovedOneTile,     kMsgMovementEnded, kMsgProcHandler45, kMsgAbilityStarted,
-                        kMsgAbilityEnded,     kMsgProcHandler128, kMsgUnitBuff132,  kMsgUnitTalkRequest,
-                        kMsgUnit251,          kMsgShowCustomTooltip};
+  const int others[] = {kMsgTurnStartPassEnd,  kMsgUnitWithdrawn,    kMsgUnitRemoved, kMsgSightReleased,
+                        kMsgMovedOneTile,      kMsgMovementEnded,    kMsgMoveSettled, kMsgAbilityStarted,
+                        kMsgAbilityEnded,      kMsgCastSettled,      kMsgBuffAdded,   kMsgUnitTalkRequest,
+                        kMsgConversationTaken, kMsgShowCustomTooltip};
   for (int type : others) bus->addReceiver(this, type, 0);
 }
 
@@ -67,11 +68,11 @@ void Unit::handleEvent(const Message& message) {
       break;
     case kMsgTurnEnded:
       if (isActiveSelection(this)) executeTask(TaskData(OBJECT_TASK_DESELECTED));
-      setResource(5, 0, nullptr);
+      setResource(kResourceMovePoints, 0, nullptr);
       executeTask(TaskData(OBJECT_TASK_HIDE_WARNING));
       break;
     case kMsgUnitRemoved:
-    case kMsgUnitFactory28:
+    case kMsgUnitWithdrawn:
       if (names(message, this)) {
         // Leave the tiles this unit watches now; the teardown waits for 112 on a later frame.
         auto* sight = dynamic_cast<gx::GxArray*>(getContext() ? getContext()->getObject(kKeyUnitSightRange) : nullptr);
@@ -103,7 +104,7 @@ void Unit::handleEvent(const Message& message) {
     case kMsgAbilityEnded:
       handleAbilityEnded(message);
       break;
-    case kMsgProcHandler128:
+    case kMsgCastSettled:
       if (m_pendingKiller) {
         GameObject* killer = m_pendingKiller;
         m_pendingKiller = nullptr;
@@ -111,7 +112,7 @@ void Unit::handleEvent(const Message& message) {
         killer->release();
       }
       break;
-    case kMsgUnitBuff132:
+    case kMsgBuffAdded:
       refreshEffects();
       break;
     case kMsgTurnStartPassEnd: {
@@ -130,8 +131,8 @@ void Unit::handleEvent(const Message& message) {
       if (request && request->getValue() == getName()) setWantsToTalk(true);
       break;
     }
-    case kMsgUnit251: {
-      const auto* talk = messageAs(message, kMsgUnit251);
+    case kMsgConversationTaken: {
+      const auto* talk = messageAs(message, kMsgConversationTaken);
       if (talk && talk->getUnit() && talk->getUnit()->getName() == getName()) m_wantsToTalk = false;
       break;
     }

@@ -6,6 +6,7 @@
 #include "abilities/AbilityComponent.h"
 #include "abilities/AbilityTargetComponent.h"
 #include "base/GxArray.h"
+#include "battle/GameMessages.h"
 #include "battle/HandleNewMapSelection.h"
 #include "battle/InteractionRange.h"
 #include "battle/Player.h"
@@ -50,11 +51,6 @@ constexpr int kUnitPriority = 5;
 constexpr int kSupplyReach = 2;
 constexpr int kBuilding = 0;
 constexpr int kAirplane = 1;
-
-std::map<UnitComponentSlot, UnitFactory::ComponentMaker>& componentMakers() {
-  static std::map<UnitComponentSlot, UnitFactory::ComponentMaker> makers;
-  return makers;
-}
 
 /// The definition's abilities at level 1, or as `known` has them.
 std::vector<AbilityProgress> startingAbilities(const UnitData& definition, const std::vector<AbilityProgress>& known) {
@@ -137,14 +133,6 @@ UnitFactory::UnitFactory() : m_pool(UnitSpawnPool::create()) { m_pool->retain();
 UnitFactory::~UnitFactory() {
   releaseBattleUnits();
   GX_SAFE_RELEASE(m_pool);
-}
-
-void UnitFactory::setComponentMaker(UnitComponentSlot slot, ComponentMaker maker) {
-  if (maker) {
-    componentMakers()[slot] = std::move(maker);
-  } else {
-    componentMakers().erase(slot);
-  }
 }
 
 Unit* UnitFactory::createDisplayUnit(const UnitData& definition, const std::vector<AbilityProgress>& abilities) {
@@ -282,13 +270,12 @@ void UnitFactory::addSupply(Unit* unit) {
 }
 
 void UnitFactory::addMade(Unit* unit, UnitComponentSlot slot) {
-  const auto found = componentMakers().find(slot);
-  if (found != componentMakers().end()) unit->addComponent(found->second(unit));
+  unit->addComponent(UnitComponentMakers::get().make(slot, unit));
 }
 
 void UnitFactory::removeUnit(Unit* unit) { remove(unit, kMsgUnitRemoved); }
 
-void UnitFactory::removeUnitFromReplay(Unit* unit) { remove(unit, kMsgUnitFactory28); }
+void UnitFactory::removeUnitFromReplay(Unit* unit) { remove(unit, kMsgUnitWithdrawn); }
 
 void UnitFactory::remove(Unit* unit, int messageType) {
   if (!unit) return;

@@ -1,12 +1,12 @@
 #ifndef VORRAK_UNITS_UNITFACTORY_H
 #define VORRAK_UNITS_UNITFACTORY_H
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "base/GxObject.h"
+#include "core/ServiceSlot.h"
 #include "data/AbilityProgress.h"
 
 namespace vorrak {
@@ -34,12 +34,21 @@ class UnitSpawnPool : public gx::GxObject {
 };
 
 /// Components of a battle unit that other parts of the game make: each has its place in the
-/// order of a unit's components, and the factory adds it there when its part has installed a
-/// maker (a missing one is left out, as a component whose init fails). Makers file the
+/// order of a unit's components, and the factory adds it there when the installed makers give
+/// one (a missing one is left out, as a component whose init fails). Makers file the
 /// component's name themselves.
 enum class UnitComponentSlot {
   kHud,      ///< "hud_component"
   kEffects,  ///< UnitEffectComponent
+};
+
+/// The makers of the components of UnitComponentSlot; a battle installs its own, the defaults
+/// make none.
+class UnitComponentMakers : public ServiceSlot<UnitComponentMakers> {
+ public:
+  virtual ~UnitComponentMakers() = default;
+  /// Autoreleased: the slot's component for the unit, or null.
+  virtual Component* make(UnitComponentSlot slot, Unit* unit) { return nullptr; }
 };
 
 /// The one place where units are made: display units for screens outside the battle, and
@@ -48,9 +57,6 @@ enum class UnitComponentSlot {
 /// singleton.
 class UnitFactory : public gx::GxObject {
  public:
-  /// Autoreleased: a component for the unit, or null.
-  using ComponentMaker = std::function<Component*(Unit* unit)>;
-
   static UnitFactory* getInstance();
   UnitFactory();
   /// Releases the pool and the battle's units still held.
@@ -79,8 +85,6 @@ class UnitFactory : public gx::GxObject {
   UnitSpawnPool* getPool() const { return m_pool; }
   /// The battle units the factory holds, in the order they were built.
   const std::vector<Unit*>& getBattleUnits() const { return m_battleUnits; }
-  /// An empty maker leaves the slot out.
-  static void setComponentMaker(UnitComponentSlot slot, ComponentMaker maker);
 
  private:
   /// A new unit with its definition, abilities, visual and the components of every unit; null

@@ -70,7 +70,7 @@ bool UnitMapRepresentation::init(Unit* unit) {
   }
   showLivingNode();
   GameEventDispatcher* dispatcher = GameEventDispatcher::getInstance();
-  for (int type : {kMsgUnit65.value, kMsgUnitRemoved.value, kMsgUnitFactory28.value}) {
+  for (int type : {kMsgUnitLeavesPlay.value, kMsgUnitRemoved.value, kMsgUnitWithdrawn.value}) {
     dispatcher->addReceiver(this, type, 0);
   }
   return true;
@@ -246,7 +246,7 @@ void UnitMapRepresentation::createSummonLink() {
 
 void UnitMapRepresentation::handleEvent(const Message& message) {
   const int type = message.getType();
-  if (type != kMsgUnit65 && type != kMsgUnitRemoved && type != kMsgUnitFactory28) return;
+  if (type != kMsgUnitLeavesPlay && type != kMsgUnitRemoved && type != kMsgUnitWithdrawn) return;
   const auto* about = dynamic_cast<const UnitMessage*>(&message);
   UnitViewServices& services = UnitViewServices::get();
   if (!about || !m_link || !services.linkConnects(m_link.get(), about->getUnit())) return;

@@ -5,6 +5,7 @@
 
 #include "base/GxSharedPtr.h"
 #include "core/MapObject.h"
+#include "units/BaseVisualComponent.h"
 
 namespace gx {
 class GxAction;
@@ -34,6 +35,10 @@ class UnitMapRepresentation : public MapObject {
   ~UnitMapRepresentation() override;
 
   Unit* getUnit() const { return m_unit; }
+  /// Its visual, always of the kind units have.
+  BaseVisualComponent* getVisualComponent() override {
+    return static_cast<BaseVisualComponent*>(GameObject::getVisualComponent());
+  }
   /// Copies the definition's footprint offsets; a definition without any covers its own tile.
   void refreshFootprint();
   bool leavesRemains() const;

@@ -8,6 +8,7 @@
 #include "actions/GxActionInterval.h"
 #include "actions/GxCallFunc.h"
 #include "base/GxArray.h"
+#include "battle/GameMessages.h"
 #include "battle/Player.h"
 #include "battle/PlayerServices.h"
 #include "core/Blackboard.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr int kMovementPoints = 5;
 constexpr int kActionPoints = 1;
-constexpr int kMana = 2;
 constexpr int kMovementPerActionPoint = 5;
 constexpr int kMoveActionTag = 3;
 constexpr float kFogFade = 0.3f;
@@ -367,8 +367,8 @@ void UnitMovement::arrive() {
   m_unit->setTilePosition(m_currentTile->getTileX(), m_currentTile->getTileY());
   if (m_map) m_map->occupyTiles(m_unit);
   if (m_unit->usesMana()) {
-    m_unit->spendResource(kMana, 1, m_unit);
-    if (m_unit->getMana() < 1) dispatch(UnitMessage(kMsgUnitMovement64, m_unit));
+    m_unit->spendResource(kResourceMana, 1, m_unit);
+    if (m_unit->getMana() < 1) dispatch(UnitMessage(kMsgManaRunOutMoving, m_unit));
   }
   m_unit->executeTask(TaskData(OBJECT_TASK_VALUES_CHANGED));
   m_stopReason = kWalking;

@@ -1,6 +1,8 @@
 #ifndef VORRAK_UNITS_UNITPANELSERVICES_H
 #define VORRAK_UNITS_UNITPANELSERVICES_H
 
+#include "core/ServiceSlot.h"
+
 namespace gx {
 class GxNode;
 }  // namespace gx
@@ -9,14 +11,9 @@ namespace vorrak {
 
 /// What the unit portrait takes from the quests, built apart: the tutorial marker. The default
 /// answers as a HUD without markers; a battle installs the full one, tests install doubles.
-class UnitPanelServices {
+class UnitPanelServices : public ServiceSlot<UnitPanelServices> {
  public:
   virtual ~UnitPanelServices() = default;
-
-  /// The installed services; the defaults when none is installed.
-  static UnitPanelServices& get();
-  /// Not owned; null restores the defaults.
-  static void install(UnitPanelServices* services);
 
   /// A tutorial marker pointing at a HUD element (a MapMarker), autoreleased, or null.
   virtual gx::GxNode* createTutorialMarker() { return nullptr; }

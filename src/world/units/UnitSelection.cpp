@@ -1,6 +1,7 @@
 #include "units/UnitSelection.h"
 
 #include "battle/GameConfig.h"
+#include "battle/GameMessages.h"
 #include "battle/Player.h"
 #include "core/Blackboard.h"
 #include "core/Context.h"
@@ -17,8 +18,6 @@ namespace vorrak {
 
 namespace {
 
-ReviveOfferServices* s_reviveOffers = nullptr;
-
 constexpr int kSelectionHaptic = 24;
 constexpr int kTooltipKindSelection = 25;
 constexpr int kFreeRevivesFlag = 9;
@@ -26,13 +25,6 @@ constexpr int kFreeRevivesFlag = 9;
 void dispatch(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
 
 }  // namespace
-
-ReviveOfferServices& ReviveOfferServices::get() {
-  static ReviveOfferServices defaults;
-  return s_reviveOffers ? *s_reviveOffers : defaults;
-}
-
-void ReviveOfferServices::install(ReviveOfferServices* services) { s_reviveOffers = services; }
 
 UnitSelection* UnitSelection::create(GameObject* owner, int id, const char* name) {
   auto* component = new UnitSelection();
@@ -51,7 +43,7 @@ bool UnitSelection::init(GameObject* owner, int id, const char* name) {
   m_unit->registerTaskHandler(OBJECT_TASK_SELECT_TILE, this);
   m_haptics = zqutil::HapticsPlayer::create(kSelectionHaptic, 0, 0.0f);
   m_haptics->retain();
-  GameEventDispatcher::getInstance()->addReceiver(this, kMsgTooltipNode202, 0);
+  GameEventDispatcher::getInstance()->addReceiver(this, kMsgTooltipClosed, 0);
   return true;
 }
 
@@ -70,7 +62,7 @@ void UnitSelection::handleTask(const TaskData& task) {
 }
 
 void UnitSelection::handleEvent(const Message& message) {
-  const auto* gone = messageAs(message, kMsgTooltipNode202);
+  const auto* gone = messageAs(message, kMsgTooltipClosed);
   if (gone && m_reviveOffer && gone->getValue() == m_reviveOffer) m_reviveOffer = nullptr;
 }
 
@@ -104,7 +96,7 @@ void UnitSelection::onTileChosen(const TaskData& task) {
 
 void UnitSelection::select(bool silent) {
   m_selected = true;
-  dispatch(Message(kMsgTooltip201, kTooltipKindSelection, 0));
+  dispatch(Message(kMsgCloseTooltipKind, kTooltipKindSelection, 0));
   Utility::assignValue(m_unit->getContext(), kKeyActiveSelection, m_unit);
   m_unit->executeTask(TaskData(OBJECT_TASK_SELECTED, 0, silent ? -1 : 0));
   dispatch(UnitMessage(kMsgUnitSelected, m_unit));

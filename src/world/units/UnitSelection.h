@@ -3,6 +3,7 @@
 
 #include "core/Component.h"
 #include "core/IGameEventReceiver.h"
+#include "core/ServiceSlot.h"
 
 namespace zqutil {
 class HapticsPlayer;
@@ -11,25 +12,22 @@ class HapticsPlayer;
 namespace vorrak {
 
 class Player;
-class TooltipNode;
+class PointingTooltip;
 class Unit;
 
 /// What the selection asks of the human player and the HUD, which are built apart: whether the
 /// player may buy revives, and the offer itself. The default answers as a battle without party
 /// data: no offer. A battle installs the full one, tests install doubles.
-class ReviveOfferServices {
+class ReviveOfferServices : public ServiceSlot<ReviveOfferServices> {
  public:
   virtual ~ReviveOfferServices() = default;
-  static ReviveOfferServices& get();
-  /// Not owned; null restores the default.
-  static void install(ReviveOfferServices* services);
 
   /// The player holds its party data and has not switched revives off.
   virtual bool canBuyRevives(Player* player) { return false; }
   /// Builds the revive offer over the unit (kind 25, text "T_GAME_REVIVE_SCREEN_REVIVE", the
   /// unit, the player's party data, the price, width 30, options 2, 0 and 1) and dispatches 206
   /// with it; null when there is none to show.
-  virtual TooltipNode* showReviveOffer(Unit* unit, Player* player, int price) { return nullptr; }
+  virtual PointingTooltip* showReviveOffer(Unit* unit, Player* player, int price) { return nullptr; }
 };
 
 /// The component "unit_selection" through which a unit becomes the player's selected unit: a
@@ -49,7 +47,7 @@ class UnitSelection : public Component, public IGameEventReceiver {
   void handleEvent(const Message& message) override;
 
   bool isSelected() const { return m_selected; }
-  TooltipNode* getReviveOffer() const { return m_reviveOffer; }
+  PointingTooltip* getReviveOffer() const { return m_reviveOffer; }
 
  private:
   void onTap(const TaskData& task);
@@ -61,7 +59,7 @@ class UnitSelection : public Component, public IGameEventReceiver {
   Unit* m_unit = nullptr;  ///< not retained
   bool m_selected = false;
   zqutil::HapticsPlayer* m_haptics = nullptr;  ///< retained
-  TooltipNode* m_reviveOffer = nullptr;        ///< not retained
+  PointingTooltip* m_reviveOffer = nullptr;    ///< not retained
 };
 
 }  // namespace vorrak

@@ -17,18 +17,9 @@ namespace vorrak {
 
 namespace {
 
-UnitServices* s_installed = nullptr;
-
 int toGold(uint64_t gold) { return static_cast<int>(std::min<uint64_t>(gold, INT32_MAX)); }
 
 }  // namespace
-
-UnitServices& UnitServices::get() {
-  static UnitServices defaults;
-  return s_installed ? *s_installed : defaults;
-}
-
-void UnitServices::install(UnitServices* services) { s_installed = services; }
 
 const FactionData* UnitServices::getFactionData(Player* player) {
   return player ? player->getFactionData() : nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Coordinate.h"
+#include "core/ServiceSlot.h"
 
 namespace vorrak {
 
@@ -29,14 +30,9 @@ struct PassiveModifierSet;
 /// What units ask of the players, the ability formulas and effects, the balance rules and the
 /// achievements. The default asks the players, the formulas, the effects and the balance rules
 /// themselves; achievements hear nothing until they are built. Tests install doubles.
-class UnitServices {
+class UnitServices : public ServiceSlot<UnitServices> {
  public:
   virtual ~UnitServices() = default;
-
-  /// The installed services; the default ones when none is installed.
-  static UnitServices& get();
-  /// Not owned; null restores the default.
-  static void install(UnitServices* services);
 
   // The owning player.
   /// Null without faction.

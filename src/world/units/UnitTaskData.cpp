@@ -16,14 +16,6 @@ void releaseUnit(Unit* unit) {
 
 }  // namespace
 
-ObjectTaskData::ObjectTaskData(int type, gx::GxObject* object) : TaskData(type), m_object(object) {
-  if (m_object) m_object->retain();
-}
-
-ObjectTaskData::~ObjectTaskData() {
-  if (m_object) m_object->release();
-}
-
 UnitTaskData::UnitTaskData(int type, Unit* unit, int firstValue, int secondValue)
     : TaskData(type, firstValue, secondValue), m_unit(unit) {
   retainUnit(m_unit);

@@ -11,19 +11,6 @@
 
 namespace vorrak {
 
-namespace {
-
-UnitViewServices* s_installed = nullptr;
-
-}  // namespace
-
-UnitViewServices& UnitViewServices::get() {
-  static UnitViewServices defaults;
-  return s_installed ? *s_installed : defaults;
-}
-
-void UnitViewServices::install(UnitViewServices* services) { s_installed = services; }
-
 bool UnitViewServices::holdsChannelRecord(UnitSaveState* state) {
   return state && state->componentChunk && state->componentChunk->getChild(kAbilityCastChunk);
 }

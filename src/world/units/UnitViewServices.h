@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/GxGeometry.h"
+#include "core/ServiceSlot.h"
 
 namespace vorrak {
 
@@ -19,14 +20,9 @@ class UnitSaveState;
 /// list and save state are read from the unit, anchors and links are placed through the battle
 /// utilities and MagicalLink. A battle installs the full one for the recorder; tests install
 /// doubles.
-class UnitViewServices {
+class UnitViewServices : public ServiceSlot<UnitViewServices> {
  public:
   virtual ~UnitViewServices() = default;
-
-  /// The installed services; the default ones when none is installed.
-  static UnitViewServices& get();
-  /// Not owned; null restores the default.
-  static void install(UnitViewServices* services);
 
   /// True while a replay, a hidden computer turn or a load runs: visuals jump to their end.
   virtual bool isActionHidden() { return false; }

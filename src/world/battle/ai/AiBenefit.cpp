@@ -22,12 +22,12 @@ namespace {
 /// An amount of a resource on the common scale.
 float resourceWeight(int kind, float amount) {
   switch (kind) {
-    case 0:
-    case 2:
-    case 3:
-    case 4:
+    case kResourceHealth:
+    case kResourceMana:
+    case kResource3:
+    case kResource4:
       return amount;
-    case 1:
+    case kResourceActionPoints:
       return 10.0f * amount;
     default:
       return 0.0f;
@@ -46,11 +46,11 @@ namespace AiBenefit {
 float damageBenefit(Unit* caster, Unit* unit, const DamageRecord& record) {
   const float value = resourceWeight(record.kind, record.baseAmount);
   switch (getFactionRelation(caster, unit)) {
-    case 0:
+    case kFactionFriendly:
       return -value;
-    case 1:
+    case kFactionHostile:
       return value * getEmpathyFactor(caster, unit).second;
-    case 2:
+    case kFactionNeutral:
       return 0.0f;
     default:
       return value;
@@ -60,11 +60,11 @@ float damageBenefit(Unit* caster, Unit* unit, const DamageRecord& record) {
 float healBenefit(Unit* caster, Unit* unit, const DamageRecord& record) {
   const float value = resourceWeight(record.kind, record.baseAmount) * (1.0f - unit->getResourceRate(record.kind));
   switch (getFactionRelation(caster, unit)) {
-    case 0:
+    case kFactionFriendly:
       return value * getEmpathyFactor(caster, unit).first;
-    case 1:
+    case kFactionHostile:
       return -value;
-    case 2:
+    case kFactionNeutral:
       return 0.0f;
     default:
       return value;
@@ -104,27 +104,27 @@ float passiveBenefit(const PassiveModifierSet& modifiers, Unit* unit, Unit* cast
   if (modifiers.stateBits & (1u << Unit::kShackled)) sum -= 7.5f;
   if (modifiers.stateBits & (1u << Unit::kSilenced)) sum -= 7.5f;
   if (modifiers.stateBits & (1u << Unit::kStunned)) sum -= 15.0f;
-  return getFactionRelation(caster, unit) == 0 ? sum : -sum;
+  return getFactionRelation(caster, unit) == kFactionFriendly ? sum : -sum;
 }
 
 float getStatWeight(int stat, Unit* unit, float delta) {
   switch (stat) {
-    case 0:
-    case 2:
-    case 3:
-    case 4:
+    case kStatMaxHealth:
+    case kStatMaxMana:
+    case kStatMaxResource3:
+    case kStatMaxResource4:
       return delta;
-    case 1:
+    case kStatMaxActionPoints:
       return 10.0f * delta;
-    case 5:
-    case 6:
+    case kStatMovePerActionPoint:
+    case kStatSightRange:
       return 5.0f * delta;
-    case 7: {
+    case kStatDamageDealt: {
       const UnitData* definition = unit ? unit->getUnitData() : nullptr;
       const float enemyWeight = definition ? std::max(definition->aiValueC, definition->aiValueD) : 0.0f;
       return 20.0f * delta * enemyWeight;
     }
-    case 8:
+    case kStatDamageTaken:
       return -20.0f * delta;
     default:
       return 0.0f;
@@ -158,7 +158,7 @@ float evaluateCast(Unit* caster, const AbilityCastingInfo& info) {
 
 void applyValueRandomness(DamageRecord& record, RandomGenerator* random) {
   if (!random) return;
-  if (record.kind == 0) {
+  if (record.kind == kResourceHealth) {
     const float draw = random->nextFloat();
     record.amount *= (0.15f * draw + 0.15f * draw + 1.0f) - 0.15f;
   }

@@ -81,9 +81,10 @@ void AiPlayer::registerForMessages() {
     int priority;
   };
   const Registration registrations[] = {
-      {kMsgUnsent61, 0},     {kMsgMovementEnded, 0},  {kMsgProcHandler45, 0}, {kMsgGameOver, 0},
-      {kMsgGiveUp, 0},       {kMsgAiMayAct, 100},     {kMsgUnitCreated, 0},   {kMsgAbilityStarted, 0},
-      {kMsgAbilityEnded, 0}, {kMsgProcHandler128, 0}, {kMsgUnsent144, 0},
+      {kMsgRecordedKind9Ends, 0}, {kMsgMovementEnded, 0},  {kMsgMoveSettled, 0},
+      {kMsgGameOver, 0},          {kMsgGiveUp, 0},         {kMsgAiMayAct, 100},
+      {kMsgUnitCreated, 0},       {kMsgAbilityStarted, 0}, {kMsgAbilityEnded, 0},
+      {kMsgCastSettled, 0},       {kMsgAiStepNow, 0},
   };
   for (const Registration& registration : registrations)
     bus()->addReceiver(this, registration.type, registration.priority);
@@ -126,16 +127,16 @@ void AiPlayer::handleEvent(const Message& message) {
       dropCalculator();
       onExit();
       return;
-    case kMsgProcHandler45:
+    case kMsgMoveSettled:
       if (isActiveOnMap()) scheduleStep(0.0f);
       return;
     case kMsgAbilityStarted:
       unscheduleStep();
       return;
-    case kMsgProcHandler128:
+    case kMsgCastSettled:
       if (isActiveOnMap()) scheduleStep(m_showMoves || PlayerServices::get().hasReplay() ? kCastShownDelay : 0.0f);
       return;
-    case kMsgUnsent144:
+    case kMsgAiStepNow:
       stepAi();
       return;
     default:

@@ -17,10 +17,13 @@ namespace {
 // Targeting types that aim at one tile and are held to the range, and those that spread from the
 // caster and are held to the radius.
 bool aimsAtOneTile(int targetingType) {
-  return targetingType == 1 || targetingType == 2 || targetingType == 5 || targetingType == 7;
+  return targetingType == kTargetUnit || targetingType == kTargetTile || targetingType == kTargetCorpse ||
+         targetingType == kTargetEmptyTile;
 }
 
-bool spreadsFromCaster(int targetingType) { return targetingType == 3 || targetingType == 4 || targetingType == 6; }
+bool spreadsFromCaster(int targetingType) {
+  return targetingType == kTargetNova || targetingType == kTargetCone || targetingType == kTargetArea;
+}
 
 int rangeOf(Unit* unit, const AbilityData* ability) {
   return ability->range.getInt(unit, nullptr, unit->getAbilityProgress(ability));
@@ -140,7 +143,7 @@ bool FindBestCastingPosition::isTargetInRange(const AbilityData* ability, int ra
                                               const Coordinate& fromPosition, const Coordinate& targetPosition) {
   if (!ability) return false;
   const int distance = hexDistance(fromPosition, targetPosition);
-  if (ability->targetingType == 0) return true;
+  if (ability->targetingType == kTargetSelf) return true;
   if (aimsAtOneTile(ability->targetingType)) return range >= distance;
   if (spreadsFromCaster(ability->targetingType)) return radius >= distance;
   return false;

@@ -150,9 +150,9 @@ void PlannedActionAdministration::gatherSight(Unit* unit, int depth) {
     m_tilesSeen.clear();
     m_unitsSeen.clear();
   }
-  const std::set<Coordinate> inRange = collectTilesInRange(unit->getOccupiedTiles(), unit->getStat(6));
-  const std::set<Coordinate> seen = Utility::filterTilesInLineOfSightOfUnit(kTileModeSight, unit, unit->getStat(6),
-                                                                           inRange, true);
+  const std::set<Coordinate> inRange = collectTilesInRange(unit->getOccupiedTiles(), unit->getStat(kStatSightRange));
+  const std::set<Coordinate> seen =
+      Utility::filterTilesInLineOfSightOfUnit(kTileModeSight, unit, unit->getStat(kStatSightRange), inRange, true);
   for (const Coordinate& position : seen) {
     HexTile* tile = m_map ? m_map->getTile(position) : nullptr;
     if (!tile) continue;

@@ -91,7 +91,7 @@ PlannedActionAdministration::Plan PlannedActionAdministration::computeMovementAc
                                                                                              const InfluenceMaps& maps,
                                                                                              int selection) {
   Plan actions;
-  if (!m_map || !unit->canMove() || unit->getResource(1) <= 0) return actions;
+  if (!m_map || !unit->canMove() || unit->getResource(kResourceActionPoints) <= 0) return actions;
   const Coordinate here = unit->getTilePosition();
   const float current = rateTiles(unit, here.x, here.y, maps, selection);
   PathFinderVisitor_Callback visitor([&](HexTile* tile, int, const PathFinderContext& context) {
@@ -107,7 +107,7 @@ PlannedActionAdministration::Plan PlannedActionAdministration::computeMovementAc
     if (action->apCost != 0) actions.push_back(std::move(action));
   });
   PathFinderSourceUnit source(unit);
-  explore(visitor, source, unit->getAP() * unit->getStat(5), kSearchFlags | kFootprintTest);
+  explore(visitor, source, unit->getAP() * unit->getStat(kStatMovePerActionPoint), kSearchFlags | kFootprintTest);
   return actions;
 }
 
@@ -116,26 +116,26 @@ std::vector<HexTile*> PlannedActionAdministration::collectCastTargets(Unit* unit
   std::vector<HexTile*> targets;
   auto tileUnder = [this](Unit* standing) { return m_map->getTile(standing->getTilePosition()); };
   switch (ability->targetingType) {
-    case 1:
+    case kTargetUnit:
       for (Unit* seen : m_unitsSeen) {
         if (canAbilityAffect(unit, seen, progress)) targets.push_back(tileUnder(seen));
       }
       break;
-    case 2:
-    case 4:
-    case 7:
+    case kTargetTile:
+    case kTargetCone:
+    case kTargetEmptyTile:
       for (HexTile* tile : m_tilesSeen) {
         if (canAimAtTile(tile)) targets.push_back(tile);
       }
       break;
-    case 5:
+    case kTargetCorpse:
       for (Unit* seen : m_unitsSeen) {
         if (!seen->isAlive()) targets.push_back(tileUnder(seen));
       }
       break;
-    case 0:
-    case 3:
-    case 6:
+    case kTargetSelf:
+    case kTargetNova:
+    case kTargetArea:
       targets.push_back(tileUnder(unit));
       break;
     default:
@@ -183,7 +183,7 @@ bool PlannedActionAdministration::findCastingPath(PlannedActionData& action, con
     action.flags |= PlannedActionData::kCastableNow;
     return true;
   }
-  if (unit->getStat(5) <= 0) return false;
+  if (unit->getStat(kStatMovePerActionPoint) <= 0) return false;
   FindBestCastingPosition search(unit, action.ability, action.target);
   PathFinderSourceUnit source(unit);
   explore(search, source, kCastingPositionBudget, kSearchFlags);

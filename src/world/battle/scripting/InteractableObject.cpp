@@ -7,15 +7,15 @@
 #include "actions/GxActionComposition.h"
 #include "actions/GxActionInterval.h"
 #include "battle/scripting/InteractableObjectScriptManager.h"
+#include "battle/scripting/ScriptingServices.h"
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
+#include "core/PointingTooltip.h"
 #include "core/RandomGenerator.h"
 #include "data/LevelLayer.h"
 #include "data/UnitData.h"
 #include "framework/core/GxActionSuicide.h"
-#include "hud/TooltipMessages.h"
-#include "hud/TooltipNode.h"
 #include "map/ActivationComponents.h"
 #include "map/ClickActivationComponent.h"
 #include "units/AnimatedSpineNode.h"
@@ -122,14 +122,14 @@ void InteractableObject::addActivationComponent() {
 
 void InteractableObject::registerEvents() {
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
-  for (int type : {int(kMsgInteraction), kMsgShowCustomTooltip, int(kMsgTooltipNode202)})
+  for (int type : {int(kMsgInteraction), kMsgShowCustomTooltip, int(kMsgTooltipClosed)})
     bus->addReceiver(this, type, 0);
 }
 
 void InteractableObject::unregisterEvents() { GameEventDispatcher::getInstance()->removeReceiver(this); }
 
 void InteractableObject::handleEvent(const Message& message) {
-  const auto* closed = messageAs(message, kMsgTooltipNode202);
+  const auto* closed = messageAs(message, kMsgTooltipClosed);
   if (closed && m_tooltip && closed->getValue() == m_tooltip) forgetTooltip();
 }
 
@@ -278,12 +278,8 @@ void InteractableObject::showTooltip(const CustomTooltipInfo& info) {
     m_tooltip->removeFromParentAndCleanup(true);
     forgetTooltip();
   }
-  m_tooltip = TooltipNode::createFromInfo(info);
-  if (!m_tooltip) return;
-  m_tooltip->retain();
-  m_tooltip->setTarget(this);
-  const TooltipDisplayMessage shown(kMsgShowTooltip, 0, m_tooltip);
-  GameEventDispatcher::getInstance()->dispatch(&shown);
+  m_tooltip = ScriptingServices::get().showTooltip(info, this);
+  GX_SAFE_RETAIN(m_tooltip);
 }
 
 void InteractableObject::forgetTooltip() {
@@ -309,9 +305,9 @@ const FactionData* InteractableObject::getFactionData() { return findFactionData
 
 int InteractableObject::lootKindForDropType(int type) {
   switch (type) {
-    case 1:
-    case 3:
-    case 4:
+    case kGoldLoot:
+    case kHealthPotionLoot:
+    case kManaPotionLoot:
       return type;
     default:
       return kNoLoot;
@@ -320,9 +316,9 @@ int InteractableObject::lootKindForDropType(int type) {
 
 int InteractableObject::dropTypeForLootKind(int kind) {
   switch (kind) {
-    case 1:
-    case 3:
-    case 4:
+    case kGoldLoot:
+    case kHealthPotionLoot:
+    case kManaPotionLoot:
       return kind;
     default:
       return 5;

@@ -7,13 +7,14 @@
 #include "core/ActorObject.h"
 #include "core/MapObject.h"
 #include "core/UiClock.h"
+#include "units/BaseVisualComponent.h"
 
 namespace vorrak {
 
 class DataChunk;
 class DataChunkInputStream;
 class InteractableObjectData;
-class TooltipNode;
+class PointingTooltip;
 class Unit;
 struct CustomTooltipInfo;
 
@@ -39,6 +40,10 @@ class InteractableObject : public MapObject, public ActorObject {
   static InteractableObject* create(const InteractableObjectData& data, bool createdAtRunTime);
   /// Forgets its tooltip.
   ~InteractableObject() override;
+  /// Its visual, always of the kind units have.
+  BaseVisualComponent* getVisualComponent() override {
+    return static_cast<BaseVisualComponent*>(GameObject::getVisualComponent());
+  }
 
   using MapObject::init;
   /// Copies the record, shows its skeleton (no visual when it cannot be loaded), turns the node
@@ -111,9 +116,10 @@ class InteractableObject : public MapObject, public ActorObject {
   void setAbilityLevel(int level) { m_abilityLevel = level; }
   /// When the last loot animation ends, on the UI clock.
   UiTimePoint getLootAnimationEnd() const { return m_lootAnimationEnd; }
-  TooltipNode* getTooltip() const { return m_tooltip; }
+  PointingTooltip* getTooltip() const { return m_tooltip; }
 
-  /// Replaces the shown tooltip by one made from the info, attached to the object (205).
+  /// Replaces the shown tooltip by one the scripts' services make from the info, aimed at the
+  /// object (205); none without a HUD.
   void showTooltip(const CustomTooltipInfo& info);
 
   /// The map's loot drop types 1, 3 and 4 are the loot kinds 1, 3 and 4; others none.
@@ -166,7 +172,7 @@ class InteractableObject : public MapObject, public ActorObject {
   std::string m_animation;
   std::string m_abilityId;
   int m_abilityLevel = 0;
-  TooltipNode* m_tooltip = nullptr;  ///< retained
+  PointingTooltip* m_tooltip = nullptr;  ///< retained
 };
 
 /// A gold drop of the amount (click activation, "GoldDrop.lua", reward mode 1, entering state,

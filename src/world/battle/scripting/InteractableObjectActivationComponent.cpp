@@ -1,6 +1,7 @@
 #include "battle/scripting/InteractableObjectActivationComponent.h"
 
 #include "base/GxArray.h"
+#include "battle/GameMessages.h"
 #include "battle/Player.h"
 #include "battle/scripting/InteractableObject.h"
 #include "battle/scripting/InteractableObjectScriptManager.h"

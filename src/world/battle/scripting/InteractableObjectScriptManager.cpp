@@ -6,6 +6,7 @@
 #include "GxDirector.h"
 #include "actions/GxActionManager.h"
 #include "base/GxLog.h"
+#include "battle/GameMessages.h"
 #include "battle/Player.h"
 #include "battle/scripting/InteractableObject.h"
 #include "battle/scripting/InteractalbeObjectSerializable.h"
@@ -360,7 +361,7 @@ bool InteractableObjectScriptManager::loadFromDataChunk(DataChunk& chunk) {
   for (DataChunk* child : chunk.getChildren(kInteractableStateChunk)) {
     InteractalbeObjectSerializable saved;
     if (!saved.read(*child)) continue;
-    const CustomValueMessage<InteractalbeObjectSerializable*> restore(kMsgScriptManager234, &saved);
+    const CustomValueMessage<InteractalbeObjectSerializable*> restore(kMsgRestoreObject, &saved);
     GameEventDispatcher::getInstance()->dispatch(&restore);
   }
   for (DataChunk* child : chunk.getChildren(kInteractableObjectChunk)) {

@@ -202,7 +202,7 @@ std::string luaGetCustomValue(InteractableObject* object, double index) {
 
 void luaDisappear(InteractableObject* object) {
   if (ScriptingServices::get().hasPendingProcs()) {
-    const CustomValueMessage<InteractableObject*> wait(kMsgScript215, object);
+    const CustomValueMessage<InteractableObject*> wait(kMsgHoldObjectForProcs, object);
     GameEventDispatcher::getInstance()->dispatch(&wait);
   } else if (host()) {
     host()->addPendingRemoval(object);
@@ -219,12 +219,12 @@ void luaShowAnimation(InteractableObject* object, double kind) { object->showAni
 
 void luaSpawnList(InteractableObject* object, const char* listName, double direction) {
   const Custom3ValuesMessage<MapObject*, std::string, MapDirection> spawn(
-      kMsgScript263, object, listName, static_cast<MapDirection>(luaInteger(direction)));
+      kMsgSpawnListBesideObject, object, listName, static_cast<MapDirection>(luaInteger(direction)));
   GameEventDispatcher::getInstance()->dispatch(&spawn);
 }
 
 void luaSpawnListAtPosition(InteractableObject* object, const char* listName, double x, double y) {
-  const Custom3ValuesMessage<MapObject*, std::string, Coordinate> spawn(kMsgScript264, object, listName,
+  const Custom3ValuesMessage<MapObject*, std::string, Coordinate> spawn(kMsgSpawnListAtTile, object, listName,
                                                                         Coordinate{luaInteger(x), luaInteger(y)});
   GameEventDispatcher::getInstance()->dispatch(&spawn);
 }

@@ -11,17 +11,6 @@
 
 namespace vorrak {
 
-namespace {
-ScriptingServices* s_installed = nullptr;
-}
-
-ScriptingServices& ScriptingServices::get() {
-  static ScriptingServices defaults;
-  return s_installed ? *s_installed : defaults;
-}
-
-void ScriptingServices::install(ScriptingServices* services) { s_installed = services; }
-
 bool ScriptingServices::isRecording() { return UnitServices::get().isRecordingActions(); }
 
 bool ScriptingServices::hasPendingProcs() {

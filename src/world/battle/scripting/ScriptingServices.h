@@ -4,6 +4,11 @@
 #include <string>
 
 #include "core/Coordinate.h"
+#include "core/ServiceSlot.h"
+
+namespace gx {
+class GxNode;
+}
 
 namespace vorrak {
 
@@ -12,19 +17,16 @@ class GameScene;
 class HexMap;
 class InteractableObject;
 class LevelData;
+class PointingTooltip;
+struct CustomTooltipInfo;
 
 /// What the scripts of map objects ask of battle parts that are built apart: the running
 /// battle scene, the action recorder, the achievements, the ability component an object casts
 /// with and the map's placing of a new object. The defaults answer as a battle without those
 /// parts would; a battle installs the full services, tests install doubles.
-class ScriptingServices {
+class ScriptingServices : public ServiceSlot<ScriptingServices> {
  public:
   virtual ~ScriptingServices() = default;
-
-  /// The installed services; the defaults when none is installed.
-  static ScriptingServices& get();
-  /// Not owned; null restores the defaults.
-  static void install(ScriptingServices* services);
 
   // The running battle; the scene may be null.
   /// A flag not held yet is false.
@@ -52,6 +54,10 @@ class ScriptingServices {
   /// A new autoreleased ability component for the object, which adds it under
   /// "ability_component"; null when none can be made.
   virtual Component* createAbilityComponent(InteractableObject* object);
+  // The HUD.
+  /// A new autoreleased tooltip for the info, aimed at the target and handed to the HUD (205);
+  /// null when there is no HUD to show it.
+  virtual PointingTooltip* showTooltip(const CustomTooltipInfo& info, gx::GxNode* target) { return nullptr; }
   /// Announces the new object (213 with the flag), puts it on the tile and adds it to the map.
   virtual void placeObject(HexMap* map, const Coordinate& tile, InteractableObject* object, bool announce);
 };

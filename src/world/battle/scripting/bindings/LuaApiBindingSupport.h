@@ -127,20 +127,20 @@ static int tolua_VorrakLuaApi_InteractableObject_getPosition00(lua_State* L) {
 #define TOLUA_DISABLE_tolua_VorrakLuaApi_Unit_getCharacterLevel00
 VORRAK_UNIT_NUMBER(getCharacterLevel, unit->getCharacterLevel())
 #define TOLUA_DISABLE_tolua_VorrakLuaApi_Unit_getHealth00
-VORRAK_UNIT_NUMBER(getHealth, unit->getResource(0))
+VORRAK_UNIT_NUMBER(getHealth, unit->getResource(vorrak::kResourceHealth))
 #define TOLUA_DISABLE_tolua_VorrakLuaApi_Unit_getMana00
-VORRAK_UNIT_NUMBER(getMana, unit->getResource(2))
+VORRAK_UNIT_NUMBER(getMana, unit->getResource(vorrak::kResourceMana))
 #define TOLUA_DISABLE_tolua_VorrakLuaApi_Unit_getAP00
-VORRAK_UNIT_NUMBER(getAP, unit->getResource(1))
+VORRAK_UNIT_NUMBER(getAP, unit->getResource(vorrak::kResourceActionPoints))
 #define TOLUA_DISABLE_tolua_VorrakLuaApi_Unit_getMaxHealth00
-VORRAK_UNIT_NUMBER(getMaxHealth, unit->getMaxResource(0))
+VORRAK_UNIT_NUMBER(getMaxHealth, unit->getMaxResource(vorrak::kResourceHealth))
 #define TOLUA_DISABLE_tolua_VorrakLuaApi_Unit_getMaxMana00
-VORRAK_UNIT_NUMBER(getMaxMana, unit->getMaxResource(2))
+VORRAK_UNIT_NUMBER(getMaxMana, unit->getMaxResource(vorrak::kResourceMana))
 #define TOLUA_DISABLE_tolua_VorrakLuaApi_Unit_getMaxAP00
-VORRAK_UNIT_NUMBER(getMaxAP, unit->getMaxResource(1))
+VORRAK_UNIT_NUMBER(getMaxAP, unit->getMaxResource(vorrak::kResourceActionPoints))
 #define TOLUA_DISABLE_tolua_VorrakLuaApi_Unit_getHealthRate00
-VORRAK_UNIT_NUMBER(getHealthRate,
-                   static_cast<float>(unit->getResource(0)) / static_cast<float>(unit->getMaxResource(0)))
+VORRAK_UNIT_NUMBER(getHealthRate, static_cast<float>(unit->getResource(vorrak::kResourceHealth)) /
+                                      static_cast<float>(unit->getMaxResource(vorrak::kResourceHealth)))
 
 #undef VORRAK_UNIT_NUMBER
 

@@ -1,5 +1,6 @@
 #include "sound/AmbientObject.h"
 
+#include "battle/GameMessages.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "gxextensions/GxSpineSkeletonData.h"

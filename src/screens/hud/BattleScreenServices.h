@@ -1,0 +1,34 @@
+#ifndef VORRAK_HUD_BATTLESCREENSERVICES_H
+#define VORRAK_HUD_BATTLESCREENSERVICES_H
+
+#include "battle/GameSceneServices.h"
+
+namespace vorrak {
+
+/// The battle scene's services as the screens give them: the battle's HUD layer (selection,
+/// state, sounds, text queue and conversations), the HUD's parts of the map and of every unit,
+/// the HUD's answers about the replay, and the way into the next battle. Installed by what
+/// starts a battle; everything else answers as GameSceneServices does.
+class BattleScreenServices : public GameSceneServices {
+ public:
+  gx::GxNode* createHud(GameScene* scene, Player* firstPlayer) override;
+  Unit* getSelectedUnit(gx::GxNode* hud) override;
+  void setSelectedUnit(gx::GxNode* hud, Unit* unit) override;
+  int getHudState(gx::GxNode* hud) override;
+  void runWhenHudReady(gx::GxNode* hud, std::function<void()> work) override;
+  void playSound(gx::GxNode* hud, const Statement::SoundEntry& entry) override;
+  void enqueueSound(gx::GxNode* hud, const Statement::SoundEntry& entry, int priority) override;
+  void addQueuedText(gx::GxNode* hud, int kind, const std::string& text, int flags, int key, float time,
+                     float delay) override;
+  void openConversation(gx::GxNode* hud, Conversation* conversation, QuestResultTarget* target) override;
+  /// The selection rings of the selection sheet the loading scene preloads; without the sheet
+  /// the tiles keep plain markers rather than four failed sprites each.
+  void installMapViews() override;
+  Component* createUnitHud(Unit* unit) override;
+  void installRecorderViews(BattleServices& services) override;
+  SceneCreator createBattleLoader(SavegameSlot slot, GameStartParameters::Handle parameters) override;
+};
+
+}  // namespace vorrak
+
+#endif
