@@ -23,6 +23,7 @@
 #include "data/SheetPreload.h"
 #include "data/TextStyles.h"
 #include "data/TextureLookup.h"
+#include "framework/services/social/SocialGamingManager.h"
 #include "labels/GxLabelTTF.h"
 #include "layers/GxLayerColor.h"
 #include "platform/linux/GxDirectorCaller.h"
@@ -58,6 +59,13 @@ int aliveUnits(const Player* player) {
 
 }  // namespace
 
+void BattleStart::startGameNetwork() {
+  zqutil::SocialGamingManager* network = zqutil::SocialGamingManager::getInstance();
+  if (network->isInitialized()) return;
+  network->setItemData("module.SocialGamingPlugin", "gamecenter");
+  network->initialize();
+}
+
 void BattleStart::loadGameData() {
   {
     zqutil::LanguageParserOSXStrings parser;
@@ -74,6 +82,10 @@ void BattleStart::loadBattleSheets(const LevelData& level) {
   std::vector<const LevelLayer*> layers;
   for (const std::unique_ptr<LevelLayer>& layer : level.getLayers()) layers.push_back(layer.get());
   LevelData::getSheetPaths(layers, sheets);
+  // Decoded side by side on worker threads; the loop below then finds them in the cache.
+  std::vector<std::pair<std::string, int32_t>> bases;
+  for (const SheetPreloadEntry& entry : sheets) bases.emplace_back(entry.path, entry.pixelFormat);
+  preloadTexturesByBaseName(bases);
   for (const SheetPreloadEntry& entry : sheets) {
     gx::GxTexture2D* texture = loadTextureByBaseName(entry.path, entry.pixelFormat);
     if (!texture || !solvane::loadSpriteSheet(entry.path, texture, false))
@@ -99,6 +111,7 @@ GameStartParameters::Handle BattleStart::createParameters(const LevelData::Handl
 
 bool BattleStart::start() {
   loadGameData();
+  startGameNetwork();
   // The sound pools, as the splash scene makes them: the map starts its ambience while it is built.
   SoundSystem::getInstance();
   // The game's own copy of the level, read through the engine like every later lookup.

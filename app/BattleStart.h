@@ -26,6 +26,9 @@ class BattleStart {
   /// What the boot scene loads before any battle: texts, the object scripts' hook, the animation
   /// table and the level database.
   static void loadGameData();
+  /// The game network's module, declared and initialised once per run as the main menu does;
+  /// a battle started here has no main menu before it.
+  static void startGameNetwork();
   /// What the battle's loading scene loads before the map is built: the HUD's sheets and those
   /// the level's layers draw from; a sheet that cannot be loaded is logged.
   static void loadBattleSheets(const LevelData& level);

@@ -99,6 +99,8 @@ ChildRun runInChild(const std::string& name, bool glibcDefaults) {
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !jsonNumber(json, "real_time", &run.msPerFrame) ||
                !jsonNumber(json, "faults", &run.faultsPerFrame)) {
       run.error = "the child of " + name + " failed";
+    } else {
+      jsonNumber(json, "allocs", &run.allocationsPerFrame);
     }
   }
   std::remove(outPath);

@@ -12,6 +12,7 @@ namespace gxbench {
 struct ChildRun {
   double msPerFrame = 0;
   double faultsPerFrame = 0;
+  double allocationsPerFrame = 0;  ///< 0 when the benchmark does not count them
   std::string error;  ///< empty when the child ran and passed its check
 };
 

@@ -6,6 +6,11 @@
 // "faults" minor page faults per frame. Past 16,384 sprites the batched scene holds one batch
 // node per 16,384 (an atlas's limit).
 //
+// One by one, consecutive sprites of one texture, program and blend are collected into one draw;
+// BM_SpritesAlone draws each sprite with its own call, as the engine did before it collected them.
+// BM_OneByOneAgainstSDL runs the one-by-one scene and SDL2's renderer alternately in child
+// processes and reports their ratio and the engine's allocations per frame.
+//
 // BM_AllocatorSetting runs the batched scene in child processes, alternately with the
 // platform's allocator setting and with glibc's defaults, and reports both.
 #include <algorithm>
@@ -17,6 +22,7 @@
 #include "GxBenchSupport.h"
 #include "nodes/GxScene.h"
 #include "platform/linux/GxHeapSettings.h"
+#include "shaders/GxQuadBatch.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteBatchNode.h"
 #include "textures/GxAtlasQuads.h"
@@ -58,7 +64,20 @@ long coverageAt(int count, int pixels, long f) {
   return coverage.lit();
 }
 
-void runSprites(benchmark::State& state, bool batched) {
+enum class Drawing { kBatchNode, kOneByOne, kAlone };
+
+// Quads per draw when one-by-one sprites are collected: what 16-bit indices address.
+constexpr int kCollectedQuads = 65535 / 4;
+
+// Restores collecting sprites when a benchmark that drew them alone ends.
+struct Collecting {
+  explicit Collecting(bool on) { gx::gxSetQuadBatching(on); }
+  ~Collecting() { gx::gxSetQuadBatching(true); }
+};
+
+void runSprites(benchmark::State& state, Drawing drawing) {
+  const bool batched = drawing == Drawing::kBatchNode;
+  const Collecting collecting(drawing != Drawing::kAlone);
   const int count = static_cast<int>(state.range(0));
   const int pixels = static_cast<int>(state.range(1));
   gxbench::Engine engine(state);
@@ -102,9 +121,10 @@ void runSprites(benchmark::State& state, bool batched) {
   }
   place();
   const gxbench::Drawn drawn = gxbench::drawCheckedFrame();
-  if (!gxbench::expectCoverage(state, drawn, coverageAt(count, pixels, frame),
-                               batched ? batches : static_cast<unsigned int>(count)))
-    return;
+  unsigned int draws = static_cast<unsigned int>(count);
+  if (batched) draws = batches;
+  if (drawing == Drawing::kOneByOne) draws = static_cast<unsigned int>((count + kCollectedQuads - 1) / kCollectedQuads);
+  if (!gxbench::expectCoverage(state, drawn, coverageAt(count, pixels, frame), draws)) return;
 
   const long allocationsBefore = gxbench::allocations();
   const long faultsBefore = gxbench::pageFaults();
@@ -122,11 +142,14 @@ void sizes(benchmark::internal::Benchmark* benchmark) {
   benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-void BM_BatchedSprites(benchmark::State& state) { runSprites(state, true); }
+void BM_BatchedSprites(benchmark::State& state) { runSprites(state, Drawing::kBatchNode); }
 BENCHMARK(BM_BatchedSprites)->Apply(sizes);
 
-void BM_SpritesOneByOne(benchmark::State& state) { runSprites(state, false); }
+void BM_SpritesOneByOne(benchmark::State& state) { runSprites(state, Drawing::kOneByOne); }
 BENCHMARK(BM_SpritesOneByOne)->Apply(sizes);
+
+void BM_SpritesAlone(benchmark::State& state) { runSprites(state, Drawing::kAlone); }
+BENCHMARK(BM_SpritesAlone)->Apply(sizes);
 
 // Reference: SDL2's renderer in its own window, copying the same texture to the same spots.
 void BM_SDLRendererReference(benchmark::State& state) {
@@ -169,6 +192,42 @@ void BM_SDLRendererReference(benchmark::State& state) {
   state.counters["quads"] = count;
 }
 BENCHMARK(BM_SDLRendererReference)->Apply(sizes);
+
+// Sprites one by one against SDL2's renderer, each in child processes timing their own frames,
+// alternately so that a change of load on the machine favours neither; the engine's frames
+// without collecting sprites are timed beside them.
+void BM_OneByOneAgainstSDL(benchmark::State& state) {
+  const std::string size = "/sprites:" + std::to_string(state.range(0)) + "/px:" + std::to_string(state.range(1)) +
+                           "/real_time";
+  const std::string names[3] = {"BM_SpritesOneByOne" + size, "BM_SDLRendererReference" + size,
+                                "BM_SpritesAlone" + size};
+  double ms[3] = {0, 0, 0};
+  double allocations = 0;
+  long rounds = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 3; ++k) {
+      const int which = (k + rounds) % 3;
+      const gxbench::ChildRun run = gxbench::runInChild(names[which], false);
+      if (!run.error.empty()) return gxbench::fail(state, run.error);
+      ms[which] += run.msPerFrame;
+      if (which == 0) allocations += run.allocationsPerFrame;
+    }
+    ++rounds;
+  }
+  const auto n = static_cast<double>(rounds);
+  state.counters["one_by_one_ms"] = ms[0] / n;
+  state.counters["sdl_ms"] = ms[1] / n;
+  state.counters["alone_ms"] = ms[2] / n;
+  state.counters["ratio_to_sdl"] = ms[0] / ms[1];
+  state.counters["alone_ratio_to_sdl"] = ms[2] / ms[1];
+  state.counters["allocs"] = allocations / n;
+}
+BENCHMARK(BM_OneByOneAgainstSDL)
+    ->ArgNames({"sprites", "px"})
+    ->ArgsProduct({{10000}, {2, 32}})
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // The platform's allocator setting against glibc's defaults on the batched scene, each in a
 // child process timing its own frames; the order alternates so that a change of load on the

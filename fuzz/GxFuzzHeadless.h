@@ -10,12 +10,6 @@
 #include "platform/linux/GxEGLView.h"
 #include "platform/linux/GxGLSurface.h"
 
-// Leaks of the system's GL and windowing libraries, not ours (the list of tools/lsan.supp).
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libEGL_mesa.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\n"
-         "leak:libfontconfig.so\nleak:libSDL2\nleak:libdbus-1.so\nleak:libX11.so\n";
-}
-
 namespace gxfuzz {
 
 /// Opens the surface and sets the director up to draw into it; once per process, from

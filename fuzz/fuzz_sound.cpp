@@ -31,9 +31,6 @@ void tearDown() {
 
 }  // namespace
 
-// libvorbisfile loses a few bytes when it refuses some damaged headers: its leak, not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
-
 // The engine logs every refusal to standard output; libFuzzer reports on standard error.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::freopen("/dev/null", "w", stdout);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the pictures of the ad border: the remove-ads button, its spinner and the offline
-banners in the three banner sizes, as RGBA PNGs at twice their size in points (for the
-"images-hd" folder).
+"""Draws the pictures of the ad border (the remove-ads button, its spinner and the offline
+banners in the three banner sizes) and the house advertisement that the desktop's video ad
+network shows, as RGBA PNGs at twice their size in points (for the "images-hd" folder).
 
 Usage: tools/make_ad_images.py OUTPUT_DIR
 """
@@ -14,6 +14,7 @@ import zlib
 SCALE = 2  # pixels per point
 BANNER_SIZES = [(320, 50), (468, 60), (728, 90)]
 BUTTON_POINTS = 32
+HOUSE_AD_POINTS = (240, 160)
 
 GOLD = (214, 170, 74)
 DEEP_BLUE = (22, 34, 64)
@@ -122,6 +123,39 @@ def banner(width, height):
     return pixel
 
 
+def house_ad(width, height):
+    """A gold hexagon with a sword on a night sky over a field of map tiles."""
+    def pixel(x, y):
+        t = y / height
+        base = tuple(DEEP_BLUE[i] * (1 - t) + NIGHT_BLUE[i] * t for i in range(3))
+        colour = (base[0], base[1], base[2], 1.0)
+        # The map: hex outlines in the lower half, brighter towards the bottom.
+        cell = height * 0.09
+        row = math.floor(y / (cell * 1.5))
+        cx = ((x + (cell * 0.9 if row % 2 else 0)) % (cell * 1.8)) - cell * 0.9
+        cy = (y % (cell * 1.5)) - cell * 0.75
+        outline = abs(hex_distance(cy, cx, cell * 0.85)) - 0.8
+        colour = over(colour, GOLD, coverage(outline) * max(0.0, t - 0.45) * 0.7)
+        # The emblem: a gold hexagon ring around a sword, in the upper middle.
+        ex, ey = x - width / 2, y - height * 0.42
+        size = height * 0.3
+        ring = abs(hex_distance(ex, ey, size)) - size * 0.07
+        inside = hex_distance(ex, ey, size)
+        colour = over(colour, DEEP_BLUE, coverage(inside) * 0.85)
+        colour = over(colour, GOLD, coverage(ring))
+        blade = segment_distance(x, y, width / 2, height * 0.42 - size * 0.7, width / 2, height * 0.42 + size * 0.35)
+        colour = over(colour, WHITE, coverage(blade - size * 0.06))
+        guard = segment_distance(x, y, width / 2 - size * 0.3, height * 0.42 + size * 0.35, width / 2 + size * 0.3,
+                                 height * 0.42 + size * 0.35)
+        colour = over(colour, GOLD, coverage(guard - size * 0.05))
+        grip = segment_distance(x, y, width / 2, height * 0.42 + size * 0.35, width / 2, height * 0.42 + size * 0.6)
+        colour = over(colour, RED, coverage(grip - size * 0.05))
+        edge = min(x, y, width - x, height - y) - 2.0
+        colour = over(colour, GOLD, coverage(edge))
+        return to_bytes(colour)
+    return pixel
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -133,6 +167,8 @@ def main():
     for width, height in BANNER_SIZES:
         write_png(os.path.join(out, "offline_banner_%ix%i.png" % (width, height)), width * SCALE, height * SCALE,
                   banner(width * SCALE, height * SCALE))
+    width, height = HOUSE_AD_POINTS[0] * SCALE, HOUSE_AD_POINTS[1] * SCALE
+    write_png(os.path.join(out, "AdVideoHouse.png"), width, height, house_ad(width, height))
 
 
 if __name__ == "__main__":

@@ -74,12 +74,12 @@ class BattleReplayTest : public vorrak::apptest::BattleAppTest {
 // A turn is enough once its replay holds a cast (kind 16) and not only walks.
 constexpr int kCastKind = 16;
 constexpr int kTurnBound = 12;
-constexpr int kFrameBound = 6000;
+constexpr int kBattleReplayFrameBound = 6000;
 
 TEST_F(BattleReplayTest, AHiddenComputerTurnReplaysToTheStateItEndedIn) {
   launch("ford_of_ash");
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(pumpToFirstTurn(kFrameBound)) << "the person's first turn never became playable";
+  ASSERT_TRUE(pumpToFirstTurn(kBattleReplayFrameBound)) << "the person's first turn never became playable";
   auto* bus = vorrak::GameEventDispatcher::getInstance();
   // Before the recorder rewinds the battle, and after the replay has put everything back.
   bus->addReceiver(&before, vorrak::kMsgReplayTurn, -1000);
@@ -92,10 +92,10 @@ TEST_F(BattleReplayTest, AHiddenComputerTurnReplaysToTheStateItEndedIn) {
     const Message endTurn(vorrak::kMsgEndTurnPressed);
     bus->dispatch(&endTurn);
     int frame = 0;
-    for (; frame < kFrameBound && humanTurnPlayable(); ++frame) frames(1);
-    for (; frame < kFrameBound && !humanTurnPlayable() && !battle->hasEnded(); ++frame) frames(1);
+    for (; frame < kBattleReplayFrameBound && humanTurnPlayable(); ++frame) frames(1);
+    for (; frame < kBattleReplayFrameBound && !humanTurnPlayable() && !battle->hasEnded(); ++frame) frames(1);
     if (battle->hasEnded()) break;
-    ASSERT_LT(frame, kFrameBound) << "the person's turn did not come back after turn " << turn;
+    ASSERT_LT(frame, kBattleReplayFrameBound) << "the person's turn did not come back after turn " << turn;
     if (!announced) continue;
     ++replays;
     ASSERT_TRUE(finished) << "the replay did not finish before the person's turn";

@@ -31,7 +31,7 @@ using vorrak::InteractableObjectScriptManager;
 
 constexpr int kGold = 1;
 constexpr int kHealthPotion = 3;
-constexpr int kFrameBound = 600;
+constexpr int kBattleScriptsFrameBound = 600;
 
 // The objects of tutorial_crossing with their scripts, in the developer battle at the person's
 // first turn.
@@ -113,9 +113,9 @@ TEST_F(BattleScriptsTest, ATakenPurseOrPotionOrAnOpenedChestGivesItsReward) {
     ASSERT_NE(object, nullptr);
     const uint64_t before = count(c.item);
     object->activate(knight, c.way);
-    ASSERT_TRUE(pumpUntil([&] { return count(c.item) >= before + c.least; }, kFrameBound))
+    ASSERT_TRUE(pumpUntil([&] { return count(c.item) >= before + c.least; }, kBattleScriptsFrameBound))
         << "has " << count(c.item) << " of item " << c.item << ", had " << before;
-    if (c.goes) EXPECT_TRUE(pumpUntil([&] { return !registered(object); }, kFrameBound));
+    if (c.goes) EXPECT_TRUE(pumpUntil([&] { return !registered(object); }, kBattleScriptsFrameBound));
   }
   // The purse and the potion are gone for good, also from the save.
   const std::vector<std::string>& removed = scripts->getRemovedObjectIds();
@@ -129,8 +129,8 @@ TEST_F(BattleScriptsTest, ABrokenCrateGivesItsGoldAndGoes) {
   const uint64_t gold = count(kGold);
   crate->activate(knight, vorrak::kActivationClick);
   // No free tile in sight beside the crate, so the gold goes straight to the person.
-  ASSERT_TRUE(pumpUntil([&] { return count(kGold) == gold + 30; }, kFrameBound)) << count(kGold);
-  EXPECT_TRUE(pumpUntil([&] { return !scripts->findFirstObjectByName("old_crate"); }, kFrameBound));
+  ASSERT_TRUE(pumpUntil([&] { return count(kGold) == gold + 30; }, kBattleScriptsFrameBound)) << count(kGold);
+  EXPECT_TRUE(pumpUntil([&] { return !scripts->findFirstObjectByName("old_crate"); }, kBattleScriptsFrameBound));
   EXPECT_TRUE(runTimeObjects().empty());
 }
 
@@ -158,8 +158,8 @@ TEST_F(BattleScriptsTest, AGoldDropIsMadeAgainFromItsSavedFormAndCanBeTaken) {
 
   const uint64_t before = count(kGold);
   again->activate(knight, vorrak::kActivationClick);
-  ASSERT_TRUE(pumpUntil([&] { return count(kGold) == before + 30; }, kFrameBound)) << count(kGold);
-  EXPECT_TRUE(pumpUntil([&] { return runTimeObjects().empty(); }, kFrameBound));
+  ASSERT_TRUE(pumpUntil([&] { return count(kGold) == before + 30; }, kBattleScriptsFrameBound)) << count(kGold);
+  EXPECT_TRUE(pumpUntil([&] { return runTimeObjects().empty(); }, kBattleScriptsFrameBound));
 }
 
 TEST_F(BattleScriptsTest, ATrapCountsFromItsCreationAndHurtsTheUnitThatSpringsIt) {
@@ -190,8 +190,8 @@ TEST_F(BattleScriptsTest, ATrapCountsFromItsCreationAndHurtsTheUnitThatSpringsIt
   const vorrak::Coordinate tile = victim->getTilePosition();
   const vorrak::UnitMessage moved(vorrak::kMsgMovementEnded, tile.x, tile.y, victim);
   vorrak::GameEventDispatcher::getInstance()->dispatch(&moved);
-  ASSERT_TRUE(pumpUntil([&] { return victim->getHealth() < health; }, kFrameBound)) << victim->getHealth();
-  EXPECT_TRUE(pumpUntil([&] { return !registered(trap); }, kFrameBound));
+  ASSERT_TRUE(pumpUntil([&] { return victim->getHealth() < health; }, kBattleScriptsFrameBound)) << victim->getHealth();
+  EXPECT_TRUE(pumpUntil([&] { return !registered(trap); }, kBattleScriptsFrameBound));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ extern char** environ;
 
 namespace {
 
-const char* const kDatabaseFiles[] = {"level_animations.dat", "level_tiles.dat", "level_common.dat", "level.dat",
+const char* const kDamagedLevelDatabaseDatabaseFiles[] = {"level_animations.dat", "level_tiles.dat", "level_common.dat", "level.dat",
                                       "level_units.dat"};
 
 std::string readFile(const std::string& path) {
@@ -64,7 +64,7 @@ GameRun runGame(const gxtest::TempDir& dir, std::vector<std::string> arguments) 
 
 // A resource folder holding only the built level database, with one file replaced.
 void writeDatabase(const gxtest::TempDir& dir, const std::string& damagedFile, const std::string& bytes) {
-  for (const char* file : kDatabaseFiles) {
+  for (const char* file : kDamagedLevelDatabaseDatabaseFiles) {
     const std::string built = readFile(std::string(VORRAK_RESOURCE_DIR) + "/data/" + file);
     dir.write(std::string("resources/data/") + file, file == damagedFile ? bytes : built);
   }

@@ -57,6 +57,11 @@ class PlatformManager {
     MainDispatchQueue::async([backend] { backend->dispose(); });
   }
 
+  /// Files a backend made elsewhere (a test's recording one) as createModule would.
+  static void addBackend(const std::string& moduleId, std::shared_ptr<Backend> backend) {
+    modules()[moduleId] = std::move(backend);
+  }
+
   static int getReceiverId() { return s_receiverId.load(); }
   /// The module's backend, or null.
   static std::shared_ptr<Backend> getBackend(const std::string& moduleId) {

@@ -10,6 +10,7 @@ namespace {
 ServiceSettings makeSettings() {
   ServiceSettings settings;
   if (const char* catalogue = std::getenv("VORRAK_STORE_CATALOGUE")) settings.storeCatalogueFile = catalogue;
+  if (const char* cloud = std::getenv("VORRAK_CLOUD_DIR")) settings.cloudFolder = cloud;
   return settings;
 }
 

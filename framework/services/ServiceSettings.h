@@ -16,6 +16,20 @@ struct ServiceSettings {
   std::string analyticsHitFile;
   /// The privacy-policy page of the information dialog, unless the game names one.
   std::string privacyPolicyUrl = "https://vorrak.example/privacy";
+  /// The local game network's player: alias, display name, and whether the player must sign
+  /// in through the game's prompt first.
+  std::string gameNetworkAlias = "Player";
+  std::string gameNetworkDisplayName = "Player";
+  bool gameNetworkSignedOut = false;
+  /// The game network's store of scores and achievements; empty: "game_network.json" in the
+  /// writable folder.
+  std::string gameNetworkStoreFile;
+  /// The cloud storage backend the game declares for its cloud saves: "folder", or "dummy" for
+  /// no cloud.
+  std::string cloudBackend = "folder";
+  /// The folder store's folder; empty: "cloud/" in the writable folder. Taken from
+  /// $VORRAK_CLOUD_DIR when the settings are first read.
+  std::string cloudFolder;
   /// Seconds since 1970; empty for the system clock.
   std::function<double()> wallClock;
 };

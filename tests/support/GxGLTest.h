@@ -7,6 +7,7 @@
 
 #include "platform/linux/GxGLSurface.h"
 #include "shaders/GxGLStateCache.h"
+#include "shaders/GxQuadBatch.h"
 
 namespace gxtest {
 
@@ -29,6 +30,7 @@ class GxGLTest : public testing::Test {
   /// RGBA of one pixel, in GL coordinates (origin bottom left).
   static std::array<unsigned char, 4> pixelAt(int x, int y) {
     std::array<unsigned char, 4> rgba{};
+    gx::gxFlushQuadBatch();  // sprites drawn outside a frame are still collected
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return rgba;
   }

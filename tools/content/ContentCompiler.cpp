@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 
@@ -87,6 +88,10 @@ void readSheets(SourceContext& context, const std::string& dir) {
     reader.str("name", sheet.sheetName);
     std::vector<std::string> frames;
     reader.strList("frames", frames);
+    // Map layers keep a frame's index in 16 bits.
+    if (frames.size() > size_t(INT16_MAX) + 1) {
+      reader.fail("frames", list[i], "has " + std::to_string(frames.size()) + " items, out of range 0 to 32768");
+    }
     reader.finish();
     for (size_t f = 0; f < frames.size(); ++f) sheet.frames.emplace_back(frames[f], static_cast<int32_t>(f));
     sheets.push_back(sheet);

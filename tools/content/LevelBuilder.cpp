@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 
@@ -13,6 +15,8 @@ namespace vorrak {
 namespace content {
 
 namespace {
+
+using namespace fields;
 
 // The game's tile size and hex geometry: rows 1.5 radii apart, the tile width an even number.
 const float kTileWidth = 72.0f;
@@ -39,24 +43,34 @@ class PropertyReader {
     const auto found = m_properties.find(name);
     return found == m_properties.end() ? nullptr : &found->second;
   }
-  int32_t integer(const char* name, int32_t fallback) {
+  /// The property's whole number within the range of the field it fills.
+  int32_t integer(const char* name, int32_t fallback, FieldRange range) {
     const TmxProperty* property = find(name);
     if (!property) return fallback;
     char* end = nullptr;
-    const long value = std::strtol(property->value.c_str(), &end, 10);
-    if (property->type != "int" || *end != '\0') {
+    errno = 0;
+    const long long value = std::strtoll(property->value.c_str(), &end, 10);
+    if (property->type != "int" || property->value.empty() || *end != '\0') {
       fail(name, *property, "expected an int property, found " + property->type + " \"" + property->value + "\"");
+      return fallback;
+    }
+    if (errno != 0 || !inRange(static_cast<double>(value), range)) {
+      fail(name, *property, property->value + " is out of range " + rangeText(range));
       return fallback;
     }
     return static_cast<int32_t>(value);
   }
-  float number(const char* name, float fallback) {
+  float number(const char* name, float fallback, FieldRange range) {
     const TmxProperty* property = find(name);
     if (!property) return fallback;
     char* end = nullptr;
     const float value = std::strtof(property->value.c_str(), &end);
-    if ((property->type != "float" && property->type != "int") || *end != '\0') {
+    if ((property->type != "float" && property->type != "int") || property->value.empty() || *end != '\0') {
       fail(name, *property, "expected a float property, found " + property->type + " \"" + property->value + "\"");
+      return fallback;
+    }
+    if (!std::isfinite(value) || !inRange(value, range)) {
+      fail(name, *property, property->value + " is out of range " + rangeText(range));
       return fallback;
     }
     return value;
@@ -179,7 +193,6 @@ void LevelBuilder::build(const std::string& file, LevelRecord& level) {
   } catch (const YAML::Exception& error) {
     return m_context.fail(file, error.mark.line + 1, "level", "not valid YAML: " + error.msg);
   }
-  using namespace fields;
   YamlRecordReader reader(m_context, file, document, "");
   reader.str("levelId", level.levelId);
   reader.str("text2", level.text2);
@@ -189,7 +202,7 @@ void LevelBuilder::build(const std::string& file, LevelRecord& level) {
   reader.strList("themes", level.themes);
   reader.str("nextRules", level.nextRules);
   reader.str("nextLevelId", level.nextLevelId);
-  reader.intList("encounters", level.encounters, nullptr);
+  reader.intList("encounters", level.encounters, kEncounter);
   reader.list("playerSlots", level.playerSlots, [](auto& v, auto& slot) { visitPlayerSlot(v, slot); });
   reader.list("spawnPools", level.spawnPools, [](auto& v, auto& pool) { visitSpawnPoolHeader(v, pool); });
   const YAML::Node mapNode = reader.field("map");
@@ -260,6 +273,16 @@ void LevelBuilder::build(const std::string& file, LevelRecord& level) {
 
 bool LevelBuilder::objectTile(const TmxObject& object, PropertyReader& where, int& column, int& row, double& dx,
                               double& dy) {
+  // Tiled writes any number it is given; the map's own size bounds an object's.
+  const double mapWidth = double(m_map->width) * double(m_map->tileWidth);
+  const double mapHeight = double(m_map->height) * double(m_map->tileHeight);
+  if (!inRange(object.width, {0, mapWidth}) || !inRange(object.height, {0, mapHeight})) {
+    char size[96];
+    std::snprintf(size, sizeof size, "size %g x %g is out of range: at most the map's %g x %g pixels", object.width,
+                  object.height, mapWidth, mapHeight);
+    where.failHere(size);
+    return false;
+  }
   double x = object.x;
   double y = object.y;
   if (object.gid != 0) {
@@ -271,8 +294,8 @@ bool LevelBuilder::objectTile(const TmxObject& object, PropertyReader& where, in
     y += object.height / 2;
   }
   int tiledRow = 0;
-  m_map->pixelToTile(x, y, column, tiledRow);
-  if (column < 0 || tiledRow < 0 || column >= m_map->width || tiledRow >= m_map->height) {
+  if (!m_map->pixelToTile(x, y, column, tiledRow) || column < 0 || tiledRow < 0 || column >= m_map->width ||
+      tiledRow >= m_map->height) {
     where.failHere("lies outside the map");
     return false;
   }
@@ -313,8 +336,8 @@ int32_t LevelBuilder::sheetIndex(const std::string& sheet, const std::string& fr
 void LevelBuilder::readHeader(PropertyReader& properties, const TmxLayer& layer, LayerHeader& header, int32_t kind) {
   header.name = layer.name;
   header.kind = kind;
-  header.zOrder = properties.integer("zOrder", 0);
-  header.value4 = properties.integer("value4", 0);
+  header.zOrder = properties.integer("zOrder", 0, kAnyInt);
+  header.value4 = properties.integer("value4", 0, kAnyInt);
   header.text5 = properties.text("unitShader", properties.text("text5"));
   header.shader = properties.text("shader");
   header.requiredTag = properties.text("requiredTag");
@@ -334,7 +357,7 @@ void LevelBuilder::readLayer(const TmxLayer& layer, LevelRecord& level) {
       if (!objectTile(object, properties, spot.x, spot.y, dx, dy)) return;
       spot.soundName = properties.text("sound");
       spot.filterName = properties.text("filter");
-      spot.range = properties.number("range", 1.0f);
+      spot.range = properties.number("range", 1.0f, kTileDistance);
       spot.looping = properties.boolean("looping", false);
       properties.finish();
       if (spot.soundName.empty() && !m_context.failed()) return properties.failHere("a sound spot needs a \"sound\" property");
@@ -350,9 +373,9 @@ void LevelBuilder::readLayer(const TmxLayer& layer, LevelRecord& level) {
       double dy = 0;
       if (!objectTile(object, properties, entry.column, entry.row, dx, dy)) return;
       const std::string pool = properties.text("pool");
-      entry.minimumDifficulty = properties.integer("minDifficulty", 0);
-      entry.maximumDifficulty = properties.integer("maxDifficulty", 0);
-      entry.value5 = properties.integer("value5", 0);
+      entry.minimumDifficulty = properties.integer("minDifficulty", 0, kAnyInt);
+      entry.maximumDifficulty = properties.integer("maxDifficulty", 0, kAnyInt);
+      entry.value5 = properties.integer("value5", 0, kSpawnWeight);
       entry.text1 = properties.text("text1");
       entry.text2 = properties.text("text2");
       entry.allowOccupied = properties.boolean("allowOccupied", false);
@@ -411,9 +434,13 @@ void LevelBuilder::readLayer(const TmxLayer& layer, LevelRecord& level) {
         for (size_t t = 0; m_db.tiles && t < m_db.tiles->size(); ++t) {
           if ((*m_db.tiles)[t].name == type) index = static_cast<int32_t>(t);
         }
+        // A number names the tile type at that place of tiles.yaml.
         char* end = nullptr;
         const long number = std::strtol(type.c_str(), &end, 10);
-        if (index < 0 && !type.empty() && *end == '\0') index = static_cast<int32_t>(number);
+        const long count = m_db.tiles ? static_cast<long>(m_db.tiles->size()) : 0;
+        if (index < 0 && !type.empty() && *end == '\0' && number >= 0 && number < count) {
+          index = static_cast<int32_t>(number);
+        }
         if (index < 0) {
           return m_context.fail(m_mapFile, layer.line, where,
                                 type.empty() ? "its tile has no \"tileType\" property"
@@ -443,8 +470,8 @@ void LevelBuilder::readUnits(const TmxLayer& layer, LevelRecord& level) {
     std::string unit = properties.text("unit");
     if (unit.empty()) unit = tileText(object.gid, "unit");
     UnitCell cell;
-    cell.playerIndex = static_cast<int16_t>(properties.integer("player", -1));
-    cell.unitValue = static_cast<int16_t>(properties.integer("value", 0));
+    cell.playerIndex = static_cast<int16_t>(properties.integer("player", -1, kAnyShort));
+    cell.unitValue = static_cast<int16_t>(properties.integer("value", 0, kAnyShort));
     cell.unitName = object.name;
     properties.finish();
     if (m_context.failed()) return;
@@ -484,8 +511,8 @@ void LevelBuilder::readObjects(const TmxLayer& layer, LevelRecord& level) {
     o.y = static_cast<int32_t>(std::lround(row * gameRowHeight() - dy * scaleY));
     o.offsetX = static_cast<int32_t>(std::lround(object.width * scaleX));
     o.offsetY = static_cast<int32_t>(std::lround(object.height * scaleY));
-    o.height = properties.integer("elevation", 0);
-    o.value4 = properties.integer("value4", 0);
+    o.height = properties.integer("elevation", 0, kElevation);
+    o.value4 = properties.integer("value4", 0, kAnyInt);
     if (animations) {
       std::string name = properties.text("animation", tileText(object.gid, "animation"));
       o.nameIndex = -1;
@@ -506,10 +533,10 @@ void LevelBuilder::readObjects(const TmxLayer& layer, LevelRecord& level) {
       if (o.interactive) {
         o.text1 = properties.text("script");
         o.text2 = properties.text("name");
-        o.value1 = properties.integer("activation", 0);
-        o.value3 = properties.integer("state", 0);
-        o.value2 = properties.integer("rewardMode", 0);
-        o.value5 = properties.integer("radius", 0);
+        o.value1 = properties.integer("activation", 0, kAnyInt);
+        o.value3 = properties.integer("state", 0, kAnyInt);
+        o.value2 = properties.integer("rewardMode", 0, kAnyInt);
+        o.value5 = properties.integer("radius", 0, kTileDistance);
         o.text3 = properties.text("value0");
         o.text4 = properties.text("value1");
         o.text5 = properties.text("value2");

@@ -153,13 +153,18 @@ void TmxMap::tileCentre(int column, int row, double& x, double& y) const {
   y = row * rowHeight + height / 2.0;
 }
 
-void TmxMap::pixelToTile(double x, double y, int& column, int& row) const {
-  const int height = tileHeight & ~1;
-  const int rowHeight = (height - hexSideLength) / 2 + hexSideLength;
-  const int guessRow = static_cast<int>(std::floor(y / std::max(1, rowHeight)));
+bool TmxMap::pixelToTile(double x, double y, int& column, int& row) const {
+  const int pixelWidth = std::max(1, tileWidth & ~1);
+  const int pixelHeight = tileHeight & ~1;
+  const int rowHeight = std::max(1, (pixelHeight - hexSideLength) / 2 + hexSideLength);
+  // Checked before any rounding to int: NaN fails every comparison.
+  const bool near = x >= -2.0 * pixelWidth && x <= (width + 2.0) * pixelWidth && y >= -2.0 * rowHeight - pixelHeight &&
+                    y <= (height + 2.0) * rowHeight + pixelHeight;
+  if (!near) return false;
+  const int guessRow = static_cast<int>(std::floor(y / rowHeight));
   double best = std::numeric_limits<double>::max();
   for (int r = guessRow - 1; r <= guessRow + 1; ++r) {
-    const int guessColumn = static_cast<int>(std::floor(x / std::max(1, tileWidth & ~1)));
+    const int guessColumn = static_cast<int>(std::floor(x / pixelWidth));
     for (int c = guessColumn - 1; c <= guessColumn + 1; ++c) {
       double cx = 0;
       double cy = 0;
@@ -172,6 +177,7 @@ void TmxMap::pixelToTile(double x, double y, int& column, int& row) const {
       }
     }
   }
+  return true;
 }
 
 std::string readTmxMap(const std::string& path, TmxMap& map) {
@@ -199,6 +205,13 @@ std::string readTmxMap(const std::string& path, TmxMap& map) {
   if (map.width <= 0 || map.height <= 0 || map.width > 4096 || map.height > 4096) {
     return at(path, root) + "map size " + std::to_string(map.width) + " x " + std::to_string(map.height) +
            " is out of range 1 to 4096";
+  }
+  // Tile positions are whole pixels in ints: the tiles stay small enough for the largest map.
+  if (map.tileWidth < 2 || map.tileHeight < 2 || map.tileWidth > kMaxTilePixels || map.tileHeight > kMaxTilePixels ||
+      map.hexSideLength < 0 || map.hexSideLength > map.tileHeight) {
+    return at(path, root) + "tile size " + std::to_string(map.tileWidth) + " x " + std::to_string(map.tileHeight) +
+           " with hex side " + std::to_string(map.hexSideLength) + " is out of range: tiles of 2 to " +
+           std::to_string(kMaxTilePixels) + " pixels, a hex side of 0 to the tile height";
   }
   // The game's row 0 is the bottom row and its odd rows are shifted right; rows are counted from
   // the top in Tiled, so which of Tiled's rows are shifted depends on the height.

@@ -63,8 +63,9 @@ struct TmxMap {
 
   /// The tile of a gid and the tileset it belongs to; null for gid 0 or an unknown gid.
   const TmxTile* tileOf(uint32_t gid, const TmxTileset** tileset = nullptr) const;
-  /// The tile (column, row counted from the top) whose centre lies nearest to a pixel position.
-  void pixelToTile(double x, double y, int& column, int& row) const;
+  /// The tile (column, row counted from the top) whose centre lies nearest to a pixel position;
+  /// false for a position that is no number or lies further than two tiles off the map.
+  bool pixelToTile(double x, double y, int& column, int& row) const;
   /// The centre of a tile in Tiled's pixels.
   void tileCentre(int column, int row, double& x, double& y) const;
   /// Whether Tiled shifts that row (counted from the top) right by half a tile.
@@ -75,6 +76,8 @@ struct TmxMap {
 
 /// Most tiles all the tile layers of one map may hold together (16 MiB of tile numbers).
 constexpr size_t kMaxMapTiles = size_t(1) << 22;
+/// The largest tile width or height in pixels.
+constexpr int kMaxTilePixels = 1024;
 
 /// The folder part of a path, ending in '/'; "" when the path names none.
 std::string folderOf(const std::string& path);

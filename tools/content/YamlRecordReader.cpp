@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace vorrak {
@@ -32,6 +33,31 @@ std::string names(const EnumNames& values) {
   return text;
 }
 
+/// The lowest to the highest value that names give.
+FieldRange rangeOfNames(const EnumNames& values) {
+  if (values.empty()) return {INT32_MIN, INT32_MAX};
+  FieldRange range{INT32_MAX, INT32_MIN};
+  for (const auto& value : values) {
+    range.low = std::min<double>(range.low, value.second);
+    range.high = std::max<double>(range.high, value.second);
+  }
+  return range;
+}
+
+/// Whether a formula's text is a number Lua reads as one (blanks around it, a minus, a fraction or
+/// an exponent); its value then.
+bool isPlainNumber(const std::string& text, double& value) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return false;
+  const char lead = text[first];
+  if (!std::isdigit(static_cast<unsigned char>(lead)) && lead != '.' && lead != '-') return false;
+  char* end = nullptr;
+  value = std::strtod(text.c_str() + first, &end);
+  if (end == text.c_str() + first) return false;
+  while (*end == ' ' || *end == '\t') ++end;
+  return *end == '\0';
+}
+
 template <class T, class Key>
 const T* findIn(const std::optional<std::vector<T>>& table, const std::string& id, Key key) {
   if (!table) return nullptr;
@@ -42,6 +68,19 @@ const T* findIn(const std::optional<std::vector<T>>& table, const std::string& i
 }
 
 }  // namespace
+
+std::string rangeText(FieldRange range) {
+  auto number = [](double value) {
+    char text[32];
+    if (std::floor(value) == value && std::fabs(value) < 1e15) {
+      std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+    } else {
+      std::snprintf(text, sizeof text, "%g", value);
+    }
+    return std::string(text);
+  };
+  return number(range.low) + " to " + number(range.high);
+}
 
 YamlRecordReader::YamlRecordReader(SourceContext& context, const std::string& file, const YAML::Node& node,
                                    const std::string& path)
@@ -68,7 +107,9 @@ YAML::Node YamlRecordReader::field(const char* name) {
   if (!m_node.IsMap()) return YAML::Node(YAML::NodeType::Undefined);
   m_taken.insert(name);
   const YAML::Node& map = m_node;
-  return map[name];
+  // A missing key gives an invalid node, on which anything but IsDefined throws.
+  const YAML::Node found = map[name];
+  return found.IsDefined() ? found : YAML::Node(YAML::NodeType::Undefined);
 }
 
 void YamlRecordReader::finish() {
@@ -95,7 +136,7 @@ bool YamlRecordReader::scalar(const char* name, const YAML::Node& node) {
   return false;
 }
 
-bool YamlRecordReader::integer(const char* name, const YAML::Node& node, int64_t low, int64_t high, int64_t& out,
+bool YamlRecordReader::integer(const char* name, const YAML::Node& node, FieldRange range, int64_t& out,
                                const EnumNames& names) {
   if (!scalar(name, node)) return false;
   const std::string& text = node.Scalar();
@@ -112,24 +153,30 @@ bool YamlRecordReader::integer(const char* name, const YAML::Node& node, int64_t
                                    : "unknown value \"" + text + "\" (one of: " + vorrak::content::names(names) + ")");
     return false;
   }
-  if (value < low || value > high) {
-    fail(name, node, std::to_string(value) + " is out of range " + std::to_string(low) + " to " + std::to_string(high));
+  if (!inRange(static_cast<double>(value), range)) {
+    fail(name, node, text + " is out of range " + rangeText(range));
     return false;
   }
   out = value;
   return true;
 }
 
+void YamlRecordReader::i32(const char* name, int32_t& value, FieldRange range) {
+  const YAML::Node node = field(name);
+  int64_t out = 0;
+  if (node.IsDefined() && integer(name, node, range, out)) value = static_cast<int32_t>(out);
+}
+
 void YamlRecordReader::i32(const char* name, int32_t& value, const EnumNames& names) {
   const YAML::Node node = field(name);
   int64_t out = 0;
-  if (node.IsDefined() && integer(name, node, INT32_MIN, INT32_MAX, out, names)) value = static_cast<int32_t>(out);
+  if (node.IsDefined() && integer(name, node, rangeOfNames(names), out, names)) value = static_cast<int32_t>(out);
 }
 
-void YamlRecordReader::wide(const char* name, int64_t& value) {
+void YamlRecordReader::wide(const char* name, int64_t& value, FieldRange range) {
   const YAML::Node node = field(name);
   int64_t out = 0;
-  if (node.IsDefined() && integer(name, node, INT32_MIN, INT32_MAX, out)) value = out;
+  if (node.IsDefined() && integer(name, node, range, out)) value = out;
 }
 
 void YamlRecordReader::flag(const char* name, bool& value, FlagRule) {
@@ -148,10 +195,10 @@ void YamlRecordReader::flag(const char* name, bool& value, FlagRule) {
 void YamlRecordReader::lowByte(const char* name, uint8_t& value) {
   const YAML::Node node = field(name);
   int64_t out = 0;
-  if (node.IsDefined() && integer(name, node, 0, 255, out)) value = static_cast<uint8_t>(out);
+  if (node.IsDefined() && integer(name, node, {0, 255}, out)) value = static_cast<uint8_t>(out);
 }
 
-void YamlRecordReader::f32(const char* name, float& value) {
+void YamlRecordReader::f32(const char* name, float& value, FieldRange range) {
   const YAML::Node node = field(name);
   if (!node.IsDefined() || !scalar(name, node)) return;
   const std::string& text = node.Scalar();
@@ -160,20 +207,24 @@ void YamlRecordReader::f32(const char* name, float& value) {
   if (text.empty() || *end != '\0' || !std::isfinite(parsed)) {
     return fail(name, node, "expected a number, found \"" + text + "\"");
   }
+  if (!inRange(parsed, range)) return fail(name, node, text + " is out of range " + rangeText(range));
   value = parsed;
 }
 
-void YamlRecordReader::intViaFloat(const char* name, int32_t& value) {
+void YamlRecordReader::intViaFloat(const char* name, int32_t& value, FieldRange range) {
   // Stored values pass through a float: beyond 2^24 they would change.
+  const double exact = 1 << 24;
+  const FieldRange held{std::max(range.low, -exact), std::min(range.high, exact)};
   const YAML::Node node = field(name);
   int64_t out = 0;
-  if (node.IsDefined() && integer(name, node, -(1 << 24), 1 << 24, out)) value = static_cast<int32_t>(out);
+  if (node.IsDefined() && integer(name, node, held, out)) value = static_cast<int32_t>(out);
 }
 
-void YamlRecordReader::i16(const char* name, int16_t& value) {
+void YamlRecordReader::i16(const char* name, int16_t& value, FieldRange range) {
+  const FieldRange held{std::max<double>(range.low, INT16_MIN), std::min<double>(range.high, INT16_MAX)};
   const YAML::Node node = field(name);
   int64_t out = 0;
-  if (node.IsDefined() && integer(name, node, INT16_MIN, INT16_MAX, out)) value = static_cast<int16_t>(out);
+  if (node.IsDefined() && integer(name, node, held, out)) value = static_cast<int16_t>(out);
 }
 
 std::string YamlRecordReader::refSuffixed(const char* name, const std::string& id, const YAML::Node& at) {
@@ -208,11 +259,18 @@ void YamlRecordReader::lowerStrList(const char* name, std::vector<std::string>& 
   }
 }
 
-void YamlRecordReader::formula(const char* name, AbilityFormula& value) {
+void YamlRecordReader::formula(const char* name, AbilityFormula& value, FieldRange range) {
   const YAML::Node node = field(name);
   if (!node.IsDefined()) return;
   if (!node.IsScalar()) return fail(name, node, "expected a formula (a number or an expression)");
-  value.setExpression(node.Scalar());
+  formulaAt(name, node, value, range);
+}
+
+void YamlRecordReader::formulaAt(const char* name, const YAML::Node& node, AbilityFormula& value, FieldRange range) {
+  const std::string& text = node.Scalar();
+  value.setExpression(text);
+  double number = 0;
+  if (isPlainNumber(text, number) && !inRange(number, range)) fail(name, node, text + " is out of range " + rangeText(range));
 }
 
 void YamlRecordReader::colours(const char* name, std::array<std::array<uint8_t, 4>, 8>& value) {
@@ -224,45 +282,59 @@ void YamlRecordReader::colours(const char* name, std::array<std::array<uint8_t, 
     if (!colour.IsSequence() || colour.size() != 4) return fail(name, colour, "expected [red, green, blue, alpha]");
     for (size_t c = 0; c < 4; ++c) {
       int64_t out = 0;
-      if (!integer(name, colour[c], 0, 255, out)) return;
+      if (!integer(name, colour[c], {0, 255}, out)) return;
       value[i][c] = static_cast<uint8_t>(out);
     }
   }
 }
 
-void YamlRecordReader::intList(const char* name, std::vector<int32_t>& value, const EnumNames* names) {
+void YamlRecordReader::intList(const char* name, std::vector<int32_t>& value, FieldRange range) {
+  intListOf(name, value, range, EnumNames());
+}
+
+void YamlRecordReader::intList(const char* name, std::vector<int32_t>& value, const EnumNames& names) {
+  intListOf(name, value, rangeOfNames(names), names);
+}
+
+void YamlRecordReader::intListOf(const char* name, std::vector<int32_t>& value, FieldRange range,
+                                 const EnumNames& names) {
   const YAML::Node node = field(name);
   if (!node.IsDefined()) return;
   if (!node.IsSequence()) return fail(name, node, "expected a list");
   value.clear();
   for (const YAML::Node& item : node) {
     int64_t out = 0;
-    if (!integer(name, item, INT32_MIN, INT32_MAX, out, names ? *names : EnumNames())) return;
+    if (!integer(name, item, range, out, names)) return;
     value.push_back(static_cast<int32_t>(out));
   }
 }
 
-void YamlRecordReader::formulaMap(const char* name, std::map<int32_t, AbilityFormula>& value, const EnumNames& names) {
+void YamlRecordReader::formulaMap(const char* name, std::map<int32_t, AbilityFormula>& value, const EnumNames& names,
+                                  FieldRange (*rangeOf)(int32_t key)) {
   const YAML::Node node = field(name);
   if (!node.IsDefined()) return;
   if (!node.IsMap()) return fail(name, node, "expected a map");
   for (const auto& entry : node) {
     int64_t key = 0;
-    if (!integer(name, entry.first, INT32_MIN, INT32_MAX, key, names)) return;
+    if (!integer(name, entry.first, rangeOfNames(names), key, names)) return;
     if (!entry.second.IsScalar()) return fail(name, entry.second, "expected a formula (a number or an expression)");
-    value[static_cast<int32_t>(key)].setExpression(entry.second.Scalar());
+    const std::string path = std::string(name) + "." + entry.first.Scalar();
+    formulaAt(path.c_str(), entry.second, value[static_cast<int32_t>(key)], rangeOf(static_cast<int32_t>(key)));
+    if (failed()) return;
   }
 }
 
-void YamlRecordReader::intMap(const char* name, std::map<int32_t, int32_t>& value, const EnumNames& names) {
+void YamlRecordReader::intMap(const char* name, std::map<int32_t, int32_t>& value, const EnumNames& names,
+                              FieldRange range) {
   const YAML::Node node = field(name);
   if (!node.IsDefined()) return;
   if (!node.IsMap()) return fail(name, node, "expected a map");
   for (const auto& entry : node) {
     int64_t key = 0;
     int64_t number = 0;
-    if (!integer(name, entry.first, INT32_MIN, INT32_MAX, key, names) ||
-        !integer(name, entry.second, INT32_MIN, INT32_MAX, number)) {
+    const std::string path = std::string(name) + "." + entry.first.Scalar();
+    if (!integer(name, entry.first, rangeOfNames(names), key, names) ||
+        !integer(path.c_str(), entry.second, range, number)) {
       return;
     }
     value[static_cast<int32_t>(key)] = static_cast<int32_t>(number);
@@ -275,7 +347,7 @@ void YamlRecordReader::relationMap(const char* name, std::map<std::string, int32
   if (!node.IsMap()) return fail(name, node, "expected a map from faction id to relation");
   for (const auto& entry : node) {
     int64_t relation = 0;
-    if (!integer(name, entry.second, INT32_MIN, INT32_MAX, relation, kFactionRelationNames)) return;
+    if (!integer(name, entry.second, rangeOfNames(kFactionRelationNames), relation, kFactionRelationNames)) return;
     const std::string id = entry.first.Scalar() + m_context.suffix();
     m_context.expect(RefKind::Faction, id, where(name, entry.first));
     value[id] = static_cast<int32_t>(relation);
@@ -292,7 +364,7 @@ void YamlRecordReader::effects(const char* name, EffectList& value) {
     const YAML::Node typeNode = element.field("type");
     if (!typeNode.IsDefined()) return element.fail("type", node[i], "missing: every effect names its type");
     int64_t type = 0;
-    if (!element.integer("type", typeNode, 0, Effect::TypeCount - 1, type, kEffectTypeNames)) return;
+    if (!element.integer("type", typeNode, {0, Effect::TypeCount - 1}, type, kEffectTypeNames)) return;
     std::unique_ptr<Effect> effect = Effect::create(static_cast<int>(type));
     fields::visitEffect(element, *effect);
     element.finish();

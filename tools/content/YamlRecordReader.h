@@ -12,9 +12,14 @@
 namespace vorrak {
 namespace content {
 
+inline bool inRange(double value, FieldRange range) { return value >= range.low && value <= range.high; }
+/// "low to high", whole numbers without decimals.
+std::string rangeText(FieldRange range);
+
 /// Fills a record from a YAML map (or, for a YAML list, from its items in field order) by walking
 /// the record's field list. A field the map leaves out keeps its default; a wrong type, a value
-/// out of range, an unknown id or a key that names no field fails the context with one message.
+/// outside its field's range (or its names' values), an unknown id or a key that names no field
+/// fails the context with one message.
 class YamlRecordReader {
  public:
   YamlRecordReader(SourceContext& context, const std::string& file, const YAML::Node& node, const std::string& path);
@@ -30,26 +35,30 @@ class YamlRecordReader {
   void fail(const char* name, const YAML::Node& at, const std::string& message);
   bool failed() const { return m_context.failed(); }
 
-  void i32(const char* name, int32_t& value, const EnumNames& names = {});
-  void wide(const char* name, int64_t& value);
+  void i32(const char* name, int32_t& value, FieldRange range);
+  void i32(const char* name, int32_t& value, const EnumNames& names);
+  void wide(const char* name, int64_t& value, FieldRange range);
   void flag(const char* name, bool& value, FlagRule);
   void byteFlag(const char* name, bool& value) { flag(name, value, FlagRule::NonZero); }
   void lowByte(const char* name, uint8_t& value);
-  void f32(const char* name, float& value);
-  void intViaFloat(const char* name, int32_t& value);
-  void i16(const char* name, int16_t& value);
+  void f32(const char* name, float& value, FieldRange range);
+  void intViaFloat(const char* name, int32_t& value, FieldRange range);
+  void i16(const char* name, int16_t& value, FieldRange range);
   void str(const char* name, std::string& value);
   void strList(const char* name, std::vector<std::string>& value);
   void lowerStrList(const char* name, std::vector<std::string>& value);
   void lastString(const char* name, std::string& value) { str(name, value); }
-  void formula(const char* name, AbilityFormula& value);
+  /// A formula that is a plain number is held to the range; an expression is left to the battle.
+  void formula(const char* name, AbilityFormula& value, FieldRange range);
   void ignoredInt(const char*) {}
   void ignoredShort(const char*) {}
   void tag(const char*, std::string&) {}
   void colours(const char* name, std::array<std::array<uint8_t, 4>, 8>& value);
-  void intList(const char* name, std::vector<int32_t>& value, const EnumNames* names);
-  void formulaMap(const char* name, std::map<int32_t, AbilityFormula>& value, const EnumNames& names);
-  void intMap(const char* name, std::map<int32_t, int32_t>& value, const EnumNames& names);
+  void intList(const char* name, std::vector<int32_t>& value, FieldRange range);
+  void intList(const char* name, std::vector<int32_t>& value, const EnumNames& names);
+  void formulaMap(const char* name, std::map<int32_t, AbilityFormula>& value, const EnumNames& names,
+                  FieldRange (*rangeOf)(int32_t key));
+  void intMap(const char* name, std::map<int32_t, int32_t>& value, const EnumNames& names, FieldRange range);
   void relationMap(const char* name, std::map<std::string, int32_t>& value);
   void effects(const char* name, EffectList& value);
   void family(const char* name, const UnitFamilyData*& value);
@@ -59,9 +68,17 @@ class YamlRecordReader {
 
   template <class T, class F>
   void list(const char* name, std::vector<T>& value, F visit) {
+    list(name, value, FieldRange{0, 1e18}, visit);
+  }
+  /// A list whose length the rules bound.
+  template <class T, class F>
+  void list(const char* name, std::vector<T>& value, FieldRange count, F visit) {
     const YAML::Node node = field(name);
     if (!node.IsDefined() || failed()) return;
     if (!node.IsSequence()) return fail(name, node, "expected a list");
+    if (!inRange(static_cast<double>(node.size()), count)) {
+      return fail(name, node, "has " + std::to_string(node.size()) + " items, out of range " + rangeText(count));
+    }
     std::vector<T> fresh(node.size());
     value.swap(fresh);
     for (size_t i = 0; i < node.size() && !failed(); ++i) {
@@ -86,9 +103,12 @@ class YamlRecordReader {
  private:
   std::string fieldPath(const char* name) const { return m_path.empty() ? name : m_path + "." + name; }
   bool scalar(const char* name, const YAML::Node& node);
-  bool integer(const char* name, const YAML::Node& node, int64_t low, int64_t high, int64_t& out,
+  /// A whole number of the node within the range, or a name of names.
+  bool integer(const char* name, const YAML::Node& node, FieldRange range, int64_t& out,
                const EnumNames& names = {});
   std::string refSuffixed(const char* name, const std::string& id, const YAML::Node& at);
+  void formulaAt(const char* name, const YAML::Node& node, AbilityFormula& value, FieldRange range);
+  void intListOf(const char* name, std::vector<int32_t>& value, FieldRange range, const EnumNames& names);
 
   SourceContext& m_context;
   std::string m_file;
@@ -100,6 +120,7 @@ class YamlRecordReader {
 
 /// The line of a node, counted from 1.
 inline int lineOf(const YAML::Node& node) { return node.Mark().line + 1; }
+
 
 }  // namespace content
 }  // namespace vorrak

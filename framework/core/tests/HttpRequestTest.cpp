@@ -144,6 +144,47 @@ TEST_F(HttpRequestTest, AddressesWithoutSchemeGoOverHttps) {
   EXPECT_EQ(get(plain.substr(plain.find("://") + 3)).status, 0);
 }
 
+TEST_F(HttpRequestTest, TypedAnswersCarryTheContentTypeAndARequestMayBringItsOwnTimeLimit) {
+  RawServer untyped("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+  RawServer typed("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: 2\r\n\r\nok");
+  // The settings' limit would let the slow page answer; the request's own does not.
+  zqplatform::platformSettings().httpTimeoutMs = 60000;
+  const struct {
+    const char* what;
+    std::string url;
+    long timeoutMs;
+    int status;
+    std::string contentType;
+  } cases[] = {
+      {"a typed answer", server.url("/hello"), 0, 200, "text/plain"},
+      {"parameters stay", typed.url("/"), 0, 200, "text/html; charset=utf-8"},
+      {"no type sent", untyped.url("/"), 0, 200, ""},
+      {"no answer", RawServer::closedUrl(), 0, 0, ""},
+      {"the request's own limit", server.url("/slow"), 100, 0, ""},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    bool arrived = false;
+    int status = -1;
+    std::string contentType = "unset";
+    zqplatform::HttpRequest request;
+    request.url = row.url;
+    request.timeoutMs = row.timeoutMs;
+    zqplatform::HttpClient::shared().send(
+        request, [&](int answeredStatus, const std::string& answeredType, std::vector<unsigned char>*) {
+          // Handed to the main queue, as the callers do, so the test thread reads it safely.
+          zqplatform::MainDispatchQueue::async([&, answeredStatus, answeredType] {
+            status = answeredStatus;
+            contentType = answeredType;
+            arrived = true;
+          });
+        });
+    ASSERT_TRUE(runUntil([&] { return arrived; }));
+    EXPECT_EQ(status, row.status);
+    EXPECT_EQ(contentType, row.contentType);
+  }
+}
+
 TEST_F(HttpRequestTest, GeneralRequestSendsMethodHeadersAndBody) {
   Answer answer;
   zqinternal::LambdaReceiver* receiver = zqinternal::LambdaReceiver::getInstance();

@@ -21,7 +21,7 @@ const Registration kInfoBackend("info", make<zqinternal::InfoDialogConnector>);
 const Registration kRateMeBackend("rateme", make<zqinternal::RateMeDialog>);
 const Registration kPoolBackend("metaconfig", make<zqinternal::DialogBackendMetaConfig>);
 
-constexpr int kButtonPressed = 0;
+constexpr int kDialogManagerButtonPressed = 0;
 
 }  // namespace
 
@@ -56,7 +56,7 @@ std::unique_ptr<DialogConnector> DialogManager::createDummyBackend(const std::st
 }
 
 void DialogManager::onNativeMessage(int kind, const std::string& moduleId, const std::vector<std::string>& args) {
-  if (kind != kButtonPressed) return;
+  if (kind != kDialogManagerButtonPressed) return;
   int button = 0;
   if (!args.empty()) fromString(args[0], button);
   notifyDelegates(moduleId, [&](DialogDelegate* delegate) { delegate->onDialogButtonPressed(moduleId, button); });

@@ -13,7 +13,7 @@ namespace {
 
 constexpr size_t kLegacyFileBytes = 17;
 
-struct DefaultTexts {
+struct DefaultTextsRateMeDialog {
   std::string title;
   std::string message;
   std::string rateButton;
@@ -21,8 +21,8 @@ struct DefaultTexts {
 };
 
 // Filled once; again only while the title is still empty.
-const DefaultTexts& defaults() {
-  static DefaultTexts texts;
+const DefaultTextsRateMeDialog& defaultsRateMeDialog() {
+  static DefaultTextsRateMeDialog texts;
   if (texts.title.empty()) {
     texts.title = zqutil::localizedText("T_RATING_HEADER");
     texts.message = zqutil::localizedText("T_RATING_TEXT");
@@ -46,7 +46,7 @@ RateMeDialog::RateMeDialog(const std::string& moduleId, const std::string& backe
       m_innerConnector(std::make_unique<DialogConnectorPlatform>(moduleId, backendId, "DialogBackendRateMe")) {}
 
 bool RateMeDialog::init() {
-  const DefaultTexts& texts = defaults();
+  const DefaultTextsRateMeDialog& texts = defaultsRateMeDialog();
   zqutil::DialogManager* manager = zqutil::DialogManager::getInstance();
   const auto items = manager->getModuleItemData(m_moduleId);
   auto fill = [&](const char* key, const std::string& value) {

@@ -44,7 +44,7 @@ const std::vector<std::string> kConsumables = {"gold_1",      "gold_2",         
                                                "deferred",    "missing_in_store"};
 const std::vector<std::string> kManaged = {"ads", "hero"};
 
-class RecordingBillingDelegate : public zqutil::BillingDelegate {
+class RecordingBillingDelegateBillingStore : public zqutil::BillingDelegate {
  public:
   void onInAppPurchaseSupported(const std::string& moduleId, bool supported) override {
     log.push_back(std::string("supported ") + (supported ? "yes" : "no"));
@@ -110,7 +110,7 @@ class BillingStoreTest : public zqtest::ServiceTest {
     for (int i = 0; i < 4; ++i) tick();
   }
   gxtest::TempDir dir;
-  RecordingBillingDelegate delegate;
+  RecordingBillingDelegateBillingStore delegate;
 };
 
 TEST_F(BillingStoreTest, WithoutACatalogueTheStoreTakesNoPayments) {
@@ -160,7 +160,7 @@ TEST_F(BillingStoreTest, PurchaseIsFinishedOnlyAfterTheGameHeardIt) {
   manager->requestPurchase("hero");
   settle();
   EXPECT_EQ(delegate.take(), (Log{"success gold_1 open 1", "success hero open 1"}));
-  EXPECT_EQ(RecordingBillingDelegate::openTransactions(), 0u);
+  EXPECT_EQ(RecordingBillingDelegateBillingStore::openTransactions(), 0u);
 }
 
 TEST_F(BillingStoreTest, FailedPaymentsMapToTheServiceCodesAndAreFinished) {
@@ -177,7 +177,7 @@ TEST_F(BillingStoreTest, FailedPaymentsMapToTheServiceCodesAndAreFinished) {
     manager->requestPurchase(row.item);
     settle();
     EXPECT_EQ(delegate.take(), (Log{std::string("failure ") + row.item + " " + std::to_string(row.code)}));
-    EXPECT_EQ(RecordingBillingDelegate::openTransactions(), 0u);
+    EXPECT_EQ(RecordingBillingDelegateBillingStore::openTransactions(), 0u);
   }
   EXPECT_EQ(zqplatform::BillingBackendAppStore::mapErrorCodes(static_cast<StoreErrorCode>(9)), 7)
       << "codes the store may add later";
@@ -190,7 +190,7 @@ TEST_F(BillingStoreTest, DeferredPaymentWaitsWithoutAnAnswer) {
   manager->requestPurchase("deferred");
   settle();
   EXPECT_TRUE(delegate.take().empty());
-  EXPECT_EQ(RecordingBillingDelegate::openTransactions(), 1u);
+  EXPECT_EQ(RecordingBillingDelegateBillingStore::openTransactions(), 1u);
 }
 
 TEST_F(BillingStoreTest, RestoreGivesBackOwnedItemsAndConsumesThem) {
@@ -207,7 +207,7 @@ TEST_F(BillingStoreTest, RestoreGivesBackOwnedItemsAndConsumesThem) {
   manager->requestRestoreTransactions();
   settle();
   EXPECT_EQ(delegate.take(), (Log{"restored ads", "restored hero"})) << "consumables are not restored";
-  EXPECT_EQ(RecordingBillingDelegate::openTransactions(), 0u);
+  EXPECT_EQ(RecordingBillingDelegateBillingStore::openTransactions(), 0u);
 
   useCatalogue(R"({"products": [{"id": "gold_1", "price": "1"}]})");
   manager->requestRestoreTransactions();
@@ -223,7 +223,7 @@ TEST_F(BillingStoreTest, TwoPurchasesOfOneItemBeforeTheConsumeAreBothFinished) {
   manager->requestPurchase("gold_1");
   settle();
   EXPECT_EQ(delegate.take(), (Log{"success gold_1 open 2", "success gold_1 open 2"}));
-  EXPECT_EQ(RecordingBillingDelegate::openTransactions(), 0u) << "the earlier one would be granted again next run";
+  EXPECT_EQ(RecordingBillingDelegateBillingStore::openTransactions(), 0u) << "the earlier one would be granted again next run";
 }
 
 TEST_F(BillingStoreTest, PurchaseNobodyHeardIsDeliveredAgainToTheNextSession) {
@@ -232,16 +232,16 @@ TEST_F(BillingStoreTest, PurchaseNobodyHeardIsDeliveredAgainToTheNextSession) {
   manager->requestPurchase("gold_1");
   tick();  // the payment is added
   tick();  // the store settles it; the success is on its way to the engine
-  EXPECT_EQ(RecordingBillingDelegate::openTransactions(), 1u);
+  EXPECT_EQ(RecordingBillingDelegateBillingStore::openTransactions(), 1u);
   BillingManager::purgeInstance();
   captureLogs([&] { settle(); });  // the answer finds no receiver
-  EXPECT_EQ(RecordingBillingDelegate::openTransactions(), 1u) << "not consumed, so not finished";
+  EXPECT_EQ(RecordingBillingDelegateBillingStore::openTransactions(), 1u) << "not consumed, so not finished";
   delegate.take();
 
   startShop();
   settle();
   EXPECT_EQ(delegate.take(), (Log{"supported yes", "success gold_1 open 1"}));
-  EXPECT_EQ(RecordingBillingDelegate::openTransactions(), 0u);
+  EXPECT_EQ(RecordingBillingDelegateBillingStore::openTransactions(), 0u);
 }
 
 TEST_F(BillingStoreTest, BackendWithoutItemsSaysSoAndSellsNothing) {
@@ -347,10 +347,11 @@ TEST(StoreCatalogueTest, SampleCatalogueOffersTheGamesItems) {
   zqplatform::StoreCatalogue catalogue;
   std::string error;
   ASSERT_TRUE(zqplatform::parseStoreCatalogue(text.str(), catalogue, error)) << error;
-  ASSERT_EQ(catalogue.products.size(), 6u);
+  ASSERT_EQ(catalogue.products.size(), 8u);
   EXPECT_EQ(catalogue.products[0].product.identifier, "com.zq.vorrak.gold_pack_1_p");
   EXPECT_EQ(zqplatform::formatCurrencyPrice(catalogue.products[0].product.price, catalogue.locale), "$0.99");
-  EXPECT_TRUE(catalogue.products[5].nonConsumable);
+  EXPECT_FALSE(catalogue.products[4].nonConsumable);
+  for (size_t i = 5; i < 8; ++i) EXPECT_TRUE(catalogue.products[i].nonConsumable) << i;
 }
 
 TEST(StorePriceTest, PricesReadAsTheLocaleWritesMoney) {

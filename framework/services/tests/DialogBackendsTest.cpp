@@ -18,6 +18,8 @@
 #include "framework/services/dialog/platform/DialogBackendInfo.h"
 #include "framework/services/dialog/platform/DialogBackendRateMe.h"
 
+namespace dialog_backends_test {
+
 namespace {
 
 using zqutil::DialogManager;
@@ -354,3 +356,5 @@ TEST_F(DialogBackendsTest, PressOnThePoolsRateMeIsHeardFromThePool) {
 }
 
 }  // namespace
+
+}  // namespace dialog_backends_test

@@ -18,7 +18,7 @@ Log& dialogLog() {
   return log;
 }
 
-Log takeLog() {
+Log takeLogDialogManager() {
   Log taken;
   taken.swap(dialogLog());
   return taken;
@@ -49,12 +49,12 @@ class RecordingDialog : public zqinternal::DialogConnector {
   }
 };
 
-const zqinternal::BackendRegistration<zqinternal::DialogConnector> kRecording(
+const zqinternal::BackendRegistration<zqinternal::DialogConnector> kDialogManagerRecording(
     "recording", [](const std::string& moduleId, const std::string& backendName) {
       return std::unique_ptr<zqinternal::DialogConnector>(std::make_unique<RecordingDialog>(moduleId, backendName));
     });
 
-class RecordingDialogDelegate : public zqutil::DialogDelegate {
+class RecordingDialogDelegateDialogManager : public zqutil::DialogDelegate {
  public:
   void onDialogButtonPressed(const std::string& moduleId, int button) override {
     dialogLog().push_back("pressed " + moduleId + " " + std::to_string(button));
@@ -65,7 +65,7 @@ class DialogManagerTest : public zqtest::ServiceTest {
  protected:
   void SetUp() override {
     ServiceTest::SetUp();
-    takeLog();
+    takeLogDialogManager();
     dueDialogs().clear();
   }
   void TearDown() override {
@@ -91,7 +91,7 @@ class DialogManagerTest : public zqtest::ServiceTest {
     if (!weightC.empty()) items.emplace_back("Pool.C.weight", weightC);
     return configure(items);
   }
-  RecordingDialogDelegate delegate;
+  RecordingDialogDelegateDialogManager delegate;
 };
 
 TEST_F(DialogManagerTest, RequestsNeedAnInitialisedModule) {
@@ -104,13 +104,13 @@ TEST_F(DialogManagerTest, RequestsNeedAnInitialisedModule) {
   EXPECT_EQ(log, "Gx: Module Ghost\n");
   EXPECT_TRUE(manager->requestDialog(1, "A"));
   manager->sendDialogButtonPressed(0, "A");
-  EXPECT_EQ(takeLog(), (Log{"show A 1"}));
+  EXPECT_EQ(takeLogDialogManager(), (Log{"show A 1"}));
   tick();
-  EXPECT_EQ(takeLog(), (Log{"pressed A 0"}));
+  EXPECT_EQ(takeLogDialogManager(), (Log{"pressed A 0"}));
   zqinternal::NativeMessageHandler::fireNativeCallback(manager->getReceiverId(), 0, "A", {"later"}, 0, nullptr);
   zqinternal::NativeMessageHandler::fireNativeCallback(manager->getReceiverId(), 1, "A", {"1"}, 0, nullptr);
   tick();
-  EXPECT_EQ(takeLog(), (Log{"pressed A 0"})) << "no number counts as 0; other kinds are ignored";
+  EXPECT_EQ(takeLogDialogManager(), (Log{"pressed A 0"})) << "no number counts as 0; other kinds are ignored";
 }
 
 TEST_F(DialogManagerTest, GamesPoolAsksRateMeOnceAndShowsItUnconditionally) {
@@ -124,22 +124,22 @@ TEST_F(DialogManagerTest, GamesPoolAsksRateMeOnceAndShowsItUnconditionally) {
                                       {"DialogPool.FacebookLike.weight", "1"}});
   EXPECT_EQ(manager->getBackendName("DialogPool"), "metaconfig");
   EXPECT_FALSE(manager->requestDialog(0, "DialogPool"));
-  EXPECT_EQ(takeLog(), (Log{"check RateMe 0"})) << "one attempt with one sub-module";
+  EXPECT_EQ(takeLogDialogManager(), (Log{"check RateMe 0"})) << "one attempt with one sub-module";
   dueDialogs()["RateMe"] = true;
   EXPECT_TRUE(manager->requestDialog(1, "DialogPool"));
-  EXPECT_EQ(takeLog(), (Log{"check RateMe 1", "show RateMe 2"}));
+  EXPECT_EQ(takeLogDialogManager(), (Log{"check RateMe 1", "show RateMe 2"}));
 }
 
 TEST_F(DialogManagerTest, PressOnASubModuleIsHeardAsAPressOnThePool) {
   DialogManager* manager = configurePool("1", "", "");
   dueDialogs()["A"] = true;
   ASSERT_TRUE(manager->requestDialog(0, "Pool"));
-  takeLog();
+  takeLogDialogManager();
   manager->sendDialogButtonPressed(1, "Pool");
   tick();
-  EXPECT_TRUE(takeLog().empty()) << "the sub-module's press goes to the pool alone";
+  EXPECT_TRUE(takeLogDialogManager().empty()) << "the sub-module's press goes to the pool alone";
   tick();
-  EXPECT_EQ(takeLog(), (Log{"pressed Pool 1"}));
+  EXPECT_EQ(takeLogDialogManager(), (Log{"pressed Pool 1"}));
 }
 
 TEST_F(DialogManagerTest, ACheckAsksEachSubModuleAtMostOnce) {
@@ -147,7 +147,7 @@ TEST_F(DialogManagerTest, ACheckAsksEachSubModuleAtMostOnce) {
   for (int request = 0; request < 6; ++request) {
     SCOPED_TRACE(request);
     EXPECT_FALSE(manager->requestDialog(0, "Pool"));
-    Log asked = takeLog();
+    Log asked = takeLogDialogManager();
     ASSERT_EQ(asked.size(), 2u);
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (Log{"check A 0", "check B 0"}));
@@ -157,9 +157,9 @@ TEST_F(DialogManagerTest, ACheckAsksEachSubModuleAtMostOnce) {
 TEST_F(DialogManagerTest, RequestsWalkTheBagWhereTheLastOneStopped) {
   DialogManager* manager = configurePool("1", "1", "1");
   EXPECT_FALSE(manager->requestDialog(0, "Pool"));
-  const Log first = takeLog();
+  const Log first = takeLogDialogManager();
   EXPECT_FALSE(manager->requestDialog(0, "Pool"));
-  const Log second = takeLog();
+  const Log second = takeLogDialogManager();
   ASSERT_EQ(first.size(), 2u);
   ASSERT_EQ(second.size(), 2u);
   EXPECT_NE(second[0], first[0]);
@@ -172,7 +172,7 @@ TEST_F(DialogManagerTest, SubModulesWithoutWeightCountButAreNeverDrawn) {
     SCOPED_TRACE(weight);
     DialogManager* manager = configurePool("1", weight, "");
     EXPECT_FALSE(manager->checkShowDialog(0, "Pool"));
-    EXPECT_EQ(takeLog(), (Log{"check A 0"})) << "every id in the bag tried: the check ends";
+    EXPECT_EQ(takeLogDialogManager(), (Log{"check A 0"})) << "every id in the bag tried: the check ends";
   }
   DialogManager* manager = configure({{"module.A", "recording"},
                                       {"module.B", "recording"},
@@ -182,7 +182,7 @@ TEST_F(DialogManagerTest, SubModulesWithoutWeightCountButAreNeverDrawn) {
                                       {"Pool.A.weight", "1"},
                                       {"Pool.B.weight", "5"}});
   for (int request = 0; request < 3; ++request) EXPECT_FALSE(manager->requestDialog(0, "Pool"));
-  EXPECT_EQ(takeLog(), (Log{"check A 0", "check A 0", "check A 0"})) << "the gap at backend.1 ends the list";
+  EXPECT_EQ(takeLogDialogManager(), (Log{"check A 0", "check A 0", "check A 0"})) << "the gap at backend.1 ends the list";
 }
 
 TEST_F(DialogManagerTest, PoolWithNothingToDrawRunsOnTheDummy) {
@@ -201,7 +201,7 @@ TEST_F(DialogManagerTest, PoolWithNothingToDrawRunsOnTheDummy) {
   DialogManager::getInstance()->sendDialogButtonPressed(0, "A");
   tick();
   tick();
-  EXPECT_TRUE(takeLog().empty());
+  EXPECT_TRUE(takeLogDialogManager().empty());
 }
 
 TEST_F(DialogManagerTest, SubModuleNamingNoModuleOnlyUsesUpAttempts) {

@@ -45,7 +45,7 @@ class MGViewControllerTest : public gxtest::GxHeadlessTest {
   std::vector<std::string> paths;
 };
 
-void expectRect(const gx::GxRect& rect, float x, float y, float width, float height) {
+void expectRectMGViewController(const gx::GxRect& rect, float x, float y, float width, float height) {
   EXPECT_NEAR(rect.origin.x, x, 1e-3);
   EXPECT_NEAR(rect.origin.y, y, 1e-3);
   EXPECT_NEAR(rect.size.width, width, 1e-3);
@@ -73,9 +73,9 @@ TEST_F(MGViewControllerTest, TheContinueStripFollowsTheWindowsShape) {
     director->setWinSizeInPoints(gx::GxSize(row.width, row.height));
     MGViewController* page = MGViewController::create("MyMoreGames");
     ASSERT_NE(page, nullptr);
-    expectRect(page->getContinueButtonFrame(), row.button.origin.x, row.button.origin.y, row.button.size.width,
+    expectRectMGViewController(page->getContinueButtonFrame(), row.button.origin.x, row.button.origin.y, row.button.size.width,
                row.button.size.height);
-    expectRect(page->getPageFrame(), row.page.origin.x, row.page.origin.y, row.page.size.width, row.page.size.height);
+    expectRectMGViewController(page->getPageFrame(), row.page.origin.x, row.page.origin.y, row.page.size.width, row.page.size.height);
   }
 }
 
@@ -83,7 +83,7 @@ TEST_F(MGViewControllerTest, WithoutItsPictureTheButtonIsATextStrip) {
   gx::GxFileUtils::sharedFileUtils()->setSearchPaths(paths);
   MGViewController* page = MGViewController::create("MyMoreGames");
   ASSERT_NE(page, nullptr);
-  expectRect(page->getContinueButtonFrame(), 416, 0, 64, 320);
+  expectRectMGViewController(page->getContinueButtonFrame(), 416, 0, 64, 320);
   EXPECT_NE(page->getContinueButton(), nullptr);
 }
 

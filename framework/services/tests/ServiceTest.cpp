@@ -8,17 +8,16 @@ namespace zqtest {
 
 namespace {
 
-// The view needs the shared surface when it is first made; both stay for the whole program.
+// The view needs the shared surface when it is first made. A test that gave the director the
+// view closes the surface with the director at its end, so the next test opens it again.
 void ensureView() {
-  static bool ready = false;
-  if (ready) return;
+  if (gx::GxGLSurface::sharedSurface()) return;
   gx::GxSurfaceOptions options;
   options.headless = true;
   ASSERT_NE(gx::GxGLSurface::openShared(options), nullptr) << "no headless GL ES context";
   gx::GxEGLView* view = gx::GxEGLView::sharedOpenGLView();
   view->setFrameSize(960, 640);
   view->setDesignResolutionSize(480, 320, gx::kResolutionShowAll);
-  ready = true;
 }
 
 }  // namespace

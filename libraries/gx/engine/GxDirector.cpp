@@ -15,6 +15,7 @@
 #include "platform/linux/GxFrameClock.h"
 #include "scheduling/GxScheduler.h"
 #include "transitions/GxTransitionScene.h"
+#include "shaders/GxQuadBatch.h"
 
 namespace gx {
 
@@ -238,6 +239,8 @@ void GxDirector::drawScene() {
   mxGLPushMatrix();
   if (m_runningScene) m_runningScene->visit();
   if (m_notificationNode) m_notificationNode->visit();
+  // The statistics count the frame's draw calls, collected sprites included.
+  gxFlushQuadBatch();
   if (m_displayStats) showStats();
   mxGLPopMatrix();
 

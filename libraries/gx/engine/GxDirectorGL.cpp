@@ -23,6 +23,7 @@
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "textures/GxTexture2D.h"
 #include "textures/GxTextureCache.h"
+#include "shaders/GxQuadBatch.h"
 
 // The director's GL side: the view, projection, GL defaults, clear and present, and the input
 // objects it owns.
@@ -114,9 +115,11 @@ void GxDirector::setAlphaBlending(bool on) {
 void GxDirector::setDepthTest(bool on) {
   if (on) {
     glClearDepthf(1.0f);
+    gxFlushQuadBatch();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
   } else {
+    gxFlushQuadBatch();
     glDisable(GL_DEPTH_TEST);
   }
   gxCheckGLError(kSourceFile, "setDepthTest", 555);
@@ -224,9 +227,13 @@ void GxDirector::setAccelerometer(GxAccelerometer* accelerometer) {
   m_accelerometer = accelerometer;
 }
 
-void GxDirector::clearFrame() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+void GxDirector::clearFrame() {
+  gxFlushQuadBatch();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
 void GxDirector::presentFrame() {
+  gxFlushQuadBatch();
   if (m_openGLView) m_openGLView->swapBuffers();
 }
 

@@ -14,7 +14,7 @@ using solvane::StretchBox;
 using solvanetest::Rgba;
 
 constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kGreen{0, 255, 0, 255};
+constexpr Rgba kStretchBoxGreen{0, 255, 0, 255};
 constexpr Rgba kBlue{0, 0, 255, 255};
 
 class StretchBoxTest : public solvanetest::SolvaneHeadlessTest {
@@ -25,7 +25,7 @@ class StretchBoxTest : public solvanetest::SolvaneHeadlessTest {
                                     const bool edgeX = x < 10 || x >= 20;
                                     const bool edgeY = y < 10 || y >= 20;
                                     if (edgeX && edgeY) return kRed;
-                                    return edgeX || edgeY ? kGreen : kBlue;
+                                    return edgeX || edgeY ? kStretchBoxGreen : kBlue;
                                   }));
   }
   static gx::GxSpriteFrame* wholeFrame(gx::GxTexture2D* texture) {
@@ -124,8 +124,8 @@ TEST_F(StretchBoxTest, DrawsCornersEdgesAndCentre) {
   const gxtest::CapturedImage image = capture();
   EXPECT_EQ(at(image, 55, 85), kRed);     // top-left corner: 10 × 10 points
   EXPECT_EQ(at(image, 145, 55), kRed);    // bottom-right corner
-  EXPECT_EQ(at(image, 100, 85), kGreen);  // top edge, stretched across
-  EXPECT_EQ(at(image, 55, 70), kGreen);   // left edge
+  EXPECT_EQ(at(image, 100, 85), kStretchBoxGreen);  // top edge, stretched across
+  EXPECT_EQ(at(image, 55, 70), kStretchBoxGreen);   // left edge
   EXPECT_EQ(at(image, 100, 70), kBlue);   // centre
   EXPECT_EQ(at(image, 48, 70), (Rgba{0, 0, 0, 255}));
   EXPECT_EQ(at(image, 100, 92), (Rgba{0, 0, 0, 255}));

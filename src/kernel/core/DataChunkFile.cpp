@@ -15,7 +15,7 @@ namespace vorrak {
 
 namespace {
 
-constexpr char kMagic[4] = {'Z', 'Q', 'S', 'V'};
+constexpr char kDataChunkFileMagic[4] = {'Z', 'Q', 'S', 'V'};
 
 std::string backupPath(const std::string& path) { return path + ".bak"; }
 
@@ -42,7 +42,7 @@ bool DataChunk::saveToFile(DataChunk* chunk, const std::string& path, const File
     return false;
   }
   std::ostringstream file;
-  file.write(kMagic, sizeof(kMagic));
+  file.write(kDataChunkFileMagic, sizeof(kDataChunkFileMagic));
   if (!write(chunk, file)) return false;
   const std::string bytes = file.str();
 
@@ -82,9 +82,9 @@ DataChunk* DataChunk::loadFromFile(const std::string& path) {
 bool DataChunk::isChunkFile(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
-  char magic[sizeof(kMagic)];
+  char magic[sizeof(kDataChunkFileMagic)];
   const bool ok =
-      std::fread(magic, 1, sizeof(magic), file) == sizeof(magic) && std::memcmp(magic, kMagic, sizeof(magic)) == 0;
+      std::fread(magic, 1, sizeof(magic), file) == sizeof(magic) && std::memcmp(magic, kDataChunkFileMagic, sizeof(magic)) == 0;
   std::fclose(file);
   return ok;
 }

@@ -8,7 +8,7 @@ namespace vorrak {
 
 namespace {
 
-constexpr uint16_t kVersion = 0;
+constexpr uint16_t kGlobalKeyManagerVersion = 0;
 
 }  // namespace
 
@@ -37,7 +37,7 @@ void GlobalKeyManager::setKey(const std::string& key, bool value) {
 bool GlobalKeyManager::getKey(const std::string& key) { return m_keys[key]; }
 
 DataChunk* GlobalKeyManager::save() const {
-  DataChunk* chunk = DataChunk::create(kGlobalKeysChunk, kVersion);
+  DataChunk* chunk = DataChunk::create(kGlobalKeysChunk, kGlobalKeyManagerVersion);
   DataChunkOutputStream* out = chunk->getOutputStream();
   out->writeInt(static_cast<int32_t>(m_keys.size()));
   for (const auto& [key, value] : m_keys) {

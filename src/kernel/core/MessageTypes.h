@@ -677,7 +677,7 @@ constexpr MessageType<Message> kMsgContinueWithoutAdsShown{273};
 constexpr MessageType<Message> kMsgContinueWithoutAds{274};
 /// Save-game bundle built. Sent by SaveGameBundle; received by GameScene, WorldMapLayer.
 constexpr MessageType<Message> kMsgSaveBundleBuilt{275};
-/// Save-game bundle applied. Sent by SaveGameBundle; received by nobody.
+/// Save-game bundle applied. Sent by SaveGameBundle; received by GeneratedMapDataCache (group progress).
 constexpr MessageType<Message> kMsgSaveBundleApplied{276};
 /// Sent by GroupMemberItemBuyable; received by GroupLayer.
 constexpr MessageType<CustomValueMessage<GroupMemberItemBuyable*>> kMsgCharacterCardBought{277};

@@ -13,6 +13,7 @@
 #include "data/SaveGames.h"
 #include "framework/core/Framework.h"
 #include "party/Group.h"
+#include "services/VorrakCloudManager.h"
 
 namespace vorrak {
 namespace SaveGameBundle {
@@ -109,11 +110,11 @@ bool applyFiles(DataChunk* record, const DataChunk::FileWriter& writer) {
 SaveGameBundleDescription describe() {
   PlayerProfile* profile = PlayerProfile::getInstance();
   SaveGameBundleDescription description;
-  description.text = "Level: " + std::to_string(profile->getPlayerLevel()) + "\n" +
-                     "Gold: " + std::to_string(profile->getInventory()->getTotalCount(kItemGold)) + "\n" +
-                     "Created on: " + zqutil::Framework::getDeviceName() + "\n";
+  description.description = "Level: " + std::to_string(profile->getPlayerLevel()) + "\n" +
+                            "Gold: " + std::to_string(profile->getInventory()->getTotalCount(kItemGold)) + "\n" +
+                            "Created on: " + zqutil::Framework::getDeviceName() + "\n";
   description.timestamp = systemMicroseconds() / 1000;
-  description.playTime = profile->getTotalPlayTime();
+  description.value = profile->getTotalPlayTime();
   return description;
 }
 
@@ -140,12 +141,10 @@ Built build() {
   return built;
 }
 
-Serialized serialize(const Built& built) {
-  Serialized serialized;
-  serialized.title = built.description.title;
-  serialized.text = built.description.text;
-  serialized.timestamp = built.description.timestamp;
-  serialized.playTime = built.description.playTime;
+Serialized serialize(const Built& built) { return serialize(built, VorrakCloudManager::getInstance()->isFlagSet(0)); }
+
+Serialized serialize(const Built& built, bool debugLines) {
+  Serialized serialized(built.description, ByteArray());
   std::ostringstream stream;
   if (!built.bundle || !DataChunk::write(built.bundle.get(), stream)) {
     gx::engineLog("SaveGameBundle: there is no bundle to serialise");
@@ -167,6 +166,12 @@ Serialized serialize(const Built& built) {
   bytes.resize(paddedTo > bytes.size() ? paddedTo : bytes.size(), '\0');
   if (bytes.size() <= kSerializedSize - kMarkerLength) bytes.append(kMarker, kMarkerLength);
   serialized.data = ByteArray::fromString(bytes);
+  if (debugLines) {
+    serialized.description =
+        "Timestamp: " + std::to_string(serialized.timestamp) + "\n" + "FileSize: " + std::to_string(bytes.size()) +
+        "\n" + "OriginalSize: " + std::to_string(treeSize) + "\n" +
+        "CRC32: " + std::to_string(serialized.data.crc32().getValue()) + "\n" + serialized.description;
+  }
   return serialized;
 }
 

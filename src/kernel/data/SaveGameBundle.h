@@ -7,22 +7,13 @@
 #include "base/GxSharedPtr.h"
 #include "core/ByteArray.h"
 #include "core/DataChunk.h"
+#include "services/SnapshotData.h"
 
 namespace vorrak {
 
-/// What a save bundle holds, as the cloud popups show it.
-struct SaveGameBundleDescription {
-  SaveGameBundleDescription() = default;
-  /// A description of a cloud snapshot.
-  SaveGameBundleDescription(std::string title, std::string text, int64_t timestamp, int64_t playTime)
-      : title(std::move(title)), text(std::move(text)), timestamp(timestamp), playTime(playTime) {}
-
-  std::string title;
-  /// "Level: …", "Gold: …" and "Created on: …" lines.
-  std::string text;
-  int64_t timestamp = 0;  ///< milliseconds since 1970
-  int64_t playTime = 0;   ///< seconds
-};
+/// What a save bundle holds, as the cloud popups show it: an empty name, "Level: …", "Gold: …"
+/// and "Created on: …" lines, the time in ms since 1970 and the play time in seconds as value.
+using SaveGameBundleDescription = solvane::SnapshotInfo;
 
 /// The whole progress of a player as one record tree (type 1000) for the cloud: the profile, the
 /// roster, the world map and the campaign and arena battle slots. A bundle may come from another
@@ -36,14 +27,9 @@ struct Built {
   SaveGameBundleDescription description;
 };
 
-/// A bundle as the cloud stores it: the tree's bytes padded to exactly kSerializedSize.
-struct Serialized {
-  std::string title;
-  std::string text;
-  int64_t timestamp = 0;
-  int64_t playTime = 0;
-  ByteArray data;  ///< empty when the bundle could not be serialised
-};
+/// A bundle as the cloud stores it: its description with the tree's bytes padded to exactly
+/// kSerializedSize (no bytes when the bundle could not be serialised).
+using Serialized = solvane::SnapshotData;
 
 constexpr size_t kSerializedSize = 3000000;
 
@@ -53,8 +39,11 @@ Built build();
 /// The description of the current profile.
 SaveGameBundleDescription describe();
 /// The tree, "Debug Padding", zero bytes and the marker again, to kSerializedSize bytes. A tree
-/// too large for that is refused with a log line: `data` stays empty.
+/// too large for that is refused with a log line: `data` stays empty. With the game cloud
+/// manager's debug flag, "Timestamp", "FileSize", "OriginalSize" and "CRC32" lines go before
+/// the description.
 Serialized serialize(const Built& built);
+Serialized serialize(const Built& built, bool debugLines);
 /// True for a record of type 1000 with a profile (35) and a roster (28) child.
 bool isValid(DataChunk* record);
 /// Replaces the saves with the bundle's: the files are written and verified in the incoming

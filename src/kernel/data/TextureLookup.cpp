@@ -49,6 +49,21 @@ gx::GxTexture2D* loadTextureByBaseName(const std::string& base, int32_t pixelFor
   return plainImage(fullPathOf(base, ".png"), pixelFormat);
 }
 
+void preloadTexturesByBaseName(const std::vector<std::pair<std::string, int32_t>>& bases) {
+  gx::GxFileUtils* files = gx::GxFileUtils::sharedFileUtils();
+  std::vector<gx::GxImagePreload> images;
+  for (const auto& [base, pixelFormat] : bases) {
+    if (files->fileExists(fullPathOf(base, ".pvr.gz")) || files->fileExists(fullPathOf(base, ".pkm"))) continue;
+    for (const char* suffix : {".jpg", ".png"}) {
+      const std::string path = fullPathOf(base, suffix);
+      if (!files->fileExists(path)) continue;
+      images.push_back({path, static_cast<gx::GxTexture2DPixelFormat>(pixelFormat)});
+      break;
+    }
+  }
+  gx::GxTextureCache::sharedTextureCache()->preloadImages(images);
+}
+
 gx::GxTexture2D* findCachedTexture(const std::string& base) {
   for (const char* suffix : {".dds", ".pvr.gz", ".pvr", ".pkm", ".png", ".jpg", ".jpeg"}) {
     if (gx::GxTexture2D* texture = cached(fullPathOf(base, suffix))) return texture;

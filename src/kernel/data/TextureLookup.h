@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace gx {
 class GxTexture2D;
@@ -14,6 +16,11 @@ namespace vorrak {
 /// ".png" in this order, each from the texture cache first. Plain images load in `pixelFormat`
 /// (0 RGBA8888, 1 RGB888, 6 RGBA4444); the default format is 0 afterwards. Null when none loads.
 gx::GxTexture2D* loadTextureByBaseName(const std::string& base, int32_t pixelFormat);
+
+/// Loads ahead the textures loadTextureByBaseName would make from ".jpg" or ".png" files for
+/// these base names and pixel formats, decoding them on worker threads; the lookups then find
+/// them in the cache. Base names whose art is in a container format are left to the lookup.
+void preloadTexturesByBaseName(const std::vector<std::pair<std::string, int32_t>>& bases);
 
 /// The texture of a base name already in the texture cache, by ".dds", ".pvr.gz", ".pvr",
 /// ".pkm", ".png", ".jpg", ".jpeg" in this order; null when none is.

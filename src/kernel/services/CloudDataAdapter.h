@@ -1,72 +1,23 @@
 #ifndef VORRAK_SERVICES_CLOUDDATAADAPTER_H
 #define VORRAK_SERVICES_CLOUDDATAADAPTER_H
 
-#include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
-#include "base/GxObject.h"
-#include "base/GxSharedPtr.h"
 #include "core/ByteArray.h"
-#include "data/SaveGameBundle.h"
-#include "framework/core/GxData.h"
 #include "framework/core/ListenerSupport.h"
-
-// Cloud saves are not offered in this build: no cloud storage service runs, so the adapter
-// below has nothing to reach. It keeps the shape the cloud popups talk to, and tests put a
-// scripted adapter in its place.
+#include "framework/services/cloudstorage/CloudStorageDelegate.h"
+#include "services/SnapshotData.h"
 
 namespace zqutil {
-
-/// The two copies of a snapshot that the cloud could not reconcile.
-struct CloudStorageConflictData {
-  struct Version {
-    std::string description;
-    int64_t firstValue = 0;   ///< the play time
-    int64_t secondValue = 0;  ///< the time stamp in milliseconds
-    gx::gx_shared_ptr<GxData> data;
-  };
-  std::string conflictId;
-  Version versions[2];
-};
-
-/// One saved game in the cloud: its texts, value and bytes, and its conflict when it has one.
-class CloudStorageSnapshot : public gx::GxObject {
- public:
-  /// Autoreleased.
-  static CloudStorageSnapshot* create(const std::string& name);
-
-  const std::string& getName() const { return m_name; }
-  /// Null until the bytes were loaded.
-  GxData* getData() const { return m_data.get(); }
-  void setData(GxData* data) { m_data = gx::gxShared(data); }
-  /// Null without a conflict.
-  const CloudStorageConflictData* getConflictData() const { return m_conflict ? &*m_conflict : nullptr; }
-  void setConflictData(std::optional<CloudStorageConflictData> conflict) { m_conflict = std::move(conflict); }
-
-  std::string description;
-  int64_t timestamp = 0;
-  int64_t value = 0;
-
- private:
-  explicit CloudStorageSnapshot(std::string name) : m_name(std::move(name)) {}
-
-  std::string m_name;
-  gx::gx_shared_ptr<GxData> m_data;
-  std::optional<CloudStorageConflictData> m_conflict;
-};
-
-}  // namespace zqutil
+class GxData;
+}
 
 namespace solvane {
 
-/// The description of one saved game, as the cloud-save screens show it.
-using SnapshotInfo = vorrak::SaveGameBundleDescription;
-
 class CloudDataAdapter;
+class CloudSyncManager;
 
 /// What a user of an adapter hears; the info and the snapshot are valid during the call only.
 class CloudDataAdapterListener {
@@ -74,25 +25,28 @@ class CloudDataAdapterListener {
   virtual ~CloudDataAdapterListener() = default;
   /// The state code changed.
   virtual void onStateChanged(CloudDataAdapter* adapter, int state) = 0;
-  /// A description of the cloud's copy arrived; null: the cloud has none.
+  /// A list arrived (null: the cloud has no snapshot of the key), or the snapshot was opened
+  /// for a read or a resolution.
   virtual void onInfoReceived(CloudDataAdapter* adapter, const SnapshotInfo* info) = 0;
-  /// A read delivered the snapshot with its bytes.
+  /// A read delivered the snapshot; its data holds the bytes.
   virtual void onDataReceived(CloudDataAdapter* adapter, zqutil::CloudStorageSnapshot* snapshot) = 0;
   virtual void onDataReceiveFailed(CloudDataAdapter* adapter) = 0;
   virtual void onDataSent(CloudDataAdapter* adapter) = 0;
   virtual void onDataSendFailed(CloudDataAdapter* adapter) = 0;
-  /// Opening the snapshot found two copies.
+  /// Opening the snapshot found two copies; the snapshot holds the conflict data.
   virtual void onDataConflict(CloudDataAdapter* adapter, zqutil::CloudStorageSnapshot* snapshot) = 0;
   virtual void onDataDeleted(CloudDataAdapter* adapter) = 0;
   virtual void onDataDeleteFailed(CloudDataAdapter* adapter) = 0;
 };
 
-/// One named snapshot of the cloud for the user interface: one request at a time, reported as
-/// a state code and one callback per outcome. Without a cloud storage service (this build) the
-/// storage counts as unavailable: the state is 2 and every transfer fails at once.
-class CloudDataAdapter : public zqutil::ListenerSupport<CloudDataAdapterListener> {
+/// One named snapshot of the cloud storage service for the user interface. It takes one request
+/// at a time (read, write, resolve a conflict, delete), drives it step by step through the cloud
+/// storage manager, whose delegate it is, and reports a state code and one callback per outcome.
+/// Listeners are told the most recently added first. Made and shared by a CloudSyncManager,
+/// which must outlive it.
+class CloudDataAdapter : public zqutil::CloudStorageDelegate, public zqutil::ListenerSupport<CloudDataAdapterListener> {
  public:
-  /// State codes.
+  /// State codes, as getState answers them.
   enum State {
     kInactive = 0,
     kSyncDisabled = 1,
@@ -105,62 +59,78 @@ class CloudDataAdapter : public zqutil::ListenerSupport<CloudDataAdapterListener
     kConflict = 8,
     kResolvePending = 9,
   };
+  /// What is pending.
+  enum Request { kNone = 0, kRead = 1, kWrite = 2, kResolve = 3, kDelete = 4 };
 
-  explicit CloudDataAdapter(std::string snapshotKey) : m_snapshotKey(std::move(snapshotKey)) {}
-  virtual ~CloudDataAdapter() = default;
+  /// Registers with the cloud storage manager for the sync manager's module.
+  CloudDataAdapter(CloudSyncManager* syncManager, std::string snapshotKey);
+  /// Ends the registration; later answers no longer reach it.
+  ~CloudDataAdapter() override;
 
-  virtual int getState() const { return kStorageUnavailable; }
+  virtual int getState() const;
   /// Tells the listeners the state when it changed since they last heard it.
   void updateState();
-  /// Reloads the list of snapshots, then updateState.
-  virtual void refresh() { updateState(); }
-  /// The result comes as onDataReceived or onDataReceiveFailed.
+  /// Loads the snapshot list unless a load is running, then updateState.
+  virtual void refresh();
+  /// Answered by onDataReceived (after onInfoReceived), or onDataReceiveFailed.
   virtual void requestRead();
-  /// Uploads the bytes (taken over) as the snapshot's new copy: onDataSent or onDataSendFailed.
+  /// Saves the bytes (taken over) with the info's description and value as the snapshot's
+  /// copy: onDataSent or onDataSendFailed.
   virtual void requestWrite(vorrak::ByteArray data, const SnapshotInfo& info);
-  /// Keeps the chosen copy of a conflict; nothing without a known snapshot.
-  virtual void resolveConflict(zqutil::GxData* data, const SnapshotInfo& info) {}
-  /// Deletes the cloud's copy; nothing without a known snapshot.
-  virtual void requestDelete() {}
+  /// Keeps the chosen copy of a conflict (its data may be null): onInfoReceived when done.
+  /// Nothing without a known snapshot.
+  virtual void resolveConflict(zqutil::GxData* data, const SnapshotInfo& info);
+  /// onDataDeleted or onDataDeleteFailed; nothing without a known snapshot.
+  virtual void requestDelete();
+  /// Ends the pending request with its failure callback (none for a resolution).
+  void failAnySyncRequests();
 
   const std::string& getSnapshotKey() const { return m_snapshotKey; }
+  int getPendingRequest() const { return m_pendingRequest; }
+  /// The snapshot of the key as the last list held it; null without one.
+  zqutil::CloudStorageSnapshot* getSnapshot() const { return m_snapshot; }
 
- protected:
+  void onLogin(const std::string& moduleId) override;
+  void onLoginFailed(const std::string& moduleId) override;
+  void onLogout(const std::string& moduleId) override;
+  void onReceivedSnapshots(const std::string& moduleId,
+                           const std::vector<zqutil::CloudStorageSnapshot*>& snapshots) override;
+  void onFailedToReceiveSnapshots(const std::string& moduleId) override;
+  void onSnapshotOpened(const std::string& moduleId, zqutil::CloudStorageSnapshot* snapshot, bool isNew) override;
+  void onFailedToOpenSnapshot(const std::string& moduleId, const std::string& name) override;
+  void onSnapshotOpenConflict(const std::string& moduleId, zqutil::CloudStorageSnapshot* snapshot) override;
+  void onSnapshotSaved(const std::string& moduleId, zqutil::CloudStorageSnapshot* snapshot) override;
+  void onFailedToSaveSnapshot(const std::string& moduleId, const std::string& name) override;
+  void onSnapshotDeleted(const std::string& moduleId, zqutil::CloudStorageSnapshot* snapshot) override;
+  void onFailedToDeleteSnapshot(const std::string& moduleId, const std::string& name) override;
+  void onSnapshotSelected(const std::string& moduleId, zqutil::CloudStorageSnapshot* snapshot, bool isNew) override;
+  void onUIClosed(const std::string& moduleId) override;
+
+ private:
+  /// One step of the pending request; `afterOpen` when the snapshot was just opened.
+  void processPendingRequest(bool afterOpen);
+  void forgetSnapshot();
+  bool isSameModule(const std::string& moduleId) const;
+  bool isOwnSnapshot(const std::string& moduleId, const std::string& name) const;
+  template <typename Call>
+  void tell(Call&& call) {
+    notifyListeners([&](CloudDataAdapterListener* listener) { call(listener); });
+  }
+  void log(const std::string& moduleId, const char* callback) const;
+  void log(const std::string& moduleId, const char* callback, const std::string& name) const;
+  void log(const std::string& moduleId, const char* callback, const std::string& name, bool isNew) const;
+
+  bool m_active = true;
   int m_lastState = kInactive;
-
- private:
+  CloudSyncManager* m_syncManager;
+  /// The sync manager's, kept to end the registration.
+  std::string m_moduleId;
   std::string m_snapshotKey;
-};
-
-/// Hands out one adapter per snapshot name while anyone holds it.
-class CloudSyncManager {
- public:
-  using AdapterFactory = std::function<std::shared_ptr<CloudDataAdapter>(const std::string& name)>;
-
-  virtual ~CloudSyncManager() = default;
-  /// Whether cloud saves are offered: not in this build, unless a test offers them.
-  static bool isSupported();
-  static void setSupported(bool supported);
-
-  std::shared_ptr<CloudDataAdapter> getAdapter(const std::string& name);
-  /// Makes the adapters from now on (tests); empty for the built-in one.
-  void setAdapterFactory(AdapterFactory factory) { m_factory = std::move(factory); }
-
- private:
-  std::map<std::string, std::weak_ptr<CloudDataAdapter>> m_adapters;
-  AdapterFactory m_factory;
+  zqutil::CloudStorageSnapshot* m_snapshot = nullptr;  ///< retained
+  std::shared_ptr<SnapshotData> m_pendingData;
+  int m_pendingRequest = kNone;
 };
 
 }  // namespace solvane
-
-namespace vorrak {
-
-/// The game's cloud manager.
-class VorrakCloudManager : public solvane::CloudSyncManager {
- public:
-  static VorrakCloudManager* getInstance();
-};
-
-}  // namespace vorrak
 
 #endif

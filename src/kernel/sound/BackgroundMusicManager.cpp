@@ -14,7 +14,7 @@ namespace vorrak {
 
 namespace {
 
-const zqutil::AudioPlayer::FinishedSelector kTrackFinished =
+const zqutil::AudioPlayer::FinishedSelector kBackgroundMusicManagerTrackFinished =
     static_cast<zqutil::AudioPlayer::FinishedSelector>(&BackgroundMusicManager::onTrackFinished);
 
 }  // namespace
@@ -106,7 +106,7 @@ void BackgroundMusicManager::playTrack(const std::string& name, bool immediate) 
   }
   if (player) {
     player->retain();
-    player->setFinishedCallback(this, kTrackFinished);
+    player->setFinishedCallback(this, kBackgroundMusicManagerTrackFinished);
     player->setVolume(0);
     player->play();
     if (immediate)

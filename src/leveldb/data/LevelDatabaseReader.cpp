@@ -52,12 +52,13 @@ class RecordReader {
     return m_procFailed ? "+++ Error: procData.read(stream) == false; " + line : line;
   }
 
-  template <class T>
-  void i32(const char* name, T& value, const EnumNames& = {}) {
+  // Ranges and names are the content compiler's to check.
+  template <class T, class Range>
+  void i32(const char* name, T& value, const Range&) {
     note(name);
     value = m_stream.readInt();
   }
-  void wide(const char* name, int64_t& value) {
+  void wide(const char* name, int64_t& value, FieldRange) {
     note(name);
     value = m_stream.readInt();
   }
@@ -74,15 +75,15 @@ class RecordReader {
     note(name);
     value = static_cast<uint8_t>(m_stream.readInt() & 0xff);
   }
-  void f32(const char* name, float& value) {
+  void f32(const char* name, float& value, FieldRange) {
     note(name);
     value = m_stream.readFloat();
   }
-  void intViaFloat(const char* name, int32_t& value) {
+  void intViaFloat(const char* name, int32_t& value, FieldRange) {
     note(name);
     value = floatRoundTrip(m_stream.readInt());
   }
-  void i16(const char* name, int16_t& value) {
+  void i16(const char* name, int16_t& value, FieldRange) {
     note(name);
     value = m_stream.readShort();
   }
@@ -106,7 +107,7 @@ class RecordReader {
     const std::vector<std::string> texts = m_stream.readStringList();
     value = texts.empty() ? std::string() : texts.back();
   }
-  void formula(const char* name, AbilityFormula& value) {
+  void formula(const char* name, AbilityFormula& value, FieldRange) {
     note(name);
     value.setExpression(m_stream.readString());
   }
@@ -128,13 +129,15 @@ class RecordReader {
       for (uint8_t& component : colour) component = static_cast<uint8_t>(m_stream.readInt() & 0xff);
     }
   }
-  void intList(const char* name, std::vector<int32_t>& value, const EnumNames*) {
+  template <class Range>
+  void intList(const char* name, std::vector<int32_t>& value, const Range&) {
     note(name);
     const int32_t count = m_stream.readCount(4);
     value.assign(static_cast<size_t>(count), 0);
     for (int32_t& element : value) element = m_stream.readInt();
   }
-  void formulaMap(const char* name, std::map<int32_t, AbilityFormula>& value, const EnumNames&) {
+  void formulaMap(const char* name, std::map<int32_t, AbilityFormula>& value, const EnumNames&,
+                  FieldRange (*)(int32_t)) {
     note(name);
     const int32_t count = m_stream.readCount(8);
     for (int32_t i = 0; i < count && !m_stream.failed(); ++i) {
@@ -142,7 +145,7 @@ class RecordReader {
       value[key].setExpression(m_stream.readString());
     }
   }
-  void intMap(const char* name, std::map<int32_t, int32_t>& value, const EnumNames&) {
+  void intMap(const char* name, std::map<int32_t, int32_t>& value, const EnumNames&, FieldRange) {
     note(name);
     const int32_t count = m_stream.readCount(8);
     for (int32_t i = 0; i < count && !m_stream.failed(); ++i) {
@@ -178,6 +181,10 @@ class RecordReader {
     --m_depth;
     // A proc that fails to read fails the whole buff-like definition.
     if (std::is_same<T, Proc>::value && !failedBefore && m_stream.failed()) m_procFailed = true;
+  }
+  template <class T, class F>
+  void list(const char* name, std::vector<T>& value, FieldRange, F visit) {
+    list(name, value, visit);
   }
   template <class T, class F>
   void record(const char*, T& value, F visit) {

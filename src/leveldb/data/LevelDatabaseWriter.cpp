@@ -11,17 +11,18 @@ class RecordWriter {
  public:
   explicit RecordWriter(LevelOutputStream& stream) : m_stream(stream) {}
 
-  template <class T>
-  void i32(const char*, const T& value, const EnumNames& = {}) { m_stream.writeInt(value); }
-  void wide(const char*, int64_t value) { m_stream.writeInt(static_cast<int32_t>(value)); }
+  // Ranges and names are the content compiler's to check.
+  template <class T, class Range>
+  void i32(const char*, const T& value, const Range&) { m_stream.writeInt(value); }
+  void wide(const char*, int64_t value, FieldRange) { m_stream.writeInt(static_cast<int32_t>(value)); }
   void flag(const char*, bool value, FlagRule rule) {
     m_stream.writeInt(rule == FlagRule::EqualsZero ? (value ? 0 : 1) : (value ? 1 : 0));
   }
   void byteFlag(const char*, bool value) { m_stream.writeByte(value ? 1 : 0); }
   void lowByte(const char*, uint8_t value) { m_stream.writeInt(value); }
-  void f32(const char*, float value) { m_stream.writeFloat(value); }
-  void intViaFloat(const char*, int32_t value) { m_stream.writeInt(value); }
-  void i16(const char*, int16_t value) { m_stream.writeShort(value); }
+  void f32(const char*, float value, FieldRange) { m_stream.writeFloat(value); }
+  void intViaFloat(const char*, int32_t value, FieldRange) { m_stream.writeInt(value); }
+  void i16(const char*, int16_t value, FieldRange) { m_stream.writeShort(value); }
   void str(const char*, const std::string& value) { m_stream.writeString(value); }
   void strList(const char*, const std::vector<std::string>& value) { m_stream.writeStringList(value); }
   void lowerStrList(const char*, const std::vector<std::string>& value) { m_stream.writeStringList(value); }
@@ -29,7 +30,7 @@ class RecordWriter {
     m_stream.writeStringList(value.empty() ? std::vector<std::string>() : std::vector<std::string>{value});
   }
   // An unset formula is stored as "0", which is what reading it back makes of it.
-  void formula(const char*, const AbilityFormula& value) {
+  void formula(const char*, const AbilityFormula& value, FieldRange) {
     m_stream.writeString(value.getExpression().empty() ? "0" : value.getExpression());
   }
   void ignoredInt(const char*) { m_stream.writeInt(0); }
@@ -44,18 +45,20 @@ class RecordWriter {
       for (uint8_t component : colour) m_stream.writeInt(component);
     }
   }
-  void intList(const char*, const std::vector<int32_t>& value, const EnumNames*) {
+  template <class Range>
+  void intList(const char*, const std::vector<int32_t>& value, const Range&) {
     m_stream.writeInt(static_cast<int32_t>(value.size()));
     for (int32_t element : value) m_stream.writeInt(element);
   }
-  void formulaMap(const char*, const std::map<int32_t, AbilityFormula>& value, const EnumNames&) {
+  void formulaMap(const char*, const std::map<int32_t, AbilityFormula>& value, const EnumNames&,
+                  FieldRange (*)(int32_t)) {
     m_stream.writeInt(static_cast<int32_t>(value.size()));
     for (const auto& entry : value) {
       m_stream.writeInt(entry.first);
-      formula(nullptr, entry.second);
+      formula(nullptr, entry.second, FieldRange());
     }
   }
-  void intMap(const char*, const std::map<int32_t, int32_t>& value, const EnumNames&) {
+  void intMap(const char*, const std::map<int32_t, int32_t>& value, const EnumNames&, FieldRange) {
     m_stream.writeInt(static_cast<int32_t>(value.size()));
     for (const auto& entry : value) {
       m_stream.writeInt(entry.first);
@@ -73,6 +76,10 @@ class RecordWriter {
   void list(const char*, const std::vector<T>& value, F visit) {
     m_stream.writeInt(static_cast<int32_t>(value.size()));
     for (const T& element : value) visit(*this, element);
+  }
+  template <class T, class F>
+  void list(const char* name, const std::vector<T>& value, FieldRange, F visit) {
+    list(name, value, visit);
   }
   template <class T, class F>
   void record(const char*, const T& value, F visit) {

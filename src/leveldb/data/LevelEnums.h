@@ -11,6 +11,14 @@ namespace vorrak {
 /// Names for the values of an enumerated field: content sources may write either.
 using EnumNames = std::vector<std::pair<std::string, int32_t>>;
 
+/// The values the game's rules carry in a numeric field, both ends included: the content
+/// compiler refuses a source value outside its field's range. For a formula it holds the
+/// constant; an expression is the battle's to evaluate.
+struct FieldRange {
+  double low;
+  double high;
+};
+
 /// How a stored u32 becomes a flag.
 enum class FlagRule { NonZero, EqualsOne, EqualsZero };
 

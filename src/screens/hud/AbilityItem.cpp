@@ -44,7 +44,7 @@ namespace vorrak {
 
 namespace {
 
-constexpr float kFadeSeconds = 0.3f;
+constexpr float kAbilityItemFadeSeconds = 0.3f;
 constexpr float kFlipHalfSeconds = 0.15f;
 constexpr float kUnselectedScale = 0.95f;
 // A name label taller than this takes the smaller size, then is scaled down.
@@ -275,9 +275,9 @@ void AbilityItem::popLevel() {
 
 void AbilityItem::selectionStateChanged(bool selected) {
   ItemSelectionItem::selectionStateChanged(selected);
-  m_content->runAction(gx::GxScaleTo::create(kFadeSeconds, selected ? 1.0f : kUnselectedScale));
-  m_glow->runAction(selected ? static_cast<gx::GxAction*>(gx::GxFadeIn::create(kFadeSeconds))
-                             : static_cast<gx::GxAction*>(gx::GxFadeOut::create(kFadeSeconds)));
+  m_content->runAction(gx::GxScaleTo::create(kAbilityItemFadeSeconds, selected ? 1.0f : kUnselectedScale));
+  m_glow->runAction(selected ? static_cast<gx::GxAction*>(gx::GxFadeIn::create(kAbilityItemFadeSeconds))
+                             : static_cast<gx::GxAction*>(gx::GxFadeOut::create(kAbilityItemFadeSeconds)));
 }
 
 void AbilityItem::onUpgradeClicked(MenuButton* sender) {

@@ -9,6 +9,7 @@
 #include "hud/TextQueue.h"
 #include "hud/TileSelectionNode.h"
 #include "scenes/GameLoadingHelper.h"
+#include "shop/LibraryDelegate.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "ui/ConversationPopup.h"
 #include "units/Unit.h"
@@ -112,5 +113,19 @@ void BattleScreenServices::installRecorderViews(BattleServices& services) {
 SceneCreator BattleScreenServices::createBattleLoader(SavegameSlot slot, GameStartParameters::Handle parameters) {
   return GameLoadingHelper::createLoaderFor(slot, std::move(parameters));
 }
+
+bool BattleScreenServices::isDefaultInterstitialReady() {
+  return LibraryDelegate::getInstance()->isDefaultInterstitialReady();
+}
+
+bool BattleScreenServices::displayDefaultInterstitial() {
+  return LibraryDelegate::getInstance()->showDefaultInterstitial();
+}
+
+bool BattleScreenServices::requestInterstitialIfDue() {
+  return LibraryDelegate::getInstance()->updateInterstitialTimer();
+}
+
+void BattleScreenServices::showAdBanner(bool request) { LibraryDelegate::getInstance()->showBanner(request); }
 
 }  // namespace vorrak

@@ -7,7 +7,7 @@ namespace vorrak {
 
 /// The battle scene's services as the screens give them: the battle's HUD layer (selection,
 /// state, sounds, text queue and conversations), the HUD's parts of the map and of every unit,
-/// the HUD's answers about the replay, and the way into the next battle. Installed by what
+/// the HUD's answers about the replay, the way into the next battle and the ads. Installed by what
 /// starts a battle; everything else answers as GameSceneServices does.
 class BattleScreenServices : public GameSceneServices {
  public:
@@ -27,6 +27,11 @@ class BattleScreenServices : public GameSceneServices {
   Component* createUnitHud(Unit* unit) override;
   void installRecorderViews(BattleServices& services) override;
   SceneCreator createBattleLoader(SavegameSlot slot, GameStartParameters::Handle parameters) override;
+  /// Through the game's ad delegate; the profile keeps ads off in this game.
+  bool isDefaultInterstitialReady() override;
+  bool displayDefaultInterstitial() override;
+  bool requestInterstitialIfDue() override;
+  void showAdBanner(bool request) override;
 };
 
 }  // namespace vorrak

@@ -17,7 +17,7 @@ namespace vorrak {
 
 namespace {
 constexpr char kCoverProgram[] = "tutorial_tooltip";
-constexpr float kFadeSeconds = 0.4f;
+constexpr float kTooltipFadeSeconds = 0.4f;
 }  // namespace
 
 FullscreenTooltip* FullscreenTooltip::create(TooltipNode* tooltip) {
@@ -74,16 +74,16 @@ void FullscreenTooltip::gxTouchEnded(gx::GxTouch* touch, gx::GxEvent* event) {
 
 void FullscreenTooltip::fadeIn() {
   m_cover->runAction(gx::GxSequence::createWithTwoActions(
-      gx::GxFadeTo::create(kFadeSeconds, 192), solvane::LambdaAction::create([this] { m_closable = true; })));
+      gx::GxFadeTo::create(kTooltipFadeSeconds, 192), solvane::LambdaAction::create([this] { m_closable = true; })));
   m_tooltip->show();
 }
 
 void FullscreenTooltip::fadeOut() {
   m_cover->stopAllActions();
-  m_cover->runAction(gx::GxFadeOut::create(kFadeSeconds));
+  m_cover->runAction(gx::GxFadeOut::create(kTooltipFadeSeconds));
   m_tooltip->close();
   runAction(
-      gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kFadeSeconds), zqutil::GxActionSuicide::create()));
+      gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kTooltipFadeSeconds), zqutil::GxActionSuicide::create()));
 }
 
 }  // namespace vorrak

@@ -52,18 +52,18 @@ struct MessageRegistration {
   int type;
   int priority;
 };
-const MessageRegistration kMessages[] = {{kMsgTurnStarted, 100},        {kMsgReplayTurn, 0},
-                                         {kMsgReplayFinished, 0},       {kMsgQueuedUnitsHandling, 10},
-                                         {kMsgTurnStartHandled, 0},     {kMsgSelectionCleared, 0},
-                                         {kMsgAbilityStarted, 0},       {kMsgAbilityEnded, 0},
-                                         {kMsgAttackBegins, 0},         {kMsgRecordedKind2Begins, 0},
-                                         {kMsgResourcePreviewEnded, 0}, {kMsgResourcePreview, 0},
-                                         {kMsgResourceChanged, 0},      {kMsgBuffAdded, 0},
-                                         {kMsgBuffResisted, 0},         {kMsgBuffNotTaken, 0},
-                                         {kMsgMapObjectTouched, 0},     {kMsgUnitWantsToTalk, 0},
-                                         {kMsgConversationTaken, 0},    {kMsgUnitOwnerChanged, 0},
-                                         {kMsgTurnStartComplete, 0},    {kMsgConversationIconTapped, 0},
-                                         {kMsgUnitSelected, 0}};
+const MessageRegistration kHUDComponentMessages[] = {{kMsgTurnStarted, 100},        {kMsgReplayTurn, 0},
+                                                     {kMsgReplayFinished, 0},       {kMsgQueuedUnitsHandling, 10},
+                                                     {kMsgTurnStartHandled, 0},     {kMsgSelectionCleared, 0},
+                                                     {kMsgAbilityStarted, 0},       {kMsgAbilityEnded, 0},
+                                                     {kMsgAttackBegins, 0},         {kMsgRecordedKind2Begins, 0},
+                                                     {kMsgResourcePreviewEnded, 0}, {kMsgResourcePreview, 0},
+                                                     {kMsgResourceChanged, 0},      {kMsgBuffAdded, 0},
+                                                     {kMsgBuffResisted, 0},         {kMsgBuffNotTaken, 0},
+                                                     {kMsgMapObjectTouched, 0},     {kMsgUnitWantsToTalk, 0},
+                                                     {kMsgConversationTaken, 0},    {kMsgUnitOwnerChanged, 0},
+                                                     {kMsgTurnStartComplete, 0},    {kMsgConversationIconTapped, 0},
+                                                     {kMsgUnitSelected, 0}};
 
 struct StyleFrames {
   const char* socket;
@@ -212,7 +212,7 @@ void HUDComponent::enable() {
   updateVisibility();
   gx::GxDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(this, 0, false);
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
-  for (const MessageRegistration& registration : kMessages)
+  for (const MessageRegistration& registration : kHUDComponentMessages)
     bus->addReceiver(this, registration.type, registration.priority);
   setBars(0);
   setBars(2);

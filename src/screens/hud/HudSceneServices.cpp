@@ -4,6 +4,7 @@
 #include "battle/GameScene.h"
 #include "hud/HudServices.h"
 #include "nodes/GxNodeRGBA.h"
+#include "shop/LibraryDelegate.h"
 #include "ui/PausePopup.h"
 
 namespace vorrak {
@@ -32,6 +33,15 @@ util::UiState* HudSceneServices::createPausePopup(GameScene* scene, PauseMenuLis
 gx::GxNode* HudSceneServices::createPotionOffer(int potionType, int price, std::function<void()> onBuy,
                                                 std::function<void()> onClose) {
   return HudServices::get().createReviveItem(std::move(onBuy), std::move(onClose), price, nullptr);
+}
+
+void HudSceneServices::setAdBannerShown(bool shown) {
+  LibraryDelegate* ads = LibraryDelegate::getInstance();
+  if (shown) {
+    ads->showBanner(false);
+  } else {
+    ads->hideBanner();
+  }
 }
 
 void HudSceneServices::closePotionOffer(gx::GxNode* offer) {

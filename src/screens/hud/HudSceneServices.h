@@ -69,7 +69,8 @@ class HudSceneServices : public ServiceSlot<HudSceneServices> {
                                         std::function<void()> onClose);
   virtual void closePotionOffer(gx::GxNode* offer);
 
-  virtual void setAdBannerShown(bool shown) {}
+  /// Shows the banner without asking for a new one, or hides it, through the game's ad delegate.
+  virtual void setAdBannerShown(bool shown);
   /// The battle map ignores its input while a popup is open.
   virtual void setMapInputBlocked(bool blocked) {}
   /// Why the unit cannot use the ability now; empty when it can.

@@ -42,7 +42,7 @@ constexpr float kShineTilt = 20;
 constexpr float kPlusInset = 3;
 constexpr float kAdLabelRoom = 2.5f;
 constexpr int kHintId = 14;
-constexpr float kHintTimeout = 30;
+constexpr float kMoneyBoxHintTimeout = 30;
 constexpr int kReadyTextColour = 7;
 constexpr int kGreyTextColour = 6;
 constexpr int kGoldVideo = 0;
@@ -62,7 +62,7 @@ std::chrono::system_clock::time_point& lastAdRequest() {
 
 std::shared_ptr<gx::GxSprite> spriteOf(const char* frameName) { return gx::gxShared(spriteOrEmpty(frameName)); }
 
-void dispatch(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
+void dispatchMoneyBox(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
 
 }  // namespace
 
@@ -163,8 +163,8 @@ void MoneyBox::handleEvent(const Message& message) {
         if (TooltipNode* tooltip = TooltipNode::create(kHintId)) {
           tooltip->setTarget(this);
           tooltip->setText("XXX_not_used_XXX");
-          tooltip->setTimeout(kHintTimeout);
-          dispatch(TooltipDisplayMessage(kMsgShowTooltip, 0, tooltip));
+          tooltip->setTimeout(kMoneyBoxHintTimeout);
+          dispatchMoneyBox(TooltipDisplayMessage(kMsgShowTooltip, 0, tooltip));
         }
       }
       break;
@@ -268,7 +268,7 @@ void MoneyBox::watchAd() {
 }
 
 void MoneyBox::onPlusPressed() {
-  if (m_plusEnabled) dispatch(CustomValueMessage<CurrencySpentReason>(kMsgCurrencyChanged, kSpentMoneyBoxPlus));
+  if (m_plusEnabled) dispatchMoneyBox(CustomValueMessage<CurrencySpentReason>(kMsgCurrencyChanged, kSpentMoneyBoxPlus));
 }
 
 void MoneyBox::setPlusDisabled(bool disabled) {

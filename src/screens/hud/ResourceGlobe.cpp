@@ -56,16 +56,16 @@ constexpr float kCountPop = 0.0875f;
 constexpr float kCountPopScale = 1.3f;
 constexpr float kGlowHalf = 0.175f;
 constexpr float kGlowScale = 1.2f;
-constexpr float kHintTimeout = 30;
+constexpr float kResourceGlobeHintTimeout = 30;
 constexpr int kHealthHintId = 11;
 constexpr int kManaHintId = 12;
 constexpr int kMsgPressEnded = 23;
-constexpr int kMarkerZ = 10;
+constexpr int kResourceGlobeMarkerZ = 10;
 const gx::gxColor3B kGreyed = {96, 96, 96};
-const gx::gxColor3B kWhite = {255, 255, 255};
+const gx::gxColor3B kResourceGlobeWhite = {255, 255, 255};
 constexpr char kUnlimited[] = "\u221e";
 
-void dispatch(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
+void dispatchResourceGlobe(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
 
 solvane::BitmapLabel* countLabel(uint64_t count, const gx::GxPoint& position, gx::GxNode* parent) {
   solvane::BitmapLabel* label =
@@ -277,7 +277,7 @@ void ResourceGlobe::refresh() {
       m_unit->isInState(Unit::kStunned) || m_unit->isInState(Unit::kFrozen) || m_unit->getLifeState() == 0;
   for (MenuButton* button : {m_healthButton, m_manaButton}) {
     button->setClickable(!cannotDrink);
-    button->setColor(cannotDrink ? kGreyed : kWhite);
+    button->setColor(cannotDrink ? kGreyed : kResourceGlobeWhite);
   }
   updateMarkers();
   updateTooltips();
@@ -324,7 +324,7 @@ void ResourceGlobe::onPotionPressed(const Potion& potion) {
   const bool rebuyEnabled = !map || map->getLevelProperties().getBool("PotionRebuyEnabled", true);
   if (!rebuyEnabled && countOf(potion.item) == 0 && !m_potionsUnlimited) return;
   setMarker(potion.element, false);
-  dispatch(CustomValueMessage<HudElement>(kMsgHudElementUsed, potion.element));
+  dispatchResourceGlobe(CustomValueMessage<HudElement>(kMsgHudElementUsed, potion.element));
   if (!m_unit || !m_unit->isAlive()) return;
   const bool full = potion.resource == 0 ? m_unit->isHealthFull() : m_unit->isManaFull();
   const std::shared_ptr<InventoryManager> inventory = getInventory();
@@ -333,9 +333,9 @@ void ResourceGlobe::onPotionPressed(const Potion& potion) {
   }
   const uint64_t cap = InventoryManager::getCap(potion.item);
   if (!m_purchaseOfferSuppressed && countOf(potion.item) == 0 && !m_potionsUnlimited && cap > 0) {
-    dispatch(InventoryMessage(kMsgPotionOffer, inventory, potion.item, cap));
+    dispatchResourceGlobe(InventoryMessage(kMsgPotionOffer, inventory, potion.item, cap));
   }
-  dispatch(Message(kMsgPotionButtonPressed));
+  dispatchResourceGlobe(Message(kMsgPotionButtonPressed));
 }
 
 void ResourceGlobe::onPotionCountChanged(const Message& message) {
@@ -383,8 +383,8 @@ void ResourceGlobe::showInstantHint(int id, gx::GxNode* target, const char* text
   if (!tooltip) return;
   tooltip->setTarget(target);
   tooltip->setText(textKey);
-  tooltip->setTimeout(kHintTimeout);
-  dispatch(TooltipDisplayMessage(kMsgShowTooltip, 0, tooltip));
+  tooltip->setTimeout(kResourceGlobeHintTimeout);
+  dispatchResourceGlobe(TooltipDisplayMessage(kMsgShowTooltip, 0, tooltip));
 }
 
 void ResourceGlobe::onTooltipClosed(TooltipNode* tooltip) {
@@ -445,7 +445,7 @@ void ResourceGlobe::setMarker(int element, bool on) {
     if (!marker) return;
     marker->setPosition(button->getPosition() + gx::GxPoint(0, button->getContentSize().height / 2));
     held = gx::gxShared(marker);
-    m_holder->addChild(marker, kMarkerZ);
+    m_holder->addChild(marker, kResourceGlobeMarkerZ);
   } else if (!on && held) {
     held->hide();
     held.reset();
@@ -474,7 +474,7 @@ void ResourceGlobe::setPotionTooltip(int element, const CustomTooltipInfo* info)
   tooltip->setTarget(button);
   closeOwnTooltip(held);
   held = gx::gxShared(tooltip);
-  dispatch(TooltipDisplayMessage(kMsgShowTooltip, 0, tooltip));
+  dispatchResourceGlobe(TooltipDisplayMessage(kMsgShowTooltip, 0, tooltip));
 }
 
 bool ResourceGlobe::gxTouchBegan(gx::GxTouch* touch, gx::GxEvent* event) {
@@ -498,13 +498,13 @@ void ResourceGlobe::update(float dt) {
   if (!m_longPressIndicator) return;
   m_longPressIndicator->advance(dt);
   if (!m_longPressIndicator->isComplete()) return;
-  dispatch(CustomValuesMessage<Unit*, gx::GxNode*>(kMsgShowDescription, m_unit, m_circle));
+  dispatchResourceGlobe(CustomValuesMessage<Unit*, gx::GxNode*>(kMsgShowDescription, m_unit, m_circle));
   cancelLongPress();
 }
 
 void ResourceGlobe::gxTouchEnded(gx::GxTouch* touch, gx::GxEvent* event) {
   cancelLongPress();
-  dispatch(MapObjectMessage(kMsgPressEnded, -1, -1, nullptr));
+  dispatchResourceGlobe(MapObjectMessage(kMsgPressEnded, -1, -1, nullptr));
 }
 
 void ResourceGlobe::cancelLongPress() {

@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kMargin = 3;
 constexpr float kGlobeGap = 10;
-constexpr int kTouchPriority = 1;
+constexpr int kUnitBarTouchPriority = 1;
 
 }  // namespace
 
@@ -60,7 +60,7 @@ bool UnitBar::init() {
   setContentSize(gx::GxSize(m_background->getContentSize().width, m_portrait->getContentSize().height + kMargin));
   setTouchEnabled(true);
   setTouchMode(gx::kGxTouchesOneByOne);
-  setTouchPriority(kTouchPriority);
+  setTouchPriority(kUnitBarTouchPriority);
   return true;
 }
 

@@ -24,7 +24,7 @@ namespace vorrak {
 
 namespace {
 
-constexpr int kTextStyle = 0;
+constexpr int kDescriptionPageTextStyle = 0;
 constexpr int kTitleSize = 5;
 constexpr int kFamilySize = kTitleSize - 2;
 constexpr int kRowSize = 6;
@@ -45,7 +45,7 @@ gx::GxSpriteFrame* frameNamed(const std::string& name) {
 }
 
 gx::GxLabelTTF* makeLabel(const std::string& text, float size, const gx::gxColor3B& colour) {
-  gx::GxLabelTTF* label = gx::GxLabelTTF::create(text.c_str(), getFontForStyle(kTextStyle), size);
+  gx::GxLabelTTF* label = gx::GxLabelTTF::create(text.c_str(), getFontForStyle(kDescriptionPageTextStyle), size);
   label->setColor(colour);
   return label;
 }

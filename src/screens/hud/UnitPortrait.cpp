@@ -54,7 +54,7 @@ constexpr int kMsgPreviousCharacter = 200;
 constexpr int kMsgPressEnded = 23;
 constexpr int kMarkerZ = 100;
 
-void dispatch(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
+void dispatchUnitPortrait(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
 
 MenuButton* createButton(const char* frameName, gx::GxObject* target, MenuButton::Selector callback) {
   return createImageButton(frameName, nullptr, nullptr, target, callback);
@@ -315,7 +315,7 @@ void UnitPortrait::showCustomTooltip(const Message& message) {
   TooltipNode* tooltip = TooltipNode::createFromInfo(info);
   if (!tooltip) return;
   tooltip->setTarget(target);
-  dispatch(TooltipDisplayMessage(kMsgShowTooltip, 0, tooltip));
+  dispatchUnitPortrait(TooltipDisplayMessage(kMsgShowTooltip, 0, tooltip));
 }
 
 void UnitPortrait::placeMarker(const Message& message) {
@@ -351,17 +351,17 @@ void UnitPortrait::onPortraitPressed(MenuButton* button) {
 void UnitPortrait::onPreviousPressed(MenuButton* button) {
   if (m_previousMarker) m_previousMarker->removeFromParent();
   m_previousMarker.reset();
-  dispatch(Message(kMsgPreviousCharacter));
+  dispatchUnitPortrait(Message(kMsgPreviousCharacter));
   centreMapOnUnit();
-  dispatch(CustomValueMessage<int>(kMsgHudElementUsed, kElementPrevious));
+  dispatchUnitPortrait(CustomValueMessage<int>(kMsgHudElementUsed, kElementPrevious));
 }
 
 void UnitPortrait::onNextPressed(MenuButton* button) {
   if (m_nextMarker) m_nextMarker->removeFromParent();
   m_nextMarker.reset();
-  dispatch(Message(kMsgNextCharacter));
+  dispatchUnitPortrait(Message(kMsgNextCharacter));
   centreMapOnUnit();
-  dispatch(CustomValueMessage<int>(kMsgHudElementUsed, kElementNext));
+  dispatchUnitPortrait(CustomValueMessage<int>(kMsgHudElementUsed, kElementNext));
 }
 
 bool UnitPortrait::isOnFace(gx::GxTouch* touch) {
@@ -397,14 +397,14 @@ void UnitPortrait::update(float dt) {
   if (!m_longPressIndicator) return;
   m_longPressIndicator->advance(dt);
   if (!m_longPressIndicator->isComplete()) return;
-  dispatch(CustomValuesMessage<Unit*, gx::GxNode*>(kMsgShowDescription, m_unit, m_portraitSprite));
+  dispatchUnitPortrait(CustomValuesMessage<Unit*, gx::GxNode*>(kMsgShowDescription, m_unit, m_portraitSprite));
   dismissLongPress();
 }
 
 void UnitPortrait::gxTouchEnded(gx::GxTouch* touch, gx::GxEvent* event) {
   if (m_longPressIndicator && !m_longPressIndicator->isComplete() && isOnFace(touch)) m_frameButton->activate();
   dismissLongPress();
-  dispatch(MapObjectMessage(kMsgPressEnded, -1, -1, nullptr));
+  dispatchUnitPortrait(MapObjectMessage(kMsgPressEnded, -1, -1, nullptr));
 }
 
 }  // namespace vorrak

@@ -8,6 +8,7 @@
 #include "input/GxTouch.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
+#include "ui/UiFunctions.h"
 
 namespace vorrak {
 
@@ -17,11 +18,6 @@ constexpr const char* kFrameName = "ingame_menu_scrollbar_frame";
 constexpr const char* kFillName = "ingame_menu_scrollbar_red";
 // The slider is taller than its track, so a finger finds it easily.
 constexpr float kTouchHeightFactor = 1.7f;
-
-gx::GxSprite* spriteOrEmpty(const std::string& frameName) {
-  gx::GxSpriteFrame* frame = gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName.c_str());
-  return frame ? gx::GxSprite::createWithSpriteFrame(frame) : gx::GxSprite::create();
-}
 
 }  // namespace
 

@@ -24,6 +24,7 @@
 #include "labels/GxLabelTTF.h"
 #include "layers/GxLayerColor.h"
 #include "services/GameAnalytics.h"
+#include "shop/StoreCatalogueChoice.h"
 #include "sound/SoundSystem.h"
 #include "sprite_nodes/GxSprite.h"
 #include "ui/PerformanceTable.h"
@@ -217,6 +218,7 @@ void SplashScene::loadTexts() {
 void SplashScene::configureServices() {
   GameAnalytics::configure();
 
+  chooseStoreCatalogue();
   zqutil::BillingManager* billing = zqutil::BillingManager::getInstance();
   const std::string module(kBillingModule);
   billing->setItemData("module." + module, "appstore");

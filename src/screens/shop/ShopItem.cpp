@@ -23,7 +23,7 @@ constexpr const char* kButtonFrame = "long_button_normal_out";
 constexpr float kButtonScale = 0.7f;
 constexpr float kButtonLift = 0.3f;
 
-gx::GxSprite* spriteOrEmpty(const std::string& frame) {
+gx::GxSprite* shopSpriteOrEmpty(const std::string& frame) {
   gx::GxSprite* sprite = gx::GxSprite::createWithSpriteFrameName(frame.c_str());
   return sprite ? sprite : gx::GxSprite::create();
 }
@@ -51,7 +51,7 @@ bool ShopItem::initItem() {
   m_container->setCascadeOpacityEnabled(true);
   addChild(m_container);
 
-  m_paperSprite = spriteOrEmpty("shop_paper");
+  m_paperSprite = shopSpriteOrEmpty("shop_paper");
   gx::GxSpriteFrame* buttonFrame = gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(kButtonFrame);
   const gx::GxSize paper = m_paperSprite->getContentSize();
   const float w = std::max(paper.width, buttonFrame ? buttonFrame->getOriginalSize().width : 0.0f);
@@ -67,7 +67,7 @@ bool ShopItem::initItem() {
   m_titleLabel->setPosition(gx::GxPoint(0.5f * w, 0.83f * h));
   m_container->addChild(m_titleLabel);
 
-  m_iconSprite = spriteOrEmpty(m_entry.iconFrame);
+  m_iconSprite = shopSpriteOrEmpty(m_entry.iconFrame);
   m_iconSprite->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   m_iconSprite->setPosition(gx::GxPoint(w / 2, h / 2));
   m_container->addChild(m_iconSprite);

@@ -11,8 +11,10 @@
 #include "data/ResourceManager.h"
 #include "data/SaveGameBundle.h"
 #include "data/TextStyles.h"
+#include "framework/core/GxData.h"
 #include "labels/GxLabelTTF.h"
 #include "nodes/GxNodeRGBA.h"
+#include "services/VorrakCloudManager.h"
 #include "solvane/gx/StretchBox.h"
 #include "sprite_nodes/GxSpriteFrame.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
@@ -30,7 +32,7 @@ namespace vorrak {
 
 namespace {
 
-constexpr int kTouchPriority = -75;
+constexpr int kCloudSyncPopupTouchPriority = -75;
 constexpr float kButtonWidth = 140;
 constexpr float kColumnWidth = 150;
 
@@ -56,8 +58,21 @@ SaveGameBundleDescriptionBox* saveBox() {
   return box;
 }
 
-solvane::SnapshotInfo versionInfo(const zqutil::CloudStorageConflictData::Version& version) {
-  return solvane::SnapshotInfo("", version.description, version.secondValue, version.firstValue);
+// The two copies of a conflict: the device's first, then the cloud's.
+struct ConflictCopy {
+  solvane::SnapshotInfo info;
+  zqutil::GxData* data;
+};
+
+ConflictCopy conflictCopy(const zqutil::CloudStorageConflictData& conflict, int copy) {
+  if (copy == 0) {
+    return {solvane::SnapshotInfo("", conflict.getLocalDescription(), conflict.getLocalTimestamp(),
+                                  conflict.getLocalValue()),
+            conflict.getLocalData()};
+  }
+  return {solvane::SnapshotInfo("", conflict.getRemoteDescription(), conflict.getRemoteTimestamp(),
+                                conflict.getRemoteValue()),
+          conflict.getRemoteData()};
 }
 
 }  // namespace
@@ -90,7 +105,8 @@ CloudSyncPopup* CloudSyncPopup::createFirstUsePopup() {
 }
 
 CloudSyncPopup* CloudSyncPopup::createReminderPopup(const std::string& origin) {
-  if (!solvane::CloudSyncManager::isSupported() || !PlayerProfile::getInstance()->isCloudReminderOn()) return nullptr;
+  if (!VorrakCloudManager::getInstance()->isSupported() || !PlayerProfile::getInstance()->isCloudReminderOn())
+    return nullptr;
   CloudSyncPopup* popup = nullptr;
   if (origin == "Splash") {
     popup = create(kKeepLocal);
@@ -165,7 +181,7 @@ bool CloudSyncPopup::init() {
   if (!m_reminderToggle) return false;
   m_reminderToggle->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   m_reminderToggle->setToggled(PlayerProfile::getInstance()->isCloudReminderOn());
-  m_reminderToggle->setTouchPriority(kTouchPriority);
+  m_reminderToggle->setTouchPriority(kCloudSyncPopupTouchPriority);
   m_reminderToggle->setEnabledWhileBlocked(true);
   addSpacer();
   m_mainGrid->addSingleRow(m_reminderToggle);
@@ -189,7 +205,7 @@ MenuButton* CloudSyncPopup::createCloseButton() {
   button->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   button->setEnabledWhileBlocked(true);
   button->setTouchMargin(20);
-  button->setTouchPriority(kTouchPriority);
+  button->setTouchPriority(kCloudSyncPopupTouchPriority);
   return button;
 }
 
@@ -277,7 +293,7 @@ void CloudSyncPopup::startSyncToCloud() {
   if (!SaveGameBundle::isValid(bundle.bundle.get())) return;
   SaveGameBundle::Serialized data = SaveGameBundle::serialize(bundle);
   if (!m_uiStack) return;
-  const solvane::SnapshotInfo info(data.title, data.text, data.timestamp, data.playTime);
+  const solvane::SnapshotInfo info = data;
   auto bytes = std::make_shared<ByteArray>(std::move(data.data));
   std::weak_ptr<solvane::CloudDataAdapter> adapter = m_adapter;
   m_uiStack->pushState(QuestionPopup::create(
@@ -396,13 +412,15 @@ void CloudSyncPopup::onDataSendFailed(solvane::CloudDataAdapter* adapter) {
 void CloudSyncPopup::onDataConflict(solvane::CloudDataAdapter* adapter, zqutil::CloudStorageSnapshot* snapshot) {
   if (!isOurs(adapter) || !m_uiStack || !snapshot || !snapshot->getConflictData()) return;
   const zqutil::CloudStorageConflictData& conflict = *snapshot->getConflictData();
+  // Numbered as in the conflict data: the device's copy, then the cloud's.
   CloudSyncResolveConflictPopup::Slot slots[2];
   for (int n = 0; n < 2; ++n) {
     const std::string number = std::to_string(n + 1);
     slots[n].buttonText = getLocalizedTextWithParams("T_CLOUD_CONFLICT_SAVE", "number", number.c_str(), nullptr);
     slots[n].hasSave = true;
-    slots[n].info = versionInfo(conflict.versions[n]);
-    slots[n].data = conflict.versions[n].data;
+    const ConflictCopy copy = conflictCopy(conflict, n);
+    slots[n].info = copy.info;
+    slots[n].data = gx::gxShared(copy.data);
     slots[n].onChosen = [this](CloudSyncResolveConflictPopup* popup, const CloudSyncResolveConflictPopup::Slot& slot) {
       onConflictResolved(popup, slot);
     };

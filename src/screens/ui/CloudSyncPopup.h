@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/services/cloudstorage/CloudStorageSnapshot.h"
 #include "services/CloudDataAdapter.h"
 #include "ui/CloudPopupBase.h"
 #include "ui/CloudSyncResolveConflictPopup.h"

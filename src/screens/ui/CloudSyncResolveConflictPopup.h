@@ -5,7 +5,8 @@
 #include <string>
 
 #include "base/GxSharedPtr.h"
-#include "services/CloudDataAdapter.h"
+#include "framework/core/GxData.h"
+#include "services/SnapshotData.h"
 #include "ui/CloudPopupBase.h"
 
 namespace gx {

@@ -30,7 +30,7 @@ namespace vorrak {
 
 namespace {
 
-constexpr int kTouchPriority = -91;
+constexpr int kConversationPopupTouchPriority = -91;
 constexpr float kSlideSeconds = 0.25f;
 constexpr float kTextFadeSeconds = 0.4f;
 constexpr const char* kFallbackPortrait = "instructions_portrait";
@@ -59,7 +59,7 @@ bool ConversationPopup::init(Conversation* conversation, QuestResultTarget* targ
   m_resultTarget = target;
   m_unitResolver = resolver;
   m_currentStatement = 0;
-  setTouchPriority(kTouchPriority);
+  setTouchPriority(kConversationPopupTouchPriority);
   setTouchMode(gx::kGxTouchesOneByOne);
   setTouchEnabled(true);
   setDimsBackground(false);

@@ -18,10 +18,10 @@ namespace vorrak {
 
 namespace {
 
-constexpr int kTouchPriority = -75;
+constexpr int kCustomShopItemPopupTouchPriority = -75;
 constexpr float kSpacing = 10;
 constexpr int kTitleSize = 40;
-constexpr float kBuyButtonLift = 5;
+constexpr float kCustomShopItemPopupBuyButtonLift = 5;
 constexpr float kCloseInset = 2.5f;
 constexpr int kCloseMargin = 20;
 
@@ -33,7 +33,7 @@ CustomShopItemPopup* CustomShopItemPopup::create(ShopItem* item, const std::stri
 }
 
 CustomShopItemPopup::CustomShopItemPopup(ShopItem* item, const std::string& titleKey)
-    : KTZPopup(Utility::getVisibleRectWithoutBanner().size, "UI_red_256x256", kTouchPriority),
+    : KTZPopup(Utility::getVisibleRectWithoutBanner().size, "UI_red_256x256", kCustomShopItemPopupTouchPriority),
       m_item(item),
       m_titleKey(titleKey) {
   GX_SAFE_RETAIN(m_item);
@@ -74,7 +74,7 @@ bool CustomShopItemPopup::init() {
     m_item->setScale(1);
     m_item->setPosition(gx::GxPoint(0, 0));
     m_item->setAnchorPoint(gx::GxPoint(0.5f, 0));
-    if (MenuButton* buy = m_item->getBuyButton()) buy->setPositionY(buy->getPositionY() + kBuyButtonLift);
+    if (MenuButton* buy = m_item->getBuyButton()) buy->setPositionY(buy->getPositionY() + kCustomShopItemPopupBuyButtonLift);
     gx::GxNode* holder = gx::GxNode::create();
     holder->setContentSize(gx::GxSize(m_width, std::max(m_item->getContentSize().height, 0.0f)));
     holder->addChild(m_item);

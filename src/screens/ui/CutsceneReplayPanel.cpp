@@ -53,7 +53,7 @@ const gx::gxColor4B kShadowEnd = {24, 0, 0, 0};
 constexpr float kWidthFactor = 1.3f;
 constexpr float kShadowWidth = 100;
 constexpr float kTopMargin = 10;
-constexpr float kSlideSeconds = 0.25f;
+constexpr float kReplaySlideSeconds = 0.25f;
 constexpr float kFadeSeconds = 1.0f;
 constexpr int kEntryFontStyle = 0;
 constexpr int kEntrySizeStyle = 4;
@@ -215,7 +215,7 @@ void CutsceneReplayPanel::gxTouchEnded(gx::GxTouch* touch, gx::GxEvent* event) {
 
 void CutsceneReplayPanel::fadeIn() {
   setPosition(gx::GxPoint(areaRight(), 0));
-  runAction(gx::GxSequence::create(gx::GxEaseSineOut::create(gx::GxMoveTo::create(kSlideSeconds, gx::GxPoint(0, 0))),
+  runAction(gx::GxSequence::create(gx::GxEaseSineOut::create(gx::GxMoveTo::create(kReplaySlideSeconds, gx::GxPoint(0, 0))),
                                    solvane::LambdaAction::create([this] { arrived(); }), nullptr));
 }
 
@@ -223,7 +223,7 @@ void CutsceneReplayPanel::fadeOut() {
   stopAllActions();
   m_active = false;
   runAction(gx::GxSequence::create(
-      gx::GxEaseSineIn::create(gx::GxMoveTo::create(kSlideSeconds, gx::GxPoint(areaRight(), 0))),
+      gx::GxEaseSineIn::create(gx::GxMoveTo::create(kReplaySlideSeconds, gx::GxPoint(areaRight(), 0))),
       zqutil::GxActionSuicide::create(), nullptr));
 }
 

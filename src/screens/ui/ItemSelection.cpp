@@ -21,7 +21,7 @@ namespace {
 
 constexpr float kFrameBottom = 20;
 constexpr float kFrameTopMargin = 60;
-constexpr float kFadeSeconds = 0.3f;
+constexpr float kItemSelectionFadeSeconds = 0.3f;
 constexpr int kSideButtonPriority = -48;
 constexpr int kArrowPriority = -49;
 constexpr int kSideButtonMargin = 15;
@@ -187,7 +187,7 @@ void ItemSelection::scrollByItem(int direction) {
   float x = container->getPositionX() - static_cast<float>(direction) * cardWidth;
   x = std::max(x, viewWidth - contentWidth);
   x = std::min(x, 0.0f);
-  container->runAction(gx::GxEaseSineOut::create(gx::GxMoveTo::create(kFadeSeconds, gx::GxPoint(x, 0))));
+  container->runAction(gx::GxEaseSineOut::create(gx::GxMoveTo::create(kItemSelectionFadeSeconds, gx::GxPoint(x, 0))));
 }
 
 void ItemSelection::update(float dt) { updatePageIndicator(); }
@@ -204,14 +204,14 @@ void ItemSelection::updatePageIndicator() {
 void ItemSelection::switchContent(gx::GxNodeRGBA* content) {
   if (m_content) {
     m_content->stopAllActions();
-    m_content->runAction(gx::GxSequence::createWithTwoActions(gx::GxFadeTo::create(kFadeSeconds, 0),
+    m_content->runAction(gx::GxSequence::createWithTwoActions(gx::GxFadeTo::create(kItemSelectionFadeSeconds, 0),
                                                               zqutil::GxActionSuicide::create()));
   }
   if (!content) {
     if (m_scrollLayer) {
       m_scrollLayer->stopAllActions();
       if (!m_scrollLayer->getParent()) addChild(m_scrollLayer, kListZ);
-      m_scrollLayer->runAction(gx::GxFadeTo::create(kFadeSeconds, 255));
+      m_scrollLayer->runAction(gx::GxFadeTo::create(kItemSelectionFadeSeconds, 255));
     }
     m_content = nullptr;
     if (contentSwitchedCallback) contentSwitchedCallback(false);
@@ -221,7 +221,7 @@ void ItemSelection::switchContent(gx::GxNodeRGBA* content) {
     GxScrollLayer* list = m_scrollLayer;
     list->stopAllActions();
     list->runAction(gx::GxSequence::createWithTwoActions(
-        gx::GxFadeTo::create(kFadeSeconds, 0), solvane::LambdaAction::create([list] { list->removeFromParentAndCleanup(false); })));
+        gx::GxFadeTo::create(kItemSelectionFadeSeconds, 0), solvane::LambdaAction::create([list] { list->removeFromParentAndCleanup(false); })));
   }
   m_content = content;
   content->stopAllActions();
@@ -231,7 +231,7 @@ void ItemSelection::switchContent(gx::GxNodeRGBA* content) {
   content->setOpacity(0);
   content->setCascadeOpacityEnabled(true);
   content->setCascadeColorEnabled(true);
-  content->runAction(gx::GxSequence::create(gx::GxFadeTo::create(kFadeSeconds, 255), nullptr));
+  content->runAction(gx::GxSequence::create(gx::GxFadeTo::create(kItemSelectionFadeSeconds, 255), nullptr));
   if (contentSwitchedCallback) contentSwitchedCallback(true);
 }
 

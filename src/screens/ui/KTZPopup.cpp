@@ -24,7 +24,7 @@ namespace vorrak {
 namespace {
 
 constexpr int kFadeTag = 55;
-constexpr float kFadeTime = 0.3f;
+constexpr float kKTZPopupFadeTime = 0.3f;
 /// Of the space the popup is laid out in: the frame's first size and the text's width.
 constexpr float kFrameShare = 0.6f;
 /// The text's share of the frame's width.
@@ -198,7 +198,7 @@ void KTZPopup::setButtonsClickable(bool clickable) {
 
 void KTZPopup::fadeContainer(unsigned char opacity, bool clickable) {
   m_container->stopActionByTag(kFadeTag);
-  gx::GxAction* fade = m_container->runAction(gx::GxEaseSineOut::create(gx::GxFadeTo::create(kFadeTime, opacity)));
+  gx::GxAction* fade = m_container->runAction(gx::GxEaseSineOut::create(gx::GxFadeTo::create(kKTZPopupFadeTime, opacity)));
   fade->setTag(kFadeTag);
   setButtonsClickable(clickable);
 }
@@ -207,7 +207,7 @@ void KTZPopup::fadeIn() { fadeContainer(255, true); }
 
 void KTZPopup::fadeOut() {
   fadeContainer(0, false);
-  runAction(gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kFadeTime),
+  runAction(gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kKTZPopupFadeTime),
                                                  zqutil::GxActionSuicide::create()));
 }
 

@@ -13,7 +13,7 @@ namespace vorrak {
 
 namespace {
 
-const gx::gxColor3B kWhite = {255, 255, 255};
+const gx::gxColor3B kLabelWhite = {255, 255, 255};
 constexpr float kTintSeconds = 1.0f;
 constexpr unsigned char kPulseGrey = 164;
 
@@ -71,12 +71,12 @@ void LabelComponent::setColor(const gx::gxColor3B& color) {
 
 const gx::gxColor3B& LabelComponent::getColor() {
   auto* label = rgba();
-  return label ? label->getColor() : kWhite;
+  return label ? label->getColor() : kLabelWhite;
 }
 
 const gx::gxColor3B& LabelComponent::getDisplayedColor() {
   auto* label = rgba();
-  return label ? label->getDisplayedColor() : kWhite;
+  return label ? label->getDisplayedColor() : kLabelWhite;
 }
 
 unsigned char LabelComponent::getDisplayedOpacity() {

@@ -61,8 +61,8 @@ constexpr float kFrameShare = 0.6f;
 // The gold-spending reason of a surrender.
 constexpr int kSurrenderReason = 6;
 constexpr int kButtonTouchPriority = -100;
-constexpr float kFadeTime = 0.3f;
-constexpr float kRemoveDelay = 0.4f;
+constexpr float kPausePopupFadeTime = 0.3f;
+constexpr float kPausePopupRemoveDelay = 0.4f;
 constexpr float kResizeTime = 0.3f;
 constexpr int kResizeTag = 0x5e5;
 const gx::GxSize kPageShare(0.6f, 0.65f);
@@ -297,7 +297,8 @@ void PausePopup::onButtonClicked(MenuButton* sender) {
       setPauseOverlaySuppressed(true);
       PauseMenuServices::get().submitLeaderboardScores();
       PauseMenuServices::get().saveAchievementProgress();
-      if (social->getConnector("")) {
+      // Signed out, the button signs in instead; the next press shows the screen.
+      if (social->getLocalPlayer("")) {
         social->showAchievements("");
       } else {
         social->login("");
@@ -306,7 +307,7 @@ void PausePopup::onButtonClicked(MenuButton* sender) {
     case kLeaderboards:
       setPauseOverlaySuppressed(true);
       PauseMenuServices::get().submitLeaderboardScores();
-      if (social->getConnector("")) {
+      if (social->getLocalPlayer("")) {
         social->showLeaderboard("", 0, 4, "");
       } else {
         social->login("");
@@ -421,7 +422,7 @@ void PausePopup::setPagesTouch(bool on) {
 
 void PausePopup::fadeIn() {
   m_content->stopActionByTag(kResizeTag + 1);
-  m_content->runAction(gx::GxFadeTo::create(kFadeTime, 255))->setTag(kResizeTag + 1);
+  m_content->runAction(gx::GxFadeTo::create(kPausePopupFadeTime, 255))->setTag(kResizeTag + 1);
   setPagesTouch(true);
   for (MenuButton* button : m_leftButtons) button->setVisible(true);
   for (MenuButton* button : m_rightButtons) button->setVisible(true);
@@ -429,7 +430,7 @@ void PausePopup::fadeIn() {
 
 void PausePopup::fadeAway() {
   m_content->stopActionByTag(kResizeTag + 1);
-  m_content->runAction(gx::GxFadeTo::create(kFadeTime, 0))->setTag(kResizeTag + 1);
+  m_content->runAction(gx::GxFadeTo::create(kPausePopupFadeTime, 0))->setTag(kResizeTag + 1);
   setPagesTouch(false);
   for (MenuButton* button : m_leftButtons) button->setVisible(false);
   for (MenuButton* button : m_rightButtons) button->setVisible(false);
@@ -441,7 +442,7 @@ void PausePopup::fadeOut() {
   m_leaving = true;
   // Every way off the stack ends here, also the ones that do not pass through close.
   runAction(
-      gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kRemoveDelay), zqutil::GxActionSuicide::create()));
+      gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kPausePopupRemoveDelay), zqutil::GxActionSuicide::create()));
 }
 
 void PausePopup::onUiStateHide() { fadeAway(); }

@@ -7,7 +7,7 @@ namespace vorrak {
 
 namespace {
 
-constexpr int kTouchPriority = -60;
+constexpr int kQuestionPopupTouchPriority = -60;
 
 }  // namespace
 
@@ -25,7 +25,7 @@ QuestionPopup* QuestionPopup::create(const std::string& question, std::function<
 
 QuestionPopup::QuestionPopup(const std::string& question, std::function<void()> onYes, std::function<void()> onNo,
                              int buttonMask)
-    : KTZPopup(Utility::getVisibleRectWithoutBanner().size, "UI_red_256x256", kTouchPriority),
+    : KTZPopup(Utility::getVisibleRectWithoutBanner().size, "UI_red_256x256", kQuestionPopupTouchPriority),
       m_buttonMask(buttonMask),
       m_question(question),
       m_onYes(std::move(onYes)),

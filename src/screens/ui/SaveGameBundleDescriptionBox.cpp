@@ -27,7 +27,7 @@ namespace {
 
 constexpr const char* kIcons[] = {"cs_icon_date", "cs_icon_time", "cs_icon_level", "cs_icon_gold", "cs_icon_mobile"};
 constexpr const char* kSpinner = "gfx/hud/loading_spinner";
-constexpr float kFadeTime = 1;
+constexpr float kDescriptionBoxFadeTime = 1;
 constexpr int kFadeTag = 0x5b0;
 
 gx::GxLabelTTF* boxLabel(const char* text, int sizeStyle, int colour, const gx::GxSize& dimensions) {
@@ -118,7 +118,7 @@ void SaveGameBundleDescriptionBox::fadeTo(gx::GxNode* node, bool visible, float 
 
 void SaveGameBundleDescriptionBox::setState(int state) {
   if (state == m_state) return;
-  const float duration = m_state == kInitial ? 0 : kFadeTime;
+  const float duration = m_state == kInitial ? 0 : kDescriptionBoxFadeTime;
   m_state = state;
   bool grid = false, spinner = false, error = false;
   switch (state) {
@@ -154,14 +154,14 @@ void SaveGameBundleDescriptionBox::setAreaSize(const gx::GxSize& size) {
 
 void SaveGameBundleDescriptionBox::setDescription(const SaveGameBundleDescription& description) {
   solvane::Properties lines;
-  lines.loadFromString(description.text, ':');
+  lines.loadFromString(description.description, ':');
   const auto when = std::chrono::system_clock::time_point(std::chrono::milliseconds(description.timestamp));
   m_labels[kDate]->setString(zqutil::Framework::formatTimestampToLocalizedDate(when).c_str());
   const time_t seconds = static_cast<time_t>(description.timestamp / 1000);
   struct tm local;
   localtime_r(&seconds, &local);
   m_labels[kTime]->setString((twoDigits(local.tm_hour) + ":" + twoDigits(local.tm_min)).c_str());
-  const int64_t playTime = std::max<int64_t>(description.playTime, 0);
+  const int64_t playTime = std::max<int64_t>(description.value, 0);
   m_labels[kPlayTime]->setString(
       (std::to_string(playTime / 3600) + ":" + twoDigits(static_cast<int>(playTime % 3600 / 60))).c_str());
   m_labels[kLevel]->setString(Utility::formatNumber(lines.getInt("Level", 0)).c_str());

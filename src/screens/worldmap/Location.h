@@ -3,9 +3,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "battle/DifficultyData.h"
+#include "core/Coordinate.h"
 #include "nodes/GxNodeRGBA.h"
+#include "worldmap/GeneratedMapData.h"
+#include "worldmap/LocationRecords.h"
 #include "worldmap/WorldMapLocationData.h"
 
 namespace vorrak {
@@ -14,8 +18,9 @@ class DataChunk;
 class DataChunkInputStream;
 class WorldMapLayer;
 
-/// A location node on the world map. So far its kind (2 is the location made for a random
-/// encounter), its data and the values its save record restores.
+/// A location node on the world map. So far its kind (1 fixed, 2 random encounter, 3 world
+/// event, 4 waypoint), its data, tile, generated record, quest overrides and the values its
+/// save record restores.
 class Location : public gx::GxNodeRGBA {
  public:
   explicit Location(int kind) : m_kind(kind) {}
@@ -39,13 +44,29 @@ class Location : public gx::GxNodeRGBA {
   /// entry and difficulty index give, with the offset index given.
   DifficultyData computeEncounterDifficulty(int offsetIndex = 1) const;
   void setQuestGenerated(bool generated) { m_questGenerated = generated; }
+  /// The world-map tile the location stands on.
+  const Coordinate& getTile() const { return m_tile; }
+  void setTile(const Coordinate& tile) { m_tile = tile; }
+  /// The encounter or event record of kinds 2 and 3; null otherwise.
+  const GeneratedMapData::Handle& getGeneratedData() const { return m_generatedData; }
+  void setGeneratedData(const GeneratedMapData::Handle& data) { m_generatedData = data; }
+
+  /// Appends a quest override; only the first one is in force.
+  void addOverride(const std::string& overrideId, const std::string& map, int mode, int difficulty);
+  /// After a won map: the first override goes when it is used up by winning (mode 0).
+  void popOverride();
+  /// Oldest first.
+  const std::vector<LocationOverride>& getOverrides() const { return m_overrides; }
 
  private:
   int m_kind;
   WorldMapLocationData m_data;
   WorldMapLayer* m_layer = nullptr;  ///< not retained
-  int32_t m_difficultyIndex = 0;
+  int32_t m_difficultyIndex = 1;
   bool m_questGenerated = false;
+  Coordinate m_tile;
+  GeneratedMapData::Handle m_generatedData;
+  std::vector<LocationOverride> m_overrides;
 };
 
 }  // namespace vorrak

@@ -237,7 +237,7 @@ TEST_F(AbilityFormulaTest, ThreadsEvaluateUnderTheOneLock) {
 class FormulaCollector : public SkippingFieldVisitor {
  public:
   std::vector<const AbilityFormula*> formulas;
-  void formula(const char*, const AbilityFormula& value) { formulas.push_back(&value); }
+  void formula(const char*, const AbilityFormula& value, FieldRange = {}) { formulas.push_back(&value); }
 };
 
 // Every formula of the shipped content evaluates without an error.

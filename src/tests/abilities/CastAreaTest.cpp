@@ -11,7 +11,7 @@
 namespace vorrak::test {
 namespace {
 
-using Tiles = std::vector<Coordinate>;
+using AreaTiles = std::vector<Coordinate>;
 using Names = std::vector<std::string>;
 
 /// A 9 x 7 map with a wall at (5, 2) (it stops ability lines); the red caster stands at (4, 3),
@@ -32,7 +32,7 @@ class CastAreaTest : public CastTest {
   }
 
   struct Area {
-    Tiles tiles;
+    AreaTiles tiles;
     Names units;
   };
   Area areaOf(const AbilityData& ability, const AbilityCastingInfo::TileSet& targets, Unit* from = nullptr) {
@@ -60,7 +60,7 @@ TEST_F(CastAreaTest, EachTargetingTypeCoversItsTilesAndAffectsItsUnits) {
     const char* radius;
     bool includeCaster;
     AbilityCastingInfo::TileSet targets;
-    Tiles tiles;  // by row, then column
+    AreaTiles tiles;  // by row, then column
     Names units;  // by actor id
   };
   const Case cases[] = {
@@ -130,10 +130,10 @@ TEST_F(CastAreaTest, AConeCoversWhatLiesBetweenItsRaysWithinItsRadius) {
   cone.radius = AbilityFormula("3");
   cone.coneAngle = AbilityFormula("60");
   const Area east = areaOf(cone, {{8, 3}});
-  for (const Coordinate& ahead : Tiles{{5, 3}, {6, 3}, {7, 3}}) {
+  for (const Coordinate& ahead : AreaTiles{{5, 3}, {6, 3}, {7, 3}}) {
     EXPECT_NE(std::find(east.tiles.begin(), east.tiles.end(), ahead), east.tiles.end()) << ahead;
   }
-  for (const Coordinate& away : Tiles{{4, 3}, {3, 3}, {1, 3}, {8, 3}, {4, 0}, {4, 6}}) {
+  for (const Coordinate& away : AreaTiles{{4, 3}, {3, 3}, {1, 3}, {8, 3}, {4, 0}, {4, 6}}) {
     EXPECT_EQ(std::find(east.tiles.begin(), east.tiles.end(), away), east.tiles.end()) << away;
   }
   EXPECT_EQ(east.units, (Names{"enemy", "giant"}));

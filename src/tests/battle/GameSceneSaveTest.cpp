@@ -10,6 +10,10 @@
 #include "battle/HumanPlayer.h"
 #include "battle/PassiveAiPlayer.h"
 #include "battle/Utility.h"
+#include "battle/scripting/InteractableObject.h"
+#include "battle/scripting/InteractableObjectScriptManager.h"
+#include "battle/scripting/InteractalbeObjectSerializable.h"
+#include "core/ChunkTypes.h"
 #include "core/CustomValueMessage.h"
 #include "core/FileHelpers.h"
 #include "data/SaveGames.h"
@@ -214,6 +218,63 @@ TEST_F(GameSceneSaveTest, ASessionResumesTheSavedTurnAndHearsEachTurnStart) {
   // A file that holds no battle.
   BattleSession* other = BattleSession::create();
   EXPECT_FALSE(other->resume(BattleSaveFile(), 7));
+}
+
+// A save edited (its checks made again) so that a run-time object's record (chunk 27 in the
+// script host's chunk 26) names a script outside lua/: no object comes back running it, whether
+// the restore leaves out the record or the whole save. The drop with its own script comes back.
+TEST_F(GameSceneSaveTest, AnObjectRecordWhoseScriptLeavesTheLuaFolderIsRefused) {
+  buildBattle();
+  ASSERT_TRUE(scene->writeSaveFile(path));
+  dropScene();
+  const std::string saved = bytesOf(path);
+  struct Case {
+    const char* script;
+    bool restored;
+  };
+  for (const Case& c : {Case{"GoldDrop.lua", true}, Case{"/tmp/Probe.lua", false}, Case{"../Probe.lua", false},
+                        Case{"loot/../../Probe.lua", false}}) {
+    SCOPED_TRACE(c.script);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(saved.data(), static_cast<std::streamsize>(saved.size()));
+    }
+    DataChunk* root = DataChunk::readFile(path);
+    ASSERT_NE(root, nullptr);
+    DataChunk* scripts = root->getChild(kInteractableScriptsChunk);
+    ASSERT_NE(scripts, nullptr);
+    InteractalbeObjectSerializable drop;
+    drop.tile = {2, 2};
+    drop.customValues[0] = "350";
+    drop.lootKind = InteractableObject::kGoldLoot;
+    drop.name = "gold";
+    drop.spineFile = "objects/random_objects_animations/loot.json";
+    drop.scriptFile = c.script;
+    scripts->addChild(drop.toDataChunk());
+    ASSERT_TRUE(DataChunk::saveToFile(root, path));
+
+    dropScene();
+    Unit::clearRegistry();
+    ActorObject::resetRegistry();
+    const std::string output = gxtest::captureStdout([&] {
+      std::string problem;
+      const BattleSaveFile file = BattleSave::readFile(path, &problem);
+      if (!file.root) return;
+      scene = GameScene::create();
+      scene->retain();
+      BattleLoadInfo info = scene->prepareFromSaveFile(file);
+      if (!info.resumeState || !scene->initFromSavegame(info)) return;
+      director->replaceScene(scene);
+      frame();
+    });
+    InteractableObjectScriptManager* host = InteractableObjectScriptManager::getInstance();
+    int running = 0;
+    for (InteractableObject* object : host ? host->getObjects() : std::vector<InteractableObject*>()) {
+      if (object->getScriptName() == c.script) ++running;
+    }
+    EXPECT_EQ(running, c.restored ? 1 : 0);
+    EXPECT_EQ(output.find("is not under lua/") != std::string::npos, !c.restored) << output;
+  }
 }
 
 }  // namespace

@@ -111,6 +111,22 @@ TEST_F(LuaApiTest, AWrongArgumentRaisesTheErrorOfItsFunctionAndChangesNothing) {
   EXPECT_EQ(takeSent(), Log{});
 }
 
+// tolua lets nil pass for a text; each function then takes the empty text, as a script that
+// passes an unset variable expects, instead of building a text from null.
+TEST_F(LuaApiTest, ANilTextIsTheEmptyText) {
+  object->setCustomValue(1, "ajar");
+  object->setFactionId("blue");
+  EXPECT_EQ(errorOf("local o = InteractableObject:getCurrentObject() ScriptManager:log(nil) "
+                    "ScriptManager:setGlobalFlag(nil, true) flag = ScriptManager:getGlobalFlag(nil) "
+                    "side = ScriptManager:getAllegiance(nil, nil) found = InteractableObject:getByName(nil) "
+                    "o:setCustomValue(1, nil) o:setFactionId(nil) o:spawnList(nil, 2) o:spawnListAtPosition(nil, 3, 4) "
+                    "o:castAbilityOnTile(nil, 1, 1, 1) o:enqueueProcCast(nil, 1, 2, 2)"),
+            "");
+  EXPECT_EQ(eval("flag") + " " + eval("side") + " " + eval("found"), "false -1 nil");
+  EXPECT_EQ(object->getCustomValue(1) + "|" + object->getFactionId(), "|");
+  EXPECT_EQ(takeSent(), (Log{"228  on", "263  2", "264  3,4", "129  1 3 1 2,2 by lever"}));
+}
+
 TEST_F(LuaApiTest, StatesCustomValuesAndThePositionOfTheObject) {
   struct Case {
     const char* value;

@@ -10,11 +10,11 @@ namespace vorrak {
 namespace {
 
 /// A service that names itself; the defaults are "defaults".
-class NamedServices : public ServiceSlot<NamedServices> {
+class SlotTestServices : public ServiceSlot<SlotTestServices> {
  public:
-  NamedServices() = default;
-  explicit NamedServices(std::string name) : m_name(std::move(name)) {}
-  virtual ~NamedServices() = default;
+  SlotTestServices() = default;
+  explicit SlotTestServices(std::string name) : m_name(std::move(name)) {}
+  virtual ~SlotTestServices() = default;
   const std::string& name() const { return m_name; }
 
  private:
@@ -22,12 +22,12 @@ class NamedServices : public ServiceSlot<NamedServices> {
 };
 
 TEST(ServiceSlotTest, TheNewestLiveScopeAnswersWhateverOrderScopesEndIn) {
-  NamedServices a("a");
-  NamedServices b("b");
-  NamedServices c("c");
+  SlotTestServices a("a");
+  SlotTestServices b("b");
+  SlotTestServices c("c");
   struct Case {
     const char* name;
-    std::vector<NamedServices*> installed;  ///< in the order the scopes begin; null: the defaults
+    std::vector<SlotTestServices*> installed;  ///< in the order the scopes begin; null: the defaults
     std::vector<int> ending;                ///< indices of the scopes, in the order they end
     std::vector<std::string> answers;       ///< after each end
   };
@@ -40,33 +40,33 @@ TEST(ServiceSlotTest, TheNewestLiveScopeAnswersWhateverOrderScopesEndIn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::unique_ptr<ServiceScope<NamedServices>>> scopes;
-    for (NamedServices* services : c.installed) {
-      scopes.push_back(std::make_unique<ServiceScope<NamedServices>>(services));
+    std::vector<std::unique_ptr<ServiceScope<SlotTestServices>>> scopes;
+    for (SlotTestServices* services : c.installed) {
+      scopes.push_back(std::make_unique<ServiceScope<SlotTestServices>>(services));
     }
     const std::string newest = c.installed.back() ? c.installed.back()->name() : "defaults";
-    EXPECT_EQ(NamedServices::get().name(), newest);
+    EXPECT_EQ(SlotTestServices::get().name(), newest);
     for (size_t i = 0; i < c.ending.size(); ++i) {
       scopes[static_cast<size_t>(c.ending[i])].reset();
-      EXPECT_EQ(NamedServices::get().name(), c.answers[i]) << "after ending scope " << c.ending[i];
+      EXPECT_EQ(SlotTestServices::get().name(), c.answers[i]) << "after ending scope " << c.ending[i];
     }
   }
 }
 
 TEST(ServiceSlotTest, ServicesInstalledForTheWholeRunAnswerBelowEveryScope) {
-  NamedServices run("run");
-  NamedServices scoped("scoped");
-  NamedServices::install(&run);
-  EXPECT_EQ(NamedServices::get().name(), "run");
+  SlotTestServices run("run");
+  SlotTestServices scoped("scoped");
+  SlotTestServices::install(&run);
+  EXPECT_EQ(SlotTestServices::get().name(), "run");
   {
-    const ServiceScope<NamedServices> scope(&scoped);
-    EXPECT_EQ(NamedServices::get().name(), "scoped");
-    const ServiceScope<NamedServices> defaults(nullptr);
-    EXPECT_EQ(NamedServices::get().name(), "defaults");
+    const ServiceScope<SlotTestServices> scope(&scoped);
+    EXPECT_EQ(SlotTestServices::get().name(), "scoped");
+    const ServiceScope<SlotTestServices> defaults(nullptr);
+    EXPECT_EQ(SlotTestServices::get().name(), "defaults");
   }
-  EXPECT_EQ(NamedServices::get().name(), "run");
-  NamedServices::install(nullptr);
-  EXPECT_EQ(NamedServices::get().name(), "defaults");
+  EXPECT_EQ(SlotTestServices::get().name(), "run");
+  SlotTestServices::install(nullptr);
+  EXPECT_EQ(SlotTestServices::get().name(), "defaults");
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ class FieldCollector : public test::SkippingFieldVisitor {
     for (const T& item : items) visit(*this, item);
   }
   template <class T, class F>
+  void list(const char* name, const std::vector<T>& items, FieldRange, F visit) {
+    list(name, items, visit);
+  }
+  template <class T, class F>
   void record(const char*, const T& item, F visit) {
     visit(*this, item);
   }

@@ -138,17 +138,32 @@ std::string hugeMap() {
   return map;
 }
 
-// The good map with one interactive object in a "SpineSkins" layer; `id` is its id property.
-std::string mapWithObject(const std::string& id) {
+// The good map with one interactive object in a "SpineSkins" layer; `id` is its id property (and
+// any more), `place` its position and size.
+std::string mapWithObject(const std::string& id, const std::string& place = "x=\"72\" y=\"40\"") {
   std::string map = tmx("staggerindex=\"even\"");
   map.insert(map.find("</map>"),
              " <objectgroup id=\"2\" name=\"SpineSkins\">\n"
-             "  <object id=\"1\" x=\"72\" y=\"40\"><properties>\n"
+             "  <object id=\"1\" " + place + "><properties>\n"
              "   <property name=\"skeleton\" value=\"objects/interactables/crate.json\"/>\n"
              "   <property name=\"interactive\" type=\"bool\" value=\"true\"/>\n"
              "   <property name=\"script\" value=\"Crate.lua\"/>\n" +
                  id + "  </properties></object>\n </objectgroup>\n");
   return map;
+}
+
+/// The minimal source set with one file replaced, compiled: the error, or "".
+std::string compileWith(const std::string& file, const std::string& text) {
+  gxtest::TempDir dir;
+  dir.write("tiles.yaml", kTiles);
+  dir.write("units.yaml", kUnits);
+  dir.write("abilities.yaml", kAbilities);
+  dir.write("campaigns.yaml", kCampaigns);
+  dir.write("one.yaml", kLevel);
+  dir.write("one.tmx", tmx("staggerindex=\"even\""));
+  dir.write("skeletons.yaml", "skeletons:\n  - name: objects/interactables/crate.json\n");
+  dir.write(file, text);
+  return content::compileContent(dir.path()).error;
 }
 
 TEST(ContentCompilerTest, BrokenSourcesGiveOneMessageNamingFileLineAndField) {
@@ -157,7 +172,6 @@ TEST(ContentCompilerTest, BrokenSourcesGiveOneMessageNamingFileLineAndField) {
     std::string text;
     const char* message;
   };
-  const std::string goodMap = tmx("staggerindex=\"even\"");
   const std::vector<Case> cases = {
       {"units.yaml", "units:\n  - id: knight\n    abilities: [strike, fireball]\n",
        "units.yaml:3: units[0].abilities: unknown ability \"fireball\""},
@@ -165,7 +179,7 @@ TEST(ContentCompilerTest, BrokenSourcesGiveOneMessageNamingFileLineAndField) {
       {"units.yaml", "units:\n  - id: knight\n    valueA: many\n",
        "units.yaml:3: units[0].valueA: expected a whole number, found \"many\""},
       {"units.yaml", "units:\n  - id: knight\n    dropMin: 20000000\n",
-       "units.yaml:3: units[0].dropMin: 20000000 is out of range -16777216 to 16777216"},
+       "units.yaml:3: units[0].dropMin: 20000000 is out of range 0 to 16777216"},
       {"units.yaml", "units:\n  - id: knight\n    stats: { speed: 3 }\n",
        "units.yaml:3: units[0].stats: unknown value \"speed\" (one of: maxHealth, maxActionPoints, maxMana, "
        "maxResource3, maxResource4, movePerActionPoint, sightRange, damageDealt, damageTaken, critChance)"},
@@ -205,21 +219,93 @@ TEST(ContentCompilerTest, BrokenSourcesGiveOneMessageNamingFileLineAndField) {
        "one.yaml:4: variants[0].start: names no position of the map's \"Points\" layer: \"camp\""},
       // A saved battle finds a scripted object by its id.
       {"one.tmx", mapWithObject(""), "one.tmx:7: layer \"SpineSkins\" object 1: an interactive object needs its \"id\""},
+      // Fields left out are missing, not a crash.
+      {"campaigns.yaml", "campaigns:\n  - id: main\n    value: 1\n",
+       "campaigns.yaml:2: campaigns[0].levels: expected a list of level files"},
+      {"campaigns.yaml", "{}\n", "campaigns.yaml:1: campaigns: expected a list"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    gxtest::TempDir dir;
-    dir.write("tiles.yaml", kTiles);
-    dir.write("units.yaml", kUnits);
-    dir.write("abilities.yaml", kAbilities);
-    dir.write("campaigns.yaml", kCampaigns);
-    dir.write("one.yaml", kLevel);
-    dir.write("one.tmx", goodMap);
-    dir.write("skeletons.yaml", "skeletons:\n  - name: objects/interactables/crate.json\n");
-    dir.write(c.file, c.text);
-    const content::CompileResult result = content::compileContent(dir.path());
-    EXPECT_EQ(c.message, result.error);
+    EXPECT_EQ(c.message, compileWith(c.file, c.text));
   }
+}
+
+// Numbers beyond what the battle can carry (overflowing sums, endless walks over tiles, floats
+// that no int holds) never reach a database.
+TEST(ContentCompilerTest, ValuesOutsideTheirFieldsRangeAreRefusedWithFileLineAndField) {
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* message;
+  };
+  std::string cells;
+  for (int i = 0; i < 10000; ++i) cells += i ? ", [0, 0]" : "[0, 0]";
+  const std::string withId = "   <property name=\"id\" value=\"c\"/>\n";
+  std::string wideTiles = tmx("staggerindex=\"even\"");
+  wideTiles.replace(wideTiles.find("tilewidth=\"72\""), 14, "tilewidth=\"2147483647\"");
+  const std::vector<Case> cases = {
+      {"units.yaml", "units:\n  - id: knight\n    stats: { maxActionPoints: 99999999999 }\n",
+       "units.yaml:3: units[0].stats.maxActionPoints: 99999999999 is out of range 0 to 100"},
+      {"units.yaml", "units:\n  - id: knight\n    stats: { sightRange: 2147483647 }\n",
+       "units.yaml:3: units[0].stats.sightRange: 2147483647 is out of range 0 to 64"},
+      // A formula that Lua reads as a plain number is held to the range as well.
+      {"units.yaml", "units:\n  - id: knight\n    stats: { sightRange: -1 }\n",
+       "units.yaml:3: units[0].stats.sightRange: -1 is out of range 0 to 64"},
+      {"abilities.yaml", "abilities:\n  - id: strike\n    range: 1e99\n",
+       "abilities.yaml:3: abilities[0].range: 1e99 is out of range 0 to 64"},
+      {"units.yaml", "units:\n  - id: knight\n    footprint: [" + cells + "]\n",
+       "units.yaml:3: units[0].footprint: has 10000 items, out of range 0 to 49"},
+      {"units.yaml", "units:\n  - id: knight\n    footprint: [[0, 0], [0, 9]]\n",
+       "units.yaml:3: units[0].footprint[1].row: 9 is out of range -3 to 3"},
+      {"units.yaml", "units:\n  - id: knight\n    moveSpeed: 1e30\n",
+       "units.yaml:3: units[0].moveSpeed: 1e30 is out of range 0 to 100000"},
+      // A number for a named field stays among the names' values.
+      {"units.yaml", "units:\n  - id: knight\n    damageTypes: [{ damageType: 11 }]\n",
+       "units.yaml:3: units[0].damageTypes[0].damageType: 11 is out of range 0 to 10"},
+      {"buffs.yaml", "buffs:\n  - id: rallied\n    duration: -5\n",
+       "buffs.yaml:3: buffs[0].duration: -5 is out of range -1 to 1000"},
+      {"tiles.yaml", "tileTypes:\n  - name: plain\n    wayCost: 2147483647\n",
+       "tiles.yaml:3: tileTypes[0].wayCost: 2147483647 is out of range -1 to 100"},
+      {"families.yaml", "families:\n  - name: human\n    resistances: { fire: 9 }\n",
+       "families.yaml:3: families[0].resistances.fire: 9 is out of range 0 to 7"},
+      {"one.yaml", "levelId: one\nmap: one.tmx\nencounters: [2147483647]\n",
+       "one.yaml:3: encounters: 2147483647 is out of range -2147483648 to 2147483646"},
+      {"one.tmx", mapWithObject(withId, "x=\"1e308\" y=\"40\""),
+       "one.tmx:7: layer \"SpineSkins\" object 1: lies outside the map"},
+      {"one.tmx", mapWithObject(withId, "x=\"72\" y=\"nan\""),
+       "one.tmx:7: layer \"SpineSkins\" object 1: lies outside the map"},
+      {"one.tmx", mapWithObject(withId, "x=\"72\" y=\"40\" width=\"1e308\" height=\"20\""),
+       "one.tmx:7: layer \"SpineSkins\" object 1: size 1e+308 x 20 is out of range: at most the map's 144 x 108 "
+       "pixels"},
+      {"one.tmx", mapWithObject(withId + "   <property name=\"radius\" type=\"int\" value=\"99999999999\"/>\n"),
+       "one.tmx:12: layer \"SpineSkins\" object 1 property radius: 99999999999 is out of range 0 to 64"},
+      {"one.tmx", wideTiles,
+       "one.tmx:2: tile size 2147483647 x 54 with hex side 27 is out of range: tiles of 2 to 1024 pixels, a hex side "
+       "of 0 to the tile height"},
+      // A number as a tile type names a place in tiles.yaml.
+      {"one.tmx", tmx("staggerindex=\"even\"", "40000"),
+       "one.tmx:4: layer \"Tiles\" cell (0, 1): unknown tile type \"40000\" (tiles.yaml lists them)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(c.message, compileWith(c.file, c.text));
+  }
+}
+
+// The ends of each range and expressions, which the battle evaluates, pass.
+TEST(ContentCompilerTest, ValuesAtTheEndsOfTheirRangesPass) {
+  std::string cells;
+  for (int i = 0; i < 49; ++i) {
+    cells += std::string(i ? ", " : "") + "[" + std::to_string(i % 7 - 3) + ", " + std::to_string(i / 7 - 3) + "]";
+  }
+  const std::string units = "units:\n  - id: knight\n    stats: { maxActionPoints: 100, sightRange: 64, maxHealth: "
+                            "\"999999 * ability_level\" }\n    footprint: [" + cells + "]\n";
+  EXPECT_EQ("", compileWith("units.yaml", units));
+  EXPECT_EQ("", compileWith("abilities.yaml", "abilities:\n  - id: strike\n    range: 64\n    hitChance: 1\n"));
+  EXPECT_EQ("", compileWith("buffs.yaml", "buffs:\n  - id: rallied\n    duration: -1\n"));
+  // An object as large as the map.
+  const std::string id = "   <property name=\"id\" value=\"c\"/>\n";
+  EXPECT_EQ("", compileWith("one.tmx", mapWithObject(id, "x=\"0\" y=\"0\" width=\"144\" height=\"108\"")));
 }
 
 TEST(ContentCompilerTest, TiledLayerDataMayBeCsvOrBase64WithOrWithoutCompression) {

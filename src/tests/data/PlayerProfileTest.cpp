@@ -23,18 +23,15 @@ uint32_t bitsOf(float value) {
 // Texts added to the process-wide table for one test.
 class ScopedTexts {
  public:
-  explicit ScopedTexts(std::initializer_list<std::pair<const char*, const char*>> texts) {
-    for (const auto& [key, text] : texts) {
-      getTextTable()[key] = text;
-      m_keys.push_back(key);
-    }
+  // Only these texts, whatever an earlier test of the program loaded; the table comes back after.
+  explicit ScopedTexts(std::initializer_list<std::pair<const char*, const char*>> texts) : m_saved(getTextTable()) {
+    getTextTable().clear();
+    for (const auto& [key, text] : texts) getTextTable()[key] = text;
   }
-  ~ScopedTexts() {
-    for (const std::string& key : m_keys) getTextTable().erase(key);
-  }
+  ~ScopedTexts() { getTextTable() = m_saved; }
 
  private:
-  std::vector<std::string> m_keys;
+  TextTable m_saved;
 };
 
 using PlayerProfileTest = ProfileTest;
@@ -204,6 +201,7 @@ TEST_F(PlayerProfileTest, ArenaLoadingHintsAreNumberedFromOneToTen) {
 }
 
 TEST_F(PlayerProfileTest, WithNoHintTextAndEveryBonusOwnedThereIsNoHint) {
+  ScopedTexts noTexts({});
   PlayerProfile* profile = PlayerProfile::getInstance();
   for (int bit : {2, 3, 4, 7, 10}) profile->setBonus(bit);
   EXPECT_EQ(profile->getLoadingHintKey(), "");

@@ -13,6 +13,7 @@
 #include "data/SaveGames.h"
 #include "files/GxUserDefault.h"
 #include "party/Group.h"
+#include "services/VorrakCloudManager.h"
 
 namespace vorrak::test {
 
@@ -41,6 +42,8 @@ class ProfileSandbox {
     Group::purgeInstance();
     gameDataLoaded = false;
     gx::GxUserDefault::purgeSharedUserDefault();
+    // Its cloud folder lies in the writable folder.
+    VorrakCloudManager::purgeInstance();
   }
 
   vorraktest::SaveFolder folder;

@@ -98,10 +98,10 @@ TEST_F(SaveGameBundleTest, ABundleHoldsTheProfileRosterMapAndBattleSlots) {
   DataChunkInputStream* in = built.bundle->getInputStream();
   EXPECT_EQ(in->readString(), PlayerProfile::getInstance()->getDeviceId());
   EXPECT_GT(in->readLong(), 1600000000000);
-  EXPECT_EQ(built.description.title, "");
-  EXPECT_EQ(built.description.text.rfind("Level: 12\nGold: 3400\nCreated on: ", 0), 0u);
-  EXPECT_EQ(built.description.text.back(), '\n');
-  EXPECT_EQ(built.description.playTime, PlayerProfile::getInstance()->getTotalPlayTime());
+  EXPECT_EQ(built.description.name, "");
+  EXPECT_EQ(built.description.description.rfind("Level: 12\nGold: 3400\nCreated on: ", 0), 0u);
+  EXPECT_EQ(built.description.description.back(), '\n');
+  EXPECT_EQ(built.description.value, PlayerProfile::getInstance()->getTotalPlayTime());
   EXPECT_TRUE(SaveGameBundle::isValid(built.bundle.get()));
 
   writeSave(savePath("worldmap.sav"), kWorldMapChunk, "map");
@@ -123,7 +123,7 @@ TEST_F(SaveGameBundleTest, WithoutARosterThereIsNoBundle) {
   Group::purgeInstance();
   SaveGameBundle::Built built = SaveGameBundle::build();
   EXPECT_EQ(built.bundle, nullptr);
-  EXPECT_EQ(built.description.text, "");
+  EXPECT_EQ(built.description.description, "");
   EXPECT_EQ(built.description.timestamp, 0);
   EXPECT_TRUE(SaveGameBundle::serialize(built).data.empty());
 }
@@ -165,10 +165,10 @@ TEST_F(SaveGameBundleTest, ASerialisedBundleIsPaddedToExactlyThreeMillionBytes) 
   EXPECT_EQ(bytes.substr(10000, 13), "Debug Padding");
   EXPECT_EQ(bytes.find_first_not_of('\0', 10013), 3000000u - 13);
   EXPECT_EQ(bytes.substr(3000000 - 13), "Debug Padding");
-  EXPECT_EQ(serialized.title, "t");
-  EXPECT_EQ(serialized.text, "text");
+  EXPECT_EQ(serialized.name, "t");
+  EXPECT_EQ(serialized.description, "text");
   EXPECT_EQ(serialized.timestamp, 5);
-  EXPECT_EQ(serialized.playTime, 6);
+  EXPECT_EQ(serialized.value, 6);
   std::istringstream in(bytes);
   DataChunk* read = DataChunk::read(in);
   ASSERT_NE(read, nullptr);
@@ -178,6 +178,14 @@ TEST_F(SaveGameBundleTest, ASerialisedBundleIsPaddedToExactlyThreeMillionBytes) 
     SCOPED_TRACE(size);
     EXPECT_EQ(SaveGameBundle::serialize(bundleOfSize(size)).data.getLength(), 3000000u);
   }
+}
+
+TEST_F(SaveGameBundleTest, OnlyTheCloudManagersDebugFlagPutsFileLinesBeforeTheDescription) {
+  const SaveGameBundle::Built built = bundleOfSize(10000);
+  EXPECT_EQ(SaveGameBundle::serialize(built).description, "text") << "the game's cloud manager has no debug flag";
+  const SaveGameBundle::Serialized serialized = SaveGameBundle::serialize(built, true);
+  EXPECT_EQ(serialized.description, "Timestamp: 5\nFileSize: 3000000\nOriginalSize: 10000\nCRC32: " +
+                                        std::to_string(serialized.data.crc32().getValue()) + "\ntext");
 }
 
 // A tree past the size was padded with nothing and handed on larger than a bundle may be.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
+#include "../shop/ShopTestSupport.h"
 #include "../ui/UiTestSupport.h"
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
@@ -49,11 +51,15 @@ class MoneyBoxTest : public UiProfileTest {
     inventory = std::make_shared<InventoryManager>(this, profileInventory());
     inventory->setCount(kItemGold, 1500);
     listen({kMsgCurrencyChanged, kMsgGoldCredited});
+    services.emplace();
+    videos.emplace(
+        std::initializer_list<std::string>{LibraryDelegate::kRewardedModule, LibraryDelegate::kDoubleDailyModule});
   }
   void TearDown() override {
     MoneyBox::setClock(nullptr);
     MoneyBox::resetAdRequestTime();
-    LibraryDelegate::purgeInstance();
+    videos.reset();
+    services.reset();
     getTextTable().erase("T_GAME_TEXT_NRSEPERATOR");
     UiProfileTest::TearDown();
   }
@@ -64,8 +70,10 @@ class MoneyBoxTest : public UiProfileTest {
     scene->addChild(box);
     return box;
   }
-  static int requests() { return LibraryDelegate::getInstance()->getRequestCount(LibraryDelegate::kRewardedModule); }
+  int requests() const { return videos->requests(LibraryDelegate::kRewardedModule); }
 
+  std::optional<AdServicesScope> services;
+  std::optional<VideoServiceDouble> videos;
   system_clock::time_point now = system_clock::time_point() + seconds(1000000);
   std::shared_ptr<InventoryManager> inventory;
 };
@@ -185,9 +193,11 @@ TEST_F(MoneyBoxTest, AVideoIsAskedForAtMostOnceEveryFiveMinutes) {
 TEST_F(MoneyBoxTest, AReadyVideoLightsTheEarnPartAndItsGoldIsCredited) {
   MoneyBox* box = placeBox();
   LibraryDelegate* ads = LibraryDelegate::getInstance();
-  ads->simulateVideoReady("RewardedInterstitialAdColonyDoubleDaily", 50);  // another module
+  videos->offer("RewardedInterstitialAdColonyDoubleDaily", 50);  // another module
+  step();
   EXPECT_FALSE(box->isAdReadyFlag());
-  ads->simulateVideoReady(LibraryDelegate::kRewardedModule, 250);
+  videos->offer(LibraryDelegate::kRewardedModule, 250);
+  step();
   EXPECT_TRUE(box->isAdReadyFlag());
   EXPECT_TRUE(box->getEarnButton()->isClickable());
   EXPECT_EQ(box->getEarnButton()->getButtonState(), MenuButton::Normal);
@@ -206,13 +216,42 @@ TEST_F(MoneyBoxTest, AReadyVideoLightsTheEarnPartAndItsGoldIsCredited) {
   const gx::GxPoint onEarn = onScreen(box, gx::GxPoint(200, 14));
   tap(onEarn.x, onEarn.y);
   EXPECT_EQ(ads->getCurrentRewardType(), 0);
-  ads->simulateVideoFinished(LibraryDelegate::kRewardedModule);
+  step();  // the video plays to its end and closes
   EXPECT_EQ(profileInventory()->getTotalCount(kItemGold), 2250u);
   EXPECT_EQ(log, Log{"ui:94"});
   EXPECT_FALSE(box->isAdReadyFlag());
   EXPECT_EQ(requests(), asked + 1);
   stepFor(6.05);
   EXPECT_STREQ(box->getGoldLabel()->getString(), "3,750");
+}
+
+TEST_F(MoneyBoxTest, WithNoAdNetworkTheEarnPartLooksDisabledAndATapDoesNothing) {
+  // The game's own configuration of the ad services, with no network declared.
+  videos.reset();
+  services.reset();
+  services.emplace();
+  Log heard;
+  RecordingReceiver receiver(&heard, "ads");
+  for (int type : {int(kMsgRewardedVideoReady), int(kMsgInterstitialsFinished), int(kMsgGoldCredited)})
+    GameEventDispatcher::getInstance()->addReceiver(&receiver, type, 0);
+  MoneyBox* box = placeBox();
+  stepFor(0.5);
+  EXPECT_FALSE(LibraryDelegate::getInstance()->isRewardedInterstitualReady(LibraryDelegate::kRewardedModule));
+  EXPECT_FALSE(box->isAdReadyFlag());
+  EXPECT_FALSE(box->getEarnButton()->isClickable());
+  EXPECT_EQ(box->getEarnButton()->getButtonState(), MenuButton::Disabled);
+  EXPECT_NE(box->getEarnSprite()->getShaderProgram(),
+            gx::GxShaderCache::sharedShaderCache()->programForKey(gx::kGxShader_PositionTextureColor))
+      << "the grey shader";
+  EXPECT_TRUE(box->getAdLabel()->getColor().r == getTextColor(6).r &&
+              box->getAdLabel()->getColor().g == getTextColor(6).g);
+  const gx::GxPoint onEarn = onScreen(box, gx::GxPoint(200, 14));
+  tap(onEarn.x, onEarn.y);
+  stepFor(0.5);
+  EXPECT_FALSE(box->getEarnButton()->isClickable());
+  EXPECT_EQ(profileInventory()->getTotalCount(kItemGold), 2000u);
+  EXPECT_EQ(heard, Log{}) << "no video came or went";
+  GameEventDispatcher::getInstance()->removeReceiver(&receiver);
 }
 
 TEST_F(MoneyBoxTest, TheMoneyAndExperienceBoxStacksTheBarBelowTheGold) {

@@ -16,7 +16,7 @@
 namespace vorrak {
 namespace {
 
-class ComputerPlayer : public test::TestPlayer {
+class ComputerPlayerReviveNode : public test::TestPlayer {
  public:
   bool isAi() const override { return true; }
 };
@@ -104,7 +104,7 @@ TEST_F(ReviveNodeTest, AComputerTurnOrTheBattlesEndClosesTheOffer) {
   PlayerMessage human(kMsgTurnStarted, 0, 0, player);
   bus->dispatch(&human);
   EXPECT_TRUE(log.empty());
-  ComputerPlayer* computer = new ComputerPlayer();
+  ComputerPlayerReviveNode* computer = new ComputerPlayerReviveNode();
   PlayerMessage ai(kMsgTurnStarted, 0, 0, computer);
   bus->dispatch(&ai);
   computer->release();

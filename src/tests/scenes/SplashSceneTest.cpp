@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,8 +23,10 @@
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/core/audio/SoundEngine.h"
 #include "framework/core/tests/LoopbackServer.h"
+#include "framework/services/ServiceSettings.h"
 #include "framework/services/analytics/AnalyticsManager.h"
 #include "framework/services/billing/BillingManager.h"
+#include "framework/services/billing/platform/LocalStore.h"
 #include "labels/GxLabelTTF.h"
 #include "scenes/SplashScene.h"
 #include "sound/SoundSystem.h"
@@ -46,6 +49,8 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     gx::GxUserDefault::purgeSharedUserDefault();
     gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
     gx::GxFileUtils::purgeFileUtils();
+    storeCatalogue = zqplatform::serviceSettings().storeCatalogueFile;
+    zqplatform::serviceSettings().storeCatalogueFile.clear();
     GxHeadlessTest::SetUp();
     director->setContentScaleFactor(2);  // the game's art is drawn at twice its size in points
     splash = SplashScene::create();
@@ -67,6 +72,8 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     vorrak::gameDataLoaded = false;
     zqutil::Configuration::purgeInstance();
     zqutil::BillingManager::purgeInstance();
+    zqplatform::serviceSettings().storeCatalogueFile = storeCatalogue;
+    zqplatform::LocalStore::reload();
     zqutil::AnalyticsManager::purgeInstance();
     vorrak::SoundSystem::purgeInstance();
     zqutil::SoundEngine::purgeInstance();
@@ -89,6 +96,7 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
   }
 
   gxtest::TempDir data;
+  std::string storeCatalogue;
   vorrak::test::RemoteConfigurationServer configuration;
   SplashScene* splash = nullptr;
 };
@@ -128,6 +136,17 @@ TEST_F(SplashSceneTest, TheGameDataAreLoadedFromTheResources) {
   EXPECT_EQ(engine->getLoadedSoundNames("vocals").count("units/vocals/player/voc_player_select_1"), 1u);
   EXPECT_EQ(engine->getLoadedSoundNames("ui").count("bgm/worldmap/cue_map_random_encounter"), 1u);
   EXPECT_EQ(engine->getLoadedSoundNames("ui").count("objects/sfx_collect_gold_1"), 1u);
+}
+
+TEST_F(SplashSceneTest, TheStoreSellsFromTheCatalogueInstalledWithTheGame) {
+  stepsOver(16);
+  EXPECT_EQ(std::filesystem::path(zqplatform::serviceSettings().storeCatalogueFile),
+            std::filesystem::path(VORRAK_RESOURCE_DIR) / "sandbox-store.json");
+  for (int i = 0; i < 4; ++i) {
+    runFrames(1);
+    zqplatform::MainDispatchQueue::drain();
+  }
+  EXPECT_TRUE(zqutil::BillingManager::getInstance()->isInAppPurchaseSupported());
 }
 
 TEST_F(SplashSceneTest, TheLogoAndTheLoadingTextShowOnWhite) {

@@ -6,15 +6,18 @@
 #include <vector>
 
 #include "GxDirector.h"
+#include "GxTempDir.h"
 #include "core/DataChunk.h"
 #include "core/UtilCPP11.h"
 #include "data/Localization.h"
 #include "data/PlayerProfile.h"
 #include "data/SaveGames.h"
-#include "framework/core/GxData.h"
+#include "framework/core/MainDispatchQueue.h"
+#include "framework/services/ServiceSettings.h"
 #include "labels/GxLabelTTF.h"
 #include "nodes/GxScene.h"
 #include "services/CloudDataAdapter.h"
+#include "services/VorrakCloudManager.h"
 #include "tests/ui/PopupTestSupport.h"
 #include "ui/CloudSyncPopup.h"
 #include "ui/CloudSyncResolveConflictPopup.h"
@@ -41,7 +44,7 @@ class ScriptedAdapter : public CloudDataAdapter {
   void requestRead() override { requests.push_back("read"); }
   void requestWrite(ByteArray data, const solvane::SnapshotInfo& info) override { requests.push_back("write"); }
   void resolveConflict(zqutil::GxData* data, const solvane::SnapshotInfo& info) override {
-    requests.push_back("resolve " + info.text + " " + std::to_string(data ? data->getLength() : 0));
+    requests.push_back("resolve " + info.description + " " + std::to_string(data ? data->getLength() : 0));
   }
   template <typename Call>
   void tell(Call call) {
@@ -58,23 +61,40 @@ gx::gx_shared_ptr<zqutil::GxData> bytesOf(const std::string& text) {
       zqutil::GxData::create(text.size(), reinterpret_cast<unsigned char*>(const_cast<char*>(text.data())), true));
 }
 
+// A new[] copy of the text, for what adopts its bytes.
+unsigned char* newBytes(const std::string& text) {
+  auto* bytes = new unsigned char[text.size()];
+  std::copy(text.begin(), text.end(), bytes);
+  return bytes;
+}
+
 class CloudPopupsTest : public PopupTest {
  protected:
   void SetUp() override {
     PopupTest::SetUp();
-    VorrakCloudManager::getInstance()->setAdapterFactory([this](const std::string& name) {
-      auto made = std::make_shared<ScriptedAdapter>(name);
-      adapter = made.get();
-      return made;
-    });
+    zqplatform::serviceSettings().cloudFolder = cloud.path();
+    scriptAdapters();
   }
   void TearDown() override {
     stack->popAllStates();
     stepFor(0.3);
-    VorrakCloudManager::getInstance()->setAdapterFactory({});
-    solvane::CloudSyncManager::setSupported(false);
+    VorrakCloudManager::purgeInstance();
+    zqplatform::MainDispatchQueue::drain();
+    zqplatform::serviceSettings().cloudFolder.clear();
+    zqplatform::serviceSettings().cloudBackend = "folder";
     CloudSyncPopup::setRestoreSceneFactory({});
     PopupTest::TearDown();
+  }
+  // A fresh game cloud manager on the backend, whose adapters the test scripts.
+  void scriptAdapters(const std::string& backend = "folder") {
+    VorrakCloudManager::purgeInstance();
+    zqplatform::serviceSettings().cloudBackend = backend;
+    VorrakCloudManager::getInstance()->setAdapterFactory(
+        [this](solvane::CloudSyncManager* manager, const std::string& name) {
+          auto made = std::make_shared<ScriptedAdapter>(manager, name);
+          adapter = made.get();
+          return made;
+        });
   }
   CloudSyncPopup* show(CloudSyncPopup* popup) {
     stack->pushState(popup);
@@ -92,6 +112,7 @@ class CloudPopupsTest : public PopupTest {
     return text;
   }
 
+  gxtest::TempDir cloud;
   ScriptedAdapter* adapter = nullptr;
 };
 
@@ -144,7 +165,7 @@ TEST_F(CloudPopupsTest, ButtonsWorkOnlyWhileThePopupIsOnTopAndCallbacksOfOtherAd
   stepFor(0.1);
   EXPECT_EQ(popup->getPrimaryButton()->getButtonState(), MenuButton::Normal);
 
-  ScriptedAdapter other("another.snapshot");
+  ScriptedAdapter other(VorrakCloudManager::getInstance(), "another.snapshot");
   popup->onStateChanged(&other, CloudDataAdapter::kConflict);
   popup->onDataReceiveFailed(&other);
   EXPECT_EQ(popup->getCloudBox()->getState(), Box::kDescription);
@@ -188,7 +209,8 @@ TEST_F(CloudPopupsTest, ADownloadThatIsNoBundleGivesTheErrorAndAValidOneGoesToTh
     return nullptr;
   });
   CloudSyncPopup* popup = show(CloudSyncPopup::createSettingsPopup());
-  zqutil::CloudStorageSnapshot* snapshot = zqutil::CloudStorageSnapshot::create(CloudSyncPopup::kSnapshotName);
+  zqutil::CloudStorageSnapshot* snapshot =
+      zqutil::CloudStorageSnapshot::create("CloudStoragePlugin", CloudSyncPopup::kSnapshotName);
   snapshot->setData(bytesOf("not a bundle at all").get());
   adapter->tell([&](auto* listener) { listener->onDataReceived(adapter, snapshot); });
   auto* question = dynamic_cast<QuestionPopup*>(stack->getTopState());
@@ -218,10 +240,11 @@ TEST_F(CloudPopupsTest, ADownloadThatIsNoBundleGivesTheErrorAndAValidOneGoesToTh
 
 TEST_F(CloudPopupsTest, AConflictOffersBothCopiesAndOnlyTheFirstChoiceCounts) {
   CloudSyncPopup* popup = show(CloudSyncPopup::createSettingsPopup());
-  zqutil::CloudStorageConflictData conflict;
-  conflict.versions[0] = {"Level: 4\nGold: 10\n", 3600, 1700000000000, bytesOf("first")};
-  conflict.versions[1] = {"Level: 9\nGold: 99\n", 7200, 1700000500000, bytesOf("second copy")};
-  zqutil::CloudStorageSnapshot* snapshot = zqutil::CloudStorageSnapshot::create(CloudSyncPopup::kSnapshotName);
+  zqutil::CloudStorageConflictData* conflict = zqutil::CloudStorageConflictData::create("c1");
+  conflict->setLocal("Level: 4\nGold: 10\n", 3600, 1700000000000, 5, newBytes("first"));
+  conflict->setRemote("Level: 9\nGold: 99\n", 7200, 1700000500000, 11, newBytes("second copy"));
+  zqutil::CloudStorageSnapshot* snapshot =
+      zqutil::CloudStorageSnapshot::create("CloudStoragePlugin", CloudSyncPopup::kSnapshotName);
   snapshot->setConflictData(conflict);
   adapter->state = CloudDataAdapter::kConflict;
   adapter->updateState();
@@ -258,9 +281,10 @@ TEST_F(CloudPopupsTest, ASlotWithoutAHandlerOnlyDisablesTheButtons) {
 }
 
 TEST_F(CloudPopupsTest, TheFactoriesMakeTheFormsOfTheirSituations) {
-  EXPECT_EQ(CloudSyncPopup::createReminderPopup("Splash"), nullptr) << "cloud saves are not offered in this build";
-  solvane::CloudSyncManager::setSupported(true);
   PlayerProfile::getInstance()->setCloudReminder(true);
+  scriptAdapters("dummy");
+  EXPECT_EQ(CloudSyncPopup::createReminderPopup("Splash"), nullptr) << "no cloud storage: cloud saves are not offered";
+  scriptAdapters("folder");
   CloudSyncPopup* splash = CloudSyncPopup::createReminderPopup("Splash");
   ASSERT_NE(splash, nullptr);
   EXPECT_EQ(splash->getKind(), CloudSyncPopup::kKeepLocal);
@@ -308,14 +332,25 @@ TEST_F(CloudPopupsTest, TogglingTheReminderTwiceKeepsTheOptionButSavesOnLeaving)
   EXPECT_TRUE(DataChunk::fileExists(SaveGames::getFilePath("user.sav")));
 }
 
-TEST_F(CloudPopupsTest, WithoutCloudStorageTheBoxShowsTheSyncErrorAndADownloadFails) {
-  VorrakCloudManager::getInstance()->setAdapterFactory({});
+// On the dummy backend, as on a platform without cloud storage, the list never comes: the box
+// stays busy and no request is ever answered.
+TEST_F(CloudPopupsTest, WithoutCloudStorageTheCloudBoxStaysBusyAndNoRequestIsAnswered) {
+  VorrakCloudManager::purgeInstance();
+  zqplatform::serviceSettings().cloudBackend = "dummy";
+  PlayerProfile::getInstance()->setCloudReminder(true);
+  EXPECT_FALSE(VorrakCloudManager::getInstance()->isSupported());
+  EXPECT_EQ(CloudSyncPopup::createReminderPopup("Game"), nullptr);
   CloudSyncPopup* popup = show(CloudSyncPopup::createSettingsPopup());
-  EXPECT_EQ(popup->getAdapter()->getState(), CloudDataAdapter::kStorageUnavailable);
-  EXPECT_EQ(popup->getCloudBox()->getState(), Box::kError);
-  EXPECT_EQ(popup->getPrimaryButton()->getButtonState(), MenuButton::Disabled);
+  EXPECT_EQ(popup->getAdapter()->getState(), CloudDataAdapter::kBusy);
   popup->onDownloadButton();
-  EXPECT_EQ(titleOf(stack->getTopState()), getLocalizedText("T_CLOUD_ERROR_DOWNLOAD"));
+  for (int frame = 0; frame < 30; ++frame) {
+    step();
+    zqplatform::MainDispatchQueue::drain();
+  }
+  EXPECT_EQ(popup->getAdapter()->getState(), CloudDataAdapter::kBusy);
+  EXPECT_EQ(popup->getCloudBox()->getState(), Box::kBusy);
+  EXPECT_EQ(stack->getTopState(), popup) << "no answer, no message";
+  EXPECT_EQ(popup->getDownloadButton()->getButtonState(), MenuButton::Disabled);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "core/GameEventDispatcher.h"
@@ -12,6 +13,7 @@
 #include "nodes/GxScene.h"
 #include "shop/LibraryDelegate.h"
 #include "solvane/gx/SpriteSheetLoader.h"
+#include "tests/shop/ShopTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/DailyRewardPopup.h"
 #include "ui/DailyRewards.h"
@@ -46,7 +48,7 @@ class DailyRewardsTest : public UiProfileTest {
   void TearDown() override {
     DailyRewards::purgeInstance();
     DailyRewards::setClock(nullptr);
-    LibraryDelegate::purgeInstance();
+    AdServicesScope::purgeServices();
     zqplatform::LocalNotificationCenter::shared().removeAll();
     if (m_oldZone.empty()) {
       unsetenv("TZ");
@@ -154,9 +156,16 @@ class DailyRewardPopupTest : public DailyRewardsTest {
  protected:
   void SetUp() override {
     DailyRewardsTest::SetUp();
+    services.emplace();
+    videos.emplace(std::initializer_list<std::string>{DailyRewardPopup::kVideoModule, "SomeOtherModule"});
     ASSERT_TRUE(solvane::loadSpriteSheet("gfx/menu/menu_universal", nullptr, false));
     stack = util::UiStack::create();
     scene->addChild(stack);
+  }
+  void TearDown() override {
+    videos.reset();
+    services.reset();
+    DailyRewardsTest::TearDown();
   }
   DailyRewardPopup* open(int day) {
     DailyRewardPopup* popup = DailyRewardPopup::create(day);
@@ -165,13 +174,15 @@ class DailyRewardPopupTest : public DailyRewardsTest {
     return popup;
   }
   util::UiStack* stack = nullptr;
+  std::optional<AdServicesScope> services;
+  std::optional<VideoServiceDouble> videos;
 };
 
 TEST_F(DailyRewardPopupTest, OneClaimPaysAndTheDayChestOpensBeforeThePopupCloses) {
   DailyRewardPopup* popup = open(3);
   ASSERT_EQ(popup->getChests().size(), 5u);
   EXPECT_EQ(popup->getDoubleButton()->getButtonState(), MenuButton::Disabled) << "no video is ready";
-  EXPECT_EQ(LibraryDelegate::getInstance()->getRequestCount(DailyRewardPopup::kVideoModule), 1);
+  EXPECT_EQ(videos->requests(DailyRewardPopup::kVideoModule), 1);
   tap(centreOf(popup->getClaimButton()).x, centreOf(popup->getClaimButton()).y);
   step();
   EXPECT_EQ(gold(), 1500u);
@@ -186,15 +197,17 @@ TEST_F(DailyRewardPopupTest, OneClaimPaysAndTheDayChestOpensBeforeThePopupCloses
 TEST_F(DailyRewardPopupTest, TheVideoDoublesTheRewardOnce) {
   DailyRewardPopup* popup = open(2);
   listen({kMsgRewardedVideoFinished});
-  LibraryDelegate* videos = LibraryDelegate::getInstance();
-  videos->simulateVideoReady("SomeOtherModule", 500);
+  videos->offer("SomeOtherModule", 500);
+  step();
   EXPECT_EQ(popup->getDoubleButton()->getButtonState(), MenuButton::Disabled);
-  videos->simulateVideoReady(DailyRewardPopup::kVideoModule, 500);
+  videos->offer(DailyRewardPopup::kVideoModule, 500);
+  step();
   ASSERT_EQ(popup->getDoubleButton()->getButtonState(), MenuButton::Normal);
   popup->onButtonClaimDoubleReward(popup->getDoubleButton());
   popup->onButtonClaimDoubleReward(popup->getDoubleButton());
-  videos->simulateVideoFinished(DailyRewardPopup::kVideoModule);
-  videos->simulateVideoFinished(DailyRewardPopup::kVideoModule);
+  step();  // the video plays to its end and closes
+  step();
+  EXPECT_EQ(videos->shows(DailyRewardPopup::kVideoModule), 1);
   // The video's end (107) is posted: one message a bus update, after whatever other tests left
   // queued.
   for (int i = 0; i < 200; ++i) GameEventDispatcher::getInstance()->update(0);

@@ -10,6 +10,7 @@
 #include "labels/GxLabelTTF.h"
 #include "shop/PurchaseDelegate.h"
 #include "shop/ShopItem.h"
+#include "tests/shop/ShopTestSupport.h"
 #include "tests/ui/PopupTestSupport.h"
 #include "ui/BlockTouchesLayer.h"
 #include "ui/ContinueTravelPopup.h"
@@ -24,7 +25,7 @@ namespace {
 class OfferPopupsTest : public PopupTest {
  protected:
   void TearDown() override {
-    PurchaseDelegate::purgeInstance();
+    AdServicesScope::purgeServices();
     PopupTest::TearDown();
   }
 

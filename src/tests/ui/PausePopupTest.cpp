@@ -34,6 +34,48 @@ class RecordingListener : public PauseMenuListener {
   std::vector<std::string> choices;
 };
 
+// The game network's module: what the pause popup's buttons asked of it.
+std::vector<std::string>& networkRequests() {
+  static std::vector<std::string> requests;
+  return requests;
+}
+
+class RecordingNetwork : public zqinternal::SocialGamingConnector {
+ public:
+  RecordingNetwork(const std::string& moduleId, const std::string& backendId)
+      : SocialGamingConnector(moduleId, backendId, "", zqinternal::BackendBridge()) {}
+  void login() override { networkRequests().push_back("login"); }
+  void showLeaderboard(const std::string& board, int32_t option, int32_t timeScope) override {
+    networkRequests().push_back("leaderboard '" + board + "' " + std::to_string(option) + " " +
+                                std::to_string(timeScope));
+  }
+  void showAchievements() override { networkRequests().push_back("achievements"); }
+  void logout() override {}
+  void requestImage(const std::string&, int32_t, const std::string&) override {}
+  void sendScore(const std::string&, int64_t) override {}
+  void requestScores(const std::string&, int32_t, int32_t, bool) override {}
+  void unlockAchievement(const std::string&, bool) override {}
+  void setAchievementProgress(const std::string&, int32_t, int32_t, bool) override {}
+  void requestAchievements() override {}
+  void showRequests() override {}
+  void sendRequest(int32_t, const unsigned char*, int32_t, const unsigned char*, int32_t, const std::string&) override {}
+  void getRequests(bool) override {}
+  void acceptRequest(const std::string&) override {}
+  void dismissRequest(const std::string&) override {}
+  void showQuests(const std::string&) override {}
+  void showQuests() override {}
+  void loadQuests() override {}
+  void acceptQuest(const std::string&) override {}
+  void claimQuest(const std::string&, const std::string&) override {}
+  void sendQuestEvent(const std::string&, int32_t) override {}
+};
+
+const zqinternal::BackendRegistration<zqinternal::SocialGamingConnector> kRecordingNetwork(
+    "recording", [](const std::string& moduleId, const std::string& backendName) {
+      return std::unique_ptr<zqinternal::SocialGamingConnector>(
+          std::make_unique<RecordingNetwork>(moduleId, backendName));
+    });
+
 class BattleAnswers : public PauseMenuServices {
  public:
   bool isArenaBattle(gx::GxScene*) override { return arena; }
@@ -60,7 +102,8 @@ class PausePopupTest : public PopupTest {
   void TearDown() override {
     answersScope.reset();
     setPauseOverlaySuppressed(false);
-    zqutil::SocialGamingManager::getInstance()->resetRequests();
+    zqutil::SocialGamingManager::purgeInstance();
+    networkRequests().clear();
     battle->release();
     PopupTest::TearDown();
   }
@@ -213,19 +256,30 @@ TEST_F(PausePopupTest, LeavingAsksFirstAndContinueCloses) {
   popup->release();
 }
 
-TEST_F(PausePopupTest, TheGameNetworkButtonsSignInWithoutAConnectorAndKeepTheOverlayAway) {
+TEST_F(PausePopupTest, TheGameNetworkButtonsSignInWhileSignedOutAndKeepTheOverlayAway) {
   PausePopup* popup = open(PausePopup::createForMainMenu(&listener));
   zqutil::SocialGamingManager* network = zqutil::SocialGamingManager::getInstance();
-  for (int id : {PausePopup::kAchievements, PausePopup::kLeaderboards}) {
+  network->setItemData("module.SocialGamingPlugin", "recording");
+  network->initialize();
+  const int ids[] = {PausePopup::kAchievements, PausePopup::kLeaderboards};
+  for (int id : ids) {
     SCOPED_TRACE(id);
     setPauseOverlaySuppressed(false);
     advanceUiClock(1);
     press(popup->findButton(id));
     EXPECT_TRUE(isPauseOverlaySuppressed());
   }
-  EXPECT_EQ(network->getLoginRequests(), 2);
-  EXPECT_EQ(network->getAchievementRequests(), 0);
+  EXPECT_EQ(networkRequests(), (std::vector<std::string>{"login", "login"})) << "signed out: no screen";
   EXPECT_EQ(answers.submitted, 2);
+
+  networkRequests().clear();
+  network->receiveNativeMessage(3, "SocialGamingPlugin", {"p1", "Ann", "GC"}, 0, nullptr);
+  network->receiveNativeMessage(0, "SocialGamingPlugin", {"p1"}, 0, nullptr);
+  for (int id : ids) {
+    advanceUiClock(1);
+    press(popup->findButton(id));
+  }
+  EXPECT_EQ(networkRequests(), (std::vector<std::string>{"achievements", "leaderboard '' 0 4"}));
 }
 
 TEST_F(PausePopupTest, ACaptureShowsThePaperInTheFrameWithStoneButtonsOnBothSides) {

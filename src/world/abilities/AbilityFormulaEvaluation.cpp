@@ -21,7 +21,7 @@ const char kCacheKey = 0;
 bool s_cacheEnabled = false;
 
 // Truncates toward zero; values beyond the int range stop at its ends, NaN gives 0.
-int truncateToInt(double value) {
+int truncateFormulaToInt(double value) {
   if (std::isnan(value)) return 0;
   if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
   if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
@@ -157,11 +157,11 @@ float AbilityFormula::getFloat(ActorObject* caster, ActorObject* target, int lev
 }
 
 int AbilityFormula::getInt(ActorObject* caster, ActorObject* target, int level) const {
-  if (m_constant) return truncateToInt(m_value);
+  if (m_constant) return truncateFormulaToInt(m_value);
   if (m_expression.empty()) return 0;
   Evaluation evaluation;
   if (!callLuaFunction(caster, target, level)) return 0;
-  return truncateToInt(lua_tonumber(evaluation.state(), -1));
+  return truncateFormulaToInt(lua_tonumber(evaluation.state(), -1));
 }
 
 bool AbilityFormula::getBool(ActorObject* caster, ActorObject* target, int level) const {

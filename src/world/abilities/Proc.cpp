@@ -53,7 +53,7 @@ const char* generatedDescriptionKey(int targetMode, bool withChance) {
   }
 }
 
-Unit* asUnit(ActorObject* actor) { return dynamic_cast<Unit*>(actor); }
+Unit* actorAsUnit(ActorObject* actor) { return dynamic_cast<Unit*>(actor); }
 
 }  // namespace
 
@@ -118,7 +118,7 @@ int Proc::tryTrigger(int trigger, Unit* holder, Unit* other, const std::vector<A
 bool Proc::onTrigger(int trigger, Unit* other, Unit* target, ActorObject* caster, const std::string& abilityId,
                      const AbilityProgress& progress, int executions) const {
   if (!target || !caster) return false;
-  const Unit* casterUnit = asUnit(caster);
+  const Unit* casterUnit = actorAsUnit(caster);
   if (casterUnit && casterUnit->getLifeState() == 0 && trigger != 3) return false;
   if (target->getLifeState() == 0) return false;
   if (data.reflect && abilityId.empty()) {

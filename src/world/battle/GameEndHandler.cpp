@@ -19,7 +19,7 @@
 namespace vorrak {
 
 namespace {
-constexpr int kGameRunning = 1;
+constexpr int kGameStateRunning = 1;
 constexpr int kGameEnded = 2;
 constexpr int kWorldmapAfterBattle = 2;
 constexpr float kWorldmapFade = 0.5f;
@@ -52,7 +52,7 @@ void GameEndHandler::handleEvent(const Message& message) {
 
 void GameEndHandler::handleGameOver(const Message& message) {
   Context* blackboard = Utility::getBlackboard();
-  if (blackboard->getInt(kKeyGameState) != kGameRunning) return;
+  if (blackboard->getInt(kKeyGameState) != kGameStateRunning) return;
   blackboard->setObject(kKeyGameState, gx::GxInteger::create(kGameEnded));
   GameSceneServices& services = GameSceneServices::get();
   if (m_scene && !m_scene->isMultiplayer()) {

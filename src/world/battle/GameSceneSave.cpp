@@ -31,9 +31,9 @@ namespace vorrak {
 
 namespace {
 
-constexpr int kGameSettingUp = 0;
+constexpr int kGameSceneSaveGameSettingUp = 0;
 
-void setInt(const char* key, int value) { Utility::getBlackboard()->setObject(key, gx::GxInteger::create(value)); }
+void setIntGameSceneSave(const char* key, int value) { Utility::getBlackboard()->setObject(key, gx::GxInteger::create(value)); }
 
 }  // namespace
 
@@ -111,11 +111,11 @@ class GameSceneSaveHost : public IBattleSaveHost {
       gx::engineLog("GameScene: the map of the saved battle on %s could not be built", record.levelId.c_str());
       return false;
     }
-    setInt(kKeyAiVersus, s.m_versusAi ? 1 : 0);
-    setInt(kKeyAiShow, 0);
+    setIntGameSceneSave(kKeyAiVersus, s.m_versusAi ? 1 : 0);
+    setIntGameSceneSave(kKeyAiShow, 0);
     // The level's tutorial flag is not part of a save.
-    setInt(kKeyGameTutorial, 0);
-    setInt(kKeyGameState, kGameSettingUp);
+    setIntGameSceneSave(kKeyGameTutorial, 0);
+    setIntGameSceneSave(kKeyGameState, kGameSceneSaveGameSettingUp);
     Utility::getBlackboard()->setObject(kKeyPlayerList, s.m_players);
     return true;
   }

@@ -157,10 +157,11 @@ class GameSceneServices : public ServiceSlot<GameSceneServices> {
   /// then its loading scene; empty when there is none.
   virtual SceneCreator createBattleLoader(SavegameSlot slot, GameStartParameters::Handle parameters) { return {}; }
 
-  // Advertising, which is off.
+  // Advertising, which the screens' ad delegate answers for (BattleScreenServices).
   virtual bool isDefaultInterstitialReady() { return false; }
   /// True when an interstitial is shown; it mutes the sound and sends 103.
   virtual bool displayDefaultInterstitial() { return false; }
+  /// True when the wait between interstitials is over and one was requested.
   virtual bool requestInterstitialIfDue() { return false; }
   virtual void showAdBanner(bool request) {}
 

@@ -16,7 +16,7 @@ namespace vorrak {
 
 namespace {
 
-constexpr int kTasks[] = {OBJECT_TASK_UNSENT_24, OBJECT_TASK_IMPACT_PREVIEW, OBJECT_TASK_ABILITY_RANGE,
+constexpr int kRangeTasks[] = {OBJECT_TASK_UNSENT_24, OBJECT_TASK_IMPACT_PREVIEW, OBJECT_TASK_ABILITY_RANGE,
                           OBJECT_TASK_MOVEMENT_STARTED, OBJECT_TASK_UNSENT_69};
 
 /// A range: its context key, the theme colour and the background's style.
@@ -72,7 +72,7 @@ bool InteractionRange::init(GameObject* owner, int id, const char* name) {
   m_hexMap = HexMap::getCurrent();
   GX_SAFE_RETAIN(m_hexMap);
   m_owner = owner;
-  for (int type : kTasks) owner->registerTaskHandler(type, this);
+  for (int type : kRangeTasks) owner->registerTaskHandler(type, this);
   return true;
 }
 

@@ -44,9 +44,9 @@ constexpr char kDefaultInterstitials[] = "DefaultInterstitials";
 
 const char* yesNo(bool value) { return value ? "true" : "false"; }
 
-void dispatch(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
+void dispatchTurnHandler(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
 
-void post(Message* message) { GameEventDispatcher::getInstance()->post(message); }
+void postTurnHandler(Message* message) { GameEventDispatcher::getInstance()->post(message); }
 
 int blackboardInt(const char* key) { return Utility::getBlackboard()->getInt(key); }
 
@@ -148,8 +148,8 @@ void TurnHandler::start() {
   m_resumingTurn = false;
   Player* current = getCurrentPlayer();
   Utility::getBlackboard()->assign(kKeyActivePlayer, current);
-  dispatch(PlayerMessage(kMsgNextPlayerActive, 0, 0, current));
-  post(new Message(kMsgTurnBegins));
+  dispatchTurnHandler(PlayerMessage(kMsgNextPlayerActive, 0, 0, current));
+  postTurnHandler(new Message(kMsgTurnBegins));
   GameSceneServices::get().resetRecorderTurnState();
 }
 
@@ -179,7 +179,7 @@ void TurnHandler::schedulePlayerSwitch(float elapsed) {
   Player* next = getCurrentPlayer();
   gx::GxArray* steps = gx::GxArray::create();
   if (versusAi == 1 && showAi != 1 && next && next->isAi()) {
-    if (!ending || !ending->isAi()) dispatch(Message(kMsgAiTurnOverlayShown));
+    if (!ending || !ending->isAi()) dispatchTurnHandler(Message(kMsgAiTurnOverlayShown));
     if (fadeInDue) {
       steps->addObject(call([this] {
         m_overlay->setLoadingMessageOpacity(255);
@@ -239,7 +239,7 @@ void TurnHandler::nextPlayer() {
   ++m_turnCounter;
   Player* current = getCurrentPlayer();
   Utility::getBlackboard()->assign(kKeyActivePlayer, current);
-  dispatch(PlayerMessage(kMsgNextPlayerActive, 0, 0, current));
+  dispatchTurnHandler(PlayerMessage(kMsgNextPlayerActive, 0, 0, current));
   sendUnitTurnStart();
 
   GameSceneServices& services = GameSceneServices::get();
@@ -248,10 +248,10 @@ void TurnHandler::nextPlayer() {
                          ? dynamic_cast<Player*>(m_players->objectAtIndex(static_cast<unsigned int>(m_previousIndex)))
                          : nullptr;
   if (services.hasRecordsFor(first) && current && current->isHuman() && previous) {
-    post(new TwoPlayerMessage(kMsgReplayTurn, 0, 0, current, previous));
+    postTurnHandler(new TwoPlayerMessage(kMsgReplayTurn, 0, 0, current, previous));
   } else {
-    post(new Message(kMsgTurnBegins));
-    post(new PlayerMessageBool(kMsgTurnStarted, 0, m_round, current, true));
+    postTurnHandler(new Message(kMsgTurnBegins));
+    postTurnHandler(new PlayerMessageBool(kMsgTurnStarted, 0, m_round, current, true));
     services.resetRecorderTurnState();
   }
 
@@ -314,7 +314,7 @@ void TurnHandler::showTurnBanner() {
 bool TurnHandler::confirmContinueWithoutAds() {
   if (!m_continuePopup) return false;
   GameSceneServices::get().closePopup(m_continuePopup);
-  dispatch(Message(kMsgContinueWithoutAds));
+  dispatchTurnHandler(Message(kMsgContinueWithoutAds));
   return true;
 }
 
@@ -360,12 +360,12 @@ void TurnHandler::handleEvent(const Message& message) {
       Player* current = getCurrentPlayer();
       Utility::getBlackboard()->assign(kKeyActivePlayer, current);
       sendUnitTurnStart();
-      if (current && current->isAi()) dispatch(Message(kMsgAiTurnOverlayShown));
-      dispatch(PlayerMessage(kMsgTurnStarted, message.getFirstValue(), m_round, current));
+      if (current && current->isAi()) dispatchTurnHandler(Message(kMsgAiTurnOverlayShown));
+      dispatchTurnHandler(PlayerMessage(kMsgTurnStarted, message.getFirstValue(), m_round, current));
       return;
     }
     case kMsgReplayFinished:
-      post(new PlayerMessage(kMsgTurnStarted, -1, m_round, getCurrentPlayer()));
+      postTurnHandler(new PlayerMessage(kMsgTurnStarted, -1, m_round, getCurrentPlayer()));
       return;
     case kMsgTurnEnded: {
       if (!playerMessage) return;
@@ -377,7 +377,7 @@ void TurnHandler::handleEvent(const Message& message) {
         const bool ready = services.isDefaultInterstitialReady();
         gx::engineLog("End turn: hasAds: %s | isDefaultInterstitialReady: %s", yesNo(hasAds), yesNo(ready));
         if (hasAds && ready) {
-          dispatch(Message(kMsgInterstitialBeforeTurnSwitch));
+          dispatchTurnHandler(Message(kMsgInterstitialBeforeTurnSwitch));
           m_interstitialPending = true;
         } else {
           m_interstitialDone = true;
@@ -397,7 +397,7 @@ void TurnHandler::handleEvent(const Message& message) {
       if (profile->isOneTimeFlagSet(kContinueOfferShownFlag)) {
         beginNextTurn();
       } else {
-        dispatch(Message(kMsgContinueWithoutAdsShown));
+        dispatchTurnHandler(Message(kMsgContinueWithoutAdsShown));
         profile->setOneTimeFlag(kContinueOfferShownFlag);
         if (m_overlay) {
           m_overlay->setLoadingPanelVisible(false);

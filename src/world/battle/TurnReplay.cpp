@@ -67,9 +67,9 @@ constexpr int kTaskKill = 55;
 constexpr int kTaskValuesChanged = 21;
 constexpr int kTaskPeriodicEffects = 121;
 
-void post(Message* message) { GameEventDispatcher::getInstance()->post(message); }
+void postTurnReplay(Message* message) { GameEventDispatcher::getInstance()->post(message); }
 
-void dispatch(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
+void dispatchTurnReplay(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
 
 void finishNow(GameObject* object) {
   if (object) object->executeTask(TaskData(OBJECT_TASK_FINISH_NOW));
@@ -115,7 +115,7 @@ void ActionRecorder::startReplayOfTurn() {
   if (m_restoredRecords) {
     // A saved turn has no casts to play: the turn goes on as if it had been replayed.
     gx::engineLog("ActionRecorder: the records of a restored battle are not replayed");
-    post(new PlayerMessage(kMsgReplayFinished, 0, 0, first));
+    postTurnReplay(new PlayerMessage(kMsgReplayFinished, 0, 0, first));
     return;
   }
   m_rngAtReplayStart = Utility::getBattleRandomState();
@@ -283,7 +283,7 @@ void ActionRecorder::showPreview(const RecordedAction& record, Unit* actorUnit, 
 
   float pause = kPreviewPause;
   if (record.castInfo) {
-    post(new AbilityCastingMessage(kMsgCastReplayed, actor, record.copyCastInfo()));
+    postTurnReplay(new AbilityCastingMessage(kMsgCastReplayed, actor, record.copyCastInfo()));
     gx::GxAction* travel = gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kCastCameraDelay), move);
     travel->setTag(HexMap::kCameraMoveTag);
     m_hexMap->runAction(travel);
@@ -460,7 +460,7 @@ void ActionRecorder::executeRecord(Unit* actorUnit, GameObject* actorObject, Uni
           if (player && player->getFactionId() == record.name) named.push_back(player);
         }
       }
-      for (Player* player : named) dispatch(PlayerMessage(type, 0, 0, player));
+      for (Player* player : named) dispatchTurnReplay(PlayerMessage(type, 0, 0, player));
       removeRecord();
       break;
     }
@@ -530,7 +530,7 @@ void ActionRecorder::finishReplay() {
   releaseAffectedUnits();
   GX_SAFE_RELEASE_NULL(m_scriptSnapshot);
   Player* viewer = m_viewer;
-  runAfter(0.0f, [viewer, skipped] { post(new PlayerMessage(kMsgReplayFinished, skipped ? 1 : 0, 0, viewer)); });
+  runAfter(0.0f, [viewer, skipped] { postTurnReplay(new PlayerMessage(kMsgReplayFinished, skipped ? 1 : 0, 0, viewer)); });
   Utility::getBlackboard()->setFloat(kKeyAnimationSpeed, normalAnimationSpeed());
 }
 

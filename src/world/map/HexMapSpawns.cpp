@@ -45,7 +45,7 @@ namespace vorrak {
 namespace {
 
 constexpr const char* kSpawnSuffix = "_spawn";
-constexpr int kLifeAlive = 1;
+constexpr int kHexMapSpawnsLifeAlive = 1;
 constexpr int kDropSearchDistance = 4;
 /// The path finder's flag that lets non-blocking occupants be passed.
 constexpr int kDropSearchFlags = 0x8;
@@ -63,7 +63,7 @@ constexpr int kLootLayer = 7;
 constexpr float kFlightShortening = 0.2f;
 constexpr float kPlainFlight = 0.25f;
 
-Player* activePlayer() { return dynamic_cast<Player*>(Utility::getBlackboard()->getObject(kKeyActivePlayer)); }
+Player* activePlayerHexMapSpawns() { return dynamic_cast<Player*>(Utility::getBlackboard()->getObject(kKeyActivePlayer)); }
 
 bool nextToHumanUnit(HexTile* tile) {
   for (HexTile* neighbour : tile->getNeighbours()) {
@@ -87,7 +87,7 @@ std::vector<MapObject*> HexMap::findMapObjectsByName(const std::string& name, bo
       if (!unit) continue;
       const std::string unitName = unit->getName();
       const bool named = unitName == name || (withSpawnSuffix && unitName == name + kSpawnSuffix);
-      if (named && unit->getLifeState() == kLifeAlive && unit->getMapRepresentation()) {
+      if (named && unit->getLifeState() == kHexMapSpawnsLifeAlive && unit->getMapRepresentation()) {
         found.push_back(unit->getMapRepresentation());
       }
     }
@@ -277,9 +277,9 @@ Unit* HexMap::spawnUnitNear(int definitionIndex, const std::string& faction, con
   HexTile* anchor = findSpawnAnchor(definitions[static_cast<size_t>(definitionIndex)].footprint, tile);
   if (!anchor) return nullptr;
   Unit* unit = UnitFactory::getInstance()->spawnUnit(Unit::nextUnitId(), definitionIndex, unitName, faction,
-                                                     anchor->getTileX(), anchor->getTileY(), -1, "", kLifeAlive);
+                                                     anchor->getTileX(), anchor->getTileY(), -1, "", kHexMapSpawnsLifeAlive);
   if (!unit) return nullptr;
-  unit->setHiddenByFog(anchor->getVisibilityState(activePlayer()) != kTileSeen, 0);
+  unit->setHiddenByFog(anchor->getVisibilityState(activePlayerHexMapSpawns()) != kTileSeen, 0);
   return unit;
 }
 

@@ -39,7 +39,7 @@ constexpr float kCentreLift = 35;
 /// The window less this stays covered by the map, horizontally and vertically.
 constexpr float kScreenInset = 100;
 constexpr float kCullMargin = 20;
-constexpr int kGoldFlag = 9;
+constexpr int kHexMapViewGoldFlag = 9;
 
 gx::GxSize windowSize() { return gx::GxDirector::sharedDirector()->getWinSize(); }
 
@@ -74,7 +74,7 @@ void HexMap::setScale(float scale) {
 
 gx::GxRect HexMap::calculateViewArea() const {
   const gx::GxRect visible = MapInputServices::get().getVisibleRect();
-  const float banner = m_flagHandler && m_flagHandler->isFlagSet(kGoldFlag) ? 0.0f : 25.0f;
+  const float banner = m_flagHandler && m_flagHandler->isFlagSet(kHexMapViewGoldFlag) ? 0.0f : 25.0f;
   return gx::GxRect(visible.getMinX() + 25, visible.getMinY() + 60, visible.size.width - 50,
                     visible.size.height - 60 - banner);
 }

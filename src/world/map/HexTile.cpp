@@ -60,7 +60,7 @@ uint32_t exploredBit(Player* player) {
   return 1u << (static_cast<unsigned int>(index) % 32u);
 }
 
-Player* activePlayer() { return dynamic_cast<Player*>(Utility::getBlackboard()->getObject(kKeyActivePlayer)); }
+Player* activePlayerHexTile() { return dynamic_cast<Player*>(Utility::getBlackboard()->getObject(kKeyActivePlayer)); }
 
 // Who highlights tiles: the active player of the map's blackboard, else the first seat.
 Player* actingPlayer(HexMap* map) {
@@ -311,7 +311,7 @@ void HexTile::hideSelection(bool clearFlags, bool hideWayCost) {
 void HexTile::showNode(MapObject* node, bool instant) {
   if (!node) return;
   // Computer turns show no tile overlays.
-  Player* active = activePlayer();
+  Player* active = activePlayerHexTile();
   if (active && UnitServices::get().isAi(active)) return;
   node->stopAllActions();
   node->setVisible(true);
@@ -388,7 +388,7 @@ void HexTile::refreshFog() {
 
 void HexTile::applyHiddenFog() {
   if (!m_fogTile) return;
-  m_fogTile->setExplored(isExploredBy(activePlayer()));
+  m_fogTile->setExplored(isExploredBy(activePlayerHexTile()));
   m_fogTile->setClear(false);
 }
 

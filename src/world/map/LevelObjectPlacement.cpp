@@ -53,7 +53,7 @@ gx::GxGLProgram* programFor(HexMap* map, const LevelLayer* layer) {
   return map ? map->getLevelShaderProgram(name) : ResourceManager::getInstance()->getShaderProgram(name);
 }
 
-gx::GxSpriteFrame* findFrame(const std::string& name) {
+gx::GxSpriteFrame* findFrameLevelObjectPlacement(const std::string& name) {
   return gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str());
 }
 
@@ -84,7 +84,7 @@ bool makeSkeleton(LevelObjectPlacement& placement, const LevelObject& object, in
 /// The frame of a sprite object, or the first frame of an animation object's record.
 gx::GxSpriteFrame* frameOf(LevelObjectPlacement& placement, HexMap* map, const LevelObject& object) {
   if (object.kind == LevelObject::SpriteFrame) {
-    gx::GxSpriteFrame* frame = findFrame(object.name);
+    gx::GxSpriteFrame* frame = findFrameLevelObjectPlacement(object.name);
     if (!frame) GXLOG("sprite %s was not found", object.name.c_str());
     return frame;
   }
@@ -95,7 +95,7 @@ gx::GxSpriteFrame* frameOf(LevelObjectPlacement& placement, HexMap* map, const L
     GX_ASSERT(false, (object.name + " not found. Spritesheet missing???").c_str());
   }
   placement.animation = record;
-  return record && !record->frames.empty() ? findFrame(record->frames.front()) : nullptr;
+  return record && !record->frames.empty() ? findFrameLevelObjectPlacement(record->frames.front()) : nullptr;
 }
 
 bool canShareBatch(const LevelObjectPlacement& a, const LevelObjectPlacement& b) {

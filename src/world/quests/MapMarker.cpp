@@ -15,7 +15,7 @@ namespace {
 constexpr char kDefaultArrow[] = "HUD_ingame_quest_arrow";
 constexpr char kIconFrame[] = "HUD_ingame_quest_icon";
 
-gx::GxSprite* spriteOf(const char* frame) {
+gx::GxSprite* spriteOfMapMarker(const char* frame) {
   gx::GxSprite* sprite = gx::GxSprite::createWithSpriteFrameName(frame);
   return sprite ? sprite : gx::GxSprite::create();
 }
@@ -48,14 +48,14 @@ bool MapMarker::init() {
   m_container->setCascadeColorEnabled(true);
   m_container->setCascadeOpacityEnabled(true);
   addChild(m_container);
-  m_arrow = spriteOf(kDefaultArrow);
+  m_arrow = spriteOfMapMarker(kDefaultArrow);
   m_arrow->retain();
   m_arrow->setAnchorPoint({0.5f, 0});
   m_arrow->setCascadeColorEnabled(true);
   m_arrow->setCascadeOpacityEnabled(true);
   m_container->addChild(m_arrow);
   startFadeInAnimation(false);
-  m_icon = spriteOf(kIconFrame);
+  m_icon = spriteOfMapMarker(kIconFrame);
   m_icon->setScale(0.8f);
   const gx::GxSize arrowSize = m_arrow->getContentSize();
   m_icon->setPosition({0.49f * arrowSize.width, 0.72f * arrowSize.height});

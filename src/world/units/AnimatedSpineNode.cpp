@@ -14,7 +14,7 @@ namespace {
 
 // The one skeleton whose pictures face the other way.
 constexpr char kMirroredSkeleton[] = "units/dark/devourer/devourer.json";
-constexpr char kSoundEvent[] = "playsound";
+constexpr char kSpineSoundEvent[] = "playsound";
 constexpr char kSoundPool[] = "objectfx";
 
 }  // namespace
@@ -119,7 +119,7 @@ void AnimatedSpineNode::listenToEvents() {
 
 void AnimatedSpineNode::onAnimationEvent(int trackIndex, const skeletal::Event& event) {
   const char* soundName = event.stringValue();
-  if (event.name() != kSoundEvent || !soundName || !m_owner) return;
+  if (event.name() != kSpineSoundEvent || !soundName || !m_owner) return;
   const MapObjectSoundMessage sound(kMsgMapObjectSound, m_owner, kSoundPool, soundName);
   GameEventDispatcher::getInstance()->dispatch(&sound);
 }

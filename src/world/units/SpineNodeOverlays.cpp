@@ -39,7 +39,7 @@ gx::GxFiniteTimeAction* fadeOutThenRemove(float seconds) {
 }
 
 constexpr char kHeadBone[] = "ATTACH_HEAD";
-constexpr char kSoundPool[] = "objectfx";
+constexpr char kSpineNodeOverlaysSoundPool[] = "objectfx";
 constexpr float kShackleFadeOut = 0.3f;
 constexpr float kShackleSecondsPerFrame = 0.1f;
 constexpr float kIceFade = 1.0f;
@@ -107,7 +107,7 @@ void SpineNodeComponent::onUnitStateChanged(int kind, bool on) {
 }
 
 void SpineNodeComponent::dispatchSound(const char* soundName) {
-  const MapObjectSoundMessage sound(kMsgMapObjectSound, m_mapObject, kSoundPool, soundName);
+  const MapObjectSoundMessage sound(kMsgMapObjectSound, m_mapObject, kSpineNodeOverlaysSoundPool, soundName);
   GameEventDispatcher::getInstance()->dispatch(&sound);
 }
 

@@ -17,7 +17,7 @@ namespace vorrak {
 
 namespace {
 
-void dispatch(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
+void dispatchUnitDeath(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
 
 }  // namespace
 
@@ -68,7 +68,7 @@ void UnitDeath::handleTask(const TaskData& task) {
 
 void UnitDeath::startDeath() {
   m_dying = true;
-  dispatch(UnitMessage(kMsgUnitDying, m_unit));
+  dispatchUnitDeath(UnitMessage(kMsgUnitDying, m_unit));
   const bool wasAlive = m_unit->isAlive();
   const int deaths = m_unit->getDeathCount();
   // Health 0 runs the death check, and with it the unit's one death (task 18 and all it
@@ -114,7 +114,7 @@ void UnitDeath::stopWait() {
 void UnitDeath::finishDeath() {
   m_unit->retain();
   m_unit->executeTask(TaskData(OBJECT_TASK_DEATH_FINISHED));
-  dispatch(UnitMessage(kMsgUnitDied, m_unit));
+  dispatchUnitDeath(UnitMessage(kMsgUnitDied, m_unit));
   m_unit->release();
 }
 

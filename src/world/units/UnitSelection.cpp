@@ -22,7 +22,7 @@ constexpr int kSelectionHaptic = 24;
 constexpr int kTooltipKindSelection = 25;
 constexpr int kFreeRevivesFlag = 9;
 
-void dispatch(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
+void dispatchUnitSelection(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
 
 }  // namespace
 
@@ -96,11 +96,11 @@ void UnitSelection::onTileChosen(const TaskData& task) {
 
 void UnitSelection::select(bool silent) {
   m_selected = true;
-  dispatch(Message(kMsgCloseTooltipKind, kTooltipKindSelection, 0));
+  dispatchUnitSelection(Message(kMsgCloseTooltipKind, kTooltipKindSelection, 0));
   Utility::assignValue(m_unit->getContext(), kKeyActiveSelection, m_unit);
   m_unit->executeTask(TaskData(OBJECT_TASK_SELECTED, 0, silent ? -1 : 0));
-  dispatch(UnitMessage(kMsgUnitSelected, m_unit));
-  dispatch(UnitMessage(kMsgSelectionCleared, m_unit));
+  dispatchUnitSelection(UnitMessage(kMsgUnitSelected, m_unit));
+  dispatchUnitSelection(UnitMessage(kMsgSelectionCleared, m_unit));
   if (m_haptics) m_haptics->play();
   offerRevive();
 }
@@ -109,7 +109,7 @@ void UnitSelection::deselect() {
   m_selected = false;
   Utility::assignValue(m_unit->getContext(), kKeyActiveSelection, nullptr);
   m_unit->executeTask(TaskData(OBJECT_TASK_DESELECTED));
-  dispatch(UnitMessage(kMsgSelectionCleared, nullptr));
+  dispatchUnitSelection(UnitMessage(kMsgSelectionCleared, nullptr));
 }
 
 void UnitSelection::offerRevive() {

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kFadeOutTag = 1;
 constexpr int kFadeInTag = 2;
-constexpr char kHighlightBone[] = "ATTACH_HIGHLIGHT";
+constexpr char kUnitVisibilityHighlightBone[] = "ATTACH_HIGHLIGHT";
 constexpr char kNeutralHighlight[] = "unit_highlight_neutral";
 
 gx::GxSpriteFrame* findFrame(const std::string& name) {
@@ -142,8 +142,8 @@ void Unit::updateHighlight() {
     frame = findFrame(kNeutralHighlight);
   }
   if (!frame) return;
-  visual->detachNodesFromBone(kHighlightBone);
-  visual->attachNodeToBone(kHighlightBone, createHighlight(frame), -1);
+  visual->detachNodesFromBone(kUnitVisibilityHighlightBone);
+  visual->attachNodeToBone(kUnitVisibilityHighlightBone, createHighlight(frame), -1);
   if (m_unitData && m_unitData->keepsBody && !m_invincible)
     m_representation->setRemainsHighlight(createHighlight(frame));
 }

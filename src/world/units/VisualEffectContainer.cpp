@@ -6,7 +6,7 @@ namespace {
 
 constexpr int kEffectLayer = 7;
 constexpr int kSortPriority = 10;
-constexpr float kUprightRotation = -8.0f;
+constexpr float kEffectUprightRotation = -8.0f;
 
 }  // namespace
 
@@ -18,7 +18,7 @@ VisualEffectContainer* VisualEffectContainer::create() {
 bool VisualEffectContainer::init() {
   if (!gx::GxNode::init()) return false;
   setMapLayerAndOrder(kEffectLayer, kSortPriority);
-  setRotation(kUprightRotation);
+  setRotation(kEffectUprightRotation);
   setVisible(true);
   return true;
 }

@@ -12,7 +12,7 @@ namespace zqplatform {
 
 struct HttpClient::Transfer {
   HttpRequest request;
-  Completion completion;
+  TypedCompletion completion;
   long timeoutMs = 0;
   long connectTimeoutMs = 0;
   size_t maxBodyBytes = 0;
@@ -117,12 +117,19 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::send(HttpRequest request, Completion completion) {
+  send(std::move(request),
+       [completion = std::move(completion)](int status, const std::string&, std::vector<unsigned char>* body) {
+         if (completion) completion(status, body);
+       });
+}
+
+void HttpClient::send(HttpRequest request, TypedCompletion completion) {
   auto transfer = std::make_unique<Transfer>();
   transfer->request = std::move(request);
   transfer->request.url = normalizedUrl(transfer->request.url);
   transfer->completion = std::move(completion);
   const PlatformSettings& settings = platformSettings();
-  transfer->timeoutMs = settings.httpTimeoutMs;
+  transfer->timeoutMs = transfer->request.timeoutMs > 0 ? transfer->request.timeoutMs : settings.httpTimeoutMs;
   transfer->connectTimeoutMs = settings.httpConnectTimeoutMs;
   transfer->maxBodyBytes = settings.httpMaxBodyBytes;
   {
@@ -179,10 +186,13 @@ void HttpClient::finish(Transfer& transfer, int result) {
   if (result != CURLE_OK || status < 100 || status > 599) {
     systemLog("FrameworkWrapper: HTTP %s failed: %s", transfer.request.method.c_str(),
               result == CURLE_OK ? "no HTTP answer" : curl_easy_strerror(static_cast<CURLcode>(result)));
-    transfer.completion(0, nullptr);
+    transfer.completion(0, std::string(), nullptr);
     return;
   }
-  transfer.completion(static_cast<int>(status), &transfer.received);
+  char* contentType = nullptr;
+  curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_TYPE, &contentType);
+  transfer.completion(static_cast<int>(status), contentType ? std::string(contentType) : std::string(),
+                      &transfer.received);
 }
 
 }  // namespace zqplatform

@@ -19,6 +19,8 @@ struct HttpRequest {
   bool hasBody = false;
   std::vector<unsigned char> body;
   std::vector<std::pair<std::string, std::string>> headers;
+  /// The whole request's limit; 0 takes the platform settings' one.
+  long timeoutMs = 0;
 };
 
 /// Runs requests on one network worker thread through libcurl: http and https only, TLS
@@ -28,6 +30,9 @@ class HttpClient {
   /// Runs on the worker. Status 0 and a null body when the request failed or the answer was
   /// no HTTP answer; the completion may move the body away.
   using Completion = std::function<void(int status, std::vector<unsigned char>* body)>;
+  /// The same with the answer's Content-Type header as sent (empty without one or on failure).
+  using TypedCompletion =
+      std::function<void(int status, const std::string& contentType, std::vector<unsigned char>* body)>;
 
   static HttpClient& shared();
   /// An address without "://" gets "https://" in front.
@@ -35,6 +40,7 @@ class HttpClient {
 
   /// Any thread; returns at once. The limits are read from the settings now.
   void send(HttpRequest request, Completion completion);
+  void send(HttpRequest request, TypedCompletion completion);
 
   /// Stops the worker; requests still running are dropped without an answer.
   ~HttpClient();

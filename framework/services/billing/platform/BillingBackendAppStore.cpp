@@ -12,7 +12,7 @@ constexpr const char* kManagedKey = "billingmanager.managed.item";
 constexpr int kErrorItemUnavailable = 3;
 
 // Numbered keys from 0 on, until one is missing.
-void readItems(const ItemDictionary& items, const std::string& key, std::set<std::string>& into) {
+void readItemsBillingBackendAppStore(const ItemDictionary& items, const std::string& key, std::set<std::string>& into) {
   for (int number = 0;; ++number) {
     std::optional<std::string> item = getStringProperty(key + "." + std::to_string(number), items);
     if (!item) return;
@@ -32,8 +32,8 @@ std::shared_ptr<PlatformBackend> BillingBackendAppStore::create(const std::strin
 BillingBackendAppStore::BillingBackendAppStore(std::string moduleId, const ItemDictionary& items)
     : m_moduleIdentifier(std::move(moduleId)),
       m_enableDebugLogs(getBooleanProperty("appstore.debug.logs", items, false)) {
-  readItems(items, kConsumableKey, m_items);
-  readItems(items, kManagedKey, m_items);
+  readItemsBillingBackendAppStore(items, kConsumableKey, m_items);
+  readItemsBillingBackendAppStore(items, kManagedKey, m_items);
   if (!m_items.empty()) return;
   systemLog("BillingBackend-AppStore(%s): init:", m_moduleIdentifier.c_str());
   systemLog("    ERROR initializing the plugin");

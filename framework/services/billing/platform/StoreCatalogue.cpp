@@ -7,7 +7,7 @@ namespace zqplatform {
 
 namespace {
 
-using Json = nlohmann::json;
+using CatalogueJson = nlohmann::json;
 
 constexpr size_t kMaxProducts = 1000;
 constexpr size_t kMaxTextBytes = 256;
@@ -53,7 +53,7 @@ bool isLocaleName(const std::string& text) {
 }
 
 // The text under `key`, when the key is there; false when it is no text or too long.
-bool readText(const Json& object, const char* key, std::string& into, std::string& error) {
+bool readText(const CatalogueJson& object, const char* key, std::string& into, std::string& error) {
   auto found = object.find(key);
   if (found == object.end()) return true;
   if (!found->is_string() || found->get_ref<const std::string&>().size() > kMaxTextBytes) {
@@ -64,7 +64,7 @@ bool readText(const Json& object, const char* key, std::string& into, std::strin
   return true;
 }
 
-bool readProduct(const Json& item, const std::string& locale, StoreCatalogueEntry& entry, std::string& error) {
+bool readProduct(const CatalogueJson& item, const std::string& locale, StoreCatalogueEntry& entry, std::string& error) {
   if (!item.is_object()) {
     error = "a product is not an object";
     return false;
@@ -108,7 +108,7 @@ bool readProduct(const Json& item, const std::string& locale, StoreCatalogueEntr
 }
 
 bool readCatalogue(const std::string& text, StoreCatalogue& catalogue, std::string& error) {
-  const Json root = Json::parse(text, nullptr, false);
+  const CatalogueJson root = CatalogueJson::parse(text, nullptr, false);
   if (root.is_discarded() || !root.is_object()) {
     error = "not a JSON object";
     return false;
@@ -127,7 +127,7 @@ bool readCatalogue(const std::string& text, StoreCatalogue& catalogue, std::stri
     error = "more than 1000 products";
     return false;
   }
-  for (const Json& item : *products) {
+  for (const CatalogueJson& item : *products) {
     StoreCatalogueEntry entry;
     if (!readProduct(item, catalogue.locale, entry, error)) return false;
     catalogue.products.push_back(entry);

@@ -6,7 +6,7 @@
 namespace gx {
 
 namespace {
-constexpr float kPi = 3.1415927f;
+constexpr float kActionPageTurn3DPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
 }  // namespace
 
@@ -38,7 +38,7 @@ void GxPageTurn3D::update(float t) {
     // of dividing by zero into NaN vertices.
     const float beta = sinTheta != 0 ? alpha / sinTheta : 0;
     const float cosBeta = std::cos(beta);
-    p.x = static_cast<double>(beta) <= static_cast<double>(kPi) ? r * std::sin(beta) : 0;
+    p.x = static_cast<double>(beta) <= static_cast<double>(kActionPageTurn3DPi) ? r * std::sin(beta) : 0;
     p.y = R + ay - (r * (1 - cosBeta) * sinTheta);
     p.z = (r * (1 - cosBeta) * cosTheta) / 7;
     if (p.z < 0.5f) p.z = 0.5f;

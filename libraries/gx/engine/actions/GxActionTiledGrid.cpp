@@ -11,7 +11,7 @@ namespace gx {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kActionTiledGridPi = 3.1415927f;
 // The all-ones seed means: keep the generator as it is.
 constexpr unsigned int kKeepSeed = static_cast<unsigned int>(-1);
 
@@ -343,7 +343,7 @@ void GxWavesTiles3D::update(float t) {
   if (!grid) return;
   gxForEachGridPoint(m_gridSize, 0, 1, [&](const GxPoint& pos, unsigned int, unsigned int) {
     gxQuad3 q = grid->originalTile(pos);
-    const float z = std::sin(t * kPi * m_waves * 2 + (q.bl.y + q.bl.x) * 0.01f) * m_amplitude * m_amplitudeRate;
+    const float z = std::sin(t * kActionTiledGridPi * m_waves * 2 + (q.bl.y + q.bl.x) * 0.01f) * m_amplitude * m_amplitudeRate;
     q.bl.z = q.br.z = q.tl.z = q.tr.z = z;
     grid->setTile(pos, q);
   });
@@ -370,8 +370,8 @@ GxObject* GxJumpTiles3D::copyWithZone(GxZone* zone) {
 void GxJumpTiles3D::update(float t) {
   GxTiledGrid3D* grid = targetGrid();
   if (!grid) return;
-  const float sinz = std::sin(kPi * t * m_jumps * 2) * m_amplitude * m_amplitudeRate;
-  const float sinz2 = std::sin(kPi * (t * m_jumps * 2 + 1)) * m_amplitude * m_amplitudeRate;
+  const float sinz = std::sin(kActionTiledGridPi * t * m_jumps * 2) * m_amplitude * m_amplitudeRate;
+  const float sinz2 = std::sin(kActionTiledGridPi * (t * m_jumps * 2 + 1)) * m_amplitude * m_amplitudeRate;
   gxForEachGridPoint(m_gridSize, 0, 1, [&](const GxPoint& pos, unsigned int i, unsigned int j) {
     gxQuad3 q = grid->originalTile(pos);
     const float dz = (i + j) % 2 == 0 ? sinz : sinz2;

@@ -1,5 +1,6 @@
 #include "base/GxLog.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,11 @@ GxMessageBoxHandler& messageBoxHandler() {
   static GxMessageBoxHandler handler;
   return handler;
 }
+
+std::atomic<GxLogObserver> g_logObserver{nullptr};
 }  // namespace
+
+void gxSetLogObserver(GxLogObserver observer) { g_logObserver = observer; }
 
 void engineLog(const char* format, ...) {
   // Per-thread static: the buffer is too large for small worker-thread stacks.
@@ -24,6 +29,7 @@ void engineLog(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(buffer, kGxMaxLogLength, format, args);
   va_end(args);
+  if (GxLogObserver observer = g_logObserver) observer(buffer);
   std::fputs(buffer, stdout);
   std::fputs("\n", stdout);
   std::fflush(stdout);

@@ -18,6 +18,11 @@ constexpr int kGxMaxLogLength = 16 * 1024;
 /// Writes "Gx: ", the formatted text (at most 16,383 characters) and a newline to standard output.
 void engineLog(const char* format, ...) GX_PRINTF_FORMAT(1, 2);
 
+/// Sees the text of each engine log line (without "Gx: ") before it is written; benchmarks use it
+/// to notice a resource their scene could not load. Null removes it; any thread may log meanwhile.
+using GxLogObserver = void (*)(const char* text);
+void gxSetLogObserver(GxLogObserver observer);
+
 /// Writes the text and a newline to standard output, with no prefix.
 void GxLuaLog(const char* text);
 

@@ -16,7 +16,7 @@ namespace gx {
 
 namespace {
 
-const char* const kSourceFile = "libraries/gx/engine/draw_nodes/GxDrawingPrimitives";
+const char* const kDrawingPrimitivesSourceFile = "libraries/gx/engine/draw_nodes/GxDrawingPrimitives";
 
 GxGLProgram* s_shader = nullptr;
 GLint s_colorLocation = -1;
@@ -32,9 +32,9 @@ void lazy_init() {
   if (!s_shader) return;
   s_shader->retain();
   s_colorLocation = s_shader->getUniformLocationForName("u_color");
-  gxCheckGLError(kSourceFile, "lazy_init", 101);
+  gxCheckGLError(kDrawingPrimitivesSourceFile, "lazy_init", 101);
   s_pointSizeLocation = s_shader->getUniformLocationForName("u_pointSize");
-  gxCheckGLError(kSourceFile, "lazy_init", 103);
+  gxCheckGLError(kDrawingPrimitivesSourceFile, "lazy_init", 103);
   s_initialized = true;
 }
 

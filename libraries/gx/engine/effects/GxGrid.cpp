@@ -17,6 +17,7 @@
 #include "shaders/GxGLStateCache.h"
 #include "shaders/GxShaderCache.h"
 #include "textures/GxTexture2D.h"
+#include "shaders/GxQuadBatch.h"
 
 namespace gx {
 
@@ -87,6 +88,7 @@ void GxGridBase::beforeDraw() {
   GxDirector* director = GxDirector::sharedDirector();
   m_directorProjection = director->getProjection();
   const GxSize size = director->getWinSizeInPixels();
+  gxFlushQuadBatch();
   glViewport(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height));
   mxGLMatrixMode(GX_PROJECTION);
   mxGLLoadIdentity();

@@ -12,6 +12,7 @@
 #include "base/GxValues.h"
 #include "input/GxTouch.h"
 #include "input/GxTouchDelegate.h"
+#include "shaders/GxQuadBatch.h"
 
 namespace gx {
 
@@ -109,6 +110,7 @@ const GxSize& GxEGLViewProtocol::getDesignResolutionSize() const { return m_desi
 void GxEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* delegate) { m_delegate = delegate; }
 
 void GxEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h) {
+  gxFlushQuadBatch();
   glViewport(static_cast<GLint>(x * m_scaleX + m_viewPortRect.origin.x),
              static_cast<GLint>(y * m_scaleY + m_viewPortRect.origin.y), static_cast<GLsizei>(w * m_scaleX),
              static_cast<GLsizei>(h * m_scaleY));
@@ -116,6 +118,7 @@ void GxEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h) 
 
 void GxEGLViewProtocol::setScissorInPoints(float x, float y, float w, float h) {
   const float c = GxDirector::sharedDirector()->getContentScaleFactor();
+  gxFlushQuadBatch();
   glScissor(static_cast<GLint>(x * m_scaleX / c + m_viewPortRect.origin.x),
             static_cast<GLint>(y * m_scaleY / c + m_viewPortRect.origin.y), static_cast<GLsizei>(w * m_scaleX / c),
             static_cast<GLsizei>(h * m_scaleY / c));

@@ -17,6 +17,7 @@
 #include "shaders/GxGLError.h"
 #include "sprite_nodes/GxSprite.h"
 #include "textures/GxTexture2D.h"
+#include "shaders/GxQuadBatch.h"
 
 namespace gx {
 
@@ -89,6 +90,7 @@ bool GxRenderTexture::initWithSize(int width, int height, GxTexture2DPixelFormat
   }
 
   glGenFramebuffers(1, &m_fbo);
+  gxFlushQuadBatch();
   glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture->getName(), 0);
   if (depthStencilFormat != 0) {
@@ -130,6 +132,8 @@ void GxRenderTexture::setSprite(GxSprite* sprite) {
 }
 
 void GxRenderTexture::begin() {
+  // Sprites collected so far belong to the framebuffer drawn before this one.
+  gxFlushQuadBatch();
   mxGLMatrixMode(GX_PROJECTION);
   mxGLPushMatrix();
   mxGLMatrixMode(GX_MODELVIEW);
@@ -201,6 +205,7 @@ void GxRenderTexture::beginWithClear(float r, float g, float b, float a, float d
 }
 
 void GxRenderTexture::end() {
+  gxFlushQuadBatch();
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(m_oldFBO));
   GxDirector::sharedDirector()->setViewport();
   mxGLMatrixMode(GX_PROJECTION);
@@ -228,6 +233,7 @@ void GxRenderTexture::clearStencil(int stencilValue) {
   GLint oldStencil = 0;
   glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &oldStencil);
   glClearStencil(stencilValue);
+  gxFlushQuadBatch();
   glClear(GL_STENCIL_BUFFER_BIT);
   glClearStencil(oldStencil);
 }

@@ -10,6 +10,7 @@
 #include "shaders/GxGLError.h"
 #include "shaders/GxGLStateCache.h"
 #include "shaders/GxProgramClock.h"
+#include "shaders/GxQuadBatch.h"
 
 namespace gx {
 
@@ -148,7 +149,11 @@ void GxGLProgram::updateUniforms() {
   setUniformLocationWith1i(m_uniforms[kGxUniformSampler], 0);
 }
 
-void GxGLProgram::use() { glStateUseProgram(m_program); }
+void GxGLProgram::use() {
+  // Whoever takes a program is about to draw or set its uniforms: collected sprites go first.
+  gxFlushQuadBatch();
+  glStateUseProgram(m_program);
+}
 
 GLint GxGLProgram::getUniformLocationForName(const char* name) const {
   GX_ASSERT(name != nullptr, "Invalid uniform name");
@@ -162,9 +167,12 @@ bool GxGLProgram::updateUniformLocation(GLint location, const void* data, size_t
   auto found = m_uniformCache.find(location);
   if (found != m_uniformCache.end()) {
     if (found->second.size() == bytes && std::memcmp(found->second.data(), data, bytes) == 0) return false;
+    // Collected sprites of this program were meant to draw with the old value.
+    gxFlushQuadBatch();
     found->second.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + bytes);
     return true;
   }
+  gxFlushQuadBatch();
   m_uniformCache.emplace(location, std::vector<unsigned char>(static_cast<const unsigned char*>(data),
                                                               static_cast<const unsigned char*>(data) + bytes));
   return true;
@@ -202,9 +210,16 @@ void GxGLProgram::setUniformLocationWithMatrix4fv(GLint location, const GLfloat*
 }
 
 void GxGLProgram::setUniformsForBuiltins() {
-  mxMat4 projection, modelView, mvp;
+  mxMat4 projection, modelView;
   mxGLGetMatrix(GX_PROJECTION, &projection);
   mxGLGetMatrix(GX_MODELVIEW, &modelView);
+  setUniformsForBuiltins(projection, modelView);
+}
+
+void GxGLProgram::setUniformsForBuiltins(const mxMat4& projection, const mxMat4& modelView) {
+  // Whoever sets the matrices is about to draw: collected sprites go first.
+  gxFlushQuadBatch();
+  mxMat4 mvp;
   mxMat4Multiply(&mvp, &projection, &modelView);
   setUniformLocationWithMatrix4fv(m_uniforms[kGxUniformPMatrix], projection.mat, 1);
   setUniformLocationWithMatrix4fv(m_uniforms[kGxUniformMVMatrix], modelView.mat, 1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/GxObject.h"
+#include "math/mxMat4.h"
 
 namespace gx {
 
@@ -58,6 +59,8 @@ class GxGLProgram : public GxObject {
   void use();
   /// Loads the matrices from the matrix stacks, and the time and random values when used.
   void setUniformsForBuiltins();
+  /// The same with the given matrices.
+  void setUniformsForBuiltins(const mxMat4& projection, const mxMat4& modelView);
 
   GLint getUniformLocationForName(const char* name) const;
   void setUniformLocationWith1i(GLint location, GLint i1);
@@ -72,6 +75,11 @@ class GxGLProgram : public GxObject {
   GLuint getFragmentShader() const { return m_fragShader; }
   GLint getUniformLocation(int which) const { return m_uniforms[which]; }
   bool usesTime() const { return m_usesTime; }
+  /// Whether sprites of this program may be collected into one draw with their vertices taken
+  /// to eye space on the CPU: true only for programs that read a_position solely through
+  /// GX_MVPMatrix (the shader cache marks its sprite programs).
+  void setQuadBatchable(bool batchable) { m_quadBatchable = batchable; }
+  bool isQuadBatchable() const { return m_quadBatchable; }
 
  private:
   bool compileShader(GLuint* shader, GLenum type, const GLchar* source);
@@ -84,6 +92,7 @@ class GxGLProgram : public GxObject {
   GLint m_uniforms[kGxUniform_MAX] = {};
   std::unordered_map<GLint, std::vector<unsigned char>> m_uniformCache;
   bool m_usesTime = false;
+  bool m_quadBatchable = false;
 };
 
 }  // namespace gx

@@ -85,6 +85,8 @@ void GxShaderCache::loadDefaultShader(GxGLProgram* program, int type) {
   }
   program->link();
   program->updateUniforms();
+  // The sprite programs place vertices by the combined matrix alone.
+  program->setQuadBatchable(type == 0 || type == 1);
   gxCheckGLError("libraries/gx/engine/shaders/GxShaderCache", "loadDefaultShader", 311);
 }
 

@@ -16,6 +16,7 @@
 #include "shaders/GxGLError.h"
 #include "shaders/GxGLProgram.h"
 #include "shaders/GxGLStateCache.h"
+#include "shaders/GxQuadBatch.h"
 #include "shaders/GxShaderCache.h"
 #include "sprite_nodes/GxSpriteBatchNode.h"
 #include "sprite_nodes/GxSpriteFrame.h"
@@ -535,22 +536,33 @@ void GxSprite::draw() {
   glStateEnable(m_glServerState);
   GX_ASSERT(m_shaderProgram, "No shader program set for this node");
   if (!m_shaderProgram) return;
+  // Collected with the sprites around it that share its program, texture and blend; drawn
+  // alone when its program or transform does not allow that.
+  const GLuint textureName = m_texture ? m_texture->getName() : 0;
+  const bool polygonFrame = m_spriteType == 1 && m_displayFrame && m_displayFrame->getPolygon();
+  if (polygonFrame) {
+    const std::vector<uint16_t>& indices = m_displayFrame->getPolygon()->indices;
+    if (gxQueueTriangles(m_shaderProgram, textureName, m_blendFunc.src, m_blendFunc.dst, m_polygonVertices.data(),
+                         m_polygonVertices.size(), indices.data(), indices.size()))
+      return;
+  } else if (m_spriteType == 0) {
+    if (gxQueueQuad(m_shaderProgram, textureName, m_blendFunc.src, m_blendFunc.dst, m_quad)) return;
+  }
   m_shaderProgram->use();
   m_shaderProgram->setUniformsForBuiltins();
   glStateBlendFunc(m_blendFunc.src, m_blendFunc.dst);
-  glStateBindTexture2D(m_texture ? m_texture->getName() : 0);
+  glStateBindTexture2D(textureName);
   glStateEnableVertexAttribs(kGxVertexAttribFlag_PosColorTex);
 
   const auto stride = static_cast<GLsizei>(sizeof(gxV3F_C4B_T2F));
-  const bool polygon = m_spriteType == 1 && m_displayFrame && m_displayFrame->getPolygon();
-  const auto* base = reinterpret_cast<const char*>(polygon ? m_polygonVertices.data() : &m_quad.tl);
+  const auto* base = reinterpret_cast<const char*>(polygonFrame ? m_polygonVertices.data() : &m_quad.tl);
   glVertexAttribPointer(kGxVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
                         base + offsetof(gxV3F_C4B_T2F, vertices));
   glVertexAttribPointer(kGxVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
                         base + offsetof(gxV3F_C4B_T2F, texCoords));
   glVertexAttribPointer(kGxVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         base + offsetof(gxV3F_C4B_T2F, colors));
-  if (polygon) {
+  if (polygonFrame) {
     const std::vector<uint16_t>& indices = m_displayFrame->getPolygon()->indices;
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, indices.data());
   } else if (m_spriteType == 0) {

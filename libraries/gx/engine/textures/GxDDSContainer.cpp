@@ -12,7 +12,7 @@ namespace gx {
 
 namespace {
 
-constexpr size_t kHeaderSize = 128;
+constexpr size_t kDDSContainerHeaderSize = 128;
 constexpr uint32_t kFourCCFlag = 4;
 
 struct FourCC {
@@ -33,7 +33,7 @@ constexpr FourCC kCodes[] = {
 }  // namespace
 
 bool gxReadDDS(const unsigned char* data, size_t length, GxDDSContents& out) {
-  if (!data || length < kHeaderSize || std::memcmp(data, "DDS ", 4) != 0 || gxReadU32LE(data + 4) != 124 ||
+  if (!data || length < kDDSContainerHeaderSize || std::memcmp(data, "DDS ", 4) != 0 || gxReadU32LE(data + 4) != 124 ||
       gxReadU32LE(data + 76) != 32 || !(gxReadU32LE(data + 80) & kFourCCFlag)) {
     engineLog("gx: TextureDXT: not a DDS file with a four-character code");
     return false;
@@ -46,7 +46,7 @@ bool gxReadDDS(const unsigned char* data, size_t length, GxDDSContents& out) {
       // of the data would have it read far past the data.
       const uint64_t blocksWide = (uint64_t(width) + 3) / 4;
       const uint64_t blocksHigh = (uint64_t(height) + 3) / 4;
-      const uint64_t blocks = (length - kHeaderSize) / code.blockSize;
+      const uint64_t blocks = (length - kDDSContainerHeaderSize) / code.blockSize;
       if (blocksHigh != 0 && blocksWide > blocks / blocksHigh) {
         engineLog("gx: TextureDXT: a %u x %u picture needs more data than the file holds", width, height);
         return false;
@@ -55,8 +55,8 @@ bool gxReadDDS(const unsigned char* data, size_t length, GxDDSContents& out) {
       out.width = width;
       out.glFormat = code.glFormat;
       out.pixelFormat = code.pixelFormat;
-      out.data = data + kHeaderSize;
-      out.dataLength = length - kHeaderSize;
+      out.data = data + kDDSContainerHeaderSize;
+      out.dataLength = length - kDDSContainerHeaderSize;
       return true;
     }
   }

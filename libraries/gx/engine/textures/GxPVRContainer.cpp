@@ -17,7 +17,7 @@ namespace gx {
 
 namespace {
 
-constexpr size_t kHeaderSize = 52;
+constexpr size_t kPVRContainerHeaderSize = 52;
 constexpr uint32_t kVersion3 = 0x03525650;
 constexpr uint32_t kNoGL = 0xFFFFFFFF;
 
@@ -187,7 +187,7 @@ bool GxPVRFileData::load(const char* path) {
 }
 
 bool gxReadPVRv2(const unsigned char* data, size_t length, const GxTextureFormatSupport& gpu, GxPVRContents& out) {
-  if (!data || length < kHeaderSize || std::memcmp(data + 44, "PVR!", 4) != 0) return false;
+  if (!data || length < kPVRContainerHeaderSize || std::memcmp(data + 44, "PVR!", 4) != 0) return false;
   const uint32_t flags = gxReadU32LE(data + 16);
   const uint32_t height = gxReadU32LE(data + 4);
   const uint32_t width = gxReadU32LE(data + 8);
@@ -210,7 +210,7 @@ bool gxReadPVRv2(const unsigned char* data, size_t length, const GxTextureFormat
               code);
     return false;
   }
-  if (dataLength > length - kHeaderSize) {
+  if (dataLength > length - kPVRContainerHeaderSize) {
     engineLog("gx: TexturePVR: data length %u runs past the end of the file (%zu bytes)", dataLength, length);
     return false;
   }
@@ -220,11 +220,11 @@ bool gxReadPVRv2(const unsigned char* data, size_t length, const GxTextureFormat
   out.hasAlpha = gxReadU32LE(data + 40) != 0;
   out.pixelFormat = info->pixelFormat;
   out.formatInfo = info;
-  return cutLevels(data, kHeaderSize, kHeaderSize + dataLength, 0, true, gpu, out);
+  return cutLevels(data, kPVRContainerHeaderSize, kPVRContainerHeaderSize + dataLength, 0, true, gpu, out);
 }
 
 bool gxReadPVRv3(const unsigned char* data, size_t length, const GxTextureFormatSupport& gpu, GxPVRContents& out) {
-  if (!data || length < kHeaderSize) {
+  if (!data || length < kPVRContainerHeaderSize) {
     engineLog("gx: TexturePVR: file too short (%zu bytes)", data ? length : 0);
     return false;
   }
@@ -244,7 +244,7 @@ bool gxReadPVRv3(const unsigned char* data, size_t length, const GxTextureFormat
     return false;
   }
   const uint32_t metadataLength = gxReadU32LE(data + 48);
-  if (metadataLength > length - kHeaderSize) {
+  if (metadataLength > length - kPVRContainerHeaderSize) {
     engineLog("gx: TexturePVR: metadata length %u runs past the end of the file (%zu bytes)", metadataLength, length);
     return false;
   }
@@ -261,7 +261,7 @@ bool gxReadPVRv3(const unsigned char* data, size_t length, const GxTextureFormat
     GX_ASSERT(false, "TexturePVR: Maximum number of mimpaps reached. Increate the GX_PVRMIPMAP_MAX value");
     if (levels > kGxPVRMipmapMax) levels = kGxPVRMipmapMax;
   }
-  return cutLevels(data, kHeaderSize + metadataLength, length, levels, false, gpu, out);
+  return cutLevels(data, kPVRContainerHeaderSize + metadataLength, length, levels, false, gpu, out);
 }
 
 bool gxReadPVR(const unsigned char* data, size_t length, const GxTextureFormatSupport& gpu, GxPVRContents& out) {

@@ -1,6 +1,14 @@
 #include "textures/GxTextureCache.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/GxArray.h"
@@ -18,6 +26,31 @@ namespace {
 GxTextureCache* s_sharedTextureCache = nullptr;
 
 std::string fullPathOf(const char* path) { return GxFileUtils::sharedFileUtils()->fullPathForFilename(path); }
+
+unsigned int defaultDecodeThreads() {
+  if (const char* text = std::getenv("GX_DECODE_THREADS")) {
+    const long threads = std::strtol(text, nullptr, 10);
+    if (threads > 0) return static_cast<unsigned int>(std::min(threads, 64L));
+  }
+  return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+}
+
+unsigned int s_decodeThreads = 0;  // 0 until first asked: the default then
+
+// The whole of a regular file; empty when it cannot be read. Safe on any thread, unlike the file
+// utilities' lookups.
+std::vector<unsigned char> readWholeFile(const std::string& path) {
+  std::vector<unsigned char> bytes;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return bytes;
+  struct stat info {};
+  if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    bytes.resize(static_cast<size_t>(info.st_size));
+    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
+  }
+  std::fclose(file);
+  return bytes;
+}
 
 }  // namespace
 
@@ -72,6 +105,65 @@ GxTexture2D* GxTextureCache::addImage(const char* path) {
   }
   image->release();
   return result;
+}
+
+void GxTextureCache::setDecodeThreads(unsigned int threads) { s_decodeThreads = threads; }
+
+unsigned int GxTextureCache::getDecodeThreads() {
+  if (s_decodeThreads == 0) s_decodeThreads = defaultDecodeThreads();
+  return s_decodeThreads;
+}
+
+int GxTextureCache::preloadImages(const std::vector<GxImagePreload>& images) {
+  struct Job {
+    std::string key;
+    GxImage::EImageFormat kind;
+    GxTexture2DPixelFormat pixelFormat;
+    GxImage* image = nullptr;  // made here: engine objects are created on this thread only
+    bool decoded = false;
+  };
+  std::vector<Job> jobs;
+  for (const GxImagePreload& preload : images) {
+    std::string key = fullPathOf(preload.path.c_str());
+    if (key.empty() || m_textures->objectForKey(key)) continue;
+    const GxTextureFileKind kind = gxTextureFileKindForPath(key.c_str());
+    if (kind.loader != GxTextureFileKind::kImage) continue;
+    const bool repeated = std::any_of(jobs.begin(), jobs.end(), [&](const Job& job) { return job.key == key; });
+    if (!repeated) jobs.push_back(Job{std::move(key), kind.imageKind, preload.pixelFormat, new GxImage()});
+  }
+  if (jobs.empty()) return 0;
+
+  // Decoding touches no GL and no shared engine state; each job belongs to one worker.
+  std::atomic<size_t> next{0};
+  const auto decode = [&jobs, &next] {
+    for (size_t i = next++; i < jobs.size(); i = next++) {
+      const std::vector<unsigned char> bytes = readWholeFile(jobs[i].key);
+      jobs[i].decoded = !bytes.empty() && jobs[i].image->initWithImageData(bytes.data(), static_cast<long>(bytes.size()),
+                                                                          jobs[i].kind);
+    }
+  };
+  const size_t workers = std::min<size_t>(getDecodeThreads(), jobs.size());
+  std::vector<std::thread> threads;
+  for (size_t i = 1; i < workers; ++i) threads.emplace_back(decode);
+  decode();
+  for (std::thread& thread : threads) thread.join();
+
+  int added = 0;
+  const GxTexture2DPixelFormat defaultFormat = GxTexture2D::defaultAlphaPixelFormat();
+  for (Job& job : jobs) {
+    GxTexture2D::setDefaultAlphaPixelFormat(job.pixelFormat);
+    auto* texture = new GxTexture2D();
+    if (job.decoded && texture->initWithImage(job.image)) {
+      m_textures->setObject(texture, job.key);
+      ++added;
+    } else {
+      engineLog("gx: Couldn't create texture for file:%s in GxTextureCache", job.key.c_str());
+    }
+    texture->release();
+    job.image->release();
+  }
+  GxTexture2D::setDefaultAlphaPixelFormat(defaultFormat);
+  return added;
 }
 
 template <typename Load>

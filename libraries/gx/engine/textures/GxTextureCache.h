@@ -1,13 +1,22 @@
 #ifndef GX_TEXTURES_GXTEXTURECACHE_H
 #define GX_TEXTURES_GXTEXTURECACHE_H
 
+#include <string>
+#include <vector>
+
 #include "base/GxObject.h"
+#include "textures/GxTexture2D.h"
 
 namespace gx {
 
 class GxDictionary;
 class GxImage;
-class GxTexture2D;
+
+/// An image file to load ahead (a full path) and the pixel format its texture takes.
+struct GxImagePreload {
+  std::string path;
+  GxTexture2DPixelFormat pixelFormat = kGxTexture2DPixelFormat_RGBA8888;
+};
 
 /// Process-wide map from a file key to its loaded texture; the dictionary holds one reference.
 class GxTextureCache : public GxObject {
@@ -21,6 +30,16 @@ class GxTextureCache : public GxObject {
   /// Texture of a file keyed by its full path, loaded on first use (the name picks PVR, ETC,
   /// DXT or a decoded image); owned by the cache; null on failure.
   GxTexture2D* addImage(const char* path);
+  /// Makes the textures of decoded-image files (PNG, JPEG, TIFF, WebP) not yet cached, as addImage
+  /// would one by one: the files are read and decoded on worker threads, the textures made on
+  /// this thread in the given order. A file that cannot be loaded is logged and left out, other
+  /// kinds are left to addImage. Returns how many textures were added.
+  int preloadImages(const std::vector<GxImagePreload>& images);
+  /// Worker threads of preloadImages; 1 decodes on the calling thread, 0 restores the default:
+  /// the machine's cores, at most 8, or the number in GX_DECODE_THREADS.
+  static void setDecodeThreads(unsigned int threads);
+  static unsigned int getDecodeThreads();
+
   /// Container textures keyed by the path as passed; null on failure.
   GxTexture2D* addPVRImage(const char* path);
   GxTexture2D* addETCImage(const char* path);

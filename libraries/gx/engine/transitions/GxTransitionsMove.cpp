@@ -12,7 +12,7 @@ namespace {
 
 GxSize winSize() { return GxDirector::sharedDirector()->getWinSize(); }
 
-GxCallFunc* finishCall(GxTransitionScene* transition) {
+GxCallFunc* finishCallTransitionsMove(GxTransitionScene* transition) {
   return GxCallFunc::create(transition, GX_CALLFUNC_SELECTOR(GxTransitionScene::finish));
 }
 
@@ -36,7 +36,7 @@ void GxTransitionRotoZoom::onEnter() {
                                          GxRotateBy::create(m_duration / 2, 360 * 2), nullptr),
                          GxDelayTime::create(m_duration / 2), nullptr);
   m_outScene->runAction(rotoZoom);
-  m_inScene->runAction(GxSequence::create(rotoZoom->reverse(), finishCall(this), nullptr));
+  m_inScene->runAction(GxSequence::create(rotoZoom->reverse(), finishCallTransitionsMove(this), nullptr));
 }
 
 GxTransitionJumpZoom* GxTransitionJumpZoom::create(float duration, GxScene* scene) {
@@ -56,7 +56,7 @@ void GxTransitionJumpZoom::onEnter() {
   m_outScene->runAction(GxSequence::create(scaleOut, jump, nullptr));
   m_inScene->runAction(GxSequence::create(GxDelayTime::create(m_duration / 2),
                                            gxAutorelease(static_cast<GxActionInterval*>(jump->copy())), scaleIn,
-                                           finishCall(this), nullptr));
+                                           finishCallTransitionsMove(this), nullptr));
 }
 
 GxTransitionMoveInL* GxTransitionMoveInL::create(float duration, GxScene* scene) {
@@ -66,7 +66,7 @@ GxTransitionMoveInL* GxTransitionMoveInL::create(float duration, GxScene* scene)
 void GxTransitionMoveInL::onEnter() {
   GxTransitionScene::onEnter();
   initScenes();
-  m_inScene->runAction(GxSequence::create(easeActionWithAction(action()), finishCall(this), nullptr));
+  m_inScene->runAction(GxSequence::create(easeActionWithAction(action()), finishCallTransitionsMove(this), nullptr));
 }
 
 void GxTransitionMoveInL::initScenes() { m_inScene->setPosition(GxPoint(-winSize().width, 0)); }
@@ -103,7 +103,7 @@ void GxTransitionSlideInL::onEnter() {
   GxTransitionScene::onEnter();
   initScenes();
   m_inScene->runAction(easeActionWithAction(action()));
-  m_outScene->runAction(GxSequence::create(easeActionWithAction(action()), finishCall(this), nullptr));
+  m_outScene->runAction(GxSequence::create(easeActionWithAction(action()), finishCallTransitionsMove(this), nullptr));
 }
 
 void GxTransitionSlideInL::sceneOrder() { m_isInSceneOnTop = false; }
@@ -166,7 +166,7 @@ void GxTransitionShrinkGrow::onEnter() {
   m_outScene->setAnchorPoint(GxPoint(1 / 3.0f, 0.5f));
   m_inScene->runAction(easeActionWithAction(GxScaleTo::create(m_duration, 1.0f)));
   m_outScene->runAction(
-      GxSequence::create(easeActionWithAction(GxScaleTo::create(m_duration, 0.01f)), finishCall(this), nullptr));
+      GxSequence::create(easeActionWithAction(GxScaleTo::create(m_duration, 0.01f)), finishCallTransitionsMove(this), nullptr));
 }
 
 GxActionInterval* GxTransitionShrinkGrow::easeActionWithAction(GxActionInterval* action) {

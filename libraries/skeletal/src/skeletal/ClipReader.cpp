@@ -8,7 +8,7 @@ namespace skeletal {
 
 namespace {
 
-float wrapDegrees(float degrees) { return degrees - 360.0f * std::floor((degrees + 180.0f) / 360.0f); }
+float wrapDegreesClipReader(float degrees) { return degrees - 360.0f * std::floor((degrees + 180.0f) / 360.0f); }
 
 bool isColor(Property property) { return property >= Property::Red && property <= Property::Alpha; }
 
@@ -203,7 +203,7 @@ bool RigReader::Context::readChannel(const Json& keys, int target, const std::ve
       if (unwrapAngles && channel.times.size() > 1) {
         // Older files turn the short way between keys: store the angle that does so.
         const float before = channel.values.back();
-        value = before + wrapDegrees(value - before);
+        value = before + wrapDegreesClipReader(value - before);
       }
       channel.values.push_back(value);
     }

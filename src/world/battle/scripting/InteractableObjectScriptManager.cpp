@@ -28,7 +28,7 @@ namespace {
 
 InteractableObjectScriptManager* s_instance = nullptr;
 
-const int kWatchedMessages[] = {kMsgInteractableCreated, kMsgInteractableRemoved,        kMsgInteraction,
+const int kInteractableObjectScriptManagerWatchedMessages[] = {kMsgInteractableCreated, kMsgInteractableRemoved,        kMsgInteraction,
                                 kMsgInteractableReward,  kMsgInteractableConditionCheck, kMsgGlobalKeyChanged,
                                 kMsgTurnStarted};
 
@@ -100,7 +100,7 @@ InteractableObjectScriptManager::~InteractableObjectScriptManager() {
 
 void InteractableObjectScriptManager::registerEvents() {
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
-  for (int type : kWatchedMessages) bus->addReceiver(this, type, 0);
+  for (int type : kInteractableObjectScriptManagerWatchedMessages) bus->addReceiver(this, type, 0);
 }
 
 void InteractableObjectScriptManager::unregisterEvents() { GameEventDispatcher::getInstance()->removeReceiver(this); }

@@ -39,6 +39,9 @@ constexpr int kRandomGoldMaximum = 1000;
 
 InteractableObjectScriptManager* host() { return InteractableObjectScriptManager::getInstance(); }
 
+/// tolua takes nil for a text argument and hands it on as null: the script then means no text.
+const char* textOf(const char* text) { return text ? text : ""; }
+
 GameScene* battle() { return host() ? host()->getScene() : nullptr; }
 
 bool hasDoubleScriptGold() {
@@ -62,8 +65,8 @@ void dropLoot(InventoryItem item, int amount) {
 }
 
 std::shared_ptr<AbilityCastingInfo> castRecord(const char* abilityId, double level, double x, double y, uint8_t kind) {
-  const AbilityData* ability = AbilityData::getById(abilityId);
-  AbilityProgress progress(abilityId);
+  const AbilityData* ability = AbilityData::getById(textOf(abilityId));
+  AbilityProgress progress(textOf(abilityId));
   progress.setLevel(luaInteger(level));
   return std::make_shared<AbilityCastingInfo>(ability, progress, Coordinate{luaInteger(x), luaInteger(y)}, kind,
                                               kCastFree);
@@ -84,7 +87,7 @@ int luaInteger(double value) {
   return static_cast<int>(value);
 }
 
-void ScriptManager::log(const char* text) { gx::engineLog("ScriptLog: %s", text); }
+void ScriptManager::log(const char* text) { gx::engineLog("ScriptLog: %s", textOf(text)); }
 
 void ScriptManager::gainGold(double amount, bool direct, bool bonus) {
   int64_t gold = luaInteger(amount);
@@ -131,12 +134,14 @@ void ScriptManager::gainManaPotion(bool direct) {
 }
 
 void ScriptManager::setGlobalFlag(const char* name, bool value) {
-  gx::engineLog("ScriptManager.setGlobalFlag: %s: %d", name, value ? 1 : 0);
-  const CustomValuesMessage<std::string, bool> flag(kMsgSetGlobalKey, name, value);
+  gx::engineLog("ScriptManager.setGlobalFlag: %s: %d", textOf(name), value ? 1 : 0);
+  const CustomValuesMessage<std::string, bool> flag(kMsgSetGlobalKey, textOf(name), value);
   GameEventDispatcher::getInstance()->dispatch(&flag);
 }
 
-bool ScriptManager::getGlobalFlag(const char* name) { return ScriptingServices::get().getGlobalFlag(battle(), name); }
+bool ScriptManager::getGlobalFlag(const char* name) {
+  return ScriptingServices::get().getGlobalFlag(battle(), textOf(name));
+}
 
 int ScriptManager::getRandomGoldValue() {
   const int gold = static_cast<int>(std::min<uint64_t>(
@@ -158,16 +163,18 @@ int ScriptManager::getMapDifficultyLevel() {
 }
 
 int ScriptManager::getAllegiance(const char* first, const char* second) {
-  const FactionData* faction = findFactionData(first);
-  if (!faction || !findFactionData(second)) return -1;
-  return faction->getRelation(second);
+  const FactionData* faction = findFactionData(textOf(first));
+  if (!faction || !findFactionData(textOf(second))) return -1;
+  return faction->getRelation(textOf(second));
 }
 
 InteractableObject* luaCurrentObject() { return host() ? host()->getCurrentObject() : nullptr; }
 
 Unit* luaCurrentTriggerUnit() { return host() ? host()->getCurrentTriggerUnit() : nullptr; }
 
-InteractableObject* luaObjectByName(const char* name) { return host() ? host()->findFirstObjectByName(name) : nullptr; }
+InteractableObject* luaObjectByName(const char* name) {
+  return host() ? host()->findFirstObjectByName(textOf(name)) : nullptr;
+}
 
 void luaTrigger(InteractableObject* object) { object->trigger(); }
 
@@ -188,12 +195,12 @@ void luaSetState(InteractableObject* object, double state) {
 
 int luaGetState(InteractableObject* object) { return object->getState() == InteractableObject::kTriggered ? 1 : 0; }
 
-void luaSetFactionId(InteractableObject* object, const char* factionId) { object->setFactionId(factionId); }
+void luaSetFactionId(InteractableObject* object, const char* factionId) { object->setFactionId(textOf(factionId)); }
 
 std::string luaGetFactionId(InteractableObject* object) { return object->getFactionId(); }
 
 void luaSetCustomValue(InteractableObject* object, double index, const char* text) {
-  object->setCustomValue(luaInteger(index), text);
+  object->setCustomValue(luaInteger(index), textOf(text));
 }
 
 std::string luaGetCustomValue(InteractableObject* object, double index) {
@@ -219,12 +226,12 @@ void luaShowAnimation(InteractableObject* object, double kind) { object->showAni
 
 void luaSpawnList(InteractableObject* object, const char* listName, double direction) {
   const Custom3ValuesMessage<MapObject*, std::string, MapDirection> spawn(
-      kMsgSpawnListBesideObject, object, listName, static_cast<MapDirection>(luaInteger(direction)));
+      kMsgSpawnListBesideObject, object, textOf(listName), static_cast<MapDirection>(luaInteger(direction)));
   GameEventDispatcher::getInstance()->dispatch(&spawn);
 }
 
 void luaSpawnListAtPosition(InteractableObject* object, const char* listName, double x, double y) {
-  const Custom3ValuesMessage<MapObject*, std::string, Coordinate> spawn(kMsgSpawnListAtTile, object, listName,
+  const Custom3ValuesMessage<MapObject*, std::string, Coordinate> spawn(kMsgSpawnListAtTile, object, textOf(listName),
                                                                         Coordinate{luaInteger(x), luaInteger(y)});
   GameEventDispatcher::getInstance()->dispatch(&spawn);
 }

@@ -11,6 +11,7 @@
 #include "platform/linux/GxHeapSettings.h"
 #include "platform/linux/GxPNGWriter.h"
 #include "shaders/GxGLError.h"
+#include "shaders/GxQuadBatch.h"
 
 namespace gx {
 
@@ -187,6 +188,7 @@ std::vector<uint8_t> GxGLSurface::readPixels() const {
   const size_t row = static_cast<size_t>(w) * 4;
   std::vector<uint8_t> bottomUp(row * static_cast<size_t>(h));
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  gxFlushQuadBatch();
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   std::vector<uint8_t> topDown(bottomUp.size());
   if (!topDown.empty()) gxFlipRows(bottomUp.data(), topDown.data(), row, static_cast<size_t>(h));

@@ -18,16 +18,16 @@ namespace {
 using Log = std::vector<std::string>;
 
 /// An action that logs its steps, stops and destruction; it is done after `steps` steps.
-class Recording : public GxAction {
+class RecordingActionManager : public GxAction {
  public:
-  static Recording* create(Log* log, std::string name, int steps = 1000) {
-    auto* action = new Recording();
+  static RecordingActionManager* create(Log* log, std::string name, int steps = 1000) {
+    auto* action = new RecordingActionManager();
     action->m_log = log;
     action->m_name = std::move(name);
     action->m_steps = steps;
     return gx::gxAutorelease(action);
   }
-  ~Recording() override { m_log->push_back(m_name + " dead"); }
+  ~RecordingActionManager() override { m_log->push_back(m_name + " dead"); }
   void startWithTarget(GxNode* target) override {
     GxAction::startWithTarget(target);
     m_log->push_back(m_name + " start");
@@ -65,8 +65,8 @@ class GxActionManagerTest : public gxtest::GxEngineTest {
     GxEngineTest::TearDown();
   }
   // Actions are created inside a pool that is drained at once, so only the manager holds them.
-  Recording* add(const std::string& name, GxNode* target, int steps = 1000, bool paused = false) {
-    Recording* action = Recording::create(&log, name, steps);
+  RecordingActionManager* add(const std::string& name, GxNode* target, int steps = 1000, bool paused = false) {
+    RecordingActionManager* action = RecordingActionManager::create(&log, name, steps);
     manager->addAction(action, target, paused);
     return action;
   }
@@ -94,7 +94,7 @@ TEST_F(GxActionManagerTest, StepsTargetsInCreationOrderAndStopsFinishedOnce) {
 }
 
 TEST_F(GxActionManagerTest, SelfRemovalDuringStepIsSalvagedAndNotStopped) {
-  Recording* a1 = add("a1", a);
+  RecordingActionManager* a1 = add("a1", a);
   add("a2", a);
   drain();
   a1->onStep = [&] { manager->removeAction(a1); };
@@ -105,8 +105,8 @@ TEST_F(GxActionManagerTest, SelfRemovalDuringStepIsSalvagedAndNotStopped) {
 }
 
 TEST_F(GxActionManagerTest, RemovingEarlierActionDoesNotSkipNext) {
-  Recording* a1 = add("a1", a);
-  Recording* a2 = add("a2", a);
+  RecordingActionManager* a1 = add("a1", a);
+  RecordingActionManager* a2 = add("a2", a);
   add("a3", a);
   drain();
   a2->onStep = [&] { manager->removeAction(a1); };
@@ -117,7 +117,7 @@ TEST_F(GxActionManagerTest, RemovingEarlierActionDoesNotSkipNext) {
 }
 
 TEST_F(GxActionManagerTest, ActionAddedDuringPassIsStartedAndSteppedSamePass) {
-  Recording* a1 = add("a1", a);
+  RecordingActionManager* a1 = add("a1", a);
   drain();
   bool added = false;
   a1->onStep = [&] {
@@ -133,7 +133,7 @@ TEST_F(GxActionManagerTest, ActionAddedDuringPassIsStartedAndSteppedSamePass) {
 }
 
 TEST_F(GxActionManagerTest, TargetLosingLastActionKeepsEntryUntilPassEnds) {
-  Recording* a1 = add("a1", a);
+  RecordingActionManager* a1 = add("a1", a);
   drain();
   a1->onStep = [&] {
     manager->removeAllActionsFromTarget(a);
@@ -146,7 +146,7 @@ TEST_F(GxActionManagerTest, TargetLosingLastActionKeepsEntryUntilPassEnds) {
 }
 
 TEST_F(GxActionManagerTest, ActionAddedToSalvagedTargetKeepsEntry) {
-  Recording* a1 = add("a1", a);
+  RecordingActionManager* a1 = add("a1", a);
   drain();
   bool once = false;
   a1->onStep = [&] {
@@ -162,8 +162,8 @@ TEST_F(GxActionManagerTest, ActionAddedToSalvagedTargetKeepsEntry) {
 }
 
 TEST_F(GxActionManagerTest, RemovalsNeverStop) {
-  Recording* a1 = add("a1", a);
-  Recording* a2 = add("a2", a);
+  RecordingActionManager* a1 = add("a1", a);
+  RecordingActionManager* a2 = add("a2", a);
   a2->setTag(4);
   add("b1", b);
   add("b2", b);
@@ -179,8 +179,8 @@ TEST_F(GxActionManagerTest, RemovalsNeverStop) {
 }
 
 TEST_F(GxActionManagerTest, TagQueriesFindFirstAndRemoveOne) {
-  Recording* first = add("first", a);
-  Recording* second = add("second", a);
+  RecordingActionManager* first = add("first", a);
+  RecordingActionManager* second = add("second", a);
   first->setTag(3);
   second->setTag(3);
   EXPECT_EQ(manager->getActionByTag(3, a), first);
@@ -208,7 +208,7 @@ TEST_F(GxActionManagerTest, PausingIsPerEntryAndCountsIncludePaused) {
 }
 
 TEST_F(GxActionManagerTest, RemoveActionWithUnknownTargetLogs) {
-  Recording* loose = Recording::create(&log, "loose");
+  RecordingActionManager* loose = RecordingActionManager::create(&log, "loose");
   const std::string out = gxtest::captureStdout([&] { manager->removeAction(loose); });
   EXPECT_EQ(out, "Gx: gx: removeAction: Target not found\n");
   add("a1", a);
@@ -221,13 +221,13 @@ TEST_F(GxActionManagerTest, RemoveActionWithUnknownTargetLogs) {
 }
 
 TEST_F(GxActionManagerTest, AddingSameActionTwiceIsOfferedToScriptEngine) {
-  Recording* a1 = add("a1", a);
+  RecordingActionManager* a1 = add("a1", a);
   const std::string out = gxtest::captureStdout([&] { manager->addAction(a1, a, false); });
   EXPECT_EQ(out, "");  // empty-message checks are never logged
 }
 
 TEST_F(GxActionManagerTest, DirectorRunsManagerBeforeOtherUpdates) {
-  Recording* action = Recording::create(&log, "act");
+  RecordingActionManager* action = RecordingActionManager::create(&log, "act");
   GxNode* node = GxNode::create();
   node->retain();
   node->runAction(action);
@@ -287,14 +287,14 @@ class ChaosAction : public GxAction {
   int m_life = 5;
 };
 
-unsigned int nextRandom(unsigned int* seed) {
+unsigned int nextRandomActionManager(unsigned int* seed) {
   *seed = *seed * 1103515245u + 12345u;
   return (*seed >> 16) & 0x7fff;
 }
 
 void ChaosAction::step(float) {
-  GxNode* other = (*targets)[nextRandom(seed) % targets->size()];
-  switch (nextRandom(seed) % 7) {
+  GxNode* other = (*targets)[nextRandomActionManager(seed) % targets->size()];
+  switch (nextRandomActionManager(seed) % 7) {
     case 0:
       manager->removeAction(this);
       break;
@@ -307,13 +307,13 @@ void ChaosAction::step(float) {
       action->manager = manager;
       action->targets = targets;
       action->seed = seed;
-      action->setTag(static_cast<int>(nextRandom(seed) % 3));
+      action->setTag(static_cast<int>(nextRandomActionManager(seed) % 3));
       manager->addAction(action, other, false);
       action->release();
       break;
     }
     case 4:
-      manager->removeActionByTag(static_cast<int>(nextRandom(seed) % 3), other);
+      manager->removeActionByTag(static_cast<int>(nextRandomActionManager(seed) % 3), other);
       break;
     case 5:
       manager->pauseTarget(other);

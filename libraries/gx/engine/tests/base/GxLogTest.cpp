@@ -1,5 +1,8 @@
 #include "base/GxLog.h"
 
+#include <string>
+#include <vector>
+
 #include "GxTestSupport.h"
 
 namespace {
@@ -12,6 +15,21 @@ TEST(GxLogTest, EngineLogCutsLongTextAt16383Characters) {
   const std::string text(20000, 'a');
   const std::string out = gxtest::captureStdout([&] { gx::engineLog("%s", text.c_str()); });
   EXPECT_EQ(out, "Gx: " + std::string(16383, 'a') + "\n");
+}
+
+std::vector<std::string> g_observedLogLines;
+
+TEST(GxLogTest, AnObserverSeesEachEngineLineUntilRemoved) {
+  g_observedLogLines.clear();
+  gx::gxSetLogObserver([](const char* text) { g_observedLogLines.emplace_back(text); });
+  const std::string out = gxtest::captureStdout([] {
+    gx::engineLog("first %d", 1);
+    gx::GxLuaLog("not an engine line");
+    gx::gxSetLogObserver(nullptr);
+    gx::engineLog("second");
+  });
+  EXPECT_EQ(out, "Gx: first 1\nnot an engine line\nGx: second\n") << "the lines are written as before";
+  EXPECT_EQ(g_observedLogLines, (std::vector<std::string>{"first 1"}));
 }
 
 TEST(GxLogTest, LuaLogHasNoPrefix) {

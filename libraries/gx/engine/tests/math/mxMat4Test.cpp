@@ -15,7 +15,7 @@ mxMat4 fromRows(const float (&rows)[4][4]) {
   return m;
 }
 
-void expectNear(const mxMat4& actual, const mxMat4& expected, float tolerance) {
+void expectNearMxMat4(const mxMat4& actual, const mxMat4& expected, float tolerance) {
   for (int i = 0; i < 16; ++i) {
     SCOPED_TRACE(testing::Message() << "element " << i);
     EXPECT_NEAR(actual.mat[i], expected.mat[i], tolerance);
@@ -53,7 +53,7 @@ TEST(mxMat4Test, InverseOfARotationIsItsTranspose) {
   mxMat4 transpose;
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) transpose.mat[4 * c + r] = rotation.mat[4 * r + c];
-  expectNear(inverse, transpose, 1e-6f);
+  expectNearMxMat4(inverse, transpose, 1e-6f);
 }
 
 TEST(mxMat4Test, InverseTimesMatrixIsIdentity) {
@@ -68,7 +68,7 @@ TEST(mxMat4Test, InverseTimesMatrixIsIdentity) {
     mxMat4 inverse;
     ASSERT_EQ(mxMat4Inverse(&inverse, &rows[i]), &inverse);
     mxMat4 product;
-    expectNear(*mxMat4Multiply(&product, &rows[i], &inverse), identity(), 1e-4f);
+    expectNearMxMat4(*mxMat4Multiply(&product, &rows[i], &inverse), identity(), 1e-4f);
   }
 }
 
@@ -147,7 +147,7 @@ TEST(mxMat4Test, LookAtFromTheZAxisOnlyTranslates) {
   mxMat4LookAt(&view, &eye, &center, &up);
   mxMat4 expected;
   mxMat4Translation(&expected, 0, 0, -10);
-  expectNear(view, expected, 1e-6f);
+  expectNearMxMat4(view, expected, 1e-6f);
 }
 
 TEST(mxMat4Test, LookAtPutsTheCentreOnTheNegativeZAxis) {

@@ -35,7 +35,7 @@ std::string builtinPng() {
                      gx::kGxParticleBuiltinTexturePngLength);
 }
 
-std::string plist(const std::vector<std::pair<std::string, std::string>>& entries) {
+std::string plistParticleTexture(const std::vector<std::pair<std::string, std::string>>& entries) {
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n";
   for (const auto& [key, value] : entries) xml += "<key>" + key + "</key><string>" + value + "</string>\n";
   return xml + "</dict></plist>\n";
@@ -86,7 +86,7 @@ TEST_F(GxParticleTextureTest, PropertyListTextureByNameOrEmbedded) {
     auto keys = row.keys;
     keys.push_back({"maxParticles", "8"});
     keys.push_back({"particleLifespan", "1"});
-    const std::string path = dir.write("fx/system.plist", plist(keys));
+    const std::string path = dir.write("fx/system.plist", plistParticleTexture(keys));
     GxParticleSystem* system = nullptr;
     const std::string out = gxtest::captureStdout([&] { system = GxParticleSystem::create(path.c_str()); });
     ASSERT_NE(system, nullptr);
@@ -100,7 +100,7 @@ TEST_F(GxParticleTextureTest, PropertyListTextureByNameOrEmbedded) {
 TEST_F(GxParticleTextureTest, EmbeddedBytesThatAreNoPictureFailTheLoad) {
   gxtest::TempDir dir;
   const std::string path = dir.write(
-      "bad.plist", plist({{"maxParticles", "8"},
+      "bad.plist", plistParticleTexture({{"maxParticles", "8"},
                           {"particleLifespan", "1"},
                           {"textureImageData", gxtest::base64Encode(gxtest::deflateBytes("no picture in here", 15))}}));
   GxParticleSystem* system = nullptr;

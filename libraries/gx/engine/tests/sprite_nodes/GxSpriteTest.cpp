@@ -10,6 +10,7 @@
 #include "base/GxArray.h"
 #include "nodes/GxScene.h"
 #include "shaders/GxDrawCounter.h"
+#include "shaders/GxQuadBatch.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteBatchNode.h"
 #include "sprite_nodes/GxSpriteFrame.h"
@@ -143,6 +144,7 @@ TEST_F(GxSpriteNodeTest, PolygonFrameDrawsItsTrianglesAndFlipsGeometryOnly) {
   EXPECT_FLOAT_EQ(s->getPolygonVertices()[1].texCoords.u, 0.5f);
   gx::g_numberOfDraws = 0;
   s->visit();
+  gx::gxFlushQuadBatch();
   EXPECT_EQ(gx::g_numberOfDraws, 1u);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 

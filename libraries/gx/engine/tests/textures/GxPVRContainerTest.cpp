@@ -13,7 +13,7 @@ namespace {
 using gxtest::Bytes;
 using gxtest::FakeTextureSupport;
 
-void putU32(Bytes& out, size_t offset, uint32_t value) {
+void putU32PVRContainer(Bytes& out, size_t offset, uint32_t value) {
   for (int i = 0; i < 4; ++i) out[offset + size_t(i)] = static_cast<unsigned char>(value >> (8 * i));
 }
 
@@ -21,19 +21,19 @@ void putU32(Bytes& out, size_t offset, uint32_t value) {
 Bytes pvr2(uint32_t width, uint32_t height, uint32_t flags, uint32_t dataLength, size_t payload,
            uint32_t alphaMask = 0xFF) {
   Bytes out(52 + payload, 0x5A);
-  putU32(out, 0, 52);
-  putU32(out, 4, height);
-  putU32(out, 8, width);
-  putU32(out, 12, 0);
-  putU32(out, 16, flags);
-  putU32(out, 20, dataLength);
-  putU32(out, 24, 32);
-  putU32(out, 40, alphaMask);
+  putU32PVRContainer(out, 0, 52);
+  putU32PVRContainer(out, 4, height);
+  putU32PVRContainer(out, 8, width);
+  putU32PVRContainer(out, 12, 0);
+  putU32PVRContainer(out, 16, flags);
+  putU32PVRContainer(out, 20, dataLength);
+  putU32PVRContainer(out, 24, 32);
+  putU32PVRContainer(out, 40, alphaMask);
   out[44] = 'P';
   out[45] = 'V';
   out[46] = 'R';
   out[47] = '!';
-  putU32(out, 48, 1);
+  putU32PVRContainer(out, 48, 1);
   return out;
 }
 
@@ -43,17 +43,17 @@ constexpr uint64_t kRGBA8888v3 = 0x0808080861626772ULL;
 Bytes pvr3(uint32_t width, uint32_t height, uint64_t format, uint32_t mipmaps, uint32_t metadata, size_t payload,
            uint32_t flags = 0) {
   Bytes out(52 + metadata + payload, 0);
-  putU32(out, 0, 0x03525650);
-  putU32(out, 4, flags);
-  putU32(out, 8, uint32_t(format));
-  putU32(out, 12, uint32_t(format >> 32));
-  putU32(out, 24, height);
-  putU32(out, 28, width);
-  putU32(out, 32, 1);
-  putU32(out, 36, 1);
-  putU32(out, 40, 1);
-  putU32(out, 44, mipmaps);
-  putU32(out, 48, metadata);
+  putU32PVRContainer(out, 0, 0x03525650);
+  putU32PVRContainer(out, 4, flags);
+  putU32PVRContainer(out, 8, uint32_t(format));
+  putU32PVRContainer(out, 12, uint32_t(format >> 32));
+  putU32PVRContainer(out, 24, height);
+  putU32PVRContainer(out, 28, width);
+  putU32PVRContainer(out, 32, 1);
+  putU32PVRContainer(out, 36, 1);
+  putU32PVRContainer(out, 40, 1);
+  putU32PVRContainer(out, 44, mipmaps);
+  putU32PVRContainer(out, 48, metadata);
   return out;
 }
 
@@ -219,7 +219,7 @@ TEST(GxPVRContainerTest, Version3Refusals) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bytes file = c.file;
-    if (!c.message) putU32(file, 48, 17);
+    if (!c.message) putU32PVRContainer(file, 48, 17);
     const Read r = read(file);
     EXPECT_FALSE(r.ok);
     const std::string message =

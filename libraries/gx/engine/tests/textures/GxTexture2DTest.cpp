@@ -176,7 +176,7 @@ TEST_F(GxTexture2DTest, DrawInRectCoversTheRectangleWithTheTexture) {
 }
 
 /// A version 2 PVR file of `code` pixels with `payload` bytes of data.
-gxtest::Bytes pvr2(uint32_t width, uint32_t height, uint32_t code, uint32_t payload) {
+gxtest::Bytes pvr2Texture2D(uint32_t width, uint32_t height, uint32_t code, uint32_t payload) {
   gxtest::Bytes out(52 + payload, 0x40);
   const uint32_t header[] = {52, height, width, 0, code, payload, 32, 0, 0, 0, 0xFF};
   for (size_t i = 0; i < 11; ++i)
@@ -188,7 +188,7 @@ gxtest::Bytes pvr2(uint32_t width, uint32_t height, uint32_t code, uint32_t payl
 TEST_F(GxTexture2DTest, PVRFilesBecomeTextures) {
   gxtest::TempFolder folder;
   const std::string path = folder.file("map.pvr");
-  gxtest::writeBytes(path, pvr2(4, 4, 0x12, 64 + 16 + 4));
+  gxtest::writeBytes(path, pvr2Texture2D(4, 4, 0x12, 64 + 16 + 4));
   GxTexture2D::setPVRImagesPremultipliedAlpha(true);
   GxTexture2D* texture = new GxTexture2D();
   ASSERT_TRUE(texture->initWithPVRFile(path.c_str()));
@@ -202,7 +202,7 @@ TEST_F(GxTexture2DTest, PVRFilesBecomeTextures) {
   texture->release();
 
   const std::string pvrtc = folder.file("map4.pvr");
-  gxtest::writeBytes(pvrtc, pvr2(4, 4, 0x19, 32));
+  gxtest::writeBytes(pvrtc, pvr2Texture2D(4, 4, 0x19, 32));
   GxTexture2D* refused = new GxTexture2D();
   const std::string log = gxtest::captureStdout([&] { EXPECT_FALSE(refused->initWithPVRFile(pvrtc.c_str())); });
   EXPECT_NE(log.find("Unsupported PVR Pixel Format: 0x19"), std::string::npos);

@@ -38,7 +38,7 @@ class GxTextureAtlasTest : public gxtest::GxGLTest {
   GxTexture2D* texture = nullptr;
 };
 
-gxV3F_C4B_T2F_Quad quad(float x) {
+gxV3F_C4B_T2F_Quad quadTextureAtlas(float x) {
   gxV3F_C4B_T2F_Quad q{};
   q.tl.vertices = {x, 1, 0};
   q.bl.vertices = {x, 0, 0};
@@ -54,7 +54,7 @@ TEST_F(GxTextureAtlasTest, DrawUploadsDirtyQuadsInOneCall) {
   EXPECT_EQ(atlas->getCapacity(), 4u);
   EXPECT_EQ(atlas->getTexture(), texture);
   EXPECT_EQ(texture->retainCount(), 2u);
-  const gxV3F_C4B_T2F_Quad a = quad(0), b = quad(2);
+  const gxV3F_C4B_T2F_Quad a = quadTextureAtlas(0), b = quadTextureAtlas(2);
   atlas->updateQuad(&a, 0);
   atlas->updateQuad(&b, 1);
   const unsigned int before = g_numberOfDraws;
@@ -74,7 +74,7 @@ TEST_F(GxTextureAtlasTest, DrawUploadsDirtyQuadsInOneCall) {
 
 TEST_F(GxTextureAtlasTest, ResizeKeepsTheBuffersUsable) {
   GxTextureAtlas* atlas = GxTextureAtlas::createWithTexture(texture, 2);
-  const gxV3F_C4B_T2F_Quad a = quad(0);
+  const gxV3F_C4B_T2F_Quad a = quadTextureAtlas(0);
   atlas->updateQuad(&a, 1);
   ASSERT_TRUE(atlas->resizeCapacity(1));
   EXPECT_EQ(atlas->getTotalQuads(), 1u);

@@ -131,3 +131,43 @@ TEST_F(GxTextureCacheTest, DumpListsEveryTextureAndTheTotal) {
 }
 
 }  // namespace
+
+// Ahead of the battle, images are decoded on worker threads; what comes out is what addImage
+// makes one file at a time, on one worker or several.
+TEST_F(GxTextureCacheTest, PreloadedImagesAreTheTexturesAddImageMakes) {
+  for (const unsigned int threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    GxTextureCache::setDecodeThreads(threads);
+    std::vector<GxImagePreload> preloads;
+    for (int i = 0; i < 9; ++i) {
+      const std::string name = "sheet" + std::to_string(i) + ".png";
+      gxtest::writeBytes(folder.file(name), gxtest::makePng(3 + i, 2, 4, gxtest::Bytes(size_t(3 + i) * 2 * 4, 40)));
+      preloads.push_back({name, i == 4 ? kGxTexture2DPixelFormat_RGBA4444 : kGxTexture2DPixelFormat_RGBA8888});
+    }
+    GxTexture2D* cached = cache->addImage("sheet0.png");
+    preloads.push_back({"sheet1.png", kGxTexture2DPixelFormat_RGBA8888});  // named twice
+    preloads.push_back({"missing.png", kGxTexture2DPixelFormat_RGBA8888});
+    writePng("kept.pvr");  // not a decoded image: left to addImage
+    preloads.push_back({"kept.pvr", kGxTexture2DPixelFormat_RGBA8888});
+
+    int added = 0;
+    const std::string log = gxtest::captureStdout([&] { added = cache->preloadImages(preloads); });
+    EXPECT_EQ(added, 8) << "sheet0 was cached already, sheet1 is made once";
+    EXPECT_NE(log.find("Couldn't create texture for file:missing.png"), std::string::npos) << log;
+    EXPECT_EQ(cache->textureForKey("sheet0.png"), cached);
+    EXPECT_EQ(cache->textureForKey("kept.pvr"), nullptr);
+    for (int i = 1; i < 9; ++i) {
+      const std::string name = "sheet" + std::to_string(i) + ".png";
+      GxTexture2D* texture = cache->textureForKey(name.c_str());
+      ASSERT_NE(texture, nullptr) << name;
+      EXPECT_EQ(cache->addImage(name.c_str()), texture) << "later lookups find it";
+      EXPECT_EQ(texture->getPixelsWide(), unsigned(3 + i));
+      EXPECT_TRUE(texture->hasPremultipliedAlpha());
+      EXPECT_EQ(texture->getPixelFormat(),
+                i == 4 ? kGxTexture2DPixelFormat_RGBA4444 : kGxTexture2DPixelFormat_RGBA8888);
+    }
+    EXPECT_EQ(GxTexture2D::defaultAlphaPixelFormat(), kGxTexture2DPixelFormat_RGBA8888) << "restored";
+    cache->removeAllTextures();
+  }
+  GxTextureCache::setDecodeThreads(0);
+}

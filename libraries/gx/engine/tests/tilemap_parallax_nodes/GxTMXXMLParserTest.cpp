@@ -23,13 +23,13 @@ namespace {
 
 class GxTMXXMLParserTest : public gxtest::GxPoolTest {};
 
-std::string mapXml(const std::string& body, const std::string& mapAttributes = "") {
+std::string mapXmlTMXXMLParser(const std::string& body, const std::string& mapAttributes = "") {
   return "<?xml version=\"1.0\"?>\n<map version=\"1.0\" orientation=\"orthogonal\" width=\"3\" height=\"10\" "
          "tilewidth=\"32\" tileheight=\"32\"" +
          mapAttributes + ">\n" + body + "</map>\n";
 }
 
-std::string layerXml(const std::string& data, const std::string& dataAttributes, const std::string& size = "2",
+std::string layerXmlTMXXMLParser(const std::string& data, const std::string& dataAttributes, const std::string& size = "2",
                      const std::string& extra = "") {
   return "<layer name=\"ground\" width=\"" + size + "\" height=\"" + size + "\"" + extra + ">\n<data" + dataAttributes +
          ">\n   " + data + "\n  </data>\n</layer>\n";
@@ -53,7 +53,7 @@ std::vector<uint32_t> tilesOf(GxTMXLayerInfo* layer) {
 }
 
 TEST_F(GxTMXXMLParserTest, ReadsMapTilesetsAndPropertiesIntoRecords) {
-  const std::string xml = mapXml(
+  const std::string xml = mapXmlTMXXMLParser(
       "<properties><property name=\"music\" value=\"calm\"/></properties>\n"
       "<tileset firstgid=\"1\" name=\"terrain\" tilewidth=\"32\" tileheight=\"32\" spacing=\"2\" margin=\"1\">\n"
       "  <image source=\"terrain.png\" width=\"136\" height=\"136\"/>\n"
@@ -100,7 +100,7 @@ TEST_F(GxTMXXMLParserTest, LayerDataDecodesInEveryEncoding) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    GxTMXMapInfo* info = parse(mapXml(layerXml(row.data, row.attributes)));
+    GxTMXMapInfo* info = parse(mapXmlTMXXMLParser(layerXmlTMXXMLParser(row.data, row.attributes)));
     ASSERT_NE(info, nullptr);
     ASSERT_EQ(info->getLayers()->count(), 1u);
     EXPECT_EQ(tilesOf(layerAt(info, 0)), gids);
@@ -110,7 +110,7 @@ TEST_F(GxTMXXMLParserTest, LayerDataDecodesInEveryEncoding) {
 TEST_F(GxTMXXMLParserTest, LayerAttributes) {
   const std::string data = gxtest::base64Encode(gxtest::gidBytes({0, 0, 0, 0}));
   const std::string xml =
-      mapXml(layerXml(data, " encoding=\"base64\"", "2", " opacity=\"0.5\" visible=\"false\" x=\"1\" y=\"2\"") +
+      mapXmlTMXXMLParser(layerXmlTMXXMLParser(data, " encoding=\"base64\"", "2", " opacity=\"0.5\" visible=\"false\" x=\"1\" y=\"2\"") +
              "<layer name=\"b\" width=\"2\" height=\"2\" visible=\"0\"><properties>"
              "<property name=\"gx_vertexz\" value=\"-1\"/></properties><data encoding=\"base64\">" +
              data + "</data></layer>\n");
@@ -129,7 +129,7 @@ TEST_F(GxTMXXMLParserTest, LayerAttributes) {
 }
 
 TEST_F(GxTMXXMLParserTest, ObjectsTurnTheirYUpAndTakeTheGroupOffset) {
-  const std::string xml = mapXml(
+  const std::string xml = mapXmlTMXXMLParser(
       "<objectgroup name=\"spawns\" x=\"2\" y=\"1\">\n"
       "  <properties><property name=\"team\" value=\"red\"/></properties>\n"
       "  <object name=\"chest\" type=\"loot\" y=\"32\" height=\"16\">\n"
@@ -179,10 +179,10 @@ TEST_F(GxTMXXMLParserTest, StateCarriesAcrossElementsAsTheFormatHasIt) {
   // A property directly in a tileset goes to the current parent: the map before any tile,
   // the last tile after one. Compression flags of an earlier layer stay in force.
   const std::string zlibData = gxtest::base64Encode(gxtest::deflateBytes(gxtest::gidBytes({4, 4, 4, 4}), 15));
-  const std::string xml = mapXml(
+  const std::string xml = mapXmlTMXXMLParser(
       "<tileset firstgid=\"1\" name=\"t\"><property name=\"early\" value=\"map\"/>"
       "<tile id=\"0\"/><property name=\"late\" value=\"tile\"/></tileset>\n" +
-      layerXml(zlibData, " encoding=\"base64\" compression=\"zlib\"") + layerXml(zlibData, " encoding=\"base64\""));
+      layerXmlTMXXMLParser(zlibData, " encoding=\"base64\" compression=\"zlib\"") + layerXmlTMXXMLParser(zlibData, " encoding=\"base64\""));
   GxTMXMapInfo* info = parse(xml);
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(value(info->getProperties(), "early"), "map");
@@ -266,7 +266,7 @@ TEST_F(GxTMXXMLParserTest, ShortTileDataIsPaddedWithEmptyTilesAndLongDataCut) {
     if (row.compression.empty() && !row.gids.empty()) raw += "\x01\x02";
     GxTMXMapInfo* info = nullptr;
     const std::string out = gxtest::captureStdout(
-        [&] { info = parse(mapXml(layerXml(gxtest::base64Encode(raw), " encoding=\"base64\"" + row.compression))); });
+        [&] { info = parse(mapXmlTMXXMLParser(layerXmlTMXXMLParser(gxtest::base64Encode(raw), " encoding=\"base64\"" + row.compression))); });
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(tilesOf(layerAt(info, 0)), row.expected);
     EXPECT_NE(out.find(row.log), std::string::npos) << out;
@@ -283,16 +283,16 @@ TEST_F(GxTMXXMLParserTest, LayersWithoutDataAllocateNoTiles) {
         body += "<layer name=\"none\" width=\"4096\" height=\"4096\"/>\n";
         break;
       case 1:
-        body += layerXml("", " encoding=\"base64\"", "4096");
+        body += layerXmlTMXXMLParser("", " encoding=\"base64\"", "4096");
         break;
       default:
-        body += layerXml(gxtest::base64Encode(gxtest::deflateBytes("", 15)),
+        body += layerXmlTMXXMLParser(gxtest::base64Encode(gxtest::deflateBytes("", 15)),
                          " encoding=\"base64\" compression=\"zlib\"", "4096");
         break;
     }
   }
   GxTMXMapInfo* info = nullptr;
-  gxtest::captureStdout([&] { info = parse(mapXml(body)); });
+  gxtest::captureStdout([&] { info = parse(mapXmlTMXXMLParser(body)); });
   ASSERT_NE(info, nullptr);
   ASSERT_EQ(info->getLayers()->count(), 40u);
   for (unsigned int i = 0; i < 40; ++i) {
@@ -307,7 +307,7 @@ TEST_F(GxTMXXMLParserTest, TheLayersOfAMapShareOneTileBudget) {
   const std::string data = gxtest::base64Encode(gxtest::gidBytes({5}));
   GxTMXMapInfo* info = nullptr;
   const std::string out = gxtest::captureStdout([&] {
-    info = parse(mapXml(layerXml(data, " encoding=\"base64\"", "2048") + layerXml(data, " encoding=\"base64\"")));
+    info = parse(mapXmlTMXXMLParser(layerXmlTMXXMLParser(data, " encoding=\"base64\"", "2048") + layerXmlTMXXMLParser(data, " encoding=\"base64\"")));
   });
   ASSERT_NE(info, nullptr);
   ASSERT_NE(layerAt(info, 0)->m_tiles, nullptr);
@@ -323,7 +323,7 @@ TEST_F(GxTMXXMLParserTest, OversizedOrNegativeLayersGetNoTiles) {
     SCOPED_TRACE(size);
     GxTMXMapInfo* info = nullptr;
     const std::string out = gxtest::captureStdout(
-        [&] { info = parse(mapXml(layerXml(gxtest::base64Encode("abcd"), " encoding=\"base64\"", size))); });
+        [&] { info = parse(mapXmlTMXXMLParser(layerXmlTMXXMLParser(gxtest::base64Encode("abcd"), " encoding=\"base64\"", size))); });
     ASSERT_NE(info, nullptr);
     GxTMXLayerInfo* layer = layerAt(info, 0);
     EXPECT_EQ(layer->m_layerSize.width, 0);
@@ -333,8 +333,8 @@ TEST_F(GxTMXXMLParserTest, OversizedOrNegativeLayersGetNoTiles) {
 }
 
 TEST_F(GxTMXXMLParserTest, FractionalLayerSizesAreCutToWholeTiles) {
-  GxTMXMapInfo* info = parse(mapXml(
-      layerXml(gxtest::base64Encode(gxtest::gidBytes({1, 2, 3, 4, 5, 6, 7, 8, 9})), " encoding=\"base64\"", "3.5")));
+  GxTMXMapInfo* info = parse(mapXmlTMXXMLParser(
+      layerXmlTMXXMLParser(gxtest::base64Encode(gxtest::gidBytes({1, 2, 3, 4, 5, 6, 7, 8, 9})), " encoding=\"base64\"", "3.5")));
   ASSERT_NE(info, nullptr);
   GxTMXLayerInfo* layer = layerAt(info, 0);
   EXPECT_EQ(layer->m_layerSize.width, 3);
@@ -357,7 +357,7 @@ TEST_F(GxTMXXMLParserTest, DataFailuresLeaveTheLayerWithoutTiles) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     GxTMXMapInfo* info = nullptr;
-    const std::string out = gxtest::captureStdout([&] { info = parse(mapXml(layerXml(row.data, row.attributes))); });
+    const std::string out = gxtest::captureStdout([&] { info = parse(mapXmlTMXXMLParser(layerXmlTMXXMLParser(row.data, row.attributes))); });
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(layerAt(info, 0)->m_tiles, nullptr);
     EXPECT_NE(out.find(row.log), std::string::npos) << out;
@@ -367,8 +367,8 @@ TEST_F(GxTMXXMLParserTest, DataFailuresLeaveTheLayerWithoutTiles) {
 TEST_F(GxTMXXMLParserTest, UnsupportedCompressionIsReadAsUncompressed) {
   GxTMXMapInfo* info = nullptr;
   const std::string out = gxtest::captureStdout([&] {
-    info = parse(mapXml(
-        layerXml(gxtest::base64Encode(gxtest::gidBytes({3, 3, 3, 3})), " encoding=\"base64\" compression=\"lzma\"")));
+    info = parse(mapXmlTMXXMLParser(
+        layerXmlTMXXMLParser(gxtest::base64Encode(gxtest::gidBytes({3, 3, 3, 3})), " encoding=\"base64\" compression=\"lzma\"")));
   });
   ASSERT_NE(info, nullptr);
   EXPECT_NE(out.find("Assert failed: TMX: unsupported compression method"), std::string::npos);
@@ -410,7 +410,7 @@ TEST_F(GxTMXXMLParserTest, ExternalTilesetTakesTheReferencesFirstGidAndTheMapsDi
   dir.write("maps/tiles.tsx",
             "<tileset name=\"ext\" firstgid=\"3\" tilewidth=\"8\" tileheight=\"8\"><image source=\"ext.png\"/>"
             "<tile id=\"2\"><properties><property name=\"solid\" value=\"1\"/></properties></tile></tileset>");
-  const std::string map = dir.write("maps/level.tmx", mapXml("<tileset firstgid=\"17\" source=\"tiles.tsx\"/>"));
+  const std::string map = dir.write("maps/level.tmx", mapXmlTMXXMLParser("<tileset firstgid=\"17\" source=\"tiles.tsx\"/>"));
   GxTMXMapInfo* info = GxTMXMapInfo::formatWithTMXFile(map.c_str());
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->getTMXFileName(), map);
@@ -425,7 +425,7 @@ TEST_F(GxTMXXMLParserTest, ExternalTilesetTakesTheReferencesFirstGidAndTheMapsDi
 TEST_F(GxTMXXMLParserTest, ExternalTilesetsThatReferToThemselvesStopAfterAFewLevels) {
   gxtest::TempDir dir;
   dir.write("loop.tsx", "<tileset firstgid=\"1\" source=\"loop.tsx\"/>");
-  const std::string map = dir.write("level.tmx", mapXml("<tileset firstgid=\"1\" source=\"loop.tsx\"/>"));
+  const std::string map = dir.write("level.tmx", mapXmlTMXXMLParser("<tileset firstgid=\"1\" source=\"loop.tsx\"/>"));
   GxTMXMapInfo* info = nullptr;
   const std::string out = gxtest::captureStdout([&] { info = GxTMXMapInfo::formatWithTMXFile(map.c_str()); });
   ASSERT_NE(info, nullptr);

@@ -7,6 +7,7 @@
 
 #include "GxDirector.h"
 #include "platform/linux/GxEGLView.h"
+#include "shaders/GxQuadBatch.h"
 
 namespace solvane {
 
@@ -64,6 +65,7 @@ void ScissorNode::visit() {
   if (!stack.empty()) clip = intersection(clip, stack.back());
 
   stack.push_back(clip);
+  gx::gxFlushQuadBatch();
   glEnable(GL_SCISSOR_TEST);
   view->setScissorInPoints(clip.origin.x, clip.origin.y, clip.size.width, clip.size.height);
   GxNodeRGBA::visit();

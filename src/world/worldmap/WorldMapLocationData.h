@@ -20,6 +20,9 @@ struct WorldMapLocationData {
   /// Name, icon, then state, x and y as int16; reading finds the table rows again.
   void load(DataChunkInputStream& stream);
   void save(DataChunkOutputStream& stream) const;
+  /// One of the fixed rows whose variant (such as "MAP_NORMAL") is the name, drawn with the
+  /// global generator when several fit; null when none does.
+  FixedLocationData::Handle pickFixedData(const std::string& variant) const;
 
   std::string name;
   std::string icon;

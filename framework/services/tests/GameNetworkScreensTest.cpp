@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GxHeadlessTest.h"
+#include "files/GxFileUtils.h"
+#include "framework/services/social/platform/GameNetworkScreens.h"
+#include "layers/GxLayerColor.h"
+#include "menus/GxMenu.h"
+#include "menus/GxMenuItem.h"
+#include "nodes/GxScene.h"
+
+namespace {
+
+using zqplatform::AchievementRow;
+using zqplatform::AchievementsScreen;
+using zqplatform::GameNetworkScreen;
+
+// The screens on a headless window over a plain scene, with the pictures the build draws.
+class GameNetworkScreensTest : public gxtest::GxHeadlessTest {
+ protected:
+  void SetUp() override {
+    GxHeadlessTest::SetUp();
+    paths = gx::GxFileUtils::sharedFileUtils()->getSearchPaths();
+    gx::GxFileUtils::sharedFileUtils()->addSearchPath(ZQ_TEST_GAME_NETWORK_IMAGES_DIR "/");
+    scene = gx::GxScene::create();
+    scene->addChild(gx::GxLayerColor::create(gx::gxColor4B{200, 40, 40, 255}));
+    director->runWithScene(scene);
+  }
+  void TearDown() override {
+    while (GameNetworkScreen* screen = GameNetworkScreen::topScreen()) screen->dismiss();
+    gx::GxFileUtils::sharedFileUtils()->setSearchPaths(paths);
+    GxHeadlessTest::TearDown();
+  }
+  static std::vector<AchievementRow> rows(int count) {
+    std::vector<AchievementRow> made;
+    for (int i = 0; i < count; ++i)
+      made.push_back({"Achievement " + std::to_string(i), "What it takes", i % 2 ? 100 : 40, i % 2 == 1});
+    return made;
+  }
+  // A drag by `dy` points, in window points.
+  void drag(float x, float y, float dy) {
+    intptr_t id = 0;
+    float px = x * view->getScaleX();
+    float py = (director->getWinSize().height - y) * view->getScaleY();
+    view->handleTouchesBegin(1, &id, &px, &py);
+    py -= dy * view->getScaleY();
+    view->handleTouchesMove(1, &id, &px, &py);
+    view->handleTouchesEnd(1, &id, &px, &py);
+  }
+
+  std::vector<std::string> paths;
+  gx::GxScene* scene = nullptr;
+};
+
+TEST_F(GameNetworkScreensTest, TheScreenCoversTheGameAndShowsAMedalForEachDoneRow) {
+  AchievementsScreen* screen = AchievementsScreen::create(rows(4));
+  ASSERT_NE(screen, nullptr);
+  screen->show();
+  EXPECT_EQ(screen->getMedalCount(), 2);
+  const gxtest::CapturedImage image = captureFrames(2);
+  // Nothing of the scene's red right of the medals, along the middle row of the window.
+  for (int x = 160; x < image.width; x += 16) {
+    const unsigned char* pixel = image.at(x, image.height / 2);
+    ASSERT_FALSE(pixel[0] > 150 && pixel[1] < 80 && pixel[2] < 80) << "at " << x;
+  }
+  // The gold of the medal in the second row, left of its title.
+  bool gold = false;
+  for (int y = 0; y < image.height / 2 && !gold; ++y)
+    for (int x = 0; x < 120 && !gold; ++x) {
+      const unsigned char* pixel = image.at(x, y);
+      gold = pixel[0] > 180 && pixel[1] > 130 && pixel[2] < 110;
+    }
+  EXPECT_TRUE(gold);
+}
+
+TEST_F(GameNetworkScreensTest, ADragScrollsALongListWithinItsEnds) {
+  // A button of the game under the screen, which must not hear the touches.
+  int pressed = 0;
+  struct Target : gx::GxObject {
+    int* count = nullptr;
+    void onPress(gx::GxObject*) { ++*count; }
+  } target;
+  target.count = &pressed;
+  gx::GxMenuItem* item = gx::GxMenuItem::create(&target, GX_MENU_SELECTOR(Target::onPress));
+  item->setContentSize(gx::GxSize(480, 320));
+  item->setPosition(gx::GxPoint(240, 160));
+  gx::GxMenu* menu = gx::GxMenu::createWithItem(item);
+  menu->setPosition(gx::GxPoint(0, 0));
+  scene->addChild(menu);
+
+  AchievementsScreen* screen = AchievementsScreen::create(rows(20));
+  screen->show();
+  runFrames(1);
+  gx::GxNode* list = screen->getList();
+  const float top = list->getPosition().y;
+  const float overhang = list->getContentSize().height - top;
+  ASSERT_GT(overhang, 0) << "twenty rows do not fit";
+  drag(240, 100, -50);
+  EXPECT_FLOAT_EQ(list->getPosition().y, top) << "not above its top";
+  drag(240, 100, 60);
+  EXPECT_FLOAT_EQ(list->getPosition().y, top + 60);
+  drag(240, 100, 10000);
+  EXPECT_FLOAT_EQ(list->getPosition().y, top + overhang) << "not past its end";
+  runFrames(1);
+  EXPECT_EQ(pressed, 0);
+  screen->dismiss();
+  runFrames(1);
+  drag(240, 100, 0);
+  EXPECT_EQ(pressed, 1) << "once the screen is gone the game hears touches again";
+}
+
+}  // namespace
