@@ -16,6 +16,16 @@ Location* Location::create(WorldMapLayer* layer, const WorldMapLocationData& dat
   return location;
 }
 
+void Location::addOverride(const std::string& overrideId, const std::string& map, int mode, int difficulty) {
+  m_overrides.emplace_back(overrideId, map, mode, difficulty);
+}
+
+void Location::popOverride() {
+  if (!m_overrides.empty() && m_overrides.front().getMode() == LocationOverride::kModeOnce) {
+    m_overrides.erase(m_overrides.begin());
+  }
+}
+
 DifficultyData Location::computeEncounterDifficulty(int offsetIndex) const {
   const auto& entries = m_data.fixedData;
   const int base = entries.empty() || !entries.front() ? 0 : entries.front()->getDifficulty().getFixedLevel();
