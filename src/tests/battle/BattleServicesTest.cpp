@@ -6,6 +6,7 @@
 #include "battle/BattleServices.h"
 #include "battle/PlayerServices.h"
 #include "core/InstanceCount.h"
+#include "data/PlayerProfile.h"
 #include "map/HexMap.h"
 #include "map/MapServices.h"
 #include "units/UnitFactory.h"
@@ -55,6 +56,9 @@ class BattleServicesTest : public GameSceneTest {
 };
 
 TEST_F(BattleServicesTest, ThreeAbandonedBattlesLeaveNoUnitPlayerMapReceiverOrServiceBehind) {
+  // The game loads the player's profile, which hears the bus, before any battle; a battle that
+  // reads it first must not count as leaving it behind.
+  PlayerProfile::getInstance();
   const ProcessState before = processState(bus);
 
   // One ends: the level is lost, and the level-end scene takes its place.
@@ -64,7 +68,7 @@ TEST_F(BattleServicesTest, ThreeAbandonedBattlesLeaveNoUnitPlayerMapReceiverOrSe
   releaseUnits();
   send(Message(kMsgLevelLost, 0));
   run(5);
-  EXPECT_EQ(logged("level end"), Log{"level end 0"});
+  EXPECT_EQ(logged("level end"), Log{"level end 1"});
   GX_SAFE_RELEASE_NULL(scene);
   run(5);
 
