@@ -19,6 +19,7 @@
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/services/ServiceSettings.h"
 #include "framework/services/analytics/AnalyticsManager.h"
+#include "hud/BattleScreenServices.h"
 #include "hud/HUDComponent.h"
 #include "party/Character.h"
 #include "party/Group.h"
@@ -330,9 +331,21 @@ TEST_F(GameSceneSetUpTest, ThePartyStartsAtAStartPositionItsTagsAllow) {
   levelStores().units.clear();
 }
 
+/// The recording services, with each unit's HUD made as the screens make it.
+class UnitHudSceneServices : public RecordingSceneServices {
+ public:
+  using RecordingSceneServices::RecordingSceneServices;
+  Component* createUnitHud(Unit* unit) override { return m_screens.createUnitHud(unit); }
+
+ private:
+  BattleScreenServices m_screens;
+};
+
 // The factory leaves the slots of the unit's HUD and effects to the battle; without them a unit
 // shows no bars, floating numbers or selection ring.
 TEST_F(GameSceneSetUpTest, EveryUnitOfTheBattleCarriesItsHudAndEffects) {
+  UnitHudSceneServices unitHudServices(&log);
+  const ServiceScope<GameSceneServices> unitHudScope(&unitHudServices);
   Character character(defineKnight());
   Group::getInstance()->setSelectedCharacters({&character});
   auto parameters = parametersFor({}, {"knight"});
