@@ -19,6 +19,7 @@
 #include "scenes/SplashScene.h"
 #include "solvane/gx/LambdaAction.h"
 #include "solvane/gx/Properties.h"
+#include "sound/BackgroundMusicManager.h"
 #include "sound/SoundSystem.h"
 #include "textures/GxTextureCache.h"
 #include "ui/PauseOverlay.h"
@@ -149,6 +150,8 @@ void AppDelegate::applicationWillTerminate() { saveState(); }
 
 void AppDelegate::purgeApplicationData() {
   LevelData::clearAll();
+  // The music's players belong to the sound engine, which goes with the sound system.
+  BackgroundMusicManager::purgeInstance();
   SoundSystem::purgeInstance();
   zqutil::SoundEngine::purgeInstance();
   PlayerProfile::purgeInstance();

@@ -1,5 +1,7 @@
 #include "BattleLaunch.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -73,15 +75,50 @@ std::string prepareBattleLaunch(const CommandLine& commandLine, const LevelStore
   }
   launch.human.clear();
   for (const std::string& side : commandLine.sides) launch.human.push_back(side == "human");
+  // Two computer players may circle each other forever; a person decides when to stop.
+  const bool computersOnly = std::find(launch.human.begin(), launch.human.end(), true) == launch.human.end();
+  if (!computersOnly && commandLine.maxTurns > 0) {
+    return "--max-turns bounds battles of computer players only, but --sides names a human";
+  }
+  launch.maxRounds = !computersOnly ? 0 : commandLine.maxTurns < 0 ? kDefaultComputerRounds : commandLine.maxTurns;
   launch.seed = commandLine.seed;
   launch.saveAtTurn = commandLine.saveAtTurn;
   launch.saveAtTurnPath = commandLine.saveAtTurnPath;
   launch.endSavePath = commandLine.endSavePath;
   launch.resumePath = commandLine.resumePath;
-  return launch.resumePath.empty() ? std::string() : checkResumeFile(launch.resumePath, commandLine.battle);
+  if (launch.resumePath.empty()) return {};
+  BattleSaveRecord record;
+  const std::string failure = checkResumeFile(launch.resumePath, commandLine.battle, &record);
+  if (!failure.empty() || !record.hasTurnSeed) return failure;
+  if (commandLine.seedGiven && commandLine.seed != record.turnSeed) {
+    return "the battle save " + launch.resumePath + " was played with seed " + std::to_string(record.turnSeed) +
+           ", not " + std::to_string(commandLine.seed) + "; leave --seed out to resume it";
+  }
+  launch.seed = record.turnSeed;
+  return {};
 }
 
-std::string checkResumeFile(const std::string& path, const std::string& levelId) {
+std::string chooseQuestFile(const CommandLine& commandLine, const std::string& resourceDir, BattleLaunch& launch) {
+  namespace fs = std::filesystem;
+  launch.questFile.clear();
+  if (commandLine.quests == "none") return {};
+  std::error_code ignored;
+  if (commandLine.quests.empty()) {
+    const std::string own = "data/quests/ingame/" + commandLine.battle + ".xml";
+    if (fs::is_regular_file(resourceDir + "/" + own, ignored)) launch.questFile = own;
+    return {};
+  }
+  if (fs::is_regular_file(commandLine.quests, ignored)) {
+    launch.questFile = fs::absolute(commandLine.quests, ignored).lexically_normal().string();
+  } else if (fs::is_regular_file(resourceDir + "/" + commandLine.quests, ignored)) {
+    launch.questFile = commandLine.quests;
+  } else {
+    return "the quest file " + commandLine.quests + " is missing, here and in " + resourceDir;
+  }
+  return {};
+}
+
+std::string checkResumeFile(const std::string& path, const std::string& levelId, BattleSaveRecord* read) {
   std::string reason;
   std::string bytes;
   if (!readWholeFile(path, bytes)) return "the battle save " + path + " cannot be read";
@@ -93,6 +130,7 @@ std::string checkResumeFile(const std::string& path, const std::string& levelId)
   if (record.levelId != levelId) {
     return "the battle save " + path + " is a battle on " + record.levelId + ", not on " + levelId;
   }
+  if (read) *read = record;
   return {};
 }
 

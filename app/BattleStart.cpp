@@ -103,6 +103,7 @@ GameStartParameters::Handle BattleStart::createParameters(const LevelData::Handl
   GameStartParameters::Handle parameters = GameStartParameters::create(level);
   parameters->startIndex = launch.variantIndex;
   parameters->difficulty = DifficultyData(kDeveloperStartLevel);
+  parameters->questFile = launch.questFile;
   // Against the computer only quests decide a battle; without a person the two-player rules
   // let it end when one side has lost all its units.
   parameters->versusAi = std::find(launch.human.begin(), launch.human.end(), true) != launch.human.end();
@@ -153,6 +154,11 @@ void BattleStart::onTurnStart(int turn) {
   gx::GxDirectorCaller* caller = gx::GxDirectorCaller::sharedDirectorCaller();
   const long frame = static_cast<long>(caller->framesRun());
   if (m_beginFrame < 0) m_beginFrame = frame;
+  const TurnHandler* turns = m_session->getScene() ? m_session->getScene()->getTurnHandler() : nullptr;
+  // The round counts from 0, so at the first turn of round N the N rounds before it are over.
+  if (m_launch.maxRounds > 0 && !hasEnded() && turns && turns->getRoundNumber() >= m_launch.maxRounds) {
+    m_drawn = true;
+  }
   if (m_launch.saveAtTurn <= 0 || turn != m_launch.saveAtTurn || !m_turnSaveLine.empty() || m_turnSaveFailed) return;
   GameScene* scene = m_session->getScene();
   if (!scene || !scene->writeSaveFile(m_launch.saveAtTurnPath)) {
@@ -175,7 +181,7 @@ bool BattleStart::writeEndSave() {
   return false;
 }
 
-bool BattleStart::hasEnded() const { return m_session && m_session->getOutcome().ended; }
+bool BattleStart::hasEnded() const { return m_drawn || (m_session && m_session->getOutcome().ended); }
 
 std::string BattleStart::resultLine(unsigned frames, bool withFrames) const {
   std::ostringstream line;
@@ -188,7 +194,9 @@ std::string BattleStart::resultLine(unsigned frames, bool withFrames) const {
     return "side " + std::to_string(seat + 1) + (known ? " (" + players[seat]->getFactionId() + ")" : "");
   };
   const BattleSession::Outcome& outcome = m_session->getOutcome();
-  if (!outcome.ended) {
+  if (m_drawn) {
+    line << "draw after " << m_launch.maxRounds << " rounds";
+  } else if (!outcome.ended) {
     line << "no end within " << frames << " frames";
   } else if (outcome.winnerIndex >= 0) {
     line << sideName(outcome.winnerIndex) << " won";
@@ -202,13 +210,15 @@ std::string BattleStart::resultLine(unsigned frames, bool withFrames) const {
   for (size_t seat = 0; seat < players.size(); ++seat) {
     line << (seat ? ", " : " ") << sideName(static_cast<int>(seat)) << " " << aliveUnits(players[seat]);
   }
-  if (outcome.ended && withFrames) line << " (" << frames << " frames)";
+  if (hasEnded() && withFrames) line << " (" << frames << " frames)";
   return line.str();
 }
 
 void BattleStart::showResultOnce() {
   if (m_resultShown || !hasEnded()) return;
   m_resultShown = true;
+  // The computer players would fight on under the word "draw".
+  if (m_drawn) gx::GxDirector::sharedDirector()->pause();
   GameScene* scene = m_session->getScene();
   const gx::GxSize size = gx::GxDirector::sharedDirector()->getWinSize();
   // The window's frames run at the display's pace, so their count says nothing here.

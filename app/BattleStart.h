@@ -39,11 +39,15 @@ class BattleStart {
   static GameStartParameters::Handle createParameters(const LevelData::Handle& level, const BattleLaunch& launch);
   /// False, with the reason in the log, when the battle could not be started.
   bool start();
+  /// A side has won or lost, or the battle of computer players reached its round bound (a draw).
   bool hasEnded() const;
-  /// Once after the end: the result as a label over the battle, kept until the window closes.
+  bool isDrawn() const { return m_drawn; }
+  /// Once after the end: the result as a label over the battle, kept until the window closes; a
+  /// drawn battle stands still behind it.
   void showResultOnce();
-  /// One line: who won, after how many turns, units left per side and (unless `withFrames` is
-  /// false) the frames run; or that `frames` ran out.
+  /// One line: who won, or that the battle was drawn at its round bound, after how many turns,
+  /// units left per side and (unless `withFrames` is false) the frames run; or that `frames` ran
+  /// out.
   std::string resultLine(unsigned frames, bool withFrames = true) const;
   /// Once the turn to save has started and the save is written: the line to print before
   /// quitting (with the battle frame the save was taken at); empty before.
@@ -60,6 +64,7 @@ class BattleStart {
   ServiceScope<GameSceneServices> m_screensScope{&m_screens};
   BattleSession* m_session = nullptr;  ///< retained
   bool m_resultShown = false;
+  bool m_drawn = false;
   /// Frame of the first turn start in this process; a resumed battle counts from its own.
   long m_beginFrame = -1;
   std::string m_turnSaveLine;

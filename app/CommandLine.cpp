@@ -80,12 +80,22 @@ int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine
       app.add_option("--battle", commandLine.battle, "Start a battle on this level at once (developer start)")
           ->check(checkLevelId, "LEVEL");
   app.add_option("--variant", commandLine.variant, "The level's variant (default: its first)")->needs(battle);
-  app.add_option("--seed", commandLine.seed, "Seed of the battle's random generator (default 1)")
+  app.add_option("--seed", commandLine.seed, "Seed of the battle's random generator (default 1; a resumed battle takes its save's)")
       ->check(CLI::NonNegativeNumber)
       ->needs(battle);
   app.add_option("--sides", commandLine.sides, "Who plays each side: human or computer, comma-separated")
       ->delimiter(',')
       ->check(CLI::IsMember({"human", "computer"}))
+      ->needs(battle);
+  app.add_option("--quests", commandLine.quests,
+                 "The battle's quest file instead of data/quests/ingame/LEVEL.xml, or none for no quests")
+      ->type_name("FILE|none")
+      ->needs(battle);
+  app.add_option("--max-turns", commandLine.maxTurns,
+                 "A battle of computer players only ends as a draw once each side has had N turns (default 200; "
+                 "0: no bound)")
+      ->check(CLI::NonNegativeNumber)
+      ->type_name("N")
       ->needs(battle);
   std::vector<std::string> saveAtTurn;
   app.add_option("--save-at-turn", saveAtTurn,
@@ -107,6 +117,7 @@ int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine
     return app.exit(error, output, errors);
   }
   if (!size.empty()) readSize(size, commandLine.width, commandLine.height);
+  commandLine.seedGiven = app.count("--seed") > 0;
   if (!saveAtTurn.empty()) {
     char extra = 0;
     int turn = 0;

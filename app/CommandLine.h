@@ -26,7 +26,11 @@ struct CommandLine {
   std::string battle;       ///< level id of a battle to start directly; empty: the usual start
   std::string variant;      ///< the level's variant; empty: its first
   uint32_t seed = 1;        ///< seeds the battle's random generator
+  bool seedGiven = false;   ///< --seed was on the command line
   std::vector<std::string> sides{"human", "computer"};  ///< who plays each side, in slot order
+  /// The battle's quest file; empty: the level's own when there is one, "none": no quests.
+  std::string quests;
+  int maxTurns = -1;  ///< rounds a battle of computer players lasts at most; -1 the default, 0 no bound
   // Checks of the battle save (developer options).
   int saveAtTurn = 0;           ///< write the battle save when this turn starts, then quit; 0 = never
   std::string saveAtTurnPath;   ///< where that save goes

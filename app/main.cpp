@@ -31,12 +31,14 @@ int main(int argc, char** argv) {
   if (!commandLine.resources.empty()) gx::GxFileUtilsLinux::setResourceRootOverride(commandLine.resources);
   std::unique_ptr<vorrak::BattleStart> battle;
   if (!commandLine.battle.empty()) {
-    // Refused before any window opens: an unknown level, variant or side count, or a damaged
-    // level database.
+    // Refused before any window opens: an unknown level, variant or side count, a damaged level
+    // database or a missing quest file.
     vorrak::LevelStores stores;
     vorrak::BattleLaunch launch;
-    std::string failure = vorrak::loadBattleDatabase(gx::GxFileUtilsLinux::findResourceRoot(), stores);
+    const std::string resourceDir = gx::GxFileUtilsLinux::findResourceRoot();
+    std::string failure = vorrak::loadBattleDatabase(resourceDir, stores);
     if (failure.empty()) failure = vorrak::prepareBattleLaunch(commandLine, stores, launch);
+    if (failure.empty()) failure = vorrak::chooseQuestFile(commandLine, resourceDir, launch);
     if (!failure.empty()) {
       std::cerr << "vorrak: " << failure << "\n";
       return 2;

@@ -38,17 +38,20 @@ bool openSurface() {
   return surface != nullptr;
 }
 
-Engine::Engine(benchmark::State& state) {
-  if (!openSurface()) {
-    state.SkipWithError("no headless GL ES context");
-    return;
-  }
+gx::GxDirector* openDirector() {
+  if (!openSurface()) return nullptr;
   gx::GxEGLView* view = gx::GxEGLView::sharedOpenGLView();
   view->setFrameSize(kWidth, kHeight);
   view->setDesignResolutionSize(480, 320, gx::kResolutionFixedHeight);
-  m_director = gx::GxDirector::sharedDirector();
-  m_director->setOpenGLView(view);
-  m_director->setProjection(gx::kGxDirectorProjection2D);
+  gx::GxDirector* director = gx::GxDirector::sharedDirector();
+  director->setOpenGLView(view);
+  director->setProjection(gx::kGxDirectorProjection2D);
+  return director;
+}
+
+Engine::Engine(benchmark::State& state) {
+  m_director = openDirector();
+  if (!m_director) state.SkipWithError("no headless GL ES context");
 }
 
 Engine::~Engine() {

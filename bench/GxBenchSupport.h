@@ -27,6 +27,10 @@ constexpr float kPixelsPerUnit = 2;
 /// The shared headless surface at kWidth × kHeight, made current; false without GL ES.
 bool openSurface();
 
+/// The surface and the director as Engine sets them up, for a program whose fixtures outlive
+/// one benchmark; null without GL ES.
+gx::GxDirector* openDirector();
+
 /// The engine as the game sets it up for one benchmark: surface, view at 480 × 320 design
 /// units, fixed height, 2D projection. Made before any texture or node, so that they see the
 /// GPU's limits and the window's size. Ends the director when it goes.

@@ -6,15 +6,19 @@
 // Reported beside them: the file's size in bytes. BM_SceneSave and BM_SceneRestore do the same
 // through the battle scene, as the game does it: the scene's whole save, and a new scene
 // restored from the file (its map, HUD stand-in, players, handlers and units built again).
+// BM_BattleSaveAgainstAtomicWrite sets the battle's save beside a plain atomic write of its
+// bytes.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "GxBenchMap.h"
+#include "GxBenchSupport.h"
 #include "base/GxArray.h"
 #include "base/GxAutoreleasePool.h"
 #include "battle/BattleSave.h"
@@ -29,6 +33,9 @@
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "core/RandomGenerator.h"
+#include "files/GxAtomicFile.h"
+#include "files/GxFileUtils.h"
+#include "files/GxFileUtilsLinux.h"
 #include "layers/GxLayer.h"
 #include "units/Unit.h"
 #include "units/UnitFactory.h"
@@ -153,6 +160,54 @@ void BM_BattleRestore(benchmark::State& state) {
   state.counters["units"] = static_cast<double>(vorrak::UnitFactory::getInstance()->getBattleUnits().size());
 }
 
+// The battle's save against writing the same bytes as one atomic file with fsync, which is
+// the least a save that survives a crash costs. Each iteration is one of both, the first of
+// them alternating, so that a change of load on the machine favours neither; reported: the
+// milliseconds of both and their ratio.
+void BM_BattleSaveAgainstAtomicWrite(benchmark::State& state) {
+  vorrak::UnitServices::install(nullptr);
+  BenchBattle battle;
+  vorrak::BattleSave save(battle);
+  const std::string path = benchFolder() + "/paired.sav";
+  const std::string referencePath = benchFolder() + "/reference.sav";
+  vorrak::DataChunk::saveToFile(save.buildRoot(), path);
+  gx::GxAutoreleasePoolStack::sharedStack()->pop();
+  std::string bytes;
+  vorrak::readWholeFile(path, bytes);
+  using Clock = std::chrono::steady_clock;
+  double gameSeconds = 0;
+  double referenceSeconds = 0;
+  auto runGame = [&] {
+    const Clock::time_point start = Clock::now();
+    if (!vorrak::DataChunk::saveToFile(save.buildRoot(), path)) gxbench::fail(state, "the save failed");
+    gx::GxAutoreleasePoolStack::sharedStack()->pop();
+    gameSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  auto runReference = [&] {
+    const Clock::time_point start = Clock::now();
+    if (!gx::gxWriteFileAtomically(referencePath, bytes.data(), bytes.size())) gxbench::fail(state, "the write failed");
+    referenceSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  size_t iteration = 0;
+  for (auto _ : state) {
+    if (iteration++ % 2 == 0) {
+      runGame();
+      runReference();
+    } else {
+      runReference();
+      runGame();
+    }
+  }
+  std::string saved;
+  vorrak::readWholeFile(path, saved);
+  if (saved != bytes) gxbench::fail(state, "the save's bytes changed between saves of the same battle");
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["save_ms"] = gameSeconds * 1e3 / iterations;
+  state.counters["atomic_write_ms"] = referenceSeconds * 1e3 / iterations;
+  state.counters["ratio"] = gameSeconds / referenceSeconds;
+  state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+
 /// The scene's neighbours without the HUD's art.
 class BenchSceneServices : public vorrak::GameSceneServices {
  public:
@@ -240,7 +295,7 @@ void BM_SceneSave(benchmark::State& state) {
   SceneBattle battle;
   const std::string path = benchFolder() + "/scene.sav";
   for (auto _ : state) {
-    if (!battle.getScene()->writeSaveFile(path)) state.SkipWithError("the save failed");
+    if (!battle.getScene()->writeSaveFile(path)) gxbench::fail(state, "the save failed");
     gx::GxAutoreleasePoolStack::sharedStack()->pop();
   }
   std::string bytes;
@@ -265,8 +320,15 @@ void BM_SceneRestore(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BattleSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleSaveAgainstAtomicWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BattleRestore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneRestore)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The units load their fonts, skeletons and shaders as in a battle.
+  if (!gxbench::openDirector()) return 1;
+  gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
+  gx::GxFileUtils::purgeFileUtils();
+  return gxbench::runBenchmarks(argc, argv);
+}

@@ -4,15 +4,27 @@
 // and Boost Graph's A* (astar_search) on the same hex grid and costs as the reference. Each
 // iteration is one search; queries cycle through fixed start and target pairs that connect.
 // Last, a threat-map rebuild on a 40 x 30 map with 6 hostile units.
+//
+// Then the game's searches against Boost Graph's on grids of 32, 128 and 512 tiles square, open
+// (way costs 1 to 3) and with 30 % of the tiles blocked, query by query in turns so that a change
+// of load on the machine favours neither: findPath against A* (the path costs of all 96 pairs are
+// checked equal first), and the reachable sets (explore, and collectReachableTiles as the
+// movement range asks it) against Dijkstra stopped at the budget (the tiles reached checked
+// equal). Each reports CPU microseconds per query of both, the ratio and the allocations per
+// query.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/astar_search.hpp>
+#include <boost/graph/dijkstra_shortest_paths.hpp>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "GxAllocationCount.h"
+#include "GxBenchSupport.h"
 #include "GxDirector.h"
 #include "PathSearchSupport.h"
 #include "base/GxArray.h"
@@ -26,6 +38,8 @@
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
 #include "data/UnitData.h"
+#include "files/GxFileUtils.h"
+#include "files/GxFileUtilsLinux.h"
 #include "map/HexMap.h"
 #include "map/PathFinder.h"
 #include "units/Unit.h"
@@ -40,16 +54,21 @@ using vorrak::test::CostGrid;
 constexpr int kPlain = 0;
 constexpr int kForest = 1;
 constexpr int kRiver = 2;
+constexpr int kHills = 3;
 constexpr int kQueries = 32;
 constexpr int kExploreBudget = 20;
+
+/// Set when a benchmark found the game's searches disagreeing with the reference.
+bool g_failed = false;
 
 using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
                                     boost::property<boost::edge_weight_t, int>>;
 
 void setUpTileTypes() {
-  std::vector<vorrak::TileTypeData> types(3);
+  std::vector<vorrak::TileTypeData> types(4);
   types[kForest].wayCost = 2;
   types[kRiver].wayCost = -1;
+  types[kHills].wayCost = 3;
   vorrak::levelStores().tileTypes = types;
 }
 
@@ -158,32 +177,82 @@ class HexEstimate : public boost::astar_heuristic<Graph, int> {
   Coordinate m_goal;
 };
 
-void BM_BoostAStarOnGrid(benchmark::State& state) {
-  Scene& scene = sceneOf(static_cast<int>(state.range(0)));
-  const int width = scene.grid.getWidth();
-  const int height = scene.grid.getHeight();
-  Graph graph(static_cast<size_t>(width * height));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      for (const Coordinate& next : vorrak::hexNeighbours({x, y})) {
-        if (!scene.grid.contains(next) || !scene.grid.canStepOn(next)) continue;
-        boost::add_edge(static_cast<size_t>(x + y * width), static_cast<size_t>(next.x + next.y * width),
-                        scene.grid.getStepCost(next), graph);
+struct BeyondBudget {};
+
+/// Stops Dijkstra at the first vertex that costs more than the budget; counts those before it.
+class StopBeyondBudget : public boost::default_dijkstra_visitor {
+ public:
+  StopBeyondBudget(const std::vector<int>& costs, int budget, long& reached)
+      : m_costs(&costs), m_budget(budget), m_reached(&reached) {}
+  void examine_vertex(size_t vertex, const Graph&) {
+    if ((*m_costs)[vertex] > m_budget) throw BeyondBudget();
+    ++*m_reached;
+  }
+
+ private:
+  const std::vector<int>* m_costs;
+  int m_budget;
+  long* m_reached;
+};
+
+/// The cost grid as a Boost graph: an edge into every tile that can be entered, weighted by its
+/// way cost; vertex x + y × width.
+class BoostGrid {
+ public:
+  explicit BoostGrid(const CostGrid& grid)
+      : m_width(grid.getWidth()), m_graph(static_cast<size_t>(grid.getWidth() * grid.getHeight())) {
+    for (int y = 0; y < grid.getHeight(); ++y) {
+      for (int x = 0; x < m_width; ++x) {
+        for (const Coordinate& next : vorrak::hexNeighbours({x, y})) {
+          if (!grid.contains(next) || !grid.canStepOn(next)) continue;
+          boost::add_edge(vertex({x, y}), vertex(next), grid.getStepCost(next), m_graph);
+        }
       }
     }
+    m_parents.resize(boost::num_vertices(m_graph));
+    m_costs.resize(boost::num_vertices(m_graph));
   }
-  std::vector<size_t> parents(boost::num_vertices(graph));
-  std::vector<int> costs(boost::num_vertices(graph));
+
+  /// The cost of the cheapest path, or -1 when there is none.
+  int cheapest(const Coordinate& start, const Coordinate& target) {
+    const size_t goal = vertex(target);
+    try {
+      boost::astar_search(m_graph, vertex(start), HexEstimate(m_width, target),
+                          boost::predecessor_map(&m_parents[0]).distance_map(&m_costs[0]).visitor(StopAtGoal(goal)));
+    } catch (const FoundGoal&) {
+      return m_costs[goal];
+    }
+    return -1;
+  }
+
+  /// How many tiles cost at most the budget from the start, itself included.
+  long reachable(const Coordinate& start, int budget) {
+    long reached = 0;
+    try {
+      boost::dijkstra_shortest_paths(
+          m_graph, vertex(start),
+          boost::predecessor_map(&m_parents[0]).distance_map(&m_costs[0]).visitor(StopBeyondBudget(m_costs, budget, reached)));
+    } catch (const BeyondBudget&) {
+    }
+    return reached;
+  }
+
+ private:
+  size_t vertex(const Coordinate& tile) const { return static_cast<size_t>(tile.x + tile.y * m_width); }
+
+  int m_width;
+  Graph m_graph;
+  std::vector<size_t> m_parents;
+  std::vector<int> m_costs;
+};
+
+void BM_BoostAStarOnGrid(benchmark::State& state) {
+  Scene& scene = sceneOf(static_cast<int>(state.range(0)));
+  BoostGrid boostGrid(scene.grid);
   size_t query = 0;
   for (auto _ : state) {
     const auto& [start, target] = scene.queries[query++ % scene.queries.size()];
-    const size_t goal = static_cast<size_t>(target.x + target.y * width);
-    try {
-      boost::astar_search(graph, static_cast<size_t>(start.x + start.y * width), HexEstimate(width, target),
-                          boost::predecessor_map(&parents[0]).distance_map(&costs[0]).visitor(StopAtGoal(goal)));
-    } catch (const FoundGoal&) {
-    }
-    benchmark::DoNotOptimize(costs[goal]);
+    benchmark::DoNotOptimize(boostGrid.cheapest(start, target));
   }
 }
 
@@ -228,6 +297,200 @@ void BM_ColumnScanFloodOnGrid(benchmark::State& state) {
     const Coordinate start = scene.queries[query++ % scene.queries.size()].first;
     benchmark::DoNotOptimize(vorrak::test::ScanSearch(scene.grid, start, true).flood(start, kExploreBudget));
   }
+}
+
+constexpr int kPairedQueries = 96;
+constexpr int kPairedBudget = 20;
+
+/// A map for the paired runs: way costs 1 to 3, and with `blocked` 30 % of the tiles impassable.
+/// The queries connect, and their costs were checked against Boost's.
+struct PairedScene {
+  PairedScene(int size, bool blocked) : grid(size, size) {
+    gx::GxDirector::sharedDirector();
+    setUpTileTypes();
+    vorrak::RandomGenerator random(static_cast<uint64_t>(size) * 104729 + (blocked ? 1 : 0));
+    level.width = size;
+    level.height = size;
+    level.tileGrid.assign(static_cast<size_t>(size * size), kPlain);
+    constexpr int kCostTypes[] = {kPlain, kForest, kHills};
+    for (int x = 0; x < size; ++x) {
+      for (int y = 0; y < size; ++y) {
+        const int type = blocked && random.nextInt(10) < 3 ? kRiver : kCostTypes[random.nextInt(3)];
+        level.tileGrid[static_cast<size_t>(x * size + y)] = type;
+        grid.at({x, y}) = vorrak::levelStores().tileTypes[static_cast<size_t>(type)].wayCost;
+      }
+    }
+    map = vorrak::HexMap::create(nullptr, &level, nullptr, {}, nullptr, true, nullptr);
+    map->retain();
+    unit = vorrak::Unit::create(false);
+    unit->retain();
+    reference = std::make_unique<BoostGrid>(grid);
+    while (queries.size() < kPairedQueries) {
+      const Coordinate start{random.nextInt(size), random.nextInt(size)};
+      const Coordinate target{random.nextInt(size), random.nextInt(size)};
+      if (start == target || !grid.canStepOn(start) || !grid.canStepOn(target)) continue;
+      const int cost = reference->cheapest(start, target);
+      if (cost < 0) continue;
+      queries.push_back({start, target});
+      costs.push_back(cost);
+    }
+    gx::GxAutoreleasePoolStack::sharedStack()->pop();
+  }
+  ~PairedScene() {
+    unit->release();
+    map->cleanup();
+    map->release();
+  }
+
+  /// Empty when the game's searches agree with Boost's on every query, else what differs.
+  std::string check() {
+    vorrak::HexMap::setCurrent(map);
+    for (size_t i = 0; i < queries.size(); ++i) {
+      const auto& [start, target] = queries[i];
+      unit->setTilePosition(start.x, start.y);
+      const vorrak::PathSearchResult found = vorrak::findPath(unit, start.x, start.y, target.x, target.y, 1, 0, 0);
+      if (found.status != vorrak::PathSearchResult::kFound || found.cost != costs[i]) {
+        return "findPath costs " + std::to_string(found.cost) + ", Boost " + std::to_string(costs[i]) + " on query " +
+               std::to_string(i);
+      }
+      const long reached = reference->reachable(start, kPairedBudget);
+      if (static_cast<long>(vorrak::collectReachableTiles(unit, kPairedBudget, 0).size()) != reached) {
+        return "the reachable sets differ on query " + std::to_string(i);
+      }
+    }
+    return "";
+  }
+
+  vorrak::LevelData level;
+  CostGrid grid;
+  vorrak::HexMap* map = nullptr;
+  vorrak::Unit* unit = nullptr;
+  std::unique_ptr<BoostGrid> reference;
+  std::vector<std::pair<Coordinate, Coordinate>> queries;
+  std::vector<int> costs;
+};
+
+/// The scene of that size and kind, made and checked once; null, with the benchmark failed, when
+/// the check fails.
+PairedScene* pairedSceneOf(benchmark::State& state) {
+  static std::map<std::pair<int64_t, int64_t>, std::unique_ptr<PairedScene>> scenes;
+  static std::map<std::pair<int64_t, int64_t>, std::string> failures;
+  const auto key = std::make_pair(state.range(0), state.range(1));
+  std::unique_ptr<PairedScene>& scene = scenes[key];
+  if (!scene) {
+    scene = std::make_unique<PairedScene>(static_cast<int>(key.first), key.second != 0);
+    failures[key] = scene->check();
+  }
+  if (!failures[key].empty()) {
+    state.SkipWithError(failures[key].c_str());
+    g_failed = true;
+    return nullptr;
+  }
+  vorrak::HexMap::setCurrent(scene->map);
+  return scene.get();
+}
+
+// The thread's CPU time: on a shared machine, time spent waiting for a core favours neither.
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// CPU seconds and allocations of one side of a paired run.
+struct Side {
+  template <typename Run>
+  void time(Run&& run) {
+    const long before = gxbench::allocations();
+    const double start = threadSeconds();
+    run();
+    seconds += threadSeconds() - start;
+    allocations += gxbench::allocations() - before;
+  }
+  double seconds = 0;
+  long allocations = 0;
+};
+
+void reportSide(benchmark::State& state, const std::string& name, const Side& side) {
+  const auto queries = static_cast<double>(state.iterations());
+  state.counters[name + "_us"] = side.seconds * 1e6 / queries;
+  state.counters[name + "_allocs"] = static_cast<double>(side.allocations) / queries;
+}
+
+// Each iteration is one query of both, the first of them alternating.
+void BM_FindPathAgainstBoost(benchmark::State& state) {
+  PairedScene* scene = pairedSceneOf(state);
+  if (!scene) return;
+  Side game, boost;
+  size_t query = 0;
+  for (auto _ : state) {
+    // Copies rather than structured bindings, which lambdas cannot capture.
+    const Coordinate start = scene->queries[query % scene->queries.size()].first;
+    const Coordinate target = scene->queries[query % scene->queries.size()].second;
+    scene->unit->setTilePosition(start.x, start.y);
+    auto runGame = [&] {
+      game.time([&] {
+        benchmark::DoNotOptimize(vorrak::findPath(scene->unit, start.x, start.y, target.x, target.y, 1, 0, 0));
+      });
+    };
+    auto runBoost = [&] { boost.time([&] { benchmark::DoNotOptimize(scene->reference->cheapest(start, target)); }); };
+    if (query++ % 2 == 0) {
+      runGame();
+      runBoost();
+    } else {
+      runBoost();
+      runGame();
+    }
+  }
+  reportSide(state, "find_path", game);
+  reportSide(state, "boost", boost);
+  state.counters["ratio"] = game.seconds / boost.seconds;
+}
+
+// Each iteration is one start of the three, in turns.
+void BM_ReachableAgainstBoost(benchmark::State& state) {
+  PairedScene* scene = pairedSceneOf(state);
+  if (!scene) return;
+  Side explored, collected, boost;
+  CountingVisitor visitor;
+  size_t query = 0;
+  for (auto _ : state) {
+    const Coordinate start = scene->queries[query % scene->queries.size()].first;
+    scene->unit->setTilePosition(start.x, start.y);
+    auto runExplore = [&] {
+      explored.time([&] {
+        vorrak::PathFinderSourceUnit source(scene->unit);
+        vorrak::explore(visitor, source, kPairedBudget, 0);
+      });
+    };
+    auto runCollect = [&] {
+      collected.time([&] { benchmark::DoNotOptimize(vorrak::collectReachableTiles(scene->unit, kPairedBudget, 0)); });
+    };
+    auto runBoost = [&] { boost.time([&] { benchmark::DoNotOptimize(scene->reference->reachable(start, kPairedBudget)); }); };
+    switch (query++ % 3) {
+      case 0:
+        runExplore();
+        runCollect();
+        runBoost();
+        break;
+      case 1:
+        runBoost();
+        runExplore();
+        runCollect();
+        break;
+      default:
+        runCollect();
+        runBoost();
+        runExplore();
+        break;
+    }
+  }
+  benchmark::DoNotOptimize(visitor.reached);
+  reportSide(state, "explore", explored);
+  reportSide(state, "collect", collected);
+  reportSide(state, "boost", boost);
+  state.counters["explore_ratio"] = explored.seconds / boost.seconds;
+  state.counters["collect_ratio"] = collected.seconds / boost.seconds;
 }
 
 /// Red is threatened by 6 blue units whose bolt reaches 3 tiles, on a 40 x 30 map.
@@ -319,5 +582,18 @@ BENCHMARK(BM_ExploreOnMap)->Arg(16)->Arg(40)->Arg(100)->Unit(benchmark::kMicrose
 BENCHMARK(BM_FloodOnGrid)->Arg(16)->Arg(40)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ColumnScanFloodOnGrid)->Arg(16)->Arg(40)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ThreatMapRebuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Arguments: the map's size, and 1 for 30 % blocked tiles.
+BENCHMARK(BM_FindPathAgainstBoost)->ArgsProduct({{32, 128, 512}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReachableAgainstBoost)->ArgsProduct({{32, 128, 512}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The walking units load their fonts, skeletons and shaders as in a battle.
+  if (!gxbench::openDirector()) return 1;
+  gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
+  gx::GxFileUtils::purgeFileUtils();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return g_failed ? 1 : 0;
+}

@@ -5,7 +5,8 @@ fast forward, cancel, check) with their rings and the shelf they stand on, the p
 popup with its scroll bar and side buttons, the tooltip's arrow, close button and question-mark
 badge, the difficulty shields, the shop card's paper and long buttons, the pause menu's stone
 frame, column and round stone buttons, the settings switches, the daily reward's backgrounds and
-banner, the cloud-save box's icons and spinner, and the paper panels.
+banner, the cloud-save box's icons and spinner, the paper panels, and the shop's pictures of
+make_shop_images.py.
 
 Usage: tools/make_popup_images.py RESOURCE_DIR
 """
@@ -346,7 +347,8 @@ def frames():
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    every = itertools.chain(frames(), pause_frames(), reward_and_cloud_frames())
+    from make_shop_images import shop_frames  # it draws with this module's parts
+    every = itertools.chain(frames(), pause_frames(), reward_and_cloud_frames(), shop_frames())
     write_point_sheet(os.path.join(sys.argv[1], "gfx", "menu"), "menu_universal", every, SCALE)
 
 

@@ -4,7 +4,7 @@
 points: the green round button and its upgraded (gold) look, the stone ring around it, the
 banner ("window-gfx") with its glow ("bg_glow"), the round glow, and two spark animations
 ("new_char_0.00" to ".07", a ring bursting outwards, and "new_ability_0.00" to ".08", a star
-that flares and fades).
+that flares and fades), and the reward screens' sparkles ("sparkle_01" to "_04").
 
 Usage: tools/make_reward_effects.py RESOURCE_DIR
 """
@@ -124,6 +124,24 @@ def star_flare(size, step, steps):
     return pixel
 
 
+def sparkle(size, turn, slim):
+    """A small glint: a four-pointed star with a bright core; `slim` thins its rays."""
+    c = size / 2
+    angle = math.radians(turn)
+
+    def pixel(x, y):
+        dx, dy = x - c, y - c
+        rx = dx * math.cos(angle) + dy * math.sin(angle)
+        ry = -dx * math.sin(angle) + dy * math.cos(angle)
+        star = (abs(rx) * abs(ry)) ** 0.5 * slim + math.hypot(rx, ry) * 0.22 - c * 0.3
+        core = math.hypot(dx, dy) - size * 0.09
+        glow = max(0.0, 1 - math.hypot(dx, dy) / c) ** 2 * 0.35
+        out = over(CLEAR, GOLD, glow)
+        out = over(out, GOLD, coverage(star))
+        return to_bytes(over(out, WARM_WHITE, coverage(core)))
+    return pixel
+
+
 def as_bytes(pixel):
     """Wraps a pixel function that returns float RGBA tuples."""
     def wrapped(x, y):
@@ -143,6 +161,8 @@ def frames():
         yield "new_char_0.%02d" % n, 160, 160, ring_burst(160, n, 8)
     for n in range(9):
         yield "new_ability_0.%02d" % n, 160, 160, star_flare(160, n, 9)
+    for n, (size, turn, slim) in enumerate(((48, 0, 1.0), (40, 45, 1.0), (48, 20, 1.6), (32, 0, 1.3)), 1):
+        yield "sparkle_%02d" % n, size, size, sparkle(size, turn, slim)
 
 
 def main():

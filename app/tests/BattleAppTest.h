@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -76,10 +77,26 @@ class BattleAppTest : public gxtest::GxGLTest {
       battle = std::make_unique<vorrak::BattleStart>(std::move(prepared));
       vorrak::BattleStart::planOnMainThread();
     }
+    startApplication(battle ? std::function<bool()>([this] { return battle->start(); }) : std::function<bool()>());
+  }
+  /// Launches the application with a first scene of the test's own: `first` runs once the
+  /// director is set up and starts the scene.
+  void launchWith(std::function<bool()> first) {
+    gx::GxUserDefault::purgeSharedUserDefault();
+    gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
+    gx::GxFileUtils::purgeFileUtils();
+    caller = gx::GxDirectorCaller::sharedDirectorCaller();
+    options.fixedStep = true;
+    caller->setOptions(options);
+    zqplatform::MainDispatchQueue::attachToFrameDriver();
+    vorrak::BattleStart::planOnMainThread();
+    startApplication(std::move(first));
+  }
+  void startApplication(std::function<bool()> first) {
     application = std::make_unique<vorrak::AppDelegate>();
     controller = std::make_unique<vorrak::AppController>(*application);
     caller->setLifecycleListener(controller.get());
-    if (battle) application->setFirstScene([this] { return battle->start(); });
+    if (first) application->setFirstScene(std::move(first));
     ASSERT_TRUE(application->applicationDidFinishLaunching());
     caller->startMainLoop();
   }

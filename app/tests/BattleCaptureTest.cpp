@@ -13,6 +13,7 @@
 #include "GxCaptureSupport.h"
 #include "GxDirector.h"
 #include "GxStillFrame.h"
+#include "base/GxArray.h"
 #include "battle/GameScene.h"
 #include "battle/Player.h"
 #include "battle/TurnHandler.h"
@@ -24,6 +25,8 @@
 #include "hud/UnitPortrait.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
+#include "map/RangeBorder.h"
+#include "map/RangeBorderBackground.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "ui/EndTurnButton.h"
@@ -46,6 +49,9 @@ class BattleCaptureTest : public vorrak::apptest::BattleAppTest {
   /// Selects the person's first unit as a tap does and checks that the ability bar shows its
   /// abilities' icons.
   void checkSelectedUnitsAbilities();
+  /// Selects the person's first unit and checks that the border of where it can go stands out
+  /// from the ground on every side of it.
+  void checkMovementRange();
   /// Zooms the camera out until the whole map fits the window, centred; the HUD is hidden.
   void showWholeMap();
 };
@@ -115,6 +121,17 @@ double meanLuminance(const gxtest::CapturedImage& image, const PixelBox& box) {
   return count ? sum / count : 0;
 }
 
+/// The range borders and their backgrounds below the node.
+void collectRangeOverlays(gx::GxNode* node, std::vector<gx::GxNode*>& found) {
+  if (dynamic_cast<vorrak::RangeBorder*>(node) || dynamic_cast<vorrak::RangeBorderBackground*>(node)) {
+    found.push_back(node);
+  }
+  gx::GxArray* children = node->getChildren();
+  for (unsigned int i = 0; children && i < children->count(); ++i) {
+    collectRangeOverlays(static_cast<gx::GxNode*>(children->objectAtIndex(i)), found);
+  }
+}
+
 /// The frame drawn once as it is and once with the node hidden.
 std::pair<gxtest::CapturedImage, gxtest::CapturedImage> withAndWithout(gx::GxNode* node) {
   const bool visible = node->isVisible();
@@ -148,6 +165,10 @@ void BattleCaptureTest::checkFirstTurn(const std::string& level) {
   {
     SCOPED_TRACE("the selected unit's abilities");
     checkSelectedUnitsAbilities();
+  }
+  {
+    SCOPED_TRACE("where the selected unit can go");
+    checkMovementRange();
   }
 }
 
@@ -352,6 +373,49 @@ void BattleCaptureTest::checkUnits() {
   EXPECT_GT(personsUnits, 0);
 }
 
+// The ranges' border is drawn: hiding it changes a good part of the pixels along the edge of the
+// reach, and plainly (a mean change per changed pixel a player notices on any ground).
+void BattleCaptureTest::checkMovementRange() {
+  vorrak::HexMap* map = scene()->getMap();
+  vorrak::Unit* unit = scene()->getFirstHumanPlayer()->getUnitList().front();
+  if (hud()->getCurrentUnit() != unit) unit->executeTask(vorrak::TaskData(vorrak::OBJECT_TASK_TAP));
+  frames(kSettleFrames);
+  ASSERT_EQ(hud()->getCurrentUnit(), unit);
+  std::vector<gx::GxNode*> overlays;
+  collectRangeOverlays(map, overlays);
+  ASSERT_FALSE(overlays.empty()) << "the selection shows the borders";
+  hud()->setVisible(false);
+  for (gx::GxNode* overlay : overlays) EXPECT_TRUE(shown(overlay));
+  const gxtest::CapturedImage with = gxtest::drawStillFrame();
+  for (gx::GxNode* overlay : overlays) overlay->setVisible(false);
+  const gxtest::CapturedImage without = gxtest::drawStillFrame();
+  for (gx::GxNode* overlay : overlays) overlay->setVisible(true);
+  hud()->setVisible(true);
+  int changed = 0;
+  long difference = 0;
+  for (int y = 0; y < with.height; ++y) {
+    for (int x = 0; x < with.width; ++x) {
+      const unsigned char* p = pixel(with, x, y);
+      const unsigned char* q = pixel(without, x, y);
+      const int delta = std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+      if (delta <= 24) continue;
+      ++changed;
+      difference += delta;
+    }
+  }
+  // A tile's outline alone is some hundred pixels at this zoom; the reach spans many tiles.
+  EXPECT_GT(changed, 2000) << "the border is drawn along the reach";
+  EXPECT_GT(changed ? difference / changed : 0, 90) << "the border stands out from the ground";
+}
+
 TEST_F(BattleCaptureTest, FordOfAshAtThePersonsFirstTurn) { checkFirstTurn("ford_of_ash"); }
+
+TEST_F(BattleCaptureTest, TutorialCrossingShowsWhereTheSelectedUnitCanGo) {
+  launch("tutorial_crossing");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(pumpToFirstTurn(kFrameBound)) << "the person's first turn never became playable";
+  frames(kSettleFrames);
+  checkMovementRange();
+}
 
 }  // namespace

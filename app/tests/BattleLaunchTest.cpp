@@ -126,6 +126,37 @@ TEST(BattleLaunchTest, AWrongLevelVariantOrSideCountIsOneLineNamingTheChoices) {
   }
 }
 
+// Two computer players may circle each other forever; with a person at the table the person
+// decides when to stop.
+TEST(BattleLaunchTest, OnlyABattleOfComputerPlayersHasARoundBound) {
+  LevelStores stores;
+  ASSERT_EQ("", loadBattleDatabase(VORRAK_RESOURCE_DIR, stores));
+  const struct {
+    std::vector<std::string> sides;
+    int maxTurns;
+    int maxRounds;
+  } rows[] = {
+      {{"computer", "computer"}, -1, kDefaultComputerRounds},
+      {{"computer", "computer"}, 12, 12},
+      {{"computer", "computer"}, 0, 0},
+      {{"human", "computer"}, -1, 0},
+      {{"human", "computer"}, 0, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.sides[0] << " --max-turns " << row.maxTurns);
+    CommandLine commandLine = battle("ford_of_ash", "", row.sides);
+    commandLine.maxTurns = row.maxTurns;
+    BattleLaunch launch;
+    ASSERT_EQ(prepareBattleLaunch(commandLine, stores, launch), "");
+    EXPECT_EQ(launch.maxRounds, row.maxRounds);
+  }
+  CommandLine withPerson = battle("ford_of_ash");
+  withPerson.maxTurns = 30;
+  BattleLaunch refused;
+  EXPECT_EQ(prepareBattleLaunch(withPerson, stores, refused),
+            "--max-turns bounds battles of computer players only, but --sides names a human");
+}
+
 // A damaged database is refused with one line before anything starts; nothing crashes.
 TEST(BattleLaunchTest, AMissingTruncatedOrBitFlippedDatabaseIsRefused) {
   const std::string level = readBuilt("level.dat");
@@ -196,6 +227,96 @@ TEST(BattleLaunchTest, ASaveToResumeMustBeAWholeBattleOfTheLevel) {
       EXPECT_EQ(failure, "");
     } else {
       EXPECT_NE(failure.find(row.expected), std::string::npos) << failure;
+    }
+  }
+}
+
+// The developer start runs the level's own quest file when the resource folder has one; the
+// command line may name another file, by its path or inside the resource folder, or none.
+TEST(BattleLaunchTest, TheQuestFileIsTheLevelsOwnUnlessTheCommandLineNamesOneOrNone) {
+  gxtest::TempDir dir;
+  const std::string own = dir.write("own.xml", "<questdb/>");
+  const struct {
+    const char* level;
+    std::string quests;
+    std::string chosen;
+    const char* failure;
+  } rows[] = {
+      {"ford_of_ash", "", "data/quests/ingame/ford_of_ash.xml", ""},
+      {"tutorial_crossing", "", "", ""},
+      {"ford_of_ash", "none", "", ""},
+      {"ford_of_ash", own, own, ""},
+      {"tutorial_crossing", "data/quests/ingame/ford_of_ash.xml", "data/quests/ingame/ford_of_ash.xml", ""},
+      {"ford_of_ash", dir.file("missing.xml"), "", "is missing"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.level) + " " + row.quests);
+    CommandLine commandLine = battle(row.level);
+    commandLine.quests = row.quests;
+    BattleLaunch launch;
+    launch.questFile = "stale";
+    const std::string failure = chooseQuestFile(commandLine, VORRAK_RESOURCE_DIR, launch);
+    EXPECT_NE(failure.find(row.failure), std::string::npos) << failure;
+    EXPECT_EQ(failure.empty(), *row.failure == 0) << failure;
+    EXPECT_EQ(launch.questFile, row.chosen);
+    if (failure.empty()) EXPECT_EQ(BattleStart::createParameters(nullptr, launch)->questFile, row.chosen);
+  }
+}
+
+// A resumed battle goes on with the seed it was saved with, so --seed may be left out; one that
+// contradicts the save is refused, and a save from before the seed was kept takes the command
+// line's.
+TEST(BattleLaunchTest, AResumedBattleTakesTheSeedOfItsSave) {
+  LevelStores stores;
+  ASSERT_EQ("", loadBattleDatabase(VORRAK_RESOURCE_DIR, stores));
+  gxtest::TempDir dir;
+  auto saveWith = [&](const std::string& name, uint16_t version, bool withSeed) {
+    DataChunk* root = DataChunk::create(kBattleChunk, version);
+    BattleSaveRecord record;
+    record.levelId = "ford_of_ash";
+    record.hasTurnSeed = withSeed;
+    record.turnSeed = 9;
+    record.writeHead(*root);
+    record.writeIdCounter(*root);
+    record.writeTail(*root);
+    if (version < 4) {
+      // The seed's two items are the last ones; an older save ends before them.
+      std::string payload = root->getPayload();
+      root->setPayload(payload.substr(0, payload.size() - 10));
+    }
+    const std::string path = dir.file(name);
+    EXPECT_TRUE(DataChunk::saveToFile(root, path));
+    return path;
+  };
+  const std::string seeded = saveWith("seeded.sav", BattleSaveRecord::kVersion, true);
+  const std::string older = saveWith("older.sav", 3, false);
+  const struct {
+    const char* name;
+    std::string path;
+    int seedOption;  ///< -1: no --seed
+    uint64_t seed;
+    const char* failure;
+  } rows[] = {
+      {"no --seed", seeded, -1, 9, ""},
+      {"the same --seed", seeded, 9, 9, ""},
+      {"another --seed", seeded, 7, 0, "was played with seed 9, not 7; leave --seed out to resume it"},
+      {"an older save without --seed", older, -1, 1, ""},
+      {"an older save with --seed", older, 7, 7, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CommandLine commandLine = battle("ford_of_ash");
+    commandLine.seed = row.seedOption < 0 ? 1 : static_cast<uint32_t>(row.seedOption);
+    commandLine.seedGiven = row.seedOption >= 0;
+    commandLine.resumePath = row.path;
+    BattleLaunch launch;
+    const std::string failure = prepareBattleLaunch(commandLine, stores, launch);
+    if (*row.failure == 0) {
+      EXPECT_EQ(failure, "");
+      EXPECT_EQ(launch.seed, row.seed);
+    } else {
+      EXPECT_NE(failure.find(row.failure), std::string::npos) << failure;
+      EXPECT_EQ(failure.find('\n'), std::string::npos);
     }
   }
 }

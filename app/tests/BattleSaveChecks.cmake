@@ -1,7 +1,9 @@
 # Checks of the battle save on whole headless battles, computer against computer.
 # cmake -DVORRAK=<binary> -DLEVEL=<level id> -DSEED=<n> -DOTHER_SEED=<n> -DFRAMES=<n> -DTURN=<n>
-#       -DWORK=<folder> -DCHECK=<seeds|resume|damaged> -P BattleSaveChecks.cmake
+#       -DWORK=<folder> -DCHECK=<seeds|resume|damaged|ends> [-DSEEDS=<n,n,...>] -P BattleSaveChecks.cmake
 #   seeds:   two runs with one seed end in the same end save; another seed ends in another one.
+#   ends:    each of SEEDS ends within FRAMES (a win or a draw at the round bound) with the same
+#            line twice, and a battle bounded to two rounds is a draw when its fifth turn starts.
 #   resume:  a run saved when turn TURN starts and resumed in a new process ends with the same
 #            result (frames aside) and the same end save (the action recorder and the sides'
 #            map views aside) as the run that was not interrupted there.
@@ -136,7 +138,19 @@ elseif(CHECK STREQUAL "resume")
   endif()
   # The resumed battle's frames count on from the frame of the save.
   math(EXPR left "${FRAMES} - ${CMAKE_MATCH_1}")
-  play(resumed --seed ${SEED} --frames ${left} --resume ${WORK}/turn.sav --end-save ${WORK}/resumed.sav)
+  # The save keeps the seed: the resume needs nothing else, and a seed that contradicts it is
+  # refused with one line.
+  math(EXPR wrong_seed "${SEED} + 1")
+  execute_process(COMMAND ${VORRAK} ${common} --seed ${wrong_seed} --frames 5 --resume ${WORK}/turn.sav
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  # Up to the semicolon, which would split the match as a list.
+  string(REGEX MATCHALL "vorrak: [^\n;]*" lines "${errors}")
+  list(LENGTH lines count)
+  if(NOT status MATCHES "^[1-9][0-9]*$" OR NOT count EQUAL 1 OR
+     NOT lines MATCHES "^vorrak: the battle save .* was played with seed ${SEED}, not ${wrong_seed}$")
+    message(FATAL_ERROR "a contradicting seed was not refused with one line (${status}):\n${output}\n${errors}")
+  endif()
+  play(resumed --frames ${left} --resume ${WORK}/turn.sav --end-save ${WORK}/resumed.sav)
   # Frames are not compared: the first turn after a resume takes other frames (the turn
   # switch's overlay does not run), which moves nothing in the battle.
   foreach(name whole resumed)
@@ -180,6 +194,23 @@ elseif(CHECK STREQUAL "damaged")
     endif()
     message(STATUS "${bad}: ${lines}")
   endforeach()
+
+elseif(CHECK STREQUAL "ends")
+  string(REPLACE "," ";" seeds "${SEEDS}")
+  foreach(seed ${seeds})
+    play(first --seed ${seed} --frames ${FRAMES})
+    if(first_line MATCHES "no end within")
+      message(FATAL_ERROR "seed ${seed} did not end within ${FRAMES} frames:\n  ${first_line}")
+    endif()
+    play(second --seed ${seed} --frames ${FRAMES})
+    if(NOT first_line STREQUAL second_line)
+      message(FATAL_ERROR "seed ${seed} played differently:\n  ${first_line}\n  ${second_line}")
+    endif()
+  endforeach()
+  play(bounded --seed ${SEED} --frames ${FRAMES} --max-turns 2)
+  if(NOT bounded_line MATCHES ": draw after 2 rounds, turn 5, units left: ")
+    message(FATAL_ERROR "the battle bounded to two rounds was no draw at turn 5:\n  ${bounded_line}")
+  endif()
 
 else()
   message(FATAL_ERROR "unknown CHECK '${CHECK}'")

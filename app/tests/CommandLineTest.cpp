@@ -65,7 +65,7 @@ TEST(CommandLineTest, HelpAndBadArgumentsEndTheRun) {
   EXPECT_EQ(parsed.status, 0);
   for (const char* option :
        {"--resources", "--size", "--fullscreen", "--headless", "--fixed-step", "--frames", "--capture", "--battle",
-        "--variant", "--seed", "--sides", "--save-at-turn", "--resume", "--end-save"})
+        "--variant", "--seed", "--sides", "--max-turns", "--save-at-turn", "--resume", "--end-save"})
     EXPECT_NE(parsed.output.find(option), std::string::npos) << option;
 
   const struct {
@@ -88,6 +88,8 @@ TEST(CommandLineTest, HelpAndBadArgumentsEndTheRun) {
       {{"--seed", "7"}, "seed without a battle"},
       {{"--sides", "human,computer"}, "sides without a battle"},
       {{"--variant", "night"}, "variant without a battle"},
+      {{"--max-turns", "50"}, "a round bound without a battle"},
+      {{"--battle", "ford_of_ash", "--max-turns", "-1"}, "negative round bound"},
       {{"--battle", "ford_of_ash", "--save-at-turn", "0", "t.sav"}, "turn 0"},
       {{"--battle", "ford_of_ash", "--save-at-turn", "3x", "t.sav"}, "turn not a number"},
       {{"--battle", "ford_of_ash", "--save-at-turn", "3"}, "turn without a file"},
@@ -109,6 +111,7 @@ TEST(CommandLineTest, ABattleStartsFromItsLevelVariantSeedAndSides) {
   EXPECT_EQ(parsed.commandLine.battle, "ford_of_ash");
   EXPECT_EQ(parsed.commandLine.variant, "night");
   EXPECT_EQ(parsed.commandLine.seed, 4294967295u);
+  EXPECT_TRUE(parsed.commandLine.seedGiven);
   EXPECT_EQ(parsed.commandLine.sides, (std::vector<std::string>{"computer", "human"}));
   EXPECT_TRUE(parsed.commandLine.surfaceOptions().headless);
 
@@ -116,8 +119,11 @@ TEST(CommandLineTest, ABattleStartsFromItsLevelVariantSeedAndSides) {
   ASSERT_EQ(parsed.status, -1) << parsed.errors;
   EXPECT_EQ(parsed.commandLine.variant, "");
   EXPECT_EQ(parsed.commandLine.seed, 1u);
+  EXPECT_FALSE(parsed.commandLine.seedGiven) << "a resumed battle takes its save's";
   EXPECT_EQ(parsed.commandLine.sides, (std::vector<std::string>{"human", "computer"}));
+  EXPECT_EQ(parsed.commandLine.maxTurns, -1) << "the launch chooses the bound";
   EXPECT_TRUE(parse({}).commandLine.battle.empty());
+  EXPECT_EQ(parse({"--battle", "ford_of_ash", "--max-turns", "0"}).commandLine.maxTurns, 0);
 
   parsed = parse({"--battle", "ford_of_ash", "--save-at-turn", "3", "t.sav", "--resume", "r.sav", "--end-save",
                   "e.sav"});

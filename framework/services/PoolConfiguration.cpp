@@ -29,4 +29,20 @@ void shuffleStrings(std::vector<std::string>& strings) {
   }
 }
 
+PoolDraw readPool(const std::map<std::string, std::string>& items,
+                  const std::function<bool(const std::string& subModule)>& usable) {
+  PoolDraw pool;
+  for (int number = 0;; ++number) {
+    auto found = items.find("backend." + std::to_string(number));
+    if (found == items.end() || found->second.empty()) break;
+    const std::string& subModule = found->second;
+    if (!usable(subModule)) continue;
+    pool.subModules.push_back(subModule);
+    const int weight = stringToInt(subModule + ".weight", items, 0);
+    for (int copy = 0; copy < weight; ++copy) pool.bag.push_back(subModule);
+  }
+  shuffleStrings(pool.bag);
+  return pool;
+}
+
 }  // namespace zqinternal

@@ -1,6 +1,7 @@
 #include "framework/services/interstitial/InterstitialBackendMetaConfig.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/services/PoolConfiguration.h"
 #include "framework/services/interstitial/InterstitialManager.h"
@@ -26,23 +27,16 @@ InterstitialBackendMetaConfig::~InterstitialBackendMetaConfig() {
 
 bool InterstitialBackendMetaConfig::init() {
   const auto items = manager()->getModuleItemData(m_moduleId);
-  std::vector<int> weights;
-  for (int number = 0;; ++number) {
-    auto found = items.find("backend." + std::to_string(number));
-    if (found == items.end() || found->second.empty()) break;
-    const std::string& subModule = found->second;
+  PoolDraw pool = readPool(items, [](const std::string& subModule) {
     // A module without a connector ("null") would take requests and never answer them.
     const std::string backend = manager()->getBackendName(subModule);
-    if (backend == "dummy" || backend == "null") continue;
-    m_subModules.push_back(subModule);
-    weights.push_back(stringToInt(subModule + ".weight", items, 0));
-    manager()->addDelegate(this, subModule);
-  }
-  for (size_t i = 0; i < m_subModules.size(); ++i)
-    for (int copy = 0; copy < weights[i]; ++copy) m_drawBag.push_back(m_subModules[i]);
+    return backend != "dummy" && backend != "null";
+  });
+  m_subModules = std::move(pool.subModules);
+  m_drawBag = std::move(pool.bag);
+  for (const std::string& subModule : m_subModules) manager()->addDelegate(this, subModule);
   m_bagPosition = 0;
   if (m_drawBag.empty()) return false;
-  shuffleStrings(m_drawBag);
   m_currentModule = m_drawBag.front();
   m_requestInFlight = false;
   m_attemptLimit = std::min<int>(2, static_cast<int>(m_subModules.size()));

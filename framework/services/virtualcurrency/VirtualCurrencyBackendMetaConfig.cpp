@@ -1,5 +1,7 @@
 #include "framework/services/virtualcurrency/VirtualCurrencyBackendMetaConfig.h"
 
+#include <utility>
+
 #include "framework/services/PoolConfiguration.h"
 #include "framework/services/virtualcurrency/VirtualCurrencyManager.h"
 
@@ -26,24 +28,16 @@ VirtualCurrencyBackendMetaConfig::~VirtualCurrencyBackendMetaConfig() {
 
 bool VirtualCurrencyBackendMetaConfig::init() {
   const auto items = manager()->getModuleItemData(m_moduleId);
-  std::vector<int> weights;
-  for (int number = 0;; ++number) {
-    auto found = items.find("backend." + std::to_string(number));
-    if (found == items.end() || found->second.empty()) break;
-    const std::string& subModule = found->second;
-    const std::string backend = manager()->getBackendName(subModule);
+  PoolDraw pool = readPool(items, [](const std::string& subModule) {
     // A module without a connector ("null") would take openings and never close them.
-    if (backend == "dummy" || backend == "null") continue;
-    m_subModules.push_back(subModule);
-    weights.push_back(stringToInt(subModule + ".weight", items, 0));
-    manager()->addDelegate(this, subModule);
-  }
-  for (size_t i = 0; i < m_subModules.size(); ++i)
-    for (int copy = 0; copy < weights[i]; ++copy) m_drawBag.push_back(m_subModules[i]);
+    const std::string backend = manager()->getBackendName(subModule);
+    return backend != "dummy" && backend != "null";
+  });
+  m_subModules = std::move(pool.subModules);
+  m_drawBag = std::move(pool.bag);
+  for (const std::string& subModule : m_subModules) manager()->addDelegate(this, subModule);
   m_bagPosition = 0;
-  if (m_drawBag.empty()) return false;
-  shuffleStrings(m_drawBag);
-  return true;
+  return !m_drawBag.empty();
 }
 
 void VirtualCurrencyBackendMetaConfig::requestOffers() {

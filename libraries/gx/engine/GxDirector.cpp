@@ -7,6 +7,7 @@
 #include "base/GxAutoreleasePool.h"
 #include "base/GxLog.h"
 #include "base/GxSharedPtr.h"
+#include "input/GxKeypadDispatcher.h"
 #include "input/GxTouchDispatcher.h"
 #include "math/mxMatrixStack.h"
 #include "nodes/GxScene.h"
@@ -58,6 +59,9 @@ bool GxDirector::init() {
 
 GxDirector::~GxDirector() {
   engineLog("gx: deallocing GxDirector %p", static_cast<void*>(this));
+  // What the pools hold goes first, while the scheduler and the dispatchers that its
+  // destructors may reach for are still here.
+  GxAutoreleasePoolStack::sharedStack()->clearAll();
   GX_SAFE_RELEASE(m_runningScene);
   GX_SAFE_RELEASE(m_notificationNode);
   GX_SAFE_RELEASE(m_scenesStack);
@@ -132,6 +136,11 @@ void GxDirector::popScene() {
     m_sendCleanupToScene = true;
     m_nextScene = static_cast<GxScene*>(m_scenesStack->lastObject());
   }
+}
+
+GxScene* GxDirector::getPreviousScene() const {
+  const unsigned int count = m_scenesStack ? m_scenesStack->count() : 0;
+  return count < 2 ? nullptr : static_cast<GxScene*>(m_scenesStack->objectAtIndex(count - 2));
 }
 
 void GxDirector::popToRootScene() { popToSceneStackLevel(1); }
@@ -278,6 +287,7 @@ void GxDirector::setNextScene() {
 void GxDirector::purgeDirector() {
   m_scheduler->unscheduleAll();
   if (m_touchDispatcher) m_touchDispatcher->removeAllDelegates();
+  if (m_keypadDispatcher) m_keypadDispatcher->removeAllDelegates();
   if (m_runningScene) {
     m_runningScene->onExitTransitionStart();
     m_runningScene->onExit();

@@ -100,6 +100,8 @@ class GxDirector : public GxObject {
   void resume();
 
   GxScene* getRunningScene() { return m_runningScene; }
+  /// The scene below the top of the stack, the one a pop returns to; null when there is none.
+  GxScene* getPreviousScene() const;
   double getAnimationInterval() const { return m_animationInterval; }
   bool isPaused() const { return m_paused; }
   unsigned int getTotalFrames() const { return m_totalFrames; }

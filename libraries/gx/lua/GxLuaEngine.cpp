@@ -1,5 +1,8 @@
 #include "lua/GxLuaEngine.h"
 
+#include <atomic>
+#include <mutex>
+
 #include "GxDirector.h"
 #include "actions/GxCallFunc.h"
 #include "base/GxArray.h"
@@ -17,7 +20,8 @@
 namespace gx {
 
 namespace {
-GxLuaEngine* s_sharedEngine = nullptr;
+std::atomic<GxLuaEngine*> s_sharedEngine{nullptr};
+std::mutex s_sharedEngineCreation;
 const char* kParseConfigName = "__onParseConfig";
 
 // The names scripts receive for node life-cycle events; null for other kinds.
@@ -75,13 +79,26 @@ GxPoint touchPoint(GxTouch* touch) { return GxDirector::sharedDirector()->conver
 }  // namespace
 
 GxLuaEngine* GxLuaEngine::sharedEngine() {
-  if (!s_sharedEngine) {
-    s_sharedEngine = new GxLuaEngine();
-    s_sharedEngine->m_stack = GxLuaStack::create();
-    s_sharedEngine->m_stack->retain();
-    s_sharedEngine->autorelease();
+  if (GxLuaEngine* engine = s_sharedEngine.load(std::memory_order_acquire)) return engine;
+  std::lock_guard<std::mutex> lock(s_sharedEngineCreation);
+  GxLuaEngine* engine = s_sharedEngine.load(std::memory_order_relaxed);
+  if (!engine) {
+    // The new engine's first reference is the shared one's.
+    engine = new GxLuaEngine();
+    engine->m_stack = GxLuaStack::create();
+    engine->m_stack->retain();
+    s_sharedEngine.store(engine, std::memory_order_release);
   }
-  return s_sharedEngine;
+  return engine;
+}
+
+void GxLuaEngine::purgeSharedEngine() {
+  GxLuaEngine* engine = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(s_sharedEngineCreation);
+    engine = s_sharedEngine.exchange(nullptr);
+  }
+  if (engine) engine->release();
 }
 
 GxLuaEngine::~GxLuaEngine() {
@@ -89,7 +106,9 @@ GxLuaEngine::~GxLuaEngine() {
   for (const auto& entry : m_waitingThreads) luaL_unref(L, LUA_REGISTRYINDEX, entry.first);
   m_waitingThreads.clear();
   GX_SAFE_RELEASE(m_stack);
-  if (s_sharedEngine == this) s_sharedEngine = nullptr;
+  // Only an engine released once too often gets here while still shared.
+  GxLuaEngine* self = this;
+  s_sharedEngine.compare_exchange_strong(self, nullptr);
 }
 
 void GxLuaEngine::update(float dt) {

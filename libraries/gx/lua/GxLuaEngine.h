@@ -19,9 +19,13 @@ namespace gx {
 /// holds `getMutex()` for its whole sequence.
 class GxLuaEngine : public GxScriptEngineProtocol {
  public:
-  /// The engine, created (autoreleased, with a new Lua state) when none is alive. Create it on
-  /// the main thread before any worker uses it.
+  /// The engine, created with a new Lua state when there is none. It keeps a reference of its
+  /// own until purgeSharedEngine(), so the pointer stays good for callers that do not retain
+  /// it, workers included; create it on the main thread before any worker uses it.
   static GxLuaEngine* sharedEngine();
+  /// Drops the shared engine's own reference: callers that retained it keep it, and the next
+  /// sharedEngine() makes a new engine and Lua state. Main thread, no worker using the engine.
+  static void purgeSharedEngine();
   ~GxLuaEngine() override;
 
   /// Recursive, so that Lua calling back into an entry of the same thread goes on.

@@ -12,7 +12,14 @@ size_t ChunkPayloadReader::remaining() const {
 }
 
 int32_t ChunkPayloadReader::readCount(size_t itemBytes, const char* what) {
-  const int32_t count = readInt();
+  return checkCount(readInt(), itemBytes, what);
+}
+
+int32_t ChunkPayloadReader::readShortCount(size_t itemBytes, const char* what) {
+  return checkCount(readShort(), itemBytes, what);
+}
+
+int32_t ChunkPayloadReader::checkCount(int32_t count, size_t itemBytes, const char* what) {
   if (failed()) return 0;
   const size_t left = remaining();
   if (count < 0 || static_cast<size_t>(count) > left / itemBytes) {

@@ -27,12 +27,16 @@ class ChunkPayloadReader {
   /// A count of items of at least `itemBytes` each; 0, failing the read, when it is negative or
   /// the rest of the payload cannot hold that many.
   int32_t readCount(size_t itemBytes, const char* what);
+  /// The same for a count stored in 16 bits.
+  int32_t readShortCount(size_t itemBytes, const char* what);
   size_t remaining() const;
 
   bool failed() const { return !m_problem.empty() || m_stream->hasFailed(); }
   std::string describeProblem() const { return m_problem.empty() ? "the record ends early" : m_problem; }
 
  private:
+  int32_t checkCount(int32_t count, size_t itemBytes, const char* what);
+
   std::stringbuf m_buffer;
   DataChunkInputStream* m_stream;  ///< autoreleased
   std::string m_problem;

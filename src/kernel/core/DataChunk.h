@@ -89,12 +89,14 @@ class DataChunk : public gx::GxObject {
   /// old file stays untouched.
   using FileWriter = std::function<bool(const std::string& path, const void* data, size_t size)>;
 
-  /// Saves the tree to a file: creates the folders of the path, writes a temporary file, syncs
-  /// it and renames it into place, then keeps the previous file as path + ".bak" when it was
-  /// valid. False, with the file and its ".bak" as they were, when the save failed.
+  /// Saves the tree to a file: creates the folders of the path, writes a temporary file and
+  /// syncs it, keeps the previous file as path + ".bak" when it is valid, and renames the new
+  /// file into place. False, with the file as it was, when the save failed; the ".bak" is as it
+  /// was too unless only the final rename failed.
   static bool saveToFile(DataChunk* chunk, const std::string& path);
-  /// The same through another writer (tests interrupt saves with it); an empty one is the
-  /// default writer.
+  /// The same through another writer (tests interrupt saves with it): the new file, then the
+  /// previous valid one as the ".bak", each written whole; false, with both as they were, when
+  /// the new file could not be written. An empty writer is the default save.
   static bool saveToFile(DataChunk* chunk, const std::string& path, const FileWriter& writer);
   /// The root of the file, or of its ".bak" copy (logged) when the file is missing, cut short
   /// or damaged; null when neither is valid. For a member of a DataChunkSet, the copy of the

@@ -19,7 +19,7 @@ GameEventDispatcher* GameEventDispatcher::getInstance() {
 GameEventDispatcher::GameEventDispatcher() { followDirector(); }
 
 GameEventDispatcher::~GameEventDispatcher() {
-  for (const Message* message : m_postQueue) delete message;
+  for (const PostedMessage& posted : m_postQueue) delete posted.message;
   GX_SAFE_RELEASE(m_scheduler);
 }
 
@@ -37,10 +37,37 @@ void GameEventDispatcher::followDirector() {
   if (!moved || m_postQueue.empty()) return;
   // They name objects of the scenes the old director tore down. Taken out of the queue first:
   // deleting one may let go of a receiver that comes back to the bus.
-  std::deque<const Message*> stale;
+  std::deque<PostedMessage> stale;
   stale.swap(m_postQueue);
   gx::engineLog("GameEventDispatcher: dropped %zu posted messages of the ended director", stale.size());
-  for (const Message* message : stale) delete message;
+  for (const PostedMessage& posted : stale) delete posted.message;
+}
+
+int GameEventDispatcher::openPostScope() {
+  m_postScope = ++m_lastPostScope;
+  return m_postScope;
+}
+
+void GameEventDispatcher::enterPostScope(int scope) { m_postScope = scope; }
+
+void GameEventDispatcher::leavePostScope(int scope) {
+  if (m_postScope == scope) m_postScope = 0;
+}
+
+void GameEventDispatcher::dropPostScope(int scope) {
+  leavePostScope(scope);
+  if (scope == 0) return;
+  // Taken out of the queue first: deleting one may let go of an object that posts on its way.
+  std::vector<const Message*> dropped;
+  for (auto it = m_postQueue.begin(); it != m_postQueue.end();) {
+    if (it->scope != scope) {
+      ++it;
+      continue;
+    }
+    dropped.push_back(it->message);
+    it = m_postQueue.erase(it);
+  }
+  for (const Message* message : dropped) delete message;
 }
 
 bool GameEventDispatcher::acceptsType(int type, const char* operation) const {
@@ -188,12 +215,12 @@ void GameEventDispatcher::post(const Message* message) {
     delete message;
     return;
   }
-  m_postQueue.push_back(message);
+  m_postQueue.push_back({message, m_postScope});
 }
 
 void GameEventDispatcher::update(float delta) {
   if (m_postQueue.empty() || m_holds > 0) return;
-  const Message* message = m_postQueue.front();
+  const Message* message = m_postQueue.front().message;
   m_postQueue.pop_front();
   dispatch(message);
   delete message;

@@ -57,6 +57,16 @@ class GameEventDispatcher : public gx::GxObject {
   /// Posted messages not delivered yet.
   size_t getPostedCount() const { return m_postQueue.size(); }
 
+  /// Posts made from now on carry a new scope, which dropPostScope takes back out of the queue:
+  /// a battle's posts name its players and units, which must not outlive it. Answers the scope.
+  int openPostScope();
+  /// Posts made from now on carry `scope` again (a scene back on the stage).
+  void enterPostScope(int scope);
+  /// Posts made from now on carry no scope, if `scope` is the current one.
+  void leavePostScope(int scope);
+  /// Leaves the scope and deletes the posts it still has queued.
+  void dropPostScope(int scope);
+
   /// While held (holds are counted), posted messages wait in their queue; dispatch goes on.
   /// The computer player holds the bus while its planner reads the battle on the worker thread,
   /// and the battle's own per-frame script work waits while isHeld() answers true.
@@ -75,6 +85,10 @@ class GameEventDispatcher : public gx::GxObject {
     IGameEventReceiver* receiver;  ///< not retained
     int priority;
     bool active;  ///< false once removed during a dispatch
+  };
+  struct PostedMessage {
+    const Message* message;  ///< owned
+    int scope;               ///< 0 outside every scope
   };
   struct PendingChange {
     IGameEventReceiver* receiver;
@@ -97,7 +111,9 @@ class GameEventDispatcher : public gx::GxObject {
   void applyPendingChanges();
 
   std::map<int, std::vector<ReceiverEntry>> m_receivers;
-  std::deque<const Message*> m_postQueue;  ///< owned
+  std::deque<PostedMessage> m_postQueue;
+  int m_postScope = 0;
+  int m_lastPostScope = 0;
   int m_dispatchDepth = 0;
   int m_holds = 0;
   /// The scheduler that runs update; retained, so that a later one cannot take its address.

@@ -18,7 +18,8 @@ namespace UtilCPP11 {
 bool isWhitespace(uint32_t codePoint);
 
 /// Calls `visit` on every node of the tree in drawing order: the subtrees of children with a
-/// negative z-order, then the node, then the other children's subtrees.
+/// negative z-order, then the node, then the other children's subtrees; children in the order
+/// the next draw sorts them, whether or not a draw has sorted them yet.
 void visitNodeWithChildren(gx::GxNode* node, const std::function<void(gx::GxNode*)>& visit);
 
 /// The same walk, calling `visit` only for nodes that are a `T`.

@@ -64,7 +64,14 @@ void NotificationManager::replaceMember(gx::GxNode*& held, gx::GxNode* node, int
   addChild(node, zOrder, tag);
 }
 
-void NotificationManager::setOverlay(gx::GxNode* node) { replaceMember(m_overlay, node, kOverlayZOrder, kOverlayTag); }
+void NotificationManager::setOverlay(gx::GxNode* node) {
+  gx::GxNode* leaving = m_overlay != node ? m_overlay : nullptr;
+  // Kept alive until it has let the game go on.
+  GX_SAFE_RETAIN(leaving);
+  replaceMember(m_overlay, node, kOverlayZOrder, kOverlayTag);
+  if (auto* holding = dynamic_cast<IHoldingOverlay*>(leaving)) holding->leaveOverlay();
+  GX_SAFE_RELEASE(leaving);
+}
 
 bool NotificationManager::closeOverlay() {
   auto* keys = dynamic_cast<gx::GxKeypadDelegate*>(m_overlay);

@@ -12,6 +12,14 @@ class NotificationPopup : public gx::GxNode {
   virtual void onBackKey() = 0;
 };
 
+/// An overlay that holds the game until it goes: however it leaves the notification manager,
+/// leaveOverlay() lets the game go on.
+class IHoldingOverlay {
+ public:
+  virtual ~IHoldingOverlay() = default;
+  virtual void leaveOverlay() = 0;
+};
+
 /// The overlay layer: the director draws it after the running scene every frame, so the pause
 /// overlay, the turn handler's screen and popups stay above any scene. It belongs to no scene
 /// and runs by itself. Main thread only.
@@ -24,8 +32,8 @@ class NotificationManager : public gx::GxNode {
 
   ~NotificationManager() override;
 
-  /// Replaces the overlay (z 100, tag 103): the old one is taken off and released, a new one
-  /// retained and shown. Null only clears.
+  /// Replaces the overlay (z 100, tag 103): the old one is taken off, told it left when it holds
+  /// the game, and released; a new one retained and shown. Null only clears.
   void setOverlay(gx::GxNode* node);
   void clearOverlay() { setOverlay(nullptr); }
   /// Asks the overlay to close itself, as its back key does; it then clears itself away.

@@ -91,7 +91,8 @@ solvane::BitmapFont* getNumberFont() {
   gx::GxTexture2D* texture = loadTextureByBaseName(kNumberFontSheet, 0);
   solvane::BitmapFont* created = solvane::BitmapFont::create(kNumberFontSheet, texture);
   // A font whose sheet could not be read has no glyphs: not kept, so a later call tries again.
-  if (!created || !created->getTexture()) return nullptr;
+  // A picture found without its frame list (another search path, a cached texture) is no font either.
+  if (!created || !created->getTexture() || !created->getGlyphFrame(kNumberFontDamage, '0')) return nullptr;
   created->setGlyphName('%', "percentage");
   created->setBaselineOffset(2);
   created->setDefaultWhitespaceAdvance(6);

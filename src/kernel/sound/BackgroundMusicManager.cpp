@@ -17,17 +17,35 @@ namespace {
 const zqutil::AudioPlayer::FinishedSelector kBackgroundMusicManagerTrackFinished =
     static_cast<zqutil::AudioPlayer::FinishedSelector>(&BackgroundMusicManager::onTrackFinished);
 
+// The manager's own reference; the scheduler that runs it holds another.
+BackgroundMusicManager* g_backgroundMusicManager = nullptr;
+
 }  // namespace
 
 BackgroundMusicManager* BackgroundMusicManager::getInstance() {
-  static gx::gx_shared_ptr<BackgroundMusicManager> instance = [] {
-    auto* manager = new BackgroundMusicManager();
-    gx::gx_shared_ptr<BackgroundMusicManager> held = gx::gxShared(manager);
-    manager->release();
-    gx::GxDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(manager, 0, false);
-    return held;
-  }();
-  return instance.get();
+  if (!g_backgroundMusicManager) g_backgroundMusicManager = new BackgroundMusicManager();
+  g_backgroundMusicManager->followDirector();
+  return g_backgroundMusicManager;
+}
+
+void BackgroundMusicManager::purgeInstance() {
+  BackgroundMusicManager* manager = std::exchange(g_backgroundMusicManager, nullptr);
+  if (!manager) return;
+  manager->stopAll();
+  manager->clearProvider();
+  if (manager->m_scheduler) manager->m_scheduler->unscheduleUpdateForTarget(manager);
+  manager->m_scheduler.reset();
+  manager->release();
+}
+
+void BackgroundMusicManager::followDirector() {
+  // Without a director (the process's end) the update stays where it is.
+  if (!gx::GxDirector::sharedDirectorHasScheduler()) return;
+  gx::GxScheduler* scheduler = gx::GxDirector::sharedDirector()->getScheduler();
+  if (scheduler == m_scheduler.get()) return;
+  if (m_scheduler) m_scheduler->unscheduleUpdateForTarget(this);
+  m_scheduler = gx::gxShared(scheduler);
+  scheduler->scheduleUpdateForTarget(this, 0, false);
 }
 
 BackgroundMusicManager::~BackgroundMusicManager() {

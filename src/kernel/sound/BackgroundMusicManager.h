@@ -7,6 +7,10 @@
 #include "base/GxObject.h"
 #include "base/GxSharedPtr.h"
 
+namespace gx {
+class GxScheduler;
+}
+
 namespace zqutil {
 class AudioPlayer;
 }
@@ -33,8 +37,11 @@ class BackgroundMusicManager : public gx::GxObject {
  public:
   static constexpr float kFadeSeconds = 2.5f;
 
-  /// Created on first use, kept for the life of the process, updated by the director's scheduler.
+  /// Created on first use and kept until purgeInstance(), updated by the current director's
+  /// scheduler: a director made since the last call takes over the update.
   static BackgroundMusicManager* getInstance();
+  /// Stops every track and lets go of the manager, before the sound engine goes.
+  static void purgeInstance();
 
   /// Fades the current tracks out and `name` in (at full volume at once when `immediate`), and
   /// arms the next-track timer. An empty name starts nothing; a track that will not load
@@ -74,11 +81,15 @@ class BackgroundMusicManager : public gx::GxObject {
   void playNextFromProvider();
   /// Clears the player's callback and releases it.
   void dropTrack(zqutil::AudioPlayer* player);
+  /// Moves the update to the current director's scheduler when that is another one.
+  void followDirector();
 
   std::vector<zqutil::AudioPlayer*> m_currentTracks;  ///< retained
   gx::gx_shared_ptr<MenuMusicComponent> m_provider;
   std::vector<FadeActionEntry> m_fades;
   float m_nextTrackTimer = 0;
+  /// The scheduler that runs update; retained, so that a later one cannot take its address.
+  gx::gx_shared_ptr<gx::GxScheduler> m_scheduler;
 };
 
 }  // namespace vorrak

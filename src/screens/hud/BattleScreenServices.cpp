@@ -2,6 +2,8 @@
 
 #include "battle/ActionRecorder.h"
 #include "battle/BattleServices.h"
+#include "data/NotificationManager.h"
+#include "hud/FullsceenOverlay.h"
 #include "hud/HUDComponent.h"
 #include "hud/HudLayer.h"
 #include "hud/HudSceneServices.h"
@@ -12,6 +14,7 @@
 #include "shop/LibraryDelegate.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "ui/ConversationPopup.h"
+#include "ui/Popup.h"
 #include "units/Unit.h"
 
 namespace vorrak {
@@ -108,6 +111,18 @@ Component* BattleScreenServices::createUnitHud(Unit* unit) {
 void BattleScreenServices::installRecorderViews(BattleServices& services) {
   services.install<HudServices>(&s_hudServices);
   services.install<HudSceneServices>(&s_hudSceneServices);
+}
+
+ITurnOverlay* BattleScreenServices::createTurnOverlay(std::function<void()> onContinue) {
+  return FullsceenOverlay::createForTurns(std::move(onContinue));
+}
+
+void BattleScreenServices::closeTopPopup() {
+  if (NotificationPopup* popup = NotificationManager::getInstance()->findTopPopup()) popup->onBackKey();
+}
+
+void BattleScreenServices::showResultPopup(gx::GxObject* owner, const std::string& text, int fontSize) {
+  Popup::show(Popup::create(text, owner, nullptr, nullptr, fontSize));
 }
 
 SceneCreator BattleScreenServices::createBattleLoader(SavegameSlot slot, GameStartParameters::Handle parameters) {

@@ -7,7 +7,8 @@ namespace vorrak {
 
 /// The battle scene's services as the screens give them: the battle's HUD layer (selection,
 /// state, sounds, text queue and conversations), the HUD's parts of the map and of every unit,
-/// the HUD's answers about the replay, the way into the next battle and the ads. Installed by what
+/// the HUD's answers about the replay, the turn overlay, the popups, the way into the next battle
+/// and the ads. Installed by what
 /// starts a battle; everything else answers as GameSceneServices does.
 class BattleScreenServices : public GameSceneServices {
  public:
@@ -26,6 +27,10 @@ class BattleScreenServices : public GameSceneServices {
   void installMapViews() override;
   Component* createUnitHud(Unit* unit) override;
   void installRecorderViews(BattleServices& services) override;
+  /// The themed loading screen's overlay.
+  ITurnOverlay* createTurnOverlay(std::function<void()> onContinue) override;
+  void closeTopPopup() override;
+  void showResultPopup(gx::GxObject* owner, const std::string& text, int fontSize) override;
   SceneCreator createBattleLoader(SavegameSlot slot, GameStartParameters::Handle parameters) override;
   /// Through the game's ad delegate; the profile keeps ads off in this game.
   bool isDefaultInterstitialReady() override;

@@ -2,9 +2,10 @@
 
 #include "actions/GxActionAppearance.h"
 #include "battle/GameScene.h"
-#include "hud/HudServices.h"
 #include "nodes/GxNodeRGBA.h"
 #include "shop/LibraryDelegate.h"
+#include "shop/ShopItemPotion.h"
+#include "shop/ShopPopup.h"
 #include "ui/PausePopup.h"
 
 namespace vorrak {
@@ -30,9 +31,12 @@ util::UiState* HudSceneServices::createPausePopup(GameScene* scene, PauseMenuLis
   return PausePopup::createForBattle(getSceneNode(scene), listener, withSurrender);
 }
 
+util::UiState* HudSceneServices::createShopPopup(int reason) { return ShopPopup::create(reason); }
+
 gx::GxNode* HudSceneServices::createPotionOffer(int potionType, int price, std::function<void()> onBuy,
                                                 std::function<void()> onClose) {
-  return HudServices::get().createReviveItem(std::move(onBuy), std::move(onClose), price, nullptr);
+  return ShopItemPotion::create(std::move(onBuy), std::move(onClose), price,
+                                static_cast<ShopItemPotion::PotionType>(potionType));
 }
 
 void HudSceneServices::setAdBannerShown(bool shown) {
@@ -45,7 +49,11 @@ void HudSceneServices::setAdBannerShown(bool shown) {
 }
 
 void HudSceneServices::closePotionOffer(gx::GxNode* offer) {
-  if (offer) offer->removeFromParentAndCleanup(true);
+  if (auto* potion = dynamic_cast<ShopItemPotion*>(offer)) {
+    potion->dismiss();
+  } else if (offer) {
+    offer->removeFromParentAndCleanup(true);
+  }
 }
 
 }  // namespace vorrak

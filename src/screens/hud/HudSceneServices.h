@@ -37,7 +37,8 @@ struct ArenaStatus {
 
 /// What the battle HUD needs of its battle scene, the scene's handlers, the quests, the shop and
 /// the ads, behind one replaceable object; the battle installs its own. The defaults answer like
-/// a battle in round 0 outside the arena with nothing recorded, no quest frame and no shop.
+/// a battle in round 0 outside the arena with nothing recorded and no quest frame, with the
+/// game's shop popup and potion offer.
 class HudSceneServices : public ServiceSlot<HudSceneServices> {
  public:
   virtual ~HudSceneServices() = default;
@@ -62,11 +63,13 @@ class HudSceneServices : public ServiceSlot<HudSceneServices> {
 
   /// Autoreleased popups; null when there is none to show.
   virtual util::UiState* createPausePopup(GameScene* scene, PauseMenuListener* listener, bool withSurrender);
-  virtual util::UiState* createShopPopup(int reason) { return nullptr; }
-  /// The offer of a potion (type 1 health, 2 mana) for `price` gold, autoreleased; the default
-  /// is a price button that buys when tapped.
+  /// The shop popup for the gold-spending reason.
+  virtual util::UiState* createShopPopup(int reason);
+  /// The offer of a potion (type 1 health, 2 mana) for `price` gold, autoreleased: a potion
+  /// card whose buy button runs `onBuy`; `onClose` runs once the card goes.
   virtual gx::GxNode* createPotionOffer(int potionType, int price, std::function<void()> onBuy,
                                         std::function<void()> onClose);
+  /// A potion card shrinks away; another node is removed at once.
   virtual void closePotionOffer(gx::GxNode* offer);
 
   /// Shows the banner without asking for a new one, or hides it, through the game's ad delegate.

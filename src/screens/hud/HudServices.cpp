@@ -3,7 +3,9 @@
 #include "abilities/AbilityDescriptionTexts.h"
 #include "data/Effect.h"
 #include "hud/AbilityHudElement.h"
+#include "shop/ShopItemRevive.h"
 #include "ui/MenuButtonCosts.h"
+#include "ui/MenuButtonSprite.h"
 #include "units/Unit.h"
 #include "units/UnitTaskData.h"
 
@@ -25,10 +27,8 @@ std::string HudServices::getAbilityUsabilityText(AbilityHudElement* button) {
 
 gx::GxNode* HudServices::createReviveItem(std::function<void()> onBuy, std::function<void()> onClose, int price,
                                           MenuButton** button) {
-  MenuButtonCosts* item = MenuButtonCosts::create(price, [onBuy](MenuButton*) {
-    if (onBuy) onBuy();
-  });
-  if (button) *button = item;
+  ShopItemRevive* item = ShopItemRevive::create(std::move(onBuy), std::move(onClose), price);
+  if (button) *button = item ? item->getBuyButton() : nullptr;
   return item;
 }
 

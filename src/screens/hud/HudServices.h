@@ -43,8 +43,8 @@ class HudServices : public ServiceSlot<HudServices> {
   /// button has no ability or unit.
   virtual std::string getAbilityUsabilityText(AbilityHudElement* button);
 
-  /// The revive offer's shop item showing the gold price; `button` receives the button that
-  /// buys. The default is a price button that calls `onBuy` when tapped.
+  /// The revive offer's shop card showing the gold price, autoreleased; `button` receives the
+  /// card's buy button, which runs `onBuy`; its cancel button runs `onClose`.
   virtual gx::GxNode* createReviveItem(std::function<void()> onBuy, std::function<void()> onClose, int price,
                                        MenuButton** button);
 };

@@ -1,23 +1,17 @@
 #include "shop/ShopItemCustom.h"
 
-#include "battle/Utility.h"
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "core/UtilCPP11.h"
 #include "data/CurrencySpentReason.h"
+#include "data/InventoryManager.h"
 #include "data/PlayerProfile.h"
-#include "data/TextStyles.h"
-#include "solvane/gx/BitmapLabel.h"
 #include "ui/MenuButtonSprite.h"
 
 namespace vorrak {
 
-namespace {
-
-constexpr int kGoldItem = 1;
-
-ShopDataEntry customEntry(const std::string& iconFrame, const std::string& titleKey) {
+ShopDataEntry customShopEntry(const std::string& iconFrame, const std::string& titleKey) {
   ShopDataEntry entry;
   entry.id = "custom";
   entry.getTitle = [titleKey] { return titleKey; };
@@ -26,11 +20,11 @@ ShopDataEntry customEntry(const std::string& iconFrame, const std::string& title
   return entry;
 }
 
-}  // namespace
-
 ShopItemCustom::ShopItemCustom(std::function<void()> onBought, int price, const std::string& iconFrame,
                                const std::string& titleKey, int touchPriority, float scale)
-    : ShopItem(customEntry(iconFrame, titleKey), nullptr, scale), m_onBought(std::move(onBought)), m_price(price) {
+    : ShopItem(customShopEntry(iconFrame, titleKey), nullptr, nullptr, scale),
+      m_onBought(std::move(onBought)),
+      m_price(price) {
   MenuButton::setTouchPriority(touchPriority);
 }
 
@@ -54,17 +48,8 @@ bool ShopItemCustom::initItem() {
   if (!ShopItem::initItem()) return false;
   MenuButtonSprite* button = getBuyButton();
   button->setFrames("long_button_out", "long_button_in", "long_button_in", 0);
-  const gx::GxSize size = button->getContentSize();
-  if (getScale() != 1 || getContainer()->getScale() != 1)
-    button->setPositionY(button->getPositionY() - 0.18f * size.height);
-  m_priceLabel = solvane::BitmapLabel::create(Utility::formatNumber(m_price), getNumberFont(), "gold");
-  if (m_priceLabel) {
-    m_priceLabel->setCascadeColorEnabled(true);
-    m_priceLabel->setCascadeOpacityEnabled(true);
-    m_priceLabel->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
-    m_priceLabel->setPosition(gx::GxPoint(size.width / 2 - 0.1f * size.width, size.height / 2));
-    button->addChild(m_priceLabel, 0);
-  }
+  if (getItemScale() != 1) button->setPositionY(button->getPositionY() - 0.18f * button->getContentSize().height);
+  m_priceLabel = addPriceLabel(m_price);
   UtilCPP11::visitNodeWithChildrenByType<MenuButton>(this, [](MenuButton* each) {
     each->setCascadeColorEnabled(true);
     each->setCascadeOpacityEnabled(true);
@@ -73,14 +58,18 @@ bool ShopItemCustom::initItem() {
 }
 
 void ShopItemCustom::onBuyPressed(MenuButton*) {
+  // Its action already ran: nothing would follow the payment.
+  if (!m_onBought) return;
   retain();
   const auto& inventory = PlayerProfile::getInstance()->getInventory();
-  if (!inventory->consume(kGoldItem, static_cast<uint64_t>(m_price), m_goldSpentReason)) {
+  if (!inventory->consume(kItemGold, static_cast<uint64_t>(m_price < 0 ? 0 : m_price), m_goldSpentReason)) {
     const CustomValueMessage<CurrencySpentReason> shortOfGold(kMsgCurrencyChanged,
                                                               static_cast<CurrencySpentReason>(m_goldSpentReason));
     GameEventDispatcher::getInstance()->dispatch(&shortOfGold);
-  } else if (m_onBought) {
-    m_onBought();
+  } else {
+    const std::function<void()> bought = m_onBought;
+    bought();
+    updatePurchasedState();
     onPurchaseDone();
   }
   release();

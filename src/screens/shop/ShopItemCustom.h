@@ -12,34 +12,48 @@ class BitmapLabel;
 
 namespace vorrak {
 
-/// A one-time offer paid in gold (surrendering, healing the party, fast travel): the card
-/// spends the gold itself and then runs the host's action. Short of gold, message 242 asks the
-/// host to open the shop for the reason.
+/// The entry of a card kind that is no store product ("custom"), so its button never shows a
+/// store price: the title key and icon given, the button text "T_SHOP_GETIT".
+ShopDataEntry customShopEntry(const std::string& iconFrame, const std::string& titleKey);
+
+/// A one-time offer paid in gold (the fifth party slot, healing the party, surrendering,
+/// skipping an encounter, fast travel): the card spends the gold itself and then runs the host's
+/// action, once. Short of gold it sends 242 with its reason, which opens the shop popup.
 class ShopItemCustom : public ShopItem {
  public:
   /// Autoreleased; null when initItem fails. `reason` is the gold-spending reason.
   static ShopItemCustom* create(int reason, std::function<void()> onBought, int price, const std::string& iconFrame,
                                 const std::string& titleKey, int touchPriority, float scale);
-  /// The same, available only while the condition holds (none: always).
+  /// The same, shown as bought once the condition answers false.
   static ShopItemCustom* createWithCondition(int reason, std::function<void()> onBought,
                                              std::function<bool()> condition, int price, const std::string& iconFrame,
                                              const std::string& titleKey, int touchPriority, float scale);
 
-  /// The card with the long buy button and the gold price on it.
+  /// The card with the long buy button, the gold price on it, and the button lower on a card
+  /// whose scale is not 1.
   bool initItem() override;
-  /// Spends the price (or dispatches 242), then runs the action once.
+  /// Spends the price, then runs the action, shows the bought state and ends the purchase. Too
+  /// little gold: 242 with the reason, nothing spent. A card whose action has run refuses the
+  /// press before spending.
   void onBuyPressed(MenuButton* sender) override;
+  /// The condition; without one always.
+  bool isAvailable() const override { return !m_condition || m_condition(); }
   /// Drops the action, then runs the follow-up.
   virtual void onPurchaseDone();
-  bool isAvailable() const { return !m_condition || m_condition(); }
   void setAfterBought(std::function<void()> afterBought) { m_afterBought = std::move(afterBought); }
 
+  int getGoldSpentReason() const { return m_goldSpentReason; }
   int getPrice() const { return m_price; }
+  bool hasBoughtAction() const { return static_cast<bool>(m_onBought); }
   solvane::BitmapLabel* getPriceLabel() const { return m_priceLabel; }
 
  protected:
   ShopItemCustom(std::function<void()> onBought, int price, const std::string& iconFrame, const std::string& titleKey,
                  int touchPriority, float scale);
+  void setGoldSpentReason(int reason) { m_goldSpentReason = reason; }
+  void setCondition(std::function<bool()> condition) { m_condition = std::move(condition); }
+  void setBoughtAction(std::function<void()> onBought) { m_onBought = std::move(onBought); }
+  void setPrice(int price) { m_price = price; }
 
  private:
   int m_goldSpentReason = 0;

@@ -7,6 +7,7 @@
 #include "data/TextStyles.h"
 #include "labels/GxLabelTTF.h"
 #include "nodes/GxNodeRGBA.h"
+#include "shop/PopupCloseButton.h"
 #include "shop/ShopItem.h"
 #include "solvane/gx/StretchBox.h"
 #include "sprite_nodes/GxSprite.h"
@@ -22,8 +23,6 @@ constexpr int kCustomShopItemPopupTouchPriority = -75;
 constexpr float kSpacing = 10;
 constexpr int kTitleSize = 40;
 constexpr float kCustomShopItemPopupBuyButtonLift = 5;
-constexpr float kCloseInset = 2.5f;
-constexpr int kCloseMargin = 20;
 
 }  // namespace
 
@@ -93,16 +92,9 @@ bool CustomShopItemPopup::init() {
   m_extraNodes.clear();
 
   if (!m_hideCloseButton) {
-    m_closeButton = createImageButton("hud_button_tooltip_cancel_out", "hud_button_tooltip_cancel_in",
-                                      "hud_button_tooltip_cancel_out", this,
-                                      static_cast<MenuButton::Selector>(&CustomShopItemPopup::onCloseButton));
-    m_closeButton->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
-    m_closeButton->setEnabledWhileBlocked(true);
-    m_closeButton->setTouchMargin(kCloseMargin);
-    m_closeButton->setTouchPriority(getItemTouchPriority());
-    const gx::GxSize button = m_closeButton->getContentSize();
-    m_closeButton->setPosition(
-        gx::GxPoint(m_width - button.width / 2 - kCloseInset, height - button.height / 2 - kCloseInset));
+    m_closeButton =
+        createPopupCloseButton([this](MenuButton* sender) { onCloseButton(sender); }, getItemTouchPriority());
+    placeAtTopRight(m_closeButton, gx::GxSize(m_width, height));
     m_container->addChild(m_closeButton, 3);
   }
   enableCascading(this);

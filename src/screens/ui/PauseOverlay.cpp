@@ -67,7 +67,12 @@ void PauseOverlay::resume() {
   // The notification manager may hold the last reference; this frame still runs in here.
   retain();
   autorelease();
-  if (NotificationManager::getInstance()->getOverlay() == this) NotificationManager::getInstance()->clearOverlay();
+  // Taking it off comes back here through leaveOverlay().
+  NotificationManager* manager = NotificationManager::getInstance();
+  if (manager->getOverlay() == this) {
+    manager->clearOverlay();
+    return;
+  }
   if (m_pausedTargets) {
     gx::GxDirector::sharedDirector()->getScheduler()->resumeTargets(m_pausedTargets);
     GX_SAFE_RELEASE_NULL(m_pausedTargets);
@@ -76,6 +81,8 @@ void PauseOverlay::resume() {
   const Message message(kMsgAppForeground, 0, 0);
   GameEventDispatcher::getInstance()->dispatch(&message);
 }
+
+void PauseOverlay::leaveOverlay() { resume(); }
 
 void PauseOverlay::onEnter() {
   gx::GxScene::onEnter();

@@ -1,6 +1,7 @@
 #ifndef VORRAK_UI_PAUSEOVERLAY_H
 #define VORRAK_UI_PAUSEOVERLAY_H
 
+#include "data/NotificationManager.h"
 #include "input/GxKeypadDelegate.h"
 #include "input/GxTouchDelegate.h"
 #include "nodes/GxScene.h"
@@ -14,7 +15,10 @@ namespace vorrak {
 /// The dark screen shown above everything when the application comes back from the
 /// background: the engine's scheduled updates and actions stand still and sound is muted until
 /// a touch, the back key or a controller key lets the game go on.
-class PauseOverlay : public gx::GxScene, public gx::GxKeypadDelegate, public gx::GxTargetedTouchDelegate {
+class PauseOverlay : public gx::GxScene,
+                     public gx::GxKeypadDelegate,
+                     public gx::GxTargetedTouchDelegate,
+                     public IHoldingOverlay {
  public:
   /// Autoreleased; null when init fails.
   static PauseOverlay* create();
@@ -28,6 +32,8 @@ class PauseOverlay : public gx::GxScene, public gx::GxKeypadDelegate, public gx:
   /// Taken off the notification manager, the kept targets resumed, reason 1 lifted and message
   /// 100 dispatched; also when it was never paused.
   void resume();
+  /// Taken off by the notification manager in any other way: resumes.
+  void leaveOverlay() override;
 
   void onEnter() override;
   void onExit() override;

@@ -212,9 +212,15 @@ void UiStack::setTouchesBlocked(bool blocked) {
   updateBackground();
 }
 
+void UiStack::setBackgroundDimmed(bool dimmed) {
+  if (dimmed == m_backgroundDimmed) return;
+  m_backgroundDimmed = dimmed;
+  updateBackground();
+}
+
 void UiStack::updateBackground() {
-  bool block = m_touchesBlocked;
-  bool dim = false;
+  bool block = m_touchesBlocked || m_backgroundDimmed;
+  bool dim = m_backgroundDimmed;
   int z = -1;
   for (UiState* state : m_states) {
     const bool blocks = state->blocksTouchesBelow();

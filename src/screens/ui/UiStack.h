@@ -59,6 +59,8 @@ class UiStack : public gx::GxLayer {
   void popAllStates();
   /// Forces the touch blocker on (at z-order 1 at least) or off.
   void setTouchesBlocked(bool blocked);
+  /// Forces the dimming layer on, with the touch blocker, or lets the states decide again.
+  void setBackgroundDimmed(bool dimmed);
   /// Places and shows or hides the touch blocker and the dimming layer.
   void updateBackground();
   void setBackKeyHandling(bool on);
@@ -92,6 +94,7 @@ class UiStack : public gx::GxLayer {
   gx::gx_shared_ptr<vorrak::BlockTouchesLayer> m_touchBlocker;
   gx::gx_shared_ptr<gx::GxLayerColor> m_dimLayer;
   bool m_touchesBlocked = false;
+  bool m_backgroundDimmed = false;
   bool m_backKeyHandling = false;
   bool m_keypadRegistered = false;
   bool m_notRunning = true;

@@ -24,6 +24,7 @@ class LuaFormulaTest : public CoreTest {
   }
   void TearDown() override {
     engine->release();
+    gx::GxLuaEngine::purgeSharedEngine();
     CoreTest::TearDown();
     gx::GxFileUtils::purgeFileUtils();
     gx::GxFileUtilsLinux::setResourceRootOverride("");

@@ -1,6 +1,8 @@
 #include "../units/UnitTestSupport.h"
+#include "battle/Utility.h"
 #include "core/RandomGenerator.h"
 #include "data/PlayerProfile.h"
+#include "../data/ScopedTexts.h"
 
 namespace vorrak::test {
 namespace {
@@ -183,27 +185,30 @@ TEST_F(ProcTest, KeepAliveAndExecutionsDecideWhatIsReported) {
   }
 }
 
-TEST_F(ProcTest, TheChanceDrawIsTakenBeforeTheLaterTestsAndAlwaysConsumed) {
+TEST_F(ProcTest, TheChanceIsDrawnFromTheBattlesGeneratorBeforeTheLaterTestsAndAlwaysConsumed) {
   proc.data.onEnemy = true;
   proc.data.chance = AbilityFormula("0.5");
+  // The process-wide generator is not the battle's: a proc leaves it alone.
   RandomGenerator& global = RandomGenerator::getGlobal();
+  global = RandomGenerator(99);
   for (uint64_t seed = 1; seed <= 8; ++seed) {
     SCOPED_TRACE(seed);
-    global = RandomGenerator(seed);
-    RandomGenerator twin = global;
+    Utility::setBattleRandomState(seed);
+    RandomGenerator twin(seed);
     const bool below = twin.nextFloat() < 0.5f;
     CastLog casts(bus);
     EXPECT_EQ(trigger(enemy) & 1, below ? 1 : 0);
-    EXPECT_EQ(global.getState(), twin.getState());
+    EXPECT_EQ(Utility::getBattleRandomState(), twin.getState());
+    EXPECT_EQ(global.getState(), 99u);
   }
   // An ability that does not exist fails after the draw: the draw is still gone.
   proc.data.abilityId = "nothing";
   proc.data.chance = AbilityFormula("1.0");
-  global = RandomGenerator(3);
-  RandomGenerator twin = global;
+  Utility::setBattleRandomState(3);
+  RandomGenerator twin(3);
   twin.nextFloat();
   EXPECT_EQ(trigger(enemy), 0);
-  EXPECT_EQ(global.getState(), twin.getState());
+  EXPECT_EQ(Utility::getBattleRandomState(), twin.getState());
   // A chance of 0 never casts.
   proc.data.abilityId = "A";
   proc.data.chance = AbilityFormula("0");
@@ -266,12 +271,11 @@ TEST_F(ProcTest, AReflectProcCastsTheEventsAbilityAndWarnsWithoutOne) {
 }
 
 TEST_F(ProcTest, TheTextsNameTheTriggerAndShowTheChanceAsAPercentage) {
-  TextTable& texts = getTextTable();
-  texts["T_GAME_UI_ABILITY_DESC_PROC_WHEN_DIED"] = "When dying";
-  texts["T_GAME_UI_ABILITY_DESC_PROC_ON_TRIGGER"] = "Casts {ABILITY_NAME} on the attacker";
-  texts["T_GAME_UI_ABILITY_DESC_PROC_ON_SELF_CHANCE"] = "{CHANCE}% to cast {ABILITY_NAME}";
-  texts["T_ABILITY_A"] = "Fire";
-  texts["T_CUSTOM"] = "Custom text";
+  ScopedTexts texts({{"T_GAME_UI_ABILITY_DESC_PROC_WHEN_DIED", "When dying"},
+                     {"T_GAME_UI_ABILITY_DESC_PROC_ON_TRIGGER", "Casts {ABILITY_NAME} on the attacker"},
+                     {"T_GAME_UI_ABILITY_DESC_PROC_ON_SELF_CHANCE", "{CHANCE}% to cast {ABILITY_NAME}"},
+                     {"T_ABILITY_A", "Fire"},
+                     {"T_CUSTOM", "Custom text"}});
   levelStores().abilities[0].nameKey = "T_ABILITY_A";
   struct Row {
     int trigger;
@@ -297,10 +301,6 @@ TEST_F(ProcTest, TheTextsNameTheTriggerAndShowTheChanceAsAPercentage) {
   EXPECT_EQ(proc.data.getDescription(holder, progress, fire), "29% to cast Fire");
   proc.data.descriptionKey = "T_CUSTOM";
   EXPECT_EQ(proc.data.getDescription(holder, progress, fire), "Custom text");
-  for (const char* key : {"T_GAME_UI_ABILITY_DESC_PROC_WHEN_DIED", "T_GAME_UI_ABILITY_DESC_PROC_ON_TRIGGER",
-                          "T_GAME_UI_ABILITY_DESC_PROC_ON_SELF_CHANCE", "T_ABILITY_A", "T_CUSTOM"}) {
-    texts.erase(key);
-  }
 }
 
 }  // namespace

@@ -394,6 +394,7 @@ class AiPlayerLuaTest : public AiPlayerTest {
     s_test = nullptr;
     engine->release();
     AiPlayerTest::TearDown();
+    gx::GxLuaEngine::purgeSharedEngine();
   }
 
   static AiPlayerLuaTest* s_test;

@@ -180,13 +180,15 @@ TEST_F(BattleSaveTest, ActorsMadeAfterARestoreNeverTakeARestoredId) {
 
 TEST_F(BattleSaveTest, TheRootPayloadKeepsItsItemOrder) {
   withArena = true;
+  record.hasTurnSeed = true;
+  record.turnSeed = 0x1234567890ULL;
   Utility::setBattleRandomState(9);
   BattleSave save(*this);
   DataChunk* root = save.buildRoot();
   ASSERT_NE(root, nullptr);
-  EXPECT_EQ(root->getVersion(), 3);
+  EXPECT_EQ(root->getVersion(), 4);
 
-  DataChunk* expected = DataChunk::create(kBattleChunk, 3);
+  DataChunk* expected = DataChunk::create(kBattleChunk, 4);
   DataChunkOutputStream& out = *expected->getOutputStream();
   out.writeString("test_level");
   out.writeInt(0);
@@ -215,7 +217,14 @@ TEST_F(BattleSaveTest, TheRootPayloadKeepsItsItemOrder) {
   out.writeShort(1);
   out.writeInt(-1);
   out.writeShort(1);
+  out.writeShort(1);
+  out.writeLong(0x1234567890LL);
   EXPECT_EQ(root->getPayload(), expected->getPayload());
+  BattleSaveFile file;
+  std::string problem;
+  ASSERT_TRUE(BattleSave::check(root, file, &problem)) << problem;
+  EXPECT_TRUE(file.record.hasTurnSeed);
+  EXPECT_EQ(file.record.turnSeed, 0x1234567890ULL);
 
   std::vector<int> types;
   for (auto child = root->childrenBegin(); child != root->childrenEnd(); ++child) types.push_back((*child)->getType());
@@ -224,7 +233,9 @@ TEST_F(BattleSaveTest, TheRootPayloadKeepsItsItemOrder) {
 
 TEST_F(BattleSaveTest, OlderRootsLoadWithoutTheItemsTheyLack) {
   populate();
-  for (uint16_t version = 0; version <= 3; ++version) {
+  record.hasTurnSeed = true;
+  record.turnSeed = 5;
+  for (uint16_t version = 0; version <= 4; ++version) {
     SCOPED_TRACE(version);
     DataChunk* root = DataChunk::create(kBattleChunk, version);
     BattleSaveRecord old = record;
@@ -237,12 +248,18 @@ TEST_F(BattleSaveTest, OlderRootsLoadWithoutTheItemsTheyLack) {
     if (version >= 1) out.writeShort(1);
     if (version >= 2) out.writeInt(1);
     if (version >= 3) out.writeShort(1);
+    if (version >= 4) {
+      out.writeShort(1);
+      out.writeLong(5);
+    }
     BattleSaveFile file;
     std::string problem;
     ASSERT_TRUE(BattleSave::check(root, file, &problem)) << problem;
     EXPECT_EQ(file.record.freeSurrender, version >= 1);
     EXPECT_EQ(file.record.selectedUnit, version >= 2 ? 1 : -1);
     EXPECT_EQ(file.record.questPanelShown, version >= 3);
+    EXPECT_EQ(file.record.hasTurnSeed, version >= 4);
+    EXPECT_EQ(file.record.turnSeed, version >= 4 ? 5u : 0u);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "battle/Utility.h"
 #include "battle/scripting/InteractableObjectScriptManager.h"
 #include "core/Context.h"
+#include "battle/GameMessages.h"
 #include "core/HexRange.h"
 #include "core/RandomGenerator.h"
 #include "data/InventoryManager.h"
@@ -237,6 +238,38 @@ TEST_F(GameSceneSetUpTest, TheBattlesKeysAndInputBlockGoWithTheScene) {
   EXPECT_EQ(Utility::getBlackboard()->getInt(kKeyAiVersus), 0);
   EXPECT_FALSE(Utility::isInputBlocked());
   EXPECT_EQ(HexMap::getCurrent(), nullptr);
+}
+
+/// A posted message that notes when it is deleted.
+class SetUpNotedMessage : public Message {
+ public:
+  SetUpNotedMessage(Log* log, std::string name) : Message(kMsgSaveBattleNow), m_log(log), m_name(std::move(name)) {}
+  ~SetUpNotedMessage() override { m_log->push_back(m_name + " deleted"); }
+
+ private:
+  Log* m_log;
+  std::string m_name;
+};
+
+// What the battle posted and the bus has not delivered names its players and units: it goes
+// with the battle, while what the next scene posts stays.
+TEST_F(GameSceneSetUpTest, TheBattlesUndeliveredPostsGoWithItAndTheNextScenesStay) {
+  build(makeLevel({{"red", 0}, {"blue", 2}}));
+  Log deleted;
+  bus->holdPosts();  // nothing is delivered until the battle is gone
+  bus->post(new SetUpNotedMessage(&deleted, "battle"));
+  bus->post(new PlayerMessage(kMsgEndTurnRequested, 0, 0, player(1)));
+  director->replaceScene(gx::GxScene::create());
+  frame();
+  bus->post(new SetUpNotedMessage(&deleted, "next scene"));
+  EXPECT_TRUE(deleted.empty());
+  GX_SAFE_RELEASE_NULL(scene);
+  gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+  EXPECT_EQ(deleted, Log{"battle deleted"});
+  EXPECT_EQ(bus->getPostedCount(), 1u);
+  bus->releasePosts();
+  bus->update(0);
+  EXPECT_EQ(deleted, (Log{"battle deleted", "next scene deleted"})) << "delivered, then deleted";
 }
 
 TEST_F(GameSceneSetUpTest, EachBattleHasAScriptHostOfItsOwnThatGoesWithIt) {

@@ -26,6 +26,7 @@
 #include "map/MapOverlays.h"
 #include "nodes/GxNodeRGBA.h"
 #include "nodes/GxScene.h"
+#include "quests/QuestHandler.h"
 #include "scheduling/GxScheduler.h"
 #include "transitions/GxTransitionScene.h"
 #include "units/TaskTypes.h"
@@ -61,19 +62,35 @@ class RecordingTurnOverlay : public gx::GxNodeRGBA, public ITurnOverlay {
   Log* m_log;
 };
 
-class RecordingQuestHandler : public BattleQuestHandler {
+/// The battle's quest handler, logging what the scene and its neighbours ask of it; the scene
+/// joining as its own listener is not logged.
+class RecordingQuestHandler : public QuestHandler {
  public:
-  explicit RecordingQuestHandler(Log* log) : m_log(log) {}
-  void addListener(QuestListener* listener) override { m_log->push_back("quest listener added"); }
-  void removeListener(QuestListener* listener) override { m_log->push_back("quest listener removed"); }
+  RecordingQuestHandler(Log* log, QuestResultTarget* target) : QuestHandler(target), m_log(log), m_target(target) {}
+  void addListener(QuestListener* listener) override {
+    if (!isTarget(listener)) m_log->push_back("quest listener added");
+    QuestHandler::addListener(listener);
+  }
+  void removeListener(QuestListener* listener) override {
+    if (!isTarget(listener)) m_log->push_back("quest listener removed");
+    QuestHandler::removeListener(listener);
+  }
   int startInstantQuests() override {
     m_log->push_back("instant quests");
-    return 0;
+    return QuestHandler::startInstantQuests();
   }
-  void update(float seconds) override { m_log->push_back("quest tick"); }
+  void update(float seconds) override {
+    m_log->push_back("quest tick");
+    QuestHandler::update(seconds);
+  }
 
  private:
+  bool isTarget(QuestListener* listener) const {
+    return listener && dynamic_cast<QuestResultTarget*>(listener) == m_target;
+  }
+
   Log* m_log;
+  QuestResultTarget* m_target;
 };
 
 /// What a save would hold of the turn order when it is written.
@@ -113,8 +130,8 @@ class RecordingSceneServices : public GameSceneServices {
   void applyBattleResult(const std::vector<Unit*>& units) override {
     m_log->push_back("battle result of " + std::to_string(units.size()));
   }
-  std::unique_ptr<BattleQuestHandler> createQuestHandler() override {
-    return std::make_unique<RecordingQuestHandler>(m_log);
+  std::unique_ptr<QuestHandler> createQuestHandler(QuestResultTarget* target) override {
+    return std::make_unique<RecordingQuestHandler>(m_log, target);
   }
   void closeRunningMissions() override { m_log->push_back("missions closed"); }
   gx::GxScene* createLevelEndScene(GameScene* scene, Player* firstPlayer, int mode,

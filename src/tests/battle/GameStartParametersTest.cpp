@@ -13,6 +13,7 @@ class GameStartParametersTest : public BattleRulesTest {
   // Start parameters whose rules are the given lines.
   static GameStartParameters::Handle withRules(const std::string& lines) {
     GameStartParameters::Handle parameters = GameStartParameters::create();
+    parameters->level = std::make_shared<LevelData>();  // the battle's loading scene wants one
     parameters->rules.getProperties().loadFromString(lines);
     return parameters;
   }

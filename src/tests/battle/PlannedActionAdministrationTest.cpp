@@ -367,6 +367,58 @@ TEST_F(PlannedActionAdministrationTest, ACastOutOfReachGetsTheWalkToItsCastingPo
   EXPECT_TRUE(rooted.getPlannedActions().empty()) << "a unit that cannot walk only casts from where it stands";
 }
 
+// The computer's own kills leave their bodies on the tiles, and the path finder walks over them:
+// the planner must too, or two units facing each other across a ford of bodies wait forever.
+TEST_F(PlannedActionAdministrationTest, TheBodiesOfTheFallenTakeNoTileFromWalksOrCastingPositions) {
+  Unit* knight = addFighter(red, 2, 4, kKnight);
+  addFighter(blue, 6, 4, kKnight);
+  knight->setStat(6, 12);
+  remember(knight, {}, EmpathyComponent::kEngaged);
+  std::set<HexTile*> bodies;
+  for (const Coordinate& beside : collectTilesInRange({{6, 4}}, 1)) {
+    if (beside == Coordinate{6, 4}) continue;
+    addFighter(blue, beside.x, beside.y, kKnight)->changeState(0);
+    bodies.insert(tile(beside.x, beside.y));
+  }
+  PlannedActionAdministration administration({knight}, map);
+  administration.computeNextActions();
+  ASSERT_FALSE(administration.getPlannedActions().empty());
+  const PlannedActionData& cast = *administration.getPlannedActions().front();
+  EXPECT_EQ(cast.ability, ability(kStrike));
+  ASSERT_NE(cast.path, nullptr);
+  ASSERT_FALSE(cast.path->getSteps().empty());
+  EXPECT_EQ(bodies.count(cast.path->getSteps().back()), 1u) << "the casting position is a body's tile";
+
+  rateCastsAt(0.0f);
+  PlannedActionAdministration walks({knight}, map);
+  walks.computeNextActions();
+  const auto& moves = walks.getPlannedActions();
+  EXPECT_TRUE(std::any_of(moves.begin(), moves.end(), [&](const auto& move) { return bodies.count(move->target); }));
+  for (const auto& move : moves) EXPECT_NE(move->target, tile(6, 4)) << "a living unit still takes its tile";
+}
+
+// Mana does not come back with the turn: a unit planning only a cast it cannot pay for would be
+// refused every turn and never walk again.
+TEST_F(PlannedActionAdministrationTest, ACastTheUnitCannotPayForIsNotPlannedSoTheUnitWalks) {
+  definition(kKnight).statFormulas[2].setExpression("20");
+  levelStores().abilities[kStrike].resourceCosts[2].setExpression("15");
+  Unit* knight = addFighter(red, 2, 4, kKnight);
+  addFighter(blue, 6, 4, kKnight);
+  remember(knight, {}, EmpathyComponent::kEngaged);
+  PlannedActionAdministration paid({knight}, map);
+  paid.computeNextActions();
+  ASSERT_FALSE(paid.getPlannedActions().empty());
+  EXPECT_EQ(paid.getPlannedActions().front()->ability, ability(kStrike));
+
+  knight->setResource(2, 14, nullptr);
+  ratedCasts.clear();
+  PlannedActionAdministration broke({knight}, map);
+  broke.computeNextActions();
+  EXPECT_TRUE(ratedCasts.empty());
+  ASSERT_FALSE(broke.getPlannedActions().empty());
+  for (const auto& action : broke.getPlannedActions()) EXPECT_EQ(action->ability, nullptr);
+}
+
 TEST_F(PlannedActionAdministrationTest, PrioritiesFavourCastsAtOtherUnitsAndSummonsOnFreeTiles) {
   Unit* caster = addFighter(red, 2, 2, kArcher);
   addFighter(blue, 4, 2, kKnight);

@@ -125,6 +125,7 @@ class ScriptingTest : public BattleTest {
     servicesScope.reset();
     gx::GxScriptEngineRegistry::sharedRegistry()->removeScriptEngine();
     engine->release();
+    gx::GxLuaEngine::purgeSharedEngine();
     BattleTest::TearDown();
     gx::GxFileUtils::purgeFileUtils();
     gx::GxFileUtilsLinux::setResourceRootOverride("");

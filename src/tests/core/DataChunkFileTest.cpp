@@ -6,6 +6,7 @@
 #include "GxTestSupport.h"
 #include "SaveFolder.h"
 #include "core/DataChunk.h"
+#include "files/GxAtomicFile.h"
 
 namespace {
 
@@ -38,6 +39,38 @@ TEST_F(DataChunkFileTest, SavingTwiceKeepsTheFirstStateAsBackup) {
   EXPECT_EQ(stateOf(DataChunk::readFile(m_path + ".bak")), "first");
   EXPECT_EQ(contents(m_path).substr(0, 4), "ZQSV");
   EXPECT_TRUE(DataChunk::isChunkFile(m_path));
+}
+
+// The file is the magic and the record as DataChunk::write streams it, whichever way it is
+// saved, and the backup is the previous file byte for byte.
+TEST_F(DataChunkFileTest, TheFileIsTheMagicAndTheStreamedRecord) {
+  const auto bigTree = [](const std::string& state) {
+    DataChunk* root = tree(state);
+    DataChunk* packed = DataChunk::create(vorrak::kInventoryChunk, 3);
+    packed->setCompressed(true);
+    for (int i = 0; i < 5000; ++i) packed->getOutputStream()->writeInt(i % 17);
+    root->addChild(packed);
+    for (int i = 0; i < 200; ++i) root->addChild(DataChunk::create(vorrak::kInventoryChunk, static_cast<uint16_t>(i)));
+    return root;
+  };
+  const auto streamed = [](DataChunk* root) {
+    std::ostringstream record;
+    DataChunk::write(root, record);
+    return "ZQSV" + record.str();
+  };
+  const auto through = [](const std::string& path, const void* data, size_t size) {
+    return gx::gxWriteFileAtomically(path, data, size);
+  };
+  for (const bool withWriter : {false, true}) {
+    SCOPED_TRACE(withWriter ? "through a writer" : "the default save");
+    DataChunk* first = bigTree("first");
+    DataChunk* second = bigTree("second");
+    ASSERT_TRUE(withWriter ? DataChunk::saveToFile(first, m_path, through) : DataChunk::saveToFile(first, m_path));
+    ASSERT_TRUE(withWriter ? DataChunk::saveToFile(second, m_path, through) : DataChunk::saveToFile(second, m_path));
+    EXPECT_EQ(contents(m_path), streamed(second));
+    EXPECT_EQ(contents(m_path + ".bak"), streamed(first));
+    DataChunk::deleteFile(m_path);
+  }
 }
 
 TEST_F(DataChunkFileTest, LoadingFallsBackToTheBackupWhenTheFileIsMissingOrDamaged) {

@@ -302,6 +302,36 @@ TEST_F(GameEventDispatcherTest, TheSharedBusMovesToANewDirectorWithoutTheOldOnes
   bus->removeReceiver(a);
 }
 
+// A battle's posts go with it; what others posted before, between and after stays queued, in
+// order, and a scope left and entered again (the scene off the stage and back) goes on.
+TEST_F(GameEventDispatcherTest, DroppingAPostScopeDeletesOnlyItsQueuedPosts) {
+  RecordingReceiver* a = receiver("a");
+  dispatcher->addReceiver(a, 1, 0);
+  dispatcher->post(new NotedMessage(1, &log, "before"));
+  const int battle = dispatcher->openPostScope();
+  dispatcher->post(new NotedMessage(1, &log, "battle 1"));
+  dispatcher->leavePostScope(battle);
+  dispatcher->post(new NotedMessage(1, &log, "between"));
+  dispatcher->enterPostScope(battle);
+  dispatcher->post(new NotedMessage(1, &log, "battle 2"));
+  const int next = dispatcher->openPostScope();  // the next battle made while this one is held
+  EXPECT_NE(next, battle);
+  dispatcher->post(new NotedMessage(1, &log, "next battle"));
+  dispatcher->leavePostScope(battle);  // not the current one: no change
+  dispatcher->post(new NotedMessage(1, &log, "next battle 2"));
+
+  dispatcher->dropPostScope(battle);
+  EXPECT_EQ(log, (Log{"battle 1 deleted", "battle 2 deleted"}));
+  EXPECT_EQ(dispatcher->getPostedCount(), 4u);
+  dispatcher->dropPostScope(next);
+  EXPECT_EQ(dispatcher->getPostedCount(), 2u);
+  dispatcher->post(new NotedMessage(1, &log, "after"));
+  dispatcher->dropPostScope(0);  // outside every scope is no scope to drop
+  log.clear();
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(log, (Log{"a:1", "before deleted", "a:1", "between deleted", "a:1", "after deleted"}));
+}
+
 TEST_F(GameEventDispatcherTest, RefusesBadTypesAndNullsWithOneLogLineEach) {
   RecordingReceiver* a = receiver("a");
   dispatcher->addReceiver(a, 1, 0);

@@ -133,4 +133,38 @@ TEST_F(InterruptedSaveTest, AProcessKilledAtAnyByteLeavesTheOldOrTheNewState) {
   }
 }
 
+// The default save writes only the new file's bytes; the backup is the previous file under a
+// second name. Killed at any byte of the new file, it leaves the old state with its backup, and
+// neither its leftovers nor a stale second name stop the next save.
+TEST_F(InterruptedSaveTest, TheDefaultSaveKilledAtAnyByteLeavesTheOldState) {
+  for (size_t limit = 0; limit < m_newSize; ++limit) {
+    SCOPED_TRACE(testing::Message() << "byte " << limit);
+    restore();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      const rlimit fileSize{limit, limit};
+      setrlimit(RLIMIT_FSIZE, &fileSize);
+      _exit(DataChunk::saveToFile(tree("new"), m_path) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+    EXPECT_EQ(read(m_path), m_main);
+    EXPECT_EQ(read(m_path + ".bak"), m_backup);
+  }
+  std::ofstream(m_path + ".bak.link", std::ios::binary) << "stale";
+  ASSERT_TRUE(DataChunk::saveToFile(tree("new"), m_path));
+  EXPECT_EQ(stateOf(DataChunk::loadFromFile(m_path)), "new");
+  EXPECT_EQ(read(m_path + ".bak"), m_main);
+  ASSERT_TRUE(DataChunk::saveToFile(tree("after"), m_path));
+  EXPECT_EQ(stateOf(DataChunk::readFile(m_path)), "after");
+  EXPECT_EQ(stateOf(DataChunk::readFile(m_path + ".bak")), "new");
+}
+
 }  // namespace

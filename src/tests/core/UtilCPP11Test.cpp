@@ -1,9 +1,11 @@
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "GxTestSupport.h"
+#include "base/GxAutoreleasePool.h"
 #include "core/UtilCPP11.h"
 #include "nodes/GxNode.h"
 #include "nodes/GxNodeRGBA.h"
@@ -67,6 +69,72 @@ TEST_F(UtilCPP11Test, VisitsNodesInDrawingOrder) {
   order.clear();
   util::visitNodeWithChildren(under, [&](gx::GxNode* node) { order.push_back(names[node]); });
   EXPECT_EQ(order, (std::vector<std::string>{"a", "under"}));
+}
+
+// The order is the drawing order even before a draw has sorted the children.
+TEST_F(UtilCPP11Test, VisitsInDrawingOrderBeforeTheChildrenAreSorted) {
+  std::map<gx::GxNode*, std::string> names;
+  const auto node = [&](const std::string& name) {
+    gx::GxNode* made = gx::GxNode::create();
+    names[made] = name;
+    return made;
+  };
+  const struct {
+    const char* name;
+    std::function<gx::GxNode*()> build;
+    std::vector<std::string> order;
+  } cases[] = {
+      {"a back child added after a front one",
+       [&] {
+         gx::GxNode* root = node("R");
+         root->addChild(node("A"), 2);
+         gx::GxNode* back = node("B");
+         root->addChild(back, -1);
+         back->addChild(node("C"), 0);
+         return root;
+       },
+       {"B", "C", "R", "A"}},
+      {"equal z-orders keep their arrival, a reorder arrives anew",
+       [&] {
+         gx::GxNode* root = node("R");
+         gx::GxNode* first = node("X");
+         root->addChild(first, 1);
+         root->addChild(node("Y"), 1);
+         root->addChild(node("Z"), -3);
+         root->reorderChild(first, 1);
+         return root;
+       },
+       {"Z", "R", "Y", "X"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gx::GxNode* root = c.build();
+    std::vector<std::string> order;
+    util::visitNodeWithChildren(root, [&](gx::GxNode* visited) { order.push_back(names[visited]); });
+    EXPECT_EQ(order, c.order);
+    root->sortAllChildren();
+    order.clear();
+    util::visitNodeWithChildren(root, [&](gx::GxNode* visited) { order.push_back(names[visited]); });
+    EXPECT_EQ(order, c.order) << "once sorted";
+  }
+}
+
+// A visit may take a node out of the tree; the walk still reaches the rest.
+TEST_F(UtilCPP11Test, AVisitThatRemovesANodeLeavesTheWalkWhole) {
+  gx::GxNode* root = gx::GxNode::create();
+  gx::GxNode* first = gx::GxNode::create();
+  gx::GxNode* second = gx::GxNode::create();
+  root->addChild(first, 1);
+  root->addChild(second, 2);
+  root->retain();
+  gx::GxAutoreleasePoolStack::sharedStack()->clearAll();  // the tree alone holds the children
+  std::vector<gx::GxNode*> seen;
+  util::visitNodeWithChildren(root, [&](gx::GxNode* visited) {
+    seen.push_back(visited);
+    if (visited == first) root->removeAllChildrenWithCleanup(true);
+  });
+  EXPECT_EQ(seen, (std::vector<gx::GxNode*>{root, first, second}));
+  root->release();
 }
 
 }  // namespace

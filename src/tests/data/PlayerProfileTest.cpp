@@ -8,6 +8,7 @@
 #include "core/RandomGenerator.h"
 #include "data/LocalNotification.h"
 #include "data/Localization.h"
+#include "ScopedTexts.h"
 #include "files/GxFileUtils.h"
 #include "framework/core/platform/linux/LocalNotificationCenter.h"
 
@@ -19,20 +20,6 @@ uint32_t bitsOf(float value) {
   std::memcpy(&bits, &value, sizeof(bits));
   return bits;
 }
-
-// Texts added to the process-wide table for one test.
-class ScopedTexts {
- public:
-  // Only these texts, whatever an earlier test of the program loaded; the table comes back after.
-  explicit ScopedTexts(std::initializer_list<std::pair<const char*, const char*>> texts) : m_saved(getTextTable()) {
-    getTextTable().clear();
-    for (const auto& [key, text] : texts) getTextTable()[key] = text;
-  }
-  ~ScopedTexts() { getTextTable() = m_saved; }
-
- private:
-  TextTable m_saved;
-};
 
 using PlayerProfileTest = ProfileTest;
 

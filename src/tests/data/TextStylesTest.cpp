@@ -89,6 +89,7 @@ class GameResourcesTest : public gxtest::GxHeadlessTest {
     files = gx::GxFileUtils::sharedFileUtils();
     searchPaths = files->getSearchPaths();
     files->addSearchPath(VORRAK_RESOURCE_DIR "/");
+    purgeNumberFont();  // an earlier test may have made it from another sheet or scale
   }
   void TearDown() override {
     files->setSearchPaths(searchPaths);

@@ -101,6 +101,26 @@ TEST_F(HexTileTest, UnitsAndSpotters) {
   EXPECT_FALSE(tile->isSpottedByPlayer(blue));
 }
 
+// The first unit is the one casts aim at and taps reach: never a body beneath a living unit.
+TEST_F(HexTileTest, ALivingUnitStandsOnTheBodiesOfTheFallen) {
+  makeMap(3, 3);
+  HexTile* tile = map->getTile(1, 1);
+  Unit* fallen = makeUnit(kSoldier, 0, 0);
+  Unit* later = makeUnit(kSoldier, 0, 0);
+  Unit* standing = makeUnit(kSoldier, 0, 0);
+  Unit* newcomer = makeUnit(kSoldier, 0, 0);
+  fallen->setState(0);
+  later->setState(0);
+  tile->addUnit(fallen);
+  tile->addUnit(standing);
+  EXPECT_EQ(tile->getUnit(), standing);
+  tile->addUnit(later);
+  EXPECT_EQ(tile->getUnits(), (std::vector<Unit*>{standing, fallen, later}));
+  standing->setState(0);
+  tile->addUnit(newcomer);
+  EXPECT_EQ(tile->getUnits(), (std::vector<Unit*>{newcomer, standing, fallen, later}));
+}
+
 TEST_F(HexTileTest, SightCounterDrivesFogAndTheUnitsOnTheTile) {
   makeMap(4, 3);
   Player* red = makePlayer("red");
@@ -393,6 +413,9 @@ TEST_F(HexTilePassabilityTest, TheTwelveStepsInOrder) {
   hiddenSoldier->setHiddenByFog(true, 0);
   Unit* dead = makeUnit(kSoldier, 2, 2, enemy);
   dead->setState(0);
+  Unit* body = makeUnit(kSoldier, 0, 3, enemy);
+  body->setState(0);
+  makeUnit(kSoldier, 0, 3, enemy);
   makeUnit(kSoldier, 4, 1, own);
   makePlane(4, 2, true);
   makePlane(4, 3, false);
@@ -421,6 +444,7 @@ TEST_F(HexTilePassabilityTest, TheTwelveStepsInOrder) {
       {"an unseen tile without", 5, 5, 0, false},
       {"a dead unit with its flag", 2, 2, 0x10, true},
       {"a dead unit without", 2, 2, 0, false},
+      {"an enemy soldier standing on a body, with the dead units' flag", 0, 3, 0x10, false},
       {"an own unit", 4, 1, 0, false},
       {"an enemy airplane in flight", 4, 2, 0, true},
       {"an enemy airplane in flight next to an unseen tile", 0, 5, 0, false},

@@ -7,11 +7,46 @@
 #include "core/HexRange.h"
 #include "core/MapObject.h"
 #include "map/PathFinder.h"
+#include "core/RandomGenerator.h"
+#include "map/HexMap.h"
+#include "map/HexTile.h"
 
 namespace vorrak::test {
 namespace {
 
 using Tiles = std::vector<Coordinate>;
+
+// The enter rule asked tile by tile through canEnterAt, as the path finder states it, with the
+// way costs of the unit or of the tile type: what findPath and explore must agree with.
+class PathFinderEnterRuleByTile : public PathSearchRules {
+ public:
+  PathFinderEnterRuleByTile(HexMap* map, Unit* unit, Coordinate target, int flags, bool unitCosts)
+      : m_map(map), m_unit(unit), m_source(unit), m_target(target), m_flags(flags), m_unitCosts(unitCosts) {}
+  int getWidth() const override { return m_map->getWidth(); }
+  int getHeight() const override { return m_map->getHeight(); }
+  bool canStepOn(const Coordinate& tile) const override {
+    return canEnterAt(tile.x, tile.y, m_source, m_target.x, m_target.y, m_flags);
+  }
+  int getStepCost(const Coordinate& tile) const override {
+    return m_unitCosts ? m_map->getWayCost(tile.x, tile.y, m_unit) : m_map->getTile(tile)->getWayCost(nullptr);
+  }
+
+ private:
+  HexMap* m_map;
+  Unit* m_unit;
+  mutable PathFinderSourceUnit m_source;
+  Coordinate m_target;
+  int m_flags;
+  bool m_unitCosts;
+};
+
+class PathFinderRecordingFlood : public FloodListener {
+ public:
+  void reached(const Coordinate& tile, int cost, const PathFinderContext& context) override {
+    reports.push_back({tile, cost});
+  }
+  std::vector<std::pair<Coordinate, int>> reports;
+};
 
 class PathFinderTest : public BattleTest {
  protected:
@@ -163,6 +198,88 @@ TEST_F(PathFinderTest, AVisitorBuildsTheCheapestPathKnownWhenATileIsReached) {
   const PathSearchResult cheapest = findPath(walker, 0, 0, 3, 2, 1, 0, 0);
   EXPECT_EQ(stepsToCorner[0].size(), cheapest.steps.size());
   EXPECT_EQ(stepsToCorner[0].back(), (Coordinate{3, 2}));
+}
+
+// Random maps with other units standing about, walkers of one to three tiles anchored on even
+// and odd rows, and the flags the game searches with: findPath and explore answer as the enter
+// rule asked of every tile would.
+TEST_F(PathFinderTest, PathsAndFloodsMatchTheEnterRuleAskedTileByTileOnRandomMaps) {
+  const std::vector<Tiles> footprints = {{{0, 0}}, {{0, 0}, {1, 0}}, {{0, 0}, {0, 1}}, {{0, 0}, {1, 0}, {0, 1}}};
+  const int flagChoices[] = {0, 0x2, 0x8, 0x6};
+  RandomGenerator random(20261217);
+  Player* red = addPlayer("red", false);
+  Player* blue = addPlayer("blue", false);
+  for (int round = 0; round < 24; ++round) {
+    const int width = 6 + random.nextInt(7);
+    const int height = 6 + random.nextInt(7);
+    std::vector<int32_t> types(static_cast<size_t>(width * height));
+    for (int32_t& type : types) {
+      const int draw = random.nextInt(10);
+      type = draw < 2 ? kRiver : draw < 4 ? kForest : draw < 5 ? kSwamp : kPlain;
+    }
+    makeMap(width, height, types);
+    if (round % 2 == 0) lightAllTiles();
+    const Tiles& footprint = footprints[static_cast<size_t>(round) % footprints.size()];
+    const Coordinate start{random.nextInt(width - 1), random.nextInt(height - 1)};
+    Unit* walker = addUnit(red, start.x, start.y, footprint);
+    for (int others = 0; others < 4; ++others) {
+      const Coordinate at{random.nextInt(width), random.nextInt(height)};
+      if (hexDistance(at, start) > 1) addUnit(blue, at.x, at.y);
+    }
+    const int flags = flagChoices[random.nextInt(4)];
+    SCOPED_TRACE(testing::Message() << "round " << round << ", flags " << flags << ", footprint of "
+                                    << footprint.size() << " from " << start.x << "," << start.y);
+
+    for (int query = 0; query < 8; ++query) {
+      const Coordinate target{random.nextInt(width), random.nextInt(height)};
+      SCOPED_TRACE(testing::Message() << "to " << target.x << "," << target.y);
+      PathSearchResult expected;
+      PathFinderSourceUnit source(walker);
+      if (target == start || canEnterAt(target.x, target.y, source, target.x, target.y, flags)) {
+        expected = searchPath(PathFinderEnterRuleByTile(map, walker, target, flags | 0x14, true), start, target, true, 0);
+      }
+      const PathSearchResult found = findPath(walker, start.x, start.y, target.x, target.y, 1, 0, flags);
+      EXPECT_EQ(found.status, expected.status);
+      EXPECT_EQ(found.cost, expected.cost);
+      EXPECT_EQ(found.steps, expected.steps);
+    }
+
+    const int budget = random.nextInt(10);
+    PathFinderRecordingFlood expected;
+    floodFrom(PathFinderEnterRuleByTile(map, walker, {-1, -1}, flags | 0x16, false), start, budget, expected);
+    std::vector<std::pair<Coordinate, int>> reported;
+    PathFinderVisitor_Callback visitor([&](HexTile* reached, int cost, const PathFinderContext&) {
+      reported.push_back({reached->getTilePosition(), cost});
+    });
+    PathFinderSourceUnit source(walker);
+    explore(visitor, source, budget, flags);
+    EXPECT_EQ(reported, expected.reports);
+  }
+}
+
+// A visitor may search again while a flood reports to it: the inner search does not disturb
+// the flood's nodes or what it reports.
+TEST_F(PathFinderTest, ASearchInsideAFloodLeavesTheFloodAsItWas) {
+  makeMap(8, 8, std::vector<int32_t>(64, kForest));
+  Unit* walker = addUnit(addPlayer("red", false), 3, 3);
+  PathFinderSourceUnit source(walker);
+  const auto flood = [&](bool searchInside) {
+    std::vector<std::pair<Tiles, int>> reports;
+    PathFinderVisitor_Callback visitor([&](HexTile* reached, int cost, const PathFinderContext& context) {
+      const Coordinate at = reached->getTilePosition();
+      const Tiles before = context.collectSteps(at);
+      if (searchInside) {
+        EXPECT_EQ(findPath(walker, 3, 3, 7 - at.x, 7 - at.y, 1, 0, 0).status, PathSearchResult::kFound);
+      }
+      EXPECT_EQ(context.collectSteps(at), before);
+      reports.push_back({before, cost});
+    });
+    explore(visitor, source, 6, 0);
+    return reports;
+  };
+  const auto plain = flood(false);
+  EXPECT_EQ(plain.size(), 37u);  // three rings of forest around the start
+  EXPECT_EQ(flood(true), plain);
 }
 
 }  // namespace

@@ -206,5 +206,46 @@ TEST_F(BackgroundMusicManagerTest, StopAllSilencesCurrentAndFadingTracks) {
   EXPECT_FALSE(music->isPlaying());
 }
 
+// The manager outlives directors (a scene test, the next battle of one process): the frames of
+// whichever director runs now drive its fades.
+TEST_F(BackgroundMusicManagerTest, TheFramesOfTheDirectorRunningNowDriveTheFades) {
+  music->playTrack("bgm/a", false);
+  advance(0.5);
+  ASSERT_NE(current(), nullptr);
+  EXPECT_NEAR(current()->getVolume(), 0.2f, 0.02f);
+
+  director->purgeDirector();
+  gxtest::GxEngineTest::SetUp();
+  EXPECT_EQ(BackgroundMusicManager::getInstance(), music);
+  advance(0.5);
+  ASSERT_NE(current(), nullptr);
+  EXPECT_NEAR(current()->getVolume(), 0.4f, 0.02f);
+}
+
+// The game purges the manager before the sound engine its players belong to.
+TEST_F(BackgroundMusicManagerTest, APurgeStopsAndLetsGoOfEveryTrackAndTheNextUseStartsAfresh) {
+  music->setProvider(provider({"bgm/b"}));
+  music->playTrack("bgm/a", true);
+  music->playTrack("bgm/b", false);
+  std::vector<AudioPlayer*> players = {current(), music->getFades().front().player};
+  for (AudioPlayer* player : players) keep(player);
+
+  BackgroundMusicManager::purgeInstance();
+  EXPECT_TRUE(engine->getPlayingPlayers().empty());
+  step(0);  // the engine's end notices
+  for (AudioPlayer* player : players) {
+    EXPECT_EQ(player->retainCount(), 1u) << player->getSoundName();
+    EXPECT_NE(player->getState(), AudioPlayer::kPlaying) << player->getSoundName();
+  }
+  music = BackgroundMusicManager::getInstance();
+  EXPECT_TRUE(music->getCurrentTracks().empty());
+  EXPECT_TRUE(music->getFades().empty());
+  EXPECT_EQ(music->getProvider(), nullptr);
+  EXPECT_LE(music->getNextTrackTimer(), 0);
+  BackgroundMusicManager::purgeInstance();
+  BackgroundMusicManager::purgeInstance();  // nothing left to purge
+  music = BackgroundMusicManager::getInstance();
+}
+
 }  // namespace
 }  // namespace vorrak::test

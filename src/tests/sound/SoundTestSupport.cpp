@@ -21,8 +21,7 @@ void GameSoundTest::SetUp() {
 }
 
 void GameSoundTest::TearDown() {
-  music->stopAll();
-  music->clearProvider();
+  BackgroundMusicManager::purgeInstance();
   SoundSystem::purgeInstance();
   RandomGenerator::seedGlobal();
   GxSoundTest::TearDown();

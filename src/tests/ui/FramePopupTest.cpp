@@ -4,11 +4,12 @@
 
 #include "GxDirector.h"
 #include "base/GxArray.h"
-#include "sprite_nodes/GxSprite.h"
 #include "core/MessageTypes.h"
 #include "data/NotificationManager.h"
 #include "framework/core/audio/AudioPlayer.h"
 #include "framework/core/audio/SoundEngine.h"
+#include "hud/BattleScreenServices.h"
+#include "sprite_nodes/GxSprite.h"
 #include "tests/ui/PopupTestSupport.h"
 #include "ui/ButtonFactories.h"
 
@@ -67,6 +68,31 @@ TEST_F(FramePopupTest, ShowingPlaysTheBigButtonSoundAndAnnouncesOneTenThenFourte
   EXPECT_FLOAT_EQ(popup->getFrameNode()->getScale(), 0);
   stepFor(0.32);
   EXPECT_FLOAT_EQ(popup->getFrameNode()->getScale(), 1);
+}
+
+// The two-player result as the battle's services show it: the open popup is closed as its back
+// key would, and the result takes its place, announced like any popup.
+TEST_F(FramePopupTest, TheBattlesResultPopupReplacesTheOpenOneAndAnnouncesItself) {
+  Popup* earlier = open("Question");
+  earlier->retain();
+  listen({kMsgPopupPausesMap, kMsgPopupShown});
+  BattleScreenServices services;
+  services.closeTopPopup();
+  services.showResultPopup(answers, "\n\n", 12);
+  EXPECT_EQ(answers->cancelled, 1) << "closed as by its back key";
+  auto* result = dynamic_cast<Popup*>(NotificationManager::getInstance()->findTopPopup());
+  ASSERT_NE(result, nullptr);
+  EXPECT_NE(result, earlier);
+  EXPECT_EQ(log, (Log{"ui:110", "ui:14"}));
+  stepFor(1);
+  EXPECT_EQ(earlier->getParent(), nullptr);
+  EXPECT_EQ(NotificationManager::getInstance()->findTopPopup(), result) << "the result stays";
+  // Its buttons answer nothing.
+  result->onBackKey();
+  stepFor(1);
+  EXPECT_EQ(answers->confirmed, 0);
+  EXPECT_EQ(answers->cancelled, 1);
+  earlier->release();
 }
 
 TEST_F(FramePopupTest, AButtonAnswersOnceThenTheFrameScalesAwayAndThePopupLeaves) {

@@ -39,9 +39,10 @@ class PauseOverlayTest : public UiTest {
 // A way out that is missed leaves the game frozen: every one runs the steps of resume.
 TEST_F(PauseOverlayTest, EveryWayOutResumesExactlyThePausedTargetsUnmutesAndAnnouncesTheReturn) {
   const char* ways[] = {"a touch", "the back key", "a controller key",
-                        "the battle's back key through the notification manager", "a return within two seconds"};
+                        "the battle's back key through the notification manager", "a return within two seconds",
+                        "the notification manager clearing it", "another overlay taking its place"};
   listen({kMsgAppForeground});
-  for (int way = 0; way < 5; ++way) {
+  for (int way = 0; way < 7; ++way) {
     SCOPED_TRACE(ways[way]);
     log.clear();
     gx::GxNode* moving = movingNode();
@@ -72,12 +73,19 @@ TEST_F(PauseOverlayTest, EveryWayOutResumesExactlyThePausedTargetsUnmutesAndAnno
       case 3:
         EXPECT_TRUE(NotificationManager::getInstance()->handleBackKey());
         break;
-      default:
+      case 4:
         EXPECT_TRUE(NotificationManager::getInstance()->closeOverlay());
+        break;
+      case 5:
+        NotificationManager::getInstance()->clearOverlay();
+        break;
+      default:
+        NotificationManager::getInstance()->setOverlay(gx::GxNode::create());
         break;
     }
     step();
-    EXPECT_EQ(NotificationManager::getInstance()->getOverlay(), nullptr);
+    EXPECT_NE(NotificationManager::getInstance()->getOverlay(), overlay);
+    NotificationManager::getInstance()->clearOverlay();
     EXPECT_EQ(muteReasons() & kOverlayMute, 0u);
     EXPECT_EQ(log, (Log{"ui:100"}));
     const float stoppedX = stopped->getPositionX();

@@ -342,6 +342,22 @@ TEST_F(UiStackTest, KeypadRegistrationFollowsTheStage) {
   stack->release();
 }
 
+// The overlay of the notification node is never exited: a stack on it is still registered for
+// the back key when the director ends, and the frame's pool holds it too; it must go while the
+// keypad dispatcher it leaves is still there.
+TEST_F(UiStackTest, AStackStillRegisteredWhenTheDirectorEndsLeavesItsDispatcherInTime) {
+  gx::GxNode* overlayLayer = gx::GxNode::create();
+  director->setNotificationNode(overlayLayer);
+  overlayLayer->onEnter();
+  LoggingStack* overlayStack = LoggingStack::create(&log);
+  overlayLayer->addChild(overlayStack);
+  ASSERT_TRUE(overlayStack->isKeypadRegistered());
+  gxtest::captureStdout([&] { director->purgeDirector(); });
+  EXPECT_FALSE(gx::GxDirector::sharedDirectorHasScheduler());
+  SetUp();  // a fresh director for the teardown
+  EXPECT_EQ(log, Log{});
+}
+
 TEST_F(UiStackTest, AStateWithoutAStackClosesByItself) {
   LoggingState* alone = state("S");
   scene->addChild(alone);

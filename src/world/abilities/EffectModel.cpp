@@ -110,7 +110,7 @@ float Effect::getHitChance(ActorObject* caster, const AbilityProgress& progress)
 
 unsigned int Effect::getBaseHitFlags() const {
   if (!quietWhenAiHidden()) return 0;
-  return Utility::getBlackboard()->getInt(kKeyAiShow) == 0 ? kHitQuiet : 0;
+  return Utility::getBlackboard()->getInt(kKeyAiShow) == 0 ? static_cast<unsigned int>(kHitQuiet) : 0u;
 }
 
 Effect::CastFailSet Effect::getCastFailFlags(ActorObject* caster, const AbilityTargetInfo& targets,

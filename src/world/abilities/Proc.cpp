@@ -7,6 +7,7 @@
 #include "abilities/AbilityCastingInfo.h"
 #include "abilities/AbilityMessages.h"
 #include "base/GxLog.h"
+#include "battle/Utility.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MapObject.h"
 #include "core/MessageTypes.h"
@@ -128,7 +129,7 @@ bool Proc::onTrigger(int trigger, Unit* other, Unit* target, ActorObject* caster
   UnitServices& services = UnitServices::get();
   // The draw is taken before the later tests, which may still refuse the cast.
   const float chance = services.getFloat(data.chance, other, nullptr, progress);
-  if (RandomGenerator::getGlobal().nextFloat() >= chance) return false;
+  if (Utility::getRandomGenerator().nextFloat() >= chance) return false;
   const AbilityData* ability = AbilityData::getById(data.reflect ? abilityId : data.abilityId);
   if (!ability) return false;
   if (!services.getBool(ability->targetCondition, caster, target, progress)) return false;

@@ -43,6 +43,8 @@ void BattleSaveRecord::writeTail(DataChunk& root) const {
   out.writeShort(freeSurrender ? 1 : 0);
   out.writeInt(selectedUnit);
   out.writeShort(questPanelShown ? 1 : 0);
+  out.writeShort(hasTurnSeed ? 1 : 0);
+  out.writeLong(static_cast<int64_t>(turnSeed));
 }
 
 bool BattleSaveRecord::read(DataChunk& root, std::string* problem) {
@@ -79,6 +81,10 @@ bool BattleSaveRecord::read(DataChunk& root, std::string* problem) {
   if (version >= 1) freeSurrender = in.readShort() != 0;
   if (version >= 2) selectedUnit = in.readInt();
   if (version >= 3) questPanelShown = in.readShort() != 0;
+  if (version >= 4) {
+    hasTurnSeed = in.readShort() != 0;
+    turnSeed = static_cast<uint64_t>(in.readLong());
+  }
   if (in.failed()) {
     *problem = in.describeProblem();
     return false;

@@ -18,7 +18,7 @@ class DataChunk;
 /// The battle scene's own state in the payload of a battle save's root (chunk 0): what the
 /// scene is, then the actor-id counter, then the state that changes during play.
 struct BattleSaveRecord {
-  static constexpr uint16_t kVersion = 3;
+  static constexpr uint16_t kVersion = 4;
 
   /// Items up to the quest file; written before the first child.
   void writeHead(DataChunk& root) const;
@@ -45,6 +45,9 @@ struct BattleSaveRecord {
   bool freeSurrender = false;
   int32_t selectedUnit = -1;  ///< -1: none, or an AI player's unit
   bool questPanelShown = false;
+  /// The seed of the turn starts' re-seeding; older saves have none.
+  bool hasTurnSeed = false;
+  uint64_t turnSeed = 0;
   uint16_t version = kVersion;  ///< of the root that was read
 };
 

@@ -41,6 +41,7 @@ bool BattleSession::start(const GameStartParameters::Handle& parameters, uint64_
 
   GameScene* scene = GameScene::create();
   scene->setSeatControllers(std::move(controllers));
+  scene->setTurnSeed(seed);
   BattleLoadInfo info = scene->prepareFromStartParameters(parameters);
   if (!scene->initNewGame(info, info.startIndex)) return false;
   stage(scene);
@@ -52,6 +53,7 @@ bool BattleSession::resume(const BattleSaveFile& file, uint64_t seed) {
   RandomGenerator::getGlobal() = RandomGenerator(seed);
   m_seed = seed;
   GameScene* scene = GameScene::create();
+  scene->setTurnSeed(seed);
   BattleLoadInfo info = scene->prepareFromSaveFile(file);
   if (!info.resumeState || !scene->initFromSavegame(info)) return false;
   stage(scene);

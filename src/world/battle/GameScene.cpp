@@ -108,11 +108,19 @@ std::string forcedThemeName() { return std::string(); }
 GameScene* GameScene::create() { return gx::gxAutorelease(new GameScene()); }
 
 GameScene::GameScene()
-    : m_questHandler(GameSceneServices::get().createQuestHandler()), m_services(std::make_unique<BattleServices>()) {}
+    : m_questHandler(GameSceneServices::get().createQuestHandler(this)),
+      m_postScope(GameEventDispatcher::getInstance()->openPostScope()),
+      m_services(std::make_unique<BattleServices>()) {
+  m_questHandler->addListener(this);
+}
 
 GameScene::~GameScene() {
+  // Trackers reach the handler through the scene while they stop.
+  m_questHandler->stopAll();
   GameSceneServices& services = GameSceneServices::get();
   GameEventDispatcher::getInstance()->removeReceiver(this);
+  // Undelivered, they would keep the battle's players and units alive into the next battle.
+  GameEventDispatcher::getInstance()->dropPostScope(m_postScope);
   services.purgeBattleSingletons();
   services.destroyScriptManager(this);
   GX_SAFE_RELEASE_NULL(m_hud);
@@ -165,8 +173,13 @@ BattleLoadInfo GameScene::prepareFromStartParameters(const GameStartParameters::
   info.theme = chooseTheme();
   if (info.theme) info.contentTags.insert(info.theme->altName);
   chooseMapVariants(info);
-  m_questHandler->loadQuestFile(parameters->questFile);
+  loadQuestFile(parameters->questFile);
   return info;
+}
+
+void GameScene::loadQuestFile(const std::string& file) {
+  m_questFile = file;
+  m_questHandler->loadQuestFile(file);
 }
 
 bool GameScene::initNewGame(BattleLoadInfo& info, int startIndex) {
@@ -462,6 +475,7 @@ void GameScene::registerForMessages() {
 
 void GameScene::onEnter() {
   gx::GxScene::onEnter();
+  GameEventDispatcher::getInstance()->enterPostScope(m_postScope);
   if (m_map) {
     if (PlayerTouchInputComponent* touch = m_map->getTouchInputComponent()) touch->enable();
     const ThemeData* theme = m_map->getTheme();
@@ -516,6 +530,8 @@ void GameScene::onExit() {
   gx::GxScene::onExit();
   gx::GxDirector::sharedDirector()->getKeypadDispatcher()->removeDelegate(this);
   unscheduleUpdate();
+  // Posts from here on are the next scene's.
+  GameEventDispatcher::getInstance()->leavePostScope(m_postScope);
   if (m_map) {
     if (PlayerTouchInputComponent* touch = m_map->getTouchInputComponent()) touch->disable();
   }

@@ -22,6 +22,7 @@
 #include "quests/CustomTooltipInfo.h"
 #include "quests/HudElement.h"
 #include "quests/MarkerManager.h"
+#include "quests/QuestHandler.h"
 #include "quests/QuestListener.h"
 #include "quests/QuestResultTarget.h"
 
@@ -33,7 +34,6 @@ namespace vorrak {
 
 class ArenaHandler;
 class BattleServices;
-class BattleQuestHandler;
 struct BattleSaveFile;
 class BookmarkSavegame;
 class CameraMoveQueue;
@@ -107,6 +107,12 @@ class GameScene : public gx::GxScene,
   /// Who plays each seat of a new battle instead of the level's slot (SeatController); seats
   /// past the list keep the level's. Set before the set-up.
   void setSeatControllers(std::vector<int> controllers) { m_seatControllers = std::move(controllers); }
+  /// The seed that re-seeds the process-wide generator at each turn start, kept in the save so
+  /// that a resumed battle goes on as the uninterrupted one.
+  void setTurnSeed(uint64_t seed) {
+    m_turnSeed = seed;
+    m_hasTurnSeed = true;
+  }
   /// Makes the player, not yet initialised, of each computer seat; null: the passive stand-in.
   static void setComputerPlayerMaker(Player* (*maker)());
   void setSavegameSlot(int slot, int variant);
@@ -136,7 +142,9 @@ class GameScene : public gx::GxScene,
   TurnHandler* getTurnHandler() const { return m_turnHandler; }
   /// Null outside the arena.
   ArenaHandler* getArenaHandler() const { return m_arenaHandler; }
-  BattleQuestHandler* getQuestHandler() const override { return m_questHandler.get(); }
+  QuestHandler* getQuestHandler() const override { return m_questHandler.get(); }
+  /// The quest file the battle runs; empty for none.
+  const std::string& getQuestFile() const { return m_questFile; }
   /// In seating order.
   std::vector<Player*> getPlayers() const;
   /// The first player that is not computer-controlled; null when none.
@@ -263,6 +271,8 @@ class GameScene : public gx::GxScene,
   const ThemeData* chooseTheme() const;
   /// The map layers for the tags, reusing and recording the choices of layer groups.
   void chooseMapVariants(BattleLoadInfo& info);
+  /// The battle's quest file, remembered also when it cannot be loaded.
+  void loadQuestFile(const std::string& file);
   /// The map of the level, a child of the scene reading the global blackboard.
   void buildMap(const BattleLoadInfo& info, bool newGame);
   /// Creates one player per level slot, in order.
@@ -310,7 +320,9 @@ class GameScene : public gx::GxScene,
   bool m_paused = false;
   int m_savegameSlot = 0;
   int m_savegameVariant = 0;
-  std::unique_ptr<BattleQuestHandler> m_questHandler;
+  std::unique_ptr<QuestHandler> m_questHandler;
+  /// Kept with the save and a restart, also when the file could not be loaded.
+  std::string m_questFile;
   DifficultyData m_difficulty;
   GlobalKeyManager m_globalKeys;
   int m_controllerState = 0;
@@ -328,10 +340,14 @@ class GameScene : public gx::GxScene,
   GameRules m_rules;
   std::vector<int> m_seatControllers;
   bool m_registered = false;
+  /// What the battle posts on the bus carries this scope, so that its end drops what is left.
+  int m_postScope = 0;
   /// While onEnter sends the recorded marks again, they are not recorded a second time.
   bool m_resendingMarks = false;
   MarkerManager m_markers;
   bool m_questPanelShown = false;
+  bool m_hasTurnSeed = false;
+  uint64_t m_turnSeed = 0;
   std::unique_ptr<ICameraStage> m_cameraStage;
   std::unique_ptr<CameraMoveQueue> m_cameraQueue;
   /// What the battle installs; gone in the destructor before the map.

@@ -125,7 +125,7 @@ int GameScene::countMatchingObjects(const std::string& name, bool includeSpawned
 
 GameStartParameters::Handle GameScene::createGameStartParameters() const {
   GameStartParameters::Handle parameters = GameStartParameters::create(m_levelData);
-  if (m_questHandler) parameters->questFile = m_questHandler->getQuestFile();
+  parameters->questFile = m_questFile;
   parameters->characters = m_characters;
   parameters->difficulty = m_difficulty;
   parameters->rules = m_rules;

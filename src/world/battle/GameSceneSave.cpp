@@ -53,7 +53,7 @@ class GameSceneSaveHost : public IBattleSaveHost {
     const ThemeData* theme = s.m_map ? s.m_map->getTheme() : nullptr;
     record.themeName = theme ? theme->name : std::string();
     record.variantChoices = s.m_variantChoices;
-    record.questFile = s.m_questHandler->getQuestFile();
+    record.questFile = s.m_questFile;
     record.hudMarks = s.m_hudMarks;
     record.tooltipInfos = s.m_tooltipInfos;
     record.freeSurrender = s.m_freeSurrender;
@@ -62,6 +62,8 @@ class GameSceneSaveHost : public IBattleSaveHost {
     const Player* owner = selected ? selected->getPlayer() : nullptr;
     record.selectedUnit = selected && !(owner && owner->isAi()) ? selected->getActorId() : -1;
     record.questPanelShown = s.m_questPanelShown;
+    record.hasTurnSeed = s.m_hasTurnSeed;
+    record.turnSeed = s.m_turnSeed;
   }
 
   std::vector<DataChunk*> savePlayers() override {
@@ -93,8 +95,10 @@ class GameSceneSaveHost : public IBattleSaveHost {
         InteractableObjectScriptManager* scripts = InteractableObjectScriptManager::getInstance();
         return scripts ? scripts->toDataChunk() : nullptr;
       }
+      case kQuestHandlerChunk:
+        return s.m_questHandler->save();
       default:
-        // Quests, missions and markers keep nothing of a battle yet.
+        // Missions and markers keep nothing of a battle yet.
         return nullptr;
     }
   }
@@ -179,6 +183,9 @@ class GameSceneSaveHost : public IBattleSaveHost {
       case kGlobalKeysChunk:
         s.m_globalKeys.load(chunk);
         return;
+      case kQuestHandlerChunk:
+        if (chunk) s.m_questHandler->load(chunk);
+        return;
       default:
         return;
     }
@@ -260,7 +267,7 @@ BattleLoadInfo GameScene::prepareFromSaveFile(const BattleSaveFile& file) {
   if (info.theme) info.contentTags.insert(info.theme->altName);
   m_variantChoices = record.variantChoices;
   chooseMapVariants(info);
-  if (!record.questFile.empty()) m_questHandler->loadQuestFile(record.questFile);
+  if (!record.questFile.empty()) loadQuestFile(record.questFile);
   return info;
 }
 

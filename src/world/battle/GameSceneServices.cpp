@@ -8,6 +8,7 @@
 #include "core/ActorObject.h"
 #include "layers/GxLayer.h"
 #include "nodes/GxNodeRGBA.h"
+#include "quests/QuestHandler.h"
 
 namespace vorrak {
 
@@ -17,7 +18,7 @@ namespace {
 /// draws nothing and has no play button to tap.
 class PlainTurnOverlay : public gx::GxNodeRGBA, public ITurnOverlay {
  public:
-  gx::GxNodeRGBA* getNode() override { return this; }
+  gx::GxNode* getNode() override { return this; }
   void setHeadline(const std::string& text) override {}
   void setSubline(const std::string& text) override {}
   void setBannerOpacity(uint8_t opacity) override {}
@@ -41,8 +42,8 @@ ITurnOverlay* GameSceneServices::createTurnOverlay(std::function<void()> onConti
   return gx::gxAutorelease(overlay);
 }
 
-std::unique_ptr<BattleQuestHandler> GameSceneServices::createQuestHandler() {
-  return std::make_unique<BattleQuestHandler>();
+std::unique_ptr<QuestHandler> GameSceneServices::createQuestHandler(QuestResultTarget* target) {
+  return std::make_unique<QuestHandler>(target);
 }
 
 gx::GxScene* GameSceneServices::createLevelEndScene(GameScene* scene, Player* firstPlayer, int mode,

@@ -29,7 +29,7 @@ class Conversation;
 class DataChunk;
 class GameScene;
 class Player;
-class QuestListener;
+class QuestHandler;
 class QuestResultTarget;
 class Unit;
 
@@ -48,8 +48,9 @@ enum HudState : int {
 class ITurnOverlay {
  public:
   virtual ~ITurnOverlay() = default;
-  /// The overlay's node, put on the notification layer while a switch shows.
-  virtual gx::GxNodeRGBA* getNode() = 0;
+  /// The overlay's node, put on the notification layer while a switch shows; it has colour and
+  /// opacity.
+  virtual gx::GxNode* getNode() = 0;
   /// The two banner lines; an empty text hides its line.
   virtual void setHeadline(const std::string& text) = 0;
   virtual void setSubline(const std::string& text) = 0;
@@ -65,33 +66,14 @@ class ITurnOverlay {
   virtual void setLoadingPanelVisible(bool visible) = 0;
 };
 
-/// The quests of a battle as the battle scene uses them: the quest database of a file, its
-/// listeners, the instant quests and the timeouts. This one only remembers its file.
-class BattleQuestHandler {
- public:
-  virtual ~BattleQuestHandler() = default;
-  /// Replaces the quest database by the file's.
-  virtual void loadQuestFile(const std::string& file) { m_questFile = file; }
-  /// The file of the quest database; empty when none was loaded.
-  virtual std::string getQuestFile() const { return m_questFile; }
-  virtual void addListener(QuestListener* listener) {}
-  virtual void removeListener(QuestListener* listener) {}
-  /// The number of quests started.
-  virtual int startInstantQuests() { return 0; }
-  /// Quest timeouts.
-  virtual void update(float seconds) {}
-
- private:
-  std::string m_questFile;
-};
-
 /// What the battle scene, its turn handler and its game-end handler ask of parts built apart:
 /// the HUD and its turn overlay, popups, quests and missions, the scenes that follow a battle,
 /// advertising, the action recorder, the scripts of map objects and the battle save. The
 /// defaults stand for a battle without most of them: no HUD, an overlay that shows nothing, no
 /// ads and no scene to go to; the recorder and the script host are the battle's own and the
 /// save writes the slot file. What starts a battle from above installs the screens' services
-/// (BattleScreenServices: the HUD layer and its parts); tests install doubles.
+/// (BattleScreenServices: the HUD layer and its parts, the themed turn overlay and the popups);
+/// tests install doubles.
 class GameSceneServices : public ServiceSlot<GameSceneServices> {
  public:
   virtual ~GameSceneServices() = default;
@@ -123,16 +105,18 @@ class GameSceneServices : public ServiceSlot<GameSceneServices> {
   /// While the battle runs, the HUD's questions about the replay are answered by the battle's
   /// recorder; the services go with the battle's.
   virtual void installRecorderViews(BattleServices& services) {}
-  /// Autoreleased; `onContinue` runs when the play button is tapped.
+  /// Autoreleased; `onContinue` runs when the play button is tapped. One that shows nothing by
+  /// default; the screens give the themed loading screen's.
   virtual ITurnOverlay* createTurnOverlay(std::function<void()> onContinue);
 
   // Popups.
   /// Autoreleased and fading in; null when there is none to show.
   virtual gx::GxNode* createContinueWithoutAdsPopup() { return nullptr; }
   virtual void closePopup(gx::GxNode* popup) {}
-  /// Closes the top popup of the notification layer when one is open.
+  /// Closes the top popup of the notification layer when one is open, as its back key does.
   virtual void closeTopPopup() {}
-  /// Shows a popup with the text on the notification layer, owned by `owner`.
+  /// Shows a frame popup with the text on the notification layer, owned by `owner`, whose
+  /// buttons do nothing else; showing it announces it (110, then 14).
   virtual void showResultPopup(gx::GxObject* owner, const std::string& text, int fontSize) {}
 
   // The party.
@@ -140,7 +124,8 @@ class GameSceneServices : public ServiceSlot<GameSceneServices> {
   virtual void applyBattleResult(const std::vector<Unit*>& units) {}
 
   // Quests and missions.
-  virtual std::unique_ptr<BattleQuestHandler> createQuestHandler();
+  /// The battle's quest handler with the scene as its target.
+  virtual std::unique_ptr<QuestHandler> createQuestHandler(QuestResultTarget* target);
   /// Every mission in state 1 goes to state 2.
   virtual void closeRunningMissions() {}
   /// The mission, trigger and action-recorder singletons go with the battle.

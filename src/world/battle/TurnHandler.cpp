@@ -64,6 +64,14 @@ void cascadeThroughTree(gx::GxNode* node) {
 
 gx::GxFiniteTimeAction* call(std::function<void()> function) { return solvane::LambdaAction::create(std::move(function)); }
 
+void setOverlayOpacity(gx::GxNode* node, uint8_t opacity) {
+  if (auto* rgba = dynamic_cast<gx::GxRGBAProtocol*>(node)) rgba->setOpacity(opacity);
+}
+
+bool isLoadingSceneRunning() {
+  return dynamic_cast<ILoadingScene*>(gx::GxDirector::sharedDirector()->getRunningScene()) != nullptr;
+}
+
 }  // namespace
 
 TurnHandler* TurnHandler::create(GameScene* scene, gx::GxArray* players, int startIndex) {
@@ -86,7 +94,7 @@ bool TurnHandler::initWithPlayers(GameScene* scene, gx::GxArray* players, int st
   m_overlay = GameSceneServices::get().createTurnOverlay([this] { nextPlayer(); });
   gx::GxNode* node = getOverlayNode();
   GX_SAFE_RETAIN(node);
-  if (m_overlay) m_overlay->getNode()->setOpacity(0);
+  setOverlayOpacity(node, 0);
   if (m_overlay) {
     m_overlay->setHeadline(getLocalizedText("T_SUBTITLE_NEXTROUND"));
     m_overlay->setSubline(getLocalizedText("T_ROUND"));
@@ -143,6 +151,11 @@ void TurnHandler::advanceTurnOrder() {
 }
 
 void TurnHandler::start() {
+  if (m_heldForLoading) {
+    m_heldForLoading = false;
+    nextPlayer();
+    return;
+  }
   if (m_overlay) m_overlay->disableTouch();
   if (!m_resumingTurn) ++m_turnCounter;
   m_resumingTurn = false;
@@ -158,7 +171,7 @@ void TurnHandler::schedulePlayerSwitch(float elapsed) {
   scheduler->unscheduleSelector(static_cast<gx::SEL_SCHEDULE>(&TurnHandler::schedulePlayerSwitch), this);
   const int versusAi = blackboardInt(kKeyAiVersus);
   const int showAi = blackboardInt(kKeyAiShow);
-  const bool loading = dynamic_cast<ILoadingScene*>(gx::GxDirector::sharedDirector()->getRunningScene()) != nullptr;
+  const bool loading = isLoadingSceneRunning();
   Player* ending = getCurrentPlayer();
   if (!(versusAi == 1 && ending && ending->isAi()) && m_scene) m_scene->saveToCurrentSlot();
 
@@ -168,7 +181,7 @@ void TurnHandler::schedulePlayerSwitch(float elapsed) {
     if (loading || m_overlayShown) {
       node->stopAllActions();
     } else {
-      m_overlay->getNode()->setOpacity(0);
+      setOverlayOpacity(node, 0);
       NotificationManager::getInstance()->setOverlay(node);
       m_overlayShown = true;
       fadeInDue = true;
@@ -214,6 +227,9 @@ void TurnHandler::beginNextTurn() {
   SoundSystem::removeMuteReason(kInterstitialMuteReason);
   if (m_interstitialPending) {
     if (m_overlay) m_overlay->showPlayButton();
+  } else if (isLoadingSceneRunning()) {
+    // A turn played behind the battle's loading screen: its play button starts the next one.
+    m_heldForLoading = true;
   } else {
     nextPlayer();
   }

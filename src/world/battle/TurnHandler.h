@@ -35,8 +35,11 @@ class TurnHandler : public gx::GxObject, public IGameEventReceiver {
 
   /// Selects the first player of a new or restored battle. The turn itself then starts on the
   /// battle-start message, which tells whether a saved turn is resumed; a resumed turn keeps
-  /// its number, so that every restore does not count one more turn.
+  /// its number, so that every restore does not count one more turn. Once a switch waits for
+  /// the battle's loading screen, starts the next player's turn instead.
   void start();
+  /// A turn ended behind the battle's loading screen and the next one waits for start.
+  bool isHeldForLoading() const { return m_heldForLoading; }
   /// Null when the index is outside the players or the element is no player.
   Player* getCurrentPlayer() const;
   /// (turnIndex + startIndex) mod the player count, on unsigned values; the plain sum without
@@ -96,6 +99,7 @@ class TurnHandler : public gx::GxObject, public IGameEventReceiver {
   /// battle the computer opens would otherwise wait for one at its first switch.
   bool m_interstitialDone = true;
   bool m_interstitialPending = false;
+  bool m_heldForLoading = false;
   gx::GxNode* m_continuePopup = nullptr;  ///< retained
 };
 

@@ -190,6 +190,13 @@ bool HexTile::isInSupplyRange(Unit* unit) {
 
 void HexTile::addUnit(Unit* unit) {
   if (!unit || hasUnit(unit)) return;
+  // A living unit stands on the bodies that fell here before it: the tile's first unit is the one
+  // that casts aim at, that blocks the way and that a tap reaches.
+  if (unit->isAlive()) {
+    const auto firstBody = std::find_if(m_units.begin(), m_units.end(), [](Unit* lying) { return !lying->isAlive(); });
+    m_units.insert(firstBody, unit);
+    return;
+  }
   m_units.push_back(unit);
 }
 

@@ -77,7 +77,8 @@ class HexTile : public MapObject {
   /// A supply source covered by a supplying unit of the unit's player.
   bool isInSupplyRange(Unit* unit);
 
-  /// Units standing here, in order of arrival, without repeats; not retained.
+  /// Units on the tile, without repeats; not retained. In order of arrival, except that a living
+  /// unit goes before the bodies of the fallen that lie here.
   void addUnit(Unit* unit);
   void removeUnit(Unit* unit);
   /// The first unit, or null.
@@ -147,6 +148,9 @@ class HexTile : public MapObject {
   /// offset that fits, in offset order.
   template <class Source>
   std::vector<Coordinate> getFittingAnchors(Source* source);
+  /// Whether getFittingAnchors would find any.
+  template <class Source>
+  bool hasFittingAnchor(Source* source);
 
   /// Explored mask (int32), then tile type (int16).
   void save(DataChunkOutputStream& out);
@@ -177,6 +181,10 @@ class HexTile : public MapObject {
   bool isFirstUnitSeenThrough() const;
   bool doesFirstUnitStop(Player* player) const;
   bool areNeighboursSeen();
+  /// Whether the source's placement for the footprint offset covers this tile and fits; its
+  /// anchor goes to `anchor`.
+  template <class Source>
+  bool fitsAt(Source* source, const Coordinate& offset, Coordinate* anchor);
   /// The tile at the position on the tile's map, or null.
   HexTile* tileAt(const Coordinate& position) const;
 

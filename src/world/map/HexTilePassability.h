@@ -25,7 +25,7 @@ bool HexTile::isPassable(Source* source, HexTile* from, bool checkFootprint, int
   const bool blocking = hasBlockingUnit(concealedPass);
   if (checkFootprint) {
     if ((flags & kPassWholeFootprint) == 0) {
-      if (getFittingAnchors(source).empty()) return false;
+      if (!hasFittingAnchor(source)) return false;
     } else {
       for (const Coordinate& position : source->getFootprintAt(getTilePosition())) {
         HexTile* tile = tileAt(position);
@@ -48,21 +48,35 @@ bool HexTile::isPassable(Source* source, HexTile* from, bool checkFootprint, int
 }
 
 template <class Source>
+bool HexTile::fitsAt(Source* source, const Coordinate& offset, Coordinate* anchor) {
+  // A reference: a source may hand out a buffer of its own instead of a new list.
+  const auto& placement = source->getPlacementCandidates(getTileX(), getTileY(), -offset.x, -offset.y);
+  if (placement.empty()) return false;
+  for (const Coordinate& position : placement) {
+    HexTile* tile = tileAt(position);
+    if (!tile || !tile->isPassable(source, tile, false, kPassDeadUnits | kPassConcealed)) return false;
+  }
+  *anchor = *placement.begin();
+  return true;
+}
+
+template <class Source>
 std::vector<Coordinate> HexTile::getFittingAnchors(Source* source) {
   std::vector<Coordinate> anchors;
   for (const Coordinate& offset : source->getFootprintOffsets()) {
-    const auto placement = source->getPlacementCandidates(getTileX(), getTileY(), -offset.x, -offset.y);
-    bool fits = !placement.empty();
-    for (const Coordinate& position : placement) {
-      HexTile* tile = tileAt(position);
-      if (!tile || !tile->isPassable(source, tile, false, kPassDeadUnits | kPassConcealed)) {
-        fits = false;
-        break;
-      }
-    }
-    if (fits) anchors.push_back(*placement.begin());
+    Coordinate anchor;
+    if (fitsAt(source, offset, &anchor)) anchors.push_back(anchor);
   }
   return anchors;
+}
+
+template <class Source>
+bool HexTile::hasFittingAnchor(Source* source) {
+  for (const Coordinate& offset : source->getFootprintOffsets()) {
+    Coordinate anchor;
+    if (fitsAt(source, offset, &anchor)) return true;
+  }
+  return false;
 }
 
 }  // namespace vorrak

@@ -12,24 +12,111 @@ namespace {
 constexpr int kPathStepFlags = 0x14;
 constexpr int kExploreStepFlags = 0x16;
 
+// A source as one search asks it, its answers kept for the search: the enter rule asks for
+// the position, footprint and placements again for every tile it checks. A footprint or
+// placement repeats with the parity of its row, so it is asked of the source for an even and
+// an odd row once and moved from there; one that does not repeat so is asked every time.
+class SearchSource {
+ public:
+  explicit SearchSource(PathFinderSource& source)
+      : m_source(source),
+        m_position(source.getTilePosition()),
+        m_offsets(source.getFootprintOffsets()),
+        m_player(source.getPlayer()),
+        m_object(source.getObject()) {
+    m_footprint = sample([this](int x, int y) { return m_source.getFootprintAt({x, y}); });
+    m_placements.reserve(m_offsets.size());
+    for (const Coordinate& offset : m_offsets) {
+      const int dx = -offset.x;
+      const int dy = -offset.y;
+      m_placements.push_back(
+          {dx, dy, sample([this, dx, dy](int x, int y) { return m_source.getPlacementCandidates(x, y, dx, dy); })});
+    }
+  }
+
+  Coordinate getTilePosition() const { return m_position; }
+  int getWayCost(HexTile* tile) { return m_source.getWayCost(tile); }
+  /// Valid until the next call.
+  const std::vector<Coordinate>& getFootprintAt(const Coordinate& position) {
+    if (m_footprint.repeats) return place(m_footprint, position.x, position.y, m_footprintTiles);
+    m_footprintTiles = m_source.getFootprintAt(position);
+    return m_footprintTiles;
+  }
+  /// Valid until the next call.
+  const std::vector<Coordinate>& getPlacementCandidates(int x, int y, int dx, int dy) {
+    for (const Placement& placement : m_placements) {
+      if (placement.dx == dx && placement.dy == dy && placement.shape.repeats) {
+        return place(placement.shape, x, y, m_placementTiles);
+      }
+    }
+    m_placementTiles = m_source.getPlacementCandidates(x, y, dx, dy);
+    return m_placementTiles;
+  }
+  const std::vector<Coordinate>& getFootprintOffsets() const { return m_offsets; }
+  Player* getPlayer() const { return m_player; }
+  GameObject* getObject() const { return m_object; }
+
+ private:
+  /// Tiles around an anchor in an even and an odd row, relative to (0, row parity).
+  struct Shape {
+    std::vector<Coordinate> rows[2];
+    bool repeats = true;
+  };
+  struct Placement {
+    int dx;
+    int dy;
+    Shape shape;
+  };
+
+  template <class Ask>
+  static Shape sample(const Ask& ask) {
+    Shape shape;
+    for (int parity = 0; parity < 2 && shape.repeats; ++parity) {
+      shape.rows[parity] = relative(ask(0, parity), 0, parity);
+      shape.repeats = shape.rows[parity] == relative(ask(3, parity + 2), 3, parity + 2);
+    }
+    return shape;
+  }
+  static std::vector<Coordinate> relative(std::vector<Coordinate> tiles, int x, int y) {
+    for (Coordinate& tile : tiles) tile = {tile.x - x, tile.y - y + (y & 1)};
+    return tiles;
+  }
+  static const std::vector<Coordinate>& place(const Shape& shape, int x, int y, std::vector<Coordinate>& tiles) {
+    tiles.clear();
+    for (const Coordinate& step : shape.rows[y & 1]) tiles.push_back({x + step.x, y - (y & 1) + step.y});
+    return tiles;
+  }
+
+  PathFinderSource& m_source;
+  Coordinate m_position;
+  std::vector<Coordinate> m_offsets;
+  Player* m_player;
+  GameObject* m_object;
+  Shape m_footprint;
+  std::vector<Placement> m_placements;
+  std::vector<Coordinate> m_footprintTiles;
+  std::vector<Coordinate> m_placementTiles;
+};
+
 // The rules of a cheapest path: the tiles' enter rule toward the target, the unit's own way
 // costs.
 class FindPathRules : public PathSearchRules {
  public:
   FindPathRules(HexMap& map, Unit* unit, PathFinderSource& source, const Coordinate& target, int flags)
-      : m_map(map), m_unit(unit), m_source(source), m_target(target), m_flags(flags) {}
+      : m_map(map), m_unit(unit), m_source(source), m_target(map.getTile(target)), m_flags(flags | kPathStepFlags) {}
   int getWidth() const override { return m_map.getWidth(); }
   int getHeight() const override { return m_map.getHeight(); }
   bool canStepOn(const Coordinate& tile) const override {
-    return canEnterAt(tile.x, tile.y, m_source, m_target.x, m_target.y, m_flags | kPathStepFlags);
+    HexTile* entered = m_map.getTile(tile);
+    return entered && entered->isPassable(&m_source, m_target, true, m_flags);
   }
   int getStepCost(const Coordinate& tile) const override { return m_map.getWayCost(tile.x, tile.y, m_unit); }
 
  private:
   HexMap& m_map;
   Unit* m_unit;
-  PathFinderSource& m_source;
-  Coordinate m_target;
+  mutable SearchSource m_source;
+  HexTile* m_target;
   int m_flags;
 };
 
@@ -37,14 +124,15 @@ class FindPathRules : public PathSearchRules {
 // and the source's way costs.
 class ExploreRules : public PathSearchRules {
  public:
-  ExploreRules(HexMap& map, PathFinderSource& source, int flags)
-      : m_map(map), m_source(source), m_flags(flags), m_player(source.getPlayer()) {}
+  ExploreRules(HexMap& map, PathFinderSource& source, SearchSource& enterRule, int flags)
+      : m_map(map), m_source(source), m_enterRule(enterRule), m_flags(flags), m_player(enterRule.getPlayer()) {}
   int getWidth() const override { return m_map.getWidth(); }
   int getHeight() const override { return m_map.getHeight(); }
   bool canStepOn(const Coordinate& tile) const override {
-    if (!canEnterAt(tile.x, tile.y, m_source, -1, -1, m_flags | kExploreStepFlags)) return false;
+    HexTile* entered = m_map.getTile(tile);
+    if (!entered || !entered->isPassable(&m_enterRule, nullptr, true, m_flags | kExploreStepFlags)) return false;
     if ((m_flags & (kPathSkipUnexplored | kPathSkipRemembered)) == 0) return true;
-    const int visibility = m_map.getTile(tile)->getVisibilityState(m_player);
+    const int visibility = entered->getVisibilityState(m_player);
     if ((m_flags & kPathSkipUnexplored) != 0 && visibility == 0) return false;
     return (m_flags & kPathSkipRemembered) == 0 || visibility != 1;
   }
@@ -53,6 +141,7 @@ class ExploreRules : public PathSearchRules {
  private:
   HexMap& m_map;
   PathFinderSource& m_source;
+  SearchSource& m_enterRule;
   int m_flags;
   Player* m_player;
 };
@@ -60,7 +149,7 @@ class ExploreRules : public PathSearchRules {
 // Hands the flood's reports to the visitor as tiles, with the footprint the source covers.
 class VisitorListener : public FloodListener {
  public:
-  VisitorListener(HexMap& map, PathFinderVisitor& visitor, PathFinderSource& source, const Coordinate& start,
+  VisitorListener(HexMap& map, PathFinderVisitor& visitor, SearchSource& source, const Coordinate& start,
                   bool multiTile)
       : m_map(map), m_visitor(visitor), m_source(source), m_start(start), m_multiTile(multiTile) {}
 
@@ -80,7 +169,7 @@ class VisitorListener : public FloodListener {
  private:
   HexMap& m_map;
   PathFinderVisitor& m_visitor;
-  PathFinderSource& m_source;
+  SearchSource& m_source;
   Coordinate m_start;
   bool m_multiTile;
 };
@@ -169,9 +258,10 @@ bool explore(PathFinderVisitor& visitor, PathFinderSource& source, int budget, i
   visitor.begin(source, budget, flags);
   if (HexMap* map = HexMap::getCurrent()) {
     const bool multiTile = (flags & kPathSingleTile) == 0 && source.getOccupiedTiles().size() > 1;
-    const Coordinate start = source.getTilePosition();
-    VisitorListener listener(*map, visitor, source, start, multiTile);
-    floodFrom(ExploreRules(*map, source, flags), start, budget, listener);
+    SearchSource searchSource(source);
+    const Coordinate start = searchSource.getTilePosition();
+    VisitorListener listener(*map, visitor, searchSource, start, multiTile);
+    floodFrom(ExploreRules(*map, source, searchSource, flags), start, budget, listener);
   }
   visitor.end();
   return true;
@@ -182,7 +272,7 @@ TileSet collectReachableTiles(Unit* unit, int budget, int flags) {
   PathFinderSourceUnit source(unit);
   PathFinderVisitor_Collect visitor;
   explore(visitor, source, budget, flags);
-  return visitor.getTiles();
+  return visitor.takeTiles();
 }
 
 TileSet collectReachableTilesForActionPoints(Unit* unit, int actionPoints, int flags) {

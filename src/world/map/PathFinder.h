@@ -110,6 +110,8 @@ class PathFinderVisitor_Collect : public PathFinderVisitor {
   void begin(PathFinderSource& source, int budget, int flags) override { m_tiles.clear(); }
   void visitFootprintTile(HexTile* tile, HexTile* footprintTile, int cost, const PathFinderContext& context) override;
   const TileSet& getTiles() const { return m_tiles; }
+  /// The tiles, handed over to the caller.
+  TileSet takeTiles() { return std::move(m_tiles); }
 
  private:
   TileSet m_tiles;

@@ -1,15 +1,51 @@
 #include "map/PathSearch.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <functional>
-#include <queue>
+#include <memory>
 
 #include "core/HexRange.h"
 
 namespace vorrak {
 
 namespace {
+
+// The buffers of one search. Searches on a thread reuse them, so a query allocates nothing once
+// the thread has run one on a grid as large; a search started from inside another's listener
+// takes buffers of its own.
+struct SearchBuffers {
+  std::vector<PathFinderNode> nodes;
+  std::vector<uint64_t> open;
+  std::vector<int> stepCosts;  ///< per tile: its step cost, kSearchTileNotAsked or kSearchTileBarred
+};
+
+constexpr int kSearchTileNotAsked = INT_MIN;
+constexpr int kSearchTileBarred = INT_MIN + 1;
+
+class SearchBufferLease {
+ public:
+  SearchBufferLease() {
+    if (s_free.empty()) {
+      m_buffers = std::make_unique<SearchBuffers>();
+    } else {
+      m_buffers = std::move(s_free.back());
+      s_free.pop_back();
+    }
+  }
+  ~SearchBufferLease() { s_free.push_back(std::move(m_buffers)); }
+  SearchBufferLease(const SearchBufferLease&) = delete;
+  SearchBufferLease& operator=(const SearchBufferLease&) = delete;
+
+  SearchBuffers& get() { return *m_buffers; }
+
+ private:
+  static thread_local std::vector<std::unique_ptr<SearchBuffers>> s_free;
+  std::unique_ptr<SearchBuffers> m_buffers;
+};
+
+thread_local std::vector<std::unique_ptr<SearchBuffers>> SearchBufferLease::s_free;
 
 // One search's node grid and open list. An open node is listed as one number: cost + estimate
 // above its index in the grid (x × height + y), so the smallest number is the smallest value,
@@ -19,9 +55,17 @@ namespace {
 class Search {
  public:
   explicit Search(const PathSearchRules& rules)
-      : m_width(std::max(rules.getWidth(), 0)),
+      : m_rules(rules),
+        m_width(std::max(rules.getWidth(), 0)),
         m_height(std::max(rules.getHeight(), 0)),
-        m_nodes(static_cast<size_t>(m_width) * static_cast<size_t>(m_height)) {}
+        m_nodes(m_lease.get().nodes),
+        m_open(m_lease.get().open),
+        m_stepCosts(m_lease.get().stepCosts) {
+    const size_t tiles = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
+    m_nodes.assign(tiles, PathFinderNode());
+    m_stepCosts.assign(tiles, kSearchTileNotAsked);
+    m_open.clear();
+  }
 
   bool contains(const Coordinate& tile) const {
     return tile.x >= 0 && tile.y >= 0 && tile.x < m_width && tile.y < m_height;
@@ -31,6 +75,17 @@ class Search {
   }
   PathFinderNode& node(const Coordinate& tile) { return m_nodes[indexOf(tile)]; }
   PathFinderContext context() const { return PathFinderContext(m_width, m_height, m_nodes); }
+
+  /// The rules' answers for a tile inside the grid, asked once per search: the enter rule is
+  /// the costly part of a search, and nothing it reads changes while one runs. The step cost
+  /// is asked only of a tile that can be entered.
+  bool canStepOn(const Coordinate& tile) {
+    int& known = m_stepCosts[indexOf(tile)];
+    if (known == kSearchTileNotAsked) known = m_rules.canStepOn(tile) ? m_rules.getStepCost(tile) : kSearchTileBarred;
+    return known != kSearchTileBarred;
+  }
+  /// After canStepOn(tile) said yes.
+  int getStepCost(const Coordinate& tile) const { return m_stepCosts[indexOf(tile)]; }
 
   void start(const Coordinate& tile, int estimate) {
     PathFinderNode& first = node(tile);
@@ -47,15 +102,17 @@ class Search {
     next.estimate = estimate;
     next.parentX = from.x;
     next.parentY = from.y;
-    m_open.push(static_cast<uint64_t>(cost + estimate) << 32 | indexOf(to));
+    m_open.push_back(static_cast<uint64_t>(cost + estimate) << 32 | indexOf(to));
+    std::push_heap(m_open.begin(), m_open.end(), std::greater<uint64_t>());
     return true;
   }
 
   /// Closes the best open node into `tile`; false when none is left.
   bool closeNext(Coordinate& tile) {
     while (!m_open.empty()) {
-      const uint64_t entry = m_open.top();
-      m_open.pop();
+      std::pop_heap(m_open.begin(), m_open.end(), std::greater<uint64_t>());
+      const uint64_t entry = m_open.back();
+      m_open.pop_back();
       const size_t index = static_cast<size_t>(entry & 0xffffffffu);
       PathFinderNode& candidate = m_nodes[index];
       if (candidate.state != PathFinderNode::kOpen ||
@@ -71,10 +128,13 @@ class Search {
   }
 
  private:
+  const PathSearchRules& m_rules;
+  SearchBufferLease m_lease;
   int m_width;
   int m_height;
-  std::vector<PathFinderNode> m_nodes;
-  std::priority_queue<uint64_t, std::vector<uint64_t>, std::greater<uint64_t>> m_open;
+  std::vector<PathFinderNode>& m_nodes;
+  std::vector<uint64_t>& m_open;
+  std::vector<int>& m_stepCosts;
 };
 
 }  // namespace
@@ -113,8 +173,8 @@ PathSearchResult searchPath(const PathSearchRules& rules, const Coordinate& star
     const int cost = search.node(current).cost;
     for (const Coordinate& next : hexNeighbours(current)) {
       if (!search.contains(next) || search.node(next).state == PathFinderNode::kClosed) continue;
-      if (!rules.canStepOn(next)) continue;
-      search.relax(current, next, cost + rules.getStepCost(next), hexDistance(next, target));
+      if (!search.canStepOn(next)) continue;
+      search.relax(current, next, cost + search.getStepCost(next), hexDistance(next, target));
     }
     if (!search.closeNext(current)) return result;
     if (current == target) break;
@@ -140,8 +200,8 @@ void floodFrom(const PathSearchRules& rules, const Coordinate& start, int budget
     if (cost > budget) return;
     for (const Coordinate& next : hexNeighbours(current)) {
       if (!search.contains(next) || search.node(next).state == PathFinderNode::kClosed) continue;
-      if (!rules.canStepOn(next)) continue;
-      const int nextCost = cost + rules.getStepCost(next);
+      if (!search.canStepOn(next)) continue;
+      const int nextCost = cost + search.getStepCost(next);
       if (search.relax(current, next, nextCost, 0) && nextCost <= budget) listener.reached(next, nextCost, context);
     }
     if (!search.closeNext(current)) return;

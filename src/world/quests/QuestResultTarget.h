@@ -11,9 +11,9 @@
 
 namespace vorrak {
 
-class BattleQuestHandler;
 class Conversation;
 class DifficultyData;
+class QuestHandler;
 
 /// The screen a quest's results act on: the battle scene or the world map. Each screen carries
 /// out the operations that make sense on it; every operation does nothing unless overridden.
@@ -75,7 +75,7 @@ class QuestResultTarget {
   /// A message line of a text key.
   virtual void showMessage(const std::string& textKey) {}
   /// The quests of this screen; null where there are none.
-  virtual BattleQuestHandler* getQuestHandler() const { return nullptr; }
+  virtual QuestHandler* getQuestHandler() const { return nullptr; }
 };
 
 }  // namespace vorrak

@@ -13,7 +13,7 @@ namespace vorrak {
 namespace {
 
 constexpr const char* kQuestFolder = "data/quests/ingame/";
-constexpr const char* kPictureFolder = "gfx/worldmap/worldmap_other_icons_graphics/";
+constexpr const char* kEncounterIconFolder = "gfx/worldmap/worldmap_other_icons_graphics/";
 // A u16 count holds no more.
 constexpr size_t kMaxStoredCount = 0xFFFF;
 // The smallest stored key (its length) and group (kind, name length, index).
@@ -125,11 +125,11 @@ std::string GeneratedMapData::getQuestFilePath() const {
 }
 
 std::string GeneratedMapData::getIconPath2() const {
-  return m_picture.empty() ? std::string() : kPictureFolder + m_picture;
+  return m_picture.empty() ? std::string() : kEncounterIconFolder + m_picture;
 }
 
 std::string GeneratedMapData::getIconPath3() const {
-  return m_overlayPicture.empty() ? std::string() : kPictureFolder + m_overlayPicture;
+  return m_overlayPicture.empty() ? std::string() : kEncounterIconFolder + m_overlayPicture;
 }
 
 void GeneratedMapData::loadRules(const std::string& name) {

@@ -32,7 +32,7 @@ std::vector<GeneratedMapDataGroup::Handle>& groups() {
 }
 
 // The leading whole number of the text, as atoi reads it, held to the range of an int.
-int readInt(const std::string& text) {
+int readTableInt(const std::string& text) {
   const long long value = std::strtoll(text.c_str(), nullptr, 10);
   return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
@@ -156,7 +156,7 @@ void GeneratedMapDataCache::readTable(const std::string& text, int kind, const s
     row->setId(nextId++);
     row->setTerrain(terrainFromName(fields[0]));
     row->setLevelId(fields[1]);
-    row->setStartingPlayer(readInt(fields[2]));
+    row->setStartingPlayer(readTableInt(fields[2]));
     row->setQuestFileName(fields[3]);
     row->loadRules(fields[4]);
     row->setIcon(fields[5]);
@@ -164,7 +164,7 @@ void GeneratedMapDataCache::readTable(const std::string& text, int kind, const s
     row->setOverlayPicture(fields[7]);
     row->setNameKey(fields[8]);
     row->setDescriptionKey(fields[9]);
-    row->setLevelRange(readInt(fields[10]), readInt(fields[11]));
+    row->setLevelRange(readTableInt(fields[10]), readTableInt(fields[11]));
 
     if (fields.size() > kGroupColumn) {
       const std::string name = trimString(fields[kGroupColumn]);

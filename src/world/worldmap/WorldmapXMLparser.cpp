@@ -15,7 +15,7 @@ namespace vorrak {
 
 namespace {
 
-constexpr const char* kExportedPictureFolder = "images-hd/";
+constexpr const char* kTmxPictureFolder = "images-hd/";
 
 std::vector<std::string>& iconList() {
   static std::vector<std::string> icons;
@@ -44,8 +44,8 @@ const std::string& attribute(const std::map<std::string, std::string>& attribute
 // The picture's name below the resource folder "images-hd"; a source outside it keeps only its
 // file name.
 std::string pictureName(const std::string& source) {
-  const size_t folder = source.find(kExportedPictureFolder);
-  if (folder != std::string::npos) return source.substr(folder + std::strlen(kExportedPictureFolder));
+  const size_t folder = source.find(kTmxPictureFolder);
+  if (folder != std::string::npos) return source.substr(folder + std::strlen(kTmxPictureFolder));
   const size_t slash = source.rfind('/');
   return slash == std::string::npos ? source : source.substr(slash + 1);
 }

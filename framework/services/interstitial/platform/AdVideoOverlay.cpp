@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "GxDirector.h"
+#include "framework/services/ServiceOverlay.h"
 #include "framework/core/LocalizedTextSource.h"
 #include "framework/core/MainDispatchQueue.h"
 #include "labels/GxLabelTTF.h"
@@ -142,32 +143,11 @@ void AdVideoOverlay::onCloseButton(gx::GxObject* sender) {
 }
 
 void AdVideoOverlay::show() {
-  gx::GxDirector* director = gx::GxDirector::sharedDirector();
-  if (gx::GxNode* overlay = director->getNotificationNode()) {
-    overlay->addChild(this, kOverlayZOrder);
-    return;
-  }
-  director->setNotificationNode(this);
-  m_ownsNotificationNode = true;
-  onEnter();
-  onEnterTransitionFinish();
+  m_ownsNotificationNode = showServiceOverlay(this, kOverlayZOrder);
 }
 
 void AdVideoOverlay::dismiss() {
-  // After the director's end nothing is tied to it any more: touches, actions and the node.
-  if (!gx::GxDirector::sharedDirectorHasScheduler()) return;
-  if (m_ownsNotificationNode) {
-    m_ownsNotificationNode = false;
-    retain();
-    onExitTransitionStart();
-    onExit();
-    cleanup();
-    if (gx::GxDirector::sharedDirector()->getNotificationNode() == this)
-      gx::GxDirector::sharedDirector()->setNotificationNode(nullptr);
-    release();
-    return;
-  }
-  removeFromParentAndCleanup(true);
+  hideServiceOverlay(this, m_ownsNotificationNode);
 }
 
 }  // namespace zqplatform

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "GxDirector.h"
+#include "framework/services/ServiceOverlay.h"
 #include "framework/core/platform/FrameworkWrapper.h"
 #include "framework/services/moregames/platform/MoreGamesBackendRichMoreGames.h"
 #include "labels/GxLabelTTF.h"
@@ -180,32 +181,11 @@ void MGViewController::clickContinue() {
 void MGViewController::openReferralURL(const std::string& url) { FrameworkWrapper::openURL(url); }
 
 void MGViewController::show() {
-  gx::GxDirector* director = gx::GxDirector::sharedDirector();
-  if (gx::GxNode* overlay = director->getNotificationNode()) {
-    overlay->addChild(this, kPageZOrder);
-    return;
-  }
-  director->setNotificationNode(this);
-  m_ownsNotificationNode = true;
-  onEnter();
-  onEnterTransitionFinish();
+  m_ownsNotificationNode = showServiceOverlay(this, kPageZOrder);
 }
 
 void MGViewController::dismiss() {
-  // After the director's end nothing is tied to it any more: touches, actions and the node.
-  if (!gx::GxDirector::sharedDirectorHasScheduler()) return;
-  if (m_ownsNotificationNode) {
-    m_ownsNotificationNode = false;
-    retain();
-    onExitTransitionStart();
-    onExit();
-    cleanup();
-    if (gx::GxDirector::sharedDirector()->getNotificationNode() == this)
-      gx::GxDirector::sharedDirector()->setNotificationNode(nullptr);
-    release();
-    return;
-  }
-  removeFromParentAndCleanup(true);
+  hideServiceOverlay(this, m_ownsNotificationNode);
 }
 
 void MGViewController::onContinue(gx::GxObject* sender) { clickContinue(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GxDirector.h"
+#include "framework/services/ServiceOverlay.h"
 #include "framework/core/LocalizedTextSource.h"
 #include "input/GxTouch.h"
 #include "labels/GxLabelTTF.h"
@@ -157,15 +158,7 @@ void GameNetworkScreen::show() {
   if (m_shown) return;
   m_shown = true;
   shownScreens().push_back(this);
-  gx::GxDirector* director = gx::GxDirector::sharedDirector();
-  if (gx::GxNode* overlay = director->getNotificationNode()) {
-    overlay->addChild(this, kScreenZOrder);
-    return;
-  }
-  director->setNotificationNode(this);
-  m_ownsNotificationNode = true;
-  onEnter();
-  onEnterTransitionFinish();
+  m_ownsNotificationNode = showServiceOverlay(this, kScreenZOrder);
 }
 
 void GameNetworkScreen::dismiss() {
@@ -173,20 +166,7 @@ void GameNetworkScreen::dismiss() {
   m_shown = false;
   auto& screens = shownScreens();
   screens.erase(std::remove(screens.begin(), screens.end(), this), screens.end());
-  // After the director's end nothing is tied to it any more: touches, actions and the node.
-  if (!gx::GxDirector::sharedDirectorHasScheduler()) return;
-  retain();
-  if (m_ownsNotificationNode) {
-    m_ownsNotificationNode = false;
-    onExitTransitionStart();
-    onExit();
-    cleanup();
-    if (gx::GxDirector::sharedDirector()->getNotificationNode() == this)
-      gx::GxDirector::sharedDirector()->setNotificationNode(nullptr);
-  } else {
-    removeFromParentAndCleanup(true);
-  }
-  release();
+  hideServiceOverlay(this, m_ownsNotificationNode);
 }
 
 LeaderboardScreen* LeaderboardScreen::create(const std::vector<LeaderboardSection>& sections) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "GxDirector.h"
+#include "framework/services/ServiceOverlay.h"
 #include "framework/core/LocalizedTextSource.h"
 #include "labels/GxLabelTTF.h"
 #include "menus/GxMenu.h"
@@ -151,15 +152,7 @@ void OfferwallScreen::layoutViews() {
 
 bool OfferwallScreen::show() {
   if (g_shown || m_closed || !gx::GxDirector::sharedDirectorHasScheduler()) return false;
-  gx::GxDirector* director = gx::GxDirector::sharedDirector();
-  if (gx::GxNode* overlay = director->getNotificationNode()) {
-    overlay->addChild(this, kScreenZOrder);
-  } else {
-    director->setNotificationNode(this);
-    m_ownsNotificationNode = true;
-    onEnter();
-    onEnterTransitionFinish();
-  }
+  m_ownsNotificationNode = showServiceOverlay(this, kScreenZOrder);
   g_shown = this;
   return true;
 }
@@ -203,18 +196,7 @@ void OfferwallScreen::onCloseButton(gx::GxObject* sender) { close(); }
 
 void OfferwallScreen::dismiss() {
   if (g_shown == this) g_shown = nullptr;
-  // After the director's end nothing is tied to it any more.
-  if (!gx::GxDirector::sharedDirectorHasScheduler()) return;
-  if (m_ownsNotificationNode) {
-    m_ownsNotificationNode = false;
-    onExitTransitionStart();
-    onExit();
-    cleanup();
-    if (gx::GxDirector::sharedDirector()->getNotificationNode() == this)
-      gx::GxDirector::sharedDirector()->setNotificationNode(nullptr);
-    return;
-  }
-  removeFromParentAndCleanup(true);
+  hideServiceOverlay(this, m_ownsNotificationNode);
 }
 
 }  // namespace zqplatform

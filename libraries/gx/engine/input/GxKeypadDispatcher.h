@@ -1,6 +1,7 @@
 #ifndef GX_INPUT_GXKEYPADDISPATCHER_H
 #define GX_INPUT_GXKEYPADDISPATCHER_H
 
+#include <functional>
 #include <vector>
 
 #include "base/GxArrayRecord.h"
@@ -33,14 +34,24 @@ class GxKeypadDispatcher : public GxObject {
   /// A delegate already registered stays once.
   void addDelegate(GxKeypadDelegate* delegate);
   void removeDelegate(GxKeypadDelegate* delegate);
-  /// A controller key went down or up: every delegate hears it in registration order; delegates
-  /// added or removed meanwhile take effect afterwards.
+  /// Drops every registration, releasing the delegates (the director's end).
+  void removeAllDelegates();
+  /// The back (kTypeBackClicked) or menu (kTypeMenuClicked) key. One press is one step back:
+  /// it goes to the latest registered delegate whose class handles that key (the screen on
+  /// top), past those that leave it as GxKeypadDelegate has it (widgets that only read the
+  /// controller); delegates added or removed meanwhile take effect afterwards.
+  void dispatchKeypadMessage(int type);
+  /// A controller key went down or up: every delegate hears it in registration order;
+  /// delegates added or removed meanwhile take effect afterwards.
   void dispatchControllerKey(int key, bool pressed);
   /// The first record; the records are contiguous.
   GxKeypadInputState* getInputStates() { return m_inputStates.data(); }
   GxArray* getDelegates() const { return m_delegates; }
 
  private:
+  /// Calls `call` for each delegate, oldest or latest first, with the list locked, until it
+  /// answers false; then applies the queues.
+  void dispatch(bool latestFirst, const std::function<bool(GxKeypadDelegate*)>& call);
   void forceAddDelegate(GxKeypadDelegate* delegate);
   void forceRemoveDelegate(GxKeypadDelegate* delegate);
 

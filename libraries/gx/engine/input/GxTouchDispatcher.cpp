@@ -1,6 +1,7 @@
 #include "input/GxTouchDispatcher.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/GxArray.h"
 #include "base/GxLog.h"
@@ -17,6 +18,31 @@ bool lessPriority(GxObject* a, GxObject* b) {
 }
 
 void sortByPriority(GxArray* array) { std::sort(array->data->arr, array->data->arr + array->data->num, lessPriority); }
+
+// Takes a handler out of `array`; the handler lets go of its delegate at once, since an
+// autorelease pool may keep the handler itself for the rest of the frame.
+void dropHandler(GxArray* array, GxTouchHandler* handler) {
+  handler->retain();
+  array->removeObject(handler);
+  handler->releaseDelegate();
+  handler->release();
+}
+
+// Empties `array` before any delegate is released, so a delegate that goes away and removes
+// itself on the way finds nothing left to change.
+void dropAllHandlers(GxArray* array) {
+  std::vector<GxTouchHandler*> handlers;
+  GxObject* object = nullptr;
+  GX_ARRAY_FOREACH(array, object) {
+    object->retain();
+    handlers.push_back(static_cast<GxTouchHandler*>(object));
+  }
+  array->removeAllObjects();
+  for (GxTouchHandler* handler : handlers) {
+    handler->releaseDelegate();
+    handler->release();
+  }
+}
 
 }  // namespace
 
@@ -50,6 +76,7 @@ void GxTouchDispatcher::forceAddHandler(GxTouchHandler* handler, GxArray* array)
     if (existing->getPriority() < handler->getPriority()) ++u;
     if (existing->getDelegate() == handler->getDelegate()) {
       GX_ASSERT(false, "");
+      handler->releaseDelegate();
       return;
     }
   }
@@ -66,6 +93,7 @@ void GxTouchDispatcher::addHandler(GxTouchHandler* handler, bool targeted) {
   void* delegate = handler->getDelegate();
   if (gxCArrayContainsValue(m_handlersToRemove, delegate)) {
     gxCArrayRemoveValue(m_handlersToRemove, delegate);
+    handler->releaseDelegate();
     return;
   }
   m_handlersToAdd->addObject(handler);
@@ -84,13 +112,13 @@ void GxTouchDispatcher::forceRemoveDelegate(GxTouchDelegate* delegate) {
   GxObject* object = nullptr;
   GX_ARRAY_FOREACH(m_standardHandlers, object) {
     if (static_cast<GxTouchHandler*>(object)->getDelegate() == delegate) {
-      m_standardHandlers->removeObject(object);
+      dropHandler(m_standardHandlers, static_cast<GxTouchHandler*>(object));
       break;
     }
   }
   GX_ARRAY_FOREACH(m_targetedHandlers, object) {
     if (static_cast<GxTouchHandler*>(object)->getDelegate() == delegate) {
-      m_targetedHandlers->removeObject(object);
+      dropHandler(m_targetedHandlers, static_cast<GxTouchHandler*>(object));
       break;
     }
   }
@@ -105,7 +133,7 @@ void GxTouchDispatcher::removeDelegate(GxTouchDelegate* delegate) {
   // An add still waiting for this delegate is cancelled instead.
   GxTouchHandler* pending = findHandler(m_handlersToAdd, delegate);
   if (pending) {
-    m_handlersToAdd->removeObject(pending);
+    dropHandler(m_handlersToAdd, pending);
     return;
   }
   gxCArrayAppendValue(m_handlersToRemove, delegate);
@@ -113,8 +141,8 @@ void GxTouchDispatcher::removeDelegate(GxTouchDelegate* delegate) {
 }
 
 void GxTouchDispatcher::forceRemoveAllDelegates() {
-  m_standardHandlers->removeAllObjects();
-  m_targetedHandlers->removeAllObjects();
+  dropAllHandlers(m_standardHandlers);
+  dropAllHandlers(m_targetedHandlers);
 }
 
 void GxTouchDispatcher::removeAllDelegates() {

@@ -6,18 +6,20 @@
 
 namespace gx {
 
-namespace {
-GxObject* asObject(GxTouchDelegate* delegate) { return dynamic_cast<GxObject*>(delegate); }
-}  // namespace
+GxTouchHandler::~GxTouchHandler() { releaseDelegate(); }
 
-GxTouchHandler::~GxTouchHandler() {
-  if (GxObject* object = asObject(m_delegate)) object->release();
+void GxTouchHandler::releaseDelegate() {
+  GxObject* object = m_delegateObject;
+  m_delegate = nullptr;
+  m_delegateObject = nullptr;
+  if (object) object->release();
 }
 
 bool GxTouchHandler::initWithDelegate(GxTouchDelegate* delegate, int priority) {
   GX_ASSERT(delegate != nullptr, "touch delegate should not be null");
   m_delegate = delegate;
-  if (GxObject* object = asObject(delegate)) object->retain();
+  m_delegateObject = dynamic_cast<GxObject*>(delegate);
+  if (m_delegateObject) m_delegateObject->retain();
   m_priority = priority;
   m_enabledSelectors = 0;
   return true;

@@ -8,19 +8,26 @@ namespace gx {
 class GxSet;
 class GxTouchDelegate;
 
-/// A registration of a touch delegate with its priority; retains the delegate.
+/// A registration of a touch delegate with its priority; retains the delegate until the
+/// dispatcher drops the registration. A delegate must stay alive while registered; once removed
+/// (or refused), its handler, which an autorelease pool may still hold, no longer touches it,
+/// so the delegate may go at once.
 class GxTouchHandler : public GxObject {
  public:
   ~GxTouchHandler() override;
   /// Asserts when the delegate is null and leaves the handler without one; always true.
   virtual bool initWithDelegate(GxTouchDelegate* delegate, int priority);
 
+  /// Null once the dispatcher dropped the registration.
   GxTouchDelegate* getDelegate() const { return m_delegate; }
+  /// Forgets the delegate and releases it.
+  void releaseDelegate();
   int getPriority() const { return m_priority; }
   void setPriority(int priority) { m_priority = priority; }
 
  protected:
   GxTouchDelegate* m_delegate = nullptr;
+  GxObject* m_delegateObject = nullptr;  ///< the delegate's object base, found when it was stored
   int m_priority = 0;
   int m_enabledSelectors = 0;
 };

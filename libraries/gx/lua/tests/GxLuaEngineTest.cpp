@@ -163,18 +163,27 @@ TEST_F(GxLuaEngineTest, AFailingCoroutineIsLoggedAndDropped) {
   EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST(GxLuaEngineLifetimeTest, ANewEngineFollowsTheLastRelease) {
+// The shared engine is its own owner: a caller may hold the bare pointer across frames, and
+// only a purge starts a new engine, whose Lua state is fresh.
+TEST(GxLuaEngineLifetimeTest, TheSharedEngineLastsUntilPurgedAndANewOneFollows) {
   GxLuaEngine* first = GxLuaEngine::sharedEngine();
-  first->retain();
   gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
-  first->executeString("marker = 1");
-  first->release();
+  EXPECT_EQ(first->executeString("marker = 1 return marker"), 1);
+  EXPECT_EQ(GxLuaEngine::sharedEngine(), first);
+
+  first->retain();
+  GxLuaEngine::purgeSharedEngine();
+  EXPECT_EQ(first->executeString("return marker"), 1) << "who retained it keeps it";
   GxLuaEngine* second = GxLuaEngine::sharedEngine();
+  EXPECT_NE(second, first);
   second->executeString("return marker");
   lua_State* L = second->getLuaState();
   lua_getglobal(L, "marker");
   EXPECT_TRUE(lua_isnil(L, -1));
   lua_pop(L, 1);
+  first->release();
+  GxLuaEngine::purgeSharedEngine();
+  GxLuaEngine::purgeSharedEngine();  // nothing left to drop
   gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
 }
 

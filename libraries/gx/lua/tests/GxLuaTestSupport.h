@@ -30,6 +30,7 @@ class GxLuaFixture : public Base {
     Base::TearDown();
     gx::GxScriptEngineRegistry::sharedRegistry()->removeScriptEngine();
     m_engine->release();
+    gx::GxLuaEngine::purgeSharedEngine();
   }
 
   /// Runs a chunk through the engine with standard output captured; returns the output.

@@ -35,6 +35,14 @@ int radiusOf(Unit* unit, const AbilityData* ability) {
 
 }  // namespace
 
+Unit* livingUnitOn(const HexTile* tile) {
+  if (!tile) return nullptr;
+  for (Unit* unit : tile->getUnits()) {
+    if (unit && unit->isAlive()) return unit;
+  }
+  return nullptr;
+}
+
 FindBestCastingPosition::FindBestCastingPosition(Unit* unit, const AbilityData* ability, HexTile* targetTile)
     : m_unit(unit), m_ability(ability), m_targetTile(targetTile) {
   if (unit && ability) {
@@ -45,7 +53,7 @@ FindBestCastingPosition::FindBestCastingPosition(Unit* unit, const AbilityData* 
 
 void FindBestCastingPosition::visitTile(HexTile* tile, int cost, const PathFinderContext& context) {
   if (!tile || !m_targetTile) return;
-  Unit* standing = tile->getUnit();
+  Unit* standing = livingUnitOn(tile);
   if (standing && standing != m_unit) return;
   const auto known = std::find_if(m_candidates.begin(), m_candidates.end(),
                                   [tile](const CastingCandidate& candidate) { return candidate.tile == tile; });

@@ -14,6 +14,10 @@ class HexTile;
 class Path;
 class Unit;
 
+/// The first living unit on the tile, or null. The body of a fallen unit does not take its tile
+/// from the planner, as it does not from the path finder, which walks over it.
+Unit* livingUnitOn(const HexTile* tile);
+
 /// A tile the caster could walk to before casting, as the search found it.
 struct CastingCandidate {
   HexTile* tile = nullptr;
@@ -35,9 +39,9 @@ class FindBestCastingPosition : public PathFinderVisitor {
   FindBestCastingPosition(Unit* unit, const AbilityData* ability, HexTile* targetTile);
 
   void begin(PathFinderSource& source, int budget, int flags) override { m_candidates.clear(); }
-  /// Adds a candidate for a tile no other unit stands on, or replaces the tile's candidate when
-  /// the tile is reached again more cheaply. A walk the path cannot make is dropped; the start
-  /// tile's walk of no steps is kept.
+  /// Adds a candidate for a tile no other living unit stands on, or replaces the tile's candidate
+  /// when the tile is reached again more cheaply. A walk the path cannot make is dropped; the
+  /// start tile's walk of no steps is kept.
   void visitTile(HexTile* tile, int cost, const PathFinderContext& context) override;
 
   /// By ascending cost; candidates of equal cost keep their order.

@@ -54,9 +54,18 @@ TileWeights weightsOf(const Unit* unit) {
 bool footprintFits(HexMap* map, Unit* unit, const Coordinate& position) {
   for (const Coordinate& covered : unit->getFootprintAt(position.x, position.y)) {
     HexTile* tile = map->getTile(covered);
-    if (!tile || tile->hasUnits() || tile->getWayCost(nullptr) == -1) return false;
+    if (!tile || livingUnitOn(tile) || tile->getWayCost(nullptr) == -1) return false;
   }
   return true;
+}
+
+// Action points come back with every turn; mana and the other resources may never do. A cast
+// the unit cannot pay for is refused when its turn comes, and a unit whose plan holds only such
+// casts would never walk again.
+bool canPayBesideActionPoints(const Unit& unit, const std::map<int, int>& costs) {
+  return std::all_of(costs.begin(), costs.end(), [&unit](const auto& cost) {
+    return cost.first == 1 || unit.getResource(cost.first) >= cost.second;
+  });
 }
 
 bool canAimAtTile(HexTile* tile) { return tile->getWayCost(nullptr) != -1 && !tile->blocksSightInMode1(); }
@@ -96,7 +105,7 @@ PlannedActionAdministration::Plan PlannedActionAdministration::computeMovementAc
   const float current = rateTiles(unit, here.x, here.y, maps, selection);
   PathFinderVisitor_Callback visitor([&](HexTile* tile, int, const PathFinderContext& context) {
     const Coordinate position = tile->getTilePosition();
-    if (tile->hasUnits() || !footprintFits(m_map, unit, position)) return;
+    if (livingUnitOn(tile) || !footprintFits(m_map, unit, position)) return;
     auto action = std::make_shared<PlannedActionData>();
     action->unit = unit;
     action->target = tile;
@@ -160,6 +169,7 @@ PlannedActionAdministration::Plan PlannedActionAdministration::computeCastAction
     if (!ability->checkCastConditions(unit, query)) continue;
     const auto actionPoints = costs.find(1);
     if (unit->getAP() == 0 && actionPoints != costs.end() && actionPoints->second > 0) continue;
+    if (!canPayBesideActionPoints(*unit, costs)) continue;
     for (HexTile* target : collectCastTargets(unit, ability, progress)) {
       auto action = std::make_shared<PlannedActionData>();
       action->unit = unit;

@@ -7,6 +7,7 @@
 
 #include "GxDirector.h"
 #include "base/GxLog.h"
+#include "input/GxKeypadDispatcher.h"
 #include "platform/linux/GxAccelerometerSimulation.h"
 #include "platform/linux/GxEGLView.h"
 #include "platform/linux/GxFrameClock.h"
@@ -204,6 +205,12 @@ void GxDirectorCaller::pumpEvents() {
             event.text.text, static_cast<int>(std::strlen(event.text.text)));
         break;
       case SDL_KEYDOWN:
+        // Escape is the back key; held down, it does not repeat.
+        if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) flushTouches();
+        if (gxHandleBackKeyEvent(event, GxDirector::sharedDirectorHasScheduler()
+                                            ? GxDirector::sharedDirector()->getKeypadDispatcher()
+                                            : nullptr))
+          break;
         // Typing keys that carry no text: Backspace deletes, Return ends the line.
         if (event.key.keysym.sym == SDLK_BACKSPACE) {
           GxTextInputDispatcher::sharedDispatcher()->dispatchDeleteBackward();

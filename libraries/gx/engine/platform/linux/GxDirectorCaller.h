@@ -91,7 +91,9 @@ class GxDirectorCaller {
   void setOptions(const GxFrameDriverOptions& options);
   const GxFrameDriverOptions& options() const { return m_options; }
 
-  /// Handles every waiting SDL event: touches to the sink, life cycle to the listener.
+  /// Handles every waiting SDL event: touches to the sink, life cycle to the listener, typing
+  /// to text input, Escape to the keypad delegates as the back key, controller events to the
+  /// keypad dispatcher.
   void pumpEvents();
   /// One frame: current context, waiting accelerometer samples, input hook, main loop, main
   /// queue hook, sound hook.

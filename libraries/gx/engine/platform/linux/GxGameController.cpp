@@ -49,6 +49,10 @@ bool gxHandleControllerEvent(const SDL_Event& event, GxKeypadDispatcher* dispatc
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
+      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
+        if (dispatcher && event.type == SDL_CONTROLLERBUTTONDOWN) dispatcher->dispatchKeypadMessage(kTypeBackClicked);
+        return true;
+      }
       const int key = gxControllerKeyForButton(event.cbutton.button);
       if (dispatcher && key >= 0) dispatcher->dispatchControllerKey(key, event.type == SDL_CONTROLLERBUTTONDOWN);
       return true;
@@ -79,6 +83,15 @@ bool gxHandleControllerEvent(const SDL_Event& event, GxKeypadDispatcher* dispatc
     default:
       return false;
   }
+}
+
+bool gxHandleBackKeyEvent(const SDL_Event& event, GxKeypadDispatcher* dispatcher) {
+  if (event.type != SDL_KEYDOWN) return false;
+  const SDL_Keycode key = event.key.keysym.sym;
+  if (key != SDLK_ESCAPE && key != SDLK_AC_BACK) return false;
+  // Held down, the key repeats; only the press counts.
+  if (dispatcher && !event.key.repeat) dispatcher->dispatchKeypadMessage(kTypeBackClicked);
+  return true;
 }
 
 }  // namespace gx

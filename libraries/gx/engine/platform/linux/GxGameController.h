@@ -21,9 +21,13 @@ bool gxOpenGameControllers();
 
 /// Handles one SDL game-controller event; false for any other event. Devices are opened when
 /// they arrive and closed when they go; buttons reach the dispatcher's delegates as controller
-/// keys; the left stick moves the first record's first axis pair and the right stick its
-/// second, up and right positive.
+/// keys, and the back button going down as the back key; the left stick moves the first
+/// record's first axis pair and the right stick its second, up and right positive.
 bool gxHandleControllerEvent(const SDL_Event& event, GxKeypadDispatcher* dispatcher);
+
+/// Escape (or a keyboard's back key) going down, not repeated, goes to the dispatcher as the
+/// back key (to the latest delegate that handles it); true when the event was such a key.
+bool gxHandleBackKeyEvent(const SDL_Event& event, GxKeypadDispatcher* dispatcher);
 
 }  // namespace gx
 

@@ -12,6 +12,11 @@ namespace {
 
 class Keys : public gx::GxObject, public gx::GxKeypadDelegate {
  public:
+  void keyBackClicked() override {
+    log.push_back("back");
+    if (onKey) onKey();
+  }
+  void keyMenuClicked() override { log.push_back("menu"); }
   void onControllerKey(int key) override {
     log.push_back("down " + std::to_string(key));
     if (onKey) onKey();
@@ -87,6 +92,99 @@ TEST(GxKeypadDispatcherTest, ControllerKeysReachEveryDelegateAndRegistrationWait
   EXPECT_EQ(late.log, (std::vector<std::string>{"up 6"}));
   dispatcher->release();
   gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+}
+
+// Reads only the controller; the back and menu keys stay as the interface has them.
+class ControllerOnly : public gx::GxObject, public gx::GxKeypadDelegate {
+ public:
+  void onControllerKey(int) override { ++keys; }
+  int keys = 0;
+};
+
+// One press is one step back: the screen on top takes it, past widgets that only read the
+// controller; the screens below do not hear it.
+TEST(GxKeypadDispatcherTest, BackAndMenuKeysGoToTheLatestDelegateThatHandlesThem) {
+  gx::GxKeypadDispatcher* dispatcher = new gx::GxKeypadDispatcher();
+  Keys screen, overlay, late;
+  ControllerOnly slider, scrollBar;
+  for (gx::GxKeypadDelegate* each : std::vector<gx::GxKeypadDelegate*>{&screen, &slider, &overlay, &scrollBar})
+    dispatcher->addDelegate(each);
+  const auto logs = [&] {
+    return std::vector<std::vector<std::string>>{screen.log, overlay.log, late.log};
+  };
+  using Logs = std::vector<std::vector<std::string>>;
+
+  dispatcher->dispatchKeypadMessage(gx::kTypeBackClicked);
+  dispatcher->dispatchKeypadMessage(gx::kTypeMenuClicked);
+  dispatcher->dispatchKeypadMessage(0);  // no such key
+  EXPECT_EQ(logs(), (Logs{{}, {"back", "menu"}, {}}));
+
+  // The top screen goes and another comes while the press is handled: the next press finds them.
+  overlay.onKey = [&] {
+    dispatcher->removeDelegate(&overlay);
+    dispatcher->addDelegate(&late);
+    dispatcher->dispatchKeypadMessage(gx::kTypeMenuClicked);  // a press from inside: the list is unchanged
+  };
+  dispatcher->dispatchKeypadMessage(gx::kTypeBackClicked);
+  EXPECT_EQ(logs(), (Logs{{}, {"back", "menu", "back", "menu"}, {}}));
+  dispatcher->removeDelegate(&late);
+  dispatcher->dispatchKeypadMessage(gx::kTypeBackClicked);
+  EXPECT_EQ(logs(), (Logs{{"back"}, {"back", "menu", "back", "menu"}, {}}));
+
+  // With only widgets left, nobody takes it; the controller still reaches every delegate.
+  dispatcher->removeDelegate(&screen);
+  dispatcher->dispatchKeypadMessage(gx::kTypeBackClicked);
+  dispatcher->dispatchControllerKey(5, true);
+  EXPECT_EQ(screen.log.size(), 1u);
+  EXPECT_EQ(slider.keys + scrollBar.keys, 2);
+  dispatcher->release();
+  gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+}
+
+// A delegate whose life is not the reference count's (a member, a local) may go once it is
+// removed, even while the frame's autorelease pool still holds its handler.
+TEST(GxKeypadDispatcherTest, AnEndedRegistrationLetsGoOfItsDelegateAtOnce) {
+  gx::GxKeypadDispatcher* dispatcher = new gx::GxKeypadDispatcher();
+  Keys driver;
+  dispatcher->addDelegate(&driver);
+  const struct {
+    const char* name;
+    std::function<void(Keys*)> end;
+  } ways[] = {
+      {"removed", [&](Keys* k) {
+         dispatcher->addDelegate(k);
+         dispatcher->removeDelegate(k);
+       }},
+      {"removed within a dispatch", [&](Keys* k) {
+         dispatcher->addDelegate(k);
+         driver.onKey = [&, k] { dispatcher->removeDelegate(k); };
+         dispatcher->dispatchControllerKey(6, true);
+         driver.onKey = nullptr;
+       }},
+      {"all removed", [&](Keys* k) {
+         dispatcher->addDelegate(k);
+         dispatcher->removeAllDelegates();
+         dispatcher->addDelegate(&driver);
+       }},
+      {"all removed within a dispatch", [&](Keys* k) {
+         dispatcher->addDelegate(k);
+         driver.onKey = [&] { dispatcher->removeAllDelegates(); };
+         dispatcher->dispatchControllerKey(6, true);
+         driver.onKey = nullptr;
+         dispatcher->addDelegate(&driver);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    {
+      Keys local;
+      way.end(&local);
+      EXPECT_EQ(local.retainCount(), 1u);
+      EXPECT_EQ(dispatcher->getDelegates()->count(), 1u);
+    }
+    gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+  }
+  dispatcher->release();
 }
 
 }  // namespace

@@ -220,4 +220,57 @@ TEST_F(GxTouchDispatcherTest, ACancelSentFromInsideADispatchLeavesRemovalsToTheO
   EXPECT_EQ(dispatcher->findHandler(taker), nullptr);
 }
 
+// A delegate whose life is not the reference count's (a member, a local) may go once its
+// registration ends, even while the frame's autorelease pool still holds the ended handler.
+TEST_F(GxTouchDispatcherTest, AnEndedRegistrationLetsGoOfItsDelegateAtOnce) {
+  Recorder* driver = make("driver", false);
+  dispatcher->addTargetedDelegate(driver, -10, false);
+  const struct {
+    const char* name;
+    std::function<void(Recorder*)> end;
+  } ways[] = {
+      {"removed", [&](Recorder* r) {
+         dispatcher->addTargetedDelegate(r, 0, true);
+         dispatcher->removeDelegate(r);
+       }},
+      {"a duplicate refused, then removed", [&](Recorder* r) {
+         dispatcher->addStandardDelegate(r, 0);
+         dispatcher->addStandardDelegate(r, 1);
+         dispatcher->removeDelegate(r);
+       }},
+      {"added and removed within a dispatch", [&](Recorder* r) {
+         driver->onBegan = [&, r](gx::GxTouch*) {
+           dispatcher->addTargetedDelegate(r, 0, false);
+           dispatcher->removeDelegate(r);
+         };
+         dispatcher->touchesBegan(setOf({0}), nullptr);
+         driver->onBegan = nullptr;
+       }},
+      {"re-added within a dispatch, then removed", [&](Recorder* r) {
+         dispatcher->addStandardDelegate(r, 0);
+         driver->onBegan = [&, r](gx::GxTouch*) {
+           dispatcher->removeDelegate(r);
+           dispatcher->addStandardDelegate(r, 4);
+         };
+         dispatcher->touchesBegan(setOf({1}), nullptr);
+         driver->onBegan = nullptr;
+         dispatcher->removeDelegate(r);
+       }},
+      {"all removed", [&](Recorder* r) {
+         dispatcher->addStandardDelegate(r, 0);
+         dispatcher->removeAllDelegates();
+         dispatcher->addTargetedDelegate(driver, -10, false);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    {
+      Recorder local(&log, "local");
+      way.end(&local);
+      EXPECT_EQ(local.retainCount(), 1u);
+    }
+    gxtest::GxPoolTest::TearDown();
+  }
+}
+
 }  // namespace

@@ -1,8 +1,15 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "GxDirector.h"
+#include "GxTestSupport.h"
+#include "base/GxAutoreleasePool.h"
+#include "input/GxKeypadDelegate.h"
+#include "input/GxKeypadDispatcher.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxFrameClock.h"
 #include "platform/linux/GxGLSurface.h"
@@ -23,6 +30,17 @@ class RecordingLifecycle : public gx::GxLifecycleListener {
   void applicationWillEnterForeground() override { events.push_back("foreground"); }
   void applicationWillTerminate() override { events.push_back("terminate"); }
   std::vector<std::string> events;
+};
+
+class BackKeys : public gx::GxObject, public gx::GxKeypadDelegate {
+ public:
+  void keyBackClicked() override {
+    events.push_back("back");
+    if (onBack) onBack();
+  }
+  void keyMenuClicked() override { events.push_back("menu"); }
+  std::vector<std::string> events;
+  std::function<void()> onBack;
 };
 
 class GxDirectorCallerTest : public testing::Test {
@@ -55,6 +73,13 @@ class GxDirectorCallerTest : public testing::Test {
     e.tfinger.fingerId = id;
     e.tfinger.x = x;
     e.tfinger.y = y;
+    SDL_PushEvent(&e);
+  }
+  static void pushKey(Uint32 type, SDL_Keycode key, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    e.key.repeat = repeat;
     SDL_PushEvent(&e);
   }
   static void pushWindow(Uint8 what) {
@@ -243,6 +268,48 @@ TEST_F(GxDirectorCallerTest, RunStopsOnQuitAndHooksWrapTheFrame) {
   caller->startMainLoop();
   EXPECT_EQ(caller->run(), 1);
   EXPECT_EQ(seen, (std::vector<std::string>{"input", "frame", "sound"}));
+}
+
+TEST_F(GxDirectorCallerTest, EscapeIsTheBackKey) {
+  // No director yet: the key goes nowhere and makes none.
+  pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+  caller->pumpEvents();
+  EXPECT_FALSE(gx::GxDirector::sharedDirectorHasScheduler());
+
+  gx::GxDirector* director = gx::GxDirector::sharedDirector();
+  gx::GxKeypadDispatcher* keys = director->getKeypadDispatcher();
+  BackKeys screen;
+  keys->addDelegate(&screen);
+  const struct {
+    const char* name;
+    Uint32 type;
+    SDL_Keycode key;
+    Uint8 repeat;
+    bool back;
+  } cases[] = {{"Escape pressed", SDL_KEYDOWN, SDLK_ESCAPE, 0, true},
+               {"Escape released", SDL_KEYUP, SDLK_ESCAPE, 0, false},
+               {"Escape held down", SDL_KEYDOWN, SDLK_ESCAPE, 1, false},
+               {"another key", SDL_KEYDOWN, SDLK_m, 0, false},
+               {"the menu key", SDL_KEYDOWN, SDLK_MENU, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen.events.clear();
+    pushKey(c.type, c.key, c.repeat);
+    caller->pumpEvents();
+    EXPECT_EQ(screen.events, c.back ? std::vector<std::string>{"back"} : std::vector<std::string>{});
+  }
+
+  // A press after a touch is handled after it.
+  std::vector<std::string> order;
+  caller->setTouchSink([&](gx::GxTouchPhase, const gx::GxTouchBatch&) { order.push_back("touch"); });
+  screen.onBack = [&] { order.push_back("back"); };
+  pushMouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+  pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+  caller->pumpEvents();
+  EXPECT_EQ(order, (std::vector<std::string>{"touch", "back"}));
+
+  gxtest::captureStdout([&] { director->purgeDirector(); });
+  gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ class ControllerKeys : public gx::GxObject, public gx::GxKeypadDelegate {
  public:
   void onControllerKey(int key) override { keys.push_back(key); }
   void onControllerKeyReleased(int key) override { keys.push_back(-key); }
+  void keyBackClicked() override { ++backs; }
   std::vector<int> keys;
+  int backs = 0;
 };
 
 TEST(GxGameControllerTest, ButtonsBecomeKeysFiveAndSixAndTheSticksTheAnalogRecord) {
@@ -58,6 +60,38 @@ TEST(GxGameControllerTest, ButtonsBecomeKeysFiveAndSixAndTheSticksTheAnalogRecor
   EXPECT_FALSE(gx::gxHandleControllerEvent(other, &dispatcher));
   dispatcher.removeDelegate(&keys);
   gx::GxAutoreleasePoolStack::sharedStack()->clearAll();  // the handler refers to `keys`
+}
+
+TEST(GxGameControllerTest, EscapeAndTheControllersBackButtonAreTheBackKey) {
+  gx::GxKeypadDispatcher dispatcher;
+  ControllerKeys keys;
+  dispatcher.addDelegate(&keys);
+  auto key = [&](Uint32 type, SDL_Keycode sym, Uint8 repeat) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat;
+    return gx::gxHandleBackKeyEvent(e, &dispatcher);
+  };
+  EXPECT_TRUE(key(SDL_KEYDOWN, SDLK_ESCAPE, 0));
+  EXPECT_TRUE(key(SDL_KEYDOWN, SDLK_ESCAPE, 1)) << "a held key is taken but not pressed again";
+  EXPECT_FALSE(key(SDL_KEYUP, SDLK_ESCAPE, 0));
+  EXPECT_TRUE(key(SDL_KEYDOWN, SDLK_AC_BACK, 0));
+  EXPECT_FALSE(key(SDL_KEYDOWN, SDLK_BACKSPACE, 0)) << "left to text input";
+  EXPECT_EQ(keys.backs, 2);
+
+  auto button = [&](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.button = SDL_CONTROLLER_BUTTON_BACK;
+    return gx::gxHandleControllerEvent(e, &dispatcher);
+  };
+  EXPECT_TRUE(button(SDL_CONTROLLERBUTTONDOWN));
+  EXPECT_TRUE(button(SDL_CONTROLLERBUTTONUP));
+  EXPECT_EQ(keys.backs, 3);
+  EXPECT_TRUE(keys.keys.empty()) << "not a controller key";
+  dispatcher.removeDelegate(&keys);
+  gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
 }
 
 }  // namespace

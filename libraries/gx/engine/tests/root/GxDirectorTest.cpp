@@ -7,6 +7,10 @@
 #include "GxRecordingScriptEngine.h"
 #include "base/GxArray.h"
 #include "base/GxAutoreleasePool.h"
+#include "input/GxKeypadDelegate.h"
+#include "input/GxKeypadDispatcher.h"
+#include "input/GxTouchDelegate.h"
+#include "input/GxTouchDispatcher.h"
 #include "nodes/GxScene.h"
 #include "scheduling/GxScheduler.h"
 #include "textures/GxTexture2D.h"
@@ -94,6 +98,26 @@ TEST_F(GxDirectorTest, PushAndPopScenes) {
   EXPECT_EQ(nodeEvents(), (Log{"node B 3", "node B 1", "node B 4", "node A 0", "node A 2"}));
   EXPECT_EQ(b->retainCount(), 1u);
   b->release();
+}
+
+TEST_F(GxDirectorTest, ThePreviousSceneIsTheOneAPopReturnsTo) {
+  EXPECT_EQ(director->getPreviousScene(), nullptr) << "no stack yet";
+  GxScene* a = scene("A");
+  director->runWithScene(a);
+  frame();
+  EXPECT_EQ(director->getPreviousScene(), nullptr) << "a single scene";
+  GxScene* b = scene("B");
+  director->pushScene(b);
+  EXPECT_EQ(director->getPreviousScene(), a) << "already before the frame switches";
+  frame();
+  director->pushScene(scene("C"));
+  frame();
+  EXPECT_EQ(director->getPreviousScene(), b);
+  director->replaceScene(scene("D"));
+  EXPECT_EQ(director->getPreviousScene(), b) << "a replacement keeps what lies below";
+  director->popScene();
+  EXPECT_EQ(director->getPreviousScene(), a);
+  frame();
 }
 
 TEST_F(GxDirectorTest, ReplaceSceneCleansUpOutgoingScene) {
@@ -225,6 +249,54 @@ TEST_F(GxDirectorTest, WindowSizeAndScale) {
   const gx::GxAffineTransform t = s->nodeToParentTransform();
   EXPECT_FLOAT_EQ(t.tx, 0);
   EXPECT_FLOAT_EQ(t.ty, 0);
+}
+
+// Registers for keys and touches and, when it goes, unregisters through the director, as the
+// game's screens do; notes whether the dispatchers were still there.
+class Registrant : public gx::GxObject, public gx::GxKeypadDelegate, public gx::GxTargetedTouchDelegate {
+ public:
+  explicit Registrant(Log* log) : m_log(log) {
+    gx::GxDirector* director = gx::GxDirector::sharedDirector();
+    director->getKeypadDispatcher()->addDelegate(this);
+    director->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
+  }
+  ~Registrant() override {
+    gx::GxDirector* director = gx::GxDirector::sharedDirector();
+    gx::GxKeypadDispatcher* keys = director->getKeypadDispatcher();
+    gx::GxTouchDispatcher* touches = director->getTouchDispatcher();
+    m_log->push_back(keys && touches ? "gone, dispatchers there" : "gone, dispatchers missing");
+    if (keys) keys->removeDelegate(this);
+    if (touches) touches->removeDelegate(this);
+  }
+
+ private:
+  Log* m_log;
+};
+
+TEST_F(GxDirectorTest, ARegistrantStillRegisteredAtTheEndGoesWhileTheDispatchersAreThere) {
+  const struct {
+    const char* name;
+    bool autoreleased;  // the frame's pool holds it as well
+    bool earlierFrame;  // registered before the last frame drained the pool
+  } cases[] = {{"held by its registrations", false, false},
+               {"held by the pool as well", true, false},
+               {"registered an earlier frame", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log log;
+    Registrant* registrant = new Registrant(&log);
+    if (c.autoreleased) {
+      registrant->retain();
+      registrant->autorelease();
+    }
+    registrant->release();
+    if (c.earlierFrame) frame();
+    EXPECT_TRUE(log.empty());
+    gxtest::captureStdout([&] { director->purgeDirector(); });
+    EXPECT_EQ(log, Log{"gone, dispatchers there"});
+    EXPECT_FALSE(gx::GxDirector::sharedDirectorHasScheduler());
+    SetUp();  // a fresh director for the next case and the teardown
+  }
 }
 
 }  // namespace
