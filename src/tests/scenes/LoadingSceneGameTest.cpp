@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "battle/BookmarkSavegame.h"
+#include "core/ActorObject.h"
+#include "data/UnitData.h"
 #include "scenes/LevelEndScene.h"
 #include "scenes/LoadingSceneGame.h"
 #include "tests/battle/GameSceneTestSupport.h"
+#include "units/UnitFactory.h"
 
 namespace vorrak::test {
 namespace loading_scene_game_test {
@@ -19,6 +22,7 @@ class LoadingSceneGameTest : public GameSceneTest {
   void TearDown() override {
     dropLoading();
     levelStores().levels.clear();
+    levelStores().units.clear();
     GameSceneTest::TearDown();
   }
 
@@ -182,7 +186,12 @@ TEST_F(LoadingSceneGameTest, ANewBattleSavesTheRestartSlotWhateverItsOwnSlot) {
 
 TEST_F(LoadingSceneGameTest, AResumedRestartMovesToTheCampaignSlotAndIsSavedAtOnce) {
   LevelData::Handle level = storedLevel({{"red", 0}, {"blue", 2}});
+  // A battle save holds a unit at least.
+  levelStores().units = std::vector<UnitData>(1);
+  levelStores().units[0].id = "soldier";
+  levelStores().units[0].statFormulas[0] = AbilityFormula("40");
   build(level);
+  UnitFactory::getInstance()->spawnUnit(ActorObject::nextId(), 0, "soldier", "red", 1, 1, -1, "", 1);
   ASSERT_TRUE(scene->writeSave(kCampaignRestartSlot, 0));
   dropScene();
 
@@ -192,6 +201,9 @@ TEST_F(LoadingSceneGameTest, AResumedRestartMovesToTheCampaignSlotAndIsSavedAtOn
   EXPECT_EQ(saveCount(kCampaignSlot), 1);
   EXPECT_EQ(saveCount(kCampaignRestartSlot), 0);
   EXPECT_EQ(battleStarts, (std::vector<int>{1}));
+  // The restored unit hears the scene's flags: it goes before the scene.
+  const std::vector<Unit*> units = UnitFactory::getInstance()->getBattleUnits();
+  for (Unit* unit : units) UnitFactory::getInstance()->removeUnit(unit);
 }
 
 TEST_F(LoadingSceneGameTest, ASaveOfOnlyStartParametersIsSetUpAsANewBattle) {
