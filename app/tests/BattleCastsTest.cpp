@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cctype>
 #include <memory>
 #include <set>
@@ -13,12 +14,13 @@
 #include "abilities/AbilityCastingInfo.h"
 #include "abilities/AbilityMessages.h"
 #include "base/GxArray.h"
+#include "base/GxLog.h"
 #include "battle/GameScene.h"
 #include "core/GameEventDispatcher.h"
 #include "core/HexRange.h"
 #include "core/IGameEventReceiver.h"
 #include "core/MessageTypes.h"
-#include "core/Player.h"
+#include "battle/Player.h"
 #include "data/AbilityData.h"
 #include "data/Effect.h"
 #include "data/LevelDatabase.h"
@@ -28,7 +30,7 @@
 #include "hud/HUDComponent.h"
 #include "hud/HudLayer.h"
 #include "platform/linux/GxEGLView.h"
-#include "units/UnitBar.h"
+#include "hud/UnitBar.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
 #include "skeletal/Animator.h"
@@ -37,7 +39,7 @@
 #include "units/AnimatedSpineNode.h"
 #include "units/AttackAnimation.h"
 #include "units/BaseVisualComponent.h"
-#include "units/GxSpineSkeletonNode.h"
+#include "gxextensions/GxSpineSkeletonNode.h"
 #include "units/TaskTypes.h"
 #include "units/Unit.h"
 
@@ -67,6 +69,32 @@ class SoundLog : public vorrak::IGameEventReceiver {
     }
   }
   std::set<std::string> names;
+};
+
+/// Engine log lines of resources the battle asked for and the build lacks: a missing file or
+/// frame, a shader that does not build.
+std::vector<std::string>& missingResources() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void noteMissingResource(const char* text) {
+  const std::string line = text ? text : "";
+  for (const char* sign : {"Get data from file", "File not found", "' not found", "shader program refused",
+                           "On compiling shader", "Failed to link program"}) {
+    if (line.find(sign) != std::string::npos) missingResources().push_back(line);
+  }
+}
+
+/// Listens to the engine's log for the life of the object.
+class MissingResourceLog {
+ public:
+  MissingResourceLog() {
+    missingResources().clear();
+    gx::gxSetLogObserver(&noteMissingResource);
+  }
+  ~MissingResourceLog() { gx::gxSetLogObserver(nullptr); }
+  const std::vector<std::string>& lines() const { return missingResources(); }
 };
 
 /// What the frames after a cast showed.
@@ -258,6 +286,9 @@ std::string joined(const std::set<std::string>& items) {
 // sounds the definition names, and the number of every change of the target's health.
 TEST_F(BattleCastsTest, EveryAbilityOfTheContentShowsWhatItsDefinitionNames) {
   options.skipDrawing = true;
+  // Everything the battle and the casts ask for is in the built resources.
+  MissingResourceLog missing;
+  std::set<std::string> soundsHeard;
   launch("ford_of_ash");
   if (HasFatalFailure()) return;
   ASSERT_TRUE(pumpToFirstTurn(kCastsFrameBound));
@@ -309,9 +340,14 @@ TEST_F(BattleCastsTest, EveryAbilityOfTheContentShowsWhatItsDefinitionNames) {
     } else if (target->getHealth() > health) {
       EXPECT_TRUE(anyText(shown, '+')) << seen;
     }
+    soundsHeard.insert(sounds.names.begin(), sounds.names.end());
     // The next cast starts from a quiet battle.
     frames(120);
   }
+  for (const std::string& sound : soundsHeard) {
+    EXPECT_TRUE(std::filesystem::exists(std::string(VORRAK_RESOURCE_DIR) + "/sounds/" + sound + ".ogg")) << sound;
+  }
+  EXPECT_TRUE(missing.lines().empty()) << ::testing::PrintToString(missing.lines());
   EXPECT_GE(cast, 20) << "abilities without a caster on the level: " << ::testing::PrintToString(uncast);
 }
 
