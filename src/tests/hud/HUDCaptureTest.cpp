@@ -134,7 +134,7 @@ TEST_F(HUDCaptureTest, ThreeUnitsShowTheirBarsAndTheHitOneItsNumber) {
 // while no bar flashes: the HUDs of units drawn one after another take one draw call together.
 TEST_F(HUDCaptureTest, TheHudsOfUnitsDrawnOneAfterAnotherTakeOneDrawCall) {
   const std::vector<HUDComponent*> shown = {knightAt(100, &good), knightAt(240, &evil), knightAt(380, &good)};
-  stepFor(0.2);
+  stepFor(1);  // the bars' first fill, with its red flash, is over
   const auto drawsOfAFrame = [] {
     const unsigned int before = gx::g_numberOfDraws;
     gxtest::drawStillFrame();
