@@ -44,6 +44,7 @@ class HudLayerEventsTest : public HudLayerTest {
  protected:
   void SetUp() override {
     HudLayerTest::SetUp();
+    skipDrawingSteps();  // nothing here looks at pixels
     HudSceneServices::install(&offers);
     offers.sceneNode = scene;
   }
