@@ -79,6 +79,7 @@ set(GX_PCH_layer <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <fun
   <memory> <set> <string> <unordered_map> <utility> <vector>)
 set(GX_PCH_test ${GX_PCH_layer} <gtest/gtest.h> <gmock/gmock.h>)
 set(GX_PCH_bench ${GX_PCH_layer} <benchmark/benchmark.h>)
+set(GX_PCH_fuzz ${GX_PCH_layer})
 set(GX_PCH_LINK_test GTest::gtest GTest::gmock)
 set(GX_PCH_LINK_bench benchmark::benchmark)
 
@@ -88,10 +89,13 @@ function(gx_kind_options target kind)
   if(kind STREQUAL "layer" AND GX_BUILD_FUZZ)
     # Coverage for libFuzzer in every layer; tests and fuzz targets link the same objects.
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  elseif(kind STREQUAL "fuzz")
+    # The fuzz targets' program; a precompiled header serves only sources of the same setting.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
   endif()
 endfunction()
 
-# gx_target_kind(<target> layer|test|bench): the options and precompiled headers of that kind.
+# gx_target_kind(<target> layer|test|bench|fuzz): the options and precompiled headers of that kind.
 # The helpers below call it; a support library of a kind (test fixtures, bench support) calls it
 # itself.
 function(gx_target_kind target kind)
