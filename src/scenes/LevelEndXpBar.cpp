@@ -6,6 +6,7 @@
 #include "actions/GxActionAppearance.h"
 #include "data/ResourceManager.h"
 #include "framework/core/audio/AudioPlayer.h"
+#include "framework/core/audio/SoundEngine.h"
 #include "scenes/UiSound.h"
 #include "shaders/GxGLProgram.h"
 #include "solvane/gx/ScissorNode.h"
@@ -32,7 +33,8 @@ LevelEndXpBar* LevelEndXpBar::create() {
 }
 
 LevelEndXpBar::~LevelEndXpBar() {
-  if (m_countUpSound) m_countUpSound->stop();
+  // A bar that leaves while counting takes its sound with it; a purged engine stopped it already.
+  if (m_countUpSound && zqutil::SoundEngine::existingInstance()) m_countUpSound->stop();
   GX_SAFE_RELEASE(m_countUpSound);
   GX_SAFE_RELEASE(m_fill);
   GX_SAFE_RELEASE(m_clip);

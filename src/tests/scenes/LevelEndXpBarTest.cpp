@@ -97,7 +97,10 @@ TEST_F(LevelEndXpBarTest, CountingUpPlaysOneSoundAndStoppingFlashesTheFillOnce) 
   stepFor(0.25);
   EXPECT_EQ(bar->getFill()->getOpacity(), held);
   EXPECT_EQ(countUpPlayers(), 1);
-  bar->stopCountUp();  // before the engine goes
+
+  bar->removeFromParent();  // the screen goes while the bar counts
+  bar = nullptr;
+  EXPECT_EQ(countUpPlayers(), 0) << "its sound goes with it";
 }
 
 TEST_F(LevelEndXpBarTest, WithoutTheSoundLoadedTheBarCountsSilently) {
