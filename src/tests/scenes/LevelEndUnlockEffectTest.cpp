@@ -10,7 +10,7 @@
 
 #include "GxDirector.h"
 #include "base/GxArray.h"
-#include "core/Character.h"
+#include "party/Character.h"
 #include "data/AbilityData.h"
 #include "data/LevelDatabase.h"
 #include "data/Localization.h"
@@ -26,7 +26,7 @@
 #include "tests/scenes/UiSoundRecorder.h"
 #include "tests/ui/UiTestSupport.h"
 #include "worldmap/GeneratedMapData.h"
-#include "worldmap/Group.h"
+#include "party/Group.h"
 
 namespace vorrak::test {
 namespace level_end_unlock_effect_test {
