@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Draws the pictures of the level end's new-abilities effect into one sprite sheet,
 "gfx/reward_screen/effects.png" with its text atlas "effects.atlas", at twice their size in
-points: the green round button and its upgraded (gold) look, the stone ring around it, the
-banner ("window-gfx") with its glow ("bg_glow"), the round glow, and two spark animations
-("new_char_0.00" to ".07", a ring bursting outwards, and "new_ability_0.00" to ".08", a star
-that flares and fades), and the reward screens' sparkles ("sparkle_01" to "_04").
+points: the green round button and its upgraded (gold) look, the stone ring around it and its
+variant with a socket for a portrait, the banner ("window-gfx") with its glows ("bg_glow",
+"window_glow"), the round glow, the arena icon, two spark animations ("new_char_0.00" to ".07",
+a ring bursting outwards, and "new_ability_0.00" to ".08", a star that flares and fades), the
+level-up's three fire bursts ("fire_l_0.00", "fire_r_0.00", "fire_center_0.00" to ".07"), the
+experience bar and its fill, and the reward screens' sparkles ("sparkle_01" to "_04").
 
 Usage: tools/make_reward_effects.py RESOURCE_DIR
 """
@@ -24,6 +26,13 @@ DEEP_LEAF = (24, 92, 40)
 STONE = (132, 128, 120)
 DARK_STONE = (72, 70, 66)
 WARM_WHITE = (255, 244, 210)
+EMBER = (178, 34, 18)
+FLAME = (244, 120, 28)
+STEEL = (196, 204, 214)
+DARK_STEEL = (92, 100, 116)
+XP_BLUE = (86, 150, 232)
+XP_DEEP = (28, 60, 140)
+FIRE_FRAMES = 8
 
 
 def disc_button(size, light, dark):
@@ -73,6 +82,25 @@ def banner(width, height):
         t = y / height
         fill = tuple(CREAM[i] * (1 - 0.12 * t) for i in range(3))
         return over(out, fill, coverage(inside + 5))
+    return pixel
+
+
+def socket_ring(size, socket_x, socket_y, socket_radius):
+    """The stone ring with a small second ring at (socket_x, socket_y), counted from the bottom
+    left, that frames a portrait behind it."""
+    ring = stone_ring(size)
+    c = size / 2
+    outer, inner = socket_radius, socket_radius - size * 0.05
+
+    def pixel(x, y):
+        out = ring(x, y)
+        r = math.hypot(x - socket_x, (size - y) - socket_y)
+        band = max(r - outer, inner - r)
+        # The big ring's band does not run through the socket's opening.
+        out = (out[0], out[1], out[2], out[3] * (1 - coverage(r - inner)))
+        shade = 0.5 + 0.5 * ((c - x) + (c - y)) / (size * 0.75)
+        colour = tuple(DARK_STONE[i] + (STONE[i] - DARK_STONE[i]) * max(0.0, min(1.0, shade)) for i in range(3))
+        return over(out, colour, coverage(band))
     return pixel
 
 
@@ -142,6 +170,90 @@ def sparkle(size, turn, slim):
     return pixel
 
 
+def arena_icon(size):
+    """Two crossed swords over a round red shield."""
+    c = size / 2
+
+    def pixel(x, y):
+        r = math.hypot(x - c, y - c)
+        out = over(CLEAR, DARK_GOLD, coverage(r - c * 0.78))
+        out = over(out, (150, 36, 30), coverage(r - c * 0.72))
+        out = over(out, GOLD, coverage(abs(r - c * 0.5) - 1.2) * 0.8)
+        for sign in (1, -1):
+            # Blade from the lower corner to the upper one, guard and grip near the bottom.
+            ax, ay = c - sign * c * 0.62, c + c * 0.62
+            bx, by = c + sign * c * 0.72, c - c * 0.72
+            blade = segment_distance(x, y, ax + (bx - ax) * 0.25, ay + (by - ay) * 0.25, bx, by) - size * 0.045
+            out = over(out, DARK_STEEL, coverage(blade - 1.0))
+            out = over(out, STEEL, coverage(blade + 0.5))
+            gx_, gy_ = ax + (bx - ax) * 0.25, ay + (by - ay) * 0.25
+            guard = segment_distance(x, y, gx_ - sign * size * 0.09, gy_ - size * 0.09,
+                                     gx_ + sign * size * 0.09, gy_ + size * 0.09) - size * 0.03
+            out = over(out, GOLD, coverage(guard))
+            grip = segment_distance(x, y, ax, ay, gx_, gy_) - size * 0.03
+            out = over(out, (96, 60, 30), coverage(grip))
+        return out
+    return pixel
+
+
+def bar(width, height, light, dark, rim):
+    """A rounded bar lit from above; with `rim` a dark border round it (the bar's bed)."""
+    def pixel(x, y):
+        radius = height / 2 - 1
+        qx = max(abs(x - width / 2) - (width / 2 - 1 - radius), 0)
+        inside = math.hypot(qx, y - height / 2) - radius
+        t = y / height
+        body = tuple(light[i] * (1 - t) + dark[i] * t for i in range(3))
+        if rim:
+            out = over(CLEAR, (30, 26, 22), coverage(inside))
+            return over(out, body, coverage(inside + 3))
+        out = over(CLEAR, body, coverage(inside))
+        shine = abs(y - height * 0.3) - height * 0.1
+        return over(out, WHITE, coverage(shine) * coverage(inside + 2) * 0.35)
+    return pixel
+
+
+def fire_tongue(width, height, step, steps):
+    """A burst of fire from the right edge towards the left: it leaps out, flickers and dies."""
+    t = step / (steps - 1)
+    reach = width * (0.35 + 0.6 * math.sin(math.pi * min(1.0, t * 1.6) / 2))
+    fade = 1.0 if t < 0.5 else 1 - (t - 0.5) / 0.5 * 0.95
+    c = height / 2
+
+    def pixel(x, y):
+        along = (width - x) / max(reach, 1.0)  # 0 at the root, 1 at the tip
+        if along >= 1:
+            return CLEAR
+        flicker = math.sin(along * 9 + step * 1.7) * 0.12 + math.sin(along * 23 - step * 2.3) * 0.05
+        half = c * 0.8 * max(0.0, 1 - along) ** 0.6 * (1 + flicker)
+        edge = abs(y - c - flicker * c * 0.5) - half
+        body = coverage(edge / 2)
+        if body <= 0:
+            return CLEAR
+        heat = max(0.0, 1 - abs(y - c) / max(half, 1.0)) * max(0.0, 1 - along)
+        colour = EMBER
+        colour = tuple(colour[i] + (FLAME[i] - colour[i]) * min(1.0, heat * 2) for i in range(3))
+        colour = tuple(colour[i] + (WARM_WHITE[i] - colour[i]) * max(0.0, heat * 2 - 1) for i in range(3))
+        return (colour[0], colour[1], colour[2], body * fade * min(1.0, 0.4 + heat * 1.5))
+    return pixel
+
+
+def mirrored(width, pixel):
+    return lambda x, y: pixel(width - x, y)
+
+
+def fire_column(width, height, step, steps):
+    """A burst of fire rising from the bottom middle."""
+    tongue = fire_tongue(height, width, step, steps)
+
+    def pixel(x, y):
+        # The tongue grows from its right edge; turned, from the bottom edge upwards, whose
+        # last fifth fades so that the column has no hard foot.
+        r, g, b, a = tongue(y, x)
+        return (r, g, b, a * min(1.0, (height - y) / (height * 0.2)))
+    return pixel
+
+
 def as_bytes(pixel):
     """Wraps a pixel function that returns float RGBA tuples."""
     def wrapped(x, y):
@@ -154,13 +266,23 @@ def frames():
     yield "new_ability_green_button", 128, 128, disc_button(128, (120, 214, 110), DEEP_LEAF)
     yield "new_ability_upgrade_button", 128, 128, disc_button(128, (246, 214, 120), DARK_GOLD)
     yield "new_char_round_stone_frame", 144, 144, stone_ring(144)
+    # The portrait sits at (55, 18) points of the frame, the level badge at (62, 62).
+    yield "new_char_round_stone_frame_skill", 144, 144, socket_ring(144, 110, 36, 22)
+    yield "arena_unlock_icon", 104, 104, arena_icon(104)
     yield "window-gfx", 400, 88, banner(400, 88)
     yield "bg_glow", 256, 128, soft_glow(256, 128)
     yield "new_char_round_glow", 192, 192, soft_glow(192, 192, ring=0.7)
+    yield "window_glow", 440, 128, soft_glow(440, 128, ring=0.55)
+    yield "xp_bar_bg", 376, 40, bar(376, 40, (70, 62, 54), (40, 34, 30), rim=True)
+    yield "xp_bar", 360, 24, bar(360, 24, XP_BLUE, XP_DEEP, rim=False)
     for n in range(8):
         yield "new_char_0.%02d" % n, 160, 160, ring_burst(160, n, 8)
     for n in range(9):
         yield "new_ability_0.%02d" % n, 160, 160, star_flare(160, n, 9)
+    for n in range(FIRE_FRAMES):
+        yield "fire_l_0.%02d" % n, 200, 120, fire_tongue(200, 120, n, FIRE_FRAMES)
+        yield "fire_r_0.%02d" % n, 200, 120, mirrored(200, fire_tongue(200, 120, n, FIRE_FRAMES))
+        yield "fire_center_0.%02d" % n, 120, 200, fire_column(120, 200, n, FIRE_FRAMES)
     for n, (size, turn, slim) in enumerate(((48, 0, 1.0), (40, 45, 1.0), (48, 20, 1.6), (32, 0, 1.3)), 1):
         yield "sparkle_%02d" % n, size, size, sparkle(size, turn, slim)
 

@@ -42,6 +42,17 @@ Character* Group::getCharacter(const std::string& id) {
   return nullptr;
 }
 
+std::vector<Character*> Group::getCharactersWithAbility(const AbilityData* ability) {
+  std::vector<Character*> characters;
+  if (!ability) return characters;
+  for (Character& character : m_roster) {
+    for (const AbilityProgress& progress : character.getAbilityProgressList()) {
+      if (progress.getAbilityId() == ability->id) characters.push_back(&character);
+    }
+  }
+  return characters;
+}
+
 void Group::setSelectedCharacters(const std::vector<Character*>& characters) {
   m_selectedCharacters.clear();
   for (Character* character : characters) {

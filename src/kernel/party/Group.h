@@ -9,6 +9,7 @@
 
 namespace vorrak {
 
+class AbilityData;
 class DataChunk;
 
 /// The party roster: one character per unit definition, the chosen party and the abilities
@@ -37,6 +38,9 @@ class Group {
   std::vector<Character>& getRoster() { return m_roster; }
   /// The first roster character with the id, or null.
   Character* getCharacter(const std::string& id);
+  /// Roster characters whose abilities hold an entry of the ability's id, in roster order, once
+  /// per matching entry; empty for a null ability.
+  std::vector<Character*> getCharactersWithAbility(const AbilityData* ability);
   /// Pointers into the roster, in party order.
   std::vector<Character*>& getSelectedCharacters() { return m_selectedCharacters; }
   /// Replaces the party; null entries are dropped, the order kept.

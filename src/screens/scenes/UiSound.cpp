@@ -5,11 +5,15 @@
 
 namespace vorrak {
 
-void playUiSound(const std::string& name) {
+zqutil::AudioPlayer* createUiSoundPlayer(const std::string& name) {
   zqutil::SoundEngine* engine = zqutil::SoundEngine::existingInstance();
   // Asked for a sound it lacks, the engine would load it on the spot.
-  if (!engine || !engine->getSoundResource("ui", name)) return;
-  if (zqutil::AudioPlayer* player = engine->createPlayer("ui", name)) player->play();
+  if (!engine || !engine->getSoundResource("ui", name)) return nullptr;
+  return engine->createPlayer("ui", name);
+}
+
+void playUiSound(const std::string& name) {
+  if (zqutil::AudioPlayer* player = createUiSoundPlayer(name)) player->play();
 }
 
 }  // namespace vorrak
