@@ -16,6 +16,7 @@
 #include "battle/ai/WorkerThreadPool.h"
 #include "battle/scripting/InteractableObjectScriptManager.h"
 #include "core/Player.h"
+#include "data/AchievementProgress.h"
 #include "data/LanguageParser.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
@@ -66,6 +67,7 @@ void BattleStart::startGameNetwork() {
   if (network->isInitialized()) return;
   network->setItemData("module.SocialGamingPlugin", "gamecenter");
   network->initialize();
+  initAchievements();
 }
 
 void BattleStart::loadGameData() {

@@ -16,6 +16,8 @@
 #include "shop/LibraryDelegate.h"
 #include "ui/ConversationPopup.h"
 #include "ui/Popup.h"
+#include "units/Unit.h"
+#include "worldmap/Group.h"
 
 namespace vorrak {
 
@@ -34,6 +36,16 @@ void GameSceneServices::install(GameSceneServices* services) { s_installed = ser
 
 gx::GxNode* GameSceneServices::createHud(GameScene* scene, Player* firstPlayer) {
   return HudLayer::create(scene, firstPlayer);
+}
+
+void GameSceneServices::applyBattleResult(const std::vector<Unit*>& units) {
+  std::vector<Group::UnitOutcome> outcomes;
+  for (const Unit* unit : units) {
+    if (!unit) continue;
+    outcomes.push_back({unit->getUnitData(), unit->isAlive(), unit->getMaxResource(0), unit->getResource(0),
+                        unit->getMaxResource(2), unit->getResource(2)});
+  }
+  Group::getInstance()->applyBattleResult(outcomes);
 }
 
 Unit* GameSceneServices::getSelectedUnit(gx::GxNode* hud) {
