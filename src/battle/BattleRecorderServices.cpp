@@ -1,12 +1,17 @@
 #include "battle/BattleRecorderServices.h"
 
+#include "abilities/AbilityCastingInfo.h"
 #include "abilities/AbilityServices.h"
 #include "battle/ActionRecorder.h"
+#include "data/BuffEffectData.h"
 #include "hud/HudSceneServices.h"
 #include "hud/HudServices.h"
 #include "map/MapServices.h"
+#include "quests/BattleAchievementTriggers.h"
+#include "units/Unit.h"
 #include "units/UnitServices.h"
 #include "units/UnitViewServices.h"
+#include "worldmap/AchievementTriggers.h"
 
 namespace vorrak {
 
@@ -23,6 +28,19 @@ bool actionHidden() { return recorder() && recorder()->isActionHidden(); }
 class RecorderUnitServices : public UnitServices {
  public:
   bool isRecordingActions() override { return recording(); }
+
+  // The battle's events move achievements.
+  void onUnitRevived(Unit& unit, int deathCount) override { vorrak::onUnitRevived(deathCount); }
+  void onUnitHit(Unit& unit, int kind, const AbilityTargetInfo& target, Unit* source,
+                 const DamageRecord& record) override {
+    onDamageTaken(&unit, kind, target, source, record);
+  }
+  void onUnitKilled(GameObject* killer, Unit& unit) override { vorrak::onUnitKilled(dynamic_cast<Unit*>(killer), &unit); }
+  void onKilledByEffect(Unit& unit, const BuffEffectData& holder) override { onUnitDiedOfBuff(holder.id); }
+  void onUnitHealed(Unit* healer, Unit& unit, const DamageRecord& record) override {
+    vorrak::onUnitHealed(healer, &unit, record);
+  }
+  void onUnitStunned(Unit* caster, Unit& unit) override { vorrak::onUnitStunned(caster, &unit); }
 };
 
 class RecorderUnitViewServices : public UnitViewServices {
@@ -35,6 +53,11 @@ class RecorderAbilityServices : public AbilityServices {
  public:
   bool isActionHidden() override { return actionHidden(); }
   bool isSkippingReplay() override { return recorder() && recorder()->isSkipping(); }
+
+  void onCastFinished(Unit* caster, const std::vector<AbilityTarget>& targets) override {
+    onAbilityApplied(caster, targets);
+  }
+  void onTrapCast(ActorObject* caster, const AbilityTargetInfo& cast) override { onAbilityTargetsResolved(caster, cast); }
 };
 
 class RecorderHudServices : public HudServices {

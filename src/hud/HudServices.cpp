@@ -7,6 +7,7 @@
 #include "ui/MenuButtonSprite.h"
 #include "units/TaskData.h"
 #include "units/Unit.h"
+#include "worldmap/AchievementTriggers.h"
 
 namespace vorrak {
 
@@ -20,6 +21,8 @@ HudServices& HudServices::get() {
 }
 
 void HudServices::install(HudServices* services) { s_installed = services; }
+
+void HudServices::onPotionDrunk() { vorrak::onPotionDrunk(); }
 
 bool HudServices::readEffectOutcome(const TaskData& task, unsigned* castFail) {
   const auto* outcome = dynamic_cast<const Custom2ValueTaskData<const Effect*, unsigned>*>(&task);

@@ -1,5 +1,7 @@
 #include "ui/PauseMenuServices.h"
 
+#include "data/AchievementProgress.h"
+
 namespace vorrak {
 
 namespace {
@@ -12,5 +14,9 @@ PauseMenuServices& PauseMenuServices::get() {
 }
 
 void PauseMenuServices::install(PauseMenuServices* services) { g_installed = services; }
+
+void PauseMenuServices::submitLeaderboardScores() { submitAchievementsAndScores(); }
+
+void PauseMenuServices::saveAchievementProgress() { vorrak::saveAchievementProgress(); }
 
 }  // namespace vorrak

@@ -8,6 +8,7 @@
 #include "core/MessageTypes.h"
 #include "map/HexMap.h"
 #include "units/UnitServices.h"
+#include "worldmap/AchievementTriggers.h"
 
 namespace vorrak {
 
@@ -21,6 +22,10 @@ ScriptingServices& ScriptingServices::get() {
 }
 
 void ScriptingServices::install(ScriptingServices* services) { s_installed = services; }
+
+void ScriptingServices::onObjectInteraction(const std::string& scriptName) { vorrak::onObjectInteraction(scriptName); }
+
+void ScriptingServices::onGoldCollected(int amount) { onScriptGoldGained(amount); }
 
 bool ScriptingServices::isRecording() { return UnitServices::get().isRecordingActions(); }
 
