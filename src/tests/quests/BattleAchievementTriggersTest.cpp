@@ -5,6 +5,8 @@
 
 #include "../core/BattleTestSupport.h"
 #include "abilities/AbilityCastingInfo.h"
+#include "battle/ArenaHandler.h"
+#include "battle/GameRules.h"
 #include "data/AchievementProgress.h"
 #include "data/LevelDatabase.h"
 #include "data/PlayerProfile.h"
@@ -21,6 +23,23 @@ constexpr const char* kHealerUnitType = "27828bdc-386b-4e56-b274-ca11c269a163";
 constexpr const char* kCutthroatUnitType = "42de46db-4366-4ce4-8082-2a3c21f51e1b";
 
 std::string fullId(const std::string& name) { return kAchievementPrefix + name; }
+
+// An arena that leaves the achievement reports to the defaults.
+class PlainArena : public IArenaBattle {
+ public:
+  const GameRules& getRules() const override { return rules; }
+  int getCurrentPlayerIndex() const override { return 0; }
+  int getFixedDifficultyLevel() const override { return 1; }
+  void setFixedDifficultyLevel(int) override {}
+  void startWaveQuests(const std::string&) override {}
+  void clearQuests() override {}
+  void showObjective(const std::string&, int) override {}
+  void removeMarkers() override {}
+  std::vector<Player*> getPlayers() const override { return {}; }
+  void finishArena() override {}
+
+  GameRules rules;
+};
 
 class BattleAchievementTriggersTest : public BattleTest {
  protected:
@@ -135,6 +154,22 @@ TEST_F(BattleAchievementTriggersTest, TheLastSurvivorAndArenaCountersFollowTheir
   onArenaWon(false, true, false);
   EXPECT_EQ(progress("immortals"), 0u) << "a tutorial arena";
   onArenaWon(false, false, false);
+  EXPECT_EQ(progress("immortals"), 1u);
+}
+
+TEST_F(BattleAchievementTriggersTest, TheArenaReportsItsStreaksWavesAndEnd) {
+  PlainArena arena;
+  arena.offerKillStreak(9);
+  EXPECT_EQ(progress("dominating"), 0u);
+  arena.offerKillStreak(10);
+  EXPECT_EQ(progress("dominating"), 1u);
+  arena.progressWaveCount();
+  EXPECT_EQ(progress("agoodrun"), 1u);
+  EXPECT_EQ(progress("kingofthetournament"), 1u);
+  arena.evaluateArenaEnd(false, true);
+  EXPECT_EQ(progress("immortals"), 0u);
+  EXPECT_EQ(progress("lastsurvivor"), 1u);
+  arena.evaluateArenaEnd(true, false);
   EXPECT_EQ(progress("immortals"), 1u);
 }
 
