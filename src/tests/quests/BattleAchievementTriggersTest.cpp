@@ -5,7 +5,10 @@
 
 #include "../core/BattleTestSupport.h"
 #include "abilities/AbilityCastingInfo.h"
+#include "abilities/AbilityServices.h"
 #include "battle/ArenaHandler.h"
+#include "battle/BattleRecorderServices.h"
+#include "battle/BattleServices.h"
 #include "battle/GameRules.h"
 #include "data/AchievementProgress.h"
 #include "data/LevelDatabase.h"
@@ -14,7 +17,8 @@
 #include "framework/services/social/SocialGamingManager.h"
 #include "quests/BattleAchievementTriggers.h"
 #include "units/DamageRecord.h"
-#include "worldmap/AchievementTriggers.h"
+#include "units/UnitServices.h"
+#include "party/AchievementTriggers.h"
 
 namespace vorrak::test {
 namespace battle_achievement_triggers_test {
@@ -155,6 +159,29 @@ TEST_F(BattleAchievementTriggersTest, TheLastSurvivorAndArenaCountersFollowTheir
   EXPECT_EQ(progress("immortals"), 0u) << "a tutorial arena";
   onArenaWon(false, false, false);
   EXPECT_EQ(progress("immortals"), 1u);
+}
+
+TEST_F(BattleAchievementTriggersTest, TheBattlesServicesPassItsEventsOn) {
+  Unit* healer = unitOf(human);
+  Unit* killed = unitOf(enemy, 1);
+  std::vector<AbilityTarget> targets;
+  for (int i = 0; i < 6; ++i) {
+    targets.push_back({0, unitOf(enemy)});
+    targets.back().unit->setState(0);
+  }
+  {
+    BattleServices battle;
+    installBattleRecorderServices(battle);
+    UnitServices::get().onUnitHealed(healer, *healer, heal(12.9f));
+    UnitServices::get().onUnitRevived(*healer, 5);
+    UnitServices::get().onUnitKilled(healer, *killed);
+    AbilityServices::get().onCastFinished(unitOf(enemy), targets);
+  }
+  UnitServices::get().onUnitHealed(healer, *healer, heal(5.0f));
+  EXPECT_EQ(progress("devinehealer"), 12u) << "outside a battle nothing is counted";
+  EXPECT_EQ(progress("staydown"), 1u);
+  EXPECT_EQ(progress("cutthroat"), 1u);
+  EXPECT_EQ(progress("bodies"), 1u);
 }
 
 TEST_F(BattleAchievementTriggersTest, TheArenaReportsItsStreaksWavesAndEnd) {

@@ -13,7 +13,7 @@
 #include "data/PlayerProfile.h"
 #include "data/UnitData.h"
 #include "quests/ResultFactory.h"
-#include "worldmap/Group.h"
+#include "party/Group.h"
 
 namespace vorrak::test {
 namespace progress_results_test {
