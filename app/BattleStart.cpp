@@ -27,6 +27,7 @@
 #include "framework/services/social/SocialGamingManager.h"
 #include "labels/GxLabelTTF.h"
 #include "layers/GxLayerColor.h"
+#include "party/Group.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "sound/SoundSystem.h"
@@ -115,6 +116,8 @@ GameStartParameters::Handle BattleStart::createParameters(const LevelData::Handl
 bool BattleStart::start() {
   loadGameData();
   startGameNetwork();
+  // The level's own units fight: the roster's starting party stays out of a developer start.
+  Group::getInstance()->setSelectedCharacters({});
   // The sound pools, as the splash scene makes them: the map starts its ambience while it is built.
   SoundSystem::getInstance();
   // The game's own copy of the level, read through the engine like every later lookup.
