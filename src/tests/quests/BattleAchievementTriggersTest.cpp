@@ -161,6 +161,15 @@ TEST_F(BattleAchievementTriggersTest, TheLastSurvivorAndArenaCountersFollowTheir
   EXPECT_EQ(progress("immortals"), 1u);
 }
 
+TEST_F(BattleAchievementTriggersTest, NegativeCountsMoveNothing) {
+  onScriptGoldGained(-5);
+  onLevelEndSurvivors(-1);
+  EXPECT_EQ(progress("comfortablyoff"), 0u) << "a negative count must not wrap around to the target";
+  EXPECT_EQ(progress("timeofneed"), 0u);
+  onScriptGoldGained(250);
+  EXPECT_EQ(progress("comfortablyoff"), 250u);
+}
+
 TEST_F(BattleAchievementTriggersTest, TheBattlesServicesPassItsEventsOn) {
   Unit* healer = unitOf(human);
   Unit* killed = unitOf(enemy, 1);
