@@ -1,7 +1,5 @@
 #include "quests/ProgressResults.h"
 
-#include "core/GameEventDispatcher.h"
-#include "core/MessageTypes.h"
 #include "data/AchievementProgress.h"
 #include "party/Group.h"
 #include "quests/QuestDB.h"
@@ -86,12 +84,6 @@ bool ResultMapFinished::execute(QuestResultTarget* target) {
 
 bool ResultMapFailed::execute(QuestResultTarget* target) {
   target->mapFailed();
-  return true;
-}
-
-bool ResultArenaEncounterFinished::execute(QuestResultTarget*) {
-  const Message finished(kMsgArenaEncounterFinished);
-  GameEventDispatcher::getInstance()->dispatch(&finished);
   return true;
 }
 

@@ -11,7 +11,7 @@
 namespace vorrak {
 
 // Results that move the campaign on: level end, further quests, difficulty, unlocks,
-// achievements, global keys and lock flags, and the arena's end of an encounter.
+// achievements, global keys and lock flags.
 
 /// Experience, which no screen grants; refused unless the value is above 0.
 class ResultGainXp : public Result {
@@ -71,15 +71,6 @@ class ResultMapFailed : public Result {
   static constexpr const char* kTag = "map-fail";
   bool initWithAttributes(const QuestAttributes& attributes) override { return true; }
   std::string describe() const override { return "Result: map-fail"; }
-  bool execute(QuestResultTarget* target) override;
-};
-
-/// Tells the arena at once (281) that its encounter is over.
-class ResultArenaEncounterFinished : public Result {
- public:
-  static constexpr const char* kTag = "arena-encounter-finished";
-  bool initWithAttributes(const QuestAttributes& attributes) override { return true; }
-  std::string describe() const override { return "Result: arena-encounter-finished"; }
   bool execute(QuestResultTarget* target) override;
 };
 

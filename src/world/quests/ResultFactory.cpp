@@ -2,6 +2,7 @@
 
 #include "base/GxLog.h"
 #include "quests/ProgressResults.h"
+#include "quests/ResultArenaEncounterFinished.h"
 
 namespace vorrak {
 
