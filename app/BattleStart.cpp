@@ -16,6 +16,7 @@
 #include "battle/ai/AiPlayer.h"
 #include "battle/ai/WorkerThreadPool.h"
 #include "battle/scripting/InteractableObjectScriptManager.h"
+#include "data/AchievementProgress.h"
 #include "data/LanguageParser.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
@@ -26,6 +27,7 @@
 #include "framework/services/social/SocialGamingManager.h"
 #include "labels/GxLabelTTF.h"
 #include "layers/GxLayerColor.h"
+#include "party/Group.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "sound/SoundSystem.h"
@@ -64,6 +66,7 @@ void BattleStart::startGameNetwork() {
   if (network->isInitialized()) return;
   network->setItemData("module.SocialGamingPlugin", "gamecenter");
   network->initialize();
+  initAchievements();
 }
 
 void BattleStart::loadGameData() {
@@ -113,6 +116,8 @@ GameStartParameters::Handle BattleStart::createParameters(const LevelData::Handl
 bool BattleStart::start() {
   loadGameData();
   startGameNetwork();
+  // The level's own units fight: the roster's starting party stays out of a developer start.
+  Group::getInstance()->setSelectedCharacters({});
   // The sound pools, as the splash scene makes them: the map starts its ambience while it is built.
   SoundSystem::getInstance();
   // The game's own copy of the level, read through the engine like every later lookup.

@@ -11,6 +11,7 @@
 #include "base/GxLog.h"
 #include "core/DataChunkSet.h"
 #include "core/FileHelpers.h"
+#include "data/AchievementProgress.h"
 #include "data/Localization.h"
 #include "data/PlayerProfile.h"
 #include "data/ProfileClock.h"
@@ -404,6 +405,7 @@ DataChunk* PlayerProfile::save() {
   if (gameDataLoaded) {
     if (DataChunk* group = Group::getInstance()->createDataChunk()) records.emplace_back(kGroupFile, group);
   }
+  const bool achievementsWritten = saveAchievementProgress();
   m_freshProfile = false;
   DataChunk* user = createUserRecord();
   records.emplace_back(kUserFile, user);
@@ -420,7 +422,7 @@ DataChunk* PlayerProfile::save() {
   const bool onlineConfigWritten = noteFailure(writeFile(createOnlineConfigRecord(), onlineConfigPath()));
   errno = 0;
   const bool deviceWritten = noteFailure(saveDeviceId(getDeviceId()));
-  m_lastSaveWritten = progressWritten && onlineConfigWritten && deviceWritten;
+  m_lastSaveWritten = progressWritten && achievementsWritten && onlineConfigWritten && deviceWritten;
   if (m_lastSaveWritten) {
     m_saveFailureTold = false;
   } else if (!m_saveFailureTold) {

@@ -319,10 +319,10 @@ void visitUnit(V& v, R& u) {
     v2.i32("factor", d.factor, kFactor);
   });
   v.intList("immuneStates", u.immuneStates, kUnitStateNames);
-  v.i32("valueA", u.valueA, kAnyInt);
+  v.i32("role", u.role, kAnyInt);
   v.i32("valueB", u.valueB, kAnyInt);
-  v.str("textField", u.textField);
-  v.i32("valueC", u.valueC, kAnyInt);
+  v.str("unlockLocationKey", u.unlockLocationKey);
+  v.i32("purchaseLevel", u.purchaseLevel, kAnyInt);
   v.i32("valueD", u.valueD, kAnyInt);
   v.str("defaultFaction", u.defaultFaction);
   v.i32("unitClass", u.unitClass, kUnitClassNames);

@@ -118,10 +118,14 @@ class UnitData {
                                                  {9, AbilityFormula("0.1")}};
   std::vector<DamageTypeEntry> damageTypes;
   std::vector<int32_t> immuneStates;
-  int32_t valueA = 0;
+  /// The place in the party roster: 0 and 7 no party character, 1 a starting character, 6 one
+  /// bought with gold, any other one unlocked later by the game.
+  int32_t role = 0;
   int32_t valueB = 0;
-  std::string textField;
-  int32_t valueC = 0;
+  /// The text key of the location that unlocks the character.
+  std::string unlockLocationKey;
+  /// The player level from which the character can be bought.
+  int32_t purchaseLevel = 0;
   int32_t valueD = 0;
   std::string defaultFaction;
   /// 0 building (blocks its tiles, no movement), 1 airplane, 2 anti-airplane, 3 artillery, 4 truck,

@@ -3,6 +3,7 @@
 #include "abilities/AbilityDescriptionTexts.h"
 #include "data/Effect.h"
 #include "hud/AbilityHudElement.h"
+#include "party/AchievementTriggers.h"
 #include "shop/ShopItemRevive.h"
 #include "ui/MenuButtonCosts.h"
 #include "ui/MenuButtonSprite.h"
@@ -10,6 +11,8 @@
 #include "units/UnitTaskData.h"
 
 namespace vorrak {
+
+void HudServices::onPotionDrunk() { vorrak::onPotionDrunk(); }
 
 bool HudServices::readEffectOutcome(const TaskData& task, unsigned* castFail) {
   const auto* outcome = dynamic_cast<const Custom2ValueTaskData<const Effect*, unsigned>*>(&task);

@@ -37,7 +37,7 @@ class HudServices : public ServiceSlot<HudServices> {
   virtual gx::GxNode* createDamageTypeIcon(int damageType, int grade) { return nullptr; }
 
   /// A potion was drunk from the resource globe: the achievements count it ("drinkingproblem").
-  virtual void onPotionDrunk() {}
+  virtual void onPotionDrunk();
 
   /// Why the unit of an ability button cannot use its ability now; empty when it can or when the
   /// button has no ability or unit.

@@ -21,9 +21,9 @@ class PauseMenuServices : public ServiceSlot<PauseMenuServices> {
   /// The battle was started through a location, the level start popup or the arena selection.
   virtual bool isLocationBattle(gx::GxScene* battle) { return false; }
   /// The two leaderboard scores of the profile go to the game network.
-  virtual void submitLeaderboardScores() {}
+  virtual void submitLeaderboardScores();
   /// The achievement progress file is written.
-  virtual void saveAchievementProgress() {}
+  virtual void saveAchievementProgress();
 };
 
 }  // namespace vorrak

@@ -30,6 +30,7 @@ class BattleRulesTest : public ProfileTest {
     for (int i = 0; i < kCharacters; ++i) {
       stores.abilities[i].id = "strike" + std::to_string(i);
       stores.units[i].id = "hero" + std::to_string(i);
+      stores.units[i].role = 2;  // a party character, locked
       stores.units[i].abilities = {&stores.abilities[i]};
     }
   }

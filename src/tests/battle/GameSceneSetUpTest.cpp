@@ -69,6 +69,7 @@ class GameSceneSetUpTest : public GameSceneTest {
     levelStores().units = std::vector<UnitData>(1);
     UnitData& knight = levelStores().units[0];
     knight.id = "knight";
+    knight.role = 2;  // a party character, locked
     knight.defaultFaction = "red";
     knight.statFormulas[0] = AbilityFormula("40");
     return knight;

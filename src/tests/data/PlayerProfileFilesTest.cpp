@@ -362,6 +362,7 @@ class ProfileSaveFailureTest : public ProfileTest {
     ProfileTest::SetUp();
     levelStores().units = std::vector<UnitData>(1);
     levelStores().units[0].id = "knight";
+    levelStores().units[0].role = 2;  // a party character, locked
     gameDataLoaded = true;
   }
   void TearDown() override {

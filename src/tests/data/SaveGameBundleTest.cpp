@@ -22,6 +22,7 @@ class SaveGameBundleTest : public ProfileTest {
     ProfileTest::SetUp();
     levelStores().units = std::vector<UnitData>(1);
     levelStores().units[0].id = "knight";
+    levelStores().units[0].role = 2;  // a party character, locked
     gameDataLoaded = true;
     bus->addReceiver(&m_receiver, kMsgSaveBundleBuilt, 0);
     bus->addReceiver(&m_receiver, kMsgSaveBundleApplied, 0);

@@ -44,6 +44,7 @@ class AbilityScreenTest : public UiProfileTest {
     stores.units = std::vector<UnitData>(1);
     UnitData& hero = stores.units[0];
     hero.id = "hero";
+    hero.role = 2;  // a party character, locked
     hero.skeletonPath = "units/greymarch/knight/knight.json";
     hero.abilities = {&stores.abilities[0], &stores.abilities[1], &stores.abilities[2], &stores.abilities[3]};
     hero.passiveAbilityData = {&stores.abilities[4]};

@@ -73,6 +73,7 @@ class CloudSaveTest : public PopupTest {
     zqplatform::serviceSettings().cloudFolder = cloud.path();
     levelStores().units = std::vector<UnitData>(1);
     levelStores().units[0].id = "knight";
+    levelStores().units[0].role = 2;  // a party character, locked
   }
   void TearDown() override {
     leave();

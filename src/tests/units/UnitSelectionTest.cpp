@@ -41,6 +41,8 @@ class UnitSelectionTest : public UnitBattleTest {
  protected:
   void SetUp() override {
     UnitBattleTest::SetUp();
+    // A party character, whose revive is paid for.
+    levelStores().units[kSoldierUnit].role = 2;
     seatSides();
     first = spawn(kSoldierUnit, 2, 2);
     second = spawn(kSoldierUnit, 5, 5);

@@ -14,7 +14,9 @@
 #include "core/FileHelpers.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
+#include "data/AchievementProgress.h"
 #include "data/PlayerProfile.h"
+#include "party/AchievementTriggers.h"
 #include "units/Unit.h"
 
 namespace vorrak {
@@ -209,6 +211,15 @@ void ArenaHandler::onUnitKilled(const Message& message) {
   } else {
     m_partyLost = true;
   }
+}
+
+void IArenaBattle::offerKillStreak(int kills) { onArenaKillsInTurn(kills); }
+
+void IArenaBattle::progressWaveCount() { onArenaWaveWon(); }
+
+void IArenaBattle::evaluateArenaEnd(bool flawless, bool lastSurvivor) {
+  onArenaWon(!flawless, false, false);
+  if (lastSurvivor) completeAchievement(std::string(kAchievementPrefix) + "lastsurvivor");
 }
 
 void ArenaHandler::showObjective(const char* textKey) const { m_battle.showObjective(textKey, m_wavesDone + 1); }

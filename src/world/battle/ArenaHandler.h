@@ -37,9 +37,10 @@ class IArenaBattle {
   /// The level-won result of an arena: no files, no difficulty, the reward screen, no cutscene.
   virtual void finishArena() = 0;
   /// Achievements: enemy kills since the last end of turn; one wave cleared; the arena won.
-  virtual void offerKillStreak(int kills) {}
-  virtual void progressWaveCount() {}
-  virtual void evaluateArenaEnd(bool flawless, bool lastSurvivor) {}
+  virtual void offerKillStreak(int kills);
+  virtual void progressWaveCount();
+  /// `flawless`: neither endless nor a tutorial, and no hero lost.
+  virtual void evaluateArenaEnd(bool flawless, bool lastSurvivor);
 };
 
 /// Runs the waves of an arena battle: one row of the encounter table per wave, started on the

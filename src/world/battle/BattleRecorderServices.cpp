@@ -1,9 +1,14 @@
 #include "battle/BattleRecorderServices.h"
 
+#include "abilities/AbilityCastingInfo.h"
 #include "abilities/AbilityServices.h"
 #include "battle/ActionRecorder.h"
 #include "battle/BattleServices.h"
+#include "data/BuffEffectData.h"
 #include "map/MapServices.h"
+#include "party/AchievementTriggers.h"
+#include "quests/BattleAchievementTriggers.h"
+#include "units/Unit.h"
 #include "units/UnitServices.h"
 #include "units/UnitViewServices.h"
 
@@ -22,6 +27,19 @@ bool actionHidden() { return recorder() && recorder()->isActionHidden(); }
 class RecorderUnitServices : public UnitServices {
  public:
   bool isRecordingActions() override { return recording(); }
+
+  // The battle's events move achievements.
+  void onUnitRevived(Unit& unit, int deathCount) override { vorrak::onUnitRevived(deathCount); }
+  void onUnitHit(Unit& unit, int kind, const AbilityTargetInfo& target, Unit* source,
+                 const DamageRecord& record) override {
+    onDamageTaken(&unit, kind, target, source, record);
+  }
+  void onUnitKilled(GameObject* killer, Unit& unit) override { vorrak::onUnitKilled(dynamic_cast<Unit*>(killer), &unit); }
+  void onKilledByEffect(Unit& unit, const BuffEffectData& holder) override { onUnitDiedOfBuff(holder.id); }
+  void onUnitHealed(Unit* healer, Unit& unit, const DamageRecord& record) override {
+    vorrak::onUnitHealed(healer, &unit, record);
+  }
+  void onUnitStunned(Unit* caster, Unit& unit) override { vorrak::onUnitStunned(caster, &unit); }
 };
 
 class RecorderUnitViewServices : public UnitViewServices {
@@ -34,6 +52,11 @@ class RecorderAbilityServices : public AbilityServices {
  public:
   bool isActionHidden() override { return actionHidden(); }
   bool isSkippingReplay() override { return recorder() && recorder()->isSkipping(); }
+
+  void onCastFinished(Unit* caster, const std::vector<AbilityTarget>& targets) override {
+    onAbilityApplied(caster, targets);
+  }
+  void onTrapCast(ActorObject* caster, const AbilityTargetInfo& cast) override { onAbilityTargetsResolved(caster, cast); }
 };
 
 class RecorderMapServices : public MapServices {

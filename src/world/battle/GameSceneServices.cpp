@@ -8,7 +8,9 @@
 #include "core/ActorObject.h"
 #include "layers/GxLayer.h"
 #include "nodes/GxNodeRGBA.h"
+#include "party/Group.h"
 #include "quests/QuestHandler.h"
+#include "units/Unit.h"
 
 namespace vorrak {
 
@@ -35,6 +37,16 @@ class PlainTurnOverlay : public gx::GxNodeRGBA, public ITurnOverlay {
 };
 
 }  // namespace
+
+void GameSceneServices::applyBattleResult(const std::vector<Unit*>& units) {
+  std::vector<Group::UnitOutcome> outcomes;
+  for (const Unit* unit : units) {
+    if (!unit) continue;
+    outcomes.push_back({unit->getUnitData(), unit->isAlive(), unit->getMaxResource(0), unit->getResource(0),
+                        unit->getMaxResource(2), unit->getResource(2)});
+  }
+  Group::getInstance()->applyBattleResult(outcomes);
+}
 
 ITurnOverlay* GameSceneServices::createTurnOverlay(std::function<void()> onContinue) {
   auto* overlay = new PlainTurnOverlay();

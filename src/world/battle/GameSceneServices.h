@@ -121,7 +121,7 @@ class GameSceneServices : public ServiceSlot<GameSceneServices> {
 
   // The party.
   /// The party's characters take over the health, mana and state of their units.
-  virtual void applyBattleResult(const std::vector<Unit*>& units) {}
+  virtual void applyBattleResult(const std::vector<Unit*>& units);
 
   // Quests and missions.
   /// The battle's quest handler with the scene as its target.

@@ -1,6 +1,7 @@
 #include "quests/ResultFactory.h"
 
 #include "base/GxLog.h"
+#include "quests/ProgressResults.h"
 #include "quests/ResultArenaEncounterFinished.h"
 
 namespace vorrak {
@@ -22,14 +23,14 @@ struct ResultKind {
 
 /// Every result tag, in the order tags are compared.
 const ResultKind kResultKinds[] = {
-    {"xp", nullptr},
-    {"start-quest", nullptr},
+    {ResultGainXp::kTag, &make<ResultGainXp>},
+    {ResultStartQuest::kTag, &make<ResultStartQuest>},
     {"override-location", nullptr},
-    {"set-campaign-difficulty", nullptr},
+    {ResultSetCampaignDifficulty::kTag, &make<ResultSetCampaignDifficulty>},
     {"spawn-pool", nullptr},
     {"spawn-list", nullptr},
-    {"map-finish", nullptr},
-    {"map-fail", nullptr},
+    {ResultMapFinished::kTag, &make<ResultMapFinished>},
+    {ResultMapFailed::kTag, &make<ResultMapFailed>},
     {"mark", nullptr},
     {"unmark", nullptr},
     {"message", nullptr},
@@ -42,24 +43,24 @@ const ResultKind kResultKinds[] = {
     {"set-aistate", nullptr},
     {"set-faction", nullptr},
     {"set-unit-value", nullptr},
-    {"set-globalkey", nullptr},
-    {"levelend-reward", nullptr},
-    {"levelend-unlock-character", nullptr},
+    {ResultSetGlobalKey::kTag, &make<ResultSetGlobalKey>},
+    {ResultLevelEndReward::kTag, &make<ResultLevelEndReward>},
+    {ResultLevelEndUnlockCharacter::kTag, &make<ResultLevelEndUnlockCharacter>},
     {"switch-theme", nullptr},
     {"make-invincible", nullptr},
     {"despawn", nullptr},
     {"set-speech-bubble", nullptr},
-    {"lock", nullptr},
+    {ResultSetLockFlag::kTag, &make<ResultSetLockFlag>},
     {"mark-hud-element", nullptr},
     {"mark-ability", nullptr},
     {"unmark-ability", nullptr},
     {"tooltip-show", nullptr},
     {"tooltip-hide", nullptr},
-    {"grant-achievement", nullptr},
+    {ResultGrantAchievement::kTag, &make<ResultGrantAchievement>},
     {"select-unit", nullptr},
     {"generate-event", nullptr},
     {"enable-worldevent-spawning", nullptr},
-    {"unlock-character", nullptr},
+    {ResultUnlockCharacter::kTag, &make<ResultUnlockCharacter>},
     {"play-sound", nullptr},
     {"enqueue-sound", nullptr},
     {"show-popup", nullptr},

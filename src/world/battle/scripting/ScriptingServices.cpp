@@ -7,11 +7,16 @@
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "map/HexMap.h"
+#include "party/AchievementTriggers.h"
 #include "units/UnitServices.h"
 
 namespace vorrak {
 
 bool ScriptingServices::isRecording() { return UnitServices::get().isRecordingActions(); }
+
+void ScriptingServices::onObjectInteraction(const std::string& scriptName) { vorrak::onObjectInteraction(scriptName); }
+
+void ScriptingServices::onGoldCollected(int amount) { onScriptGoldGained(amount); }
 
 bool ScriptingServices::hasPendingProcs() {
   const AbilityProcHandlerComponent* procs = AbilityProcHandlerComponent::getFrom(HexMap::getCurrent());

@@ -47,9 +47,9 @@ class ScriptingServices : public ServiceSlot<ScriptingServices> {
 
   // Achievements.
   /// A unit interacted with an object of that script.
-  virtual void onObjectInteraction(const std::string& scriptName) {}
+  virtual void onObjectInteraction(const std::string& scriptName);
   /// Gold a script granted directly.
-  virtual void onGoldCollected(int amount) {}
+  virtual void onGoldCollected(int amount);
 
   /// A new autoreleased ability component for the object, which adds it under
   /// "ability_component"; null when none can be made.
