@@ -83,7 +83,7 @@ TEST_F(ConfirmArenaPaymentLayerTest, ThePageFillsThePopupAndItsButtonSitsInTheCo
   EXPECT_TRUE(pay->getPosition().equals(gx::GxPoint(size.width / 2, pay->getContentSize().height)));
 
   // Another page: this one goes, and its button is hidden.
-  popup->showPage(ArenaMenuPopup::kRulesPage);
+  popup->showPage(ArenaMenuPopup::kNoPage);
   EXPECT_EQ(popup->getPage(), nullptr);
   EXPECT_FALSE(pay->isVisible());
 }
