@@ -193,7 +193,7 @@ void ArenaSelectionItem::onEnterTransitionFinish() {
 void ArenaSelectionItem::markSeen() {
   if (m_newBanner && isSelected() && m_entered) {
     fadeOutAndRemove(m_newBanner);
-    GX_SAFE_RELEASE(m_newBanner);
+    GX_SAFE_RELEASE_NULL(m_newBanner);
   }
   if (m_location) m_location->setNew(false);
 }

@@ -28,17 +28,34 @@ class RecordingArenaListener : public IArenaSelectionItemListener {
 
 class ArenaSelectionItemTest : public ArenaTest {
  protected:
-  /// The card of the table's first arena, on stage unless `entered` is false.
+  void TearDown() override {
+    // A card that never came on stage still runs its glow: the actions let go of it here.
+    for (ArenaSelectionItem* item : m_offStage) {
+      if (!item->isRunning()) item->cleanup();
+      item->release();
+    }
+    ArenaTest::TearDown();
+  }
+  /// The card of the table's first arena, on stage unless `entered` is false (then the fixture
+  /// keeps it until the end).
   ArenaSelectionItem* card(bool entered = true) {
     ArenaSelectionItem* item = ArenaSelectionItem::create(ArenaLocationData::getAll().at(0));
     EXPECT_NE(item, nullptr);
     item->setListener(&listener);
     item->setPosition(gx::GxPoint(240, 160));
-    if (entered) scene->addChild(item);
+    if (entered) {
+      scene->addChild(item);
+    } else {
+      item->retain();
+      m_offStage.push_back(item);
+    }
     return item;
   }
 
   RecordingArenaListener listener;
+
+ private:
+  std::vector<ArenaSelectionItem*> m_offStage;
 };
 
 TEST_F(ArenaSelectionItemTest, TheLockFollowsTheArenaModeTheTutorialRuleAndThePlayersLevel) {

@@ -119,7 +119,8 @@ TEST_F(ArenaSelectionLayerTest, TheStoredIndexPreselectsACardWithinTheList) {
     ArenaSelectionLayer* layer = openLayer();
     ASSERT_EQ(layer->getCards().size(), 3u);
     EXPECT_EQ(layer->getSelectedItem(), layer->getCards()[static_cast<size_t>(row.selected)]);
-    EXPECT_EQ(storedIndex(), row.selected);
+    // The first card is the list's own choice: only a scroll to another card stores its index.
+    EXPECT_EQ(storedIndex(), row.selected == 0 ? row.stored : row.selected);
     layer->removeFromParent();
   }
 }
@@ -174,6 +175,15 @@ TEST_F(ArenaSelectionLayerTest, BeforeTheArenaModeIsOpenEveryCardIsLockedAndTheP
   ArenaSelectionLayer* layer = openLayer();
   for (ArenaSelectionItem* card : layer->getCards()) EXPECT_TRUE(card->isLocked());
   EXPECT_FALSE(layer->getPlayButton()->getButton()->isClickable());
+}
+
+TEST_F(ArenaSelectionLayerTest, APressOnThePlayButtonOpensTheMenu) {
+  threeOpenArenas();
+  ArenaSelectionLayer* layer = openLayer();
+  advanceUiClock(1);  // the corner buttons take one press in half a second
+  press(layer->getPlayButton()->getButton());
+  EXPECT_EQ(log, (Log{"ui:243"}));
+  EXPECT_NE(dynamic_cast<ArenaMenuPopup*>(layer->getTopState()), nullptr);
 }
 
 TEST_F(ArenaSelectionLayerTest, OnlyATapOnTheSelectedOpenCardOpensTheMenu) {
@@ -317,7 +327,9 @@ TEST_F(ArenaSelectionLayerTest, ShortOfGoldOnThisScreenTheShopPopupOpensWithItsR
 TEST_F(ArenaSelectionLayerTest, LeavingSavesTheProfileWithTheArenasSeen) {
   threeOpenArenas();
   ArenaSelectionLayer* layer = openLayer();
-  EXPECT_FALSE(ArenaLocationData::getAll().at(0)->isNew()) << "selected once entered";
+  EXPECT_TRUE(ArenaLocationData::getAll().at(0)->isNew()) << "selected before it entered";
+  layer->onPlayClicked();
+  EXPECT_FALSE(ArenaLocationData::getAll().at(0)->isNew());
   EXPECT_TRUE(ArenaLocationData::getAll().at(1)->isNew());
   const int before = saves;
   layer->removeFromParent();
@@ -333,6 +345,11 @@ TEST_F(ArenaSelectionLayerTest, OpeningTheArenaSetsTheModeAndForgetsAFormerChoic
   ASSERT_NE(selection, nullptr);
   EXPECT_EQ(PlayerProfile::getInstance()->getPendingArenaSelection(), nullptr);
   EXPECT_EQ(selection->getLayer()->getCards().size(), 3u);
+  // The selection comes on stage and leaves it again while the test's profile is there.
+  stepFor(1.1);
+  EXPECT_EQ(director->getRunningScene(), selection);
+  director->replaceScene(gx::GxScene::create());
+  step();
 }
 
 TEST_F(ArenaSelectionLayerTest, ASavedArenaBattleResumes) {

@@ -104,6 +104,9 @@ TEST_F(ConfirmArenaPaymentLayerTest, GoldThatReachesThePricePaysAndLessAsksForTh
   EXPECT_EQ(gold()->getTotalCount(kItemGold), 500u);
 
   log.clear();
+  // One arena popup at a time, as the screens show them.
+  stack->popAllStates();
+  stepFor(0.4);
   ConfirmArenaPaymentLayer* exact = pageOf(openPopup(500));
   exact->getPayButton()->setClickable(false);
   exact->onPayClicked(exact->getPayButton());
