@@ -4,7 +4,9 @@
 #include <ctime>
 #include <functional>
 
+#include "core/ServiceSlot.h"
 #include "framework/services/moregames/MoreGamesDelegate.h"
+#include "hud/BattleScreenServices.h"
 #include "platform/linux/GxApplication.h"
 
 namespace vorrak {
@@ -52,6 +54,10 @@ class AppDelegate : public gx::GxApplication, public zqutil::MoreGamesDelegate {
   bool m_returnOwed = false;  ///< a message 99 was sent and its 100 is still due
   std::function<bool()> m_firstScene;
   std::function<std::time_t()> m_wallClock = [] { return std::time(nullptr); };
+  /// A battle the menus start gets the screens' HUD, turn overlay and popups while the
+  /// application lives.
+  BattleScreenServices m_battleScreens;
+  ServiceScope<GameSceneServices> m_battleScreensScope{&m_battleScreens};
 };
 
 }  // namespace vorrak

@@ -10,12 +10,12 @@
 #include "battle/BattleSession.h"
 #include "battle/DifficultyData.h"
 #include "battle/GameScene.h"
+#include "battle/Player.h"
 #include "battle/TurnHandler.h"
 #include "battle/ai/AiCalculator.h"
 #include "battle/ai/AiPlayer.h"
 #include "battle/ai/WorkerThreadPool.h"
 #include "battle/scripting/InteractableObjectScriptManager.h"
-#include "core/Player.h"
 #include "data/LanguageParser.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
@@ -36,8 +36,6 @@ namespace vorrak {
 
 namespace {
 
-constexpr int kControllerPerson = 0;
-constexpr int kControllerComputer = 2;
 // Above the map and the HUD.
 constexpr int kResultZOrder = 1000;
 constexpr float kResultFontSize = 18;

@@ -5,6 +5,8 @@
 
 #include "BattleLaunch.h"
 #include "battle/GameStartParameters.h"
+#include "core/ServiceSlot.h"
+#include "hud/BattleScreenServices.h"
 
 namespace vorrak {
 
@@ -57,6 +59,9 @@ class BattleStart {
 
  private:
   BattleLaunch m_launch;
+  /// The battle's HUD and the other screens it asks for, while this start lives.
+  BattleScreenServices m_screens;
+  ServiceScope<GameSceneServices> m_screensScope{&m_screens};
   BattleSession* m_session = nullptr;  ///< retained
   bool m_resultShown = false;
   bool m_drawn = false;

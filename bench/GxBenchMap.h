@@ -2,7 +2,7 @@
 #define GX_BENCH_GXBENCHMAP_H
 
 #include "GxDirector.h"
-#include "core/Player.h"
+#include "battle/Player.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
 #include "map/HexMap.h"

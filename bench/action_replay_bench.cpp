@@ -16,28 +16,28 @@
 #include "base/GxAutoreleasePool.h"
 #include "base/GxValues.h"
 #include "battle/ActionRecorder.h"
+#include "battle/GameMessages.h"
 #include "battle/GameScene.h"
 #include "battle/PassiveAiPlayer.h"
+#include "battle/Player.h"
 #include "battle/TurnHandler.h"
 #include "battle/Utility.h"
 #include "core/ActorObject.h"
 #include "core/Blackboard.h"
 #include "core/Context.h"
 #include "core/GameEventDispatcher.h"
-#include "core/GameMessages.h"
 #include "core/MessageTypes.h"
-#include "core/Path.h"
-#include "core/Player.h"
 #include "data/AbilityData.h"
 #include "data/Effect.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
 #include "data/PlayerProfile.h"
 #include "data/UnitData.h"
-#include "units/TaskData.h"
+#include "map/Path.h"
 #include "units/TaskTypes.h"
 #include "units/Unit.h"
 #include "units/UnitFactory.h"
+#include "units/UnitTaskData.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ class WalkingComputer : public vorrak::PassiveAiPlayer {
     Player::registerForMessages();
     vorrak::GameEventDispatcher* bus = vorrak::GameEventDispatcher::getInstance();
     bus->addReceiver(this, vorrak::kMsgAiMayAct, 100);
-    bus->addReceiver(this, vorrak::kMsgProcHandler45, 0);
-    bus->addReceiver(this, vorrak::kMsgProcHandler128, 0);
+    bus->addReceiver(this, vorrak::kMsgMoveSettled, 0);
+    bus->addReceiver(this, vorrak::kMsgCastSettled, 0);
   }
   void handleEvent(const vorrak::Message& message) override {
     Player::handleEvent(message);
@@ -87,13 +87,13 @@ class WalkingComputer : public vorrak::PassiveAiPlayer {
       unit->getContext()->setObject(vorrak::kKeyUnitPath,
                                     vorrak::Context::ContextWrapper<std::shared_ptr<vorrak::Path>>::create(path));
       unit->executeTask(vorrak::TaskData(vorrak::OBJECT_TASK_MOVE_ALONG_PATH));
-      m_waiting = vorrak::kMsgProcHandler45;
+      m_waiting = vorrak::kMsgMoveSettled;
     } else {
       const vorrak::AbilityData* strike = &vorrak::levelStores().abilities[0];
       auto cast = std::make_shared<vorrak::AbilityCastingInfo>(strike, unit->getAbilityProgress(strike),
                                                                vorrak::Coordinate{2, at.y}, vorrak::kCastChosen, 0);
       unit->executeTask(vorrak::AbilityTaskData(vorrak::OBJECT_TASK_CAST_ABILITY, unit, cast));
-      m_waiting = vorrak::kMsgProcHandler128;
+      m_waiting = vorrak::kMsgCastSettled;
     }
   }
 

@@ -24,8 +24,8 @@
 #include "base/GxArray.h"
 #include "battle/BattleSession.h"
 #include "battle/GameScene.h"
+#include "battle/Player.h"
 #include "core/MapObject.h"
-#include "core/Player.h"
 #include "core/RandomGenerator.h"
 #include "data/LevelDatabase.h"
 #include "data/LevelLayer.h"
@@ -42,9 +42,9 @@
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteBatchNode.h"
 #include "textures/GxTexture2D.h"
-#include "units/TaskData.h"
 #include "units/TaskTypes.h"
 #include "units/Unit.h"
+#include "units/UnitTaskData.h"
 
 namespace {
 

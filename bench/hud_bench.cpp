@@ -22,20 +22,21 @@
 #include "GxBenchSupport.h"
 #include "GxDirector.h"
 #include "abilities/AbilityMessages.h"
+#include "battle/GameMessages.h"
+#include "battle/Player.h"
 #include "core/Blackboard.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
-#include "core/Player.h"
 #include "core/StringHelpers.h"
+#include "data/AbilityData.h"
 #include "data/LevelDatabase.h"
 #include "data/NotificationManager.h"
+#include "data/PlayerProfile.h"
 #include "data/ResourceManager.h"
 #include "data/UnitData.h"
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
-#include "core/GameMessages.h"
-#include "data/AbilityData.h"
-#include "data/PlayerProfile.h"
+#include "gxextensions/GxSpineSkeletonNode.h"
 #include "hud/HUDComponent.h"
 #include "hud/HudLayer.h"
 #include "hud/SubtitleNode.h"
@@ -47,7 +48,6 @@
 #include "ui/DailyRewards.h"
 #include "ui/EndTurnButton.h"
 #include "units/AnimatedSpineNode.h"
-#include "units/GxSpineSkeletonNode.h"
 #include "units/ResourceMessage.h"
 #include "units/SpineNodeComponent.h"
 #include "units/Unit.h"
@@ -171,7 +171,8 @@ struct Battle {
     engine->run(scene);
     if (hudLayer) {
       hudLayer->setCurrentUnit(units[0]);
-      const vorrak::AbilityMessage pressed(vorrak::kMsgAbility118, &vorrak::levelStores().abilities[0], units[0]);
+      const vorrak::AbilityMessage pressed(vorrak::kMsgAbilityLongPressed, &vorrak::levelStores().abilities[0],
+                                           units[0]);
       vorrak::GameEventDispatcher::getInstance()->dispatch(&pressed);
       if (!hudLayer->getAbilityPage()) {
         gxbench::fail(state, "no ability page");

@@ -15,9 +15,9 @@
 #include "GxBenchSupport.h"
 #include "base/GxArray.h"
 #include "base/GxAutoreleasePool.h"
+#include "battle/Player.h"
 #include "core/Blackboard.h"
 #include "core/Context.h"
-#include "core/Player.h"
 #include "data/LevelDatabase.h"
 #include "data/UnitData.h"
 #include "files/GxFileUtils.h"
@@ -28,10 +28,10 @@
 #include "sprite_nodes/GxSpriteFrame.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "textures/GxTexture2D.h"
-#include "units/TaskData.h"
 #include "units/TaskTypes.h"
 #include "units/Unit.h"
 #include "units/UnitMovement.h"
+#include "units/UnitTaskData.h"
 
 namespace {
 

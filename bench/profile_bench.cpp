@@ -20,7 +20,7 @@
 #include "data/LevelDatabase.h"
 #include "data/PlayerProfile.h"
 #include "data/SaveGames.h"
-#include "worldmap/Group.h"
+#include "party/Group.h"
 
 namespace {
 

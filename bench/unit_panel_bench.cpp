@@ -13,11 +13,11 @@
 #include "GxBenchMap.h"
 #include "GxBenchSupport.h"
 #include "GxDirector.h"
+#include "battle/GameMessages.h"
+#include "battle/Player.h"
 #include "core/Blackboard.h"
 #include "core/GameEventDispatcher.h"
-#include "core/GameMessages.h"
 #include "core/MessageTypes.h"
-#include "core/Player.h"
 #include "data/AbilityData.h"
 #include "data/InventoryManager.h"
 #include "data/LevelDatabase.h"
@@ -29,14 +29,14 @@
 #include "hud/AbilitySelection.h"
 #include "hud/MoneyBox.h"
 #include "hud/ResourceGlobe.h"
+#include "hud/UnitBar.h"
+#include "hud/UnitPortrait.h"
 #include "map/HexMap.h"
 #include "nodes/GxScene.h"
 #include "scheduling/GxScheduler.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "sound/SoundSystem.h"
 #include "units/Unit.h"
-#include "units/UnitBar.h"
-#include "units/UnitPortrait.h"
 
 namespace {
 
@@ -167,7 +167,8 @@ BENCHMARK(BM_PanelUnitSelected)->Unit(benchmark::kMicrosecond);
 void BM_PanelCastingEnded(benchmark::State& state) {
   Panel panel;
   if (!panel.start(state)) return;
-  const vorrak::AbilityMessage ended(vorrak::kMsgAbility114, &vorrak::levelStores().abilities[0], panel.knights[0]);
+  const vorrak::AbilityMessage ended(vorrak::kMsgAbilityTargetingEnded, &vorrak::levelStores().abilities[0],
+                                     panel.knights[0]);
   vorrak::GameEventDispatcher* bus = vorrak::GameEventDispatcher::getInstance();
   const long before = gxbench::allocations();
   for (auto _ : state) bus->dispatch(&ended);

@@ -11,15 +11,15 @@
 
 #include "GxDirector.h"
 #include "ProfileFuzzSupport.h"
+#include "battle/Player.h"
+#include "battle/PlayerInfluenceComponent.h"
 #include "core/ChunkTypes.h"
 #include "core/DataChunk.h"
-#include "core/InfluenceMap.h"
-#include "core/Player.h"
-#include "core/PlayerInfluenceComponent.h"
 #include "data/InventoryManager.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
 #include "map/HexMap.h"
+#include "map/InfluenceMap.h"
 
 namespace playerfuzz {
 

@@ -16,7 +16,7 @@
 #include "base/GxAutoreleasePool.h"
 #include "data/PlayerProfile.h"
 #include "data/SaveGames.h"
-#include "worldmap/Group.h"
+#include "party/Group.h"
 
 namespace profilefuzz {
 

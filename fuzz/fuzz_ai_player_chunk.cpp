@@ -10,7 +10,7 @@
 
 #include "PlayerChunkFuzzSupport.h"
 #include "battle/ai/AiPlayer.h"
-#include "core/InfluenceMap.h"
+#include "map/InfluenceMap.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   playerfuzz::setUp();

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "GxFuzzFiles.h"
-#include "core/FixedLocationData.h"
+#include "battle/FixedLocationData.h"
 #include "files/GxFileUtils.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "PlayerChunkFuzzSupport.h"
-#include "core/NeutralPlayer.h"
+#include "battle/NeutralPlayer.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   playerfuzz::setUp();

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "ProfileFuzzSupport.h"
-#include "data/BookmarkSavegame.h"
+#include "battle/BookmarkSavegame.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   profilefuzz::setUp();

@@ -23,6 +23,7 @@
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
 #include "files/GxUserDefault.h"
+#include "hud/BattleScreenServices.h"
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/core/platform/FrameworkWrapper.h"
 #include "framework/core/platform/linux/LocalNotificationCenter.h"
@@ -180,6 +181,12 @@ TEST_F(AppLifecycleTest, WithoutACachedPageTheSplashSceneRunsWithinTheFirstFrame
   EXPECT_FALSE(zqutil::MoreGamesManager::hasInstance()) << "the gate's service is gone";
   EXPECT_FLOAT_EQ(gx::GxDirector::sharedDirector()->getContentScaleFactor(), 2.0f);
   EXPECT_EQ(gx::GxDirector::sharedDirector()->getWinSize().height, 320);
+}
+
+// The menus make a battle's scene through its loading scene, which installs nothing: the
+// application is what gives every battle the screens' HUD.
+TEST_F(AppLifecycleTest, WhileTheApplicationLivesABattleGetsTheScreensServices) {
+  EXPECT_NE(dynamic_cast<vorrak::BattleScreenServices*>(&vorrak::GameSceneServices::get()), nullptr);
 }
 
 TEST_F(AppLifecycleTest, ACachedPageWaitsForContinue) {

@@ -15,12 +15,14 @@
 #include "GxStillFrame.h"
 #include "base/GxArray.h"
 #include "battle/GameScene.h"
+#include "battle/Player.h"
 #include "battle/TurnHandler.h"
-#include "core/Player.h"
 #include "data/AbilityData.h"
 #include "hud/AbilityHudElement.h"
 #include "hud/AbilitySelection.h"
 #include "hud/HudLayer.h"
+#include "hud/UnitBar.h"
+#include "hud/UnitPortrait.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
 #include "map/RangeBorder.h"
@@ -31,9 +33,7 @@
 #include "units/BaseVisualComponent.h"
 #include "units/TaskTypes.h"
 #include "units/Unit.h"
-#include "units/UnitBar.h"
 #include "units/UnitMapRepresentation.h"
-#include "units/UnitPortrait.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "battle/TurnHandler.h"
 #include "battle/ai/AiPlayer.h"
 #include "core/GameEventDispatcher.h"
-#include "core/GameMessages.h"
+#include "battle/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "data/NotificationManager.h"
 #include "data/SheetPreload.h"

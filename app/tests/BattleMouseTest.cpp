@@ -10,7 +10,7 @@
 #include "core/Blackboard.h"
 #include "core/Context.h"
 #include "core/HexRange.h"
-#include "core/Player.h"
+#include "battle/Player.h"
 #include "data/AbilityData.h"
 #include "data/UnitData.h"
 #include "hud/AbilityHudElement.h"
@@ -22,7 +22,7 @@
 #include "sprite_nodes/GxSprite.h"
 #include "units/TaskTypes.h"
 #include "units/Unit.h"
-#include "units/UnitBar.h"
+#include "hud/UnitBar.h"
 
 namespace battle_mouse_test {
 namespace {

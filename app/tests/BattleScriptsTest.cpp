@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "BattleAppTest.h"
+#include "battle/GameMessages.h"
 #include "battle/GameScene.h"
+#include "battle/Player.h"
 #include "battle/scripting/InteractableObject.h"
 #include "battle/scripting/InteractableObjectScriptManager.h"
 #include "battle/scripting/ScriptingServices.h"
@@ -16,7 +18,6 @@
 #include "core/DataChunk.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
-#include "core/Player.h"
 #include "data/Effect.h"
 #include "data/InventoryManager.h"
 #include "data/LevelLayer.h"

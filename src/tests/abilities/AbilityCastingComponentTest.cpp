@@ -1,6 +1,7 @@
 #include "CastTestSupport.h"
 #include "abilities/AbilityCastingComponent.h"
 #include "base/GxArray.h"
+#include "battle/GameMessages.h"
 #include "core/Blackboard.h"
 #include "core/Context.h"
 #include "core/GameEventDispatcher.h"
@@ -35,10 +36,10 @@ class AbilityCastingComponentTest : public CastTest {
   }
 
   static void send(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
-  void choose(const AbilityData& chosen) { send(AbilityMessage(kMsgAbility113, &chosen, caster)); }
-  void tap(int x, int y, Unit* unit) { send(UnitMessage(kMsgAbilityCasting121, x, y, unit)); }
-  void confirm() { send(UnitMessage(kMsgMapControl123, 0, 0, caster)); }
-  void end(const AbilityData& chosen) { send(AbilityMessage(kMsgAbility114, &chosen, caster)); }
+  void choose(const AbilityData& chosen) { send(AbilityMessage(kMsgAbilityChosen, &chosen, caster)); }
+  void tap(int x, int y, Unit* unit) { send(UnitMessage(kMsgAbilityTargetChosen, x, y, unit)); }
+  void confirm() { send(UnitMessage(kMsgAbilityTargetConfirmed, 0, 0, caster)); }
+  void end(const AbilityData& chosen) { send(AbilityMessage(kMsgAbilityTargetingEnded, &chosen, caster)); }
   /// The tiles the caster's "ability.range" holds; -1 when it holds no array.
   int reachSize() const {
     auto* tiles = dynamic_cast<gx::GxArray*>(caster->getContext()->getObject(kKeyAbilityRange));
@@ -211,7 +212,7 @@ TEST_F(AbilityCastingComponentTest, APortraitCancelsWithAbandonThenEndAndTheMove
   trace.clear();
   send(Message(kMsgSelectPreviousUnit));
   tap(3, 2, enemy);
-  send(UnitMessage(kMsgAbilityCasting122, 3, 2, enemy));
+  send(UnitMessage(kMsgAbilityTargetReleased, 3, 2, enemy));
   confirm();
   EXPECT_EQ(trace, (Log{"121 B 3 2", "122 B 3 2", "123 A 0 0"}));
 }

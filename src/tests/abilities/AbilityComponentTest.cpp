@@ -2,8 +2,8 @@
 #include "GxTestSupport.h"
 #include "abilities/AbilityCastingComponent.h"
 #include "abilities/CooldownHandler.h"
+#include "battle/PlayerServices.h"
 #include "core/ChunkTypes.h"
-#include "core/PlayerServices.h"
 #include "map/RangeBorder.h"
 #include "units/UnitSaveState.h"
 #include "units/UnitViewServices.h"
@@ -58,7 +58,7 @@ class AbilityComponentTest : public CastTest {
 
 TEST_F(AbilityComponentTest, ACastIsResolvedPaidShownAppliedAndAnnouncedInOrder) {
   CastMessageLog messages(
-      &log, {kMsgAbilityStarted, kMsgAbilityEnded, kMsgProcHandler128, kMsgResourceChanged, kMsgMapObjectSound});
+      &log, {kMsgAbilityStarted, kMsgAbilityEnded, kMsgCastSettled, kMsgResourceChanged, kMsgMapObjectSound});
   cast(caster, ability(0), {{2, 1}});
   EXPECT_EQ(log, (Log{"125 caster 1", "72 caster 1 2>1"}));
   ASSERT_NE(component->getCurrentCast(), nullptr);

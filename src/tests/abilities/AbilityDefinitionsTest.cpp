@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EffectTestSupport.h"
-#include "core/Character.h"
+#include "party/Character.h"
 
 namespace vorrak::test {
 namespace {

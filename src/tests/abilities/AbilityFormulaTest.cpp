@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "../abilities/AbilityTestSupport.h"
 #include "../data/LevelDatabaseTestSupport.h"
+#include "AbilityTestSupport.h"
 #include "ContentCompiler.h"
 #include "GxTestSupport.h"
-#include "abilities/AbilityProgress.h"
 #include "data/AbilityFormula.h"
+#include "data/AbilityProgress.h"
 #include "data/LevelRecordFields.h"
 
 namespace vorrak::test {

@@ -24,7 +24,7 @@ class AbilityProcHandlerComponentTest : public CastTest {
   /// "<type> <caster> <kind>" of 125, 126, 128 and "45 <unit> <values>".
   std::unique_ptr<CastMessageLog> listen() {
     return std::make_unique<CastMessageLog>(
-        &log, std::vector<int>{kMsgAbilityStarted, kMsgAbilityEnded, kMsgProcHandler128, kMsgProcHandler45});
+        &log, std::vector<int>{kMsgAbilityStarted, kMsgAbilityEnded, kMsgCastSettled, kMsgMoveSettled});
   }
 
   Unit* caster = nullptr;
@@ -50,9 +50,9 @@ TEST_F(AbilityProcHandlerComponentTest, ProcsRunOneAfterTheOtherAndTheTriggering
   std::shared_ptr<AbilityTargetInfo> announced;
   RecordingReceiver receiver(&log, "heard");
   receiver.onEvent = [&](const Message& message) {
-    if (const auto* done = messageAs(message, kMsgProcHandler128)) announced = done->getTargetInfo();
+    if (const auto* done = messageAs(message, kMsgCastSettled)) announced = done->getTargetInfo();
   };
-  bus->addReceiver(&receiver, kMsgProcHandler128, 0);
+  bus->addReceiver(&receiver, kMsgCastSettled, 0);
 
   cast(caster, ability(0), {{2, 1}});
   requestProc(helper, 1);
@@ -89,7 +89,8 @@ TEST_F(AbilityProcHandlerComponentTest, ObjectsWaitingToDisappearGoBeforeTheAnno
   const auto listener = listen();
   char object = 0;
   cast(caster, ability(0), {{2, 1}});
-  const CustomValueMessage<InteractableObject*> leave(kMsgScript215, reinterpret_cast<InteractableObject*>(&object));
+  const CustomValueMessage<InteractableObject*> leave(kMsgHoldObjectForProcs,
+                                                      reinterpret_cast<InteractableObject*>(&object));
   bus->dispatch(&leave);
   EXPECT_EQ(abilityServices.log, (Log{"hold object"}));
   step(1.1);

@@ -235,7 +235,7 @@ TEST_F(AbilityVisualsTest, ImpactsOnUnitsStandOnTheirFiguresAndFaceTheCaster) {
 }
 
 TEST_F(AbilityVisualsTest, TheBattlesOwnAttackAnimationsStandOnTheMapUntilTheirShowIsOver) {
-  AbilityServices::install(nullptr);
+  const ServiceScope<AbilityServices> defaults(nullptr);
   ability(0).impactAnimation.placement = 0;
   ability(0).impactAnimation.skeletonFile = "effects/no_such_impact.json";  // plays nothing: 0 s
   auto impacts = [this] {

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "CastTestSupport.h"
 #include "GxTestSupport.h"
 #include "abilities/AbilityTargetComponent.h"
@@ -51,7 +53,7 @@ class AbstractAttackableTest : public CastTest {
  protected:
   void SetUp() override {
     CastTest::SetUp();
-    UnitServices::install(&kills);
+    killsScope.emplace(&kills);
     makeBattleMap(5, 3);
     attacker = spawn(red, 1, 1, "attacker");
     defender = spawn(blue, 2, 1, "defender");
@@ -61,11 +63,11 @@ class AbstractAttackableTest : public CastTest {
                                  OBJECT_TASK_ATTACK_ENDED,   OBJECT_TASK_ATTACK_FINISHED, OBJECT_TASK_FINISH_NOW};
     TaskRecorder::attach(attacker, &log, tasks);
     TaskRecorder::attach(defender, &log, tasks);
-    messages = std::make_unique<CastMessageLog>(&log, std::vector<int>{kMsgUnitAttacks, kMsgUnit65});
+    messages = std::make_unique<CastMessageLog>(&log, std::vector<int>{kMsgUnitAttacks, kMsgUnitLeavesPlay});
   }
   void TearDown() override {
     messages.reset();
-    UnitServices::install(nullptr);
+    killsScope.reset();
     CastTest::TearDown();
   }
   void startAttack(bool swapped = false) {
@@ -73,6 +75,7 @@ class AbstractAttackableTest : public CastTest {
   }
 
   KillServices kills;
+  std::optional<ServiceScope<UnitServices>> killsScope;
   Unit* attacker = nullptr;
   Unit* defender = nullptr;
   TestAttackable* attackable = nullptr;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,7 +84,7 @@ class CastTest : public BattleTest {
     BattleTest::SetUp();
     // Posted messages arrive when the test delivers them, never during a frame.
     director->getScheduler()->unscheduleUpdateForTarget(bus);
-    AbilityServices::install(&abilityServices);
+    abilityServicesScope.emplace(&abilityServices);
     abilityServices.clock = [this] { return elapsed; };
     levelStores().tileTypes.resize(6);
     levelStores().tileTypes[kWall].blocksSightMode1 = true;
@@ -110,7 +111,7 @@ class CastTest : public BattleTest {
   void TearDown() override {
     // As the battle ends: what the proc handler holds may hold the map.
     if (procs) procs->dispose();
-    AbilityServices::install(nullptr);
+    abilityServicesScope.reset();
     BattleTest::TearDown();
     levelStores().units.clear();
     levelStores().abilities.clear();
@@ -163,6 +164,7 @@ class CastTest : public BattleTest {
   }
 
   RecordingAbilityServices abilityServices;
+  std::optional<ServiceScope<AbilityServices>> abilityServicesScope;
   gx::GxScene* scene = nullptr;
   AbilityProcHandlerComponent* procs = nullptr;
   Player* red = nullptr;

@@ -2,16 +2,16 @@
 
 #include "EffectTestSupport.h"
 #include "abilities/DirectEffectSupport.h"
+#include "battle/GameMessages.h"
 #include "battle/Utility.h"
 #include "battle/ai/AiBenefit.h"
-#include "core/EmpathyComponent.h"
-#include "core/EmpathyMessage.h"
 #include "core/GameEventDispatcher.h"
-#include "core/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "core/RandomGenerator.h"
 #include "data/BuffEffectData.h"
 #include "sprite_nodes/GxSprite.h"
+#include "units/EmpathyComponent.h"
+#include "units/EmpathyMessage.h"
 
 namespace vorrak::test {
 namespace {

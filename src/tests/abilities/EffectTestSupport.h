@@ -2,6 +2,7 @@
 #define VORRAK_TESTS_ABILITIES_EFFECTTESTSUPPORT_H
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,7 +87,7 @@ class EffectTest : public UnitTest {
     gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
     gx::GxFileUtils::purgeFileUtils();
     UnitTest::SetUp();
-    UnitServices::install(&effectServices);
+    effectServicesScope.emplace(&effectServices);
     auto& factions = levelStores().factions;
     factions["north"] = FactionData{"north", "good", {{"south", 1}, {"wild", 2}}};
     factions["south"] = FactionData{"south", "evil", {{"north", 1}, {"wild", 2}}};
@@ -145,6 +146,7 @@ class EffectTest : public UnitTest {
   }
 
   EffectServices effectServices;
+  std::optional<ServiceScope<UnitServices>> effectServicesScope;
   Log results;
   Unit* caster = nullptr;  ///< north
   Unit* ally = nullptr;    ///< north

@@ -3,13 +3,13 @@
 #include "../abilities/EffectTestSupport.h"
 #include "abilities/PassiveModifierSet.h"
 #include "battle/ai/AiBenefit.h"
-#include "core/EmpathyComponent.h"
-#include "core/EmpathyMessage.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "core/RandomGenerator.h"
 #include "data/BuffEffectData.h"
 #include "units/DamageRecord.h"
+#include "units/EmpathyComponent.h"
+#include "units/EmpathyMessage.h"
 
 namespace vorrak::test {
 namespace {

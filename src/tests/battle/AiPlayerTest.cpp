@@ -7,13 +7,13 @@
 
 #include "AiTestSupport.h"
 #include "abilities/AbilityCastingInfo.h"
+#include "battle/PlayerInfluenceComponent.h"
 #include "battle/Utility.h"
 #include "battle/ai/AiPlayer.h"
-#include "core/Path.h"
-#include "core/PlayerInfluenceComponent.h"
 #include "core/RandomGenerator.h"
 #include "data/PlayerProfile.h"
 #include "lua/GxLuaEngine.h"
+#include "map/Path.h"
 #include "units/TaskTypes.h"
 
 namespace vorrak::test {
@@ -66,14 +66,14 @@ class AiPlayerTest : public AiTest {
         const Coordinate end = path->getSteps().back()->getTilePosition();
         moveUnit(unit, end.x, end.y);
         log.push_back("walk to " + at(end));
-        bus->post(new UnitMessage(kMsgProcHandler45, unit));
+        bus->post(new UnitMessage(kMsgMoveSettled, unit));
       } else if (task.getType() == OBJECT_TASK_CAST_ABILITY) {
         const AbilityCastingInfo& cast = *taskAs(task, OBJECT_TASK_CAST_ABILITY)->getCast();
         std::string text = "cast " + cast.ability->id + " at";
         for (const Coordinate& target : cast.targetTiles) text += " " + at(target);
         log.push_back(text);
         unit->payCost(cast.ability->getResourceCosts(unit, cast.progress), unit);
-        bus->post(new Message(kMsgProcHandler128));
+        bus->post(new Message(kMsgCastSettled));
       } else {
         log.push_back("finish");
       }

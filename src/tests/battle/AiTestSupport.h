@@ -14,15 +14,15 @@
 #include "core/ChunkTypes.h"
 #include "core/Component.h"
 #include "core/DataChunk.h"
-#include "core/EmpathyComponent.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "data/AbilityData.h"
 #include "data/Effect.h"
 #include "data/UnitData.h"
-#include "units/TaskData.h"
+#include "units/EmpathyComponent.h"
 #include "units/Unit.h"
 #include "units/UnitInfluenceComponent.h"
+#include "units/UnitTaskData.h"
 
 namespace vorrak::test {
 

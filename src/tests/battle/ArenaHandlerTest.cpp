@@ -6,10 +6,10 @@
 
 #include "../units/UnitTestSupport.h"
 #include "battle/ArenaHandler.h"
+#include "battle/GameMessages.h"
 #include "battle/GameRules.h"
 #include "core/CustomValueMessage.h"
 #include "core/DataChunk.h"
-#include "core/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "files/GxFileUtils.h"
 

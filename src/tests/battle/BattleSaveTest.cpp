@@ -8,12 +8,12 @@
 
 #include "../units/UnitTestSupport.h"
 #include "battle/BattleSave.h"
+#include "battle/BookmarkSavegame.h"
 #include "battle/TriggerManager.h"
 #include "battle/Utility.h"
 #include "core/ActorObject.h"
 #include "core/ChunkTypes.h"
 #include "core/FileHelpers.h"
-#include "data/BookmarkSavegame.h"
 #include "data/SaveGames.h"
 
 namespace vorrak::test {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "GameSceneTestSupport.h"
+#include "battle/GameMessages.h"
 #include "battle/HumanPlayer.h"
 #include "battle/LevelFinishMessage.h"
 #include "battle/PassiveAiPlayer.h"
 #include "battle/Utility.h"
-#include "core/GameMessages.h"
 #include "core/RandomGenerator.h"
 
 namespace vorrak::test {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "../data/ProfileTestSupport.h"
-#include "core/Character.h"
 #include "data/AbilityData.h"
 #include "data/LevelDatabase.h"
 #include "data/UnitData.h"
 #include "files/GxFileUtils.h"
-#include "worldmap/Group.h"
+#include "party/Character.h"
+#include "party/Group.h"
 
 namespace vorrak::test {
 

@@ -24,7 +24,7 @@ class CameraMoveQueueTest : public CoreTest, public ICameraStage {
     map->setPosition(gx::GxPoint(5, 7));
     map->setScale(0.75f);
     map->onEnter();
-    for (int type : {kMsgGameScene195.value, kMsgGameScene196.value, kMsgHexMap278.value}) {
+    for (int type : {kMsgCameraMoveStarts.value, kMsgCameraMoveReturned.value, kMsgCancelDragMomentum.value}) {
       bus->addReceiver(&receiver, type, 0);
     }
     receiver.onEvent = [this](const Message& message) {

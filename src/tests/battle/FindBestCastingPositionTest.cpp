@@ -3,8 +3,8 @@
 #include "AiTestSupport.h"
 #include "battle/ai/FindBestCastingPosition.h"
 #include "core/HexRange.h"
-#include "core/Path.h"
-#include "core/PathSearch.h"
+#include "map/Path.h"
+#include "map/PathSearch.h"
 
 namespace vorrak::test {
 namespace {

@@ -1,6 +1,7 @@
 #include "BattleTestSupport.h"
 #include "GxTestSupport.h"
 #include "battle/GameConfig.h"
+#include "party/Character.h"
 #include "units/Unit.h"
 #include "worldmap/Location.h"
 
@@ -97,11 +98,11 @@ TEST_F(GameConfigTest, PricesAndPotions) {
   profile()->setBonus(5);
   EXPECT_EQ(GameConfig::computePotionHeal(100, 1000), 900);
 
-  EXPECT_FLOAT_EQ(GameConfig::getHealingPerHour(), 600.0f);
-  EXPECT_FLOAT_EQ(GameConfig::getManaHealingPerHour(), 350.0f);
+  EXPECT_FLOAT_EQ(Character::getHealingPerHour(), 600.0f);
+  EXPECT_FLOAT_EQ(Character::getManaHealingPerHour(), 350.0f);
   profile()->setBonus(10);
-  EXPECT_FLOAT_EQ(GameConfig::getHealingPerHour(), 1200.0f);
-  EXPECT_FLOAT_EQ(GameConfig::getManaHealingPerHour(), 700.0f);
+  EXPECT_FLOAT_EQ(Character::getHealingPerHour(), 1200.0f);
+  EXPECT_FLOAT_EQ(Character::getManaHealingPerHour(), 700.0f);
 }
 
 // A unit whose knock-outs the test sets.
@@ -125,14 +126,14 @@ TEST_F(GameConfigTest, EncountersTakeThreeQuartersOfTheLocationsLevel) {
   Location* plain = Location::create(nullptr, data, 0);
   plain->setDifficultyIndex(2);
   profile()->setCampaignDifficulty(8);
-  EXPECT_EQ(GameConfig::computeEncounterDifficulty(*plain), DifficultyData(7, 1));  // (8 + 2) × 0.75
-  EXPECT_EQ(GameConfig::computeEncounterDifficulty(*plain, 3), DifficultyData(7, 3));
+  EXPECT_EQ(plain->computeEncounterDifficulty(), DifficultyData(7, 1));  // (8 + 2) × 0.75
+  EXPECT_EQ(plain->computeEncounterDifficulty(3), DifficultyData(7, 3));
 
   auto fixed = std::make_shared<FixedLocationData>();
   data.fixedData = {fixed};
   Location* located = Location::create(nullptr, data, 0);
   located->setDifficultyIndex(1);
-  EXPECT_EQ(GameConfig::computeEncounterDifficulty(*located), DifficultyData(6, 1));  // no fixed level: 8 × 0.75
+  EXPECT_EQ(located->computeEncounterDifficulty(), DifficultyData(6, 1));  // no fixed level: 8 × 0.75
 }
 
 TEST(GameConfigTablesTest, FixedTables) {

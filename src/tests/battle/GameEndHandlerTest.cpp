@@ -2,7 +2,7 @@
 
 #include "GameSceneTestSupport.h"
 #include "battle/AbstractRuleHandler.h"
-#include "core/GameMessages.h"
+#include "battle/GameMessages.h"
 #include "data/SaveGames.h"
 #include "ui/Popup.h"
 

@@ -3,10 +3,10 @@
 #include "GameSceneTestSupport.h"
 #include "actions/GxActionComposition.h"
 #include "actions/GxActionInterval.h"
+#include "battle/GameMessages.h"
 #include "battle/LevelFinishMessage.h"
 #include "battle/Utility.h"
 #include "core/CustomValueMessage.h"
-#include "core/GameMessages.h"
 #include "data/SaveGames.h"
 #include "solvane/gx/LambdaAction.h"
 
@@ -250,7 +250,7 @@ TEST_F(GameSceneEventsTest, HudMarksAreKeptAndSentAgainOnEnterWithoutDoubling) {
   scene->onEnter();
   EXPECT_EQ(logged("mark").size(), 3u);
   EXPECT_EQ(scene->getHudMarks().size(), 3u);
-  send(CustomValueMessage<HudElement>(kMsgHudElement258, kHudPotionHealth));
+  send(CustomValueMessage<HudElement>(kMsgHudElementUsed, kHudPotionHealth));
   ASSERT_EQ(scene->getHudMarks().size(), 2u);
   EXPECT_EQ(scene->getHudMarks()[0].targetKey, "fire");
   EXPECT_EQ(scene->getHudMarks()[1].targetKey, "b");
@@ -278,9 +278,10 @@ TEST_F(GameSceneEventsTest, TheQuestsTickOnceASecondAlsoWhilePaused) {
 
 TEST_F(GameSceneEventsTest, AScriptsSpawnListThatDoesNotExistIsLogged) {
   testing::internal::CaptureStdout();
-  send(Custom3ValuesMessage<MapObject*, std::string, MapDirection>(kMsgScript263, units[0]->getMapRepresentation(),
-                                                                   "nowhere", kDirectionEast));
-  send(Custom3ValuesMessage<MapObject*, std::string, Coordinate>(kMsgScript264, nullptr, "nowhere_either", {2, 2}));
+  send(Custom3ValuesMessage<MapObject*, std::string, MapDirection>(
+      kMsgSpawnListBesideObject, units[0]->getMapRepresentation(), "nowhere", kDirectionEast));
+  send(Custom3ValuesMessage<MapObject*, std::string, Coordinate>(kMsgSpawnListAtTile, nullptr, "nowhere_either",
+                                                                 {2, 2}));
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("Gx: Warning: Spawn List Entry \"nowhere\" not found!\n"), std::string::npos);
   EXPECT_NE(out.find("Gx: Warning: Spawn List Entry \"nowhere_either\" not found!\n"), std::string::npos);

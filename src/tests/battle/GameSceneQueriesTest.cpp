@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "GameSceneTestSupport.h"
+#include "battle/BookmarkSavegame.h"
 #include "battle/Utility.h"
 #include "core/Context.h"
-#include "data/BookmarkSavegame.h"
 #include "data/UnitData.h"
 
 namespace vorrak::test {

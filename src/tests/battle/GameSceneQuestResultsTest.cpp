@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,13 +11,13 @@
 #include "battle/CameraMoveQueue.h"
 #include "battle/LevelFinishMessage.h"
 #include "battle/Utility.h"
-#include "core/Conversation.h"
 #include "core/CustomValueMessage.h"
 #include "core/HexRange.h"
 #include "data/LevelLayer.h"
 #include "data/Localization.h"
 #include "data/UnitData.h"
 #include "data/WorldData.h"
+#include "quests/Conversation.h"
 #include "quests/Quest.h"
 #include "quests/QuestTracker.h"
 
@@ -66,7 +67,7 @@ class GameSceneQuestResultsTest : public GameSceneTest {
  protected:
   void SetUp() override {
     GameSceneTest::SetUp();
-    GameSceneServices::install(&questServices);
+    questServicesScope.emplace(&questServices);
     std::vector<UnitData>& definitions = levelStores().units;
     definitions = std::vector<UnitData>(2);
     const char* ids[][2] = {{"knight", "red"}, {"ghoul", "blue"}};
@@ -121,6 +122,7 @@ class GameSceneQuestResultsTest : public GameSceneTest {
   static std::vector<Unit*> named(const std::string& name) { return Unit::findByName(name); }
 
   QuestSceneServices questServices{&log};
+  std::optional<ServiceScope<GameSceneServices>> questServicesScope;
 };
 
 TEST_F(GameSceneQuestResultsTest, SpawnsComeFromTheLevelsPoolsAndListsAtTheBattlesDifficulty) {
@@ -226,7 +228,7 @@ TEST_F(GameSceneQuestResultsTest, AFailedMapIsLostNowAndAgainAtTheNextTurnStart)
 }
 
 TEST_F(GameSceneQuestResultsTest, MarkersGoThroughTheScenesMarkerManager) {
-  RecordingReceiver* map = listen("marker", {kMsgMarkerAdded189, kMsgMarkerManager190, kMsgMarkerAdded191});
+  RecordingReceiver* map = listen("marker", {kMsgTileMarkerAdded, kMsgTileMarkerRemoved, kMsgTargetMarkerAdded});
   map->onEvent = [this](const Message& message) {
     if (const auto* marker = dynamic_cast<const CustomValueMessage<MarkerData>*>(&message)) {
       const MarkerData& data = marker->getValue();
@@ -364,7 +366,7 @@ TEST_F(GameSceneQuestResultsTest, OnlyAVisibleQuestAsksForTheQuestPanel) {
 TEST_F(GameSceneQuestResultsTest, ACameraMoveTravelsToANamedUnitAndFreesTheInputWhenDone) {
   Unit* scout = addUnit(player(1), 4, 3);
   scout->setName("scout");
-  listen("camera", {kMsgGameScene195.value, kMsgGameScene196.value});
+  listen("camera", {kMsgCameraMoveStarts.value, kMsgCameraMoveReturned.value});
   // The map keeps its view inside its bounds every frame: the start is where a frame left it.
   runSeconds(0.05);
   const gx::GxPoint start = scene->getMap()->getPosition();

@@ -7,24 +7,25 @@
 #include "GxTempDir.h"
 #include "abilities/AbilityProcHandlerComponent.h"
 #include "battle/HumanPlayer.h"
+#include "battle/NeutralPlayer.h"
 #include "battle/PassiveAiPlayer.h"
 #include "battle/Utility.h"
 #include "battle/scripting/InteractableObjectScriptManager.h"
-#include "core/Character.h"
 #include "core/Context.h"
-#include "core/GameMessages.h"
+#include "battle/GameMessages.h"
 #include "core/HexRange.h"
-#include "core/NeutralPlayer.h"
 #include "core/RandomGenerator.h"
 #include "data/InventoryManager.h"
 #include "data/WorldData.h"
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/services/ServiceSettings.h"
 #include "framework/services/analytics/AnalyticsManager.h"
+#include "hud/BattleScreenServices.h"
 #include "hud/HUDComponent.h"
+#include "party/Character.h"
+#include "party/Group.h"
 #include "services/GameAnalytics.h"
 #include "units/UnitEffectComponent.h"
-#include "worldmap/Group.h"
 
 namespace vorrak::test {
 namespace {
@@ -363,9 +364,21 @@ TEST_F(GameSceneSetUpTest, ThePartyStartsAtAStartPositionItsTagsAllow) {
   levelStores().units.clear();
 }
 
+/// The recording services, with each unit's HUD made as the screens make it.
+class UnitHudSceneServices : public RecordingSceneServices {
+ public:
+  using RecordingSceneServices::RecordingSceneServices;
+  Component* createUnitHud(Unit* unit) override { return m_screens.createUnitHud(unit); }
+
+ private:
+  BattleScreenServices m_screens;
+};
+
 // The factory leaves the slots of the unit's HUD and effects to the battle; without them a unit
 // shows no bars, floating numbers or selection ring.
 TEST_F(GameSceneSetUpTest, EveryUnitOfTheBattleCarriesItsHudAndEffects) {
+  UnitHudSceneServices unitHudServices(&log);
+  const ServiceScope<GameSceneServices> unitHudScope(&unitHudServices);
   Character character(defineKnight());
   Group::getInstance()->setSelectedCharacters({&character});
   auto parameters = parametersFor({}, {"knight"});

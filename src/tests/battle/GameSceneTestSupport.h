@@ -2,6 +2,7 @@
 #define VORRAK_TESTS_BATTLE_GAMESCENETESTSUPPORT_H
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,10 @@
 #include "quests/QuestHandler.h"
 #include "scheduling/GxScheduler.h"
 #include "transitions/GxTransitionScene.h"
-#include "units/TaskData.h"
 #include "units/TaskTypes.h"
 #include "units/Unit.h"
 #include "units/UnitMapRepresentation.h"
+#include "units/UnitTaskData.h"
 
 namespace vorrak::test {
 
@@ -208,7 +209,7 @@ class GameSceneTest : public ProfileTest {
   void SetUp() override {
     ProfileTest::SetUp();
     director->getScheduler()->scheduleUpdateForTarget(bus, 0, false);
-    GameSceneServices::install(&services);
+    servicesScope.emplace(&services);
     Utility::resetBlackboard();
     levelStores().tileTypes = std::vector<TileTypeData>(1);
     for (const char* faction : {"red", "blue", "grey"}) levelStores().factions[faction].id = faction;
@@ -222,7 +223,7 @@ class GameSceneTest : public ProfileTest {
     gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
     NotificationManager::purgeInstance();
     for (int i = 0; i < 64; ++i) bus->update(0);
-    GameSceneServices::install(nullptr);
+    servicesScope.reset();
     Unit::clearRegistry();
     ActorObject::resetRegistry();
     levelStores().tileTypes.clear();
@@ -332,6 +333,7 @@ class GameSceneTest : public ProfileTest {
 
   Log log;
   RecordingSceneServices services{&log};
+  std::optional<ServiceScope<GameSceneServices>> servicesScope;
   GameScene* scene = nullptr;  ///< retained
   std::vector<Unit*> units;    ///< retained
   std::vector<std::unique_ptr<RecordingReceiver>> receivers;

@@ -1,7 +1,7 @@
 #include "BattleTestSupport.h"
-#include "battle/GameLoadingHelper.h"
+#include "battle/FixedLocationData.h"
 #include "battle/GameStartParameters.h"
-#include "core/FixedLocationData.h"
+#include "scenes/GameLoadingHelper.h"
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/LoadingSceneGroupSelection.h"
 

@@ -9,8 +9,8 @@
 #include "core/Context.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
-#include "core/Path.h"
 #include "map/HexTile.h"
+#include "map/Path.h"
 #include "units/ResourceMessage.h"
 
 namespace vorrak::test {

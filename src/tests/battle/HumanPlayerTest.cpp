@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "GameSceneTestSupport.h"
+#include "battle/GameMessages.h"
 #include "battle/HumanPlayer.h"
 #include "core/ChunkTypes.h"
 #include "core/DataChunk.h"
-#include "core/GameMessages.h"
 #include "data/InventoryManager.h"
 #include "data/InventoryMessage.h"
 #include "data/PlayerProfile.h"

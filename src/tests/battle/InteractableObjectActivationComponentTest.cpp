@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptingTestSupport.h"
-#include "core/GameMessages.h"
+#include "battle/GameMessages.h"
 #include "map/ActivationComponents.h"
 #include "units/TaskTypes.h"
 

@@ -3,14 +3,14 @@
 #include "ScriptingTestSupport.h"
 #include "abilities/AbilityMessages.h"
 #include "battle/scripting/InteractalbeObjectSerializable.h"
-#include "core/ClickActivationComponent.h"
 #include "core/DataChunk.h"
 #include "core/DataChunkStreams.h"
 #include "core/MessageTypes.h"
 #include "core/RandomGenerator.h"
-#include "hud/CustomTooltipInfo.h"
 #include "hud/TooltipMessages.h"
 #include "hud/TooltipNode.h"
+#include "map/ClickActivationComponent.h"
+#include "quests/CustomTooltipInfo.h"
 #include "units/BaseVisualComponent.h"
 
 namespace vorrak::test {
@@ -210,17 +210,17 @@ TEST_F(InteractableObjectTest, ATooltipIsShownAttachedAndForgottenWhenItCloses) 
   CustomTooltipInfo info;
   info.text = "T_LOOT";
   object->showTooltip(info);
-  TooltipNode* first = object->getTooltip();
+  PointingTooltip* first = object->getTooltip();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->getTarget(), object);
   object->showTooltip(info);
-  TooltipNode* second = object->getTooltip();
+  PointingTooltip* second = object->getTooltip();
   EXPECT_NE(second, first);
   EXPECT_EQ(takeHeard(), (Log{"heard:205", "heard:205"}));
-  const CustomValueMessage<TooltipNode*> closedOther(kMsgTooltipNode202, first);
+  const CustomValueMessage<PointingTooltip*> closedOther(kMsgTooltipClosed, first);
   bus->dispatch(&closedOther);
   EXPECT_EQ(object->getTooltip(), second);
-  const CustomValueMessage<TooltipNode*> closed(kMsgTooltipNode202, second);
+  const CustomValueMessage<PointingTooltip*> closed(kMsgTooltipClosed, second);
   bus->dispatch(&closed);
   EXPECT_EQ(object->getTooltip(), nullptr);
 }

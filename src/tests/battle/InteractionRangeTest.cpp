@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "../core/BattleTestSupport.h"
@@ -7,15 +8,15 @@
 #include "battle/InteractionRange.h"
 #include "core/Blackboard.h"
 #include "core/Context.h"
-#include "core/Path.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
+#include "map/Path.h"
 #include "map/RangeBorder.h"
 #include "map/RangeBorderBackground.h"
 #include "nodes/GxScene.h"
-#include "units/TaskData.h"
 #include "units/TaskTypes.h"
 #include "units/Unit.h"
+#include "units/UnitTaskData.h"
 
 namespace vorrak::test {
 namespace {
@@ -45,10 +46,10 @@ class InteractionRangeTest : public BattleTest {
     unit = addUnit(addPlayer("red", false), 2, 2);
     range = InteractionRange::create(unit, 1, nullptr);
     unit->addComponent(range);
-    PathMarks::install(&marks);
+    marksScope.emplace(&marks);
   }
   void TearDown() override {
-    PathMarks::install(nullptr);
+    marksScope.reset();
     BattleTest::TearDown();
   }
   /// Publishes the tiles as the unit's range under the key.
@@ -74,6 +75,7 @@ class InteractionRangeTest : public BattleTest {
   Unit* unit = nullptr;
   InteractionRange* range = nullptr;
   RangeMarks marks;
+  std::optional<ServiceScope<PathMarks>> marksScope;
 };
 
 TEST_F(InteractionRangeTest, TheReachShowsOnlyOnceItIsPublishedFadingInWithItsTilesMarked) {

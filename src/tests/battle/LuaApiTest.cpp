@@ -22,8 +22,9 @@ class LuaApiTest : public ScriptingTest {
     writeScript("Api.lua", "");
     object = addObject(record("Api.lua", "lever", 0, InteractableObject::kNormal));
     object->setTilePosition(2, 5);
-    for (int type : {int(kMsgItemGained), int(kMsgGoldGainedOutsideBattle), int(kMsgSetGlobalKey), int(kMsgScript215),
-                     kMsgScript263, int(kMsgScript264), int(kMsgProcCast)}) {
+    for (int type :
+         {int(kMsgItemGained), int(kMsgGoldGainedOutsideBattle), int(kMsgSetGlobalKey), int(kMsgHoldObjectForProcs),
+          kMsgSpawnListBesideObject, int(kMsgSpawnListAtTile), int(kMsgProcCast)}) {
       bus->addReceiver(&sent, type, 0);
     }
     sent.onEvent = [this](const Message& message) { describe(message); };
@@ -60,12 +61,12 @@ class LuaApiTest : public ScriptingTest {
                          (drop->getValue1() == object ? " at lever" : ""));
     } else if (const auto* flag = messageAs(message, kMsgSetGlobalKey)) {
       messages.push_back("228 " + flag->getValue1() + (flag->getValue2() ? " on" : " off"));
-    } else if (message.getType() == kMsgScript215) {
+    } else if (message.getType() == kMsgHoldObjectForProcs) {
       messages.push_back("215");
     } else if (const auto* beside =
                    dynamic_cast<const Custom3ValuesMessage<MapObject*, std::string, MapDirection>*>(&message)) {
       messages.push_back("263 " + beside->getValue2() + " " + std::to_string(beside->getValue3()));
-    } else if (const auto* at = messageAs(message, kMsgScript264)) {
+    } else if (const auto* at = messageAs(message, kMsgSpawnListAtTile)) {
       messages.push_back("264 " + at->getValue2() + " " + std::to_string(at->getValue3().x) + "," +
                          std::to_string(at->getValue3().y));
     } else if (const auto* proc = messageAs(message, kMsgProcCast)) {
@@ -308,7 +309,7 @@ TEST_F(LuaApiTest, DisappearingWaitsForRunningProcsOrTheNextUpdate) {
 
 TEST_F(LuaApiTest, WithoutARecorderTheMapsProcHandlerHoldsTheObjectUntilTheMoveIsOver) {
   ScriptingServices defaults;
-  ScriptingServices::install(&defaults);
+  const ServiceScope<ScriptingServices> defaultsScope(&defaults);
   map->addMapObjectAt(2, 5, object);
   AbilityProcHandlerComponent* procs = AbilityProcHandlerComponent::create(map);
   map->addComponent(procs);

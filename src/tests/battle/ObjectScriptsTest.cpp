@@ -3,10 +3,10 @@
 #include "ScriptingTestSupport.h"
 #include "abilities/AbilityMessages.h"
 #include "battle/scripting/LuaApi.h"
-#include "core/PotionLoot.h"
 #include "data/Effect.h"
 #include "data/InventoryMessage.h"
 #include "data/PlayerProfile.h"
+#include "map/PotionLoot.h"
 
 namespace vorrak::test {
 namespace {

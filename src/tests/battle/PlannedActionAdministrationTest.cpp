@@ -9,7 +9,7 @@
 #include "AiTestSupport.h"
 #include "core/FlagHandler.h"
 #include "core/HexRange.h"
-#include "core/Path.h"
+#include "map/Path.h"
 
 namespace vorrak::test {
 namespace {

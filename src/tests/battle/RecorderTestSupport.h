@@ -10,17 +10,17 @@
 #include "GameSceneTestSupport.h"
 #include "abilities/AbilityCastingInfo.h"
 #include "battle/ActionRecorder.h"
+#include "battle/GameMessages.h"
 #include "battle/PassiveAiPlayer.h"
 #include "battle/Utility.h"
 #include "core/Context.h"
-#include "core/GameMessages.h"
-#include "core/Path.h"
 #include "core/RandomGenerator.h"
 #include "data/AbilityData.h"
 #include "data/BuffEffectData.h"
 #include "data/Effect.h"
 #include "data/PlayerProfile.h"
 #include "data/UnitData.h"
+#include "map/Path.h"
 #include "units/UnitFactory.h"
 
 namespace vorrak::test {
@@ -42,8 +42,8 @@ class ScriptedComputer : public PassiveAiPlayer {
     Player::registerForMessages();
     GameEventDispatcher* bus = GameEventDispatcher::getInstance();
     bus->addReceiver(this, kMsgAiMayAct, 100);
-    bus->addReceiver(this, kMsgProcHandler45, 0);
-    bus->addReceiver(this, kMsgProcHandler128, 0);
+    bus->addReceiver(this, kMsgMoveSettled, 0);
+    bus->addReceiver(this, kMsgCastSettled, 0);
   }
   void handleEvent(const Message& message) override {
     Player::handleEvent(message);
@@ -198,7 +198,7 @@ class RecorderTest : public GameSceneTest {
       for (const Coordinate& tile : tiles) path->addStep(tile.x, tile.y);
       unit->getContext()->setObject(kKeyUnitPath, Context::ContextWrapper<std::shared_ptr<Path>>::create(path));
       unit->executeTask(TaskData(OBJECT_TASK_MOVE_ALONG_PATH));
-      return int(kMsgProcHandler45);
+      return int(kMsgMoveSettled);
     };
   }
   static ScriptedComputer::Step cast(int actorId, int abilityIndex, Coordinate tile) {
@@ -207,7 +207,7 @@ class RecorderTest : public GameSceneTest {
       const AbilityData* used = ability(abilityIndex);
       auto request = std::make_shared<AbilityCastingInfo>(used, unit->getAbilityProgress(used), tile, kCastChosen, 0);
       unit->executeTask(AbilityTaskData(OBJECT_TASK_CAST_ABILITY, unit, request));
-      return int(kMsgProcHandler128);
+      return int(kMsgCastSettled);
     };
   }
 

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,17 @@
 #include "battle/scripting/ScriptingServices.h"
 #include "core/Component.h"
 #include "core/CustomValueMessage.h"
+#include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
+#include "core/UiClock.h"
 #include "data/LevelLayer.h"
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
+#include "hud/TooltipMessages.h"
+#include "hud/TooltipNode.h"
 #include "lua/GxLuaEngine.h"
 #include "script/GxScriptSupport.h"
-#include "ui/UiClock.h"
-#include "units/TaskData.h"
+#include "units/UnitTaskData.h"
 
 namespace vorrak::test {
 
@@ -54,7 +58,8 @@ class CastRecorder : public Component {
 };
 
 /// The battle parts the scripts reach, as a test sets them: global flags, difficulty, the
-/// player level rule, pending procs, recording; it writes down interactions and gold.
+/// player level rule, pending procs, recording; it writes down interactions and gold, and
+/// shows tooltips as the battle's HUD makes them.
 class TestScriptingServices : public ScriptingServices {
  public:
   bool getGlobalFlag(GameScene*, const std::string& key) override { return flags[key]; }
@@ -71,6 +76,14 @@ class TestScriptingServices : public ScriptingServices {
   Component* createAbilityComponent(InteractableObject* object) override {
     caster = CastRecorder::create(object);
     return caster;
+  }
+  PointingTooltip* showTooltip(const CustomTooltipInfo& info, gx::GxNode* target) override {
+    TooltipNode* tooltip = TooltipNode::createFromInfo(info);
+    if (!tooltip) return nullptr;
+    tooltip->setTarget(target);
+    const TooltipDisplayMessage shown(kMsgShowTooltip, 0, tooltip);
+    GameEventDispatcher::getInstance()->dispatch(&shown);
+    return tooltip;
   }
 
   std::map<std::string, bool> flags;
@@ -96,7 +109,7 @@ class ScriptingTest : public BattleTest {
     engine = gx::GxLuaEngine::sharedEngine();
     engine->retain();
     L = engine->getLuaState();
-    ScriptingServices::install(&services);
+    servicesScope.emplace(&services);
     setUiClock([this] { return uiTime; });
     host = InteractableObjectScriptManager::create(nullptr);
     std::lock_guard<std::recursive_mutex> lock(engine->getMutex());
@@ -109,7 +122,7 @@ class ScriptingTest : public BattleTest {
     for (InteractableObject* object : objects) object->release();
     objects.clear();
     setUiClock(nullptr);
-    ScriptingServices::install(nullptr);
+    servicesScope.reset();
     gx::GxScriptEngineRegistry::sharedRegistry()->removeScriptEngine();
     engine->release();
     gx::GxLuaEngine::purgeSharedEngine();
@@ -182,6 +195,7 @@ class ScriptingTest : public BattleTest {
   lua_State* L = nullptr;
   InteractableObjectScriptManager* host = nullptr;
   TestScriptingServices services;
+  std::optional<ServiceScope<ScriptingServices>> servicesScope;
   UiTimePoint uiTime = UiTimePoint() + std::chrono::hours(1);
   std::vector<InteractableObject*> objects;  ///< retained
 };

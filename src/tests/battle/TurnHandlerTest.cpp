@@ -2,9 +2,9 @@
 
 #include "GameSceneTestSupport.h"
 #include "actions/GxActionManager.h"
+#include "battle/GameMessages.h"
 #include "core/ChunkTypes.h"
 #include "core/DataChunk.h"
-#include "core/GameMessages.h"
 #include "core/GameObject.h"
 #include "data/PlayerProfile.h"
 

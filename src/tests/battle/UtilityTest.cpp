@@ -5,8 +5,8 @@
 #include "../core/BattleTestSupport.h"
 #include "GxDirector.h"
 #include "battle/Utility.h"
-#include "core/Path.h"
 #include "core/RandomGenerator.h"
+#include "map/Path.h"
 #include "nodes/GxNode.h"
 #include "units/Unit.h"
 

@@ -8,14 +8,14 @@
 #include "../data/ProfileTestSupport.h"
 #include "base/GxArray.h"
 #include "base/GxAutoreleasePool.h"
+#include "battle/GameMessages.h"
+#include "battle/PlayerServices.h"
 #include "core/Blackboard.h"
 #include "core/ChunkTypes.h"
 #include "core/Context.h"
 #include "core/DataChunk.h"
 #include "core/GameEventDispatcher.h"
-#include "core/GameMessages.h"
 #include "core/MessageTypes.h"
-#include "core/PlayerServices.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
 #include "data/NotificationManager.h"
@@ -104,8 +104,6 @@ class BattleTest : public ProfileTest {
     dropMap();
     drainPool();
     deliverPosted();
-    UnitServices::install(nullptr);
-    PlayerServices::install(nullptr);
     Unit::clearRegistry();
     ActorObject::resetRegistry();
     levelStores().tileTypes.clear();

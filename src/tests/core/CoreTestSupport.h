@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "GxEngineTest.h"
+#include "battle/Player.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MapObject.h"
 #include "core/Message.h"
-#include "core/Player.h"
 #include "units/Unit.h"
 
 namespace vorrak::test {

@@ -2,7 +2,7 @@
 #include "core/Component.h"
 #include "core/Context.h"
 #include "units/BaseVisualComponent.h"
-#include "units/TaskData.h"
+#include "units/UnitTaskData.h"
 
 namespace vorrak::test {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "../battle/GameSceneTestSupport.h"
+#include "battle/GameMessages.h"
+#include "battle/PlayerServices.h"
 #include "core/ChunkTypes.h"
 #include "core/Context.h"
 #include "core/DataChunk.h"
-#include "core/GameMessages.h"
-#include "core/PlayerServices.h"
 
 namespace vorrak::test {
 namespace {
@@ -27,10 +27,6 @@ class MPDestroyAllHandlerTest : public GameSceneTest {
       auto* end = dynamic_cast<const PlayerMessage*>(&message);
       winners.push_back(end ? end->getPlayer() : nullptr);
     };
-  }
-  void TearDown() override {
-    PlayerServices::install(nullptr);
-    GameSceneTest::TearDown();
   }
   void setRound(int round) {
     DataChunk* chunk = turns()->toDataChunk();
@@ -67,10 +63,10 @@ TEST_F(MPDestroyAllHandlerTest, TheSideThatLostItsLastUnitLosesASecondLater) {
     int type;
   };
   const Case cases[] = {
-      {"second side, unit removed", 1, kMsgUnitRemoved}, {"first side, unit removed", 0, kMsgUnitRemoved},
-      {"second side, message 55", 1, kMsgUnsent55},      {"first side, message 59", 0, kMsgUnsent59},
-      {"second side, message 63", 1, kMsgUnsent63},      {"first side, message 64", 0, kMsgUnitMovement64},
-      {"second side, message 97", 1, kMsgUnsent97},
+      {"second side, unit removed", 1, kMsgUnitRemoved},      {"first side, unit removed", 0, kMsgUnitRemoved},
+      {"second side, message 55", 1, kMsgRecordedKind6Ends},  {"first side, message 59", 0, kMsgRecordedKind8Ends},
+      {"second side, message 63", 1, kMsgSideMayBeEmpty},     {"first side, message 64", 0, kMsgManaRunOutMoving},
+      {"second side, message 97", 1, kMsgRecordedKind12Or13},
   };
   setRound(1);
   for (const Case& c : cases) {
@@ -91,7 +87,7 @@ TEST_F(MPDestroyAllHandlerTest, AnAttackChecksTheSideOfTheAttackersOpponent) {
   buildBattle();
   setRound(1);
   player(1)->removeUnit(second, false);
-  send(UnitInteractionMessage(kMsgUnsent49, first, nullptr, 0));
+  send(UnitInteractionMessage(kMsgRecordedKind3Ends, first, nullptr, 0));
   runSeconds(1.1);
   EXPECT_EQ(winners, std::vector<Player*>({player(0)}));
 }
@@ -102,9 +98,9 @@ TEST_F(MPDestroyAllHandlerTest, NothingEndsWhileUnitsAreLeftOrAReplayWaits) {
   Unit* spare = addUnit(player(1), 4, 4);
   removeUnit(second);
   Unit* ownerless = addUnit(nullptr, 2, 2);
-  send(UnitMessage(kMsgUnsent55, ownerless));
+  send(UnitMessage(kMsgRecordedKind6Ends, ownerless));
   ReplayWaiting replay;
-  PlayerServices::install(&replay);
+  const ServiceScope<PlayerServices> replayScope(&replay);
   removeUnit(spare);
   runSeconds(1.5);
   EXPECT_TRUE(winners.empty());

@@ -8,7 +8,7 @@
 
 #include "../abilities/EffectFixtureDatabase.h"
 #include "ProfileTestSupport.h"
-#include "data/BookmarkSavegame.h"
+#include "battle/BookmarkSavegame.h"
 #include "data/LevelDatabase.h"
 #include "data/SaveGameBundle.h"
 

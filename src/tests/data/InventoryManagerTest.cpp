@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "ProfileTestSupport.h"
+#include "battle/PlayerInventoryManager.h"
 #include "core/DataChunk.h"
 #include "core/MessageTypes.h"
 #include "data/InventoryManager.h"

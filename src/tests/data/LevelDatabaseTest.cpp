@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelDatabaseTestSupport.h"
-#include "worldmap/RandomEncounterManager.h"
+#include "data/RandomEncounterManager.h"
 
 namespace vorrak {
 namespace {

@@ -72,7 +72,7 @@ TEST_F(PlayerProfileFilesTest, EveryVersionGateReadsExactlyTheFieldsOfItsVersion
     EXPECT_EQ(p->getMigrationMarker(), version >= 10 ? 1 : 0);
     // A profile of a version before the marker has started before: its changes are due.
     EXPECT_EQ(p->isShowChangelog(), version < 10);
-    EXPECT_EQ(p->isArenaUnlocked(), version >= 11);
+    EXPECT_EQ(p->getArenaUnlocked(), version >= 11);
     EXPECT_EQ(p->isRepairOldBattleSave(), version >= 11);
   }
 }
@@ -193,7 +193,7 @@ TEST_F(PlayerProfileFilesTest, TheProfileReadsBackWhatItSaved) {
   EXPECT_EQ(r->getDailyRewardStreak(), 6);
   EXPECT_TRUE(r->isMainMenuReached());
   EXPECT_FALSE(r->isFirstPlayPending());
-  EXPECT_TRUE(r->isArenaUnlocked());
+  EXPECT_TRUE(r->getArenaUnlocked());
   EXPECT_TRUE(r->isRepairOldBattleSave());
   EXPECT_FALSE(r->isShowChangelog());
   EXPECT_EQ(r->getMigrationMarker(), 1);

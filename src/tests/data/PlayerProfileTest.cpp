@@ -134,17 +134,17 @@ TEST_F(PlayerProfileTest, TheArenaUnlocksWithACampaignAndMarksTheArenasOfThePlay
 
   PlayerProfile* profile = PlayerProfile::getInstance();
   profile->setPlayerLevel(5);
-  EXPECT_FALSE(profile->isArenaUnlocked());
+  EXPECT_FALSE(ArenaLocationData::isArenaUnlocked());
   EXPECT_FALSE(profile->hasNewArenaLocations());
 
   DataChunk::saveToFile(DataChunk::create(kWorldMapChunk, 2), savePath("worldmap.sav"));
-  EXPECT_TRUE(profile->isArenaUnlocked());
+  EXPECT_TRUE(ArenaLocationData::isArenaUnlocked());
   EXPECT_TRUE(profile->isArenaLocationNew("easy"));
   EXPECT_FALSE(profile->isArenaLocationNew("hard"));
   EXPECT_TRUE(profile->isArenaLocationNew("tutorial"));
-  EXPECT_TRUE(profile->isArenaUnlocked());
+  EXPECT_TRUE(ArenaLocationData::isArenaUnlocked());
   profile->save();
-  EXPECT_TRUE(PlayerProfile::create(nullptr)->isArenaUnlocked());
+  EXPECT_TRUE(PlayerProfile::create(nullptr)->getArenaUnlocked());
 }
 
 TEST_F(PlayerProfileTest, NewArenaNamesAreKeptOnce) {

@@ -12,8 +12,8 @@
 #include "data/PlayerProfile.h"
 #include "data/SaveGames.h"
 #include "files/GxUserDefault.h"
+#include "party/Group.h"
 #include "services/VorrakCloudManager.h"
-#include "worldmap/Group.h"
 
 namespace vorrak::test {
 

@@ -5,9 +5,9 @@
 #include "../units/SpineTestSupport.h"
 #include "GxTestSupport.h"
 #include "data/ResourceManager.h"
+#include "gxextensions/GxSpineAtlas.h"
+#include "gxextensions/GxSpineSkeletonData.h"
 #include "shaders/GxGLProgram.h"
-#include "units/GxSpineAtlas.h"
-#include "units/GxSpineSkeletonData.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "ProfileTestSupport.h"
+#include "battle/BookmarkSavegame.h"
 #include "core/MessageTypes.h"
-#include "data/BookmarkSavegame.h"
 #include "data/LevelDatabase.h"
 #include "data/SaveGameBundle.h"
 #include "data/UnitData.h"

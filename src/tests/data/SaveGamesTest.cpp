@@ -2,8 +2,8 @@
 #include <fstream>
 
 #include "ProfileTestSupport.h"
+#include "battle/BookmarkSavegame.h"
 #include "core/DataChunk.h"
-#include "data/BookmarkSavegame.h"
 #include "data/LevelDatabase.h"
 #include "data/SaveGames.h"
 

@@ -4,8 +4,8 @@
 #include "core/CustomValueMessage.h"
 #include "core/FlagMessage.h"
 #include "effects/GxProgressTimer.h"
-#include "hud/HudElement.h"
 #include "map/CircleSegmentsNode.h"
+#include "quests/HudElement.h"
 #include "quests/MapMarker.h"
 #include "shaders/GxShaderCache.h"
 #include "solvane/gx/BitmapLabel.h"
@@ -151,8 +151,8 @@ TEST_F(AbilityHudElementTest, ARuleFlagRefreshesOnlyItsSlot) {
 }
 
 TEST_F(AbilityHudElementTest, PressesSendTheirMessagesInOrder) {
-  record({kMsgHudElement258, kMsgAbility113, kMsgAbility114, kMsgAbility115, kMsgAbility116, kMsgAbility117,
-          kMsgTooltip201, kMsgAbilityHudElement212});
+  record({kMsgHudElementUsed, kMsgAbilityChosen, kMsgAbilityTargetingEnded, kMsgAbilityRefused, kMsgAbilityAbandoned,
+          kMsgAbilityDeselected, kMsgCloseTooltipKind, kMsgAbilityButtonPressed});
   // Nothing selected: the slot's element, the selection, targeting.
   button(1)->press();
   EXPECT_EQ(heard(), (std::vector<int>{258, 212, 113}));
@@ -182,7 +182,7 @@ TEST_F(AbilityHudElementTest, AnUnusableButtonReportsItsCodeWithTheMessage) {
   int code = -1;
   RecordingReceiver receiver(&log, "r");
   receiver.onEvent = [&code](const Message& message) { code = message.getFirstValue(); };
-  GameEventDispatcher::getInstance()->addReceiver(&receiver, kMsgAbility115, 0);
+  GameEventDispatcher::getInstance()->addReceiver(&receiver, kMsgAbilityRefused, 0);
   button(0)->press();
   GameEventDispatcher::getInstance()->removeReceiver(&receiver);
   EXPECT_EQ(code, Unit::kNotEnoughMana);
@@ -196,7 +196,7 @@ TEST_F(AbilityHudElementTest, TargetingPreviewsTheCostsInKindOrder) {
     previews.push_back(std::to_string(message.getType()) + " " + std::to_string(resource.getKind()) + " " +
                        std::to_string(int(resource.getOldValue())) + " " + std::to_string(int(resource.getNewValue())));
   };
-  for (int type : {int(kMsgResource70), int(kMsgResource71)}) {
+  for (int type : {int(kMsgResourcePreview), int(kMsgResourcePreviewEnded)}) {
     GameEventDispatcher::getInstance()->addReceiver(&receiver, type, 0);
   }
   button(0)->press();
@@ -210,7 +210,7 @@ TEST_F(AbilityHudElementTest, EnoughManaAgainRestartsTheChosenAbility) {
   knight->setResource(2, 3, nullptr);
   button(0)->press();
   ASSERT_EQ(bar->getSelectedElement(), button(0));
-  record({kMsgAbility113, kMsgAbility116});
+  record({kMsgAbilityChosen, kMsgAbilityAbandoned});
   knight->setResource(2, 10, nullptr);  // message 72 refreshes the buttons
   EXPECT_EQ(heard(), (std::vector<int>{116, 113}));
   EXPECT_EQ(bar->getSelectedElement(), button(0));
@@ -218,7 +218,7 @@ TEST_F(AbilityHudElementTest, EnoughManaAgainRestartsTheChosenAbility) {
 }
 
 TEST_F(AbilityHudElementTest, MarksAskTheBarForOneMarkerAndPressingClearsOnlyTheSlotMark) {
-  record({kMsgAbilityHudElement262});
+  record({kMsgMarkAbilitySlot});
   human->getSavedStringsA().push_back("strike");
   send(CustomValueMessage<std::string>(kMsgMarkAbilityButton, "strike"));
   EXPECT_EQ(heard(), (std::vector<int>{262}));
@@ -245,7 +245,7 @@ TEST_F(AbilityHudElementTest, MarksAskTheBarForOneMarkerAndPressingClearsOnlyThe
 TEST_F(AbilityHudElementTest, ASelectionOfAnotherUnitEndsTheActiveTargeting) {
   button(0)->press();
   ASSERT_TRUE(button(0)->isActive());
-  record({kMsgAbility114});
+  record({kMsgAbilityTargetingEnded});
   select(makeKnight(human));
   EXPECT_EQ(heard(), (std::vector<int>{114}));
   EXPECT_FALSE(button(0)->isActive());
@@ -258,7 +258,7 @@ TEST_F(AbilityHudElementTest, AnEmptyButtonPressesNothingAndKeepsTheNoContentLoo
   EXPECT_EQ(empty->getAbility(), nullptr);
   EXPECT_EQ(empty->getIcon(), nullptr);
   EXPECT_EQ(empty->getLastCode(), AbilityHudElement::kNoContent);
-  record({kMsgHudElement258, kMsgAbilityHudElement212});
+  record({kMsgHudElementUsed, kMsgAbilityButtonPressed});
   empty->press();
   EXPECT_TRUE(heard().empty());
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "GxDirector.h"
-#include "core/Character.h"
 #include "data/AbilityData.h"
 #include "data/InventoryManager.h"
 #include "data/LevelDatabase.h"
@@ -13,9 +12,10 @@
 #include "data/PlayerProfile.h"
 #include "data/TextStyles.h"
 #include "data/UnitData.h"
+#include "party/Character.h"
+#include "party/Group.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "tests/ui/UiTestSupport.h"
-#include "worldmap/Group.h"
 
 namespace vorrak::test {
 

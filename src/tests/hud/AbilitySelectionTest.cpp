@@ -3,14 +3,14 @@
 #include "HudBarTestSupport.h"
 #include "core/CustomValueMessage.h"
 #include "core/ITaskHandler.h"
-#include "hud/CustomTooltipInfo.h"
-#include "hud/HudElement.h"
 #include "hud/TooltipMessages.h"
 #include "hud/TooltipNode.h"
+#include "quests/CustomTooltipInfo.h"
+#include "quests/HudElement.h"
 #include "quests/MapMarker.h"
 #include "sprite_nodes/GxSprite.h"
 #include "ui/LongpressIndicator.h"
-#include "units/TaskData.h"
+#include "units/UnitTaskData.h"
 
 namespace vorrak::test {
 namespace {
@@ -83,7 +83,7 @@ TEST_F(AbilitySelectionTest, TheButtonsStandInTheThirdsOfTheHolder) {
 }
 
 TEST_F(AbilitySelectionTest, ATapPressesAndALongPressAlsoAsksForTheDescription) {
-  record({kMsgAbility113, kMsgAbility118});
+  record({kMsgAbilityChosen, kMsgAbilityLongPressed});
   const gx::GxPoint at = slotOnScreen(1);
   touchDown(at.x, at.y);
   stepFor(0.3);
@@ -111,7 +111,7 @@ TEST_F(AbilitySelectionTest, ATapPressesAndALongPressAlsoAsksForTheDescription) 
 }
 
 TEST_F(AbilitySelectionTest, APressThatEndsOutsideItsButtonDoesNothing) {
-  record({kMsgHudElement258, kMsgAbility113});
+  record({kMsgHudElementUsed, kMsgAbilityChosen});
   const gx::GxPoint at = slotOnScreen(0);
   touchDown(at.x, at.y);
   step();
@@ -133,7 +133,7 @@ TEST_F(AbilitySelectionTest, TheSelectionFrameFollowsTheSelectedButtonAndTurns) 
   // Another button: the frame jumps there and turns afresh.
   button(1)->press();
   EXPECT_TRUE(frame->getPosition().equals(button(1)->getPosition()));
-  send(AbilityMessage(kMsgAbility116, ability(1), knight));
+  send(AbilityMessage(kMsgAbilityAbandoned, ability(1), knight));
   EXPECT_FALSE(frame->isVisible());
   EXPECT_EQ(bar->getSelectedElement(), nullptr);
 }
@@ -176,14 +176,14 @@ TEST_F(AbilitySelectionTest, AUnitWithFewerAbilitiesLeavesTheLastSlotsEmpty) {
 }
 
 TEST_F(AbilitySelectionTest, MessageOneHundredThirteenSelectsOnlyTheFirstSlot) {
-  send(AbilityMessage(kMsgAbility113, ability(1), knight));
+  send(AbilityMessage(kMsgAbilityChosen, ability(1), knight));
   EXPECT_EQ(bar->getSelectedElement(), nullptr);
-  send(AbilityMessage(kMsgAbility113, ability(0), knight));
+  send(AbilityMessage(kMsgAbilityChosen, ability(0), knight));
   EXPECT_EQ(bar->getSelectedElement(), button(0));
 }
 
 TEST_F(AbilitySelectionTest, MovingOrEndingTheTurnCancelsTheSelectedAbility) {
-  record({kMsgAbility116, kMsgAbility114});
+  record({kMsgAbilityAbandoned, kMsgAbilityTargetingEnded});
   for (int type : {int(kMsgMovementStarted), int(kMsgEndTurnPressed)}) {
     SCOPED_TRACE(type);
     button(1)->press();
@@ -199,14 +199,14 @@ TEST_F(AbilitySelectionTest, MovingOrEndingTheTurnCancelsTheSelectedAbility) {
 }
 
 TEST_F(AbilitySelectionTest, SlotMarkersComeOnRequestAndReplaceEachOther) {
-  send(CustomValueMessage<int>(kMsgAbilityHudElement262, -1));
+  send(CustomValueMessage<int>(kMsgMarkAbilitySlot, -1));
   for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(bar->getSlotMarker(slot), nullptr);
-  send(CustomValueMessage<int>(kMsgAbilityHudElement262, 1));
+  send(CustomValueMessage<int>(kMsgMarkAbilitySlot, 1));
   MapMarker* first = bar->getSlotMarker(1);
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->getPosition().equals(gx::GxPoint(120 * 0.5f, 40 * 0.9f)));
   EXPECT_EQ(first->getParent(), bar);
-  send(CustomValueMessage<int>(kMsgAbilityHudElement262, 1));
+  send(CustomValueMessage<int>(kMsgMarkAbilitySlot, 1));
   EXPECT_NE(bar->getSlotMarker(1), first);
   EXPECT_EQ(bar->getSlotMarker(1)->getParent(), bar);
 }
@@ -253,7 +253,7 @@ TEST_F(AbilitySelectionTest, SlotTooltipsAndHintsPointAtTheirButtons) {
   EXPECT_TRUE(bar->getKeptTooltips().empty());
 
   // The built-in hints 6 and 9 are posted: they arrive a frame later, with a timeout.
-  send(TooltipMessage(kMsgUnsent204, 6, nullptr));
+  send(TooltipMessage(kMsgHintRequested, 6, nullptr));
   EXPECT_TRUE(shownTooltips().empty());
   GameEventDispatcher::getInstance()->update(0);
   shown = shownTooltips();
@@ -268,11 +268,11 @@ TEST_F(AbilitySelectionTest, AnExecutedAbilityShowsTheCastersRangeAgainOnTheNext
   knight->registerTaskHandler(OBJECT_TASK_MOVEMENT_RANGE, &tasks);
   button(0)->press();
   Unit* target = makeUnit(1, makePlayer());
-  send(UnitMessage(kMsgMapControl123, 3, 2, target));
+  send(UnitMessage(kMsgAbilityTargetConfirmed, 3, 2, target));
   EXPECT_EQ(bar->getRememberedUnit(), target);
   EXPECT_EQ(bar->getSelectedElement(), nullptr);
 
-  send(AbilityMessage(kMsgProcHandler128, ability(0), knight));
+  send(AbilityMessage(kMsgCastSettled, ability(0), knight));
   EXPECT_TRUE(tasks.tasks.empty());
   step();
   step();
@@ -281,7 +281,7 @@ TEST_F(AbilitySelectionTest, AnExecutedAbilityShowsTheCastersRangeAgainOnTheNext
 
   // Not while a recorded turn waits to be replayed.
   hudServices.replay = true;
-  send(AbilityMessage(kMsgProcHandler128, ability(0), knight));
+  send(AbilityMessage(kMsgCastSettled, ability(0), knight));
   step();
   step();
   EXPECT_EQ(tasks.tasks.size(), 1u);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "GxCaptureSupport.h"
+#include "battle/GameMessages.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "data/AbilityFormula.h"
@@ -25,7 +28,7 @@ class HUDCaptureTest : public test::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    UnitServices::install(&services);
+    servicesScope.emplace(&services);
     solvane::loadSpriteSheet("gfx/hud/hud", nullptr, false);
     levelStores().units = std::vector<UnitData>(1);
     UnitData& knight = levelStores().units[0];
@@ -49,7 +52,7 @@ class HUDCaptureTest : public test::UiTest {
     }
     for (Player* player : players) player->release();
     Unit::clearRegistry();
-    UnitServices::install(nullptr);
+    servicesScope.reset();
     levelStores().units.clear();
     UiTest::TearDown();
   }
@@ -80,6 +83,7 @@ class HUDCaptureTest : public test::UiTest {
     return hud;
   }
   test::FakeUnitServices services;
+  std::optional<ServiceScope<UnitServices>> servicesScope;
   FactionData good;
   FactionData evil;
   std::vector<Player*> players;
@@ -97,7 +101,7 @@ TEST_F(HUDCaptureTest, ThreeUnitsShowTheirBarsAndTheHitOneItsNumber) {
   hit.gradeFactor = 1;
   middle->showDamage(hit);
   right->showMiss();
-  UnitMessage talk(kMsgUnit250, left->getUnit());
+  UnitMessage talk(kMsgUnitWantsToTalk, left->getUnit());
   GameEventDispatcher::getInstance()->dispatch(&talk);
   stepFor(0.5);
   const gxtest::CapturedImage image = captureFrames(1);

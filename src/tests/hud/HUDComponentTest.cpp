@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "abilities/AbilityMessages.h"
 #include "actions/GxActionManager.h"
+#include "battle/GameMessages.h"
 #include "core/Blackboard.h"
 #include "core/CustomValueMessage.h"
 #include "core/MessageTypes.h"
@@ -21,8 +24,8 @@
 #include "tests/units/UnitTestSupport.h"
 #include "ui/LongpressIndicator.h"
 #include "units/ResourceMessage.h"
-#include "units/TaskData.h"
 #include "units/UnitMapRepresentation.h"
+#include "units/UnitTaskData.h"
 
 namespace vorrak {
 namespace {
@@ -44,7 +47,7 @@ class HUDComponentTest : public test::UnitTest {
  protected:
   void SetUp() override {
     UnitTest::SetUp();
-    HudServices::install(&hudServices);
+    hudServicesScope.emplace(&hudServices);
     for (const char* frame : {"ingame_hp_socket_good", "ingame_hp_socket_evil_mana", "ingame_hp_socket_evil",
                               "ingame_hp_bar_0", "ingame_hp_bar_1", "ingame_mana_bar_0", "ingame_mana_bar_1",
                               "ingame_hp_bar_evil_mana_0", "ingame_hp_bar_evil_mana_1", "ingame_hp_bar_evil_0",
@@ -81,7 +84,7 @@ class HUDComponentTest : public test::UnitTest {
     Utility::getBlackboard()->setObject(kKeyActivePlayer, nullptr);
     map->removeFromParentAndCleanup(true);
     GX_SAFE_RELEASE_NULL(scene);
-    HudServices::install(nullptr);
+    hudServicesScope.reset();
     UnitTest::TearDown();
   }
   Unit* shown(int definition, Player* owner, int x, int y) {
@@ -111,6 +114,7 @@ class HUDComponentTest : public test::UnitTest {
   }
 
   FakeHudServices hudServices;
+  std::optional<ServiceScope<HudServices>> hudServicesScope;
   FactionData good;
   FactionData evil;
   gx::GxScene* scene = nullptr;
@@ -163,20 +167,20 @@ TEST_F(HUDComponentTest, BarsShowCurrentOverMaximumAndAnEmptyMaximumGivesAnEmpty
   HUDComponent* towerHud = hudOf(tower);
   EXPECT_FLOAT_EQ(towerHud->getManaBar()->getProgress(), 0);
   tower->executeTask(refresh);
-  resource(kMsgResource70, tower, 2, 0);
-  resource(kMsgResource71, tower, 2, 0);
+  resource(kMsgResourcePreview, tower, 2, 0);
+  resource(kMsgResourcePreviewEnded, tower, 2, 0);
   EXPECT_FLOAT_EQ(towerHud->getManaBar()->getProgress(), 0);
   EXPECT_FLOAT_EQ(towerHud->getManaPreviewBar()->getProgress(), 0);
 }
 
 TEST_F(HUDComponentTest, PreviewsOfDamageHealingAndActionPoints) {
   HUDComponent* hud = hudOf(knight);
-  resource(kMsgResource70, knight, 0, 30);  // damage: the front bar moves, the back one stays
+  resource(kMsgResourcePreview, knight, 0, 30);  // damage: the front bar moves, the back one stays
   EXPECT_FLOAT_EQ(hud->getHealthBar()->getProgress(), 0.75f);
   EXPECT_FLOAT_EQ(hud->getHealthPreviewBar()->getProgress(), 1);
   EXPECT_TRUE(hud->getHealthPreviewBar()->isVisible());
   EXPECT_NE(hud->getHealthPreviewBar()->getActionByTag(HUDComponent::kPreviewPulseTag), nullptr);
-  resource(kMsgResource71, knight, 0, 40);
+  resource(kMsgResourcePreviewEnded, knight, 0, 40);
   EXPECT_FLOAT_EQ(hud->getHealthBar()->getProgress(), 1);
   EXPECT_FALSE(hud->getHealthPreviewBar()->isVisible());
   EXPECT_EQ(hud->getHealthPreviewBar()->getActionByTag(HUDComponent::kPreviewPulseTag), nullptr);
@@ -185,18 +189,18 @@ TEST_F(HUDComponentTest, PreviewsOfDamageHealingAndActionPoints) {
   TaskData refresh(21);
   knight->executeTask(refresh);
   steps(1);
-  resource(kMsgResource70, knight, 0, 30);  // healing: the back bar shows the gain
+  resource(kMsgResourcePreview, knight, 0, 30);  // healing: the back bar shows the gain
   EXPECT_FLOAT_EQ(hud->getHealthPreviewBar()->getProgress(), 0.75f);
   EXPECT_FLOAT_EQ(hud->getHealthBar()->getProgress(), 0.5f);
   // Exactly the current value counts as damage.
-  resource(kMsgResource71, knight, 0, 20);
+  resource(kMsgResourcePreviewEnded, knight, 0, 20);
   steps(1);
-  resource(kMsgResource70, knight, 0, 20);
+  resource(kMsgResourcePreview, knight, 0, 20);
   EXPECT_FLOAT_EQ(hud->getHealthPreviewBar()->getProgress(), 0.75f);
 
   resource(kMsgResourceChanged, knight, 1, 1);
   EXPECT_EQ(hud->getActionPointDisplay()->getCount(), 1);
-  resource(kMsgResource70, knight, 1, 0);
+  resource(kMsgResourcePreview, knight, 1, 0);
   EXPECT_GT(hud->getActionPointDisplay()->getPip(0)->numberOfRunningActions(), 0u);
 }
 
@@ -316,7 +320,7 @@ TEST_F(HUDComponentTest, ALongPressOnALivingUnitAsksForItsDescriptionWithTheRing
   bus->addReceiver(&receiver, kMsgShowDescription, 0);
   HUDComponent* hud = hudOf(knight);
   UnitMapRepresentation* figure = knight->getMapRepresentation();
-  MapObjectMessage touch(kMsgMapObject23, 10, 20, figure);
+  MapObjectMessage touch(kMsgMapObjectTouched, 10, 20, figure);
   bus->dispatch(&touch);
   ASSERT_NE(hud->getLongPressIndicator(), nullptr);
   steps(0.45);
@@ -331,7 +335,7 @@ TEST_F(HUDComponentTest, ALongPressOnALivingUnitAsksForItsDescriptionWithTheRing
 
   // A touch on another object cancels; a dead or concealed unit shows no ring.
   bus->dispatch(&touch);
-  MapObjectMessage elsewhere(kMsgMapObject23, 0, 0, warlock->getMapRepresentation());
+  MapObjectMessage elsewhere(kMsgMapObjectTouched, 0, 0, warlock->getMapRepresentation());
   bus->dispatch(&elsewhere);
   EXPECT_EQ(hud->getLongPressIndicator(), nullptr);
   knight->setState(0);
@@ -367,7 +371,7 @@ TEST_F(HUDComponentTest, HitsRiseOneAfterAnotherAndAMissShowsAtTheEndOfTheCast) 
   hud->showDamage(miss);
   EXPECT_EQ(hud->getPendingOutcome(), 8u);
   EXPECT_FALSE(hud->isOutcomeShown());
-  UnitBuffMessage landed(kMsgUnitBuff132, nullptr, knight, nullptr, AbilityProgress());
+  UnitBuffMessage landed(kMsgBuffAdded, nullptr, knight, nullptr, AbilityProgress());
   bus->dispatch(&landed);
   EXPECT_TRUE(hud->isOutcomeShown());  // a buff landed: no miss animation at 126
   AbilityTargetMessage end(kMsgAbilityEnded, nullptr, nullptr);

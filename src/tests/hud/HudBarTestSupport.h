@@ -2,6 +2,7 @@
 #define VORRAK_TESTS_HUD_HUDBARTESTSUPPORT_H
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,8 @@ class HudBarTest : public UnitPanelTest {
  protected:
   void SetUp() override {
     UnitPanelTest::SetUp();
-    UnitServices::install(&cooldownServices);
-    HudServices::install(&hudServices);
+    cooldownServicesScope.emplace(&cooldownServices);
+    hudServicesScope.emplace(&hudServices);
     map->cleanup();
     GX_SAFE_RELEASE_NULL(map);
     map = HexMap::create(nullptr, &level, nullptr, {}, Utility::getBlackboard(), true, &flags);
@@ -80,7 +81,7 @@ class HudBarTest : public UnitPanelTest {
   void TearDown() override {
     for (Receiver& receiver : m_receivers) GameEventDispatcher::getInstance()->removeReceiver(receiver.get());
     m_receivers.clear();
-    HudServices::install(nullptr);
+    hudServicesScope.reset();
     levelStores().abilities.clear();
     UnitPanelTest::TearDown();
   }
@@ -128,7 +129,9 @@ class HudBarTest : public UnitPanelTest {
 
   FlagHandler flags;
   CooldownUnitServices cooldownServices;
+  std::optional<ServiceScope<UnitServices>> cooldownServicesScope;
   RecordingHudServices hudServices;
+  std::optional<ServiceScope<HudServices>> hudServicesScope;
   Player* human = nullptr;
 
  private:

@@ -5,10 +5,10 @@
 
 #include "HudLayerTestSupport.h"
 #include "core/UtilCPP11.h"
+#include "gxextensions/GxSpineSkeletonNode.h"
 #include "labels/GxLabelTTF.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
-#include "units/GxSpineSkeletonNode.h"
 
 namespace vorrak::test {
 namespace {

@@ -4,10 +4,10 @@
 #include "HudLayerTestSupport.h"
 #include "hud/MoneyBox.h"
 #include "hud/ResourceGlobe.h"
+#include "hud/UnitBar.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "ui/EndTurnButton.h"
-#include "units/UnitBar.h"
 
 namespace vorrak::test {
 namespace {

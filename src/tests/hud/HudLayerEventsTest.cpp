@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "HudLayerTestSupport.h"
-#include "core/Conversation.h"
 #include "core/FlagMessage.h"
 #include "data/InventoryManager.h"
 #include "data/InventoryMessage.h"
@@ -11,14 +11,15 @@
 #include "hud/MoneyBox.h"
 #include "hud/TooltipLayer.h"
 #include "hud/UiBlockState.h"
+#include "hud/UnitDescriptionTooltip.h"
 #include "layers/GxLayerColor.h"
+#include "quests/Conversation.h"
+#include "quests/MapMarker.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
-#include "quests/MapMarker.h"
 #include "ui/ConversationPopup.h"
 #include "ui/DailyRewardPopup.h"
 #include "ui/EndTurnButton.h"
-#include "units/UnitDescriptionTooltip.h"
 
 namespace vorrak::test {
 namespace {
@@ -44,12 +45,13 @@ class HudLayerEventsTest : public HudLayerTest {
  protected:
   void SetUp() override {
     HudLayerTest::SetUp();
-    HudSceneServices::install(&offers);
+    offersScope.emplace(&offers);
     offers.sceneNode = scene;
   }
   void turnStarts(bool flag) { send(PlayerMessageBool(kMsgTurnStarted, 1, 0, human, flag)); }
 
   OfferingHudScene offers;
+  std::optional<ServiceScope<HudSceneServices>> offersScope;
 };
 
 TEST_F(HudLayerEventsTest, ASkippedReplayBlacksOutHalfASecondThenPlaysOnAndTheNextTurnLightsUp) {
@@ -167,7 +169,7 @@ TEST_F(HudLayerEventsTest, APotionIsOfferedForAThousandGold) {
   makeHud();
   auto inventory = std::make_shared<InventoryManager>(nullptr, nullptr);
   inventory->setCount(kItemGold, 1500);
-  send(InventoryMessage(kMsgResourceGlobe252, inventory, kItemManaPotion, 0));
+  send(InventoryMessage(kMsgPotionOffer, inventory, kItemManaPotion, 0));
   ASSERT_NE(hud->getPotionOffer(), nullptr);
   EXPECT_EQ(offers.offeredType, 2);
   EXPECT_EQ(offers.offeredPrice, 1000);
@@ -183,10 +185,10 @@ TEST_F(HudLayerEventsTest, APotionIsOfferedForAThousandGold) {
   stepFor(5.5);
   EXPECT_EQ(hud->getPotionOffer(), nullptr);  // gone after 5 s
 
-  send(InventoryMessage(kMsgResourceGlobe252, inventory, 5, 0));
+  send(InventoryMessage(kMsgPotionOffer, inventory, 5, 0));
   EXPECT_EQ(hud->getPotionOffer(), nullptr);
   map->getLevelProperties().loadFromString("PotionRebuyEnabled=false");
-  send(InventoryMessage(kMsgResourceGlobe252, inventory, kItemHealthPotion, 0));
+  send(InventoryMessage(kMsgPotionOffer, inventory, kItemHealthPotion, 0));
   EXPECT_EQ(hud->getPotionOffer(), nullptr);
 }
 
@@ -196,9 +198,9 @@ TEST_F(HudLayerEventsTest, AJoiningCharacterCancelsTargetingAndGetsAPostedToolti
   Unit* stranger = makeKnight(other);
   hud->setCurrentUnit(first);
   offers.targeted = ability(0);
-  record({kMsgAbility114, kMsgAbility116});
+  record({kMsgAbilityTargetingEnded, kMsgAbilityAbandoned});
   stranger->setPlayer(human, 1);
-  EXPECT_EQ(heard(), (std::vector<int>{kMsgAbility116, kMsgAbility114}));
+  EXPECT_EQ(heard(), (std::vector<int>{kMsgAbilityAbandoned, kMsgAbilityTargetingEnded}));
   EXPECT_TRUE(hud->getTooltipLayer()->getTooltips().empty());
   deliverPosted();
   ASSERT_EQ(hud->getTooltipLayer()->getTooltips().size(), 1u);
@@ -249,8 +251,8 @@ TEST_F(HudLayerEventsTest, AConversationOverAUnitTooltipLeavesTheBlockingStateNo
 TEST_F(HudLayerEventsTest, TheAbilityPageClosesThroughTheBlockingState) {
   makeHud();
   hud->setCurrentUnit(first);
-  record({kMsgAbility120});
-  send(AbilityMessage(kMsgAbility118, ability(0), first));
+  record({kMsgAbilityPageClosed});
+  send(AbilityMessage(kMsgAbilityLongPressed, ability(0), first));
   AbilityDescriptionPage* page = hud->getAbilityPage();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->getParent(), hud);
@@ -258,7 +260,7 @@ TEST_F(HudLayerEventsTest, TheAbilityPageClosesThroughTheBlockingState) {
   EXPECT_EQ(page->getOpacity(), 255);
   tap(5, 300);
   stepFor(0.2);
-  EXPECT_EQ(heard(), std::vector<int>{kMsgAbility120});
+  EXPECT_EQ(heard(), std::vector<int>{kMsgAbilityPageClosed});
   EXPECT_EQ(hud->getAbilityPage(), nullptr);
   stepFor(0.5);
   EXPECT_TRUE(hud->getStates().empty());
@@ -273,9 +275,9 @@ TEST_F(HudLayerEventsTest, FlagsCameraMovesAndSignpostsChangeTheHud) {
   stepFor(0.3);
   EXPECT_TRUE(hud->getMoneyBox()->isVisible());
 
-  send(CustomValueMessage<std::string>(kMsgGameScene195, ""));
+  send(CustomValueMessage<std::string>(kMsgCameraMoveStarts, ""));
   EXPECT_TRUE(hud->isHudHidden());
-  send(CustomValueMessage<std::string>(kMsgGameScene196, ""));
+  send(CustomValueMessage<std::string>(kMsgCameraMoveReturned, ""));
   EXPECT_FALSE(hud->isHudHidden());
 
   MapMarker* marker = MapMarker::create();

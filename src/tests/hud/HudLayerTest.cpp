@@ -4,9 +4,9 @@
 #include "hud/MoneyBox.h"
 #include "hud/SkipReplayButton.h"
 #include "hud/SubtitleNode.h"
+#include "hud/UnitBar.h"
 #include "ui/EndTurnButton.h"
 #include "ui/MenuButton.h"
-#include "units/UnitBar.h"
 
 namespace vorrak::test {
 namespace {

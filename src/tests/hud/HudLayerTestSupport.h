@@ -1,6 +1,7 @@
 #ifndef VORRAK_TESTS_HUD_HUDLAYERTESTSUPPORT_H
 #define VORRAK_TESTS_HUD_HUDLAYERTESTSUPPORT_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ class HudLayerTest : public HudBarTest {
     for (const char* frame : {"your_turn_gfx", "enemy_turn_gfx", "next_turn_gfx"}) registerFrame(frame, {300, 120});
     registerFrame("next_turn_pergament", {200, 40});
     stub.sceneNode = scene;
-    HudSceneServices::install(&stub);
+    stubScope.emplace(&stub);
     claimTodaysReward();
     first = makeKnight(human);
     second = makeKnight(human);
@@ -67,7 +68,7 @@ class HudLayerTest : public HudBarTest {
       hud->removeFromParentAndCleanup(true);
       GX_SAFE_RELEASE_NULL(hud);
     }
-    HudSceneServices::install(nullptr);
+    stubScope.reset();
     DailyRewards::purgeInstance();  // the notification listeners go before a static would
     HudBarTest::TearDown();
   }
@@ -90,6 +91,7 @@ class HudLayerTest : public HudBarTest {
   GameScene* stubScene() { return reinterpret_cast<GameScene*>(scene); }
 
   StubHudScene stub;
+  std::optional<ServiceScope<HudSceneServices>> stubScope;
   HudLayer* hud = nullptr;
   Unit* first = nullptr;
   Unit* second = nullptr;

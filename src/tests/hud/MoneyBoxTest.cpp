@@ -50,7 +50,7 @@ class MoneyBoxTest : public UiProfileTest {
     profileInventory()->setCount(kItemGold, 2000);
     inventory = std::make_shared<InventoryManager>(this, profileInventory());
     inventory->setCount(kItemGold, 1500);
-    listen({kMsgCurrencyChanged, kMsgLibraryDelegate94});
+    listen({kMsgCurrencyChanged, kMsgGoldCredited});
     services.emplace();
     videos.emplace(
         std::initializer_list<std::string>{LibraryDelegate::kRewardedModule, LibraryDelegate::kDoubleDailyModule});
@@ -232,7 +232,7 @@ TEST_F(MoneyBoxTest, WithNoAdNetworkTheEarnPartLooksDisabledAndATapDoesNothing) 
   services.emplace();
   Log heard;
   RecordingReceiver receiver(&heard, "ads");
-  for (int type : {int(kMsgLibraryDelegate105), int(kMsgInterstitialsFinished), int(kMsgLibraryDelegate94)})
+  for (int type : {int(kMsgRewardedVideoReady), int(kMsgInterstitialsFinished), int(kMsgGoldCredited)})
     GameEventDispatcher::getInstance()->addReceiver(&receiver, type, 0);
   MoneyBox* box = placeBox();
   stepFor(0.5);

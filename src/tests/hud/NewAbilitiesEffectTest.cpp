@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "GxDirector.h"
-#include "abilities/AbilityProgress.h"
 #include "base/GxArray.h"
+#include "data/AbilityProgress.h"
 #include "nodes/GxScene.h"
 #include "solvane/gx/ScissorNode.h"
 #include "solvane/gx/SpriteSheetLoader.h"

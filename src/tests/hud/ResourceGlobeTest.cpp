@@ -9,20 +9,20 @@
 #include "data/InventoryMessage.h"
 #include "data/PlayerProfile.h"
 #include "gxextensions/GxProgressSprite.h"
-#include "hud/CustomTooltipInfo.h"
-#include "hud/HudElement.h"
 #include "hud/ResourceGlobe.h"
 #include "hud/ResourceProgress.h"
 #include "hud/TooltipLayer.h"
 #include "hud/TooltipMessages.h"
 #include "hud/TooltipNode.h"
+#include "hud/UnitBar.h"
+#include "quests/CustomTooltipInfo.h"
+#include "quests/HudElement.h"
 #include "quests/MapMarker.h"
 #include "solvane/gx/BitmapLabel.h"
 #include "sprite_nodes/GxSprite.h"
 #include "ui/MenuButton.h"
 #include "units/ResourceMessage.h"
-#include "units/TaskData.h"
-#include "units/UnitBar.h"
+#include "units/UnitTaskData.h"
 
 namespace vorrak::test {
 namespace {
@@ -127,7 +127,7 @@ TEST_F(ResourceGlobeTest, APotionRefillsByTheLevelsEfficiencyOrByTheGameRule) {
 }
 
 TEST_F(ResourceGlobeTest, APressSpendsAPotionOnlyWhenTheResourceIsNotFull) {
-  record({kMsgHudElement258, kMsgResourceGlobe252, kMsgResourceGlobe253});
+  record({kMsgHudElementUsed, kMsgPotionOffer, kMsgPotionButtonPressed});
   pressHealth();  // full health
   EXPECT_EQ(heard(), (std::vector<int>{258, 253}));
   EXPECT_EQ(inventory()->getTotalCount(kItemHealthPotion), 2u);
@@ -148,7 +148,7 @@ TEST_F(ResourceGlobeTest, APressSpendsAPotionOnlyWhenTheResourceIsNotFull) {
     offeredFrom = out.getOwner().get();
     offeredCount = out.getCount();
   };
-  GameEventDispatcher::getInstance()->addReceiver(&offer, kMsgResourceGlobe252, 0);
+  GameEventDispatcher::getInstance()->addReceiver(&offer, kMsgPotionOffer, 0);
   pressMana();
   GameEventDispatcher::getInstance()->removeReceiver(&offer);
   EXPECT_EQ(heard(), (std::vector<int>{258, 252, 253}));
@@ -160,7 +160,7 @@ TEST_F(ResourceGlobeTest, NoOfferWhilePurchasesAreOffOrPotionsUnlimited) {
   knight->setResource(0, 100, nullptr);
   inventory()->setCount(kItemHealthPotion, 1);
   flags.setFlag(FlagHandler::kGold, true);
-  record({kMsgResourceGlobe252, kMsgResourceGlobe253});
+  record({kMsgPotionOffer, kMsgPotionButtonPressed});
   pressHealth();
   EXPECT_EQ(heard(), (std::vector<int>{253}));
   EXPECT_EQ(inventory()->getTotalCount(kItemHealthPotion), 0u);
@@ -185,7 +185,7 @@ TEST_F(ResourceGlobeTest, WithoutRebuyingAnEmptyPotionButtonDoesNothingAtAll) {
   map->getLevelProperties().setValue("PotionRebuyEnabled", "0");
   inventory()->setCount(kItemHealthPotion, 0);
   knight->setResource(0, 100, nullptr);
-  record({kMsgHudElement258, kMsgResourceGlobe252, kMsgResourceGlobe253});
+  record({kMsgHudElementUsed, kMsgPotionOffer, kMsgPotionButtonPressed});
   pressHealth();
   EXPECT_TRUE(heard().empty());
   EXPECT_EQ(knight->getHealth(), 100);
@@ -221,7 +221,7 @@ TEST_F(ResourceGlobeTest, AUnitWithoutManaFillsNothingInsteadOfDividingByZero) {
   Unit* ghoul = makeUnit(1, human);
   select(ghoul);
   ASSERT_EQ(ghoul->getMaxMana(), 0);
-  send(ResourceMessage(kMsgResource70, ghoul, 2, 0, -4));
+  send(ResourceMessage(kMsgResourcePreview, ghoul, 2, 0, -4));
   EXPECT_FLOAT_EQ(globe->getManaGlobe()->getPreviewValue(), 0);
   send(ResourceMessage(kMsgResourceChanged, ghoul, 2, 0, 3));
   EXPECT_FLOAT_EQ(globe->getManaGlobe()->getValue(), 0);
@@ -231,10 +231,10 @@ TEST_F(ResourceGlobeTest, AUnitWithoutManaFillsNothingInsteadOfDividingByZero) {
 }
 
 TEST_F(ResourceGlobeTest, CostPreviewsShowAndEnd) {
-  send(ResourceMessage(kMsgResource70, knight, 2, 500, 250));
+  send(ResourceMessage(kMsgResourcePreview, knight, 2, 500, 250));
   EXPECT_FLOAT_EQ(globe->getManaGlobe()->getPreviewValue(), 0.5f);
   EXPECT_TRUE(globe->getManaGlobe()->getPreviewBar()->isVisible());
-  send(ResourceMessage(kMsgResource71, knight, 2, 250, 500));
+  send(ResourceMessage(kMsgResourcePreviewEnded, knight, 2, 250, 500));
   EXPECT_FLOAT_EQ(globe->getManaGlobe()->getValue(), 1);
   // Another unit's resources leave the globe alone.
   send(ResourceMessage(kMsgResourceChanged, makeKnight(human), 0, 1000, 10));
@@ -274,7 +274,7 @@ TEST_F(ResourceGlobeTest, ALongPressOnTheCircleAsksForTheUnitsDescription) {
     at = show.getValue2();
   };
   GameEventDispatcher::getInstance()->addReceiver(&receiver, kMsgShowDescription, 0);
-  record({kMsgShowDescription, kMsgMapObject23});
+  record({kMsgShowDescription, kMsgMapObjectTouched});
   const gx::GxPoint centre = centreOf(globe->getCircle());
   touchDown(centre.x, centre.y);
   stepFor(0.3);
@@ -332,7 +332,7 @@ TEST_F(ResourceGlobeTest, MarkersAndTooltipsFollowTheRequestsThatMatchTheUnit) {
   EXPECT_NE(globe->getMarker(kHudPotionHealth), nullptr);
 
   // The hints 11 and 12 point at the halves for 30 seconds.
-  send(TooltipMessage(kMsgUnsent204, 12, nullptr));
+  send(TooltipMessage(kMsgHintRequested, 12, nullptr));
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1]->getId(), 12);
   EXPECT_EQ(shown[1]->getTarget(), globe->getManaGlobe());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "battle/GameMessages.h"
 #include "core/CustomValueMessage.h"
 #include "core/MessageTypes.h"
 #include "data/CurrencySpentReason.h"

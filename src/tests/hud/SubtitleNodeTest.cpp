@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "battle/GameMessages.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "data/AbilityData.h"
@@ -51,7 +52,7 @@ class SubtitleNodeTest : public test::UiTest {
     AbilityData ability;
     ability.targetingType = targetingType;
     ability.targetRelation = targetRelation;
-    AbilityMessage chosen(kMsgAbility113, &ability, nullptr);
+    AbilityMessage chosen(kMsgAbilityChosen, &ability, nullptr);
     GameEventDispatcher::getInstance()->dispatch(&chosen);
   }
   std::string shownText() const {
@@ -105,7 +106,7 @@ TEST_F(SubtitleNodeTest, TargetingTextsFollowKindAndSide) {
 
 TEST_F(SubtitleNodeTest, TheConfirmHintIsQueuedOnceAndAQuestMessageSilencesTheLine) {
   setText("T_GAME_UI_ABILITY_TARGETING_CONFIRM", "");  // without a text the hint is its key
-  Message confirm(kMsgAbilityCasting121);
+  Message confirm(kMsgAbilityTargetChosen);
   GameEventDispatcher::getInstance()->dispatch(&confirm);
   TextQueueEntry* first = node->getHints().front();
   GameEventDispatcher::getInstance()->dispatch(&confirm);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "data/Localization.h"
-#include "hud/CustomTooltipInfo.h"
 #include "hud/TooltipNode.h"
 #include "nodes/GxNodeRGBA.h"
 #include "nodes/GxScene.h"
+#include "quests/CustomTooltipInfo.h"
 #include "sprite_nodes/GxSprite.h"
 #include "tests/ui/UiTestSupport.h"
 

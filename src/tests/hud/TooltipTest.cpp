@@ -4,12 +4,12 @@
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
-#include "hud/HudElement.h"
 #include "hud/TooltipLayer.h"
 #include "hud/TooltipMessages.h"
 #include "hud/TooltipNode.h"
 #include "nodes/GxNodeRGBA.h"
 #include "nodes/GxScene.h"
+#include "quests/HudElement.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "sprite_nodes/GxSprite.h"
 #include "tests/ui/UiTestSupport.h"
@@ -181,7 +181,7 @@ TEST_F(TooltipTest, AFoldedTooltipUnfoldsAfterTheBadgeShrinksAndTheBoxGrows) {
 }
 
 TEST_F(TooltipTest, FlagsDecideWhetherTapsCloseAndWhetherTheTimeoutRemoves) {
-  listen({kMsgTooltipNode202});
+  listen({kMsgTooltipClosed});
   FixedTooltip* closable = aimed(target(220, 140, 40, 40));
   closable->setState(TooltipNode::kUnfolded);
   FixedTooltip* fixed = aimed(target(20, 140, 40, 40));
@@ -233,9 +233,9 @@ TEST_F(TooltipTest, TheLayerShowsRemovesAndForgetsTooltipsByItsMessages) {
   send(Message(kMsgTurnEnded));
   EXPECT_EQ(layer->getTooltips().size(), 3u);
 
-  send(Message(kMsgTooltip201, 4));  // no such id
+  send(Message(kMsgCloseTooltipKind, 4));  // no such id
   EXPECT_EQ(layer->getTooltips().size(), 3u);
-  send(Message(kMsgTooltip201, 5));
+  send(Message(kMsgCloseTooltipKind, 5));
   EXPECT_EQ(layer->getTooltips().size(), 2u);
   EXPECT_EQ(layer->getTooltips()[0], byElement);
   send(CustomValueMessage<HudElement>(kMsgHideCustomTooltip, kHudPotionMana));

@@ -5,8 +5,8 @@
 #include "GxCaptureSupport.h"
 #include "HudBarTestSupport.h"
 #include "hud/ResourceGlobe.h"
+#include "hud/UnitBar.h"
 #include "solvane/gx/SpriteSheetLoader.h"
-#include "units/UnitBar.h"
 
 namespace vorrak::test {
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "MapBuildTestSupport.h"
 #include "abilities/AbilityProcHandlerComponent.h"
@@ -8,6 +9,7 @@
 #include "map/EffectOverlay.h"
 #include "map/FogOfWarLayer.h"
 #include "map/MapEffectComponent.h"
+#include "map/RangeOverlayMakers.h"
 #include "units/AuraDisplayComponent.h"
 
 namespace vorrak::test {
@@ -18,7 +20,8 @@ class BattleMapServicesTest : public MapBuildTest {
  protected:
   void SetUp() override {
     MapBuildTest::SetUp();
-    BattleMapServices::installForBattle();
+    battleScope.emplace(&BattleMapServices::shared());
+    installRangeOverlayMakers();
   }
   template <typename T>
   T* componentOf() const {
@@ -27,6 +30,8 @@ class BattleMapServicesTest : public MapBuildTest {
     }
     return nullptr;
   }
+
+  std::optional<ServiceScope<MapServices>> battleScope;
 };
 
 TEST_F(BattleMapServicesTest, TheBattleMapHasItsFogWeatherAurasAndEffectComponents) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MapOverlayTestSupport.h"
-#include "core/GameMessages.h"
+#include "battle/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "core/RandomGenerator.h"
 #include "data/PlayerProfile.h"

@@ -8,13 +8,13 @@
 #include "MapInputTestSupport.h"
 #include "abilities/AbilityMessages.h"
 #include "base/GxPointExtension.h"
+#include "battle/GameMessages.h"
 #include "core/CustomValueMessage.h"
-#include "core/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "data/InventoryMessage.h"
 #include "quests/MarkerData.h"
-#include "units/TaskData.h"
 #include "units/UnitMapRepresentation.h"
+#include "units/UnitTaskData.h"
 
 namespace vorrak::test {
 namespace {
@@ -117,7 +117,7 @@ TEST_F(HexMapEventsTest, AUnitLeavingPlayGivesItsRewardUnlessTheRulesOrTheCauseS
       players.push_back(side);
     }
     ASSERT_TRUE(map->getTile(5, 5)->hasUnit(unit));
-    send(UnitMessage(kMsgUnit65, row.cause, 0, unit));
+    send(UnitMessage(kMsgUnitLeavesPlay, row.cause, 0, unit));
     EXPECT_FALSE(map->getTile(5, 5)->hasUnit(unit));
     EXPECT_EQ(messages, row.expected);
     EXPECT_EQ(tasks, row.expected.empty() ? Log{} : Log{"129 12 0"});
@@ -126,7 +126,7 @@ TEST_F(HexMapEventsTest, AUnitLeavingPlayGivesItsRewardUnlessTheRulesOrTheCauseS
   // A kept body stays on its tile.
   levelStores().units[kSoldier].keepsBody = true;
   MapTestUnit* remains = soldier(6, 6, nullptr);
-  send(UnitMessage(kMsgUnit65, 1, 0, remains));
+  send(UnitMessage(kMsgUnitLeavesPlay, 1, 0, remains));
   EXPECT_TRUE(map->getTile(6, 6)->hasUnit(remains));
   levelStores().units[kSoldier].keepsBody = false;
 }
@@ -135,8 +135,8 @@ TEST_F(HexMapEventsTest, MarkersGoOnTilesAndNamedObjectsAndComeOffByTileOrName) 
   MarkerData onTile;
   onTile.tile = {3, 4};
   onTile.crosshair = true;
-  send(CustomValueMessage<MarkerData>(kMsgMarkerAdded189, onTile));
-  send(CustomValueMessage<MarkerData>(kMsgMarkerAdded189, onTile));
+  send(CustomValueMessage<MarkerData>(kMsgTileMarkerAdded, onTile));
+  send(CustomValueMessage<MarkerData>(kMsgTileMarkerAdded, onTile));
   ASSERT_EQ(map->getMarkers().size(), 2u);
   EXPECT_EQ(marker(0)->getTarget(), marker(0));
   EXPECT_EQ(marker(0)->getTilePosition(), (Coordinate{3, 4}));
@@ -150,22 +150,22 @@ TEST_F(HexMapEventsTest, MarkersGoOnTilesAndNamedObjectsAndComeOffByTileOrName) 
   named.targetName = "chief";
   named.withSpawnSuffix = true;
   named.visible = false;
-  send(CustomValueMessage<MarkerData>(kMsgMarkerAdded191, named));
+  send(CustomValueMessage<MarkerData>(kMsgTargetMarkerAdded, named));
   ASSERT_EQ(map->getMarkers().size(), 4u);
   EXPECT_EQ(marker(2)->getTarget(), chief->getMapRepresentation());
   EXPECT_EQ(marker(3)->getTarget(), spawned->getMapRepresentation());
   EXPECT_FALSE(marker(2)->isVisible());
   EXPECT_EQ(chief->getMapRepresentation()->getAttachedObject(), marker(2));
-  send(CustomValueMessage<MarkerData>(kMsgMarkerAdded191, named));
+  send(CustomValueMessage<MarkerData>(kMsgTargetMarkerAdded, named));
   EXPECT_EQ(map->getMarkers().size(), 4u) << "an object carries one marker";
   EXPECT_EQ(messages, (Log{"msg:193", "msg:193", "msg:193", "msg:193"}));
 
   messages.clear();
   TestMarker* second = marker(1);
-  send(CoordinateMessage(kMsgMarkerManager190, {3, 4}));
+  send(CoordinateMessage(kMsgTileMarkerRemoved, {3, 4}));
   ASSERT_EQ(map->getMarkers().size(), 3u);
   EXPECT_EQ(marker(0), second) << "only the first marker of the tile goes";
-  send(CustomValueMessage<std::string>(kMsgMarkerManager192, "chief"));
+  send(CustomValueMessage<std::string>(kMsgTargetMarkersRemoved, "chief"));
   EXPECT_EQ(map->getMarkers().size(), 1u);
   EXPECT_EQ(messages, (Log{"msg:194", "msg:194", "msg:194"}));
 }
@@ -176,7 +176,7 @@ TEST_F(HexMapEventsTest, AMarkerFollowsItsUnitAndGoesWithIt) {
   map->addMapObjectAt(8, 8, figure);
   MarkerData named;
   named.targetName = "chief";
-  send(CustomValueMessage<MarkerData>(kMsgMarkerAdded191, named));
+  send(CustomValueMessage<MarkerData>(kMsgTargetMarkerAdded, named));
   ASSERT_EQ(map->getMarkers().size(), 1u);
   TestMarker* onChief = marker(0);
   send(UnitMessage(kMsgMovementStarted, chief));
@@ -193,15 +193,15 @@ TEST_F(HexMapEventsTest, AMarkerFollowsItsUnitAndGoesWithIt) {
   EXPECT_FLOAT_EQ(onChief->getHeight(), 3);
 
   messages.clear();
-  send(UnitMessage(kMsgUnit65, 1, 0, chief));
+  send(UnitMessage(kMsgUnitLeavesPlay, 1, 0, chief));
   EXPECT_TRUE(map->getMarkers().empty());
   EXPECT_EQ(figure->getAttachedObject(), nullptr);
   EXPECT_EQ(messages, (Log{"msg:194"}));
 
   // The fog layer hides on request.
-  send(CustomValueMessage<bool>(kMsgUnsent254, true));
+  send(CustomValueMessage<bool>(kMsgFogSwitched, true));
   EXPECT_FALSE(map->getFogLayer()->isVisible());
-  send(CustomValueMessage<bool>(kMsgUnsent254, false));
+  send(CustomValueMessage<bool>(kMsgFogSwitched, false));
   EXPECT_TRUE(map->getFogLayer()->isVisible());
 }
 
@@ -256,7 +256,7 @@ TEST_F(HexMapEventsTest, RuleFlagsSwitchTheLootKindsAndTheExperience) {
   EXPECT_EQ(map->getLootKindChooser().getWeights().size(), 3u);
   flags.setFlag(FlagHandler::kNoXp, true);
   EXPECT_TRUE(map->isNoXp());
-  send(CustomValueMessage<MarkerData>(kMsgMarkerAdded189, MarkerData()));
+  send(CustomValueMessage<MarkerData>(kMsgTileMarkerAdded, MarkerData()));
   const gx::GxRect before = map->getViewArea();
   flags.setFlag(FlagHandler::kGold, true);
   EXPECT_FLOAT_EQ(map->getViewArea().size.height, before.size.height + 25) << "no banner";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,10 +8,10 @@
 #include "../sound/SoundTestSupport.h"
 #include "base/GxArray.h"
 #include "base/GxAutoreleasePool.h"
+#include "battle/GameMessages.h"
+#include "battle/Player.h"
 #include "core/Blackboard.h"
-#include "core/GameMessages.h"
 #include "core/MessageTypes.h"
-#include "core/Player.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
 #include "map/HexMap.h"
@@ -44,7 +45,7 @@ class HexMapMusicTest : public GameSoundTest {
     levelStores().units = std::vector<UnitData>(1);
     human = side(false, "blue");
     computer = side(true, "red");
-    MapServices::install(&answers);
+    answersScope.emplace(&answers);
     map = HexMap::create(nullptr, &level, &theme, {}, Utility::getBlackboard(), true, nullptr);
     map->retain();
     map->onEnter();
@@ -60,7 +61,7 @@ class HexMapMusicTest : public GameSoundTest {
     }
     human->release();
     computer->release();
-    MapServices::install(nullptr);
+    answersScope.reset();
     Utility::resetBlackboard();
     levelStores().tileTypes.clear();
     levelStores().units.clear();
@@ -94,6 +95,7 @@ class HexMapMusicTest : public GameSoundTest {
   LevelData level;
   ThemeData theme;
   ReplayAnswers answers;
+  std::optional<ServiceScope<MapServices>> answersScope;
   Player* human = nullptr;
   Player* computer = nullptr;
   std::vector<Unit*> units;
@@ -157,7 +159,7 @@ TEST_F(HexMapMusicTest, TheLevelEndAndInterstitialsFadeOrStopTheMusic) {
     double stoppedBy;
   };
   const Row rows[] = {
-      {kMsgLevelEnds, 2.4, 2.6}, {kMsgInterstitialBeforeTurnSwitch, 0.4, 0.6}, {kMsgLibraryDelegate103, -1, 0}};
+      {kMsgLevelEnds, 2.4, 2.6}, {kMsgInterstitialBeforeTurnSwitch, 0.4, 0.6}, {kMsgInterstitialShowing, -1, 0}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.type);
     turnOf(human);

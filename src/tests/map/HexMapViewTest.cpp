@@ -333,7 +333,7 @@ TEST_F(HexMapViewTest, PausingTheMapPausesEverythingOnIt) {
 
 TEST_F(HexMapViewTest, CancellingTheDragMomentumTellsTheMapControl) {
   makeMap(2, 2);
-  listen({kMsgHexMap278});
+  listen({kMsgCancelDragMomentum});
   map->cancelDragMomentum();
   EXPECT_EQ(messages, (Log{"msg:278"}));
 }

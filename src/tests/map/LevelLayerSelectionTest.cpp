@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "battle/CheatMenuManager.h"
 #include "core/RandomGenerator.h"
 #include "data/LevelLayer.h"
 #include "map/LevelLayerSelection.h"
-#include "scenes/CheatMenuManager.h"
 
 namespace vorrak::test {
 namespace {

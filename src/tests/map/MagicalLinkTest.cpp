@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "../units/UnitEffectTestSupport.h"
-#include "core/GameMessages.h"
+#include "battle/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "map/MagicalLink.h"
 #include "sprite_nodes/GxSprite.h"
@@ -25,7 +27,7 @@ class MagicalLinkTest : public UnitEffectTest {
  protected:
   void SetUp() override {
     UnitEffectTest::SetUp();
-    UnitViewServices::install(&linkServices);
+    linkServicesScope.emplace(&linkServices);
     gx::GxSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(
         gx::GxSpriteFrame::createWithTexture(nullptr, gx::GxRect(0, 0, 8, 8)), "magical_link_02");
     map->setVisible(false);
@@ -52,6 +54,7 @@ class MagicalLinkTest : public UnitEffectTest {
   static gx::GxPoint mapPositionOf(Unit* unit) { return unit->getMapRepresentation()->getMapPosition(); }
 
   LinkViewServices linkServices;
+  std::optional<ServiceScope<UnitViewServices>> linkServicesScope;
   Unit* summoner = nullptr;
   Unit* summoned = nullptr;
 };
@@ -170,7 +173,7 @@ TEST_F(MagicalLinkTest, TheBeamMeetsASkeletonOnItsBodyBone) {
 }
 
 TEST_F(MagicalLinkTest, AUnitThatLeavesTheBattleFreezesItsEnd) {
-  for (int type : {kMsgUnit65.value, kMsgUnitRemoved.value, kMsgUnitFactory28.value}) {
+  for (int type : {kMsgUnitLeavesPlay.value, kMsgUnitRemoved.value, kMsgUnitWithdrawn.value}) {
     SCOPED_TRACE(type);
     MagicalLink* made = link(summoner, summoned, 0);
     made->updateGeometry();
@@ -209,7 +212,7 @@ TEST_F(MagicalLinkTest, TheSummonersRepresentationLinksAndUnlinksThroughTheRealL
     EXPECT_TRUE(map->getDrawList().contains(made));
     made->retain();
     linkServices.hidden = row.hidden;
-    tellUnitLeft(kMsgUnit65, summon);
+    tellUnitLeft(kMsgUnitLeavesPlay, summon);
     linkServices.hidden = false;
     if (row.gone > 0) {
       step(row.gone - 0.05);

@@ -2,6 +2,7 @@
 #define VORRAK_TESTS_MAP_MAPBUILDTESTSUPPORT_H
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,8 +11,8 @@
 #include "MapTestSupport.h"
 #include "core/Component.h"
 #include "core/FlagHandler.h"
-#include "hud/CustomTooltipInfo.h"
 #include "map/MapServices.h"
+#include "quests/CustomTooltipInfo.h"
 
 namespace vorrak::test {
 
@@ -105,7 +106,7 @@ class MapBuildTest : public MapTest {
  protected:
   void SetUp() override {
     MapTest::SetUp();
-    MapServices::install(&mapServices);
+    mapServicesScope.emplace(&mapServices);
     level.width = 6;
     level.height = 4;
     level.tileWidth = 64;
@@ -114,7 +115,7 @@ class MapBuildTest : public MapTest {
   }
   void TearDown() override {
     dropMap();
-    MapServices::install(nullptr);
+    mapServicesScope.reset();
     content.clear();
     MapTest::TearDown();
   }
@@ -138,6 +139,7 @@ class MapBuildTest : public MapTest {
   FlagHandler flags;
   LevelContent content;
   RecordingMapServices mapServices;
+  std::optional<ServiceScope<MapServices>> mapServicesScope;
 };
 
 }  // namespace vorrak::test

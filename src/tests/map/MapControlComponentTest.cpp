@@ -1,5 +1,5 @@
 #include "MapInputTestSupport.h"
-#include "core/GameMessages.h"
+#include "battle/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "core/RandomGenerator.h"
 #include "data/AbilityData.h"
@@ -198,7 +198,7 @@ TEST_F(MapControlTest, TheDraggedCrosshairSnapsToTheNearestListedTile) {
   targeting.targets = {{4, 4}};
   pointTask(OBJECT_TASK_TOUCH_BEGAN, centre(4, 4));
   EXPECT_TRUE(control->isCrosshairGrabbed());
-  bus->removeReceiverForType(&receiver, kMsgMapControl22);
+  bus->removeReceiverForType(&receiver, kMsgMapTouched);
   messages.clear();
   dragTo(centre(9, 4));  // beyond the list: (6, 4) is nearest
   EXPECT_TRUE(control->isCrosshairGrabbed());
@@ -236,7 +236,7 @@ TEST_F(MapControlTest, WithoutAListAnAimOffTheMapFallsOnARandomNeighbourOfTheCas
   pointTask(OBJECT_TASK_TOUCH_BEGAN, centre(3, 5));
   RandomGenerator expected = RandomGenerator::getGlobal();
   const int direction = expected.nextInt(6);
-  bus->removeReceiverForType(&receiver, kMsgMapControl22);
+  bus->removeReceiverForType(&receiver, kMsgMapTouched);
   messages.clear();
   dragTo(GxPoint(-200, -200));
   EXPECT_EQ(RandomGenerator::getGlobal().getState(), expected.getState());
@@ -349,12 +349,12 @@ TEST_F(MapControlTest, ConversationMarkersAndClickableObjectsTakeTheTapFirst) {
   auto* chest = reinterpret_cast<ClickActivationComponent*>(&handles[1]);
   auto* drop = reinterpret_cast<ClickActivationComponent*>(&handles[2]);
   inputServices.markers[marker] = gx::GxRect(centre(5, 5).x - 5, centre(5, 5).y - 5, 10, 10);
-  const CustomValueMessage<AnimatedSpineNode*> shown(kMsgHudComponent267, marker);
+  const CustomValueMessage<AnimatedSpineNode*> shown(kMsgConversationIconShown, marker);
   bus->dispatch(&shown);
   tap(5, 5);
   EXPECT_EQ(messages, (Log{"269"}));
 
-  const CustomValueMessage<AnimatedSpineNode*> hidden(kMsgHudComponent268, marker);
+  const CustomValueMessage<AnimatedSpineNode*> hidden(kMsgConversationIconRemoved, marker);
   bus->dispatch(&hidden);
   // Two objects on (2, 5), taken by pick order: the drop (1) before the chest (2).
   for (ClickActivationComponent* component : {chest, drop}) {
@@ -386,25 +386,25 @@ TEST_F(MapControlTest, ConversationMarkersAndClickableObjectsTakeTheTapFirst) {
 }
 
 TEST_F(MapControlTest, TheCrosshairFollowsTheTargetMessages) {
-  const UnitMessage outside(kMsgAbilityCasting121, 40, 40, nullptr);
+  const UnitMessage outside(kMsgAbilityTargetChosen, 40, 40, nullptr);
   bus->dispatch(&outside);
   EXPECT_EQ(crosshair()->getParent(), nullptr);
-  const UnitMessage target(kMsgAbilityCasting121, 3, 3, nullptr);
+  const UnitMessage target(kMsgAbilityTargetChosen, 3, 3, nullptr);
   bus->dispatch(&target);
   EXPECT_EQ(crosshair()->getParent(), map);
   EXPECT_TRUE(crosshair()->isVisible());
   EXPECT_TRUE(crosshair()->getPosition().equals(centre(3, 3)));
-  const UnitMessage next(kMsgAbilityCasting121, 4, 3, nullptr);
+  const UnitMessage next(kMsgAbilityTargetChosen, 4, 3, nullptr);
   bus->dispatch(&next);  // a visible crosshair stays
   EXPECT_TRUE(crosshair()->getPosition().equals(centre(3, 3)));
 
   cast(7, 2, false, nullptr);
   pointTask(OBJECT_TASK_TOUCH_BEGAN, centre(3, 3));
   EXPECT_TRUE(control->isCrosshairGrabbed());
-  const AbilityMessage chosen(kMsgAbility113, &ability, nullptr);
+  const AbilityMessage chosen(kMsgAbilityChosen, &ability, nullptr);
   bus->dispatch(&chosen);
   EXPECT_FALSE(control->isCrosshairGrabbed());
-  const AbilityMessage ended(kMsgAbility114, &ability, nullptr);
+  const AbilityMessage ended(kMsgAbilityTargetingEnded, &ability, nullptr);
   bus->dispatch(&ended);
   EXPECT_EQ(crosshair()->getParent(), nullptr);
   EXPECT_FALSE(crosshair()->isVisible());

@@ -3,15 +3,16 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "MapTestSupport.h"
 #include "base/GxSet.h"
-#include "core/BaseInputComponent.h"
 #include "data/NotificationManager.h"
 #include "input/GxTouch.h"
+#include "map/BaseInputComponent.h"
 #include "map/IMapTargeting.h"
 #include "map/MapInputServices.h"
 #include "map/TouchTimer.h"
@@ -148,7 +149,7 @@ class MapInputTest : public MapTest {
     MapTest::SetUp();
     // Touch points reach GL coordinates through the 2D projection, as on screen.
     director->setProjection(gx::kGxDirectorProjection2D);
-    MapInputServices::install(&inputServices);
+    inputServicesScope.emplace(&inputServices);
     // As the battle scene's set-up: a block an earlier map's input left is gone.
     MapInputServices::get().resetInputBlock();
     BaseInputComponent::resetTouchState();
@@ -156,7 +157,7 @@ class MapInputTest : public MapTest {
   void TearDown() override {
     bus->removeReceiver(&receiver);
     BaseInputComponent::resetTouchState();
-    MapInputServices::install(nullptr);
+    inputServicesScope.reset();
     NotificationManager::purgeInstance();
     gx::mxGLMatrixMode(gx::GX_PROJECTION);
     gx::mxGLLoadIdentity();
@@ -169,6 +170,7 @@ class MapInputTest : public MapTest {
   }
 
   FakeInputServices inputServices;
+  std::optional<ServiceScope<MapInputServices>> inputServicesScope;
   Log messages;
   RecordingReceiver receiver{&messages, "msg"};
 };

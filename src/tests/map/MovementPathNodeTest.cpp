@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "MapOverlayTestSupport.h"
+#include "battle/GameMessages.h"
 #include "core/CustomValueMessage.h"
-#include "core/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "framework/core/PolygonBatchIndexNode.h"
 #include "map/MovementPathNode.h"
@@ -34,7 +34,7 @@ class MovementPathNodeTest : public MapTest {
     MapTest::TearDown();
   }
   void sendRoute(const Coordinate& position) {
-    const CustomValuesMessage<worldmap::Path*, Coordinate> message(kMsgWorldmapPath159, nullptr, position);
+    const CustomValuesMessage<worldmap::Path*, Coordinate> message(kMsgPathTileVisited, nullptr, position);
     bus->dispatch(&message);
   }
 
@@ -79,12 +79,12 @@ TEST_F(MovementPathNodeTest, StepsBeforeThePartyAreHiddenAndTheNextOneFlashes) {
   frame(0.25);
   EXPECT_GT(dot->getOpacity(), 0);
   // Paused, the flash holds; resumed, it goes on.
-  const CustomValueMessage<bool> pause(kMsgWorldMap176, false);
+  const CustomValueMessage<bool> pause(kMsgWorldMapMovesEnabled, false);
   bus->dispatch(&pause);
   const int held = dot->getOpacity();
   frame(0.1);
   EXPECT_EQ(dot->getOpacity(), held);
-  const CustomValueMessage<bool> resume(kMsgWorldMap176, true);
+  const CustomValueMessage<bool> resume(kMsgWorldMapMovesEnabled, true);
   bus->dispatch(&resume);
   frame(0.1);
   EXPECT_GT(dot->getOpacity(), held);

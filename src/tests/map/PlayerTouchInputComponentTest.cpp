@@ -278,7 +278,7 @@ TEST_F(PlayerTouchInputTest, ATouchOwnedElsewhereIsLeftAlone) {
 /// The map as owner: a new touch reports the map object under it.
 TEST_F(MapInputTest, ANewTouchReportsTheMapObjectUnderIt) {
   makeMap(6, 6);
-  listen({kMsgMapObject23});
+  listen({kMsgMapObjectTouched});
   auto* rock = new MapObject();
   rock->init(nullptr);
   BoxVisual::attach(rock, gx::GxRect(-10, -10, 20, 20));
@@ -289,7 +289,7 @@ TEST_F(MapInputTest, ANewTouchReportsTheMapObjectUnderIt) {
   Fingers fingers;
   std::vector<MapObject*> reported;
   receiver.onEvent = [&reported](const Message& message) {
-    reported.push_back(messageAs(message, kMsgMapObject23)->getMapObject());
+    reported.push_back(messageAs(message, kMsgMapObjectTouched)->getMapObject());
   };
 
   input->gxTouchesBegan(fingers.place({{0, {105, 42}}}), nullptr);

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "MapOverlayTestSupport.h"
-#include "core/Path.h"
 #include "map/CircleSegmentsNode.h"
 #include "map/Crosshair.h"
 #include "map/DirectionalCone.h"
+#include "map/Path.h"
 #include "map/PathCostMarker.h"
 #include "sprite_nodes/GxSprite.h"
 

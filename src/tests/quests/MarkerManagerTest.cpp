@@ -6,11 +6,11 @@
 #include "../core/BattleTestSupport.h"
 #include "../core/CoreTestSupport.h"
 #include "abilities/AbilityMessages.h"
+#include "battle/GameMessages.h"
 #include "core/ChunkTypes.h"
 #include "core/CustomValueMessage.h"
 #include "core/DataChunk.h"
 #include "core/DataChunkStreams.h"
-#include "core/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "quests/MarkerManager.h"
 #include "units/Unit.h"
@@ -23,7 +23,8 @@ class MarkerManagerTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    for (int type : {kMsgMarkerAdded189, kMsgMarkerManager190.value, kMsgMarkerAdded191, kMsgMarkerManager192.value}) {
+    for (int type :
+         {kMsgTileMarkerAdded, kMsgTileMarkerRemoved.value, kMsgTargetMarkerAdded, kMsgTargetMarkersRemoved.value}) {
       bus->addReceiver(&receiver, type, 0);
     }
     receiver.onEvent = [this](const Message& message) {

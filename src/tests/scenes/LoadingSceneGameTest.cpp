@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "data/BookmarkSavegame.h"
+#include "battle/BookmarkSavegame.h"
 #include "scenes/LevelEndScene.h"
 #include "scenes/LoadingSceneGame.h"
 #include "tests/battle/GameSceneTestSupport.h"

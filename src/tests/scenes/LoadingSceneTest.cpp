@@ -11,12 +11,12 @@
 #include "files/GxFileUtilsLinux.h"
 #include "framework/core/audio/SoundEngine.h"
 #include "gxextensions/GxProgressSprite.h"
+#include "gxextensions/GxSpineSkeletonData.h"
 #include "platform/linux/GxPNGWriter.h"
 #include "scenes/LoadingScene.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "textures/GxTextureCache.h"
-#include "units/GxSpineSkeletonData.h"
 
 namespace {
 

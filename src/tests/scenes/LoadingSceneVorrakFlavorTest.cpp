@@ -21,7 +21,7 @@
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "sprite_nodes/GxSprite.h"
 #include "tests/ui/UiTestSupport.h"
-#include "units/GxSpineSkeletonNode.h"
+#include "gxextensions/GxSpineSkeletonNode.h"
 
 namespace vorrak::test {
 namespace loading_scene_vorrak_flavor_test {

@@ -7,8 +7,8 @@
 
 #include "GxTempDir.h"
 #include "GxTestSupport.h"
-#include "abilities/AbilityProgress.h"
 #include "data/AbilityData.h"
+#include "data/AbilityProgress.h"
 #include "data/LevelData.h"
 #include "data/UnitData.h"
 #include "framework/core/MainDispatchQueue.h"

@@ -31,6 +31,7 @@
 #include "framework/services/interstitial/platform/AdSandbox.h"
 #include "framework/services/virtualcurrency/VirtualCurrencyManager.h"
 #include "framework/services/virtualcurrency/platform/OfferwallSettings.h"
+#include "hud/BattleScreenServices.h"
 #include "hud/HudSceneServices.h"
 #include "shop/LibraryDelegate.h"
 #include "shop/PurchaseDelegate.h"
@@ -420,9 +421,9 @@ class LibraryDelegateTest : public UiProfileTest {
                                                       LibraryDelegate::kDoubleDailyModule,
                                                       LibraryDelegate::kDefaultInterstitialsModule});
     banner.emplace(&ads);
-    messages.emplace(std::initializer_list<int>{kMsgLibraryDelegate94, kMsgLibraryDelegate103,
-                                                kMsgInterstitialsFinished, kMsgLibraryDelegate105,
-                                                kMsgLibraryDelegate107, kMsgLibraryDelegate109});
+    messages.emplace(std::initializer_list<int>{kMsgGoldCredited, kMsgInterstitialShowing,
+                                                kMsgInterstitialsFinished, kMsgRewardedVideoReady,
+                                                kMsgRewardedVideoFinished, kMsgOfferwallClosed});
     PlayerProfile::setFileWriter([this](const std::string& path, const void* data, size_t size) {
       if (path.find("user.sav") != std::string::npos) ++saves;
       return gx::gxWriteFileAtomically(path, data, size);
@@ -593,10 +594,11 @@ TEST_F(LibraryDelegateTest, WithoutAdsTheBannerAndTheDefaultInterstitialStayAway
   EXPECT_FALSE(delegate->isBannerShown());
   delegate->hideBanner();
   EXPECT_EQ(ads, Lines{"ad visible 0"}) << "hiding asks no switch";
-  // The battle reaches the same delegate.
-  EXPECT_FALSE(GameSceneServices::get().requestInterstitialIfDue());
-  EXPECT_FALSE(GameSceneServices::get().isDefaultInterstitialReady());
-  EXPECT_FALSE(GameSceneServices::get().displayDefaultInterstitial());
+  // The battle reaches the same delegate through the screens' services.
+  BattleScreenServices battle;
+  EXPECT_FALSE(battle.requestInterstitialIfDue());
+  EXPECT_FALSE(battle.isDefaultInterstitialReady());
+  EXPECT_FALSE(battle.displayDefaultInterstitial());
   EXPECT_EQ(messages->take(), Lines{});
 }
 
@@ -661,7 +663,8 @@ TEST_F(LibraryDelegateTest, TheDefaultInterstitialRunsThroughItsStatesWhenAdsAre
 
 TEST_F(LibraryDelegateTest, TheBattleAndItsHudReachTheBannerAndTheInterstitialThroughTheDelegate) {
   LibraryDelegate::setHasAdsOverride(true);
-  GameSceneServices& battle = GameSceneServices::get();
+  BattleScreenServices screens;
+  GameSceneServices& battle = screens;
   battle.showAdBanner(true);
   EXPECT_EQ(ads, (Lines{"ad request", "ad visible 1"}));
   ads.clear();
@@ -702,7 +705,7 @@ class LibraryVideoNetworkTest : public UiProfileTest {
           "fills": true, "reward": 40, "currency": "gold", "loadSeconds": 0, "videoSeconds": 2}]})");
     zqplatform::MainDispatchQueue::setClock([this] { return queueTime; });
     messages.emplace(
-        std::initializer_list<int>{kMsgLibraryDelegate94, kMsgInterstitialsFinished, kMsgLibraryDelegate105});
+        std::initializer_list<int>{kMsgGoldCredited, kMsgInterstitialsFinished, kMsgRewardedVideoReady});
   }
   void TearDown() override {
     messages.reset();

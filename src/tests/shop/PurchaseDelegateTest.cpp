@@ -45,7 +45,7 @@ class PurchaseDelegateTest : public UiProfileTest {
     services.emplace(distinctServiceSettings());
     writer.echo = &events;
     messages.emplace(
-        std::initializer_list<int>{kMsgPurchase101, kMsgPurchase108, kMsgPurchase256, kMsgRemoveAdsPurchased});
+        std::initializer_list<int>{kMsgPurchaseInfoReceived, kMsgPurchaseEnded, kMsgPartySlotBought, kMsgRemoveAdsPurchased});
     messages->echo = &events;
     ads.emplace(&events);
     PlayerProfile::setFileWriter([this](const std::string& path, const void* data, size_t size) {

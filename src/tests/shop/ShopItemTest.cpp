@@ -189,7 +189,7 @@ TEST_F(ShopItemTest, TheLikeCardPaysAThousandGoldSavesAndShowsItsBannerAtOnce) {
     ++saves;
     return gx::gxWriteFileAtomically(path, data, size);
   });
-  MessageRecorder messages({kMsgPurchase108});
+  MessageRecorder messages({kMsgPurchaseEnded});
   ShopItem* like = card("item.reward_for.facebook_like");
   ShopItem* pack = card(kProductGoldPack1);
   step();

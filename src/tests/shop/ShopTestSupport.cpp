@@ -7,9 +7,9 @@
 #include <memory>
 #include <regex>
 
+#include "battle/GameMessages.h"
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
-#include "core/GameMessages.h"
 #include "data/PlayerProfile.h"
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/core/NativeMessageHandler.h"

@@ -5,11 +5,11 @@
 
 #include "../map/LevelContentSupport.h"
 #include "../units/UnitVisualTestSupport.h"
-#include "core/GameMessages.h"
+#include "battle/GameMessages.h"
 #include "core/MessageTypes.h"
+#include "gxextensions/GxSpineSkeletonNode.h"
 #include "map/LevelObjectPlacement.h"
 #include "sound/AmbientObject.h"
-#include "units/GxSpineSkeletonNode.h"
 
 namespace vorrak::test {
 namespace {

@@ -9,8 +9,8 @@
 #include "sound/BackgroundMusicComponent.h"
 #include "sound/MenuMusicComponent.h"
 #include "sound/UpgradeMusicComponent.h"
-#include "sound/WorldMapMusicComponent.h"
 #include "worldmap/Location.h"
+#include "worldmap/WorldMapMusicComponent.h"
 
 namespace vorrak::test {
 namespace {
@@ -201,13 +201,13 @@ TEST_F(MusicComponentsTest, TheWorldMapFollowsItsMessages) {
   EXPECT_TRUE(music->getFades().size() == 1u && music->getFades().front().player == background);
 
   Location village(1);
-  CustomValuesMessage<Location*, bool> arrived(kMsgLocation154, &village, true);
+  CustomValuesMessage<Location*, bool> arrived(kMsgLocationReached, &village, true);
   bus->dispatch(&arrived);
   EXPECT_EQ(managerTrack(), background);
   EXPECT_EQ(map->getEncounterCue()->getState(), AudioPlayer::kStopped);
 
   Location ambush(2);
-  CustomValuesMessage<Location*, bool> attacked(kMsgLocation154, &ambush, true);
+  CustomValuesMessage<Location*, bool> attacked(kMsgLocationReached, &ambush, true);
   bus->dispatch(&attacked);
   EXPECT_EQ(map->getEncounterCue()->getState(), AudioPlayer::kPlaying);
   EXPECT_EQ(map->getEncounterCue()->getPoolName(), "ui");
@@ -215,7 +215,7 @@ TEST_F(MusicComponentsTest, TheWorldMapFollowsItsMessages) {
   ASSERT_EQ(music->getFades().size(), 1u);
   EXPECT_TRUE(music->getFades().front().fadeOut);
 
-  CustomValuesMessage<worldmap::Path*, Coordinate> setOut(kMsgWorldmapPath160, nullptr, Coordinate{3, 4});
+  CustomValuesMessage<worldmap::Path*, Coordinate> setOut(kMsgJourneyMoved, nullptr, Coordinate{3, 4});
   bus->dispatch(&setOut);
   ASSERT_NE(managerTrack(), nullptr);
   EXPECT_EQ(managerTrack()->getSoundName(), "bgm/worldmap/cue_map_journey_begins");

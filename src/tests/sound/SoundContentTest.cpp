@@ -11,7 +11,7 @@
 #include "sound/BackgroundMusicManager.h"
 #include "sound/SoundSystem.h"
 #include "sound/UpgradeMusicComponent.h"
-#include "sound/WorldMapMusicComponent.h"
+#include "worldmap/WorldMapMusicComponent.h"
 
 namespace vorrak::test {
 namespace {

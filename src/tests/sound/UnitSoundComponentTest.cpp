@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../units/UnitVisualTestSupport.h"
-#include "core/GameMessages.h"
+#include "battle/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "core/RandomGenerator.h"
 #include "data/PlayerProfile.h"
@@ -144,7 +144,7 @@ TEST_F(UnitSoundComponentTest, LowManaAfterACastSpeaksOnlyForAbilitiesThatCostMa
   EXPECT_EQ(heard, (Log{"vocals no_mana"}));
 
   heard.clear();
-  AbilityMessage refused(kMsgAbility115, ability(0), unit);
+  AbilityMessage refused(kMsgAbilityRefused, ability(0), unit);
   for (int reason : {8, 6, 7, 3}) {
     refused.setFirstValue(reason);
     bus->dispatch(&refused);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "../hud/HudLayerTestSupport.h"
-#include "core/Conversation.h"
 #include "labels/GxLabelTTF.h"
+#include "quests/Conversation.h"
 #include "quests/QuestResultTarget.h"
 #include "solvane/gx/StretchBox.h"
 #include "ui/ConversationPopup.h"

@@ -196,7 +196,7 @@ TEST_F(DailyRewardPopupTest, OneClaimPaysAndTheDayChestOpensBeforeThePopupCloses
 
 TEST_F(DailyRewardPopupTest, TheVideoDoublesTheRewardOnce) {
   DailyRewardPopup* popup = open(2);
-  listen({kMsgLibraryDelegate107});
+  listen({kMsgRewardedVideoFinished});
   videos->offer("SomeOtherModule", 500);
   step();
   EXPECT_EQ(popup->getDoubleButton()->getButtonState(), MenuButton::Disabled);

@@ -4,12 +4,12 @@
 
 #include "GxDirector.h"
 #include "base/GxArray.h"
-#include "battle/GameSceneServices.h"
-#include "sprite_nodes/GxSprite.h"
 #include "core/MessageTypes.h"
 #include "data/NotificationManager.h"
 #include "framework/core/audio/AudioPlayer.h"
 #include "framework/core/audio/SoundEngine.h"
+#include "hud/BattleScreenServices.h"
+#include "sprite_nodes/GxSprite.h"
 #include "tests/ui/PopupTestSupport.h"
 #include "ui/ButtonFactories.h"
 
@@ -54,7 +54,7 @@ class FramePopupTest : public PopupTest {
 
 TEST_F(FramePopupTest, ShowingPlaysTheBigButtonSoundAndAnnouncesOneTenThenFourteen) {
   zqutil::SoundEngine::getInstance()->setVolume(1, 0.01f);
-  listen({kMsgPopupPausesMap, kMsgPopup14, kMsgPopup15, kMsgPopupResumesMap});
+  listen({kMsgPopupPausesMap, kMsgPopupShown, kMsgPopupClosing, kMsgPopupResumesMap});
   Popup* popup = Popup::create("Victory", answers, GX_CALLFUNC_SELECTOR(Answers::confirm),
                                GX_CALLFUNC_SELECTOR(Answers::cancel), 12);
   Popup::show(popup);
@@ -75,12 +75,12 @@ TEST_F(FramePopupTest, ShowingPlaysTheBigButtonSoundAndAnnouncesOneTenThenFourte
 TEST_F(FramePopupTest, TheBattlesResultPopupReplacesTheOpenOneAndAnnouncesItself) {
   Popup* earlier = open("Question");
   earlier->retain();
-  listen({kMsgPopupPausesMap, kMsgPopup14});
-  GameSceneServices& services = GameSceneServices::get();
+  listen({kMsgPopupPausesMap, kMsgPopupShown});
+  BattleScreenServices services;
   services.closeTopPopup();
   services.showResultPopup(answers, "\n\n", 12);
   EXPECT_EQ(answers->cancelled, 1) << "closed as by its back key";
-  Popup* result = NotificationManager::getInstance()->findTopPopup();
+  auto* result = dynamic_cast<Popup*>(NotificationManager::getInstance()->findTopPopup());
   ASSERT_NE(result, nullptr);
   EXPECT_NE(result, earlier);
   EXPECT_EQ(log, (Log{"ui:110", "ui:14"}));
@@ -97,7 +97,7 @@ TEST_F(FramePopupTest, TheBattlesResultPopupReplacesTheOpenOneAndAnnouncesItself
 
 TEST_F(FramePopupTest, AButtonAnswersOnceThenTheFrameScalesAwayAndThePopupLeaves) {
   Popup* popup = open("Victory");
-  listen({kMsgPopup15, kMsgPopupResumesMap});
+  listen({kMsgPopupClosing, kMsgPopupResumesMap});
   MenuButton* cancel = buttonAt(popup, static_cast<float>(popup->getFrameWidth()));
   MenuButton* confirm = buttonAt(popup, 0);
   ASSERT_NE(cancel, nullptr);

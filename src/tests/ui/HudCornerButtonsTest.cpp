@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "abilities/AbilityMessages.h"
+#include "battle/GameMessages.h"
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
-#include "hud/CustomTooltipInfo.h"
-#include "hud/HudElement.h"
 #include "hud/TooltipNode.h"
 #include "nodes/GxScene.h"
+#include "quests/CustomTooltipInfo.h"
+#include "quests/HudElement.h"
 #include "sprite_nodes/GxSprite.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tests/units/UnitTestSupport.h"

@@ -8,6 +8,7 @@
 
 #include "base/GxAffineTransform.h"
 #include "data/Localization.h"
+#include "gxextensions/GxSpineSkeletonNode.h"
 #include "labels/GxLabelTTF.h"
 #include "nodes/GxScene.h"
 #include "solvane/gx/SpriteSheetLoader.h"
@@ -20,7 +21,6 @@
 #include "ui/ScrollMenu.h"
 #include "ui/UiFunctions.h"
 #include "units/AnimatedSpineNode.h"
-#include "units/GxSpineSkeletonNode.h"
 
 namespace {
 

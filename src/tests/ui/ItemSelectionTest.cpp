@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "gxextensions/GxScrollLayerExt.h"
 #include "nodes/GxScene.h"
 #include "sprite_nodes/GxSprite.h"
 #include "tests/gxextensions/GxExtensionsTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/GxScrollLayerExt.h"
 #include "ui/ItemSelectionItem.h"
 #include "ui/MenuButton.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,12 +95,12 @@ class PausePopupTest : public PopupTest {
   void SetUp() override {
     PopupTest::SetUp();
     ASSERT_TRUE(solvane::loadSpriteSheet("gfx/menu/menu_universal_2", nullptr, false));
-    PauseMenuServices::install(&answers);
+    answersScope.emplace(&answers);
     battle = gx::GxScene::create();
     battle->retain();
   }
   void TearDown() override {
-    PauseMenuServices::install(nullptr);
+    answersScope.reset();
     setPauseOverlaySuppressed(false);
     zqutil::SocialGamingManager::purgeInstance();
     networkRequests().clear();
@@ -118,6 +119,7 @@ class PausePopupTest : public PopupTest {
 
   RecordingListener listener;
   BattleAnswers answers;
+  std::optional<ServiceScope<PauseMenuServices>> answersScope;
   gx::GxScene* battle = nullptr;
 };
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "core/Character.h"
 #include "core/IAbilitySelectionHandler.h"
 #include "core/ISelectionHandler.h"
+#include "party/Character.h"
 #include "tests/core/CoreTestSupport.h"
 
 namespace vorrak::test {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "animation/GxAnimation.h"
+#include "gxextensions/FrameAnimation.h"
 #include "nodes/GxScene.h"
 #include "shaders/GxShaderCache.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrame.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/FrameAnimation.h"
 #include "ui/MenuButton.h"
 
 namespace {

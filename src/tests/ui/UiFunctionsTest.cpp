@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "GxEngineTest.h"
+#include "battle/Utility.h"
+#include "core/UiClock.h"
 #include "core/UtilCPP11.h"
 #include "ui/MenuButton.h"
 #include "ui/ShelfNode.h"
 #include "ui/TimeThrottle.h"
-#include "ui/UiClock.h"
-#include "battle/Utility.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "GxHeadlessTest.h"
+#include "core/UiClock.h"
 #include "tests/core/CoreTestSupport.h"
 #include "tests/data/ProfileTestSupport.h"
-#include "ui/UiClock.h"
 
 namespace gx {
 class GxNode;

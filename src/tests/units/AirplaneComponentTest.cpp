@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AirplaneTestSupport.h"
-#include "core/GameMessages.h"
+#include "battle/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "units/TaskTypes.h"
 #include "units/UnitSaveState.h"

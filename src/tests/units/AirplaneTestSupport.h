@@ -1,6 +1,7 @@
 #ifndef VORRAK_TESTS_UNITS_AIRPLANETESTSUPPORT_H
 #define VORRAK_TESTS_UNITS_AIRPLANETESTSUPPORT_H
 
+#include <optional>
 #include <vector>
 
 #include "../core/BattleTestSupport.h"
@@ -41,7 +42,7 @@ class AirplaneTest : public BattleTest {
     definitions[2].id = "soldier";
     definitions[2].unitClass = 6;
     definitions[2].statFormulas[0] = AbilityFormula("20");
-    PlayerServices::install(&replays);
+    replaysScope.emplace(&replays);
   }
   void TearDown() override {
     BattleTest::TearDown();
@@ -87,6 +88,7 @@ class AirplaneTest : public BattleTest {
   }
 
   ReplayServices replays;
+  std::optional<ServiceScope<PlayerServices>> replaysScope;
 };
 
 }  // namespace vorrak::test

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "UnitVisualTestSupport.h"
-#include "core/GameMessages.h"
+#include "battle/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "data/LevelDatabase.h"
-#include "units/GxSpineSkeletonData.h"
-#include "units/GxSpineSkeletonNode.h"
+#include "gxextensions/GxSpineSkeletonData.h"
+#include "gxextensions/GxSpineSkeletonNode.h"
 
 namespace vorrak::test {
 namespace {

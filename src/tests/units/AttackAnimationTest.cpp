@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "UnitEffectTestSupport.h"
+#include "gxextensions/GxSpineSkeletonNode.h"
 #include "units/AnimatedSpineNode.h"
 #include "units/AttackAnimation.h"
-#include "units/GxSpineSkeletonNode.h"
 
 namespace vorrak::test {
 namespace {

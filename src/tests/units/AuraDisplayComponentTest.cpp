@@ -2,13 +2,13 @@
 
 #include "UnitEffectTestSupport.h"
 #include "base/GxArray.h"
+#include "battle/GameMessages.h"
 #include "core/Blackboard.h"
-#include "core/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "data/BuffEffectData.h"
 #include "data/ResourceManager.h"
+#include "gxextensions/GxSpineSkeletonNode.h"
 #include "units/AuraDisplayComponent.h"
-#include "units/GxSpineSkeletonNode.h"
 #include "units/UnitMapRepresentation.h"
 
 namespace vorrak::test {
@@ -128,11 +128,11 @@ TEST_F(AuraDisplayComponentTest, ANewAuraBuffShowsTheBearersRingsAtOnce) {
   Unit* giver = bearer(2, 2, {});
   Unit* receiver = bearer(8, 8, {&guarded, &twice, &plain});
   step(4);
-  buff(kMsgUnitBuff132, giver, receiver, &plain);
+  buff(kMsgBuffAdded, giver, receiver, &plain);
   EXPECT_TRUE(ringsOf(receiver).empty());
   EXPECT_LT(display->getCountdown(), 6.1f) << "a buff without auras changes nothing";
 
-  buff(kMsgUnitBuff132, giver, receiver, &guarded);
+  buff(kMsgBuffAdded, giver, receiver, &guarded);
   EXPECT_FLOAT_EQ(display->getCountdown(), AuraDisplayComponent::kIdleSeconds);
   EXPECT_TRUE(ringsOf(giver).empty());
   const std::vector<spine::GxSpineSkeletonNode*> rings = ringsOf(receiver);
@@ -145,8 +145,8 @@ TEST_F(AuraDisplayComponentTest, ANewAuraBuffShowsTheBearersRingsAtOnce) {
   EXPECT_EQ(rings[0]->getColor().g, 200);
   EXPECT_EQ(rings[1]->getColor().r, 90);
 
-  buff(kMsgUnitBuff133, giver, receiver, &guarded);
-  buff(kMsgUnitBuff132, nullptr, nullptr, &guarded);
+  buff(kMsgBuffResisted, giver, receiver, &guarded);
+  buff(kMsgBuffAdded, nullptr, nullptr, &guarded);
   EXPECT_EQ(ringsOf(receiver).size(), 2u) << "resisted buffs and messages without a bearer show nothing";
 }
 

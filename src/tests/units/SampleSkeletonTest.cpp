@@ -5,9 +5,9 @@
 
 #include "../core/ResourceHeadlessTest.h"
 #include "GxCaptureSupport.h"
+#include "gxextensions/GxSpineSkeletonData.h"
+#include "gxextensions/GxSpineSkeletonNode.h"
 #include "nodes/GxScene.h"
-#include "units/GxSpineSkeletonData.h"
-#include "units/GxSpineSkeletonNode.h"
 
 namespace {
 

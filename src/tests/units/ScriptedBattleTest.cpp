@@ -2,8 +2,8 @@
 
 #include "UnitTestSupport.h"
 #include "battle/scripting/InteractableObject.h"
-#include "core/Path.h"
 #include "data/LevelLayer.h"
+#include "map/Path.h"
 #include "units/SupplyComponent.h"
 #include "units/UnitMovement.h"
 
@@ -64,7 +64,7 @@ TEST_F(ScriptedBattleTest, ATapSelectsATapOnATileInRangePreviewsThePathAndASecon
   RecordingReceiver voice(&voices, "voice");
   bus->addReceiver(&voice, kMsgUnitSound, 0);
   TaskRecorder::attach(soldier, &trace, {OBJECT_TASK_SELECTED});
-  for (int type : {kMsgTooltip201.value, kMsgUnitSelected.value, kMsgSelectionCleared.value})
+  for (int type : {kMsgCloseTooltipKind.value, kMsgUnitSelected.value, kMsgSelectionCleared.value})
     bus->addReceiver(&recorder, type, 0);
   trace.clear();
   soldier->executeTask(TaskData(OBJECT_TASK_TAP, 0, -1));
@@ -76,7 +76,7 @@ TEST_F(ScriptedBattleTest, ATapSelectsATapOnATileInRangePreviewsThePathAndASecon
   bus->removeReceiver(&recorder);
 
   // The first tap on a tile of the shown range previews the path there.
-  bus->addReceiver(&recorder, kMsgMapSelection20, 0);
+  bus->addReceiver(&recorder, kMsgPathPreviewShown, 0);
   trace.clear();
   soldier->executeTask(TaskData(OBJECT_TASK_SELECT_TILE, 4, 4));
   bus->removeReceiver(&recorder);
@@ -169,8 +169,7 @@ TEST_F(ScriptedBattleTest, TheTowerDiesOnceAndItsRemainsKeepItsTile) {
   TaskRecorder::attach(tower, &trace,
                        {OBJECT_TASK_UNIT_DIED, OBJECT_TASK_DEATH_STARTED, OBJECT_TASK_HIDE_WARNING,
                         OBJECT_TASK_DEATH_FINISHED});
-  for (int type : {kMsgUnitDeath40.value, kMsgUnitDied.value, kMsgUnitKilled.value})
-    bus->addReceiver(&recorder, type, 0);
+  for (int type : {kMsgUnitDying.value, kMsgUnitDied.value, kMsgUnitKilled.value}) bus->addReceiver(&recorder, type, 0);
   trace.clear();
   tower->executeTask(TaskData(OBJECT_TASK_KILL));
   for (int i = 0; i < 20; ++i) frame();

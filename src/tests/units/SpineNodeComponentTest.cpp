@@ -6,15 +6,15 @@
 
 #include "UnitVisualTestSupport.h"
 #include "base/GxArray.h"
-#include "core/GameMessages.h"
+#include "battle/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "data/BuffEffectData.h"
+#include "gxextensions/GxSpineSkeletonNode.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrame.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "units/AnimatedSpineNode.h"
 #include "units/AnimationTable.h"
-#include "units/GxSpineSkeletonNode.h"
 #include "units/TaskTypes.h"
 #include "units/UnitMapRepresentation.h"
 

@@ -1,9 +1,9 @@
 #include <functional>
 
 #include "UnitTestSupport.h"
-#include "core/Character.h"
 #include "core/FlagHandler.h"
 #include "core/RandomGenerator.h"
+#include "party/Character.h"
 #include "units/TaskTypes.h"
 
 namespace vorrak::test {

@@ -28,7 +28,7 @@ TEST_F(UnitBuffsTest, ABuffIsAddedOnceRenewedSilentlyAndResistedWithAMessage) {
   Unit* target = makeUnit(0);
   Unit* caster = makeUnit(0);
   Unit* other = makeUnit(0);
-  UnitMessageLog messages(bus, {kMsgUnitBuff132, kMsgUnitBuff133});
+  UnitMessageLog messages(bus, {kMsgBuffAdded, kMsgBuffResisted});
   target->addBuff(caster, cast(1), &buff(0));
   ASSERT_EQ(target->getBuffs().size(), 1u);
   target->findBuff(caster, &buff(0))->remainingTurns = 1;

@@ -190,7 +190,7 @@ TEST_F(UnitDamageTest, ACastingDeathProcPostponesTheDeathToTheEndOfTheCast) {
   EXPECT_TRUE(unit->isAlive());
   EXPECT_EQ(unit->getPendingKiller(), killer);
 
-  const AbilityTargetMessage over(kMsgProcHandler128, nullptr, std::make_shared<AbilityTargetInfo>(targetInfo()));
+  const AbilityTargetMessage over(kMsgCastSettled, nullptr, std::make_shared<AbilityTargetInfo>(targetInfo()));
   bus->dispatch(&over);
   EXPECT_FALSE(unit->isAlive());
   EXPECT_EQ(unit->getPendingKiller(), nullptr);
@@ -262,7 +262,7 @@ TEST_F(UnitDamageTest, OnlyADeathOnAHumanTurnIsAnnouncedAndNoneLeavesABlockingGh
   Unit* killer = makeUnit(0);
   Unit* walker = makeUnit(0);
   walker->setTilePosition(0, 1);
-  UnitMessageLog messages(bus, {kMsgUnit65, kMsgUnitKilled});
+  UnitMessageLog messages(bus, {kMsgUnitLeavesPlay, kMsgUnitKilled});
   for (Player* active : {human, computer}) {
     SCOPED_TRACE(services.name(active));
     killer->getContext()->setObject(kKeyActivePlayer, active);

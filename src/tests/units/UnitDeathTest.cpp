@@ -29,7 +29,7 @@ class UnitDeathTest : public UnitBattleTest {
     TaskRecorder::attach(unit, &log,
                          {OBJECT_TASK_UNIT_DIED, OBJECT_TASK_DEATH_STARTED, OBJECT_TASK_HIDE_WARNING,
                           OBJECT_TASK_DEATH_FINISHED, OBJECT_TASK_TAP});
-    for (int type : {kMsgUnitDeath40.value, kMsgUnitDied.value, kMsgUnit65.value, kMsgUnitKilled.value})
+    for (int type : {kMsgUnitDying.value, kMsgUnitDied.value, kMsgUnitLeavesPlay.value, kMsgUnitKilled.value})
       bus->addReceiver(&messages, type, 0);
   }
   static UnitDeath* deathOf(Unit* unit) {
@@ -130,7 +130,7 @@ TEST_F(UnitDeathTest, AHiddenUnitOrAnimationsSwitchedOffFinishTheDeathInTheNextF
 TEST_F(UnitDeathTest, KillingTheSelectedUnitEndsWithATapThatOffersItsRevive) {
   levelStores().units[kSoldierUnit].keepsBody = true;
   RecordingReviveOffers offers;
-  ReviveOfferServices::install(&offers);
+  const ServiceScope<ReviveOfferServices> offersScope(&offers);
   soldier->executeTask(TaskData(OBJECT_TASK_TAP));
   record(soldier);
   soldier->executeTask(TaskData(OBJECT_TASK_KILL));

@@ -56,7 +56,7 @@ const std::vector<std::string>& UnitEffectTest::particleFrameNames() {
 
 void UnitEffectTest::SetUp() {
   UnitVisualTest::SetUp();
-  UnitViewServices::install(&effectServices);
+  effectServicesScope.emplace(&effectServices);
   const std::vector<unsigned char> pixels(64 * 64 * 4, 255);
   auto* texture = gx::gxAutorelease(new gx::GxTexture2D());
   texture->initWithData(pixels.data(), gx::kGxTexture2DPixelFormat_RGBA8888, 64, 64, gx::GxSize(64, 64));

@@ -1,6 +1,7 @@
 #ifndef VORRAK_TESTS_UNITS_UNITEFFECTTESTSUPPORT_H
 #define VORRAK_TESTS_UNITS_UNITEFFECTTESTSUPPORT_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,7 @@ class UnitEffectTest : public UnitVisualTest {
   static const std::vector<std::string>& particleFrameNames();
 
   EffectViewServices effectServices;
+  std::optional<ServiceScope<UnitViewServices>> effectServicesScope;
 };
 
 }  // namespace test

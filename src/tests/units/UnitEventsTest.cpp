@@ -183,14 +183,14 @@ TEST_F(UnitEventsTest, TalkRequestsAndTooltipsMatchTheUnitByName) {
   hilda->setName("Hilda");
   twin->setName("Hilda");
   bob->setName("Bob");
-  UnitMessageLog messages(bus, {kMsgUnit250});
+  UnitMessageLog messages(bus, {kMsgUnitWantsToTalk});
   send(CustomValueMessage<std::string>(kMsgUnitTalkRequest, std::string("Hilda")));
   send(CustomValueMessage<std::string>(kMsgUnitTalkRequest, std::string("Hilda")));
   EXPECT_TRUE(hilda->wantsToTalk());
   EXPECT_TRUE(twin->wantsToTalk());
   EXPECT_FALSE(bob->wantsToTalk());
   EXPECT_EQ(messages.entries.size(), 2u);  // once per unit, when the flag turns on
-  send(UnitMessage(kMsgUnit251, twin));
+  send(UnitMessage(kMsgConversationTaken, twin));
   EXPECT_FALSE(hilda->wantsToTalk());
   EXPECT_FALSE(twin->wantsToTalk());
   EXPECT_EQ(messages.entries.size(), 2u);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "GxDirector.h"
 #include "GxSanitizerSupport.h"
 #include "UnitTestSupport.h"
@@ -8,15 +10,15 @@
 #include "abilities/AbstractAttackable.h"
 #include "battle/HandleNewMapSelection.h"
 #include "battle/InteractionRange.h"
-#include "core/CalculateSightRange.h"
-#include "core/DeathSound.h"
-#include "core/EmpathyComponent.h"
 #include "core/RandomGenerator.h"
 #include "input/GxTouchDispatcher.h"
+#include "map/CalculateSightRange.h"
 #include "map/ReorderComponent.h"
+#include "sound/DeathSound.h"
 #include "sound/UnitSoundComponent.h"
 #include "units/AirplaneAnimation.h"
 #include "units/AirplaneComponent.h"
+#include "units/EmpathyComponent.h"
 #include "units/SupplyComponent.h"
 #include "units/UnitDeath.h"
 #include "units/UnitInfluenceComponent.h"
@@ -41,6 +43,18 @@ class SlotProbe : public Component {
 
  private:
   Log* m_log = nullptr;
+};
+
+/// Makes every slot as a probe named after it, with id 0; the HUD's probe logs its tasks when
+/// given a log.
+class ProbeMakers : public UnitComponentMakers {
+ public:
+  Component* make(UnitComponentSlot slot, Unit* unit) override {
+    if (slot == UnitComponentSlot::kHud) return SlotProbe::make(unit, 0, "hud", hudLog);
+    return SlotProbe::make(unit, 0, "effects");
+  }
+
+  Log* hudLog = nullptr;
 };
 
 /// What a unit's component is, in the words of the factory's order.
@@ -80,18 +94,11 @@ class UnitFactoryTest : public UnitBattleTest {
     UnitBattleTest::SetUp();
     seatSides();
   }
-  /// Every slot made by a probe named after it, with the slot's id.
-  void installProbes() {
-    const std::pair<UnitComponentSlot, std::pair<int, const char*>> probes[] = {
-        {UnitComponentSlot::kHud, {0, "hud"}},
-        {UnitComponentSlot::kEffects, {0, "effects"}},
-    };
-    for (const auto& probe : probes) {
-      const int id = probe.second.first;
-      const char* name = probe.second.second;
-      UnitFactory::setComponentMaker(probe.first, [id, name](Unit* unit) { return SlotProbe::make(unit, id, name); });
-    }
-  }
+  /// Every slot made by a probe named after it.
+  void installProbes() { probesScope.emplace(&probes); }
+
+  ProbeMakers probes;
+  std::optional<ServiceScope<UnitComponentMakers>> probesScope;
 };
 
 TEST_F(UnitFactoryTest, ASpawnedUnitHasItsComponentsInOrderThenHearsTask1AndIsAnnouncedAtOnce) {
@@ -100,8 +107,7 @@ TEST_F(UnitFactoryTest, ASpawnedUnitHasItsComponentsInOrderThenHearsTask1AndIsAn
   RecordingReceiver announcements(&log, "msg");
   bus->addReceiver(&announcements, kMsgUnitCreated, 0);
   // The HUD hears task 1 among the unit's components.
-  UnitFactory::setComponentMaker(UnitComponentSlot::kHud,
-                                 [&log](Unit* unit) { return SlotProbe::make(unit, 0, "hud", &log); });
+  probes.hudLog = &log;
 
   Unit* soldier = spawn(kSoldierUnit, 2, 3);
   log.push_back("returned");
@@ -213,7 +219,7 @@ TEST_F(UnitFactoryTest, ARemovedUnitLeavesItsTilesAndIsAnnouncedAfterTask2) {
   TaskRecorder::attach(tower, &log, {OBJECT_TASK_UNIT_REMOVED});
   RecordingReceiver removals(&log, "msg");
   bus->addReceiver(&removals, kMsgUnitRemoved, 0);
-  bus->addReceiver(&removals, kMsgUnitFactory28, 0);
+  bus->addReceiver(&removals, kMsgUnitWithdrawn, 0);
   gx::GxTouchDispatcher* touches = director->getTouchDispatcher();
   touches->setDispatchEvents(false);
   const int id = soldier->getActorId();

@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <tuple>
 #include <vector>
 
 #include "../core/BattleTestSupport.h"
 #include "AirplaneTestSupport.h"
+#include "battle/GameMessages.h"
 #include "core/ChunkTypes.h"
 #include "core/DataChunk.h"
-#include "core/EmpathyComponent.h"
 #include "core/GameEventDispatcher.h"
-#include "core/GameMessages.h"
 #include "core/MessageTypes.h"
+#include "units/EmpathyComponent.h"
 #include "units/UnitInfluenceComponent.h"
 #include "units/UnitSaveState.h"
 
@@ -22,7 +23,7 @@ class UnitInfluenceComponentTest : public BattleTest {
  protected:
   void SetUp() override {
     BattleTest::SetUp();
-    PlayerServices::install(&replays);
+    replaysScope.emplace(&replays);
     makeMap(12, 8);
     red = addPlayer("red", true);
     blue = addPlayer("blue", false);
@@ -57,6 +58,7 @@ class UnitInfluenceComponentTest : public BattleTest {
   }
 
   ReplayServices replays;
+  std::optional<ServiceScope<PlayerServices>> replaysScope;
   Player* red = nullptr;
   Player* blue = nullptr;
   Unit* seer = nullptr;

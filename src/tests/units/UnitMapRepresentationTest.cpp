@@ -4,11 +4,11 @@
 
 #include "UnitVisualTestSupport.h"
 #include "base/GxArray.h"
-#include "core/GameMessages.h"
+#include "battle/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "data/ResourceManager.h"
+#include "gxextensions/GxSpineSkeletonNode.h"
 #include "units/AnimatedSpineNode.h"
-#include "units/GxSpineSkeletonNode.h"
 #include "units/SpineNodeComponent.h"
 #include "units/TaskTypes.h"
 
@@ -178,7 +178,7 @@ TEST_F(UnitMapRepresentationTest, TheSummonLinkGoesWithEitherOfItsUnits) {
   const UnitMessage aboutBystander(kMsgUnitRemoved, bystander);
   bus->dispatch(&aboutBystander);
   EXPECT_NE(summoned->getMapRepresentation()->getSummonLink(), nullptr);
-  const UnitMessage aboutSummoner(kMsgUnit65, summoner);
+  const UnitMessage aboutSummoner(kMsgUnitLeavesPlay, summoner);
   bus->dispatch(&aboutSummoner);
   EXPECT_EQ(summoned->getMapRepresentation()->getSummonLink(), nullptr);
   EXPECT_EQ(viewServices.log.back(), "fade out link 1.0");

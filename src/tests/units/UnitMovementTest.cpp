@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "UnitTestSupport.h"
-#include "core/Path.h"
-#include "core/PathFinder.h"
+#include "map/Path.h"
+#include "map/PathFinder.h"
 #include "units/AirplaneComponent.h"
 #include "units/BaseVisualComponent.h"
 #include "units/SupplyComponent.h"
@@ -218,7 +218,7 @@ TEST_F(UnitMovementTest, AManaUserStopsWhenItsManaRunsOut) {
   planPath(mage, {{1, 1}, {2, 1}, {3, 1}, {4, 1}});
   Log log;
   RecordingReceiver empty(&log, "msg");
-  bus->addReceiver(&empty, kMsgUnitMovement64, 0);
+  bus->addReceiver(&empty, kMsgManaRunOutMoving, 0);
   walk(mage);
   bus->removeReceiver(&empty);
   EXPECT_EQ(mage->getTilePosition(), (Coordinate{2, 1}));

@@ -1,6 +1,7 @@
 #ifndef VORRAK_TESTS_UNITS_UNITPANELTESTSUPPORT_H
 #define VORRAK_TESTS_UNITS_UNITPANELTESTSUPPORT_H
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,9 +10,9 @@
 #include "../ui/UiTestSupport.h"
 #include "actions/GxActionInterval.h"
 #include "base/GxAutoreleasePool.h"
+#include "battle/PlayerServices.h"
 #include "core/Blackboard.h"
 #include "core/GameEventDispatcher.h"
-#include "core/PlayerServices.h"
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
 #include "data/Localization.h"
@@ -55,8 +56,8 @@ class UnitPanelTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    UnitPanelServices::install(&panel);
-    PlayerServices::install(&camera);
+    panelScope.emplace(&panel);
+    cameraScope.emplace(&camera);
     LevelStores& stores = levelStores();
     stores.tileTypes.resize(1);
     stores.families = std::vector<UnitFamilyData>(1);
@@ -125,9 +126,8 @@ class UnitPanelTest : public UiTest {
     levelStores().buffs.clear();
     levelStores().tileTypes.clear();
     Utility::resetBlackboard();
-    PlayerServices::install(nullptr);
-    UnitPanelServices::install(nullptr);
-    UnitServices::install(nullptr);
+    cameraScope.reset();
+    panelScope.reset();
     UiTest::TearDown();
   }
 
@@ -170,7 +170,9 @@ class UnitPanelTest : public UiTest {
   }
 
   FakePanelServices panel;
+  std::optional<ServiceScope<UnitPanelServices>> panelScope;
   CameraLog camera;
+  std::optional<ServiceScope<PlayerServices>> cameraScope;
   LevelData level;
   HexMap* map = nullptr;
 

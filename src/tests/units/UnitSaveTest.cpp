@@ -117,7 +117,7 @@ TEST_F(UnitSaveTest, AUnitWithEveryFieldSetSavesAsTheGoldenBytesAndComesBackTheS
   EXPECT_EQ(record.componentChunk, nullptr);
 
   Unit* unit = freshUnit();
-  UnitMessageLog messages(bus, {kMsgUnit250});
+  UnitMessageLog messages(bus, {kMsgUnitWantsToTalk});
   unit->applySaveState(record);
   EXPECT_EQ(unit->getPlayer(), owner);
   EXPECT_EQ(unit->getHealth(), 50);  // above the maximum of 40: restored as saved

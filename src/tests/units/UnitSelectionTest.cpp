@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "UnitTestSupport.h"
 #include "core/FlagHandler.h"
 #include "units/UnitSelection.h"
@@ -46,9 +48,9 @@ class UnitSelectionTest : public UnitBattleTest {
       TaskRecorder::attach(unit, &log, {OBJECT_TASK_SELECTED, OBJECT_TASK_DESELECTED, OBJECT_TASK_OTHER_OBJECT_TAPPED,
                                         OBJECT_TASK_MOVE_TARGET});
     }
-    for (int type : {kMsgTooltip201.value, kMsgUnitSelected.value, kMsgSelectionCleared.value})
+    for (int type : {kMsgCloseTooltipKind.value, kMsgUnitSelected.value, kMsgSelectionCleared.value})
       bus->addReceiver(&messages, type, 0);
-    ReviveOfferServices::install(&offers);
+    offersScope.emplace(&offers);
   }
   void TearDown() override {
     bus->removeReceiver(&messages);
@@ -63,6 +65,7 @@ class UnitSelectionTest : public UnitBattleTest {
   Log log;
   RecordingReceiver messages{&log, "msg"};
   RecordingReviveOffers offers;
+  std::optional<ServiceScope<ReviveOfferServices>> offersScope;
 };
 
 TEST_F(UnitSelectionTest, ATapSelectsAnnouncesAndWithBMinusOneStaysSilent) {
@@ -129,7 +132,7 @@ TEST_F(UnitSelectionTest, ADeadUnitThatKeepsItsBodyIsOfferedItsRevive) {
   // Shown once; the tooltip layer closing it (202) lets it come back on the next selection.
   first->executeTask(TaskData(OBJECT_TASK_TAP));
   EXPECT_EQ(offers.offers.size(), 1u);
-  const CustomValueMessage<TooltipNode*> closed(kMsgTooltipNode202, selection->getReviveOffer());
+  const CustomValueMessage<PointingTooltip*> closed(kMsgTooltipClosed, selection->getReviveOffer());
   bus->dispatch(&closed);
   EXPECT_EQ(selection->getReviveOffer(), nullptr);
   first->executeTask(TaskData(OBJECT_TASK_TAP));

@@ -1,8 +1,8 @@
 #include "UnitTestSupport.h"
 #include "base/GxArray.h"
 #include "base/GxAutoreleasePool.h"
+#include "battle/GameMessages.h"
 #include "core/Context.h"
-#include "core/GameMessages.h"
 #include "core/MessageTypes.h"
 #include "core/RandomGenerator.h"
 #include "map/HexTile.h"
@@ -371,7 +371,7 @@ TEST_F(UnitTest, ReviveAndRetreatAnnounceInTheirOrder) {
   Log tasks;
   TaskRecorder::attach(unit, &tasks,
                        {OBJECT_TASK_UNIT_DIED, OBJECT_TASK_UNIT_REVIVED, OBJECT_TASK_TAP, OBJECT_TASK_MOVEMENT_RANGE});
-  UnitMessageLog messages(bus, {kMsgUnitRevived, kMsgUnit65, kMsgUnitKilled});
+  UnitMessageLog messages(bus, {kMsgUnitRevived, kMsgUnitLeavesPlay, kMsgUnitKilled});
   unit->setHealth(0);
   EXPECT_EQ(services.log, (Log{"addUnit owner", "addMapObject owner"}));
   tasks.clear();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,10 +17,10 @@
 #include "abilities/AbilityMessages.h"
 #include "abilities/PassiveModifierSet.h"
 #include "base/GxArray.h"
+#include "battle/GameMessages.h"
 #include "core/ActorObject.h"
 #include "core/Blackboard.h"
 #include "core/MessageTypes.h"
-#include "core/Path.h"
 #include "data/AbilityData.h"
 #include "data/BuffEffectData.h"
 #include "data/LevelData.h"
@@ -27,19 +28,20 @@
 #include "data/Localization.h"
 #include "data/UnitData.h"
 #include "map/HexMap.h"
+#include "map/Path.h"
 #include "nodes/GxNodeRGBA.h"
+#include "quests/CustomTooltipInfo.h"
 #include "units/BaseVisualComponent.h"
-#include "hud/CustomTooltipInfo.h"
 #include "units/ResourceMessage.h"
-#include "units/TaskData.h"
 #include "units/TaskTypes.h"
 #include "units/Unit.h"
-#include "units/UnitEffects.h"
 #include "units/UnitCooldowns.h"
-#include "units/UnitMapRepresentation.h"
+#include "units/UnitEffects.h"
 #include "units/UnitFactory.h"
+#include "units/UnitMapRepresentation.h"
 #include "units/UnitSelection.h"
 #include "units/UnitServices.h"
+#include "units/UnitTaskData.h"
 
 namespace vorrak::test {
 
@@ -248,7 +250,7 @@ class UnitTest : public ProfileTest {
  protected:
   void SetUp() override {
     ProfileTest::SetUp();
-    UnitServices::install(&services);
+    servicesScope.emplace(&services);
     LevelStores& stores = levelStores();
     stores.abilities = std::vector<AbilityData>(7);
     const char* abilityIds[] = {"A", "B", "C", "D", "E", "F", "P"};
@@ -287,7 +289,7 @@ class UnitTest : public ProfileTest {
     GX_SAFE_RELEASE_NULL(map);
     Unit::clearRegistry();
     ActorObject::resetRegistry();
-    UnitServices::install(nullptr);
+    servicesScope.reset();
     levelStores().units.clear();
     levelStores().buffs.clear();
     levelStores().auras.clear();
@@ -367,6 +369,7 @@ class UnitTest : public ProfileTest {
   }
 
   FakeUnitServices services;
+  std::optional<ServiceScope<UnitServices>> servicesScope;
   LevelData level;
   HexMap* map = nullptr;
 
@@ -406,9 +409,9 @@ class MapSpawnHandler : public IGameEventReceiver {
 class RecordingReviveOffers : public ReviveOfferServices {
  public:
   bool canBuyRevives(Player* player) override { return allowed; }
-  TooltipNode* showReviveOffer(Unit* unit, Player* player, int price) override {
+  PointingTooltip* showReviveOffer(Unit* unit, Player* player, int price) override {
     offers.push_back("offer " + unit->getName() + " " + std::to_string(price));
-    return reinterpret_cast<TooltipNode*>(&tokens[offers.size() % 2]);
+    return reinterpret_cast<PointingTooltip*>(&tokens[offers.size() % 2]);
   }
 
   bool allowed = true;
@@ -471,8 +474,6 @@ class UnitBattleTest : public BattleTest {
   }
   void TearDown() override {
     spawnHandler.reset();
-    for (UnitComponentSlot slot : kSlots) UnitFactory::setComponentMaker(slot, nullptr);
-    ReviveOfferServices::install(nullptr);
     BattleTest::TearDown();
     levelStores().abilities.clear();
   }
@@ -508,7 +509,6 @@ class UnitBattleTest : public BattleTest {
     setActive(red);
   }
 
-  static constexpr UnitComponentSlot kSlots[] = {UnitComponentSlot::kHud, UnitComponentSlot::kEffects};
   std::unique_ptr<MapSpawnHandler> spawnHandler;
   Player* red = nullptr;
   Player* blue = nullptr;

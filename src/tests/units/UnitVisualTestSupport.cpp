@@ -61,7 +61,7 @@ void UnitVisualTest::SetUp() {
   gx::GxFileUtilsLinux::setResourceRootOverride(root.path());
   gx::GxFileUtils::purgeFileUtils();
   UnitTest::SetUp();
-  UnitViewServices::install(&viewServices);
+  viewServicesScope.emplace(&viewServices);
   setAnimationTable({});
   scene = gx::GxScene::create();
   director->runWithScene(scene);
@@ -70,7 +70,7 @@ void UnitVisualTest::SetUp() {
 
 void UnitVisualTest::TearDown() {
   setAnimationTable({});
-  UnitViewServices::install(nullptr);
+  viewServicesScope.reset();
   NotificationManager::purgeInstance();
   UnitTest::TearDown();
   ResourceManager::purgeInstance();

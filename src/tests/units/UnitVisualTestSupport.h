@@ -2,6 +2,7 @@
 #define VORRAK_TESTS_UNITS_UNITVISUALTESTSUPPORT_H
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,7 @@ class UnitVisualTest : public UnitTest {
   gxtest::TempDir root;
   gx::GxScene* scene = nullptr;
   FakeViewServices viewServices;
+  std::optional<ServiceScope<UnitViewServices>> viewServicesScope;
 };
 
 }  // namespace vorrak::test

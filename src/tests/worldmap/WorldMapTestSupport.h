@@ -4,7 +4,7 @@
 #include <string>
 
 #include "../data/ProfileTestSupport.h"
-#include "core/FixedLocationData.h"
+#include "battle/FixedLocationData.h"
 #include "files/GxFileUtils.h"
 #include "worldmap/GeneratedMapDataCache.h"
 #include "worldmap/WorldMapData.h"

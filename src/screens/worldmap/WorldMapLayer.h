@@ -1,0 +1,29 @@
+#ifndef VORRAK_WORLDMAP_WORLDMAPLAYER_H
+#define VORRAK_WORLDMAP_WORLDMAPLAYER_H
+
+#include <string>
+#include <vector>
+
+#include "layers/GxLayer.h"
+
+namespace vorrak {
+
+class Location;
+
+/// The world-map layer. So far its locations by name.
+class WorldMapLayer : public gx::GxLayer {
+ public:
+  ~WorldMapLayer() override;
+
+  /// Retains the location.
+  void addLocation(Location* location);
+  /// The first location of that name, or null.
+  virtual Location* findLocationByName(const std::string& name) const;
+
+ private:
+  std::vector<Location*> m_locations;
+};
+
+}  // namespace vorrak
+
+#endif

@@ -1,0 +1,292 @@
+#include "map/PathFinder.h"
+
+#include "core/MapObject.h"
+#include "map/HexMap.h"
+#include "map/HexTile.h"
+#include "units/Unit.h"
+
+namespace vorrak {
+
+namespace {
+
+constexpr int kPathStepFlags = 0x14;
+constexpr int kExploreStepFlags = 0x16;
+
+// A source as one search asks it, its answers kept for the search: the enter rule asks for
+// the position, footprint and placements again for every tile it checks. A footprint or
+// placement repeats with the parity of its row, so it is asked of the source for an even and
+// an odd row once and moved from there; one that does not repeat so is asked every time.
+class SearchSource {
+ public:
+  explicit SearchSource(PathFinderSource& source)
+      : m_source(source),
+        m_position(source.getTilePosition()),
+        m_offsets(source.getFootprintOffsets()),
+        m_player(source.getPlayer()),
+        m_object(source.getObject()) {
+    m_footprint = sample([this](int x, int y) { return m_source.getFootprintAt({x, y}); });
+    m_placements.reserve(m_offsets.size());
+    for (const Coordinate& offset : m_offsets) {
+      const int dx = -offset.x;
+      const int dy = -offset.y;
+      m_placements.push_back(
+          {dx, dy, sample([this, dx, dy](int x, int y) { return m_source.getPlacementCandidates(x, y, dx, dy); })});
+    }
+  }
+
+  Coordinate getTilePosition() const { return m_position; }
+  int getWayCost(HexTile* tile) { return m_source.getWayCost(tile); }
+  /// Valid until the next call.
+  const std::vector<Coordinate>& getFootprintAt(const Coordinate& position) {
+    if (m_footprint.repeats) return place(m_footprint, position.x, position.y, m_footprintTiles);
+    m_footprintTiles = m_source.getFootprintAt(position);
+    return m_footprintTiles;
+  }
+  /// Valid until the next call.
+  const std::vector<Coordinate>& getPlacementCandidates(int x, int y, int dx, int dy) {
+    for (const Placement& placement : m_placements) {
+      if (placement.dx == dx && placement.dy == dy && placement.shape.repeats) {
+        return place(placement.shape, x, y, m_placementTiles);
+      }
+    }
+    m_placementTiles = m_source.getPlacementCandidates(x, y, dx, dy);
+    return m_placementTiles;
+  }
+  const std::vector<Coordinate>& getFootprintOffsets() const { return m_offsets; }
+  Player* getPlayer() const { return m_player; }
+  GameObject* getObject() const { return m_object; }
+
+ private:
+  /// Tiles around an anchor in an even and an odd row, relative to (0, row parity).
+  struct Shape {
+    std::vector<Coordinate> rows[2];
+    bool repeats = true;
+  };
+  struct Placement {
+    int dx;
+    int dy;
+    Shape shape;
+  };
+
+  template <class Ask>
+  static Shape sample(const Ask& ask) {
+    Shape shape;
+    for (int parity = 0; parity < 2 && shape.repeats; ++parity) {
+      shape.rows[parity] = relative(ask(0, parity), 0, parity);
+      shape.repeats = shape.rows[parity] == relative(ask(3, parity + 2), 3, parity + 2);
+    }
+    return shape;
+  }
+  static std::vector<Coordinate> relative(std::vector<Coordinate> tiles, int x, int y) {
+    for (Coordinate& tile : tiles) tile = {tile.x - x, tile.y - y + (y & 1)};
+    return tiles;
+  }
+  static const std::vector<Coordinate>& place(const Shape& shape, int x, int y, std::vector<Coordinate>& tiles) {
+    tiles.clear();
+    for (const Coordinate& step : shape.rows[y & 1]) tiles.push_back({x + step.x, y - (y & 1) + step.y});
+    return tiles;
+  }
+
+  PathFinderSource& m_source;
+  Coordinate m_position;
+  std::vector<Coordinate> m_offsets;
+  Player* m_player;
+  GameObject* m_object;
+  Shape m_footprint;
+  std::vector<Placement> m_placements;
+  std::vector<Coordinate> m_footprintTiles;
+  std::vector<Coordinate> m_placementTiles;
+};
+
+// The rules of a cheapest path: the tiles' enter rule toward the target, the unit's own way
+// costs.
+class FindPathRules : public PathSearchRules {
+ public:
+  FindPathRules(HexMap& map, Unit* unit, PathFinderSource& source, const Coordinate& target, int flags)
+      : m_map(map), m_unit(unit), m_source(source), m_target(map.getTile(target)), m_flags(flags | kPathStepFlags) {}
+  int getWidth() const override { return m_map.getWidth(); }
+  int getHeight() const override { return m_map.getHeight(); }
+  bool canStepOn(const Coordinate& tile) const override {
+    HexTile* entered = m_map.getTile(tile);
+    return entered && entered->isPassable(&m_source, m_target, true, m_flags);
+  }
+  int getStepCost(const Coordinate& tile) const override { return m_map.getWayCost(tile.x, tile.y, m_unit); }
+
+ private:
+  HexMap& m_map;
+  Unit* m_unit;
+  mutable SearchSource m_source;
+  HexTile* m_target;
+  int m_flags;
+};
+
+// The rules of a flood: the enter rule without a target, what the source's player has seen,
+// and the source's way costs.
+class ExploreRules : public PathSearchRules {
+ public:
+  ExploreRules(HexMap& map, PathFinderSource& source, SearchSource& enterRule, int flags)
+      : m_map(map), m_source(source), m_enterRule(enterRule), m_flags(flags), m_player(enterRule.getPlayer()) {}
+  int getWidth() const override { return m_map.getWidth(); }
+  int getHeight() const override { return m_map.getHeight(); }
+  bool canStepOn(const Coordinate& tile) const override {
+    HexTile* entered = m_map.getTile(tile);
+    if (!entered || !entered->isPassable(&m_enterRule, nullptr, true, m_flags | kExploreStepFlags)) return false;
+    if ((m_flags & (kPathSkipUnexplored | kPathSkipRemembered)) == 0) return true;
+    const int visibility = entered->getVisibilityState(m_player);
+    if ((m_flags & kPathSkipUnexplored) != 0 && visibility == 0) return false;
+    return (m_flags & kPathSkipRemembered) == 0 || visibility != 1;
+  }
+  int getStepCost(const Coordinate& tile) const override { return m_source.getWayCost(m_map.getTile(tile)); }
+
+ private:
+  HexMap& m_map;
+  PathFinderSource& m_source;
+  SearchSource& m_enterRule;
+  int m_flags;
+  Player* m_player;
+};
+
+// Hands the flood's reports to the visitor as tiles, with the footprint the source covers.
+class VisitorListener : public FloodListener {
+ public:
+  VisitorListener(HexMap& map, PathFinderVisitor& visitor, SearchSource& source, const Coordinate& start,
+                  bool multiTile)
+      : m_map(map), m_visitor(visitor), m_source(source), m_start(start), m_multiTile(multiTile) {}
+
+  void reached(const Coordinate& position, int cost, const PathFinderContext& context) override {
+    HexTile* tile = m_map.getTile(position);
+    m_visitor.visitTile(tile, cost, context);
+    // The start counts as one tile even for a source that covers several.
+    if (!m_multiTile || position == m_start) {
+      m_visitor.visitFootprintTile(tile, tile, cost, context);
+      return;
+    }
+    for (const Coordinate& covered : m_source.getFootprintAt(position)) {
+      m_visitor.visitFootprintTile(tile, m_map.getTile(covered), cost, context);
+    }
+  }
+
+ private:
+  HexMap& m_map;
+  PathFinderVisitor& m_visitor;
+  SearchSource& m_source;
+  Coordinate m_start;
+  bool m_multiTile;
+};
+
+}  // namespace
+
+int PathFinderSource::getWayCost(HexTile* tile) { return tile ? tile->getWayCost(nullptr) : -1; }
+
+Coordinate PathFinderSourceUnit::getTilePosition() { return m_unit->getTilePosition(); }
+
+std::vector<Coordinate> PathFinderSourceUnit::getOccupiedTiles() { return m_unit->getOccupiedTiles(); }
+
+std::vector<Coordinate> PathFinderSourceUnit::getFootprintAt(const Coordinate& position) {
+  return m_unit->getFootprintAt(position.x, position.y);
+}
+
+std::vector<Coordinate> PathFinderSourceUnit::getPlacementCandidates(int x, int y, int dx, int dy) {
+  return m_unit->getFootprintAtOffset(x, y, dx, dy);
+}
+
+std::vector<Coordinate> PathFinderSourceUnit::getFootprintOffsets() { return m_unit->getFootprint(); }
+
+Player* PathFinderSourceUnit::getPlayer() { return m_unit->getPlayer(); }
+
+GameObject* PathFinderSourceUnit::getObject() { return m_unit; }
+
+Coordinate PathFinderSourceMapObject::getTilePosition() { return m_object->getTilePosition(); }
+
+std::vector<Coordinate> PathFinderSourceMapObject::getOccupiedTiles() { return m_object->getOccupiedTiles(); }
+
+std::vector<Coordinate> PathFinderSourceMapObject::getFootprintAt(const Coordinate& position) {
+  return {m_object->getTilePosition()};
+}
+
+std::vector<Coordinate> PathFinderSourceMapObject::getPlacementCandidates(int x, int y, int dx, int dy) {
+  return m_object->getFootprintAtOffset(x, y, dx, dy);
+}
+
+std::vector<Coordinate> PathFinderSourceMapObject::getFootprintOffsets() { return m_object->getFootprintOffsets(); }
+
+GameObject* PathFinderSourceMapObject::getObject() { return m_object; }
+
+void PathFinderVisitor_Callback::visitTile(HexTile* tile, int cost, const PathFinderContext& context) {
+  if (m_callback) m_callback(tile, cost, context);
+}
+
+bool TileOrder::operator()(HexTile* a, HexTile* b) const {
+  if (!a || !b) return !a && b;
+  return a->getTilePosition() < b->getTilePosition();
+}
+
+void PathFinderVisitor_Collect::visitFootprintTile(HexTile* tile, HexTile* footprintTile, int cost,
+                                                   const PathFinderContext& context) {
+  m_tiles.insert(footprintTile);
+}
+
+void PathFinderVisitor_CollectWithDistance::visitFootprintTile(HexTile* tile, HexTile* footprintTile, int cost,
+                                                               const PathFinderContext& context) {
+  m_entries.emplace_back(footprintTile, cost);
+}
+
+bool canEnterAt(int x, int y, PathFinderSource& source, int targetX, int targetY, int flags) {
+  HexMap* map = HexMap::getCurrent();
+  HexTile* tile = map ? map->getTile(x, y) : nullptr;
+  if (!tile) return false;
+  return tile->isPassable(&source, map->getTile(targetX, targetY), true, flags);
+}
+
+PathSearchResult findPath(Unit* unit, int startX, int startY, int targetX, int targetY, int ignoreLimit, int maxCost,
+                          int flags) {
+  const Coordinate start{startX, startY};
+  const Coordinate target{targetX, targetY};
+  PathSearchResult result;
+  if (start == target) {
+    result.status = PathSearchResult::kFound;
+    return result;
+  }
+  HexMap* map = HexMap::getCurrent();
+  if (!map || !unit) return result;
+  PathFinderSourceUnit source(unit);
+  if (!canEnterAt(targetX, targetY, source, targetX, targetY, flags)) return result;
+  return searchPath(FindPathRules(*map, unit, source, target, flags), start, target, ignoreLimit != 0, maxCost);
+}
+
+bool explore(PathFinderVisitor& visitor, PathFinderSource& source, int budget, int flags) {
+  visitor.begin(source, budget, flags);
+  if (HexMap* map = HexMap::getCurrent()) {
+    const bool multiTile = (flags & kPathSingleTile) == 0 && source.getOccupiedTiles().size() > 1;
+    SearchSource searchSource(source);
+    const Coordinate start = searchSource.getTilePosition();
+    VisitorListener listener(*map, visitor, searchSource, start, multiTile);
+    floodFrom(ExploreRules(*map, source, searchSource, flags), start, budget, listener);
+  }
+  visitor.end();
+  return true;
+}
+
+TileSet collectReachableTiles(Unit* unit, int budget, int flags) {
+  if (!unit) return {};
+  PathFinderSourceUnit source(unit);
+  PathFinderVisitor_Collect visitor;
+  explore(visitor, source, budget, flags);
+  return visitor.takeTiles();
+}
+
+TileSet collectReachableTilesForActionPoints(Unit* unit, int actionPoints, int flags) {
+  if (!unit) return {};
+  return collectReachableTiles(unit, actionPoints * unit->getStat(kStatMovePerActionPoint), flags);
+}
+
+PathFinderVisitor_CollectWithDistance::Entries collectReachableTilesWithDistance(MapObject* object, int budget,
+                                                                                 int flags) {
+  if (!object) return {};
+  PathFinderSourceMapObject source(object);
+  PathFinderVisitor_CollectWithDistance visitor;
+  explore(visitor, source, budget, flags);
+  return visitor.getEntries();
+}
+
+}  // namespace vorrak
