@@ -41,7 +41,7 @@ class ArenaEntryTest : public vorrak::apptest::BattleAppTest {
           solvane::loadSpriteSheet(sheet.path, texture, false);
       }
       vorrak::GameScene::setComputerPlayerMaker([]() -> vorrak::Player* { return new vorrak::AiPlayer(); });
-      vorrak::PlayerProfile::getInstance()->setArenaUnlocked(arenaUnlocked);
+      vorrak::ArenaLocationData::setArenaUnlocked(arenaUnlocked);
       gx::GxDirector::sharedDirector()->runWithScene(gx::GxScene::create());
       vorrak::openArena();
       return true;

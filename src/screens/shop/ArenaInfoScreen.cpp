@@ -59,7 +59,7 @@ bool ArenaInfoScreen::init(const gx::GxSize& size) {
   lines.push_back(arenaInfoSpacer());
 
   std::string hint;
-  if (!profile->isArenaUnlocked()) hint = getLocalizedText("T_GAME_ARENA_HINT_PLAY_PROLOGUE");
+  if (!ArenaLocationData::isArenaUnlocked()) hint = getLocalizedText("T_GAME_ARENA_HINT_PLAY_PROLOGUE");
   const bool tutorial = m_location->getGameRules().getProperties().getBool(GameRules::kIsTutorialArena, false);
   if (profile->getPlayerLevel() < level && !tutorial) {
     if (!hint.empty()) hint += "\n";

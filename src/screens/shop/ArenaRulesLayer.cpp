@@ -118,7 +118,7 @@ void ArenaRulesLayer::layoutRules(const gx::GxSize& size) {
 
 void ArenaRulesLayer::onStartClicked(MenuButton* sender) {
   PlayerProfile::getInstance()->setPendingArenaSelection(m_location);
-  const Message start(kMsgArenaRules247);
+  const Message start(kMsgArenaRulesAccepted);
   GameEventDispatcher::getInstance()->dispatch(&start);
 }
 

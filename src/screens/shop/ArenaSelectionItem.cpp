@@ -58,7 +58,7 @@ int ArenaSelectionItem::arenaRule(const char* key) const {
 
 bool ArenaSelectionItem::isLocked() const {
   PlayerProfile* profile = PlayerProfile::getInstance();
-  if (!profile->isArenaUnlocked()) return true;
+  if (!ArenaLocationData::isArenaUnlocked()) return true;
   if (arenaRule(GameRules::kIsTutorialArena) == 1) return false;
   const int level = m_location ? m_location->getDifficulty().getLevel() : 0;
   return profile->getPlayerLevel() < level;

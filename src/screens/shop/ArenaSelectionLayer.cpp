@@ -141,8 +141,8 @@ bool ArenaSelectionLayer::init() {
 void ArenaSelectionLayer::onEnter() {
   SelectionLayer::onEnter();
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
-  for (int type : {kMsgCurrencyChanged, kMsgArenaSelection243.value, kMsgConfirmArenaSelection244.value,
-                   kMsgArenaRules247.value}) {
+  for (int type : {kMsgCurrencyChanged, kMsgArenaChosen.value, kMsgArenaConfirmed.value,
+                   kMsgArenaRulesAccepted.value}) {
     bus->addReceiver(this, type, 0);
   }
 }
@@ -184,7 +184,7 @@ void ArenaSelectionLayer::onItemSelected(ArenaSelectionItem* item) {
 
 void ArenaSelectionLayer::onItemClicked(ArenaSelectionItem* item) {
   if (!item || item != m_selectedItem || item->isLocked()) return;
-  const Message open(kMsgArenaSelection243);
+  const Message open(kMsgArenaChosen);
   GameEventDispatcher::getInstance()->dispatch(&open);
 }
 
@@ -192,7 +192,7 @@ void ArenaSelectionLayer::onPlayClicked() {
   if (!m_selectedItem) return;
   m_selectedItem->markSeen();
   if (m_selectedItem->isLocked()) return;
-  const Message open(kMsgArenaSelection243);
+  const Message open(kMsgArenaChosen);
   GameEventDispatcher::getInstance()->dispatch(&open);
 }
 
@@ -220,12 +220,12 @@ void ArenaSelectionLayer::handleEvent(const Message& message) {
     if (const auto* offer = messageAs(message, kArenaShopOffer)) {
       if (ShopPopup* popup = ShopPopup::create(offer->getValue())) pushState(popup);
     }
-  } else if (type == kMsgArenaSelection243) {
+  } else if (type == kMsgArenaChosen) {
     if (!m_selectedItem) return;
     if (ArenaMenuPopup* popup = ArenaMenuPopup::create(ArenaMenuPopup::kRulesPage, m_selectedItem->getLocation())) {
       pushState(popup);
     }
-  } else if (type == kMsgConfirmArenaSelection244 || type == kMsgArenaRules247) {
+  } else if (type == kMsgArenaConfirmed || type == kMsgArenaRulesAccepted) {
     goToNextScreen();
   }
 }

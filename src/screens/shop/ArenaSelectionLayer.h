@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "core/IGameEventReceiver.h"
-#include "scenes/SceneCreator.h"
+#include "core/SceneCreator.h"
 #include "scenes/SelectionLayer.h"
 #include "shop/ArenaSelectionItem.h"
 

@@ -88,7 +88,7 @@ void ConfirmArenaSelectionLayer::onInfoClicked(MenuButton* sender) {
 
 void ConfirmArenaSelectionLayer::onPlayClicked(MenuButton* sender) {
   PlayerProfile::getInstance()->setPendingArenaSelection(m_location);
-  const Message play(kMsgConfirmArenaSelection244);
+  const Message play(kMsgArenaConfirmed);
   GameEventDispatcher::getInstance()->dispatch(&play);
 }
 

@@ -22,7 +22,7 @@ class ArenaMenuPopupTest : public ArenaTest {
  protected:
   void SetUp() override {
     ArenaTest::SetUp();
-    listen({kMsgConfirmArenaSelection244, kMsgArenaRules247});
+    listen({kMsgArenaConfirmed, kMsgArenaRulesAccepted});
   }
   /// The popup of the table's first arena on the test's stack.
   ArenaMenuPopup* open(int kind) {

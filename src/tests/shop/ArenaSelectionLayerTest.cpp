@@ -42,7 +42,7 @@ class ArenaSelectionLayerTest : public ArenaTest {
  protected:
   void SetUp() override {
     ArenaTest::SetUp();
-    listen({kMsgArenaSelection243, kMsgArenaRules247});
+    listen({kMsgArenaChosen, kMsgArenaRulesAccepted});
     PlayerProfile::setFileWriter([this](const std::string& path, const void* data, size_t size) {
       if (fs::path(path).filename().string().rfind("user.sav", 0) == 0) ++saves;
       return gx::gxWriteFileAtomically(path, data, size);
@@ -238,7 +238,7 @@ TEST_F(ArenaSelectionLayerTest, AnArenaWithThePartyGoesThroughThePartySelection)
     return party;
   });
   ArenaSelectionLayer* layer = openLayer();
-  send(kMsgConfirmArenaSelection244);
+  send(kMsgArenaConfirmed);
   EXPECT_EQ(fadingTo(), party);
   ASSERT_TRUE(back && next);
   EXPECT_NE(dynamic_cast<ArenaSelectionScene*>(back()), nullptr) << "back to a fresh arena selection";
@@ -267,7 +267,7 @@ TEST_F(ArenaSelectionLayerTest, AnArenaWhoseNextSceneCannotBeMadeStaysWithALogLi
     writeArenas({arena});
     setPlayer(true, 5);
     ArenaSelectionLayer* layer = openLayer();
-    const std::string logged = gxtest::captureStdout([] { send(kMsgArenaRules247); });
+    const std::string logged = gxtest::captureStdout([] { send(kMsgArenaRulesAccepted); });
     EXPECT_NE(logged.find(row.logged), std::string::npos) << logged;
     step();
     EXPECT_EQ(director->getRunningScene(), scene);
@@ -284,7 +284,7 @@ TEST_F(ArenaSelectionLayerTest, WithoutArenasNothingIsSelectedAndTheMenuMessages
   EXPECT_FALSE(play->isClickable());
   EXPECT_EQ(play->getOpacity(), 120);
   layer->onPlayClicked();
-  for (int type : {kMsgArenaSelection243.value, kMsgConfirmArenaSelection244.value, kMsgArenaRules247.value}) send(type);
+  for (int type : {kMsgArenaChosen.value, kMsgArenaConfirmed.value, kMsgArenaRulesAccepted.value}) send(type);
   step();
   EXPECT_TRUE(layer->getStates().empty());
   EXPECT_EQ(director->getRunningScene(), scene);

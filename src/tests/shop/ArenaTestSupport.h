@@ -91,7 +91,7 @@ class ArenaTest : public PopupTest {
   static void setPlayer(bool arenaUnlocked, int level) {
     PlayerProfile* profile = PlayerProfile::getInstance();
     profile->setPlayerLevel(level);
-    profile->setArenaUnlocked(arenaUnlocked);
+    ArenaLocationData::setArenaUnlocked(arenaUnlocked);
   }
 
   gxtest::TempDir m_folder;
