@@ -8,12 +8,15 @@
 #include "GxDirector.h"
 #include "GxTestSupport.h"
 #include "battle/ArenaLocationData.h"
+#include "battle/Utility.h"
+#include "base/GxAutoreleasePool.h"
 #include "core/ChunkTypes.h"
 #include "core/CustomValueMessage.h"
 #include "core/DataChunk.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "data/CurrencySpentReason.h"
+#include "data/NotificationManager.h"
 #include "data/PlayerProfile.h"
 #include "data/SaveGames.h"
 #include "files/GxAtomicFile.h"
@@ -32,6 +35,7 @@
 #include "ui/KTZButton.h"
 #include "ui/MenuButton.h"
 #include "ui/PauseOverlaySwitch.h"
+#include "units/Unit.h"
 
 namespace vorrak::test {
 namespace arena_selection_layer_test {
@@ -54,6 +58,11 @@ class ArenaSelectionLayerTest : public ArenaTest {
     PlayerProfile::setFileWriter({});
     setPauseOverlaySuppressed(false);
     ArenaTest::TearDown();
+    // A battle's loading made here leaves with the director: what its battle set up goes too.
+    gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+    NotificationManager::purgeInstance();
+    Unit::clearRegistry();
+    Utility::resetBlackboard();
   }
   /// The selection in the test's scene, its list settled.
   ArenaSelectionLayer* openLayer() {
@@ -102,6 +111,15 @@ class ArenaSelectionLayerTest : public ArenaTest {
     ASSERT_NE(loading, nullptr);
     EXPECT_TRUE(loading->isResume());
     EXPECT_EQ(loading->getSlot(), kArenaSlot);
+    leaveForEmptyScene();
+  }
+
+  /// Ends the fade, then leaves for an empty scene, so a battle's loading made by the test goes
+  /// while the test's profile and bus are there.
+  void leaveForEmptyScene() {
+    stepFor(1.1);
+    director->replaceScene(gx::GxScene::create());
+    stepFor(0.1);
   }
 
   int saves = 0;
@@ -223,6 +241,7 @@ TEST_F(ArenaSelectionLayerTest, TheRulesStartLeadsStraightToTheBattleLoadingForA
   EXPECT_EQ(loading->getSlot(), kArenaSlot);
   EXPECT_FALSE(loading->isResume());
   EXPECT_EQ(loading->getLevel()->levelId, "arena_test_level");
+  leaveForEmptyScene();
 }
 
 TEST_F(ArenaSelectionLayerTest, AnArenaWithThePartyGoesThroughThePartySelection) {
@@ -246,6 +265,7 @@ TEST_F(ArenaSelectionLayerTest, AnArenaWithThePartyGoesThroughThePartySelection)
   ASSERT_NE(loading, nullptr);
   EXPECT_EQ(loading->getSlot(), kArenaSlot);
   (void)layer;
+  leaveForEmptyScene();
 }
 
 TEST_F(ArenaSelectionLayerTest, AnArenaWhoseNextSceneCannotBeMadeStaysWithALogLine) {
@@ -308,6 +328,7 @@ TEST_F(ArenaSelectionLayerTest, BackClosesTheMenuFirstAndThenReturnsToTheMainMen
   pressBack();
   ASSERT_NE(mainMenu, nullptr);
   EXPECT_EQ(fadingTo(), mainMenu);
+  leaveForEmptyScene();
 }
 
 TEST_F(ArenaSelectionLayerTest, ShortOfGoldOnThisScreenTheShopPopupOpensWithItsReason) {
