@@ -97,6 +97,9 @@ int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine
       ->check(CLI::NonNegativeNumber)
       ->type_name("N")
       ->needs(battle);
+  app.add_flag("--write-profile", commandLine.writeProfile,
+               "With --headless: the battle writes the player's profile (default: a folder of its own)")
+      ->needs(battle);
   std::vector<std::string> saveAtTurn;
   app.add_option("--save-at-turn", saveAtTurn,
                  "When turn N starts, write the battle save to FILE, print one line and quit (developer check)")

@@ -23,6 +23,7 @@ struct CommandLine {
   std::string capturePath;  ///< PNG of one frame
   int captureFrame = 0;     ///< 1-based; 0 = the last of `frames`
   bool skipDrawing = false;  ///< headless: frames run the logic only
+  bool writeProfile = false;  ///< a headless developer battle writes the player's profile too
   std::string battle;       ///< level id of a battle to start directly; empty: the usual start
   std::string variant;      ///< the level's variant; empty: its first
   uint32_t seed = 1;        ///< seeds the battle's random generator

@@ -13,6 +13,7 @@
 #include "base/GxAutoreleasePool.h"
 #include "data/LevelDatabase.h"
 #include "data/NotificationManager.h"
+#include "data/ProfileLock.h"
 #include "data/ResourceManager.h"
 #include "files/GxFileUtilsLinux.h"
 #include "framework/core/Framework.h"
@@ -27,6 +28,15 @@ int main(int argc, char** argv) {
   vorrak::CommandLine commandLine;
   const int status = vorrak::parseCommandLine(argc, argv, commandLine, std::cout, std::cerr);
   if (status >= 0) return status;
+
+  // Two games never write one profile, and a headless developer battle leaves it alone unless
+  // asked: such a process keeps its files in a folder of its own, removed at the end.
+  const bool writesProfile = commandLine.battle.empty() || !commandLine.headless || commandLine.writeProfile;
+  const vorrak::ProfileFolderChoice profile = vorrak::chooseProfileFolder(writesProfile);
+  if (!profile.notice.empty()) std::cerr << "vorrak: " << profile.notice << "\n";
+  struct ProfileFolderEnd {
+    ~ProfileFolderEnd() { vorrak::endProfileFolder(); }
+  } profileFolderEnd;
 
   if (!commandLine.resources.empty()) gx::GxFileUtilsLinux::setResourceRootOverride(commandLine.resources);
   std::unique_ptr<vorrak::BattleStart> battle;

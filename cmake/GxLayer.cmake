@@ -79,6 +79,7 @@ set(GX_PCH_layer <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <fun
   <memory> <set> <string> <unordered_map> <utility> <vector>)
 set(GX_PCH_test ${GX_PCH_layer} <gtest/gtest.h> <gmock/gmock.h>)
 set(GX_PCH_bench ${GX_PCH_layer} <benchmark/benchmark.h>)
+set(GX_PCH_fuzz ${GX_PCH_layer})
 set(GX_PCH_LINK_test GTest::gtest GTest::gmock)
 set(GX_PCH_LINK_bench benchmark::benchmark)
 
@@ -88,10 +89,13 @@ function(gx_kind_options target kind)
   if(kind STREQUAL "layer" AND GX_BUILD_FUZZ)
     # Coverage for libFuzzer in every layer; tests and fuzz targets link the same objects.
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  elseif(kind STREQUAL "fuzz")
+    # The fuzz targets' program; a precompiled header serves only sources of the same setting.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
   endif()
 endfunction()
 
-# gx_target_kind(<target> layer|test|bench): the options and precompiled headers of that kind.
+# gx_target_kind(<target> layer|test|bench|fuzz): the options and precompiled headers of that kind.
 # The helpers below call it; a support library of a kind (test fixtures, bench support) calls it
 # itself.
 function(gx_target_kind target kind)
@@ -157,25 +161,36 @@ set(GX_TEST_ENVIRONMENT
   "LP_NUM_THREADS=0"
   "MESA_SHADER_CACHE_DISABLE=true")
 
-# gx_layer_tests(<target> SOURCES ... DEPS ...): one GoogleTest program for one layer.
-# CTest runs it as a few shards (GoogleTest's own sharding), so tests share a process, which is
-# far cheaper under the sanitizers than a process per test, and still spread over the cores.
+# gx_layer_tests(<target> SOURCES ... DEPS ... [SHARDS <n>] [COST <seconds>]): one GoogleTest
+# program for one layer. CTest runs it as a few shards (GoogleTest's own sharding, GX_TEST_SHARDS
+# unless SHARDS says otherwise), so tests share a process, which is far cheaper under the
+# sanitizers than a process per test, and still spread over the cores. COST is about what one
+# shard takes on one idle core: CTest starts the costliest tests first, and a fresh build folder
+# has no timings of an earlier run to go by, so a long program would otherwise start late and
+# run on alone at the end.
 set(GX_TEST_SHARDS 4)
 function(gx_layer_tests name)
   if(NOT GX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS;COST" "SOURCES;DEPS" ${ARGN})
   gx_check_sources(${name} ${T_SOURCES})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPS} gx_test_support GTest::gtest GTest::gmock)
   gx_target_kind(${name} test)
   gx_unity(${name})
-  math(EXPR last "${GX_TEST_SHARDS} - 1")
+  set(shards ${GX_TEST_SHARDS})
+  if(T_SHARDS)
+    set(shards ${T_SHARDS})
+  endif()
+  math(EXPR last "${shards} - 1")
   foreach(shard RANGE 0 ${last})
     add_test(NAME ${name}.${shard} COMMAND ${GX_SOURCE_ROOT}/tools/test-shard $<TARGET_FILE:${name}> --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     set_tests_properties(${name}.${shard} PROPERTIES ENVIRONMENT
-      "${GX_TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${GX_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+      "${GX_TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+    if(T_COST)
+      set_tests_properties(${name}.${shard} PROPERTIES COST ${T_COST})
+    endif()
   endforeach()
 endfunction()
 

@@ -31,6 +31,8 @@ class BattleKeysTest : public vorrak::apptest::BattleAppTest {
 
 // Escape opens the pause menu, whose volume sliders then read the controller, and closes it.
 TEST_F(BattleKeysTest, EscapeOpensThePauseMenuAndClosesIt) {
+  // The frames run without drawing; keys and menus need none.
+  options.skipDrawing = true;
   launch("ford_of_ash");
   ASSERT_TRUE(pumpToFirstTurn(3000));
   frames(30);

@@ -77,6 +77,8 @@ constexpr int kTurnBound = 12;
 constexpr int kBattleReplayFrameBound = 6000;
 
 TEST_F(BattleReplayTest, AHiddenComputerTurnReplaysToTheStateItEndedIn) {
+  // The frames run without drawing; the replay's end state needs none.
+  options.skipDrawing = true;
   launch("ford_of_ash");
   if (HasFatalFailure()) return;
   ASSERT_TRUE(pumpToFirstTurn(kBattleReplayFrameBound)) << "the person's first turn never became playable";

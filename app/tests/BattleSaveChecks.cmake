@@ -1,7 +1,11 @@
 # Checks of the battle save on whole headless battles, computer against computer.
 # cmake -DVORRAK=<binary> -DLEVEL=<level id> -DSEED=<n> -DOTHER_SEED=<n> -DFRAMES=<n> -DTURN=<n>
-#       -DWORK=<folder> -DCHECK=<seeds|resume|damaged|ends> [-DSEEDS=<n,n,...>] -P BattleSaveChecks.cmake
-#   seeds:   two runs with one seed end in the same end save; another seed ends in another one.
+#       -DWORK=<folder> -DCHECK=<whole|seeds|resume|damaged|ends> [-DWHOLE=<folder>] [-DSEEDS=<n,n,...>]
+#       -P BattleSaveChecks.cmake
+#   whole:   one run with SEED, its result line and end save kept in WORK for the next two checks
+#            (a CTest fixture), which read them from WHOLE.
+#   seeds:   a second run with that seed ends in the whole run's end save; another seed ends in
+#            another one.
 #   ends:    each of SEEDS ends within FRAMES (a win or a draw at the round bound) with the same
 #            line twice, and a battle bounded to two rounds is a draw when its fifth turn starts.
 #   resume:  a run saved when turn TURN starts and resumed in a new process ends with the same
@@ -113,8 +117,23 @@ function(battle_save_without file dropped out)
   set(${out} "${kept}" PARENT_SCOPE)
 endfunction()
 
-if(CHECK STREQUAL "seeds")
-  play(first --seed ${SEED} --frames ${FRAMES} --end-save ${WORK}/first.sav)
+# The whole run's line and end save, as the whole check left them.
+function(read_whole)
+  if(NOT EXISTS "${WHOLE}/whole.line" OR NOT EXISTS "${WHOLE}/whole.sav")
+    message(FATAL_ERROR "no whole run in ${WHOLE}: its check runs first")
+  endif()
+  file(READ "${WHOLE}/whole.line" line)
+  set(whole_line "${line}" PARENT_SCOPE)
+endfunction()
+
+if(CHECK STREQUAL "whole")
+  play(whole --seed ${SEED} --frames ${FRAMES} --end-save ${WORK}/whole.sav)
+  file(WRITE "${WORK}/whole.line" "${whole_line}")
+
+elseif(CHECK STREQUAL "seeds")
+  read_whole()
+  set(first_line "${whole_line}")
+  file(COPY_FILE "${WHOLE}/whole.sav" "${WORK}/first.sav")
   if(first_line MATCHES "no end within")
     message(FATAL_ERROR "the battle did not end within ${FRAMES} frames:\n  ${first_line}")
   endif()
@@ -131,7 +150,8 @@ if(CHECK STREQUAL "seeds")
   endif()
 
 elseif(CHECK STREQUAL "resume")
-  play(whole --seed ${SEED} --frames ${FRAMES} --end-save ${WORK}/whole.sav)
+  read_whole()
+  file(COPY_FILE "${WHOLE}/whole.sav" "${WORK}/whole.sav")
   play(saved --seed ${SEED} --frames ${FRAMES} --save-at-turn ${TURN} ${WORK}/turn.sav)
   if(NOT saved_line MATCHES "saved turn ${TURN} at battle frame ([0-9]+)")
     message(FATAL_ERROR "no turn save: ${saved_line}")

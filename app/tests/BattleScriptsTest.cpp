@@ -39,6 +39,8 @@ class BattleScriptsTest : public vorrak::apptest::BattleAppTest {
  protected:
   void SetUp() override {
     BattleAppTest::SetUp();
+    // The frames run without drawing; the scripts' effects need none.
+    options.skipDrawing = true;
     launch("tutorial_crossing");
     ASSERT_TRUE(pumpToFirstTurn(3000));
     scripts = InteractableObjectScriptManager::getInstance();

@@ -3,6 +3,7 @@
 
 #include "FrameworkTestSupport.h"
 #include "framework/core/platform/FrameworkWrapper.h"
+#include "base/GxArray.h"
 #include "nodes/GxNode.h"
 
 namespace {
@@ -93,6 +94,19 @@ TEST_F(ToastTest, AToastShowsForFiveOrThreeSeconds) {
     frame(0.2);
     EXPECT_EQ(overlay->getChildrenCount(), 0u);
   }
+}
+
+TEST_F(ToastTest, ALongTextWrapsInsideTheWindow) {
+  std::string text;
+  for (int word = 0; word < 60; ++word) text += "progress ";
+  FrameworkWrapper::displayToast(text, 1);
+  MainDispatchQueue::drain();
+  ASSERT_EQ(overlay->getChildrenCount(), 1u);
+  auto* toast = static_cast<gx::GxNode*>(overlay->getChildren()->objectAtIndex(0));
+  const gx::GxSize window = director->getWinSize();
+  EXPECT_GE(toast->getPositionX(), 0.0f);
+  EXPECT_LE(toast->getPositionX() + toast->getContentSize().width, window.width);
+  overlay->removeAllChildren();
 }
 
 TEST_F(ToastTest, WithoutAnOverlayTheToastIsLogged) {

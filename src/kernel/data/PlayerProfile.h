@@ -59,6 +59,9 @@ class PlayerProfile : public gx::GxObject, public IGameEventReceiver {
   /// True when the files of the last save were all written. A failed save is told to the
   /// player once (a toast) until a save succeeds again; play goes on and the next save retries.
   bool wasLastSaveWritten() const { return m_lastSaveWritten; }
+  /// The text key telling the player why a save failed, from the system's error number (0 or
+  /// an unknown one: no reason given).
+  static const char* saveFailureTextKey(int cause);
   /// The device identifier, fixed once per process.
   std::string getDeviceId();
   /// Writes "device.sav"; false when it could not be written.

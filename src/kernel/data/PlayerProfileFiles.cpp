@@ -2,6 +2,7 @@
 // (type 40). The user record gates every field added after the first version on the stored
 // version, so files of every earlier version still load.
 
+#include <cerrno>
 #include <cmath>
 #include <sstream>
 #include <utility>
@@ -88,6 +89,23 @@ void mergeIntMap(DataChunkInputStream& in, PlayerProfile::StringIntMap& map) {
 }
 
 }  // namespace
+
+const char* PlayerProfile::saveFailureTextKey(int cause) {
+  switch (cause) {
+    case ENOSPC:
+    case EDQUOT:
+      return "T_GAME_SAVE_FAILED_DISK_FULL";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "T_GAME_SAVE_FAILED_NO_ACCESS";
+    case ENOENT:
+    case ENOTDIR:
+      return "T_GAME_SAVE_FAILED_NO_FOLDER";
+    default:
+      return "T_GAME_SAVE_FAILED";
+  }
+}
 
 void PlayerProfile::setOnlineDefaults() {
   m_interstitialWeights["DefaultInterstitials.AdmobInterstitials.weight"] = 4;
@@ -390,15 +408,24 @@ DataChunk* PlayerProfile::save() {
   DataChunk* user = createUserRecord();
   records.emplace_back(kUserFile, user);
   DataChunkSet progress(SaveGames::getSaveDir(), {kGroupFile, kUserFile}, s_fileWriter);
-  const bool progressWritten = progress.write(records);
-  const bool onlineConfigWritten = writeFile(createOnlineConfigRecord(), onlineConfigPath());
-  const bool deviceWritten = saveDeviceId(getDeviceId());
+  // The system's reason for the first write that failed: the player is told that one.
+  int cause = 0;
+  const auto noteFailure = [&cause](bool written) {
+    if (!written && cause == 0) cause = errno;
+    return written;
+  };
+  errno = 0;
+  const bool progressWritten = noteFailure(progress.write(records));
+  errno = 0;
+  const bool onlineConfigWritten = noteFailure(writeFile(createOnlineConfigRecord(), onlineConfigPath()));
+  errno = 0;
+  const bool deviceWritten = noteFailure(saveDeviceId(getDeviceId()));
   m_lastSaveWritten = progressWritten && onlineConfigWritten && deviceWritten;
   if (m_lastSaveWritten) {
     m_saveFailureTold = false;
   } else if (!m_saveFailureTold) {
     m_saveFailureTold = true;
-    zqplatform::FrameworkWrapper::displayToast(getLocalizedText("T_GAME_SAVE_FAILED"), 1);
+    zqplatform::FrameworkWrapper::displayToast(getLocalizedText(saveFailureTextKey(cause)), 1);
   }
   return user;
 }

@@ -15,6 +15,8 @@
 #include "shaders/GxGLError.h"
 #include "shaders/GxGLProgram.h"
 #include "shaders/GxGLStateCache.h"
+#include "shaders/GxQuadBatch.h"
+#include "shaders/GxShaderCache.h"
 #include "sprite_nodes/GxSpriteFrame.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "textures/GxTexture2D.h"
@@ -72,10 +74,27 @@ gx::gxV3F_C4B_T2F_Quad GxProgressSprite::fillQuad(const gx::gxV3F_C4B_T2F_Quad& 
   return quad;
 }
 
+GxProgressSprite::~GxProgressSprite() {
+  GX_SAFE_RELEASE(m_plainProgram);
+  GX_SAFE_RELEASE(m_glowProgram);
+}
+
 bool GxProgressSprite::initWithSpriteFrame(gx::GxSpriteFrame* frame) {
   if (!GxSprite::initWithSpriteFrame(frame)) return false;
   // Without the glow shader the bar still draws, only its flash shows no tint.
-  if (gx::GxGLProgram* glow = ResourceManager::getInstance()->getShaderProgram(kGlowShader)) setShaderProgram(glow);
+  if (gx::GxGLProgram* glow = ResourceManager::getInstance()->getShaderProgram(kGlowShader)) {
+    GX_SAFE_RELEASE(m_plainProgram);
+    GX_SAFE_RELEASE(m_glowProgram);
+    // Only the engine's textured, coloured program draws what the untinted glow draws.
+    gx::GxGLProgram* plain = getShaderProgram();
+    if (plain == gx::GxShaderCache::sharedShaderCache()->programForKey(gx::kGxShader_PositionTextureColor)) {
+      m_plainProgram = plain;
+    }
+    m_glowProgram = glow;
+    GX_SAFE_RETAIN(m_plainProgram);
+    GX_SAFE_RETAIN(m_glowProgram);
+    setShaderProgram(glow);
+  }
   setColor(kUntinted);
   rebuildQuad();
   return true;
@@ -160,6 +179,19 @@ void GxProgressSprite::draw() {
   gx::glStateEnable(m_glServerState);
   GX_ASSERT(m_shaderProgram, "No shader program set for this node");
   if (!m_shaderProgram) return;
+  // Untinted (black), the glow adds nothing and leaves the picture times the opacity: what the
+  // sprite program draws with the opacity as its colour. So drawn, the bar joins the sprites
+  // around it (its socket and pips share its sheet) in one draw.
+  const gx::gxColor4B& tint = m_fillQuad.tl.colors;
+  if (m_shaderProgram == m_glowProgram && m_plainProgram && tint.r == 0 && tint.g == 0 && tint.b == 0) {
+    gx::gxV3F_C4B_T2F_Quad plain = m_fillQuad;
+    const gx::gxColor4B opacity = {tint.a, tint.a, tint.a, tint.a};
+    plain.tl.colors = plain.bl.colors = plain.tr.colors = plain.br.colors = opacity;
+    if (gx::gxQueueQuad(m_plainProgram, m_texture ? m_texture->getName() : 0, m_blendFunc.src, m_blendFunc.dst,
+                        plain)) {
+      return;
+    }
+  }
   m_shaderProgram->use();
   m_shaderProgram->setUniformsForBuiltins();
   const bool ownBlend = m_blendFunc.src != GL_ONE || m_blendFunc.dst != GL_ONE_MINUS_SRC_ALPHA;

@@ -21,6 +21,7 @@ class GxProgressSprite : public gx::GxSprite {
   /// The filled part of a full quad: the moving edge's vertices and texture coordinates are
   /// interpolated per vertex pair, so the part shows the matching part of the frame.
   static gx::gxV3F_C4B_T2F_Quad fillQuad(const gx::gxV3F_C4B_T2F_Quad& full, int mode, float fraction);
+  ~GxProgressSprite() override;
 
   /// The sprite's init, then the glow shader (the plain one when it cannot be loaded) and black,
   /// which the glow shader draws untinted.
@@ -61,6 +62,8 @@ class GxProgressSprite : public gx::GxSprite {
   float m_drawnValue = 1;
   float m_currentValue = 1;
   gx::gxV3F_C4B_T2F_Quad m_fillQuad{};
+  gx::GxGLProgram* m_plainProgram = nullptr;  ///< retained; the sprite's own, drawing an untinted bar
+  gx::GxGLProgram* m_glowProgram = nullptr;   ///< retained
 };
 
 }  // namespace vorrak

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -5,6 +6,7 @@
 
 #include "ProfileTestSupport.h"
 #include "data/LevelDatabase.h"
+#include "data/Localization.h"
 #include "data/ProfileClock.h"
 #include "data/UnitData.h"
 #include "files/GxAtomicFile.h"
@@ -480,6 +482,36 @@ TEST_F(ProfileSaveFailureTest, ThePlayerHearsOfFailedSavesOnceUntilOneSucceeds) 
   EXPECT_EQ(toasts([&] { saveState(3); }), 0u);
   PlayerProfile::setFileWriter(failingFor("user.sav"));
   EXPECT_EQ(toasts([&] { saveState(4); }), 1u) << "told again after a good save";
+}
+
+// The toast names the reason the system gave for the failed write, not a guess.
+TEST_F(ProfileSaveFailureTest, TheFailureToldIsTheOneTheSystemGave) {
+  const struct {
+    int cause;
+    const char* key;
+  } cases[] = {{ENOSPC, "T_GAME_SAVE_FAILED_DISK_FULL"},
+               {EDQUOT, "T_GAME_SAVE_FAILED_DISK_FULL"},
+               {EACCES, "T_GAME_SAVE_FAILED_NO_ACCESS"},
+               {EROFS, "T_GAME_SAVE_FAILED_NO_ACCESS"},
+               {ENOENT, "T_GAME_SAVE_FAILED_NO_FOLDER"},
+               {EIO, "T_GAME_SAVE_FAILED"},
+               {0, "T_GAME_SAVE_FAILED"}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.key);
+    EXPECT_STREQ(PlayerProfile::saveFailureTextKey(row.cause), row.key);
+    saveState(1);  // a good save: the next failure is told again
+    PlayerProfile::setFileWriter([cause = row.cause](const std::string& path, const void* data, size_t size) {
+      if (fs::path(path).filename().string().rfind("user.sav", 0) != 0) return gx::gxWriteFileAtomically(path, data, size);
+      errno = cause;
+      return false;
+    });
+    testing::internal::CaptureStderr();
+    gxtest::captureStdout([&] { saveState(2); });
+    zqplatform::MainDispatchQueue::drain();
+    const std::string log = testing::internal::GetCapturedStderr();
+    PlayerProfile::setFileWriter({});
+    EXPECT_NE(log.find(std::string("toast: ") + getLocalizedText(row.key) + "\n"), std::string::npos) << log;
+  }
 }
 
 }  // namespace

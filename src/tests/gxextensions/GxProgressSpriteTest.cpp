@@ -7,11 +7,18 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "GxStillFrame.h"
 #include "GxTestSupport.h"
 #include "actions/GxActionManager.h"
 #include "nodes/GxScene.h"
 #include "shaders/GxDrawCounter.h"
+#include "shaders/GxQuadBatch.h"
+#include "sprite_nodes/GxSpriteFrame.h"
+#include "sprite_nodes/GxSpriteFrameCache.h"
+#include "textures/GxTexture2D.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace {
@@ -160,8 +167,10 @@ TEST_F(GxProgressSpriteTest, OnlyAnIncreaseFlashesRed) {
   EXPECT_TRUE(isColor(sprite->getColor(), 0, 0, 0));
 }
 
-TEST_F(GxProgressSpriteTest, ItDrawsOneStripAndNamesGlErrorsWithItsOwnDraw) {
-  bar(GxProgressSprite::kImmediate)->setProgress(0.5f);
+TEST_F(GxProgressSpriteTest, ATintedBarDrawsOneStripAndNamesGlErrorsWithItsOwnDraw) {
+  GxProgressSprite* sprite = bar(GxProgressSprite::kImmediate);
+  sprite->setProgress(0.5f);
+  sprite->setColor({192, 0, 0});  // a flash: only the glow shader shows it
   step();
   const unsigned int before = gx::g_numberOfDraws;
   gx::GxDirector::sharedDirector()->getRunningScene()->visit();
@@ -170,6 +179,56 @@ TEST_F(GxProgressSpriteTest, ItDrawsOneStripAndNamesGlErrorsWithItsOwnDraw) {
   const std::string out =
       gxtest::captureStdout([] { gx::GxDirector::sharedDirector()->getRunningScene()->visit(); });
   EXPECT_NE(out.find("OpenGL error 0x0500 in GxProgressSprite.cpp draw "), std::string::npos) << out;
+}
+
+// A socket, a bar and a pip from one sheet, as over every unit: untinted, the bar joins the
+// sprites around it in one draw and draws the pixels the glow shader draws; tinted, it draws
+// alone through the glow.
+TEST_F(GxProgressSpriteTest, AnUntintedBarDrawsWithTheSpritesOfItsSheetAndLooksTheSame) {
+  std::vector<unsigned char> pixels;
+  for (int i = 0; i < 8 * 4; ++i) {
+    const auto alpha = static_cast<unsigned char>(40 + i * 6);
+    for (int channel = 0; channel < 3; ++channel) pixels.push_back(static_cast<unsigned char>((i * 37 + channel * 71) % alpha));
+    pixels.push_back(alpha);
+  }
+  auto* texture = new gx::GxTexture2D();
+  texture->initWithData(pixels.data(), gx::kGxTexture2DPixelFormat_RGBA8888, 8, 4, gx::GxSize(8, 4));
+  auto* cache = gx::GxSpriteFrameCache::sharedSpriteFrameCache();
+  for (int part = 0; part < 2; ++part) {
+    cache->addSpriteFrame(gx::GxSpriteFrame::createWithTexture(texture, gx::GxRect(4.0f * part, 0, 4, 4), false,
+                                                               gx::GxPoint(0, 0), gx::GxSize(4, 4)),
+                          part == 0 ? "sheet_socket" : "sheet_bar");
+  }
+  texture->release();
+  gx::GxSprite* socket = gx::GxSprite::createWithSpriteFrameName("sheet_socket");
+  GxProgressSprite* fill = GxProgressSprite::createWithFrame("sheet_bar");
+  gx::GxSprite* pip = gx::GxSprite::createWithSpriteFrameName("sheet_socket");
+  ASSERT_TRUE(socket && fill && pip);
+  if (fill->getShaderProgram() == socket->getShaderProgram()) GTEST_SKIP() << "the glow shader did not load";
+  fill->setProgress(0.75f);
+  fill->setOpacity(200);
+  float x = 60;
+  for (gx::GxSprite* sprite : {socket, static_cast<gx::GxSprite*>(fill), pip}) {
+    sprite->setScale(20);
+    sprite->setPosition({x, 100});
+    x += 70;
+    scene->addChild(sprite);
+  }
+  step();
+  const auto drawsOfAFrame = [] {
+    const unsigned int before = gx::g_numberOfDraws;
+    const gxtest::CapturedImage frame = gxtest::drawStillFrame();
+    return std::make_pair(gx::g_numberOfDraws - before, frame.pixels);
+  };
+  const auto batched = drawsOfAFrame();
+  EXPECT_EQ(batched.first, 1u);
+  gx::gxSetQuadBatching(false);
+  const auto alone = drawsOfAFrame();
+  gx::gxSetQuadBatching(true);
+  EXPECT_EQ(alone.first, 3u);
+  EXPECT_TRUE(batched.second == alone.second) << "the bar looks as the glow shader draws it";
+  fill->setColor({192, 0, 0});
+  EXPECT_EQ(drawsOfAFrame().first, 3u) << "a flashing bar draws through the glow";
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "GxDirector.h"
 #include "base/GxArray.h"
 #include "base/GxAutoreleasePool.h"
-#include "battle/GameSceneServices.h"
+#include "hud/BattleScreenServices.h"
 #include "hud/FullsceenOverlay.h"
 #include "hud/Subtitle.h"
 #include "labels/GxLabelTTF.h"
@@ -96,7 +96,8 @@ TEST_F(FullsceenOverlayTest, TheLoadingMessagesFadeOnTheirOwn) {
 
 TEST_F(FullsceenOverlayTest, TheBattlesTurnOverlayIsThisScreenAndKeepsItsFunction) {
   int continued = 0;
-  ITurnOverlay* turnOverlay = GameSceneServices::get().createTurnOverlay([&continued] { ++continued; });
+  BattleScreenServices screens;
+  ITurnOverlay* turnOverlay = screens.createTurnOverlay([&continued] { ++continued; });
   auto* overlay = dynamic_cast<FullsceenOverlay*>(turnOverlay);
   ASSERT_NE(overlay, nullptr);
   EXPECT_EQ(turnOverlay->getNode(), overlay);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "GxCaptureSupport.h"
+#include "GxStillFrame.h"
 #include "battle/GameMessages.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
@@ -12,6 +13,7 @@
 #include "hud/HUDComponent.h"
 #include "nodes/GxNodeRGBA.h"
 #include "nodes/GxScene.h"
+#include "shaders/GxDrawCounter.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tests/units/UnitTestSupport.h"
@@ -130,6 +132,22 @@ TEST_F(HUDCaptureTest, ThreeUnitsShowTheirBarsAndTheHitOneItsNumber) {
                         [](const unsigned char* pixel) { return pixel[0] > 200 && pixel[1] > 190 && pixel[2] > 150; }),
             30)
       << "the cream speech bubble above the HUD";
+}
+
+// Each HUD's socket, pips and bars come from the HUD sheet and draw with the sprite program
+// while no bar flashes: the HUDs of units drawn one after another take one draw call together.
+TEST_F(HUDCaptureTest, TheHudsOfUnitsDrawnOneAfterAnotherTakeOneDrawCall) {
+  const std::vector<HUDComponent*> shown = {knightAt(100, &good), knightAt(240, &evil), knightAt(380, &good)};
+  stepFor(1);  // the bars' first fill, with its red flash, is over
+  const auto drawsOfAFrame = [] {
+    const unsigned int before = gx::g_numberOfDraws;
+    gxtest::drawStillFrame();
+    return gx::g_numberOfDraws - before;
+  };
+  const unsigned int withHuds = drawsOfAFrame();
+  for (HUDComponent* hud : shown) hud->getContainer()->setVisible(false);
+  const unsigned int withoutHuds = drawsOfAFrame();
+  EXPECT_EQ(withHuds - withoutHuds, 1u);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ class HudLayerBannersTest : public HudLayerTest {
  protected:
   void SetUp() override {
     HudLayerTest::SetUp();
+    skipDrawingSteps();  // nothing here looks at pixels
     for (const auto& text : std::vector<std::pair<std::string, std::string>>{
              {"T_GAME_YOUR_TURN", "Your turn"},
              {"T_GAME_ENEMY_TURN", "Enemy turn"},

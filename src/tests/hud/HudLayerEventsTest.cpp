@@ -45,6 +45,7 @@ class HudLayerEventsTest : public HudLayerTest {
  protected:
   void SetUp() override {
     HudLayerTest::SetUp();
+    skipDrawingSteps();  // nothing here looks at pixels
     offersScope.emplace(&offers);
     offers.sceneNode = scene;
   }

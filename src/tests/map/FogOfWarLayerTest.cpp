@@ -187,5 +187,48 @@ TEST_F(FogOfWarLayerTest, LargeMapsDrawInRangesOfSixteenBitIndices) {
   EXPECT_EQ(counted, 110u * 110u * 36u);
 }
 
+// Corners all clear draw nothing, so such triangles are left out of the draw: a lit centre
+// brings back its cell's twelve, a lit corner the two of each of its three cells.
+TEST_F(FogOfWarLayerTest, OnlyTrianglesWithACornerInFogAreDrawn) {
+  makeFog(4, 4);
+  const auto lightAll = [&](uint8_t alpha) {
+    for (size_t i = 0; i < fog->getVertexRecords().size(); ++i) fog->recordAt(i).colour.a = alpha;
+  };
+  const auto drawnTriangles = [&] {
+    fog->selectDrawnTriangles();
+    return fog->getDrawnIndices().size() / 3;
+  };
+  EXPECT_EQ(drawnTriangles(), fog->getIndices().size() / 3) << "the initial fog covers everything";
+  lightAll(0);
+  EXPECT_EQ(drawnTriangles(), 0u);
+  fog->recordAt(fog->cellAt(1, 1)->getVertex(kHexCellCentre)->getRecordIndex()).colour.a = 1;
+  EXPECT_EQ(drawnTriangles(), 12u);
+  fog->recordAt(fog->cellAt(1, 1)->getVertex(0)->getRecordIndex()).colour.a = 200;
+  EXPECT_EQ(drawnTriangles(), 16u);
+  // A scattered fog: the triangles drawn are those of the whole mesh with a corner in fog.
+  for (size_t i = 0; i < fog->getVertexRecords().size(); ++i) fog->recordAt(i).colour.a = i % 7 == 0 ? 90 : 0;
+  std::multiset<std::set<uint32_t>> expected;
+  std::multiset<std::set<uint32_t>> drawn;
+  const auto collect = [&](const MeshIndexRanges& indices, bool onlyInFog, std::multiset<std::set<uint32_t>>& into) {
+    for (const MeshIndexRanges::Range& range : indices.getRanges()) {
+      for (size_t i = range.firstIndex; i + 3 <= range.firstIndex + range.indexCount; i += 3) {
+        std::set<uint32_t> corners;
+        bool inFog = false;
+        for (size_t c = i; c < i + 3; ++c) {
+          const uint32_t record = range.baseVertex + indices.getIndices()[c];
+          corners.insert(record);
+          inFog = inFog || fog->getVertexRecords()[record].colour.a != 0;
+        }
+        if (inFog || !onlyInFog) into.insert(corners);
+      }
+    }
+  };
+  fog->selectDrawnTriangles();
+  collect(fog->getIndices(), true, expected);
+  collect(fog->getDrawnIndices(), false, drawn);
+  EXPECT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn, expected);
+}
+
 }  // namespace
 }  // namespace vorrak::test

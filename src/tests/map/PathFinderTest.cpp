@@ -50,7 +50,7 @@ class PathFinderRecordingFlood : public FloodListener {
 
 class PathFinderTest : public BattleTest {
  protected:
-  Tiles positions(const TileSet& tiles) {
+  Tiles positions(const TileList& tiles) {
     Tiles result;
     for (HexTile* reached : tiles) result.push_back(reached->getTilePosition());
     return result;
@@ -139,7 +139,7 @@ TEST_F(PathFinderTest, TheBudgetLimitsWhatIsReported) {
   walker->setStat(5, 2);
   EXPECT_EQ(positions(collectReachableTiles(walker, 0, 0)), (Tiles{{2, 2}}));
   // One action point buys two steps of plain; the set walks row by row.
-  const TileSet reached = collectReachableTilesForActionPoints(walker, 1, 0);
+  const TileList reached = collectReachableTilesForActionPoints(walker, 1, 0);
   std::set<Coordinate> expected;
   for (const Coordinate& position : collectTilesAround({2, 2}, 2)) {
     if (map->getTile(position)) expected.insert(position);
@@ -255,6 +255,72 @@ TEST_F(PathFinderTest, PathsAndFloodsMatchTheEnterRuleAskedTileByTileOnRandomMap
     explore(visitor, source, budget, flags);
     EXPECT_EQ(reported, expected.reports);
   }
+}
+
+// The searches read the map from a compact grid kept beside it: each change to a tile's type, to
+// the units on it or to the map's tiles shows in the next search.
+TEST_F(PathFinderTest, TheSearchesSeeEveryChangeOfTheMapSinceTheLastSearch) {
+  makeMap(6, 2);
+  lightAllTiles();
+  Player* red = addPlayer("red", false);
+  Player* blue = addPlayer("blue", false);
+  Unit* walker = addUnit(red, 0, 0);
+  const auto expectAsTileByTile = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (const Coordinate target : {Coordinate{5, 0}, Coordinate{3, 1}}) {
+      PathSearchResult expected;
+      PathFinderSourceUnit source(walker);
+      if (canEnterAt(target.x, target.y, source, target.x, target.y, 0)) {
+        expected = searchPath(PathFinderEnterRuleByTile(map, walker, target, 0x14, true), {0, 0}, target, true, 0);
+      }
+      const PathSearchResult found = findPath(walker, 0, 0, target.x, target.y, 1, 0, 0);
+      EXPECT_EQ(found.status, expected.status);
+      EXPECT_EQ(found.cost, expected.cost);
+      EXPECT_EQ(found.steps, expected.steps);
+    }
+    PathFinderRecordingFlood expected;
+    floodFrom(PathFinderEnterRuleByTile(map, walker, {-1, -1}, 0x16, false), {0, 0}, 8, expected);
+    std::vector<std::pair<Coordinate, int>> reported;
+    PathFinderVisitor_Callback visitor([&](HexTile* reached, int cost, const PathFinderContext&) {
+      reported.push_back({reached->getTilePosition(), cost});
+    });
+    PathFinderSourceUnit source(walker);
+    explore(visitor, source, 8, 0);
+    EXPECT_EQ(reported, expected.reports);
+    return findPath(walker, 0, 0, 5, 0, 1, 0, 0).status;
+  };
+  EXPECT_EQ(expectAsTileByTile("open"), PathSearchResult::kFound);
+  tile(2, 0)->setTileType(kRiver);
+  tile(2, 1)->setTileType(kRiver);
+  EXPECT_EQ(expectAsTileByTile("a river across"), PathSearchResult::kNotFound);
+  tile(2, 1)->resetTileType();
+  EXPECT_EQ(expectAsTileByTile("a ford"), PathSearchResult::kFound);
+  Unit* guard = addUnit(blue, 2, 1);
+  expectAsTileByTile("a guard on the ford");
+  moveUnit(guard, 4, 0);
+  expectAsTileByTile("the guard moved on");
+  map->vacateTiles(guard);
+  EXPECT_EQ(expectAsTileByTile("the guard gone"), PathSearchResult::kFound);
+  map->removeChild(tile(2, 1), true);
+  EXPECT_EQ(expectAsTileByTile("the ford's tile gone"), PathSearchResult::kNotFound);
+}
+
+// What a wide unit covers is reported again and again; the reachable tiles list each once, in
+// the order of a set of them.
+TEST_F(PathFinderTest, ReachableTilesAreListedOnceInPositionOrder) {
+  std::vector<int32_t> types(6 * 4, kPlain);
+  types[1 * 4 + 0] = kSwamp;
+  types[2 * 4 + 0] = kForest;
+  makeMap(6, 4, types);
+  Unit* wide = addUnit(addPlayer("red", false), 1, 1, {{0, 0}, {1, 0}});
+  PathFinderSourceUnit source(wide);
+  PathFinderVisitor_CollectWithDistance reports;
+  explore(reports, source, 3, 0);
+  TileSet expected;
+  for (const auto& entry : reports.getEntries()) expected.insert(entry.first);
+  ASSERT_GT(reports.getEntries().size(), expected.size()) << "tiles are reported more than once";
+  const TileList listed = collectReachableTiles(wide, 3, 0);
+  EXPECT_EQ(listed, TileList(expected.begin(), expected.end()));
 }
 
 // A visitor may search again while a flood reports to it: the inner search does not disturb

@@ -44,6 +44,7 @@ class ShopItemKindsTest : public PopupTest {
  protected:
   void SetUp() override {
     PopupTest::SetUp();
+    skipDrawingSteps();  // nothing here looks at pixels
     services.emplace();
     receiver = std::make_unique<RecordingReceiver>(&log, "bus");
     receiver->onEvent = [this](const Message& message) {

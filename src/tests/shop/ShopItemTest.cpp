@@ -47,6 +47,7 @@ class ShopItemTest : public PopupTest {
  protected:
   void SetUp() override {
     PopupTest::SetUp();
+    skipDrawingSteps();  // nothing here looks at pixels
     ServiceModuleSettings settings;
     settings.facebookPageUrl = "https://page.example/vorrak";
     services.emplace(settings);

@@ -50,6 +50,7 @@ class ShopLayerTest : public PopupTest {
  protected:
   void SetUp() override {
     PopupTest::SetUp();
+    skipDrawingSteps();  // nothing here looks at pixels
     services.emplace();
     PlayerProfile::setFileWriter([this](const std::string& path, const void* data, size_t size) {
       if (fs::path(path).filename().string().rfind("user.sav", 0) == 0) ++saves;

@@ -28,6 +28,7 @@ class ShopPopupTest : public PopupTest {
  protected:
   void SetUp() override {
     PopupTest::SetUp();
+    skipDrawingSteps();  // nothing here looks at pixels
     services.emplace();
   }
   void TearDown() override {

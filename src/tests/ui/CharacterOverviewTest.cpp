@@ -42,6 +42,7 @@ class CharacterOverviewTest : public vorrak::test::UiProfileTest {
  protected:
   void SetUp() override {
     UiProfileTest::SetUp();
+    skipDrawingSteps();  // nothing here looks at pixels
     director->setContentScaleFactor(2);
     solvane::loadSpriteSheet("gfx/menu/menu", nullptr, false);
     solvane::loadSpriteSheet("gfx/menu/menu_universal", nullptr, false);

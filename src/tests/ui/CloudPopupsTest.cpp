@@ -72,6 +72,7 @@ class CloudPopupsTest : public PopupTest {
  protected:
   void SetUp() override {
     PopupTest::SetUp();
+    skipDrawingSteps();  // nothing here looks at pixels
     zqplatform::serviceSettings().cloudFolder = cloud.path();
     scriptAdapters();
   }

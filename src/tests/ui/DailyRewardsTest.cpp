@@ -40,6 +40,7 @@ class DailyRewardsTest : public UiProfileTest {
  protected:
   void SetUp() override {
     UiProfileTest::SetUp();
+    skipDrawingSteps();  // nothing here looks at pixels
     if (const char* zone = std::getenv("TZ")) m_oldZone = zone;
     setenv("TZ", "Europe/London", 1);
     tzset();

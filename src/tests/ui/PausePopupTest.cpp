@@ -94,6 +94,7 @@ class PausePopupTest : public PopupTest {
  protected:
   void SetUp() override {
     PopupTest::SetUp();
+    skipDrawingSteps();  // only the capture below looks at pixels
     ASSERT_TRUE(solvane::loadSpriteSheet("gfx/menu/menu_universal_2", nullptr, false));
     answersScope.emplace(&answers);
     battle = gx::GxScene::create();

@@ -69,7 +69,10 @@ void UiTest::TearDown() {
 void UiTest::step(double seconds) {
   advanceUiClock(seconds);
   gx::gxAdvanceFixedStepClock(seconds);
+  director->setDrawingSkipped(m_logicOnly);
   director->mainLoop();
+  // Frames run by other means (captures) are drawn.
+  director->setDrawingSkipped(false);
 }
 
 void UiTest::stepFor(double seconds, double frameSeconds) {

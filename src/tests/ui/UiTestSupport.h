@@ -44,6 +44,9 @@ class UiTest : public gxtest::GxHeadlessTest {
   void stepFor(double seconds, double frameSeconds = 1.0 / 60);
   /// Moves only the UI clock (a button's repeat limit, the back-key throttle).
   void advanceUiClock(double seconds);
+  /// Frames stepped from now on run the logic without drawing, for tests that never look at
+  /// pixels: a software-rendered frame costs far more than the logic. Captures still draw.
+  void skipDrawingSteps() { m_logicOnly = true; }
 
   void touchDown(float x, float y, int id = 0);
   void touchMove(float x, float y, int id = 0);
@@ -82,6 +85,7 @@ class UiTest : public gxtest::GxHeadlessTest {
   void touch(TouchPhase phase, float x, float y, int id);
 
   UiTimePoint m_uiTime;
+  bool m_logicOnly = false;
   std::unique_ptr<RecordingReceiver> m_receiver;
   /// Touches still down, by id, with their last point: the view is shared by every test.
   std::map<int, gx::GxPoint> m_down;

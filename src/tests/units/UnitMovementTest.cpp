@@ -100,7 +100,7 @@ TEST_F(UnitMovementTest, TheNearRangeIsWhatTheMovementPointsReachAndActionPoints
     ASSERT_EQ(ranges->count(), c.budgets.size());
     EXPECT_EQ(soldier->getContext()->getObject(kKeyMovementRange), ranges->objectAtIndex(0));
     for (size_t i = 0; i < c.budgets.size(); ++i) {
-      const TileSet expected = collectReachableTiles(soldier, c.budgets[i], 0);
+      const TileList expected = collectReachableTiles(soldier, c.budgets[i], 0);
       auto* range = dynamic_cast<gx::GxArray*>(ranges->objectAtIndex(static_cast<unsigned int>(i)));
       EXPECT_EQ(range->count(), expected.size());
     }

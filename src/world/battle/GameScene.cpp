@@ -115,6 +115,8 @@ GameScene::GameScene()
 }
 
 GameScene::~GameScene() {
+  // The waves hear the battle's messages; none reach them once it goes.
+  m_arenaHandler.reset();
   // Trackers reach the handler through the scene while they stop.
   m_questHandler->stopAll();
   GameSceneServices& services = GameSceneServices::get();
@@ -224,6 +226,7 @@ bool GameScene::initNewGame(BattleLoadInfo& info, int startIndex) {
   placeParty(info);
   spawnStartPools(info);
   services.renumberScriptedObjects();
+  startArena(nullptr);
   finishSetup();
   GameAnalytics::logMapStarted(m_levelData.get());
   return true;

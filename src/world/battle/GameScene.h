@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/GxSharedPtr.h"
+#include "battle/ArenaHandler.h"
 #include "battle/DifficultyData.h"
 #include "battle/GameRules.h"
 #include "battle/GameStartParameters.h"
@@ -32,7 +33,6 @@ class GxArray;
 
 namespace vorrak {
 
-class ArenaHandler;
 class BattleServices;
 struct BattleSaveFile;
 class BookmarkSavegame;
@@ -89,7 +89,8 @@ class GameScene : public gx::GxScene,
                   public gx::GxKeypadDelegate,
                   public IGameEventReceiver,
                   public QuestResultTarget,
-                  public QuestListener {
+                  public QuestListener,
+                  public IArenaBattle {
  public:
   /// Autoreleased and empty; nothing is initialised before the set-up.
   static GameScene* create();
@@ -138,15 +139,15 @@ class GameScene : public gx::GxScene,
   /// The difficulty's level, at least 1.
   int getMapDifficultyLevel() const;
   DifficultyData* getDifficulty() { return &m_difficulty; }
-  void setFixedDifficultyLevel(int level);
+  void setFixedDifficultyLevel(int level) override;
   TurnHandler* getTurnHandler() const { return m_turnHandler; }
   /// Null outside the arena.
-  ArenaHandler* getArenaHandler() const { return m_arenaHandler; }
+  ArenaHandler* getArenaHandler() const { return m_arenaHandler.get(); }
   QuestHandler* getQuestHandler() const override { return m_questHandler.get(); }
   /// The quest file the battle runs; empty for none.
   const std::string& getQuestFile() const { return m_questFile; }
   /// In seating order.
-  std::vector<Player*> getPlayers() const;
+  std::vector<Player*> getPlayers() const override;
   /// The first player that is not computer-controlled; null when none.
   Player* getFirstHumanPlayer() const;
   /// A key not held yet is entered as false.
@@ -176,6 +177,19 @@ class GameScene : public gx::GxScene,
   /// A party member's health at the start: full under the rule, else never below a tenth of
   /// the maximum, and exactly that when knocked out.
   static int startingHealth(int maxHealth, float missingHealth, bool knockedOut, bool fullHealthRule);
+
+  // The arena's waves (GameSceneArena.cpp).
+  /// Starts the waves when the rules name an encounter table: afresh, or as the saved record
+  /// left them when one is given (a damaged or foreign record leaves the battle without them).
+  void startArena(DataChunk* saved);
+  int getCurrentPlayerIndex() const override;
+  int getFixedDifficultyLevel() const override;
+  void startWaveQuests(const std::string& questFile) override;
+  void clearQuests() override;
+  /// There is no objective panel in the battle yet: the text goes to the log.
+  void showObjective(const std::string& textKey, int wave) override;
+  void removeMarkers() override;
+  void finishArena() override;
 
   // Quest results (GameSceneQuestResults.cpp).
   void triggerSpawnPool(const std::string& name) override;
@@ -245,7 +259,7 @@ class GameScene : public gx::GxScene,
   gx::GxArray* getPlayerArray() const { return m_players; }
   FlagHandler& getFlags() { return m_flags; }
   GlobalKeyManager& getGlobalKeys() { return m_globalKeys; }
-  const GameRules& getRules() const { return m_rules; }
+  const GameRules& getRules() const override { return m_rules; }
   const std::set<std::string>& getCharacters() const { return m_characters; }
   const std::map<std::string, std::string>& getVariantChoices() const { return m_variantChoices; }
   const std::vector<CustomTooltipInfo>& getTooltipInfos() const { return m_tooltipInfos; }
@@ -315,7 +329,7 @@ class GameScene : public gx::GxScene,
   GameEndHandler* m_gameEndHandler = nullptr;          ///< retained
   TurnHandler* m_turnHandler = nullptr;                ///< retained
   NeutralHandler* m_neutralHandler = nullptr;          ///< retained
-  ArenaHandler* m_arenaHandler = nullptr;  ///< made and deleted by the arena's code
+  std::unique_ptr<ArenaHandler> m_arenaHandler;  ///< only in an arena
   bool m_tutorial = false;
   bool m_paused = false;
   int m_savegameSlot = 0;

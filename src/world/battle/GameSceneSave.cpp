@@ -155,6 +155,7 @@ class GameSceneSaveHost : public IBattleSaveHost {
         restoreHandlers(chunk);
         return;
       case kArenaChunk:
+        s.startArena(chunk);
         services.restoreArena(&s, chunk);
         return;
       case kHexMapChunk:

@@ -72,7 +72,9 @@ bool FogOfWarLayer::init(HexMap* map, const gx::gxColor4B& colour1, const gx::gx
   }
   const size_t cellCount = static_cast<size_t>(m_gridWidth) * static_cast<size_t>(m_gridHeight);
   m_records.reserve(cellCount * 8);
-  m_indices.reserve(cellCount * 24);
+  m_indices.reserve(cellCount * 36);
+  m_drawnIndices.reserve(cellCount * 36);
+  m_triangles.reserve(cellCount * 36);
   m_queue.reserve(cellCount * 2);
   buildCells();
   // The theme's clear colour tints the fog until the first tile changes.
@@ -146,7 +148,28 @@ void FogOfWarLayer::buildIndices() {
         triangles[k * 3 + 2] = centre;
       }
       m_indices.addGroup(triangles, 36);
+      m_triangles.insert(m_triangles.end(), std::begin(triangles), std::end(triangles));
     }
+  }
+}
+
+void FogOfWarLayer::selectDrawnTriangles() {
+  // A triangle whose corners are all clear covers nothing: the fog's cover is the alpha of its
+  // corners, and blending a fragment of alpha 0 leaves the frame as it was.
+  m_drawnIndices.clear();
+  uint32_t kept[36];
+  for (size_t cell = 0; cell + 36 <= m_triangles.size(); cell += 36) {
+    size_t count = 0;
+    for (size_t corner = cell; corner < cell + 36; corner += 3) {
+      const uint32_t* triangle = &m_triangles[corner];
+      if (m_records[triangle[0]].colour.a == 0 && m_records[triangle[1]].colour.a == 0 &&
+          m_records[triangle[2]].colour.a == 0) {
+        continue;
+      }
+      std::copy(triangle, triangle + 3, kept + count);
+      count += 3;
+    }
+    m_drawnIndices.addGroup(kept, count);
   }
 }
 
@@ -284,26 +307,25 @@ void FogOfWarLayer::draw() {
 }
 
 void FogOfWarLayer::uploadAndDraw() {
-  const std::vector<uint16_t>& indices = m_indices.getIndices();
   if (!m_vertexBuffer) {
     glGenBuffers(1, &m_vertexBuffer);
     glGenBuffers(1, &m_indexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
-                 GL_STATIC_DRAW);
     m_bufferDirty = true;
-  } else {
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
   }
   glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
   if (m_bufferDirty) {
     m_bufferDirty = false;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_records.size() * sizeof(FogVertexRecord)), m_records.data(),
                  GL_DYNAMIC_DRAW);
+    selectDrawnTriangles();
+    const std::vector<uint16_t>& indices = m_drawnIndices.getIndices();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_DYNAMIC_DRAW);
   }
   glLineWidth(3);
   constexpr GLsizei kStride = sizeof(FogVertexRecord);
-  for (const MeshIndexRanges::Range& range : m_indices.getRanges()) {
+  for (const MeshIndexRanges::Range& range : m_drawnIndices.getRanges()) {
     // Each range's 16-bit indices count from its base vertex.
     const size_t base = range.baseVertex * sizeof(FogVertexRecord);
     glVertexAttribPointer(gx::kGxVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, kStride,

@@ -64,6 +64,10 @@ class FogOfWarLayer : public MapObject {
   int getGridHeight() const { return m_gridHeight; }
   const std::vector<FogVertexRecord>& getVertexRecords() const { return m_records; }
   const MeshIndexRanges& getIndices() const { return m_indices; }
+  /// The triangles drawn: those with a corner not clear, as selectDrawnTriangles last chose.
+  const MeshIndexRanges& getDrawnIndices() const { return m_drawnIndices; }
+  /// Chooses the drawn triangles from the records; a draw after records changed does it.
+  void selectDrawnTriangles();
   const std::vector<FogVertex*>& getVertices() const { return m_vertices; }
   size_t getFadeGroupCount() const { return m_fadeGroups.size(); }
   size_t getPendingCount() const { return m_pending.size(); }
@@ -95,7 +99,9 @@ class FogOfWarLayer : public MapObject {
 
   HexMap* m_map = nullptr;
   std::vector<FogVertexRecord> m_records;
-  MeshIndexRanges m_indices;
+  MeshIndexRanges m_indices;        ///< the whole mesh
+  std::vector<uint32_t> m_triangles;  ///< the whole mesh by record index, 36 per cell
+  MeshIndexRanges m_drawnIndices;
   std::vector<FogOfWarTile> m_cells;   ///< row-major by grid row
   std::vector<FogVertex*> m_vertices;  ///< in creation order; each holds its creation reference
   std::vector<FadeGroup> m_fadeGroups;

@@ -82,6 +82,10 @@ HexTile* HexMap::getTile(int x, int y) const {
   return index < m_tiles.size() ? m_tiles[index] : nullptr;
 }
 
+const std::vector<uint16_t>& HexMap::getPathTiles() {
+  return m_pathTiles.get(*this, m_tiles, getWidth(), getHeight());
+}
+
 int HexMap::getWidth() const { return m_level ? m_level->getWidth() : 0; }
 
 int HexMap::getHeight() const { return m_level ? m_level->getHeight() : 0; }
@@ -147,6 +151,7 @@ void HexMap::setTile(HexTile* tile, int x, int y) {
     const size_t index = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(getWidth());
     if (index < m_tiles.size()) m_tiles[index] = tile;
   }
+  PathTileGrid::markStale();
   tile->setMapLayer(kTileLayer);
   const gx::GxPoint position = getObjectPosition(x, y, tile);
   addMapObject(tile, position.x, position.y, 0.0f);
@@ -166,6 +171,7 @@ void HexMap::removeChild(gx::GxNode* child, bool cleanup) {
       for (HexTile*& slot : m_tiles) {
         if (slot == tile) slot = nullptr;
       }
+      PathTileGrid::markStale();
     }
     m_drawList.remove(object);
   }
@@ -187,6 +193,7 @@ void HexMap::cleanup() {
   gx::GxNode::cleanup();
   m_drawList.clear();
   std::fill(m_tiles.begin(), m_tiles.end(), nullptr);
+  PathTileGrid::markStale();
   // The battle ends with its map: the factory lets go of the units it built for it.
   UnitFactory::getInstance()->releaseBattleUnits(this);
   if (s_current == this) s_current = nullptr;

@@ -17,6 +17,7 @@
 #include "map/HexGeometry.h"
 #include "map/LootKindChooser.h"
 #include "map/MapDrawList.h"
+#include "map/PathTileGrid.h"
 #include "solvane/gx/Properties.h"
 
 namespace gx {
@@ -115,6 +116,9 @@ class HexMap : public GameObject {
   /// Null outside the map.
   HexTile* getTile(int x, int y) const;
   HexTile* getTile(const Coordinate& position) const { return getTile(position.x, position.y); }
+  /// The tiles as the path finder reads them (see PathTileGrid), x + y × width; valid until the
+  /// next change to a tile.
+  const std::vector<uint16_t>& getPathTiles();
   /// The level's size in tiles; 0 without a level.
   int getWidth() const;
   int getHeight() const;
@@ -475,6 +479,7 @@ class HexMap : public GameObject {
   std::vector<MapObject*> m_rangeBorders;      ///< retained
   std::vector<MapObject*> m_rangeBackgrounds;  ///< retained
   std::vector<HexTile*> m_tiles;               ///< x + y × width; owned by the draw list
+  PathTileGrid m_pathTiles;
   MapDrawList m_drawList;
   FlagHandler* m_flagHandler = nullptr;
   GameScene* m_scene = nullptr;

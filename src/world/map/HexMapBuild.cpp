@@ -333,6 +333,7 @@ void HexMap::buildTiles() {
   const int height = getHeight();
   if (width <= 0 || height <= 0) return;
   m_tiles.assign(static_cast<size_t>(width) * static_cast<size_t>(height), nullptr);
+  PathTileGrid::markStale();
   const size_t cells = m_tiles.size();
   const bool hasGrid = m_level->tileGrid.size() >= cells;
   const bool hasTags = m_level->markerGrid.size() >= cells;

@@ -20,6 +20,7 @@
 #include "map/HexMap.h"
 #include "map/IFogCell.h"
 #include "map/MapOverlays.h"
+#include "map/PathTileGrid.h"
 #include "solvane/gx/LambdaAction.h"
 #include "units/AirplaneComponent.h"
 #include "units/SupplyComponent.h"
@@ -82,6 +83,7 @@ HexTile* HexTile::create(int tileType, int column, int row, float width, float h
 }
 
 HexTile::~HexTile() {
+  PathTileGrid::markStale();
   GX_SAFE_RELEASE(m_movementStep);
   GX_SAFE_RELEASE(m_selector);
 }
@@ -94,6 +96,7 @@ bool HexTile::init(int tileType, int column, int row, float width, float height)
   setTilePosition(column, row);
   m_tileType = isKnownTileType(tileType) ? tileType : 0;
   m_defaultTileType = m_tileType;
+  PathTileGrid::markStale();
 
   MapOverlayFactory& overlays = MapOverlayFactory::get();
   // The second side's outer ring uses the first side's frame.
@@ -114,7 +117,15 @@ bool HexTile::init(int tileType, int column, int row, float width, float height)
   return true;
 }
 
-void HexTile::setTileType(int tileType) { m_tileType = isKnownTileType(tileType) ? tileType : 0; }
+void HexTile::setTileType(int tileType) {
+  m_tileType = isKnownTileType(tileType) ? tileType : 0;
+  PathTileGrid::markStale();
+}
+
+void HexTile::updateOccupiedTiles() {
+  MapObject::updateOccupiedTiles();
+  PathTileGrid::markStale();
+}
 
 Coordinate HexTile::neighbourCoordinate(int column, int row, int direction) {
   Coordinate neighbour{-1, -1};
@@ -190,6 +201,7 @@ bool HexTile::isInSupplyRange(Unit* unit) {
 
 void HexTile::addUnit(Unit* unit) {
   if (!unit || hasUnit(unit)) return;
+  PathTileGrid::markStale();
   // A living unit stands on the bodies that fell here before it: the tile's first unit is the one
   // that casts aim at, that blocks the way and that a tap reaches.
   if (unit->isAlive()) {
@@ -202,7 +214,9 @@ void HexTile::addUnit(Unit* unit) {
 
 void HexTile::removeUnit(Unit* unit) {
   const auto found = std::find(m_units.begin(), m_units.end(), unit);
-  if (found != m_units.end()) m_units.erase(found);
+  if (found == m_units.end()) return;
+  m_units.erase(found);
+  PathTileGrid::markStale();
 }
 
 bool HexTile::hasUnit(Unit* unit) const { return std::find(m_units.begin(), m_units.end(), unit) != m_units.end(); }

@@ -159,6 +159,8 @@ class HexTile : public MapObject {
   bool load(DataChunkInputStream& in, int version);
 
   HexMap* getMap() const { return m_map; }
+  /// Also makes the path finder's tile grids stale: a tile that moves changes them.
+  void updateOccupiedTiles() override;
 
  private:
   /// Shows or hides an overlay with the animated fade, or at once.

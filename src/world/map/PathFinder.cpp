@@ -1,8 +1,13 @@
 #include "map/PathFinder.h"
 
+#include <algorithm>
+#include <climits>
+#include <iterator>
+
 #include "core/MapObject.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
+#include "map/PathTileGrid.h"
 #include "units/Unit.h"
 
 namespace vorrak {
@@ -98,50 +103,164 @@ class SearchSource {
   std::vector<Coordinate> m_placementTiles;
 };
 
+// The enter rule of HexTile::isPassable read from the map's path-tile grid. On a tile without
+// units the rule comes down to the tile's type: the source's own tile passes, a tile whose type
+// the source cannot walk does not, and the footprint (or one placement of it) must fit on tiles
+// that pass alike. Only where units stand, or the grid cannot tell, is the tile itself asked.
+// The source's way cost is asked once per tile type and search.
+class GridEnterRule {
+ public:
+  GridEnterRule(HexMap& map, SearchSource& source)
+      : m_map(map),
+        m_source(source),
+        m_grid(map.getPathTiles()),
+        m_width(map.getWidth()),
+        m_height(map.getHeight()),
+        m_position(source.getTilePosition()) {
+    std::fill(std::begin(m_typeCosts), std::end(m_typeCosts), kTypeCostNotAsked);
+  }
+
+  /// HexTile::isPassable(source, from, true, flags) for the tile at (x, y), null when outside.
+  bool canEnter(const Coordinate& position, HexTile* from, int flags) {
+    const uint16_t code = codeAt(position);
+    if (code == PathTileGrid::kNoTile) return false;
+    if (code == PathTileGrid::kAskTile) {
+      HexTile* tile = m_map.getTile(position);
+      return tile && tile->isPassable(&m_source, from, true, flags);
+    }
+    if (position == m_position) return true;
+    if (typeCost(code, position) == -1) return false;
+    if ((flags & kPassWholeFootprint) != 0) {
+      for (const Coordinate& covered : m_source.getFootprintAt(position)) {
+        if (!passesAlone(covered, flags)) return false;
+      }
+      return true;
+    }
+    for (const Coordinate& offset : m_source.getFootprintOffsets()) {
+      if (fitsAt(position, offset)) return true;
+    }
+    return false;
+  }
+
+  /// The source's way cost of the tile, as PathFinderSource::getWayCost.
+  int getWayCost(const Coordinate& position) {
+    const uint16_t code = codeAt(position);
+    if (code == PathTileGrid::kNoTile || code == PathTileGrid::kAskTile) {
+      return m_source.getWayCost(m_map.getTile(position));
+    }
+    return typeCost(code, position);
+  }
+
+  /// The grid's code of the tile; kNoTile outside the map.
+  uint16_t codeAt(const Coordinate& position) const {
+    if (position.x < 0 || position.y < 0 || position.x >= m_width || position.y >= m_height) {
+      return PathTileGrid::kNoTile;
+    }
+    const size_t index = static_cast<size_t>(position.x) + static_cast<size_t>(position.y) * static_cast<size_t>(m_width);
+    return index < m_grid.size() ? m_grid[index] : PathTileGrid::kNoTile;
+  }
+
+ private:
+  static constexpr int kTypeCostNotAsked = INT_MIN;
+  static constexpr size_t kCachedTypes = 64;
+
+  /// isPassable(source, tile, false, flags) of a tile the footprint covers.
+  bool passesAlone(const Coordinate& position, int flags) {
+    const uint16_t code = codeAt(position);
+    if (code == PathTileGrid::kNoTile) return false;
+    if (code == PathTileGrid::kAskTile) {
+      HexTile* tile = m_map.getTile(position);
+      return tile && tile->isPassable(&m_source, tile, false, flags);
+    }
+    return position == m_position || typeCost(code, position) != -1;
+  }
+
+  /// HexTile::fitsAt: the placement for the footprint offset is not empty and every tile of it
+  /// passes.
+  bool fitsAt(const Coordinate& position, const Coordinate& offset) {
+    const std::vector<Coordinate>& placement =
+        m_source.getPlacementCandidates(position.x, position.y, -offset.x, -offset.y);
+    if (placement.empty()) return false;
+    for (const Coordinate& covered : placement) {
+      if (!passesAlone(covered, kPassDeadUnits | kPassConcealed)) return false;
+    }
+    return true;
+  }
+
+  /// The source's cost of a tile of that type; the tile is asked for the first of its type.
+  int typeCost(uint16_t type, const Coordinate& position) {
+    if (type >= kCachedTypes) return m_source.getWayCost(m_map.getTile(position));
+    int& cost = m_typeCosts[type];
+    if (cost == kTypeCostNotAsked) cost = m_source.getWayCost(m_map.getTile(position));
+    return cost;
+  }
+
+  HexMap& m_map;
+  SearchSource& m_source;
+  const std::vector<uint16_t>& m_grid;
+  int m_width;
+  int m_height;
+  Coordinate m_position;
+  int m_typeCosts[kCachedTypes];
+};
+
 // The rules of a cheapest path: the tiles' enter rule toward the target, the unit's own way
-// costs.
+// costs (which depend on the tile type alone, so they are asked once per type).
 class FindPathRules : public PathSearchRules {
  public:
   FindPathRules(HexMap& map, Unit* unit, PathFinderSource& source, const Coordinate& target, int flags)
-      : m_map(map), m_unit(unit), m_source(source), m_target(map.getTile(target)), m_flags(flags | kPathStepFlags) {}
+      : m_map(map),
+        m_unit(unit),
+        m_source(source),
+        m_enterRule(map, m_source),
+        m_target(map.getTile(target)),
+        m_flags(flags | kPathStepFlags) {
+    std::fill(std::begin(m_stepCosts), std::end(m_stepCosts), kStepCostNotAsked);
+  }
   int getWidth() const override { return m_map.getWidth(); }
   int getHeight() const override { return m_map.getHeight(); }
-  bool canStepOn(const Coordinate& tile) const override {
-    HexTile* entered = m_map.getTile(tile);
-    return entered && entered->isPassable(&m_source, m_target, true, m_flags);
+  bool canStepOn(const Coordinate& tile) const override { return m_enterRule.canEnter(tile, m_target, m_flags); }
+  int getStepCost(const Coordinate& tile) const override {
+    const uint16_t type = m_enterRule.codeAt(tile);
+    if (type >= kCachedTypes) return m_map.getWayCost(tile.x, tile.y, m_unit);
+    int& cost = m_stepCosts[type];
+    if (cost == kStepCostNotAsked) cost = m_map.getWayCost(tile.x, tile.y, m_unit);
+    return cost;
   }
-  int getStepCost(const Coordinate& tile) const override { return m_map.getWayCost(tile.x, tile.y, m_unit); }
 
  private:
+  static constexpr int kStepCostNotAsked = INT_MIN;
+  static constexpr size_t kCachedTypes = 64;
+
   HexMap& m_map;
   Unit* m_unit;
   mutable SearchSource m_source;
+  mutable GridEnterRule m_enterRule;
   HexTile* m_target;
   int m_flags;
+  mutable int m_stepCosts[kCachedTypes];
 };
 
 // The rules of a flood: the enter rule without a target, what the source's player has seen,
 // and the source's way costs.
 class ExploreRules : public PathSearchRules {
  public:
-  ExploreRules(HexMap& map, PathFinderSource& source, SearchSource& enterRule, int flags)
-      : m_map(map), m_source(source), m_enterRule(enterRule), m_flags(flags), m_player(enterRule.getPlayer()) {}
+  ExploreRules(HexMap& map, SearchSource& enterRule, int flags)
+      : m_map(map), m_enterRule(map, enterRule), m_flags(flags), m_player(enterRule.getPlayer()) {}
   int getWidth() const override { return m_map.getWidth(); }
   int getHeight() const override { return m_map.getHeight(); }
   bool canStepOn(const Coordinate& tile) const override {
-    HexTile* entered = m_map.getTile(tile);
-    if (!entered || !entered->isPassable(&m_enterRule, nullptr, true, m_flags | kExploreStepFlags)) return false;
+    if (!m_enterRule.canEnter(tile, nullptr, m_flags | kExploreStepFlags)) return false;
     if ((m_flags & (kPathSkipUnexplored | kPathSkipRemembered)) == 0) return true;
-    const int visibility = entered->getVisibilityState(m_player);
+    const int visibility = m_map.getTile(tile)->getVisibilityState(m_player);
     if ((m_flags & kPathSkipUnexplored) != 0 && visibility == 0) return false;
     return (m_flags & kPathSkipRemembered) == 0 || visibility != 1;
   }
-  int getStepCost(const Coordinate& tile) const override { return m_source.getWayCost(m_map.getTile(tile)); }
+  int getStepCost(const Coordinate& tile) const override { return m_enterRule.getWayCost(tile); }
 
  private:
   HexMap& m_map;
-  PathFinderSource& m_source;
-  SearchSource& m_enterRule;
+  mutable GridEnterRule m_enterRule;
   int m_flags;
   Player* m_player;
 };
@@ -221,9 +340,37 @@ bool TileOrder::operator()(HexTile* a, HexTile* b) const {
   return a->getTilePosition() < b->getTilePosition();
 }
 
+void PathFinderVisitor_Collect::begin(PathFinderSource& source, int budget, int flags) {
+  m_reached.clear();
+  m_tiles.clear();
+}
+
 void PathFinderVisitor_Collect::visitFootprintTile(HexTile* tile, HexTile* footprintTile, int cost,
                                                    const PathFinderContext& context) {
-  m_tiles.insert(footprintTile);
+  m_reached.push_back({footprintTile ? footprintTile->getTilePosition() : Coordinate{}, footprintTile,
+                       static_cast<uint32_t>(m_reached.size())});
+}
+
+void PathFinderVisitor_Collect::end() {
+  // TileOrder: null first, then by position. A tile reported again sorts next to its first
+  // report, which the report order keeps first, as a set keeps the first of equal entries.
+  std::sort(m_reached.begin(), m_reached.end(), [](const Reached& a, const Reached& b) {
+    if (!a.tile || !b.tile) {
+      if (!a.tile && !b.tile) return a.order < b.order;
+      return !a.tile;
+    }
+    if (a.position != b.position) return a.position < b.position;
+    return a.order < b.order;
+  });
+  m_tiles.clear();
+  m_tiles.reserve(m_reached.size());
+  const Reached* previous = nullptr;
+  for (const Reached& reached : m_reached) {
+    const bool repeat = previous && (previous->tile && reached.tile ? previous->position == reached.position
+                                                                    : !previous->tile && !reached.tile);
+    if (!repeat) m_tiles.push_back(reached.tile);
+    previous = &reached;
+  }
 }
 
 void PathFinderVisitor_CollectWithDistance::visitFootprintTile(HexTile* tile, HexTile* footprintTile, int cost,
@@ -261,21 +408,29 @@ bool explore(PathFinderVisitor& visitor, PathFinderSource& source, int budget, i
     SearchSource searchSource(source);
     const Coordinate start = searchSource.getTilePosition();
     VisitorListener listener(*map, visitor, searchSource, start, multiTile);
-    floodFrom(ExploreRules(*map, source, searchSource, flags), start, budget, listener);
+    floodFrom(ExploreRules(*map, searchSource, flags), start, budget, listener);
   }
   visitor.end();
   return true;
 }
 
-TileSet collectReachableTiles(Unit* unit, int budget, int flags) {
+TileList collectReachableTiles(Unit* unit, int budget, int flags) {
   if (!unit) return {};
+  // The thread's collector keeps its buffers from call to call; a call made while it collects
+  // (from inside a flood) brings its own.
+  thread_local PathFinderVisitor_Collect t_collector;
+  thread_local bool t_collecting = false;
+  PathFinderVisitor_Collect own;
+  const bool shared = !t_collecting;
+  PathFinderVisitor_Collect& visitor = shared ? t_collector : own;
+  t_collecting = true;
   PathFinderSourceUnit source(unit);
-  PathFinderVisitor_Collect visitor;
   explore(visitor, source, budget, flags);
-  return visitor.takeTiles();
+  if (shared) t_collecting = false;
+  return visitor.getTiles();
 }
 
-TileSet collectReachableTilesForActionPoints(Unit* unit, int actionPoints, int flags) {
+TileList collectReachableTilesForActionPoints(Unit* unit, int actionPoints, int flags) {
   if (!unit) return {};
   return collectReachableTiles(unit, actionPoints * unit->getStat(kStatMovePerActionPoint), flags);
 }

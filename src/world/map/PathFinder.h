@@ -1,6 +1,7 @@
 #ifndef VORRAK_CORE_PATHFINDER_H
 #define VORRAK_CORE_PATHFINDER_H
 
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <utility>
@@ -103,18 +104,28 @@ struct TileOrder {
   bool operator()(HexTile* a, HexTile* b) const;
 };
 using TileSet = std::set<HexTile*, TileOrder>;
+/// Tiles in TileOrder, each once (null, for a tile outside the map, first).
+using TileList = std::vector<HexTile*>;
 
-/// Gathers every footprint tile reached, once each.
+/// Gathers every footprint tile reached, once each, in TileOrder once the flood has ended.
 class PathFinderVisitor_Collect : public PathFinderVisitor {
  public:
-  void begin(PathFinderSource& source, int budget, int flags) override { m_tiles.clear(); }
+  void begin(PathFinderSource& source, int budget, int flags) override;
   void visitFootprintTile(HexTile* tile, HexTile* footprintTile, int cost, const PathFinderContext& context) override;
-  const TileSet& getTiles() const { return m_tiles; }
+  void end() override;
+  const TileList& getTiles() const { return m_tiles; }
   /// The tiles, handed over to the caller.
-  TileSet takeTiles() { return std::move(m_tiles); }
+  TileList takeTiles() { return std::move(m_tiles); }
 
  private:
-  TileSet m_tiles;
+  /// A tile with its position, which orders the list; sorting by it asks no tile again.
+  struct Reached {
+    Coordinate position;
+    HexTile* tile;
+    uint32_t order;  ///< of the report
+  };
+  std::vector<Reached> m_reached;  ///< as reported, repeats included
+  TileList m_tiles;
 };
 
 /// Lists every footprint report with its cost; a tile appears again each time its cost improves.
@@ -146,9 +157,9 @@ PathSearchResult findPath(Unit* unit, int startX, int startY, int targetX, int t
 bool explore(PathFinderVisitor& visitor, PathFinderSource& source, int budget, int flags);
 
 /// Every tile the unit's footprint can cover within the budget.
-TileSet collectReachableTiles(Unit* unit, int budget, int flags);
+TileList collectReachableTiles(Unit* unit, int budget, int flags);
 /// The same with the budget that `actionPoints` buy (stat 5 per action point).
-TileSet collectReachableTilesForActionPoints(Unit* unit, int actionPoints, int flags);
+TileList collectReachableTilesForActionPoints(Unit* unit, int actionPoints, int flags);
 /// Every tile reached from the map object with its cost, in the order reported.
 PathFinderVisitor_CollectWithDistance::Entries collectReachableTilesWithDistance(MapObject* object, int budget,
                                                                                  int flags);

@@ -1,6 +1,7 @@
 #include "quests/ResultFactory.h"
 
 #include "base/GxLog.h"
+#include "quests/ResultArenaEncounterFinished.h"
 
 namespace vorrak {
 
@@ -62,7 +63,7 @@ const ResultKind kResultKinds[] = {
     {"play-sound", nullptr},
     {"enqueue-sound", nullptr},
     {"show-popup", nullptr},
-    {"arena-encounter-finished", nullptr},
+    {ResultArenaEncounterFinished::kTag, &make<ResultArenaEncounterFinished>},
 };
 
 }  // namespace

@@ -33,6 +33,8 @@ constexpr const char* kCancelAnswer = "0";
 constexpr const char* kDefaultAnswer = "1";
 constexpr float kToastFontSize = 14;
 constexpr float kToastPadding = 8;
+/// Least room between a toast and the window's sides.
+constexpr float kToastMargin = 16;
 constexpr int kToastZOrder = 1000;
 
 // Modal on the main thread; answers as a platform alert would.
@@ -74,14 +76,21 @@ void showToast(const std::string& text, float seconds) {
     systemLog("FrameworkWrapper: toast: %s", text.c_str());
     return;
   }
+  const gx::GxSize window = gx::GxDirector::sharedDirector()->getWinSize();
   gx::GxLabelTTF* label = gx::GxLabelTTF::create(text.c_str(), "Helvetica", kToastFontSize);
   if (!label) return;
+  // A text wider than the window is wrapped into lines that fit it, margins and padding included.
+  const float widest = window.width - 2 * (kToastPadding + kToastMargin);
+  if (label->getContentSize().width > widest && widest > 0) {
+    label = gx::GxLabelTTF::create(text.c_str(), "Helvetica", kToastFontSize, gx::GxSize(widest, 0),
+                                   gx::kGxTextAlignmentCenter);
+    if (!label) return;
+  }
   const gx::GxSize textSize = label->getContentSize();
   gx::GxLayerColor* toast = gx::GxLayerColor::create(gx::gxColor4B{0, 0, 0, 180}, textSize.width + 2 * kToastPadding,
                                                      textSize.height + 2 * kToastPadding);
   label->setPosition(gx::GxPoint(toast->getContentSize().width / 2, toast->getContentSize().height / 2));
   toast->addChild(label);
-  const gx::GxSize window = gx::GxDirector::sharedDirector()->getWinSize();
   toast->setPosition(gx::GxPoint((window.width - toast->getContentSize().width) / 2, window.height * 0.15f));
   overlay->addChild(toast, kToastZOrder);
   toast->runAction(gx::GxSequence::createWithTwoActions(

@@ -1,6 +1,7 @@
 #include "base/GxLog.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,8 @@ std::atomic<GxLogObserver> g_logObserver{nullptr};
 void gxSetLogObserver(GxLogObserver observer) { g_logObserver = observer; }
 
 void engineLog(const char* format, ...) {
+  // Callers log a failure and then report it through errno.
+  const int callerError = errno;
   // Per-thread static: the buffer is too large for small worker-thread stacks.
   static thread_local char buffer[kGxMaxLogLength + 1];
   std::memset(buffer, 0, sizeof(buffer));
@@ -33,6 +36,7 @@ void engineLog(const char* format, ...) {
   std::fputs(buffer, stdout);
   std::fputs("\n", stdout);
   std::fflush(stdout);
+  errno = callerError;
 }
 
 void GxLuaLog(const char* text) {
