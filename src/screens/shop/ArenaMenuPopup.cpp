@@ -2,14 +2,25 @@
 
 #include "battle/ArenaLocationData.h"
 #include "battle/Utility.h"
+#include "shop/ArenaRulesLayer.h"
+#include "shop/ConfirmArenaSelectionLayer.h"
+#include "shop/PopupCloseButton.h"
+#include "shop/SkullBadge.h"
 #include "solvane/gx/StretchBox.h"
+#include "sprite_nodes/GxSprite.h"
 #include "ui/ConfirmArenaPaymentLayer.h"
+#include "ui/MenuButtonSprite.h"
+#include "ui/UiFunctions.h"
 
 namespace vorrak {
 
 namespace {
 
-constexpr int kPageZ = 3;
+constexpr int kArenaMenuGlowZ = -1;
+constexpr int kArenaMenuBadgeZ = 2;
+constexpr int kArenaMenuPageZ = 3;
+constexpr int kArenaMenuCloseZ = 4;
+constexpr float kArenaMenuBadgeScale = 0.7f;
 
 }  // namespace
 
@@ -27,13 +38,42 @@ ArenaMenuPopup* ArenaMenuPopup::create(int pageKind, std::shared_ptr<ArenaLocati
 bool ArenaMenuPopup::init() {
   const float width = getSize().width;
   if (!KTZPopup::init()) return false;
+  setDimsBackground(true);
+  setClosesOnBackgroundTouch(true);
   const gx::GxSize content(width * 0.9f, width * 0.55f);
+  const float cw = content.width;
+  const float ch = content.height;
   gx::GxNode* node = gx::GxNode::create();
   node->setContentSize(content);
   setContentNode(node);
+
+  m_unmirroredBadge = makeSkullBadge(true);
+  m_mirroredBadge = makeSkullBadge(false);
+  const gx::GxSize badge = m_unmirroredBadge->getContentSize();
+  const float bw = badge.width * kArenaMenuBadgeScale;
+  const float bh = badge.height * kArenaMenuBadgeScale;
+  m_unmirroredBadge->setPosition(gx::GxPoint(cw - 0.5f * bw - 3, ch - 0.5f * bh - 3));
+  m_mirroredBadge->setPosition(gx::GxPoint(0.5f * bw + 2, ch - 0.5f * bh - 3));
+  node->addChild(m_unmirroredBadge, kArenaMenuBadgeZ);
+  node->addChild(m_mirroredBadge, kArenaMenuBadgeZ);
+
+  m_closeButton = createPopupCloseButton([this](MenuButton*) { disableButtonsAndClose(); }, kTouchPriority);
+  placeAtTopRight(m_closeButton, content);
+  node->addChild(m_closeButton, kArenaMenuCloseZ);
+
+  enableCascading(this);
   if (m_frame) m_frame->setContentSize(content);
   m_container->setContentSize(content);
   updateLayout();
+
+  gx::GxSprite* glow = spriteOrEmpty("grp_sel_card_glow");
+  const gx::GxSize glowSize = glow->getContentSize();
+  if (glowSize.width > 0 && glowSize.height > 0) {
+    glow->setScaleX(cw / glowSize.width * 1.06f);
+    glow->setScaleY(ch / glowSize.height * 1.05f);
+  }
+  glow->setPosition(gx::GxPoint(0.5f * cw, 0.5f * ch + 1));
+  node->addChild(glow, kArenaMenuGlowZ);
   return true;
 }
 
@@ -44,13 +84,39 @@ void ArenaMenuPopup::updateLayout() {
   m_contentNode->setPosition(gx::GxPoint(0, 0));
 }
 
-void ArenaMenuPopup::showPage(int kind) {
-  if (kind == m_pageKind) return;
+void ArenaMenuPopup::fadeOut() {
+  KTZPopup::fadeOut();
+  if (m_mirroredBadge) m_mirroredBadge->setVisible(false);
+  if (m_unmirroredBadge) m_unmirroredBadge->setVisible(false);
+  if (m_pageKind == kNoPage) return;
+  dropPage();
+  m_pageKind = kNoPage;
+}
+
+void ArenaMenuPopup::dropPage() {
+  if (auto* rules = dynamic_cast<ArenaRulesLayer*>(m_page)) rules->removeOwnNodes();
   if (m_page) m_page->removeFromParentAndCleanup(true);
   m_page = nullptr;
+}
+
+void ArenaMenuPopup::showPage(int kind) {
+  if (kind == m_pageKind) return;
+  dropPage();
+  switch (kind) {
+    case kConfirmationPage:
+      m_page = ConfirmArenaSelectionLayer::create(this, m_location);
+      break;
+    case kRulesPage:
+      m_page = ArenaRulesLayer::create(this, m_location);
+      break;
+    case kEntryFeePage:
+      m_page = ConfirmArenaPaymentLayer::create(this, m_location);
+      break;
+    default:
+      break;
+  }
   m_pageKind = kind;
-  if (kind == kEntryFeePage) m_page = ConfirmArenaPaymentLayer::create(this, m_location);
-  if (m_page && m_contentNode) m_contentNode->addChild(m_page, kPageZ);
+  if (m_page && m_contentNode) m_contentNode->addChild(m_page, kArenaMenuPageZ);
 }
 
 }  // namespace vorrak

@@ -233,7 +233,8 @@ TEST_F(BattleContentTest, ObjectScriptsDefineTheirInteractionCallback) {
 }
 
 TEST_F(BattleContentTest, BothLevelsHoldWhatTheBattleReads) {
-  ASSERT_EQ(s_content->db.campaigns->size(), 1u);
+  // The campaign first, then the arenas' battles.
+  ASSERT_EQ(s_content->db.campaigns->size(), 2u);
   for (const LevelRecord& level : s_content->db.campaigns->front().levels) {
     SCOPED_TRACE(level.levelId);
     std::set<std::string> layers;

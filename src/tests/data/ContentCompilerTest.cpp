@@ -49,13 +49,25 @@ TEST(ContentCompilerTest, TheContentSetLoadsIntoPlayableLevels) {
     db.load(writeLevelDatabase(compiled.database, file.sections));
     ASSERT_EQ("", db.failure) << file.name;
   }
-  ASSERT_EQ(2u, db.stores.levels.size());
-  const LevelData& tutorial = *db.stores.levels[0];
+  // The two battle levels and the three arenas.
+  ASSERT_EQ(5u, db.stores.levels.size());
+  const auto levelNamed = [&db](const std::string& id) -> const LevelData& {
+    for (const auto& level : db.stores.levels) {
+      if (level->levelId == id) return *level;
+    }
+    ADD_FAILURE() << "no level " << id;
+    return *db.stores.levels[0];
+  };
+  for (const char* arena : {"arena_proving_grounds", "arena_ashen_pit", "arena_grim_altar"}) {
+    SCOPED_TRACE(arena);
+    EXPECT_EQ(levelNamed(arena).levelId, arena);
+  }
+  const LevelData& tutorial = levelNamed("tutorial_crossing");
   EXPECT_EQ(12, tutorial.getWidth());
   EXPECT_EQ(10, tutorial.getHeight());
   EXPECT_TRUE(tutorial.unlocked);
   EXPECT_EQ(7u, tutorial.getUnitPlacements().size());
-  const LevelData& ford = *db.stores.levels[1];
+  const LevelData& ford = levelNamed("ford_of_ash");
   EXPECT_EQ(24, ford.getWidth());
   EXPECT_EQ(18, ford.getHeight());
   EXPECT_EQ(2u, ford.getPlayerSlots().size());

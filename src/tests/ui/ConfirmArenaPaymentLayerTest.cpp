@@ -83,7 +83,7 @@ TEST_F(ConfirmArenaPaymentLayerTest, ThePageFillsThePopupAndItsButtonSitsInTheCo
   EXPECT_TRUE(pay->getPosition().equals(gx::GxPoint(size.width / 2, pay->getContentSize().height)));
 
   // Another page: this one goes, and its button is hidden.
-  popup->showPage(ArenaMenuPopup::kRulesPage);
+  popup->showPage(ArenaMenuPopup::kNoPage);
   EXPECT_EQ(popup->getPage(), nullptr);
   EXPECT_FALSE(pay->isVisible());
 }
@@ -104,6 +104,9 @@ TEST_F(ConfirmArenaPaymentLayerTest, GoldThatReachesThePricePaysAndLessAsksForTh
   EXPECT_EQ(gold()->getTotalCount(kItemGold), 500u);
 
   log.clear();
+  // One arena popup at a time, as the screens show them.
+  stack->popAllStates();
+  stepFor(0.4);
   ConfirmArenaPaymentLayer* exact = pageOf(openPopup(500));
   exact->getPayButton()->setClickable(false);
   exact->onPayClicked(exact->getPayButton());

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "BattleAppTest.h"
+#include "GxDirector.h"
+#include "battle/ArenaLocationData.h"
+#include "battle/GameScene.h"
+#include "battle/ai/AiPlayer.h"
+#include "data/PlayerProfile.h"
+#include "data/SaveGames.h"
+#include "data/SheetPreload.h"
+#include "data/TextureLookup.h"
+#include "nodes/GxScene.h"
+#include "scenes/LoadingSceneGame.h"
+#include "shop/ArenaMenuPopup.h"
+#include "shop/ArenaRulesLayer.h"
+#include "shop/ArenaSelectionLayer.h"
+#include "shop/ArenaSelectionScene.h"
+#include "solvane/gx/SpriteSheetLoader.h"
+#include "ui/KTZButton.h"
+
+namespace arena_entry_test {
+
+// Screens change within a few seconds and the loading takes a few hundred frames; the bound only
+// stops a road that never gets on.
+constexpr int kArenaFrameBound = 1500;
+
+/// The way into the arena as the main menu's arena button starts it.
+class ArenaEntryTest : public vorrak::apptest::BattleAppTest {
+ protected:
+  void TearDown() override {
+    BattleAppTest::TearDown();
+    vorrak::GameScene::setComputerPlayerMaker(nullptr);
+  }
+  /// The game with its data and menu sheets loaded, as the splash scene leaves them, on an empty
+  /// scene; then the arena button's call.
+  void launchArena(bool arenaUnlocked) {
+    launchWith([arenaUnlocked] {
+      vorrak::BattleStart::loadGameData();
+      for (const vorrak::SheetPreloadEntry& sheet : vorrak::getMenuSheets()) {
+        if (gx::GxTexture2D* texture = vorrak::loadTextureByBaseName(sheet.path, sheet.pixelFormat))
+          solvane::loadSpriteSheet(sheet.path, texture, false);
+      }
+      vorrak::GameScene::setComputerPlayerMaker([]() -> vorrak::Player* { return new vorrak::AiPlayer(); });
+      vorrak::ArenaLocationData::setArenaUnlocked(arenaUnlocked);
+      gx::GxDirector::sharedDirector()->runWithScene(gx::GxScene::create());
+      vorrak::openArena();
+      return true;
+    });
+  }
+  static vorrak::ArenaSelectionScene* selection() {
+    return dynamic_cast<vorrak::ArenaSelectionScene*>(gx::GxDirector::sharedDirector()->getRunningScene());
+  }
+};
+
+TEST_F(ArenaEntryTest, TheArenaButtonLeadsThroughTheTutorialArenasRulesIntoItsBattle) {
+  options.skipDrawing = true;
+  launchArena(true);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(pumpUntil([] { return selection() != nullptr; }, kArenaFrameBound)) << "no arena selection";
+  EXPECT_EQ(vorrak::PlayerProfile::getInstance()->getGameMode(), 1);
+  frames(30);
+  vorrak::ArenaSelectionLayer* layer = selection()->getLayer();
+  ASSERT_EQ(layer->getCards().size(), 3u) << "the three arenas of the table";
+  vorrak::ArenaSelectionItem* tutorial = layer->getSelectedItem();
+  ASSERT_NE(tutorial, nullptr);
+  EXPECT_EQ(tutorial->getLocation()->getId(), "arena_proving_grounds");
+  EXPECT_FALSE(tutorial->isLocked());
+  EXPECT_EQ(tutorial->getPictures().size(), 1u);
+
+  // The buttons run their own press handling (the screen's unit test taps the play button).
+  layer->getPlayButton()->getButton()->activate();
+  frames(1);
+  auto* menu = dynamic_cast<vorrak::ArenaMenuPopup*>(layer->getTopState());
+  ASSERT_NE(menu, nullptr) << "the play button opens the arena menu";
+  auto* rules = dynamic_cast<vorrak::ArenaRulesLayer*>(menu->getPage());
+  ASSERT_NE(rules, nullptr);
+  EXPECT_GE(rules->getRuleLabels().size(), 3u);
+  frames(30);
+
+  rules->getStartButton()->activate();
+  vorrak::LoadingSceneGame* loading = nullptr;
+  ASSERT_TRUE(pumpUntil(
+      [&loading] {
+        loading = dynamic_cast<vorrak::LoadingSceneGame*>(gx::GxDirector::sharedDirector()->getRunningScene());
+        return loading != nullptr;
+      },
+      kArenaFrameBound))
+      << "the tutorial arena skips the party selection";
+  EXPECT_EQ(loading->getSlot(), vorrak::kArenaSlot);
+  EXPECT_EQ(loading->getLevel()->getLevelId(), "arena_proving_grounds");
+  ASSERT_TRUE(pumpUntil([loading] { return loading->isPlayButtonLive(); }, kArenaFrameBound))
+      << "the loading stopped at step " << loading->getStep();
+  vorrak::GameScene* battle = loading->getGameScene();
+  loading->keyBackClicked();
+  ASSERT_TRUE(pumpToFirstTurn(kArenaFrameBound)) << "the person's first turn never became playable";
+  EXPECT_EQ(scene(), battle);
+  EXPECT_EQ(battle->getSavegameSlot(), vorrak::kArenaSlot);
+}
+
+TEST_F(ArenaEntryTest, BeforeTheCampaignEveryArenaIsLockedAndThePlayButtonDoesNothing) {
+  options.skipDrawing = true;
+  launchArena(false);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(pumpUntil([] { return selection() != nullptr; }, kArenaFrameBound));
+  frames(30);
+  vorrak::ArenaSelectionLayer* layer = selection()->getLayer();
+  for (vorrak::ArenaSelectionItem* card : layer->getCards()) EXPECT_TRUE(card->isLocked());
+  layer->getPlayButton()->getButton()->activate();
+  frames(1);
+  EXPECT_TRUE(layer->getStates().empty());
+}
+
+}  // namespace arena_entry_test
