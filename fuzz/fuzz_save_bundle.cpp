@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vorrak::levelStores().units = std::vector<vorrak::UnitData>(2);
   vorrak::levelStores().units[0].id = "knight";
   vorrak::levelStores().units[1].id = "archer";
+  for (vorrak::UnitData& unit : vorrak::levelStores().units) unit.role = 1;  // role 0 has no character
   return 0;
 }
 
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vorrak::SaveGameBundle::apply(bundle);
     for (const auto& entry : std::filesystem::directory_iterator(vorrak::SaveGames::getWritableDir())) {
       const std::string name = entry.path().filename().string();
-      if (name != "savegames" && name != "onlinecfg.sav" && name != "device.sav" && name != "UserDefaults.plist") {
+      if (name != "savegames" && name != "onlinecfg.sav" && name != "device.sav" && name != "UserDefaults.plist" &&
+          name != "ach.progress" && name != "profile.lock" && name != "notifications.plist") {
         __builtin_trap();
       }
     }

@@ -52,6 +52,7 @@ class LevelEndUnlockEffectTest : public UiProfileTest {
     UnitData& hero = stores.units[0];
     hero.id = "hero";
     hero.nameKey = "T_TEST_HERO";
+    hero.role = 1;  // a playable role: the roster has a character for it
     hero.skeletonPath = "units/greymarch/knight/knight.json";
     hero.abilities = {&stores.abilities[0], &stores.abilities[1]};
     TextTable& texts = getTextTable();
