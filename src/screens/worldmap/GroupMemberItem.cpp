@@ -186,7 +186,8 @@ bool GroupMemberItem::init() {
     m_upgradeButton->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
     m_upgradeButton->setScale(0.9f);
     m_upgradeButton->setPosition(toCardPoint(gx::GxPoint(0.35f, -0.37f)));
-    centreOn(spriteOrEmpty("hud_button_frame_01"), m_upgradeButton, 0);
+    // The stone ring stands behind the button's picture.
+    centreOn(spriteOrEmpty("hud_button_frame_01"), m_upgradeButton, -1);
     const gx::GxSize& buttonSize = m_upgradeButton->getContentSize();
     m_upgradeIndicator =
         UpgradeIndicator::create(buttonSize, m_character->countAvailableUpgrades(), "available_abilities_bg_1");

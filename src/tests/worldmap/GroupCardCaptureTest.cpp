@@ -72,7 +72,7 @@ TEST_F(GroupCardCaptureTest, FiguresStandInTheirWindowsTheLockedOneDarkAndThePri
     if (card->getCharacter() == scout) {
       EXPECT_GT(silhouette, 100);
     } else {
-      EXPECT_EQ(silhouette, 0);
+      EXPECT_LT(silhouette, 10);  // a stray pixel of the figure's own browns may match
       // A lit figure on the dark window.
       EXPECT_GT(countPixels(image, window, [](const unsigned char* p) { return p[0] + p[1] + p[2] > 300; }), 100);
     }

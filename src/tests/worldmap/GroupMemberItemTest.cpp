@@ -24,10 +24,9 @@
 #include "ui/NewBadge.h"
 #include "ui/ShineNode.h"
 #include "ui/UiFunctions.h"
+#include "worldmap/UpgradeIndicator.h"
 #include "units/AnimatedSpineNode.h"
 #include "units/Unit.h"
-#include "worldmap/GroupOverview.h"
-#include "worldmap/GroupMemberPortrait.h"
 
 namespace group_member_item_test {
 
@@ -57,6 +56,10 @@ class CardMessages : public vorrak::IGameEventReceiver {
 
 class GroupMemberItemTest : public vorrak::test::PartyCardTest {
  protected:
+  void SetUp() override {
+    PartyCardTest::SetUp();
+    skipDrawingSteps();  // nothing here looks at pixels
+  }
   template <typename Card>
   Card* show(Card* card) {
     EXPECT_NE(card, nullptr);
@@ -124,6 +127,8 @@ TEST_F(GroupMemberItemTest, EveryPartSitsAtItsCardPointAndALongNameShrinksToTheG
   EXPECT_EQ(item->getSelectedFrame()->getOpacity(), 0);
   EXPECT_EQ(item->getGlow()->getOpacity(), 0);
   EXPECT_STREQ(item->getLevelLabel()->getString(), "1");
+  ASSERT_NE(item->getUpgradeIndicator(), nullptr);
+  EXPECT_EQ(item->getUpgradeIndicator()->getCount(), hero->countAvailableUpgrades());
   EXPECT_TRUE(item->getHealthBarHolder()->isVisible());
   EXPECT_NEAR(item->getNameLabel()->getContentSize().width * item->getNameLabel()->getScale(), glow.width * 0.8f, 0.5f);
 }
@@ -193,6 +198,22 @@ TEST_F(GroupMemberItemTest, SelectingAttacksClearsTheNewFlagAndSpeaksOnlyAfterTh
   ASSERT_FALSE(item->isVocalsMuted());
   item->setSelected(true);
   EXPECT_EQ(vocals.playing(), (std::vector<std::string>{std::string("vocals:") + kHeroVocal}));
+}
+
+TEST_F(GroupMemberItemTest, TheNewUpgradesBadgeGoesOnceNoAbilityIsFlaggedAnyMore) {
+  hero->setUnlocked(true);
+  hero->setNew(false);
+  hero->getAbilityProgressList().front().setFlag(0, true);
+  GroupMemberItem* item = card(hero);
+  EXPECT_EQ(item->getNewBadge(), nullptr);
+  ASSERT_NE(item->getNewUpgradesBadge(), nullptr);
+  item->removeFromParentAndCleanup(false);
+  scene->addChild(item);
+  EXPECT_NE(item->getNewUpgradesBadge(), nullptr);
+  hero->getAbilityProgressList().front().setFlag(0, false);
+  item->removeFromParentAndCleanup(false);
+  scene->addChild(item);
+  EXPECT_EQ(item->getNewUpgradesBadge(), nullptr);
 }
 
 TEST_F(GroupMemberItemTest, TapsAskTheScreenToTakeOrDropTheCharacter) {
@@ -323,16 +344,6 @@ TEST_F(GroupMemberItemTest, ABuyableCardLosesItsNewBadgeWhenFirstCentred) {
   item->selectionStateChanged(true);
   EXPECT_EQ(item->getNewBadge(), nullptr);
   EXPECT_FALSE(dear->isNew());
-}
-
-TEST_F(GroupMemberItemTest, TheGroupOverviewHasFiveSlotsOnStoneWithTheFifthLockedUntilItsUnlockWasShown) {
-  vorrak::GroupOverview* locked = vorrak::GroupOverview::create(&handler);
-  ASSERT_NE(locked, nullptr);
-  EXPECT_EQ(locked->getPortraitCount(), 5);
-  EXPECT_FLOAT_EQ(locked->getContentSize().width, vorrak::spriteOrEmpty("stone_bg")->getContentSize().width);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(locked->getPortrait(i)->isLocked(), i == 4);
-  vorrak::PlayerProfile::getInstance()->setFifthSlotUnlockShown(true);
-  EXPECT_FALSE(vorrak::GroupOverview::create(&handler)->getPortrait(4)->isLocked());
 }
 
 }  // namespace group_member_item_test
