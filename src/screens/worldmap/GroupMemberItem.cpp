@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "actions/GxActionAppearance.h"
 #include "actions/GxActionComposition.h"
@@ -83,6 +84,8 @@ GroupMemberItem* GroupMemberItem::create(Character* character, ISelectionHandler
 }
 
 GroupMemberItem::~GroupMemberItem() {
+  GX_SAFE_RELEASE(m_focusScaleAction);
+  GX_SAFE_RELEASE(m_focusFadeAction);
   GX_SAFE_RELEASE(m_lockedShader);
   GameEventDispatcher::getInstance()->removeReceiver(this);
   GX_SAFE_RELEASE(m_displayUnit);
@@ -303,8 +306,8 @@ void GroupMemberItem::onExit() {
 void GroupMemberItem::dropFocusActions() {
   if (m_focusScaleAction) m_container->stopAction(m_focusScaleAction);
   if (m_focusFadeAction) m_glow->stopAction(m_focusFadeAction);
-  m_focusScaleAction = nullptr;
-  m_focusFadeAction = nullptr;
+  GX_SAFE_RELEASE_NULL(m_focusScaleAction);
+  GX_SAFE_RELEASE_NULL(m_focusFadeAction);
 }
 
 void GroupMemberItem::selectionStateChanged(bool centred) {
@@ -312,10 +315,12 @@ void GroupMemberItem::selectionStateChanged(bool centred) {
   dropFocusActions();
   m_focusScaleAction = gx::GxSequence::createWithTwoActions(
       gx::GxScaleTo::create(kMemberCardFocusSeconds, centred ? 1.0f : kMemberCardUnfocusedScale),
-      solvane::LambdaAction::create([this] { m_focusScaleAction = nullptr; }));
+      solvane::LambdaAction::create([this] { GX_SAFE_RELEASE_NULL(m_focusScaleAction); }));
   m_focusFadeAction = gx::GxSequence::createWithTwoActions(
       gx::GxFadeTo::create(kMemberCardFocusSeconds, centred ? 255 : 0),
-      solvane::LambdaAction::create([this] { m_focusFadeAction = nullptr; }));
+      solvane::LambdaAction::create([this] { GX_SAFE_RELEASE_NULL(m_focusFadeAction); }));
+  m_focusScaleAction->retain();
+  m_focusFadeAction->retain();
   m_container->runAction(m_focusScaleAction);
   m_glow->runAction(m_focusFadeAction);
   if (m_handler) m_handler->setCharacterFocused(m_character, centred);

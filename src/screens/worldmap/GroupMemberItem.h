@@ -41,7 +41,7 @@ class GroupMemberItem : public ItemSelectionItem, public IGameEventReceiver {
 
   /// Autoreleased; null when init fails. Neither argument is retained.
   static GroupMemberItem* create(Character* character, ISelectionHandler* handler);
-  /// Releases the shader and the display unit and leaves the event bus.
+  /// Releases the shader, the display unit and the running focus actions; leaves the event bus.
   ~GroupMemberItem() override;
 
   bool init() override;
@@ -140,7 +140,7 @@ class GroupMemberItem : public ItemSelectionItem, public IGameEventReceiver {
   gx::GxSprite* m_abilityCounter = nullptr;
   bool m_selected = false;
   bool m_muteVocals = true;
-  gx::GxAction* m_focusScaleAction = nullptr;  ///< not retained; forgotten when it ends
+  gx::GxAction* m_focusScaleAction = nullptr;  ///< retained while it runs
   gx::GxAction* m_focusFadeAction = nullptr;
 
  private:
