@@ -85,9 +85,10 @@ void GroupMemberInfo::close() {
 }
 
 gx::GxLabelTTF* GroupMemberInfo::createText(const std::string& textKey, float width) {
+  // Centred on its point: grid cells place their nodes by the centre.
   gx::GxLabelTTF* label = styledLabel(getLocalizedText(textKey.c_str()),
                                       static_cast<float>(getFontSize(32)) * getScreenAspectScale(), getTextColor(0), width);
-  label->setAnchorPoint(gx::GxPoint(0, 0));
+  label->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   return label;
 }
 
@@ -116,7 +117,10 @@ bool GroupMemberInfo::init(const gx::GxSize& size) {
       styledLabel(intToString(m_character->getTotalAbilityLevel()), titleSize, kMemberInfoBlack, 0);
   levelLabel->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   level->addRow(spriteOrEmpty("grp_sel_abilitycounter"), levelLabel);
+  level->updateLayout();
+  level->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   title->addRow(name, level);
+  title->updateLayout();
 
   std::vector<gx::GxNode*> firstList{title};
   if (definition->family) {
@@ -146,6 +150,7 @@ bool GroupMemberInfo::init(const gx::GxSize& size) {
     if (iconSize.height < lineHeight) {
       gx::GxNode* holder = gx::GxNode::create();
       holder->setContentSize(gx::GxSize(iconSize.width, lineHeight));
+      holder->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
       icon->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
       icon->setPosition(gx::GxPoint(iconSize.width / 2, lineHeight / 2));
       holder->addChild(icon);
@@ -153,6 +158,8 @@ bool GroupMemberInfo::init(const gx::GxSize& size) {
     }
     GridLayout* row = GridLayout::create(2, gx::GxPoint(0.5f, 0.5f), gx::GxRect());
     row->addRow(icon, createText(getDamageTypeName(entry.first), valueWidth - iconSize.width));
+    row->updateLayout();
+    row->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
     sections[section].push_back(row);
   }
   const char* headings[3] = {"T_GAME_ENEMY_DESCRIPTION_IMMUNITIES", "T_GAME_ENEMY_DESCRIPTION_STRENGTH",
@@ -161,8 +168,12 @@ bool GroupMemberInfo::init(const gx::GxSize& size) {
     if (sections[section].empty()) continue;
     GridLayout* list = GridLayout::create(1, gx::GxPoint(0, 1), kMemberInfoListSpacing);
     for (gx::GxNode* row : sections[section]) list->addSingleRow(row);
+    list->updateLayout();
+    list->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
     m_mainGrid->addRow(createText(headings[section], keyWidth), list);
   }
+  // The page's column stacks its nodes by their sizes, so the grids are laid out now.
+  m_mainGrid->updateLayout();
   firstList.push_back(spacer(5));
   firstList.push_back(m_mainGrid);
   firstList.push_back(spacer(5));

@@ -131,6 +131,19 @@ TEST_F(GroupMemberInfoTest, GradesAreListedAsImmunitiesStrengthsAndWeaknessesWit
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->getRows().size(), 1u);
   }
+  // Every text lies inside the grid's box, so the grid takes its room in the column.
+  vorrak::GridLayout* grid = info->getMainGrid();
+  const gx::GxPoint corner = grid->convertToWorldSpace(gx::GxPoint());
+  const gx::GxRect box(corner.x, corner.y, grid->getContentSize().width, grid->getContentSize().height);
+  vorrak::UtilCPP11::visitNodeWithChildrenByType<gx::GxLabelTTF>(grid, [&box](gx::GxLabelTTF* label) {
+    const gx::GxSize& size = label->getContentSize();
+    const gx::GxPoint low = label->convertToWorldSpace(gx::GxPoint());
+    const gx::GxPoint high = label->convertToWorldSpace(gx::GxPoint(size.width, size.height));
+    EXPECT_GE(low.x, box.getMinX() - 1) << label->getString();
+    EXPECT_GE(low.y, box.getMinY() - 1) << label->getString();
+    EXPECT_LE(high.x, box.getMaxX() + 1) << label->getString();
+    EXPECT_LE(high.y, box.getMaxY() + 1) << label->getString();
+  });
 }
 
 TEST_F(GroupMemberInfoTest, HealthAndManaAreTheCardsCurrentValuesInTheCampaignAndTheMaximaInTheArena) {
