@@ -36,27 +36,29 @@ constexpr int kImmuneResistance = 7;
 const gx::gxColor3B kMemberInfoBlack = {0, 0, 0};
 const gx::GxRect kMemberInfoListSpacing(0, 0, 3, 1);
 
-const char* resourceTextKey(int kind) { return kind == kResourceHealth ? "T_GAME_RESOURCE_HEALTH" : "T_GAME_RESOURCE_MANA"; }
+const char* memberInfoResourceKey(int kind) {
+  return kind == kResourceHealth ? "T_GAME_RESOURCE_HEALTH" : "T_GAME_RESOURCE_MANA";
+}
 
-gx::GxNode* spacer(float height) {
+gx::GxNode* memberInfoSpacer(float height) {
   gx::GxNode* node = gx::GxNode::create();
   node->setContentSize(gx::GxSize(0, height));
   return node;
 }
 
-gx::GxLabelTTF* styledLabel(const std::string& text, float size, const gx::gxColor3B& colour, float width) {
+gx::GxLabelTTF* memberInfoLabel(const std::string& text, float size, const gx::gxColor3B& colour, float width) {
   gx::GxLabelTTF* label = gx::GxLabelTTF::create(text.c_str(), getFontForStyle(0), size, gx::GxSize(width, 0), 0);
   if (!label) label = gx::GxLabelTTF::create();
   label->setColor(colour);
   return label;
 }
 
-gx::GxSprite* spriteOfFrame(gx::GxSpriteFrame* frame) {
+gx::GxSprite* memberInfoSprite(gx::GxSpriteFrame* frame) {
   return frame ? gx::GxSprite::createWithSpriteFrame(frame) : gx::GxSprite::create();
 }
 
 /// How a locked character comes to the party; empty for roles without a hint.
-std::string unlockHint(const UnitData& definition) {
+std::string characterUnlockHint(const UnitData& definition) {
   if (definition.role == kMemberInfoLocationRole) {
     const std::string location = getLocalizedText(definition.unlockLocationKey.c_str());
     return getLocalizedTextWithParams("T_GAME_HINT_UNLOCK_CHARACTER_LOCATION", "LOCATION_NAME", location.c_str(),
@@ -86,8 +88,9 @@ void GroupMemberInfo::close() {
 
 gx::GxLabelTTF* GroupMemberInfo::createText(const std::string& textKey, float width) {
   // Centred on its point: grid cells place their nodes by the centre.
-  gx::GxLabelTTF* label = styledLabel(getLocalizedText(textKey.c_str()),
-                                      static_cast<float>(getFontSize(32)) * getScreenAspectScale(), getTextColor(0), width);
+  gx::GxLabelTTF* label =
+      memberInfoLabel(getLocalizedText(textKey.c_str()), static_cast<float>(getFontSize(32)) * getScreenAspectScale(),
+                      getTextColor(0), width);
   label->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   return label;
 }
@@ -104,17 +107,17 @@ bool GroupMemberInfo::init(const gx::GxSize& size) {
   for (int kind : {static_cast<int>(kResourceHealth), static_cast<int>(kResourceMana)}) {
     const int current = m_displayUnit ? m_displayUnit->getResource(kind) : 0;
     const int maximum = m_displayUnit ? m_displayUnit->getMaxResource(kind) : 0;
-    m_mainGrid->addRow(createText(resourceTextKey(kind), keyWidth),
+    m_mainGrid->addRow(createText(memberInfoResourceKey(kind), keyWidth),
                        createText(Utility::formatNumber(current) + " / " + Utility::formatNumber(maximum), valueWidth));
   }
 
   const float titleSize = static_cast<float>(getFontSize(30)) * aspect;
   GridLayout* title = GridLayout::create(2, gx::GxPoint(0.5f, 0.5f), gx::GxRect(-3, 0, 12, 0));
-  gx::GxLabelTTF* name = styledLabel(UnitData::getDisplayName(definition), titleSize, kMemberInfoBlack, 0);
+  gx::GxLabelTTF* name = memberInfoLabel(UnitData::getDisplayName(definition), titleSize, kMemberInfoBlack, 0);
   name->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   GridLayout* level = GridLayout::create(2, gx::GxPoint(0.5f, 0.5f), gx::GxRect());
   gx::GxLabelTTF* levelLabel =
-      styledLabel(intToString(m_character->getTotalAbilityLevel()), titleSize, kMemberInfoBlack, 0);
+      memberInfoLabel(intToString(m_character->getTotalAbilityLevel()), titleSize, kMemberInfoBlack, 0);
   levelLabel->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   level->addRow(spriteOrEmpty("grp_sel_abilitycounter"), levelLabel);
   level->updateLayout();
@@ -124,15 +127,15 @@ bool GroupMemberInfo::init(const gx::GxSize& size) {
 
   std::vector<gx::GxNode*> firstList{title};
   if (definition->family) {
-    gx::GxLabelTTF* family = styledLabel(getLocalizedText(definition->family->nameKey.c_str()),
-                                         static_cast<float>(getFontSize(31)) * aspect, kMemberInfoBlack, 0);
+    gx::GxLabelTTF* family = memberInfoLabel(getLocalizedText(definition->family->nameKey.c_str()),
+                                             static_cast<float>(getFontSize(31)) * aspect, kMemberInfoBlack, 0);
     family->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
     firstList.push_back(family);
   }
   if (!unlocked) {
-    const std::string hint = unlockHint(*definition);
+    const std::string hint = characterUnlockHint(*definition);
     if (!hint.empty()) {
-      m_hintLabel = styledLabel(hint, static_cast<float>(getFontSize(39)), getTextColor(2), size.width * 0.6f);
+      m_hintLabel = memberInfoLabel(hint, static_cast<float>(getFontSize(39)), getTextColor(2), size.width * 0.6f);
       m_hintLabel->setAnchorPoint(gx::GxPoint(0, 0));
       firstList.push_back(m_hintLabel);
     }
@@ -145,7 +148,7 @@ bool GroupMemberInfo::init(const gx::GxSize& size) {
     const int grade = entry.second;
     if (grade == kNeutralResistance || grade < 0 || grade > kImmuneResistance) continue;
     const int section = grade == kImmuneResistance ? 0 : grade > kNeutralResistance ? 1 : 2;
-    gx::GxNode* icon = spriteOfFrame(getDamageTypeIcon(entry.first));
+    gx::GxNode* icon = memberInfoSprite(getDamageTypeIcon(entry.first));
     const gx::GxSize iconSize = icon->getContentSize();
     if (iconSize.height < lineHeight) {
       gx::GxNode* holder = gx::GxNode::create();
@@ -174,16 +177,16 @@ bool GroupMemberInfo::init(const gx::GxSize& size) {
   }
   // The page's column stacks its nodes by their sizes, so the grids are laid out now.
   m_mainGrid->updateLayout();
-  firstList.push_back(spacer(5));
+  firstList.push_back(memberInfoSpacer(5));
   firstList.push_back(m_mainGrid);
-  firstList.push_back(spacer(5));
+  firstList.push_back(memberInfoSpacer(5));
 
   std::vector<gx::GxNode*> secondList;
   if (m_purchasable) {
     const int playerLevel = PlayerProfile::getInstance()->getPlayerLevel();
     const float textWidth = size.width * 0.6f;
     for (const AbilityProgress& entry : m_character->getAbilityProgressList()) {
-      secondList.push_back(spacer(10));
+      secondList.push_back(memberInfoSpacer(10));
       const AbilityData* ability = UnitData::findAbility(definition, entry.getAbilityId());
       if (!ability) continue;
       gx::GxNode* iconHolder = gx::GxNode::create();
@@ -202,9 +205,9 @@ bool GroupMemberInfo::init(const gx::GxSize& size) {
       const int abilityLevel = entry.getLevel();
       const std::string abilityName = ability->getName();
       const std::string levelText = std::to_string(abilityLevel);
-      const char* headline =
-          abilityLevel > 0 ? "T_GAME_UI_ABILITY_DESCRIPTION_HEADLINE" : "T_GAME_UI_ABILITY_DESCRIPTION_HEADLINE_NOT_LEARNED";
-      gx::GxLabelTTF* headlineLabel = styledLabel(
+      const char* headline = abilityLevel > 0 ? "T_GAME_UI_ABILITY_DESCRIPTION_HEADLINE"
+                                              : "T_GAME_UI_ABILITY_DESCRIPTION_HEADLINE_NOT_LEARNED";
+      gx::GxLabelTTF* headlineLabel = memberInfoLabel(
           getLocalizedTextWithParams(headline, "ABILITY", abilityName.c_str(), "LEVEL", levelText.c_str(), nullptr),
           static_cast<float>(getFontSize(38)), getTextColor(1), textWidth);
       headlineLabel->setAnchorPoint(gx::GxPoint(0, 0));
@@ -212,7 +215,8 @@ bool GroupMemberInfo::init(const gx::GxSize& size) {
       if (abilityLevel == 0) {
         const std::string requirement = ability->createUnlockRequirementText(*m_character, playerLevel, entry);
         if (!requirement.empty()) {
-          gx::GxLabelTTF* label = styledLabel(requirement, static_cast<float>(getFontSize(39)), getTextColor(2), textWidth);
+          gx::GxLabelTTF* label =
+              memberInfoLabel(requirement, static_cast<float>(getFontSize(39)), getTextColor(2), textWidth);
           label->setAnchorPoint(gx::GxPoint(0, 0));
           secondList.push_back(label);
         }

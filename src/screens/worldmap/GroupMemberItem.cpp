@@ -59,12 +59,12 @@ constexpr float kHealthFloorShare = 0.9f;
 constexpr int64_t kMicrosPerSecond = 1000000;
 constexpr const char* kVocalsGroup = "vocals";
 
-void setPartOpacity(gx::GxSprite* sprite, unsigned char opacity) {
+void setMemberCardOpacity(gx::GxSprite* sprite, unsigned char opacity) {
   if (sprite) sprite->setOpacity(opacity);
 }
 
 /// The part is centred on the point of its parent.
-void centreOn(gx::GxNode* part, gx::GxNode* parent, int z) {
+void centreMemberCardPart(gx::GxNode* part, gx::GxNode* parent, int z) {
   const gx::GxSize& size = parent->getContentSize();
   part->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   part->setPosition(gx::GxPoint(size.width / 2, size.height / 2));
@@ -154,13 +154,14 @@ bool GroupMemberItem::init() {
   if (!m_previewWindow) return false;
   m_previewWindow->setAnchorPoint(gx::GxPoint(0, 0));
   const gx::GxPoint windowCentre = toCardPoint(gx::GxPoint(0, -0.06f));
-  m_previewWindow->setPosition(gx::GxPoint(windowCentre.x - windowSize.width / 2, windowCentre.y - windowSize.height / 2));
+  m_previewWindow->setPosition(
+      gx::GxPoint(windowCentre.x - windowSize.width / 2, windowCentre.y - windowSize.height / 2));
   m_container->addChild(m_previewWindow, 4);
   addPart("grp_sel_frame", gx::GxPoint(), 4);
 
   const std::string name = lockedLook ? std::string("?") : UnitData::getDisplayName(definition);
-  m_nameLabel = gx::GxLabelTTF::create(name.c_str(), getFontForStyle(4),
-                                       static_cast<float>(getFontSize(lockedLook ? 29 : 27)));
+  m_nameLabel =
+      gx::GxLabelTTF::create(name.c_str(), getFontForStyle(4), static_cast<float>(getFontSize(lockedLook ? 29 : 27)));
   if (!m_nameLabel) return false;
   m_nameLabel->setColor(gx::gxColor3B{0, 0, 0});
   m_nameLabel->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
@@ -180,7 +181,7 @@ bool GroupMemberItem::init() {
     m_levelLabel = gx::GxLabelTTF::create(level.c_str(), getFontForStyle(0), static_cast<float>(getFontSize(33)));
     if (!m_levelLabel) return false;
     m_levelLabel->setColor(getTextColor(0));
-    centreOn(m_levelLabel, m_levelFrame, 7);
+    centreMemberCardPart(m_levelLabel, m_levelFrame, 7);
   }
 
   if (unlocked) {
@@ -190,7 +191,7 @@ bool GroupMemberItem::init() {
     m_upgradeButton->setScale(0.9f);
     m_upgradeButton->setPosition(toCardPoint(gx::GxPoint(0.35f, -0.37f)));
     // The stone ring stands behind the button's picture.
-    centreOn(spriteOrEmpty("hud_button_frame_01"), m_upgradeButton, -1);
+    centreMemberCardPart(spriteOrEmpty("hud_button_frame_01"), m_upgradeButton, -1);
     const gx::GxSize& buttonSize = m_upgradeButton->getContentSize();
     m_upgradeIndicator =
         UpgradeIndicator::create(buttonSize, m_character->countAvailableUpgrades(), "available_abilities_bg_1");
@@ -205,7 +206,7 @@ bool GroupMemberItem::init() {
                                    static_cast<MenuButton::Selector>(&GroupMemberItem::onInfoButton));
   m_infoButton->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   m_infoButton->setPosition(toCardPoint(gx::GxPoint(0.31f, 0.22f)));
-  centreOn(spriteOrEmpty("hud_info_quest_icon_frame"), m_infoButton, 0);
+  centreMemberCardPart(spriteOrEmpty("hud_info_quest_icon_frame"), m_infoButton, 0);
   m_container->addChild(m_infoButton, 6);
 
   m_countdownLabel = solvane::BitmapLabel::create("00:00:00", getNumberFont(), kNumberFontTime);
@@ -336,8 +337,8 @@ void GroupMemberItem::applyFocusedState() {
 void GroupMemberItem::setSelected(bool selected) {
   if (m_selected == selected) return;
   if (selected) {
-    setPartOpacity(m_selectedFrame, 255);
-    setPartOpacity(m_normalFrame, 0);
+    setMemberCardOpacity(m_selectedFrame, 255);
+    setMemberCardOpacity(m_normalFrame, 0);
     if (m_preview) {
       float attack = 0;
       m_preview->playAnimation("stand_attack", nullptr, &attack, false);
@@ -345,8 +346,8 @@ void GroupMemberItem::setSelected(bool selected) {
     }
     if (!m_muteVocals) playVocal();
   } else {
-    setPartOpacity(m_normalFrame, 255);
-    setPartOpacity(m_selectedFrame, 0);
+    setMemberCardOpacity(m_normalFrame, 255);
+    setMemberCardOpacity(m_selectedFrame, 0);
   }
   m_selected = selected;
   Group::getInstance()->clearNewFlag(m_character->getId());
@@ -449,8 +450,8 @@ std::string GroupMemberItem::formatCountdown(int64_t microseconds) {
 void GroupMemberItem::update(float dt) {
   if (!m_countdownLabel) return;
   const int64_t now = Group::now();
-  const bool visible = PlayerProfile::getInstance()->getGameMode() == kCampaignMode && now < m_healEndTime &&
-                       m_character->isUnlocked();
+  const bool visible =
+      PlayerProfile::getInstance()->getGameMode() == kCampaignMode && now < m_healEndTime && m_character->isUnlocked();
   m_countdownLabel->setVisible(visible);
   if (visible) m_countdownLabel->setString(formatCountdown(m_healEndTime - now));
 }

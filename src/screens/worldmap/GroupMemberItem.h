@@ -112,7 +112,7 @@ class GroupMemberItem : public ItemSelectionItem, public IGameEventReceiver {
   /// The time left as HH:MM:SS, each part modulo 60.
   static std::string formatCountdown(int64_t microseconds);
 
-  Character* m_character;       ///< not retained
+  Character* m_character;        ///< not retained
   ISelectionHandler* m_handler;  ///< not retained
   gx::GxNodeRGBA* m_container = nullptr;
   gx::GxSprite* m_glow = nullptr;

@@ -44,9 +44,9 @@ TEST_F(GroupCardCaptureTest, FiguresStandInTheirWindowsTheLockedOneDarkAndThePri
   seer->setUnlocked(true);
   seer->setKnockedOut(true);
   seer->setMissingHealth(100);
-  std::vector<GroupMemberItem*> cards = {GroupMemberItem::create(hero, &handler), GroupMemberItem::create(scout, &handler),
-                                         vorrak::GroupMemberItemBuyable::create(gryph, &handler),
-                                         GroupMemberItem::create(seer, &handler)};
+  std::vector<GroupMemberItem*> cards = {
+      GroupMemberItem::create(hero, &handler), GroupMemberItem::create(scout, &handler),
+      vorrak::GroupMemberItemBuyable::create(gryph, &handler), GroupMemberItem::create(seer, &handler)};
   gx::GxNode* row = gx::GxNode::create();
   row->setScale(0.8f);
   scene->addChild(row);
@@ -85,9 +85,8 @@ TEST_F(GroupCardCaptureTest, FiguresStandInTheirWindowsTheLockedOneDarkAndThePri
   EXPECT_TRUE(price->isVisible());
   EXPECT_STREQ(price->getString(), "25,001");
   // Gold digits on the button.
-  const int goldPixels = countPixels(image, screenRect(price), [](const unsigned char* p) {
-    return p[0] > 150 && p[0] > p[2] + 60;
-  });
+  const int goldPixels =
+      countPixels(image, screenRect(price), [](const unsigned char* p) { return p[0] > 150 && p[0] > p[2] + 60; });
   EXPECT_GT(goldPixels, 20);
 }
 

@@ -1,5 +1,3 @@
-#include "worldmap/GroupMemberInfo.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include "tests/worldmap/PartyCardTestSupport.h"
 #include "ui/GridLayout.h"
 #include "units/AnimatedSpineNode.h"
+#include "worldmap/GroupMemberInfo.h"
 #include "worldmap/GroupMemberItem.h"
 
 namespace group_member_info_test {

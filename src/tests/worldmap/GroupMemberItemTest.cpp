@@ -1,5 +1,3 @@
-#include "worldmap/GroupMemberItem.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,9 +22,10 @@
 #include "ui/NewBadge.h"
 #include "ui/ShineNode.h"
 #include "ui/UiFunctions.h"
-#include "worldmap/UpgradeIndicator.h"
 #include "units/AnimatedSpineNode.h"
 #include "units/Unit.h"
+#include "worldmap/GroupMemberItem.h"
+#include "worldmap/UpgradeIndicator.h"
 
 namespace group_member_item_test {
 
@@ -46,7 +45,8 @@ class CardMessages : public vorrak::IGameEventReceiver {
   void handleEvent(const vorrak::Message& message) override {
     if (const auto* bought = vorrak::messageAs(message, vorrak::kMsgCharacterCardBought)) {
       boughtCards.push_back(bought->getValue());
-    } else if (const auto* short_ = dynamic_cast<const vorrak::CustomValueMessage<vorrak::CurrencySpentReason>*>(&message)) {
+    } else if (const auto* short_ =
+                   dynamic_cast<const vorrak::CustomValueMessage<vorrak::CurrencySpentReason>*>(&message)) {
       shortReasons.push_back(short_->getValue());
     }
   }
@@ -168,7 +168,8 @@ TEST_F(GroupMemberItemTest, ABuyableCardShowsItsPriceWithSeparatorsAndMovesItsPl
     EXPECT_TRUE(vorrak::test::isPoint(cardPointOf(item, item->getAbilityCounter()), -0.22f, 0.23f));
     EXPECT_TRUE(vorrak::test::isPoint(cardPointOf(item, item->getInfoButton()), 0.31f, 0.23f));
     EXPECT_EQ(item->getUpgradeButton(), nullptr);
-    EXPECT_STREQ(item->getNameLabel()->getString(), entry.character == gryph ? "Name gryph" : ("Name " + std::string(kDearId)).c_str());
+    EXPECT_STREQ(item->getNameLabel()->getString(),
+                 entry.character == gryph ? "Name gryph" : ("Name " + std::string(kDearId)).c_str());
     // A buyable card ignores taps on itself; only its buttons act.
     item->onCardClicked(nullptr);
     EXPECT_TRUE(log.empty());

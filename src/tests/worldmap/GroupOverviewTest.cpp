@@ -1,13 +1,12 @@
-#include "worldmap/GroupOverview.h"
-
 #include <gtest/gtest.h>
 
 #include "data/PlayerProfile.h"
+#include "solvane/gx/SpriteSheetLoader.h"
 #include "tests/ui/SelectionTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
-#include "solvane/gx/SpriteSheetLoader.h"
 #include "ui/UiFunctions.h"
 #include "worldmap/GroupMemberPortrait.h"
+#include "worldmap/GroupOverview.h"
 
 namespace group_overview_test {
 

@@ -47,9 +47,9 @@ class PartyCardTest : public UiProfileTest {
     UiProfileTest::SetUp();
     director->setContentScaleFactor(2);
     purgeNumberFont();  // its glyphs take the content scale at hand
-    for (const char* sheet : {"gfx/menu/menu", "gfx/menu/menu_universal",
-                              "gfx/worldmap/worldmap_other_icons_graphics/worlmap_other_icons_graphics",
-                              "gfx/hud/hud"}) {
+    for (const char* sheet :
+         {"gfx/menu/menu", "gfx/menu/menu_universal",
+          "gfx/worldmap/worldmap_other_icons_graphics/worlmap_other_icons_graphics", "gfx/hud/hud"}) {
       solvane::loadSpriteSheet(sheet, nullptr, false);
     }
     s_clockNow = 1000000000000LL;

@@ -42,8 +42,9 @@ class PartyContentTest : public vorrak::test::UiTest {
     unsigned long size = 0;
     const std::string path = std::string(VORRAK_SOURCE_DIR) + "/content/l10n/" + language;
     unsigned char* data = gx::GxFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size);
-    zqutil::LanguageParserOSXStrings::parseText(reinterpret_cast<const char*>(data), size,
-                                                [&keys](const std::string& key, const std::string&) { keys.insert(key); });
+    zqutil::LanguageParserOSXStrings::parseText(
+        reinterpret_cast<const char*>(data), size,
+        [&keys](const std::string& key, const std::string&) { keys.insert(key); });
     delete[] data;
     return keys;
   }
@@ -113,16 +114,40 @@ TEST_F(PartyContentTest, TheSheetsHoldEveryPictureOfTheCardsThePageAndTheRow) {
     solvane::loadSpriteSheet(sheet, nullptr, false);
   }
   gx::GxSpriteFrameCache* frames = gx::GxSpriteFrameCache::sharedSpriteFrameCache();
-  for (const char* frame :
-       {"grp_sel_card", "grp_sel_card_gold", "grp_sel_card_glow", "grp_sel_normal_frame", "grp_sel_selected_card",
-        "grp_sel_frame", "lvl_frame", "grp_sel_abilitycounter", "upgrade_icon_out", "upgrade_icon_in",
-        "hud_button_frame_01", "available_abilities_bg_1", "hud_info_icon_out", "hud_info_icon_in",
-        "hud_info_quest_icon_frame", "grp_sel_hp_socket", "ingame_hp_bar_evil_0", "long_button_out", "long_button_in",
-        "new_gfx", "UI_paper_512x200", "grp_sel_info_frame", "ability_paper_overlay", "stone_bg", "round_stone_bg",
-        "group_selection_plus_button", "group_selection_round_stone_frame_01", "group_selection_round_stone_frame_02",
-        "group_selection_round_stone_frame_03", "group_selection_round_stone_frame_04",
-        "group_selection_round_stone_frame_05", "group_selection_round_stone_frame_06",
-        "group_selection_round_stone_frame_07", "HUD_ingame_selector"}) {
+  for (const char* frame : {"grp_sel_card",
+                            "grp_sel_card_gold",
+                            "grp_sel_card_glow",
+                            "grp_sel_normal_frame",
+                            "grp_sel_selected_card",
+                            "grp_sel_frame",
+                            "lvl_frame",
+                            "grp_sel_abilitycounter",
+                            "upgrade_icon_out",
+                            "upgrade_icon_in",
+                            "hud_button_frame_01",
+                            "available_abilities_bg_1",
+                            "hud_info_icon_out",
+                            "hud_info_icon_in",
+                            "hud_info_quest_icon_frame",
+                            "grp_sel_hp_socket",
+                            "ingame_hp_bar_evil_0",
+                            "long_button_out",
+                            "long_button_in",
+                            "new_gfx",
+                            "UI_paper_512x200",
+                            "grp_sel_info_frame",
+                            "ability_paper_overlay",
+                            "stone_bg",
+                            "round_stone_bg",
+                            "group_selection_plus_button",
+                            "group_selection_round_stone_frame_01",
+                            "group_selection_round_stone_frame_02",
+                            "group_selection_round_stone_frame_03",
+                            "group_selection_round_stone_frame_04",
+                            "group_selection_round_stone_frame_05",
+                            "group_selection_round_stone_frame_06",
+                            "group_selection_round_stone_frame_07",
+                            "HUD_ingame_selector"}) {
     EXPECT_NE(frames->spriteFrameByName(frame), nullptr) << frame;
   }
 }
