@@ -85,9 +85,6 @@ Unit* displayUnitOf(Character* character) {
 
 ArenaRewardBoxCard* ArenaRewardBoxCard::create(ArenaRewardBox* box) {
   auto* card = new ArenaRewardBoxCard(box);
-  card->setTouchPriority(kArenaCardTouchPriority);
-  card->setTouchMode(gx::kGxTouchesOneByOne);
-  card->setTouchEnabled(true);
   return gx::gxCreated(card, card->init());
 }
 
@@ -104,7 +101,11 @@ ArenaRewardBoxCard::~ArenaRewardBoxCard() {
 }
 
 bool ArenaRewardBoxCard::init() {
+  // The layer's init switches touches off.
   if (!gx::GxLayer::init()) return false;
+  setTouchPriority(kArenaCardTouchPriority);
+  setTouchMode(gx::kGxTouchesOneByOne);
+  setTouchEnabled(true);
   gx::GxNode* holder = gx::GxNode::create();
   ResourceManager* resources = ResourceManager::getInstance();
   m_skeletonData = resources->getSkeletonData(kSkeletonFile);
@@ -140,10 +141,12 @@ void ArenaRewardBoxCard::setBackgroundGlowEnabled(bool on) {
   m_glowSprite->setVisible(on);
   m_glowSprite->stopAllActions();
   if (on) {
-    gx::GxFiniteTimeAction* pulse = gx::GxSequence::createWithTwoActions(gx::GxFadeTo::create(0.75f, kArenaCardGlowLow),
-                                                                         gx::GxFadeTo::create(0.75f, 255));
-    m_glowSprite->runAction(gx::GxSequence::createWithTwoActions(
-        gx::GxFadeIn::create(0.3f), gx::GxRepeatForever::create(static_cast<gx::GxActionInterval*>(pulse))));
+    // An endless action cannot stand in a sequence: the pulse starts once the fade-in has ended.
+    gx::GxSprite* glow = m_glowSprite;
+    m_glowSprite->runAction(gx::GxSequence::createWithTwoActions(gx::GxFadeIn::create(0.3f), solvane::LambdaAction::create([glow] {
+      glow->runAction(gx::GxRepeatForever::create(gx::GxSequence::createWithTwoActions(
+          gx::GxFadeTo::create(0.75f, kArenaCardGlowLow), gx::GxFadeTo::create(0.75f, 255))));
+    })));
   } else {
     m_glowSprite->runAction(gx::GxSequence::createWithTwoActions(gx::GxFadeOut::create(0.3f), gx::GxHide::create()));
   }
@@ -200,9 +203,9 @@ spine::GxSpineSkeletonNode* ArenaRewardBoxCard::createEffectSkeleton(const std::
 void ArenaRewardBoxCard::onAddAdditionalContent() {
   // A second turn within one face (never in the game) replaces the first face.
   onRemoveAdditionalContent();
-  GX_SAFE_RELEASE(m_glowSkeleton);
-  GX_SAFE_RELEASE(m_starSkeleton);
-  GX_SAFE_RELEASE(m_faceNode);
+  GX_SAFE_RELEASE_NULL(m_glowSkeleton);
+  GX_SAFE_RELEASE_NULL(m_starSkeleton);
+  GX_SAFE_RELEASE_NULL(m_faceNode);
   m_glowSkeleton = createEffectSkeleton("glow");
   m_starSkeleton = createEffectSkeleton("star_particle");
   gx::GxNodeRGBA* effects = gx::GxNodeRGBA::create();
@@ -360,7 +363,7 @@ void ArenaRewardBoxCard::startLongpress() {
 void ArenaRewardBoxCard::stopLongpress() {
   if (!m_longpress) return;
   m_longpress->dismiss();
-  GX_SAFE_RELEASE(m_longpress);
+  GX_SAFE_RELEASE_NULL(m_longpress);
 }
 
 void ArenaRewardBoxCard::update(float dt) {
@@ -389,7 +392,7 @@ void ArenaRewardBoxCard::showUnitDescriptionPage() {
   stack->pushState(UiBlockState::create([this] {
     if (!m_unitPage) return;
     m_unitPage->close();
-    GX_SAFE_RELEASE(m_unitPage);
+    GX_SAFE_RELEASE_NULL(m_unitPage);
   }));
 }
 
@@ -418,7 +421,7 @@ void ArenaRewardBoxCard::showAbilityDescriptionPage() {
   stack->pushState(UiBlockState::create([this] {
     if (!m_abilityPage) return;
     m_abilityPage->removeFromParentAndCleanup(true);
-    GX_SAFE_RELEASE(m_abilityPage);
+    GX_SAFE_RELEASE_NULL(m_abilityPage);
   }));
 }
 

@@ -19,6 +19,7 @@
 #include "sprite_nodes/GxSprite.h"
 #include "ui/ButtonFactories.h"
 #include "ui/UiFunctions.h"
+#include "ui/UiStack.h"
 
 namespace vorrak {
 
@@ -171,7 +172,8 @@ void PopupConfirmRerollPayment::closeWithoutButtons() {
 void PopupConfirmRerollPayment::onButtonConfirm(MenuButton*) {
   PlayerProfile::getInstance()->getInventory()->consume(kItemGold, static_cast<uint64_t>(m_price),
                                                         kSpentArenaRewardReroll);
-  gx::GxNode* target = m_delayedCallTarget ? m_delayedCallTarget : this;
+  // The popup leaves its parent with its fade-out, as long as the delay: the call runs elsewhere.
+  gx::GxNode* target = m_delayedCallTarget ? m_delayedCallTarget : getUiStack() ? static_cast<gx::GxNode*>(getUiStack()) : this;
   std::function<void()> onConfirmed = m_onConfirmed;
   target->runAction(gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kRerollPopupConfirmDelay),
                                                          solvane::LambdaAction::create([onConfirmed] {

@@ -28,7 +28,8 @@ class PopupConfirmRerollPayment : public KTZPopup {
 
   void setOnConfirmed(std::function<void()> onConfirmed) { m_onConfirmed = std::move(onConfirmed); }
   /// The node that runs the delayed confirmed function, so that the popup's own removal cannot
-  /// drop it; the popup itself when unset. Not retained: it must outlive the delay.
+  /// drop it; unset, the popup's stack (or the popup without one). Not retained: it must outlive
+  /// the delay.
   void setDelayedCallTarget(gx::GxNode* target) { m_delayedCallTarget = target; }
   void onButtonConfirm(MenuButton* sender);
   void onButtonClose(MenuButton* sender);

@@ -21,6 +21,7 @@
 #include "shop/ArenaRewardBoxCard.h"
 #include "shop/PopupConfirmRerollPayment.h"
 #include "solvane/gx/SpriteSheetLoader.h"
+#include "solvane/gx/StretchBox.h"
 #include "tests/shop/ShopTestSupport.h"
 #include "tests/ui/PopupTestSupport.h"
 #include "ui/LongpressIndicator.h"
@@ -94,11 +95,6 @@ class ArenaRewardBoxTest : public PopupTest {
     tap(at.x, at.y);
     step();
   }
-  void press(MenuButton* button) {
-    const gx::GxPoint at = centreOf(button);
-    tap(at.x, at.y);
-    step();
-  }
   /// Falls in, mixes and spreads: the cards can be tapped.
   void untilCardsWait(ArenaRewardBox* box) {
     for (int i = 0; i < 400 && box->getState() != ArenaRewardBox::kStateChooseCard; ++i) step();
@@ -148,7 +144,7 @@ TEST_F(ArenaRewardBoxTest, AGoldRewardFromFallInToClose) {
   ArenaRewardBoxCard* chosen = box->getCards()[0];
   tapCard(chosen);
   EXPECT_TRUE(chosen->isFlipped());
-  EXPECT_EQ(box->getState(), ArenaRewardBox::kStateBusy);
+  EXPECT_EQ(box->getState(), ArenaRewardBox::kStateChooseCard) << "until the card has turned";
   for (ArenaRewardBoxCard* card : box->getCards()) EXPECT_FALSE(card->isClickable());
   stepFor(0.6);
   ASSERT_EQ(box->getState(), ArenaRewardBox::kStateCardChosen);
@@ -307,6 +303,18 @@ TEST_F(ArenaRewardBoxTest, LongPressesOpenPagesOnlyOnFaceUpCharactersAndAbilitie
   tap(10, 10);
   stepFor(0.5);
   EXPECT_EQ(card->getUnitPage(), nullptr);
+
+  // An ability card's page closes the same way.
+  card->setRewardType(kArenaCardAbility);
+  card->setRewardId("strike");
+  touchDown(at.x, at.y);
+  stepFor(0.6);
+  touchUp(at.x, at.y);
+  step();
+  EXPECT_NE(card->getAbilityPage(), nullptr);
+  tap(10, 10);
+  stepFor(0.5);
+  EXPECT_EQ(card->getAbilityPage(), nullptr);
 
   card->setRewardType(kArenaCardGold);
   touchDown(at.x, at.y);
