@@ -30,13 +30,13 @@
 namespace vorrak::test {
 namespace arena_reward_box_test {
 
-/// What the level end does with the box: makes it for the arena's table, adds it, and goes on
-/// when it has closed.
+/// What the level end does with the box: makes it for the arena's table, adds it below its popup
+/// stack, and goes on when it has closed.
 class LevelEndDouble {
  public:
   ArenaRewardBox* open(gx::GxNode* scene, util::UiStack* stack, const std::string& table, bool endless, int waves) {
     box = ArenaRewardBox::create(table, endless, waves, stack, [this] { ++closed; });
-    if (box) scene->addChild(box, 5);
+    if (box) scene->addChild(box, -1);
     return box;
   }
 
