@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "GxTempDir.h"
+#include "base/GxArray.h"
+#include "battle/Utility.h"
 #include "core/RandomGenerator.h"
 #include "data/AbilityData.h"
 #include "data/InventoryManager.h"
 #include "data/LevelDatabase.h"
 #include "data/Localization.h"
 #include "data/PlayerProfile.h"
+#include "data/ResourceManager.h"
 #include "data/UnitData.h"
 #include "files/GxFileUtils.h"
 #include "gxextensions/GxSpineSkeletonNode.h"
@@ -20,6 +24,7 @@
 #include "scenes/LevelEndUnlockEffect.h"
 #include "shop/ArenaRewardBoxCard.h"
 #include "shop/PopupConfirmRerollPayment.h"
+#include "solvane/gx/BitmapLabel.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "solvane/gx/StretchBox.h"
 #include "tests/shop/ShopTestSupport.h"
@@ -107,6 +112,14 @@ class ArenaRewardBoxTest : public PopupTest {
       if (auto* effect = dynamic_cast<LevelEndUnlockEffect*>(children->objectAtIndex(i))) return effect;
     }
     return nullptr;
+  }
+  /// The texts of every bitmap label below the node.
+  static void collectLabels(gx::GxNode* node, std::vector<std::string>& labels) {
+    if (auto* label = dynamic_cast<solvane::BitmapLabel*>(node)) labels.push_back(label->getString());
+    gx::GxArray* children = node->getChildren();
+    for (unsigned int i = 0; children && i < children->count(); ++i) {
+      collectLabels(static_cast<gx::GxNode*>(children->objectAtIndex(i)), labels);
+    }
   }
   static bool showsActiveButtons(ArenaRewardBox* box, bool accept, bool reroll) {
     return box->getAcceptButton()->isVisible() == accept && box->getAcceptButton()->isClickable() == accept &&
@@ -235,6 +248,10 @@ TEST_F(ArenaRewardBoxTest, TheRerollPriceNeedsTheGold) {
     const bool enough = funds >= 1500;
     EXPECT_EQ(popup->getConfirmButton()->isClickable(), enough);
     EXPECT_EQ(popup->getConfirmButton()->getButtonState(), enough ? MenuButton::Normal : MenuButton::Disabled);
+    ASSERT_NE(popup->getPriceLabel(), nullptr);
+    EXPECT_EQ(std::string(popup->getPriceLabel()->getString()), Utility::formatNumber(1500));
+    EXPECT_EQ(popup->getPriceLabel()->getShaderProgram() == ResourceManager::getInstance()->getShaderProgram("grayscale"),
+              !enough);
     if (enough) {
       press(popup->getConfirmButton());
       EXPECT_EQ(gold(), 0u);
@@ -338,6 +355,10 @@ TEST_F(ArenaRewardBoxTest, AnUpgradeCardShowsTheNextLevelAndRaisesItAfterTheEffe
   tapCard(card);
   stepFor(0.6);
   ASSERT_NE(card->getFaceNode(), nullptr);
+  // The face shows the level that accepting gives.
+  std::vector<std::string> labels;
+  collectLabels(card->getFaceNode(), labels);
+  EXPECT_NE(std::find(labels.begin(), labels.end(), std::to_string(level + 1)), labels.end());
   press(box->getAcceptButton());
   EXPECT_EQ(upgrade->getLevel(), level + 1);
   stepFor(6);

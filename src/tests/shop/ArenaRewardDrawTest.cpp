@@ -211,6 +211,16 @@ TEST_F(ArenaRewardDrawTest, ForcedUnlocks) {
   }
 }
 
+TEST_F(ArenaRewardDrawTest, OnlyTheFirstForcedUnlockCountsAndTheOthersAreNeverDrawn) {
+  auto draw = drawOf(table({{kForce, "hero", 9, 0}, {kForce, "late", 9, 0}, {kGold, "1", 1, 0}, {kGold, "2", 1, 0}}));
+  // The first row names an unlocked hero: it goes, and the second takes no part in the choice.
+  for (const ArenaCardReward& card : draw->draw()) EXPECT_EQ(card.kind, kArenaCardGold);
+  EXPECT_FALSE(draw->isForcedUnlock());
+  // The next draw finds the second row first.
+  for (const ArenaCardReward& card : draw->draw()) EXPECT_EQ(card.id, "late");
+  EXPECT_TRUE(draw->isForcedUnlock());
+}
+
 TEST_F(ArenaRewardDrawTest, PoolsHoldOnlyWhatThePartyCanStillGain) {
   Group::getInstance()->unlockAbility("lost");
   auto draw = drawOf(table({{kCharacters, "heroes", 5, 0}, {kAbilities, "skills", 5, 0}, {kGold, "300", 1, 0}}),
