@@ -337,7 +337,9 @@ TEST_F(BattleCastsTest, EveryAbilityOfTheContentShowsWhatItsDefinitionNames) {
     }
     if (!ability.castSounds.empty()) EXPECT_TRUE(anyOf(ability.castSounds, sounds.names)) << seen;
     if (!ability.impactSounds.empty() && !silentTile) EXPECT_TRUE(anyOf(ability.impactSounds, sounds.names)) << seen;
-    // An impact on one spot sounds once: no skeleton plays the definition's sounds over again.
+    // A cast and an impact on one spot sound once each: neither the caster's figure nor an
+    // effect's skeleton plays the definition's sounds over again.
+    for (const std::string& sound : ability.castSounds) EXPECT_LE(sounds.times[sound], 1) << sound << "\n" << seen;
     if (ability.impactAnimation.placement <= kImpactOnFirstUnit) {
       for (const std::string& sound : ability.impactSounds) EXPECT_LE(sounds.times[sound], 1) << sound << "\n" << seen;
     }
