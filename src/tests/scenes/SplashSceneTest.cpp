@@ -14,6 +14,7 @@
 #include "base/GxDictionary.h"
 #include "base/GxString.h"
 #include "data/LevelData.h"
+#include "data/Localization.h"
 #include "data/PlayerProfile.h"
 #include "data/ResourceManager.h"
 #include "files/GxFileUtils.h"
@@ -66,6 +67,8 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     GxHeadlessTest::TearDown();
     if (splash) splash->release();
     vorrak::LevelData::clearAll();
+    // The texts the splash loaded would answer later tests that expect the keys themselves.
+    vorrak::getTextTable().clear();
     vorrak::setAnimationTable({});
     vorrak::clearPerformanceTable();
     vorrak::PlayerProfile::purgeInstance();
