@@ -14,7 +14,6 @@
 #include "core/CustomValueMessage.h"
 #include "core/HexRange.h"
 #include "data/LevelLayer.h"
-#include "data/Localization.h"
 #include "data/UnitData.h"
 #include "data/WorldData.h"
 #include "quests/Conversation.h"
@@ -278,7 +277,7 @@ TEST_F(GameSceneQuestResultsTest, HeroStatesAbilitiesKeysFlagsAndUnitsAreChanged
   EXPECT_FLOAT_EQ(enemy->getInvincibleFraction(), 0.25f);
   scene->setFaction("coward", "red", false);
   EXPECT_EQ(enemy->getPlayer(), player(0));
-  scene->tacticalRetreat("coward", 1);
+  scene->tacticalRetreat("coward", "");
   EXPECT_FALSE(enemy->isAlive());
 }
 
@@ -339,13 +338,11 @@ TEST_F(GameSceneQuestResultsTest, TheEndTurnTooltipReachesTheHudNoEarlierThanATe
 }
 
 TEST_F(GameSceneQuestResultsTest, SoundsMessagesAndConversationsGoToTheHud) {
-  getTextTable()["T_QUEST_HELLO"] = "Hello";
   Conversation talk("intro");
   scene->playSound({"horn", "", -1, -1});
   scene->enqueueSound({"drums", "{current_unit}", 0, 0}, 4);
-  scene->showMessage("T_QUEST_HELLO");
+  scene->showMessage("Hello");
   scene->startConversation(&talk);
-  getTextTable().erase("T_QUEST_HELLO");
   EXPECT_EQ(log,
             Log({"sound horn", "queued sound drums 4", "text 7 Hello 0 5 8.000000 0.000000", "conversation intro"}));
   EXPECT_EQ(questServices.conversationTarget, scene) << "its sounds come back to the scene";
