@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../data/ScopedTexts.h"
 #include "GameSceneTestSupport.h"
 #include "abilities/AbilityMessages.h"
 #include "battle/CameraMoveQueue.h"
@@ -19,6 +20,7 @@
 #include "quests/Conversation.h"
 #include "quests/Quest.h"
 #include "quests/QuestTracker.h"
+#include "quests/ResultFactory.h"
 
 namespace vorrak::test {
 namespace {
@@ -346,6 +348,32 @@ TEST_F(GameSceneQuestResultsTest, SoundsMessagesAndConversationsGoToTheHud) {
   EXPECT_EQ(log,
             Log({"sound horn", "queued sound drums 4", "text 7 Hello 0 5 8.000000 0.000000", "conversation intro"}));
   EXPECT_EQ(questServices.conversationTarget, scene) << "its sounds come back to the scene";
+}
+
+// The battle carries out what the quest files ask of it through the result kinds, and nothing of
+// what they ask of the world map.
+TEST_F(GameSceneQuestResultsTest, AMessageResultShowsItsTextAndWorldMapResultsChangeNothing) {
+  const ScopedTexts texts({{"T_QUEST_HELLO", "Hello"}});
+  std::vector<int> everyType;
+  for (int type = 1; type < 300; ++type) everyType.push_back(type);
+  listen("msg", everyType);
+  const std::pair<const char*, QuestAttributes> worldMapResults[] = {
+      {"show-location", {{"name", "mill"}}},
+      {"lock-location", {{"name", "mill"}}},
+      {"override-location", {{"location", "mill"}, {"map", "next_level"}}},
+      {"generate-event", {{"x", "1"}, {"y", "1"}, {"keys", "a;"}}},
+      {"enable-worldevent-spawning", {{"subtitle", "T_SUB"}}},
+      {"show-popup", {{"text", "T_POPUP"}}},
+  };
+  for (const auto& [tag, attributes] : worldMapResults) {
+    SCOPED_TRACE(tag);
+    std::unique_ptr<Result> result = createResult(tag, attributes);
+    ASSERT_TRUE(result);
+    result->execute(scene);
+  }
+  EXPECT_EQ(log, Log{});
+  createResult("message", {{"text", "T_QUEST_HELLO"}})->execute(scene);
+  EXPECT_EQ(logged("text"), Log{"text 7 Hello 0 5 8.000000 0.000000"});
 }
 
 TEST_F(GameSceneQuestResultsTest, OnlyAVisibleQuestAsksForTheQuestPanel) {
