@@ -119,7 +119,12 @@ void MapMarker::followAttachBone() {
   AnimatedSpineNode* visual = figure ? figure->getVisual() : nullptr;
   spine::GxSpineSkeletonNode* skeleton = visual ? visual->getSkeletonNode() : nullptr;
   if (!skeleton) return;
-  gx::GxAffineTransform bone = skeleton->getBoneTransform(kAttachBone);
+  // The name is looked up once per skeleton, not every frame.
+  if (skeleton != m_boneSkeleton) {
+    m_boneSkeleton = skeleton;
+    m_boneIndex = skeleton->findBoneIndex(kAttachBone);
+  }
+  gx::GxAffineTransform bone = skeleton->getBoneTransformAt(m_boneIndex);
   bone.tx *= skeleton->getScaleX();
   bone.ty *= skeleton->getScaleY();
   m_attachTransform = bone;
@@ -139,13 +144,16 @@ void MapMarker::keepScreenSize() {
 
 void MapMarker::handleEvent(const Message& message) {
   const auto* destroyed = messageAs(message, kMsgMapObjectDestroyed);
-  if (destroyed && destroyed->getValue() == m_attachedObject) m_attachedObject = nullptr;
+  if (!destroyed || destroyed->getValue() != m_attachedObject) return;
+  m_attachedObject = nullptr;
+  m_boneSkeleton = nullptr;
 }
 
 void MapMarker::setAttachedMapObject(MapObject* object) {
   if (object == m_attachedObject) return;
   if (m_attachedObject && m_attachedObject->getAttachedObject() == this) m_attachedObject->setAttachedObject(nullptr);
   m_attachedObject = object;
+  m_boneSkeleton = nullptr;
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
   if (object) {
     bus->addReceiver(this, kMsgMapObjectDestroyed, 0);

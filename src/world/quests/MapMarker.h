@@ -13,6 +13,10 @@ class GxNodeRGBA;
 class GxSprite;
 }  // namespace gx
 
+namespace spine {
+class GxSpineSkeletonNode;
+}  // namespace spine
+
 namespace vorrak {
 
 /// The bobbing quest arrow that points at a tile, a unit or an object of the map, or at a part
@@ -93,6 +97,8 @@ class MapMarker : public MapObject, public solvane::DefaultRGBAProtocol {
   MapObject* m_attachedObject = nullptr;
   gx::gx_shared_ptr<MapObject> m_companion;
   gx::GxAffineTransform m_attachTransform{0, 0, 0, 0, 0, 0};
+  const spine::GxSpineSkeletonNode* m_boneSkeleton = nullptr;  ///< whose bone index is kept
+  int m_boneIndex = -1;
   float m_markerScale = 1;
 };
 
