@@ -80,6 +80,7 @@ struct QuestScene {
     gx::GxScene* scene = gx::GxScene::create();
     if (withPanel) scene->addChild(vorrak::QuestObjectiveFrame::create(target.handler.get()));
     engine->run(scene);
+    gxbench::frame();  // the scene enters: the panel listens and updates from now on
     // Past the opening slide and its four seconds.
     for (int i = 0; i < 6 * 60; ++i) gx::GxDirector::sharedDirector()->getScheduler()->update(kFrame);
     return true;
@@ -90,24 +91,28 @@ struct QuestScene {
   }
 };
 
-void timeUpdates(benchmark::State& state) {
+/// The scheduler's update, with the quest handler's as the battle scene runs it when there is one.
+void timeUpdates(benchmark::State& state, vorrak::QuestHandler* quests = nullptr) {
   gx::GxScheduler* scheduler = gx::GxDirector::sharedDirector()->getScheduler();
   const long before = gxbench::allocations();
-  for (auto _ : state) scheduler->update(kFrame);
+  for (auto _ : state) {
+    if (quests) quests->update(kFrame);
+    scheduler->update(kFrame);
+  }
   gxbench::countAllocations(state, before);
 }
 
 void BM_QuestsWithPanel(benchmark::State& state) {
   QuestScene scene;
   if (!scene.start(state, true)) return;
-  timeUpdates(state);
+  timeUpdates(state, scene.target.handler.get());
 }
 BENCHMARK(BM_QuestsWithPanel)->Unit(benchmark::kMicrosecond);
 
 void BM_QuestsWithoutPanel(benchmark::State& state) {
   QuestScene scene;
   if (!scene.start(state, false)) return;
-  timeUpdates(state);
+  timeUpdates(state, scene.target.handler.get());
 }
 BENCHMARK(BM_QuestsWithoutPanel)->Unit(benchmark::kMicrosecond);
 
@@ -125,6 +130,7 @@ void BM_QuestMarkerUpdate(benchmark::State& state) {
     map->addChild(marker);
   }
   engine.run(scene);
+  gxbench::frame();
   timeUpdates(state);
 }
 BENCHMARK(BM_QuestMarkerUpdate)->Unit(benchmark::kMicrosecond);
