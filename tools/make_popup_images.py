@@ -298,6 +298,8 @@ def frames():
     """Frame name, width and height in points, pixel function in pixels."""
     yield "UI_red_256x256", 96, 96, lambda w, h: panel(w, h, RED, DEEP_RED, 4 * SCALE, 14 * SCALE)
     yield "UI_red_120x120", 60, 60, lambda w, h: panel(w, h, RED, DEEP_RED, 3 * SCALE, 8 * SCALE)
+    # The quest panel's body.
+    yield "UI_red_90x90", 45, 45, lambda w, h: panel(w, h, RED, DEEP_RED, 3 * SCALE, 7 * SCALE)
     buttons = [("hud_button_play", GREEN, DEEP_GREEN, "play"),
                ("hud_button_fastforw", BLUE, DEEP_BLUE, "fastforw"),
                ("hud_button_cancel", CRIMSON, DEEP_RED, "cancel"),
