@@ -51,7 +51,23 @@ TEST_F(LocationTest, TheAuthoredMapGivesFourLocationsWithTheirStates) {
   EXPECT_TRUE(find("greywatch")->getData().start);
   EXPECT_EQ(find("ford_of_ash")->getVisibility(), Location::kVisibilityNormal);
   EXPECT_EQ(find("cinder_keep")->getVisibility(), Location::kVisibilityLocked);
-  EXPECT_TRUE(find("cinder_keep")->getLockedOverlay() == nullptr || find("cinder_keep")->getLockedOverlay()->isVisible());
+  ASSERT_NE(find("cinder_keep")->getLockedOverlay(), nullptr);
+  EXPECT_TRUE(find("cinder_keep")->getLockedOverlay()->isVisible());
+  EXPECT_FALSE(find("ford_of_ash")->getLockedOverlay()->isVisible());
+  // The marker, the ring and the encounter icon are skeletons with an idle animation.
+  for (Location* location : locations) {
+    SCOPED_TRACE(location->getId());
+    ASSERT_NE(location->getPlayerMarker(), nullptr);
+    ASSERT_NE(location->getSelectionRing(), nullptr);
+    EXPECT_NE(location->getPlayerMarker()->findAnimation("stand_idle"), nullptr);
+    EXPECT_NE(location->getSelectionRing()->findAnimation("stand_idle"), nullptr);
+  }
+  WorldMapLocationData fight;
+  fight.name = "RANDOM_ENCOUNTER";
+  fight.icon = "worldmap/spine/event_icon_fight/event_icon_fight.json";
+  auto* encounterIcon = dynamic_cast<AnimatedSpineNode*>(place(fight, Location::kKindEncounter)->getIcon());
+  ASSERT_NE(encounterIcon, nullptr);
+  EXPECT_NE(encounterIcon->findAnimation("stand_idle"), nullptr);
   Location* invisible = find("shrine_of_dawn");
   EXPECT_EQ(invisible->getVisibility(), Location::kVisibilityInvisible);
   EXPECT_FALSE(invisible->isVisible());
@@ -136,7 +152,8 @@ TEST_F(LocationTest, AJourneyDisablesEveryIconUntilALocationReportsOneTwoOrThree
   const CustomValuesMessage<Location*, bool> arrived(kMsgLocationReached, ford, false);
   GameEventDispatcher::getInstance()->dispatch(&arrived);
   EXPECT_EQ(ford->getSelectionState(), kLocationSelected);
-  EXPECT_TRUE(ford->getPlayerMarker() == nullptr || ford->getPlayerMarker()->isVisible());
+  EXPECT_TRUE(ford->getPlayerMarker()->isVisible());
+  EXPECT_FALSE(ford->getSelectionRing()->isVisible()) << "the marker stands where the ring was";
   EXPECT_TRUE(iconEnabled(start));
   EXPECT_TRUE(iconEnabled(ford));
 }
@@ -172,7 +189,7 @@ TEST_F(LocationTest, ArrivalElsewhereHidesTheMarkerAndLetsResolvedEventsAndWaypo
   start->showPlayerMarker();
   const CustomValuesMessage<Location*, bool> arrived(kMsgLocationReached, ford, true);
   GameEventDispatcher::getInstance()->dispatch(&arrived);
-  EXPECT_TRUE(start->getPlayerMarker() == nullptr || !start->getPlayerMarker()->isVisible());
+  EXPECT_FALSE(start->getPlayerMarker()->isVisible());
   EXPECT_EQ(bus.of(kMsgRemoveEventLocation), (std::vector<std::string>{"179 waypoint"}));
   EXPECT_EQ(ford->getSelectionState(), kLocationNotSelected) << "a fast arrival leaves the state";
   EXPECT_EQ(waypoint->getIcon()->getScale(), 2.0f);

@@ -49,6 +49,7 @@ TEST_F(TravelPopupTest, PlaySendsTravelThenCloseAndShowsTheBadgeOfTheDestination
   ford->setDifficultyIndex(2);
   TravelPopup* popup = open(TravelPopup::create(ford, 1));
   ASSERT_EQ(popup->getButtons().size(), 3u);
+  EXPECT_EQ(popup->getContentNode()->getChildrenCount(), 1u) << "the location's picture";
   ASSERT_NE(popup->getBadge(), nullptr);
   EXPECT_EQ(popup->getBadge()->getLevel(), DifficultyData(0, 2).getLevel());
   press(button(popup, 2));

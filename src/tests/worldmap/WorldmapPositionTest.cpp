@@ -257,5 +257,27 @@ TEST_F(WorldmapPositionTest, AResumedJourneyWithoutEncounterSetsOffAgain) {
   EXPECT_TRUE(position->isMoving());
 }
 
+TEST_F(WorldmapPositionTest, AJourneyResumedAtAnEncounterStartsItAtTheMarker) {
+  withEncounters();
+  Location* start = find("greywatch");
+  Location* ford = find("ford_of_ash");
+  WorldmapPosition* position = marker(start->getTile());
+  const GeneratedMapData::Handle encounter = GeneratedMapDataCache::getEncounterForID(1);
+  ASSERT_NE(encounter, nullptr);
+  position->resumeTravel(start, ford, 1, 2);
+  const std::string at = std::to_string(start->getTile().x) + "," + std::to_string(start->getTile().y);
+  EXPECT_EQ(bus.take(), (std::vector<std::string>{"159 " + at, "151 " + at}));
+  Location* stop = position->getLastReached();
+  ASSERT_NE(stop, nullptr);
+  EXPECT_EQ(stop->getKind(), Location::kKindEncounter);
+  EXPECT_EQ(stop->getGeneratedData(), encounter);
+  EXPECT_EQ(stop->getDifficultyIndex(), 2);
+  EXPECT_EQ(position->getNextStop(), nullptr);
+  EXPECT_EQ(position->getDestination(), ford);
+  step();
+  step();
+  EXPECT_EQ(bus.take(), (std::vector<std::string>{"155 RANDOM_ENCOUNTER"})) << "posted for a later frame";
+}
+
 }  // namespace worldmap_position_test
 }  // namespace vorrak::test
