@@ -311,7 +311,7 @@ std::shared_ptr<ILocationData> Location::getLocationData() const {
 
 std::string Location::getDisplayName() const {
   if (m_generatedData) return getLocalizedText(m_generatedData->getNameKey().c_str());
-  const std::string key = "T_GAME_WORLDMAP_LOCATION_NAME_" + getId();
+  const std::string key = std::string("T_GAME_WORLDMAP_LOCATION_") + "NAME_" + getId();
   return getLocalizedText(key.c_str());
 }
 
