@@ -22,6 +22,8 @@
 #include "ui/ButtonFactories.h"
 #include "units/AnimatedSpineNode.h"
 #include "worldmap/GeneratedMapDataCache.h"
+#include "worldmap/WorldEventHandler.h"
+#include "worldmap/WorldMapLayer.h"
 
 namespace vorrak {
 
@@ -358,13 +360,17 @@ DataChunk* Location::save() {
   return record;
 }
 
-void Location::load(DataChunk* record, DataChunkInputStream& in, WorldMapLayer*) {
+void Location::load(DataChunk* record, DataChunkInputStream& in, WorldMapLayer* layer) {
   if (!record) return;
   for (DataChunk* child : record->getChildren(kLocationOverrideChunk)) m_overrides.emplace_back(child);
   if (m_kind != kKindFixed) {
     const int generatedId = in.readShort();
     if (m_kind == kKindEvent) {
       m_generatedData = GeneratedMapDataCache::getEventForID(generatedId);
+      // An event made by a quest is in no table: the layer's event handler keeps it.
+      if (!m_generatedData && layer && layer->getWorldEventHandler()) {
+        m_generatedData = layer->getWorldEventHandler()->getCustomEvent();
+      }
       if (!m_generatedData) m_generatedData = GeneratedMapDataCache::getRandomEvent();
     } else if (m_kind == kKindEncounter) {
       m_generatedData = GeneratedMapDataCache::getEncounterForID(generatedId);

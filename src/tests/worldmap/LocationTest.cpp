@@ -15,6 +15,7 @@
 #include "units/AnimatedSpineNode.h"
 #include "ui/MenuButton.h"
 #include "worldmap/LocationRestore.h"
+#include "worldmap/WorldEventHandler.h"
 #include "worldmap/WorldMapLayer.h"
 
 namespace vorrak::test {
@@ -292,6 +293,29 @@ TEST_F(LocationTest, AWorldEventRecordMakesItsLocationAgainAndAnUnknownFixedOneI
     EXPECT_FALSE(skipped.created);
     empty->release();
   }
+  layer->release();
+}
+
+// A layer whose event handler holds a quest's hand-made event.
+class QuestEventLayer : public WorldMapLayer {
+ public:
+  QuestEventLayer() : m_handler(nullptr) { m_handler.getCustomEvent() = std::make_shared<GeneratedMapData>(); }
+  WorldEventHandler* getWorldEventHandler() const override { return &m_handler; }
+
+ private:
+  mutable WorldEventHandler m_handler;
+};
+
+TEST_F(LocationTest, AnEventNoTableHasIsTheQuestsOwnEvent) {
+  WorldMapLocationData eventData;
+  eventData.name = "event_9";
+  Location* event = place(eventData, Location::kKindEvent);
+  event->setGeneratedData(std::make_shared<GeneratedMapData>());
+  DataChunk* record = event->save();
+  auto* layer = new QuestEventLayer();
+  const RestoredLocation restored = restoreLocation(layer, record);
+  ASSERT_NE(restored.location, nullptr);
+  EXPECT_EQ(restored.location->getGeneratedData(), layer->getWorldEventHandler()->getCustomEvent());
   layer->release();
 }
 
