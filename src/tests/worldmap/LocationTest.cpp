@@ -69,6 +69,10 @@ TEST_F(LocationTest, TheAuthoredMapGivesFourLocationsWithTheirStates) {
   auto* encounterIcon = dynamic_cast<AnimatedSpineNode*>(place(fight, Location::kKindEncounter)->getIcon());
   ASSERT_NE(encounterIcon, nullptr);
   EXPECT_NE(encounterIcon->findAnimation("stand_idle"), nullptr);
+  // Its battle starting at the marker shrinks the encounter's icon.
+  const CustomValueMessage<Location*> starts(kMsgStopReached, locations.back());
+  GameEventDispatcher::getInstance()->dispatch(&starts);
+  EXPECT_FLOAT_EQ(encounterIcon->getScale(), 0.18f);
   Location* invisible = find("shrine_of_dawn");
   EXPECT_EQ(invisible->getVisibility(), Location::kVisibilityInvisible);
   EXPECT_FALSE(invisible->isVisible());
@@ -194,6 +198,19 @@ TEST_F(LocationTest, ArrivalElsewhereHidesTheMarkerAndLetsResolvedEventsAndWaypo
   EXPECT_EQ(bus.of(kMsgRemoveEventLocation), (std::vector<std::string>{"179 waypoint"}));
   EXPECT_EQ(ford->getSelectionState(), kLocationNotSelected) << "a fast arrival leaves the state";
   EXPECT_EQ(waypoint->getIcon()->getScale(), 2.0f);
+}
+
+TEST_F(LocationTest, ALocationFadesOutAfterItsDelayAndLeavesItsParent) {
+  Location* ford = find("ford_of_ash");
+  scene->addChild(ford);
+  ford->fadeOutAndDestroy(0.5f, 0.5f);
+  stepFor(0.4);
+  EXPECT_EQ(ford->getOpacity(), 255);
+  stepFor(0.3);
+  EXPECT_LT(ford->getOpacity(), 255);
+  EXPECT_EQ(ford->getParent(), scene);
+  stepFor(0.4);
+  EXPECT_EQ(ford->getParent(), nullptr);
 }
 
 TEST_F(LocationTest, ItListensInItsOwnOrder) {

@@ -76,6 +76,19 @@ TEST_F(TravelPopupTest, ABattleTooHardAsksFirstAndConfirmingTravelsSlowly) {
   EXPECT_TRUE(stack->getStates().empty());
 }
 
+TEST_F(TravelPopupTest, FastTravelToABattleTooHardIsOfferedAfterTheWarning) {
+  ford->addOverride("", "", LocationOverride::kModeCustom, 90);
+  TravelPopup* popup = open(TravelPopup::create(ford, 0));
+  press(button(popup, 1));
+  stepFor(0.35);
+  DifficultyWarning* warning = top<DifficultyWarning>();
+  ASSERT_NE(warning, nullptr);
+  press(warning->getButtons()[1]);
+  stepFor(0.5);
+  EXPECT_NE(top<CustomShopItemPopup>(), nullptr);
+  EXPECT_TRUE(bus.of(kMsgTravelConfirmed).empty());
+}
+
 TEST_F(TravelPopupTest, FastTravelIsPricedByTheEncounterCountAndUnpaidKeepsThePopup) {
   // At player level 10 the escape costs 201 gold.
   const struct {
