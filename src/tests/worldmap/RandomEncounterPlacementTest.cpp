@@ -79,8 +79,11 @@ TEST_F(RandomEncounterPlacementTest, EncountersStayOffTheDestinationEndAndFourNo
     ASSERT_EQ(placeRandomEncounters(journey, DifficultyData(10), 2, {}), 2);
     const std::vector<int> found = carriers(journey);
     ASSERT_EQ(found.size(), 2u);
-    // Candidates are nodes 3, 7, 11, 15 and 19.
-    for (int index : found) EXPECT_EQ(index % 4, 3);
+    // Candidates are nodes 4, 8, 12, 16 and 20: none of the three next to the destination.
+    for (int index : found) {
+      EXPECT_EQ(index % 4, 0);
+      EXPECT_GE(index, 4);
+    }
     EXPECT_GE(found[1] - found[0], 4);
     for (const worldmap::PathNode& node : journey.getNodes()) {
       if (node.hasEncounter()) {
@@ -92,12 +95,12 @@ TEST_F(RandomEncounterPlacementTest, EncountersStayOffTheDestinationEndAndFourNo
 }
 
 TEST_F(RandomEncounterPlacementTest, TilesNearALocationKeepEncountersAway) {
-  // Eight nodes: candidates 3 and 7, one encounter. A node kept clear goes on counting, so the
-  // next one may be a candidate.
+  // Eight nodes: node 4 is the one candidate. A node kept clear goes on counting, so the next
+  // one may be a candidate.
   const struct {
     Coordinate blocker;
     std::vector<int> possible;
-  } cases[] = {{{11, 0}, {3}}, {{-1, 4}, {4}}, {{5, 3}, {}}, {{11, 5}, {3, 7}}, {{-2, 0}, {3, 7}}};
+  } cases[] = {{{9, 0}, {4}}, {{0, 4}, {5}}, {{5, 3}, {}}, {{8, 0}, {}}, {{4, 5}, {4}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.blocker);
     for (uint64_t seed = 1; seed <= 6; ++seed) {
@@ -113,17 +116,17 @@ TEST_F(RandomEncounterPlacementTest, TilesNearALocationKeepEncountersAway) {
   }
 }
 
-// Node 3 lies on Forest, whose only row wants a higher level (or on Swamp, which has a row but
-// no encounter levels, so is no candidate): it is used up and node 7 always gets the encounter.
+// Node 4 lies on Forest, whose only row wants a higher level (or on Swamp, which has a row but
+// no encounter levels, so is no candidate): it never carries the encounter, two others do.
 TEST_F(RandomEncounterPlacementTest, ACandidateWithoutAFittingRowIsUsedUp) {
   for (int blockedTerrain : {kTerrainForest, kTerrainSwamp}) {
     SCOPED_TRACE(terrainName(blockedTerrain));
     for (uint64_t seed = 1; seed <= 6; ++seed) {
       RandomGenerator::getGlobal() = RandomGenerator(seed);
-      worldmap::Path journey = path(16, kTerrainNormal, {8, 8, 8, blockedTerrain});
+      worldmap::Path journey = path(16, kTerrainNormal, {8, 8, 8, 8, blockedTerrain});
       EXPECT_EQ(placeRandomEncounters(journey, DifficultyData(10), 2, {}), 2);
       const std::vector<int> found = carriers(journey);
-      EXPECT_EQ(std::count(found.begin(), found.end(), 3), 0);
+      EXPECT_EQ(std::count(found.begin(), found.end(), 4), 0);
     }
   }
   worldmap::Path forest = path(16, kTerrainForest);

@@ -29,8 +29,14 @@ int placeRandomEncounters(worldmap::Path& path, const DifficultyData& difficulty
   if (count <= 0) return 0;
   std::vector<worldmap::PathNode*> candidates;
   int passed = 0;
-  // The list starts at the destination.
+  // The list starts at the destination, which counts as a candidate: the three nodes next to
+  // it stay free, as do the three after every candidate.
+  bool destination = true;
   for (worldmap::PathNode& node : path.getNodes()) {
+    if (destination) {
+      destination = false;
+      continue;
+    }
     if (passed >= kEncounterNodesApart && !RandomEncounterManager::getInstance().getLevels(node.terrain).empty() &&
         !nearBlockingTile(node, blockingTiles)) {
       candidates.push_back(&node);

@@ -11,7 +11,7 @@ namespace vorrak {
 
 /// Puts up to `count` random encounters (never more than node count / 8, nor 2) of the
 /// difficulty on the path's nodes: candidates lie at least four nodes apart and from the
-/// destination end, on a terrain that has encounter levels (RandomEncounterManager), and not
+/// destination, on a terrain that has encounter levels (RandomEncounterManager), and not
 /// within 4 tiles in x and y of a blocking tile (the locations that are not invisible). A drawn
 /// candidate without a fitting encounter row is used up. Returns how many were placed.
 int placeRandomEncounters(worldmap::Path& path, const DifficultyData& difficulty, int count,
