@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "LocationTestSupport.h"
+#include "data/CurrencySpentReason.h"
 #include "data/InventoryManager.h"
 #include "data/PlayerProfile.h"
 #include "nodes/GxNodeRGBA.h"
