@@ -14,6 +14,7 @@
 #include "base/GxDictionary.h"
 #include "base/GxString.h"
 #include "data/LevelData.h"
+#include "data/Localization.h"
 #include "data/PlayerProfile.h"
 #include "data/ResourceManager.h"
 #include "files/GxFileUtils.h"
@@ -45,6 +46,7 @@ using vorrak::SplashScene;
 class SplashSceneTest : public gxtest::GxHeadlessTest {
  protected:
   void SetUp() override {
+    savedTexts = vorrak::getTextTable();
     setenv("XDG_DATA_HOME", data.path().c_str(), 1);
     gx::GxUserDefault::purgeSharedUserDefault();
     gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
@@ -66,6 +68,8 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     GxHeadlessTest::TearDown();
     if (splash) splash->release();
     vorrak::LevelData::clearAll();
+    // The game's texts, which the scene's first step loads, would translate later tests' keys.
+    vorrak::getTextTable() = savedTexts;
     vorrak::setAnimationTable({});
     vorrak::clearPerformanceTable();
     vorrak::PlayerProfile::purgeInstance();
@@ -97,6 +101,7 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
 
   gxtest::TempDir data;
   std::string storeCatalogue;
+  vorrak::TextTable savedTexts;
   vorrak::test::RemoteConfigurationServer configuration;
   SplashScene* splash = nullptr;
 };
