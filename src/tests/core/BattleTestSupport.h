@@ -10,6 +10,7 @@
 #include "base/GxAutoreleasePool.h"
 #include "battle/GameMessages.h"
 #include "battle/PlayerServices.h"
+#include "battle/Utility.h"
 #include "core/Blackboard.h"
 #include "core/ChunkTypes.h"
 #include "core/Context.h"
@@ -19,6 +20,7 @@
 #include "data/LevelData.h"
 #include "data/LevelDatabase.h"
 #include "data/NotificationManager.h"
+#include "map/BaseInputComponent.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
 #include "map/MapOverlays.h"
@@ -113,6 +115,11 @@ class BattleTest : public ProfileTest {
     // Unit figures ask it whether notifications show, which makes it.
     NotificationManager::purgeInstance();
     Utility::resetBlackboard();
+    // What a battle's end undoes: the map's input blocks a test opened and never closed (a
+    // death a proc called off, a move whose settling the test's battle never sends) and the
+    // touches its input components hold.
+    Utility::resetInputBlock();
+    BaseInputComponent::resetTouchState();
     ProfileTest::TearDown();
   }
 

@@ -46,12 +46,12 @@ using vorrak::SplashScene;
 class SplashSceneTest : public gxtest::GxHeadlessTest {
  protected:
   void SetUp() override {
+    savedTexts = vorrak::getTextTable();
     setenv("XDG_DATA_HOME", data.path().c_str(), 1);
     gx::GxUserDefault::purgeSharedUserDefault();
     gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
     gx::GxFileUtils::purgeFileUtils();
     storeCatalogue = zqplatform::serviceSettings().storeCatalogueFile;
-    savedTexts = vorrak::getTextTable();
     zqplatform::serviceSettings().storeCatalogueFile.clear();
     GxHeadlessTest::SetUp();
     director->setContentScaleFactor(2);  // the game's art is drawn at twice its size in points
@@ -68,14 +68,12 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     GxHeadlessTest::TearDown();
     if (splash) splash->release();
     vorrak::LevelData::clearAll();
-    // The texts the splash loaded would answer later tests that expect the keys themselves.
-    vorrak::getTextTable().clear();
+    // The game's texts, which the scene's first step loads, would translate later tests' keys.
+    vorrak::getTextTable() = savedTexts;
     vorrak::setAnimationTable({});
     vorrak::clearPerformanceTable();
     vorrak::PlayerProfile::purgeInstance();
     vorrak::gameDataLoaded = false;
-    // The splash loads the language's texts; later tests expect the table they left.
-    vorrak::getTextTable() = savedTexts;
     zqutil::Configuration::purgeInstance();
     zqutil::BillingManager::purgeInstance();
     zqplatform::serviceSettings().storeCatalogueFile = storeCatalogue;
