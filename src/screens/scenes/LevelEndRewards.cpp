@@ -13,7 +13,6 @@
 #include "battle/Player.h"
 #include "battle/Utility.h"
 #include "data/AbilityData.h"
-#include "data/AchievementProgress.h"
 #include "data/InventoryManager.h"
 #include "data/LocalNotification.h"
 #include "data/Localization.h"
@@ -22,6 +21,7 @@
 #include "data/UnitData.h"
 #include "hud/NewAbilitiesEffect.h"
 #include "labels/GxLabelTTF.h"
+#include "party/AchievementTriggers.h"
 #include "party/Character.h"
 #include "party/Group.h"
 #include "quests/QuestDB.h"
@@ -41,7 +41,6 @@ namespace {
 constexpr int kRewardMaxLevel = 50;
 constexpr int32_t kXpItem = 0;
 constexpr int32_t kGoldItem = 1;
-constexpr const char* kFavouriteCharacterAchievement = "grp.com.zq.vorrakfree.favoritecharacter";
 
 int64_t levelXp(int level) { return static_cast<int64_t>(GameConfig::computeXpForLevel(level)); }
 
@@ -140,10 +139,7 @@ void LevelEndScene::computeRewards(GameScene* gameScene) {
     }
     ArenaLocationData::setArenaUnlocked(true);
   }
-  for (Character* character : group->getCharacters()) {
-    raiseAchievementProgress(kFavouriteCharacterAchievement,
-                             static_cast<uint32_t>(std::max(0, character->getLevelEndCount())));
-  }
+  updateFavoriteCharacter();
 }
 
 bool LevelEndScene::startNextRewardStep() {

@@ -16,6 +16,7 @@
 #include "transitions/GxTransitionScene.h"
 
 namespace gx {
+class GxFiniteTimeAction;
 class GxLabelTTF;
 class GxNode;
 class GxSprite;

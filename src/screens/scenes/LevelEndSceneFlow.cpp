@@ -23,7 +23,6 @@
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
-#include "data/AchievementProgress.h"
 #include "data/CurrencySpentReason.h"
 #include "data/InventoryManager.h"
 #include "data/Localization.h"
@@ -40,6 +39,7 @@
 #include "input/GxTouchDispatcher.h"
 #include "labels/GxLabelTTF.h"
 #include "layers/GxLayerColor.h"
+#include "party/AchievementTriggers.h"
 #include "party/Group.h"
 #include "scenes/LevelEndBackground.h"
 #include "scenes/LevelEndScene.h"
@@ -71,7 +71,6 @@ constexpr float kResultStartScale = 0.35f;
 constexpr float kResultPanelScale = 0.2f;
 constexpr int kLevelEndTouchPriority = 100;
 constexpr const char* kTimeOfNeedUnit = "27828bdc-386b-4e56-b274-ca11c269a163";
-constexpr const char* kTimeOfNeedAchievement = "grp.com.zq.vorrakfree.timeofneed";
 constexpr const char* kLostMusic = "bgm/misc/bgm_rewscreen_lost";
 constexpr const char* kWonMusic = "bgm/misc/bgm_rewscreen_won";
 
@@ -201,7 +200,6 @@ bool LevelEndScene::init() {
     addChild(m_levelEndBackground, 0);
   }
 
-  Player* human = m_player;
   m_moneyBox = MoneyBox::create(PlayerProfile::getInstance()->getInventory(), MoneyBox::kWithEarnPart);
   if (m_moneyBox) {
     m_moneyBox->retain();
@@ -250,8 +248,7 @@ bool LevelEndScene::init() {
       if (unit && unit->getUnitData() && unit->getUnitData()->id == kTimeOfNeedUnit) ++timeOfNeed;
     }
   }
-  if (timeOfNeed > 0) addAchievementProgress(kTimeOfNeedAchievement, static_cast<uint32_t>(timeOfNeed));
-  (void)human;
+  onLevelEndSurvivors(timeOfNeed);
 
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
   bus->addReceiver(this, kMsgAppBackground, 0);
