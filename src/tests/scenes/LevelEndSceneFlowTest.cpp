@@ -16,6 +16,7 @@
 #include "data/Localization.h"
 #include "data/PlayerProfile.h"
 #include "data/SaveGames.h"
+#include "data/TextStyles.h"
 #include "data/UnitData.h"
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/services/ServiceSettings.h"
@@ -404,6 +405,27 @@ TEST_F(LevelEndRewardsTest, QuestLinesShowWonAndMissedRewardsAndAnOwnedCharacter
   EXPECT_TRUE(effects.empty()) << "hero0 was in the party already";
   EXPECT_EQ(countHits("MapQuestRewards"), 1);
   EXPECT_EQ(countHits(std::to_string(lines[0].gold + lines[1].gold)), 1);
+}
+
+TEST_F(LevelEndRewardsTest, ALineTooLongForTwoLinesIsSetSmallerAndScaledToFitTheCard) {
+  getTextTable()["T_TEST_LONG"] =
+      "A reward line whose text runs on and on, far longer than any card can hold in its normal type, so "
+      "that it needs three lines or more and must be set smaller and then scaled down to fit the card";
+  battle();
+  loadQuests("<quest id='won' start='instant' title='T'><reward message='T_TEST_LONG' gold='5'/></quest>");
+  show(0);
+  runToStep(9);
+  registerFrame("reward_screen_paper", gx::GxSize(200, 60));
+  registerFrame("lvl_frame", gx::GxSize(60, 16));
+  registerFrame("quest_check_gfx", gx::GxSize(16, 16));
+  runToStep(12);
+  runSeconds(0.3);
+  gx::GxLabelTTF* text = levelEnd->getRewardTextLabel();
+  ASSERT_STRNE(text->getString(), "---");
+  EXPECT_FLOAT_EQ(text->getFontSize(), static_cast<float>(getFontSize(1) - 4));
+  EXPECT_LT(text->getScale(), 1.0f);
+  EXPECT_NEAR(text->getContentSize().height * text->getScale(), 32.0f, 0.01f);
+  getTextTable().erase("T_TEST_LONG");
 }
 
 TEST_F(LevelEndRewardsTest, ATapOnAnEffectRemovesItAndATapOnALineGrantsEverything) {
