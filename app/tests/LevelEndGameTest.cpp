@@ -15,6 +15,8 @@
 #include "hud/BattleScreenServices.h"
 #include "labels/GxLabelTTF.h"
 #include "party/Group.h"
+#include "quests/QuestDB.h"
+#include "quests/QuestHandler.h"
 #include "scenes/LevelEndScene.h"
 
 namespace level_end_game_test {
@@ -45,11 +47,15 @@ class LevelEndGameTest : public vorrak::apptest::BattleAppTest {
 };
 
 TEST_F(LevelEndGameTest, AWonTutorialEndsInTheRewardLinesAndTheWorldMapAfterAVictory) {
-  launch("tutorial_crossing");
+  launch("tutorial_crossing", "human,computer", true);
   ASSERT_TRUE(pumpToFirstTurn(3000));
   WorldMapNotingServices services;
   vorrak::ServiceScope<vorrak::GameSceneServices> scope(&services);
   ASSERT_FALSE(vorrak::Group::getInstance()->isCharacterUnlocked("greymarch_bowman"));
+  vorrak::QuestHandler* quests = scene()->getQuestHandler();
+  ASSERT_NE(quests->getQuestDB(), nullptr) << "the tutorial's quest file";
+  ASSERT_EQ(quests->getQuestDB()->getQuests().size(), 2u);
+  EXPECT_TRUE(quests->isQuestSucceeded("tutorial_crossing_reached"));
 
   // The enemy is beaten: the battle finishes with its reward screen and no battle after it.
   const vorrak::LevelFinishMessage won(vorrak::kMsgLevelFinished, nullptr, true, "");

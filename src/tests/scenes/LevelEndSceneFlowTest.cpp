@@ -408,9 +408,9 @@ TEST_F(LevelEndRewardsTest, QuestLinesShowWonAndMissedRewardsAndAnOwnedCharacter
 }
 
 TEST_F(LevelEndRewardsTest, ALineTooLongForTwoLinesIsSetSmallerAndScaledToFitTheCard) {
-  getTextTable()["T_TEST_LONG"] =
-      "A reward line whose text runs on and on, far longer than any card can hold in its normal type, so "
-      "that it needs three lines or more and must be set smaller and then scaled down to fit the card";
+  std::string longText;
+  for (int i = 0; i < 6; ++i) longText += "A reward line whose text runs on and on, far longer than a card holds. ";
+  getTextTable()["T_TEST_LONG"] = longText;
   battle();
   loadQuests("<quest id='won' start='instant' title='T'><reward message='T_TEST_LONG' gold='5'/></quest>");
   show(0);
@@ -422,7 +422,8 @@ TEST_F(LevelEndRewardsTest, ALineTooLongForTwoLinesIsSetSmallerAndScaledToFitThe
   runSeconds(0.3);
   gx::GxLabelTTF* text = levelEnd->getRewardTextLabel();
   ASSERT_STRNE(text->getString(), "---");
-  EXPECT_FLOAT_EQ(text->getFontSize(), static_cast<float>(getFontSize(1) - 4));
+  EXPECT_FLOAT_EQ(text->getFontSize(), static_cast<float>(getFontSize(1) - 4))
+      << text->getContentSize().width << " x " << text->getContentSize().height << " in " << text->getDimensions().width;
   EXPECT_LT(text->getScale(), 1.0f);
   EXPECT_NEAR(text->getContentSize().height * text->getScale(), 32.0f, 0.01f);
   getTextTable().erase("T_TEST_LONG");
