@@ -271,16 +271,19 @@ void LevelEndScene::buildRewardCard(gx::GxNode* barFrame) {
   clip->addChild(m_rewardPaper);
 }
 
-void LevelEndScene::setRewardCardContent(const Reward& reward) {
+void LevelEndScene::fitRewardText(gx::GxLabelTTF* label, const std::string& text) {
   const float normal = static_cast<float>(getFontSize(1));
-  m_rewardTextLabel->setFontSize(normal);
-  m_rewardTextLabel->setScale(1);
-  m_rewardTextLabel->setString(reward.text.c_str());
-  if (m_rewardTextLabel->getContentSize().height > kRewardTextMaxHeight) {
-    m_rewardTextLabel->setFontSize(normal - 4);
-    const float height = m_rewardTextLabel->getContentSize().height;
-    if (height > kRewardTextMaxHeight) m_rewardTextLabel->setScale(std::min(kRewardTextMaxHeight / height, 1.0f));
-  }
+  label->setFontSize(normal);
+  label->setScale(1);
+  label->setString(text.c_str());
+  if (label->getContentSize().height <= kRewardTextMaxHeight) return;
+  label->setFontSize(normal - 4);
+  const float height = label->getContentSize().height;
+  if (height > kRewardTextMaxHeight) label->setScale(std::min(kRewardTextMaxHeight / height, 1.0f));
+}
+
+void LevelEndScene::setRewardCardContent(const Reward& reward) {
+  fitRewardText(m_rewardTextLabel, reward.text);
   m_goldValueLabel->setString(plusAmount(reward.gold).c_str());
   m_xpValueLabel->setString(plusAmount(reward.xp).c_str());
   const float textY = reward.applies ? m_textYWithValues : m_textYCentered;

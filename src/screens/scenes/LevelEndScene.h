@@ -96,6 +96,10 @@ class LevelEndScene : public LoadingScene, public IGameEventReceiver {
   /// none; without sparkle frames nothing is added.
   static void addSparkles(gx::GxNode* parent, const gx::GxRect& rectangle, int z, float delay);
 
+  /// Sets a reward line's text on the card's label: the normal size, 4 sizes smaller when it is
+  /// taller than 32 points, and scaled down to 32 points when still taller.
+  static void fitRewardText(gx::GxLabelTTF* label, const std::string& text);
+
   bool init() override;
   void update(float dt) override;
   void onEnter() override;

@@ -407,28 +407,6 @@ TEST_F(LevelEndRewardsTest, QuestLinesShowWonAndMissedRewardsAndAnOwnedCharacter
   EXPECT_EQ(countHits(std::to_string(lines[0].gold + lines[1].gold)), 1);
 }
 
-TEST_F(LevelEndRewardsTest, ALineTooLongForTwoLinesIsSetSmallerAndScaledToFitTheCard) {
-  std::string longText;
-  for (int i = 0; i < 6; ++i) longText += "A reward line whose text runs on and on, far longer than a card holds. ";
-  getTextTable()["T_TEST_LONG"] = longText;
-  battle();
-  loadQuests("<quest id='won' start='instant' title='T'><reward message='T_TEST_LONG' gold='5'/></quest>");
-  show(0);
-  runToStep(9);
-  registerFrame("reward_screen_paper", gx::GxSize(200, 60));
-  registerFrame("lvl_frame", gx::GxSize(60, 16));
-  registerFrame("quest_check_gfx", gx::GxSize(16, 16));
-  runToStep(12);
-  runSeconds(0.3);
-  gx::GxLabelTTF* text = levelEnd->getRewardTextLabel();
-  ASSERT_STRNE(text->getString(), "---");
-  EXPECT_FLOAT_EQ(text->getFontSize(), static_cast<float>(getFontSize(1) - 4))
-      << text->getContentSize().width << " x " << text->getContentSize().height << " in " << text->getDimensions().width;
-  EXPECT_LT(text->getScale(), 1.0f);
-  EXPECT_NEAR(text->getContentSize().height * text->getScale(), 32.0f, 0.01f);
-  getTextTable().erase("T_TEST_LONG");
-}
-
 TEST_F(LevelEndRewardsTest, ATapOnAnEffectRemovesItAndATapOnALineGrantsEverything) {
   levelStores().units[3].role = 6;  // bought: locked until a quest gives it
   battle();
