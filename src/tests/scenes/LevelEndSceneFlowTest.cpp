@@ -7,7 +7,9 @@
 
 #include "GxTempDir.h"
 #include "battle/BookmarkSavegame.h"
+#include "battle/ArenaHandler.h"
 #include "battle/GameConfig.h"
+#include "battle/GameRules.h"
 #include "core/CustomValueMessage.h"
 #include "core/DataChunk.h"
 #include "data/AchievementProgress.h"
@@ -18,6 +20,7 @@
 #include "data/SaveGames.h"
 #include "data/TextStyles.h"
 #include "data/UnitData.h"
+#include "files/GxFileUtils.h"
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/services/ServiceSettings.h"
 #include "framework/services/analytics/AnalyticsManager.h"
@@ -512,6 +515,94 @@ TEST_F(LevelEndRewardsTest, AReplayedTwoPlayerBattleStaysInItsOwnSlot) {
   EXPECT_EQ(std::filesystem::last_write_time(campaignFile), campaignTime);
   EXPECT_EQ(std::filesystem::file_size(campaignFile), campaignSize);
   levelStores().levels.clear();
+}
+
+/// An arena battle on the tutorial arena's table of two waves, restored with `waves` cleared.
+class LevelEndArenaTest : public LevelEndSceneFlowTest {
+ protected:
+  void SetUp() override {
+    LevelEndSceneFlowTest::SetUp();
+    gx::GxFileUtils* fileUtils = gx::GxFileUtils::sharedFileUtils();
+    searchPaths = fileUtils->getSearchPaths();
+    std::vector<std::string> paths = searchPaths;
+    paths.insert(paths.begin(), VORRAK_RESOURCE_DIR "/");
+    fileUtils->setSearchPaths(paths);
+    fileUtils->purgeCachedEntries();
+  }
+  void TearDown() override {
+    LevelEndScene::setArenaRewardBoxCreator(nullptr);
+    LevelEndSceneFlowTest::TearDown();
+    gx::GxFileUtils::sharedFileUtils()->setSearchPaths(searchPaths);
+    gx::GxFileUtils::sharedFileUtils()->purgeCachedEntries();
+  }
+  void arenaBattle(int waves, bool endless) {
+    const std::string table = "data/arena/proving_grounds_waves.csv";
+    auto parameters = GameStartParameters::create(makeLevel({{"red", 0}, {"blue", 2}}));
+    parameters->rules.getProperties().setValue(GameRules::kEncounterTable, table);
+    if (endless) parameters->rules.getProperties().setValue(GameRules::kIsEndlessArena, "1");
+    build(parameters);
+    scene->setSavegameSlot(kArenaSlot, 0);
+    DataChunk* record = DataChunk::create(kArenaChunk, 0);
+    DataChunkOutputStream& out = *record->getOutputStream();
+    out.writeString(table);
+    out.writeInt(1);  // running
+    out.writeInt(0);
+    out.writeInt(waves);
+    out.writeInt(0);
+    out.writeShort(0);
+    out.writeShort(0);
+    scene->startArena(record);
+    ASSERT_NE(scene->getArenaHandler(), nullptr);
+    ASSERT_EQ(scene->getArenaHandler()->getWaveNumber(), waves);
+  }
+
+  std::vector<std::string> searchPaths;
+};
+
+TEST_F(LevelEndArenaTest, AnEndlessRunNeedsTenWavesForTheRewardBox) {
+  for (int waves : {9, 10}) {
+    SCOPED_TRACE(waves);
+    arenaBattle(waves, true);
+    show(0);
+    runToStep(12);
+    EXPECT_TRUE(levelEnd->isArena());
+    EXPECT_EQ(levelEnd->showsArenaRewardBox(), waves == 10);
+    EXPECT_EQ(levelEnd->getContinueButton() == nullptr, waves == 10) << "the box ends the run instead";
+    dropLevelEnd();
+    dropScene();
+  }
+}
+
+TEST_F(LevelEndArenaTest, AfterTheLinesTheRewardBoxTakesOverAndItsCloseLeavesForTheMenu) {
+  std::vector<LevelEndScene::ArenaRewardRequest> requests;
+  LevelEndScene::setArenaRewardBoxCreator([&requests](const LevelEndScene::ArenaRewardRequest& request) {
+    requests.push_back(request);
+    return gx::GxNode::create();
+  });
+  arenaBattle(2, false);
+  show(0);
+  runToStep(15, 6000);
+  for (int i = 0; i < 300 && requests.empty(); ++i) frame();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].wavesDefeated, 2);
+  EXPECT_FALSE(requests[0].endless);
+  EXPECT_EQ(requests[0].uiStack, levelEnd->getUiStack());
+  EXPECT_EQ(levelEnd->getContinueButton(), nullptr);
+  EXPECT_EQ(levelEnd->getReplayButton(), nullptr) << "after an arena victory neither button exists";
+  requests[0].onClosed();
+  EXPECT_EQ(levelEnd->getStep(), 16);
+  EXPECT_EQ(logged("main menu"), (Log{"main menu"}));
+}
+
+TEST_F(LevelEndArenaTest, AnArenaDefeatShowsNoDefeatPanel) {
+  arenaBattle(1, false);
+  addHeroes(2, 2);
+  show(2);
+  runToStep(7);
+  EXPECT_EQ(levelEnd->getReviveButton(), nullptr);
+  runToStep(16);
+  EXPECT_EQ(levelEnd->getReplayButton(), nullptr) << "no replay of an arena battle";
+  EXPECT_NE(levelEnd->getContinueButton(), nullptr) << "a lost run has no reward box";
 }
 
 }  // namespace level_end_scene_flow_test
