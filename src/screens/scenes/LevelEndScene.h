@@ -83,7 +83,8 @@ class LevelEndScene : public LoadingScene, public IGameEventReceiver {
 
   /// Autoreleased, or null when init fails. Mode 0 won, 1 map failed, 2 party fallen.
   static LevelEndScene* create(GameScene* gameScene, Player* player, int mode);
-  /// The box shown after an arena run; without one the screen ends as if it had closed.
+  /// Replaces the arena reward box shown after an arena run (empty: the game's own box); when
+  /// none is made the screen ends as if it had closed.
   static void setArenaRewardBoxCreator(ArenaRewardBoxCreator creator);
   ~LevelEndScene() override;
 

@@ -48,6 +48,7 @@
 #include "scenes/UiSound.h"
 #include "services/AnalyticsSubjects.h"
 #include "services/GameAnalytics.h"
+#include "shop/ArenaRewardBox.h"
 #include "shop/ShopPopup.h"
 #include "solvane/gx/LambdaAction.h"
 #include "solvane/gx/StretchBox.h"
@@ -504,7 +505,10 @@ void LevelEndScene::onRewardUiDisappeared() {
                                finishRewardScreen();
                                onContinuePressed(nullptr);
                              }};
-  gx::GxNode* box = arenaRewardBoxCreator() ? arenaRewardBoxCreator()(request) : nullptr;
+  gx::GxNode* box = arenaRewardBoxCreator()
+                        ? arenaRewardBoxCreator()(request)
+                        : ArenaRewardBox::create(request.rewardTable, request.endless, request.wavesDefeated,
+                                                 request.uiStack, request.onClosed);
   if (!box) {
     gx::engineLog("LevelEndScene: no arena reward box; the screen ends without it");
     request.onClosed();

@@ -33,6 +33,7 @@
 #include "scenes/LoadingSceneGame.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "services/AnalyticsSubjects.h"
+#include "shop/ArenaRewardBox.h"
 #include "services/GameAnalytics.h"
 #include "sprite_nodes/GxSprite.h"
 #include "tests/battle/GameSceneTestSupport.h"
@@ -535,10 +536,11 @@ class LevelEndArenaTest : public LevelEndSceneFlowTest {
     gx::GxFileUtils::sharedFileUtils()->setSearchPaths(searchPaths);
     gx::GxFileUtils::sharedFileUtils()->purgeCachedEntries();
   }
-  void arenaBattle(int waves, bool endless) {
+  void arenaBattle(int waves, bool endless, const std::string& rewardTable = "") {
     const std::string table = "data/arena/proving_grounds_waves.csv";
     auto parameters = GameStartParameters::create(makeLevel({{"red", 0}, {"blue", 2}}));
     parameters->rules.getProperties().setValue(GameRules::kEncounterTable, table);
+    if (!rewardTable.empty()) parameters->rules.getProperties().setValue("RewardTable", rewardTable);
     if (endless) parameters->rules.getProperties().setValue(GameRules::kIsEndlessArena, "1");
     build(parameters);
     scene->setSavegameSlot(kArenaSlot, 0);
@@ -603,6 +605,29 @@ TEST_F(LevelEndArenaTest, AnArenaDefeatShowsNoDefeatPanel) {
   runToStep(16);
   EXPECT_EQ(levelEnd->getReplayButton(), nullptr) << "no replay of an arena battle";
   EXPECT_NE(levelEnd->getContinueButton(), nullptr) << "a lost run has no reward box";
+}
+
+TEST_F(LevelEndArenaTest, TheGamesRewardBoxTakesOverWithTheArenasTableAndWithoutOneTheScreenEnds) {
+  arenaBattle(2, false, "proving_grounds_rewards.csv");
+  show(0);
+  runToStep(15, 6000);
+  ArenaRewardBox* box = nullptr;
+  for (int frames = 0; frames < 300 && !box; ++frames) {
+    frame();
+    gx::GxArray* children = levelEnd->getChildren();
+    for (unsigned i = 0; children && i < children->count() && !box; ++i) {
+      box = dynamic_cast<ArenaRewardBox*>(children->objectAtIndex(i));
+    }
+  }
+  ASSERT_NE(box, nullptr) << "the proving grounds' box";
+  EXPECT_EQ(levelEnd->getStep(), 15);
+  dropLevelEnd();
+  dropScene();
+
+  arenaBattle(2, false);
+  show(0);
+  runToStep(16, 6000);
+  EXPECT_EQ(logged("main menu"), (Log{"main menu"})) << "no table: the screen goes on by itself";
 }
 
 }  // namespace level_end_scene_flow_test
