@@ -22,6 +22,7 @@
 #include "data/UnitData.h"
 #include "files/GxFileUtils.h"
 #include "framework/core/MainDispatchQueue.h"
+#include "sprite_nodes/GxSpriteFrameCache.h"
 #include "framework/services/ServiceSettings.h"
 #include "framework/services/analytics/AnalyticsManager.h"
 #include "labels/GxLabelTTF.h"
@@ -35,6 +36,7 @@
 #include "services/AnalyticsSubjects.h"
 #include "shop/ArenaRewardBox.h"
 #include "services/GameAnalytics.h"
+#include "sound/SoundSystem.h"
 #include "sprite_nodes/GxSprite.h"
 #include "tests/battle/GameSceneTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
@@ -82,6 +84,8 @@ class LevelEndSceneFlowTest : public GameSceneTest {
     zqplatform::serviceSettings().analyticsHitFile.clear();
     Group::purgeInstance();
     levelStores().units.clear();
+    // The gold display's count-up sound makes the sound system; it goes with the test.
+    SoundSystem::purgeInstance();
     GameSceneTest::TearDown();
   }
   static PlayerProfile* profile() { return PlayerProfile::getInstance(); }
@@ -409,6 +413,9 @@ TEST_F(LevelEndRewardsTest, QuestLinesShowWonAndMissedRewardsAndAnOwnedCharacter
   EXPECT_TRUE(effects.empty()) << "hero0 was in the party already";
   EXPECT_EQ(countHits("MapQuestRewards"), 1);
   EXPECT_EQ(countHits(std::to_string(lines[0].gold + lines[1].gold)), 1);
+  for (const char* frame : {"reward_screen_paper", "lvl_frame", "quest_check_gfx"}) {
+    gx::GxSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFrameByName(frame);
+  }
 }
 
 TEST_F(LevelEndRewardsTest, ATapOnAnEffectRemovesItAndATapOnALineGrantsEverything) {
@@ -483,6 +490,7 @@ TEST_F(LevelEndRewardsTest, ANextBattleTakesOverTheSlotFileElseTheSlotGoes) {
   EXPECT_EQ(saved.getParameters()->level, next);
   EXPECT_EQ(profile()->getWorldMapMode(), -1) << "the result is not stored while the campaign goes on";
   dropLevelEnd();
+  dropScene();
   levelStores().levels.clear();
 
   battle();
