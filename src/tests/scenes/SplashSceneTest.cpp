@@ -14,6 +14,7 @@
 #include "base/GxDictionary.h"
 #include "base/GxString.h"
 #include "data/LevelData.h"
+#include "data/Localization.h"
 #include "data/PlayerProfile.h"
 #include "data/ResourceManager.h"
 #include "files/GxFileUtils.h"
@@ -68,6 +69,8 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     vorrak::LevelData::clearAll();
     vorrak::setAnimationTable({});
     vorrak::clearPerformanceTable();
+    // The texts the scene loaded would stand in for the keys later tests expect.
+    vorrak::getTextTable().clear();
     vorrak::PlayerProfile::purgeInstance();
     vorrak::gameDataLoaded = false;
     zqutil::Configuration::purgeInstance();
