@@ -12,6 +12,8 @@ giving RGBA floats), as sheet_writer.write_point_sheet takes them.
 """
 import math
 
+import icon_art
+
 from make_ad_images import GOLD, WHITE, coverage, over, segment_distance
 from make_bar_images import BRONZE, CLEAR, DARK, rounded_box, vertical
 from make_popup_images import DEEP_GREEN, GREEN, panel, round_button
@@ -272,8 +274,41 @@ def frames(icon_sheet=None):
                                                                                         p))(pressed)
         yield "hud_button_plus_" + state, 22, 22, (lambda p: lambda w, h: plus_button(w, p))(pressed)
     yield from corner_and_banner_frames()
+    yield from icon_art.frames()
     yield "long_button_out", 150, 36, lambda w, h: panel(w, h, GREEN, DEEP_GREEN, 3, h * 0.4)
     yield "long_button_in", 150, 36, lambda w, h: panel(w, h, DEEP_GREEN, (14, 50, 16), 3, h * 0.4)
+    # The highlight that runs over a long button a quest points at, four steps of a pulse.
+    for step, strength in enumerate((0.35, 0.7, 1.0, 0.7)):
+        yield "long_button_effect.%d" % step, 150, 36, (lambda k: lambda w, h: long_glow(w, h, k))(strength)
+
+
+def long_glow(w, h, strength):
+    """One step of the highlight over a long button: gold light along its rim."""
+    def pixel(x, y):
+        d = rounded_box(x, y, w, h, h * 0.4)
+        return (GOLD[0], GOLD[1], GOLD[2], strength * max(0.0, 1 - abs(d + h * 0.1) / (h * 0.18)) ** 1.5)
+    return pixel
+
+
+def turn_banner(w, h, face, shade, glyph):
+    """A turn banner: the plate its text is written on fills the lower half, centred on a quarter
+    of the height as the banner's label is, and a round crest with the glyph stands on it."""
+    plate = panel(w, h / 2, face, shade, 4, h * 0.15)
+    size = h * 0.5
+    crest = round_button(size, face, shade, glyph, False)
+    left, top = (w - size) / 2, h * 0.04
+
+    def pixel(x, y):
+        out = plate(x, y - h / 2) if y >= h / 2 else CLEAR
+        if left <= x < left + size and top <= y < top + size:
+            out = over(out, *split(crest(x - left, y - top)))
+        return out
+    return pixel
+
+
+def split(rgba):
+    """An RGBA float colour as the colour and the alpha that over() takes."""
+    return rgba[:3], rgba[3]
 
 
 def corner_and_banner_frames():
@@ -286,9 +321,9 @@ def corner_and_banner_frames():
         for state, pressed in (("out", False), ("in", True)):
             yield "%s_%s" % (name, state), 40, 40, (lambda f, s, g, p: lambda w, h: round_button(w, f, s, g, p))(
                 face, shade, glyph, pressed)
-    for name, face, shade in (("your_turn_gfx", (30, 110, 120), (8, 40, 50)), ("enemy_turn_gfx", DEEP_RED, NIGHT),
-                              ("next_turn_gfx", BRONZE, NIGHT)):
-        yield name, 300, 90, (lambda f, s: lambda w, h: panel(w, h, f, s, 4, h * 0.3))(face, shade)
+    for name, face, shade, glyph in (("your_turn_gfx", (30, 110, 120), (8, 40, 50), "crown"),
+                                     ("enemy_turn_gfx", DEEP_RED, NIGHT, "cancel"), ("next_turn_gfx", BRONZE, NIGHT, "flag")):
+        yield name, 300, 120, (lambda f, s, g: lambda w, h: turn_banner(w, h, f, s, g))(face, shade, glyph)
     yield "next_turn_pergament", 200, 32, lambda w, h: panel(w, h, CREAM, (200, 180, 140), 2, h * 0.3)
     yield "next_turn_skull_icon", 28, 28, lambda w, h: round_button(w, NIGHT, NIGHT, "cancel", False)
     yield "next_turn_reward_icon", 28, 28, lambda w, h: round_button(w, BRONZE, NIGHT, "trophy", False)

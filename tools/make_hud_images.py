@@ -5,8 +5,9 @@ holders and their buttons (end turn, pause menu, fast forward), the long-press r
 bubble, the quest arrow and icon, the unit sockets with their health and mana bars (good side,
 evil side with and without mana), the action-point pip, the stone slab under the unit bar, the
 unit portrait's frame with its switch buttons, their highlight and its action-point and dead pips,
-the highlight of other HUD buttons, and the tile markers (selection rings, the movement step and
-the way-cost sign).
+the highlight of other HUD buttons, the tile markers (selection rings, the movement step and
+the way-cost sign), the world events' red quest arrow, and the quest panel's tab with its glow and
+arrows.
 
 Usage: tools/make_hud_images.py RESOURCE_DIR
 """
@@ -123,8 +124,9 @@ def bubble_half(w, h):
     return pixel
 
 
-def quest_arrow(w, h):
-    """A gold arrow whose tip is at the bottom centre and whose head (the icon's place) is above."""
+def quest_arrow(w, h, colour=GOLD):
+    """An arrow (gold, or the world events' red) whose tip is at the bottom centre and whose head
+    (the icon's place) is above."""
     def pixel(x, y):
         # y grows downwards in the picture: the tip is at the bottom row.
         tip_y = h - 1
@@ -132,7 +134,39 @@ def quest_arrow(w, h):
         stem = max(abs(x - w / 2) - w * 0.18, y - h * 0.5, -y + 1)
         d = min(head, stem)
         out = over(CLEAR, DARK, coverage(d - 1))
-        return over(out, GOLD, coverage(d + 1))
+        return over(out, colour, coverage(d + 1))
+    return pixel
+
+
+def side_tab(w, h):
+    """The quest panel's tab: a slate plate with a bronze rim, rounded on its left, whose right
+    edge meets the panel's body."""
+    def pixel(x, y):
+        r = w * 0.45
+        d = rounded_box(x, y, w + r, h, r)  # the right corners lie beyond the picture
+        out = over(CLEAR, BRONZE, coverage(d))
+        return over(out, vertical(SLATE, DARK, y / h), coverage(d + 2 * SCALE))
+    return pixel
+
+
+def side_tab_glow(w, h):
+    """The tab's attention light: gold, strongest in its middle."""
+    def pixel(x, y):
+        r = math.hypot((x - w * 0.55) / (w * 0.6), (y - h / 2) / (h * 0.55))
+        return (GOLD[0], GOLD[1], GOLD[2], max(0.0, 1 - r) ** 1.2)
+    return pixel
+
+
+def side_arrow(size, left, pressed):
+    """A cream chevron on the tab (left: pointing left); pressed ones are darker."""
+    c = size / 2
+    colour = CREAM if not pressed else (200, 190, 168)
+
+    def pixel(x, y):
+        u = x if left else size - 1 - x  # from the side the chevron points to
+        chevron = abs(abs(y - c) * 0.9 - (u - size * 0.3)) - 1.6 * SCALE
+        chevron = max(chevron, abs(y - c) - size * 0.3)
+        return over(CLEAR, colour, coverage(chevron))
     return pixel
 
 
@@ -294,6 +328,7 @@ def frames():
     # One tile of a movement or ability range, the size of a map tile; the range tints it.
     yield "preview_tile", 72 * s, 54 * s, range_tile(72 * s, 54 * s, 2 * s)
     yield "HUD_ingame_quest_arrow", 20 * s, 32 * s, quest_arrow(20 * s, 32 * s)
+    yield "HUD_ingame_quest_arrow_red", 20 * s, 32 * s, quest_arrow(20 * s, 32 * s, RED)
     yield "HUD_ingame_quest_icon", 12 * s, 12 * s, quest_icon(12 * s)
     yield "ingame_hp_socket_good", 34 * s, 10 * s, socket(34 * s, 10 * s, BRONZE)
     yield "ingame_hp_socket_evil_mana", 34 * s, 10 * s, socket(34 * s, 10 * s, EVIL)
@@ -318,6 +353,13 @@ def frames():
             yield "hud_ingame_switch_effect_%s.%d" % (side, step), 22 * s, 36 * s, switch_glow(22 * s, 36 * s, left,
                                                                                              strength)
     yield "hud_ap_1", 12 * s, 12 * s, pip(12 * s)
+    # The quest panel's tab; its open arrow ("_r", of the right-hand panel) points the way the
+    # panel comes out, the close arrow ("_l") back.
+    yield "hud_ingame_sidemenupart_r", 28 * s, 72 * s, side_tab(28 * s, 72 * s)
+    yield "hud_ingame_sidemenupart_glow", 28 * s, 72 * s, side_tab_glow(28 * s, 72 * s)
+    for name, left in (("hud_ingame_sidemenu_arrow_r", True), ("hud_ingame_sidemenu_arrow_l", False)):
+        yield name, 20 * s, 20 * s, side_arrow(20 * s, left, False)
+        yield name + "_in", 20 * s, 20 * s, side_arrow(20 * s, left, True)
     yield "death_font_01", 12 * s, 12 * s, skull(12 * s)
     yield "selector_inner_good", 64 * s, 64 * s, ring(64 * s, (120, 200, 255), 3 * s)
     yield "selector_outer_good", 64 * s, 64 * s, ring(64 * s, (200, 230, 255), 2 * s, ticks=12)

@@ -5,8 +5,8 @@ fast forward, cancel, check) with their rings and the shelf they stand on, the p
 popup with its scroll bar and side buttons, the tooltip's arrow, close button and question-mark
 badge, the difficulty shields, the shop card's paper and long buttons, the pause menu's stone
 frame, column and round stone buttons, the settings switches, the daily reward's backgrounds and
-banner, the cloud-save box's icons and spinner, the paper panels, and the shop's pictures of
-make_shop_images.py.
+banner, the cloud-save box's icons and spinner, the paper panels, the shop's pictures of
+make_shop_images.py, and the world map's location badges, name banner and fast-travel picture.
 
 Usage: tools/make_popup_images.py RESOURCE_DIR
 """
@@ -298,6 +298,8 @@ def frames():
     """Frame name, width and height in points, pixel function in pixels."""
     yield "UI_red_256x256", 96, 96, lambda w, h: panel(w, h, RED, DEEP_RED, 4 * SCALE, 14 * SCALE)
     yield "UI_red_120x120", 60, 60, lambda w, h: panel(w, h, RED, DEEP_RED, 3 * SCALE, 8 * SCALE)
+    # The quest panel's body.
+    yield "UI_red_90x90", 45, 45, lambda w, h: panel(w, h, RED, DEEP_RED, 3 * SCALE, 7 * SCALE)
     buttons = [("hud_button_play", GREEN, DEEP_GREEN, "play"),
                ("hud_button_fastforw", BLUE, DEEP_BLUE, "fastforw"),
                ("hud_button_cancel", CRIMSON, DEEP_RED, "cancel"),
@@ -344,11 +346,22 @@ def frames():
             w, h, tuple(v * 0.7 for v in f), tuple(v * 0.7 for v in s), 2 * SCALE, 12 * SCALE))(face, shade)
 
 
+def worldmap_frames():
+    """The world map's location badges, quest stamps, name banner and fast-travel picture."""
+    yield "world_map_location_done", 22, 22, lambda w, h: round_button(w, STONE, DEEP_STONE, "cancel", False)
+    yield "world_map_quest_done", 61, 61, lambda w, h: round_button(w, GREEN, DEEP_GREEN, "check", False)
+    yield "world_map_quest_failed", 61, 61, lambda w, h: round_button(w, CRIMSON, DEEP_RED, "cancel", False)
+    yield "worldmap_banner_leftpart", 18, 30, lambda w, h: ribbon(w, h, "left")
+    yield "worldmap_banner_midpart", 8, 30, lambda w, h: ribbon(w, h, "")
+    yield "worldmap_banner_rightpart", 18, 30, lambda w, h: ribbon(w, h, "right")
+    yield "fast_travel_picture", 44, 44, lambda w, h: round_button(w, PAPER, PAPER_SHADE, "fastforw", False)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     from make_shop_images import shop_frames  # it draws with this module's parts
-    every = itertools.chain(frames(), pause_frames(), reward_and_cloud_frames(), shop_frames())
+    every = itertools.chain(frames(), pause_frames(), reward_and_cloud_frames(), shop_frames(), worldmap_frames())
     write_point_sheet(os.path.join(sys.argv[1], "gfx", "menu"), "menu_universal", every, SCALE)
 
 

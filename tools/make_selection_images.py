@@ -3,8 +3,10 @@
 atlas, at twice their size in points, in the stone, bronze and parchment of the popups: the card
 list's stone frame, side pieces, arrows and page dots; the info page's paper and the icon
 overlay; the round stone slots of the party and ability rows (three ring variants, their empty
-and locked looks, the plus button, the stone base and the count badges); and the ability card
-(its frame, glow, papers, level plate, info button and the "new" ribbon).
+and locked looks, the plus button, the stone base and the count badges); the ability card
+(its frame, glow, papers, level plate, info button and the "new" ribbon); and the party card's own
+parts (the gilded card of a character for sale, the level gem, the upgrade button, the health
+socket and bar, and the "new" sticker).
 
 Usage: tools/make_selection_images.py RESOURCE_DIR
 """
@@ -14,6 +16,7 @@ import sys
 
 from make_ad_images import GOLD, WHITE, coverage, over, segment_distance
 from make_bar_images import BRONZE, CLEAR, DARK, DEEP_RED, INK, rounded_box, vertical
+from make_hud_images import EVIL, LIGHT_RED, RED, bar, socket as bar_socket
 from make_popup_images import BLUE, CRIMSON, DEEP_BLUE, DEEP_GREEN, GREEN, PAPER, PAPER_SHADE, panel
 from make_reward_effects import DARK_STONE as DEEP_STONE, STONE
 from sheet_writer import write_point_sheet
@@ -177,11 +180,11 @@ def badge(size, face, shade):
     return pixel
 
 
-def card_frame(w, h):
-    """The ability card's body: a dark wooden board with a bronze rim."""
+def card_frame(w, h, top=(92, 62, 40), bottom=(52, 34, 22)):
+    """The ability card's body: a wooden board (dark unless told otherwise) with a bronze rim."""
     def pixel(x, y):
         d = rounded_box(x, y, w, h, 10 * SCALE)
-        wood = vertical((92, 62, 40), (52, 34, 22), y / h)
+        wood = vertical(top, bottom, y / h)
         streak = grain(x // 6, y // 1.5, 11) * 8
         out = over(CLEAR, tuple(max(0, c + streak) for c in wood), coverage(d))
         return over(out, vertical(GOLD, BRONZE, y / h), coverage(max(d, -d - 3 * SCALE)))
@@ -223,6 +226,41 @@ def corner_ribbon(w, h):
     return pixel
 
 
+def up_glyph(dx, dy, size):
+    """An arrow pointing up: a short stem under a wide head."""
+    head = max(dy + size * 0.02, abs(dx) * 1.1 - dy - size * 0.3)
+    stem = max(abs(dx) - size * 0.08, abs(dy - size * 0.14) - size * 0.16)
+    return min(head, stem)
+
+
+def level_gem(size):
+    """A cut gem, gold-rimmed: the mark beside a character's level."""
+    c = size / 2
+
+    def pixel(x, y):
+        d = (abs(x - c) + abs(y - c)) / math.sqrt(2) - size * 0.33
+        out = over(CLEAR, GOLD, coverage(d - 1.2))
+        out = over(out, vertical((120, 200, 255), DEEP_BLUE, y / size), coverage(d + 0.6))
+        return over(out, WHITE, coverage(math.hypot(x - c * 0.8, y - c * 0.7) - size * 0.08) * 0.7)
+    return pixel
+
+
+def new_sticker(w, h):
+    """A crimson band across the sticker, tilted 40 degrees clockwise, where the "new" text lies
+    (0.39 of the width, 0.41 of the height from the bottom)."""
+    cx, cy = w * 0.389, h * (1 - 0.405)
+    dx, dy = math.cos(math.radians(40)), math.sin(math.radians(40))
+
+    def pixel(x, y):
+        along = (x - cx) * dx + (y - cy) * dy
+        across = (y - cy) * dx - (x - cx) * dy
+        d = max(abs(across) - h * 0.13, abs(along) - w * 0.42)
+        out = over(CLEAR, INK, coverage(d - 1.5) * 0.4)
+        out = over(out, vertical(CRIMSON, DEEP_RED, (across / h) + 0.5), coverage(d))
+        return over(out, GOLD, coverage(max(abs(abs(across) - h * 0.1) - 0.8, abs(along) - w * 0.4)))
+    return pixel
+
+
 def frames():
     """Frame name, width and height in points, maker of the pixel function."""
     yield "UI_stone_256x512", 96, 96, lambda w, h: slab(w, h, 10 * SCALE, 1)
@@ -254,6 +292,15 @@ def frames():
     yield "hud_info_icon_in", 22, 22, lambda w, h: round_glyph_button(w, BLUE, DEEP_BLUE, info_glyph, True)
     yield "hud_info_quest_icon_frame", 26, 26, lambda w, h: ring_frame(w, 2 * SCALE)
     yield "new_upgrade_banner", 60, 60, corner_ribbon
+    yield "grp_sel_card_gold", 128, 176, lambda w, h: card_frame(w, h, (206, 164, 72), (132, 94, 36))
+    yield "grp_sel_abilitycounter", 18, 18, lambda w, h: level_gem(w)
+    yield "upgrade_icon_out", 36, 36, lambda w, h: round_glyph_button(w, GREEN, DEEP_GREEN, up_glyph, False)
+    yield "upgrade_icon_in", 36, 36, lambda w, h: round_glyph_button(w, GREEN, DEEP_GREEN, up_glyph, True)
+    # The card's health socket and bar match the battle's seven-point ones of the HUD sheet, so
+    # either sheet's frame of that name draws the same bar.
+    yield "grp_sel_hp_socket", 34, 7, lambda w, h: bar_socket(w, h, EVIL)
+    yield "ingame_hp_bar_evil_0", 34, 7, lambda w, h: bar(w, h, 2 * SCALE, 5 * SCALE, LIGHT_RED, RED)
+    yield "new_gfx", 60, 60, new_sticker
 
 
 def main():

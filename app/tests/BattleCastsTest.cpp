@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cctype>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -52,6 +53,8 @@ constexpr int kCastsFrameBound = 600;
 constexpr int kShowFrames = 240;
 // Relation of an ability to its targets: 1 hostile.
 constexpr int kHostile = 1;
+// Impact placements up to this one show the impact once, on the first tile or unit.
+constexpr int kImpactOnFirstUnit = 1;
 
 /// The sounds the battle's objects ask the ambient sound component to play.
 class SoundLog : public vorrak::IGameEventReceiver {
@@ -62,13 +65,19 @@ class SoundLog : public vorrak::IGameEventReceiver {
   }
   ~SoundLog() override { vorrak::GameEventDispatcher::getInstance()->removeReceiver(this); }
   void handleEvent(const vorrak::Message& message) override {
+    std::string name;
     if (const auto* tile = dynamic_cast<const vorrak::CoordinateSoundMessage*>(&message)) {
-      names.insert(tile->getSoundName());
+      name = tile->getSoundName();
     } else if (const auto* object = dynamic_cast<const vorrak::MapObjectSoundMessage*>(&message)) {
-      names.insert(object->getSoundName());
+      name = object->getSoundName();
+    } else {
+      return;
     }
+    names.insert(name);
+    ++times[name];
   }
   std::set<std::string> names;
+  std::map<std::string, int> times;
 };
 
 /// Engine log lines of resources the battle asked for and the build lacks: a missing file or
@@ -312,6 +321,11 @@ TEST_F(BattleCastsTest, EveryAbilityOfTheContentShowsWhatItsDefinitionNames) {
     SoundLog sounds;
     Shown shown;
     const int health = target->getHealth();
+    // A single impact sounds on the target's tile, which is silent in fog even when the unit on
+    // it was revealed.
+    vorrak::HexTile* targetTile = target->getHexMap() ? target->getHexMap()->getTile(target->getTilePosition()) : nullptr;
+    const bool silentTile = ability.impactAnimation.placement <= kImpactOnFirstUnit && !ability.impactSoundAtEachTarget &&
+                            (!targetTile || targetTile->isHidden());
     caster->executeTask(vorrak::AbilityTaskData(vorrak::OBJECT_TASK_CAST_ABILITY, request));
     watch(kShowFrames, caster, target, shown);
     ++cast;
@@ -322,7 +336,13 @@ TEST_F(BattleCastsTest, EveryAbilityOfTheContentShowsWhatItsDefinitionNames) {
       EXPECT_EQ(shown.casterStates.count(ability.casterAnimationState), 1u) << seen;
     }
     if (!ability.castSounds.empty()) EXPECT_TRUE(anyOf(ability.castSounds, sounds.names)) << seen;
-    if (!ability.impactSounds.empty()) EXPECT_TRUE(anyOf(ability.impactSounds, sounds.names)) << seen;
+    if (!ability.impactSounds.empty() && !silentTile) EXPECT_TRUE(anyOf(ability.impactSounds, sounds.names)) << seen;
+    // A cast and an impact on one spot sound once each: neither the caster's figure nor an
+    // effect's skeleton plays the definition's sounds over again.
+    for (const std::string& sound : ability.castSounds) EXPECT_LE(sounds.times[sound], 1) << sound << "\n" << seen;
+    if (ability.impactAnimation.placement <= kImpactOnFirstUnit) {
+      for (const std::string& sound : ability.impactSounds) EXPECT_LE(sounds.times[sound], 1) << sound << "\n" << seen;
+    }
     if (!ability.casterAnimation.skeletonFile.empty()) {
       EXPECT_TRUE(played(shown, ability.casterAnimation.animationName, caster)) << seen;
     }

@@ -68,7 +68,7 @@ void GameObject::registerTaskHandler(int type, ITaskHandler* handler) {
     if (entry.handler == handler) return;
   }
   auto* object = dynamic_cast<gx::GxObject*>(handler);
-  handlers.push_back({handler, object});
+  handlers.push_back({handler, object, ++m_nextSerial});
   std::stable_sort(handlers.begin(), handlers.end(), [](const TaskHandlerEntry& a, const TaskHandlerEntry& b) {
     return a.handler->getId() < b.handler->getId();
   });
@@ -91,20 +91,41 @@ void GameObject::unregisterTaskHandler(ITaskHandler* handler) {
   for (auto& handlers : m_taskHandlers) unregisterTaskHandlerForType(handler, handlers.first);
 }
 
+bool GameObject::isRegistered(int type, const TaskHandlerEntry& entry) const {
+  auto found = m_taskHandlers.find(type);
+  if (found == m_taskHandlers.end()) return false;
+  return std::any_of(found->second.begin(), found->second.end(),
+                     [&entry](const TaskHandlerEntry& e) { return e.serial == entry.serial; });
+}
+
 void GameObject::executeTask(const TaskData& task) {
-  auto found = m_taskHandlers.find(task.getType());
-  if (found == m_taskHandlers.end()) return;
+  // Its components are going or gone, and a destructor's teardown runs with no reference left
+  // to take.
+  if (m_tearingDown) return;
+  const int type = task.getType();
+  auto found = m_taskHandlers.find(type);
+  if (found == m_taskHandlers.end() || found->second.empty()) return;
   // A handler may unregister or release itself, another handler or this object while the
   // task runs; the snapshot and the references keep every one of them valid to the end.
   const std::vector<TaskHandlerEntry> snapshot = found->second;
   for (const TaskHandlerEntry& entry : snapshot) GX_SAFE_RETAIN(entry.object);
   retain();
-  for (const TaskHandlerEntry& entry : snapshot) entry.handler->handleTask(task);
+  const unsigned teardowns = m_teardowns;
+  for (const TaskHandlerEntry& entry : snapshot) {
+    // A teardown during the task disposed the components: none of them takes the rest of it.
+    if (m_teardowns != teardowns) break;
+    // A handler that holds no reference may already be gone once it is unregistered.
+    if (!entry.object && !isRegistered(type, entry)) continue;
+    entry.handler->handleTask(task);
+  }
   for (const TaskHandlerEntry& entry : snapshot) GX_SAFE_RELEASE(entry.object);
   release();
 }
 
 void GameObject::teardown() {
+  ++m_teardowns;
+  const bool outermost = !m_tearingDown;
+  m_tearingDown = true;
   // Taken out first, so that what the components do while they go cannot disturb the walk.
   std::vector<Component*> components;
   components.swap(m_components);
@@ -121,6 +142,7 @@ void GameObject::teardown() {
   }
   GameEventDispatcher::getInstance()->removeReceiver(this);
   GX_SAFE_RELEASE_NULL(m_context);
+  if (outermost) m_tearingDown = false;
 }
 
 }  // namespace vorrak

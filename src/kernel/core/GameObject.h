@@ -59,20 +59,29 @@ class GameObject : public gx::GxNode, public IGameEventReceiver {
   void unregisterTaskHandlerForType(ITaskHandler* handler, int type);
   void unregisterTaskHandler(ITaskHandler* handler);
   /// Hands the task to the handlers registered for its type when it starts. The object and
-  /// those handlers are retained until every one of them has run.
+  /// those handlers are retained until every one of them has run. A handler that cannot be
+  /// retained (no GxObject) and is unregistered meanwhile is skipped, as is every handler once
+  /// the object has been torn down; an object being torn down takes no tasks.
   void executeTask(const TaskData& task);
 
  private:
   struct TaskHandlerEntry {
     ITaskHandler* handler;
     gx::GxObject* object;  ///< the handler as a GxObject, or null
+    unsigned serial;       ///< tells this registration from a later one of the same handler
   };
+
+  /// Whether the registration is still in the list of its type.
+  bool isRegistered(int type, const TaskHandlerEntry& entry) const;
 
   Context* m_context = nullptr;          ///< retained
   std::vector<Component*> m_components;  ///< retained
   VisualComponent* m_visualComponent = nullptr;
   std::map<std::string, Component*> m_componentsByName;
   std::map<int, std::vector<TaskHandlerEntry>> m_taskHandlers;
+  unsigned m_nextSerial = 0;
+  unsigned m_teardowns = 0;  ///< teardowns begun, so that a task walk notices one during it
+  bool m_tearingDown = false;
 };
 
 }  // namespace vorrak

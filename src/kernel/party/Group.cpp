@@ -71,6 +71,8 @@ void Group::purgeInstance() { s_instance.reset(); }
 
 void Group::setClock(int64_t (*clock)()) { s_rosterClock = clock; }
 
+int64_t Group::now() { return rosterNow(); }
+
 void Group::buildRoster(DataChunk* record) {
   const std::vector<UnitData>& definitions = UnitData::getTable();
   if (definitions.empty()) {

@@ -38,6 +38,8 @@ class Group : public NotificationListener {
   static void purgeInstance();
   /// The clock healing reads, in system-clock microseconds; null restores the system clock.
   static void setClock(int64_t (*clock)());
+  /// That clock's time now, in microseconds.
+  static int64_t now();
   ~Group() override;
   Group(const Group&) = delete;
   Group& operator=(const Group&) = delete;

@@ -8,6 +8,7 @@
 #include "hud/HudLayer.h"
 #include "hud/HudSceneServices.h"
 #include "hud/HudServices.h"
+#include "hud/QuestObjectiveFrame.h"
 #include "hud/TextQueue.h"
 #include "hud/TileSelectionNode.h"
 #include "scenes/GameLoadingHelper.h"
@@ -90,6 +91,13 @@ void BattleScreenServices::addQueuedText(gx::GxNode* hud, int kind, const std::s
                                          float time, float delay) {
   auto* layer = dynamic_cast<HudLayer*>(hud);
   if (TextQueue* queue = layer ? layer->getTextQueue() : nullptr) queue->addEntry(kind, text, flags, key, time, delay);
+}
+
+void BattleScreenServices::setQuestPanelText(gx::GxNode* hud, const std::string& text) {
+  auto* layer = dynamic_cast<HudLayer*>(hud);
+  if (auto* panel = layer ? dynamic_cast<QuestObjectiveFrame*>(layer->getQuestFrame()) : nullptr) {
+    panel->setCustomText(text);
+  }
 }
 
 void BattleScreenServices::openConversation(gx::GxNode* hud, Conversation* conversation, QuestResultTarget* target) {

@@ -21,6 +21,7 @@ class BattleScreenServices : public GameSceneServices {
   void enqueueSound(gx::GxNode* hud, const Statement::SoundEntry& entry, int priority) override;
   void addQueuedText(gx::GxNode* hud, int kind, const std::string& text, int flags, int key, float time,
                      float delay) override;
+  void setQuestPanelText(gx::GxNode* hud, const std::string& text) override;
   void openConversation(gx::GxNode* hud, Conversation* conversation, QuestResultTarget* target) override;
   /// The selection rings of the selection sheet the loading scene preloads; without the sheet
   /// the tiles keep plain markers rather than four failed sprites each.

@@ -133,6 +133,11 @@ void HudLayer::handleEvent(const Message& message) {
       break;
     case kMsgSelectPreviousUnit:
     case kMsgSelectNextUnit:
+      // The portrait's arrows come before the touch-blocking state of a card or page: the card
+      // of the unit left behind goes with the tap.
+      if (m_unitTooltip || m_abilityPage) {
+        if (auto* blocker = dynamic_cast<UiBlockState*>(getTopState())) blocker->close();
+      }
       if (Unit* unit = cycleUnit(message.getType() == kMsgSelectPreviousUnit ? 1 : -1)) {
         sendSelect(unit, unit == m_currentUnit ? -1 : 0);
       }

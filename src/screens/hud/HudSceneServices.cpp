@@ -2,6 +2,7 @@
 
 #include "actions/GxActionAppearance.h"
 #include "battle/GameScene.h"
+#include "hud/QuestObjectiveFrame.h"
 #include "nodes/GxNodeRGBA.h"
 #include "shop/LibraryDelegate.h"
 #include "shop/ShopItemPotion.h"
@@ -12,9 +13,23 @@ namespace vorrak {
 
 gx::GxScene* HudSceneServices::getSceneNode(GameScene* scene) { return scene; }
 
-gx::GxNode* HudSceneServices::createQuestFrame(GameScene* scene) { return gx::GxNodeRGBA::create(); }
+QuestHandler* HudSceneServices::getQuestHandler(GameScene* scene) {
+  return scene ? scene->getQuestHandler() : nullptr;
+}
+
+gx::GxNode* HudSceneServices::createQuestFrame(GameScene* scene) {
+  return QuestObjectiveFrame::create(getQuestHandler(scene));
+}
 
 void HudSceneServices::setQuestFrameShown(gx::GxNode* frame, bool shown, float duration) {
+  if (auto* panel = dynamic_cast<QuestObjectiveFrame*>(frame)) {
+    if (shown) {
+      panel->show(duration);
+    } else {
+      panel->hide(duration);
+    }
+    return;
+  }
   auto* rgba = dynamic_cast<gx::GxNodeRGBA*>(frame);
   if (!rgba) return;
   rgba->stopAllActions();

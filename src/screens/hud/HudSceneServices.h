@@ -22,6 +22,7 @@ class AbilityData;
 class GameScene;
 class PauseMenuListener;
 class Player;
+class QuestHandler;
 class Unit;
 
 /// The arena's progress as the turn banners read it.
@@ -37,7 +38,7 @@ struct ArenaStatus {
 
 /// What the battle HUD needs of its battle scene, the scene's handlers, the quests, the shop and
 /// the ads, behind one replaceable object; the battle installs its own. The defaults answer like
-/// a battle in round 0 outside the arena with nothing recorded and no quest frame, with the
+/// a battle in round 0 outside the arena with nothing recorded, with the scene's quest panel, the
 /// game's shop popup and potion offer.
 class HudSceneServices : public ServiceSlot<HudSceneServices> {
  public:
@@ -56,9 +57,11 @@ class HudSceneServices : public ServiceSlot<HudSceneServices> {
   /// Plays the rest of the recorded turn at once.
   virtual void startReplay() {}
 
-  /// The quest objectives' frame; the default is an empty node.
+  /// The scene's quest handler; null without a scene.
+  virtual QuestHandler* getQuestHandler(GameScene* scene);
+  /// The quest objectives' frame (a QuestObjectiveFrame of the scene's quest handler).
   virtual gx::GxNode* createQuestFrame(GameScene* scene);
-  /// Slides the frame in or out; the default fades it.
+  /// Slides a quest objective frame in or out; another node fades.
   virtual void setQuestFrameShown(gx::GxNode* frame, bool shown, float duration);
 
   /// Autoreleased popups; null when there is none to show.

@@ -26,7 +26,8 @@ namespace {
 
 constexpr int kDescriptionPageTextStyle = 0;
 constexpr int kTitleSize = 5;
-constexpr int kFamilySize = kTitleSize - 2;
+// The family line is two points smaller than the name above it.
+constexpr int kFamilyShrink = 2;
 constexpr int kRowSize = 6;
 constexpr int kRowColour = 0;
 const gx::gxColor3B kBlack = {0, 0, 0};
@@ -115,14 +116,18 @@ gx::GxNode* UnitDescriptionPage::buildHeader() {
   level->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   badge->addRow(counterFrame ? gx::GxSprite::createWithSpriteFrame(counterFrame) : gx::GxSprite::create(), level);
   badge->updateLayout();
+  // A grid puts its cells' nodes at their centres: a grid inside one is centred like the labels,
+  // or it stands half its size up and to the right, over the frame.
+  badge->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
   GridLayout* nameLine = GridLayout::create(2, gx::GxPoint(0, 0.5f), gx::GxRect());
   nameLine->addRow(name, badge);
   nameLine->updateLayout();
+  nameLine->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
 
   GridLayout* header = GridLayout::create(1, gx::GxPoint(0, 0.5f), gx::GxRect());
   header->addSingleRow(nameLine);
   if (definition && definition->family) {
-    const float familySize = static_cast<float>(getFontSize(kFamilySize)) * getScreenAspectScale();
+    const float familySize = static_cast<float>(getFontSize(kTitleSize) - kFamilyShrink) * getScreenAspectScale();
     gx::GxLabelTTF* family = makeLabel(definition->family->getDisplayName(), familySize, kBlack);
     family->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
     header->addSingleRow(family);

@@ -43,6 +43,9 @@ constexpr float kPulseHalf = 1.0f;
 constexpr float kFaceFade = 0.3f;
 constexpr float kButtonOverlap = 0.93f;
 constexpr int kFrameButtonPriority = 100;
+// Ahead of the state that blocks touches while a card is open (-47), behind the stack's own
+// blocker (-50): a tap on an arrow switches the character and closes the card at once.
+constexpr int kArrowPriority = -48;
 constexpr float kScrollTime = 0.25f;
 // HUD elements of the portrait in messages 208, 258 and 259.
 constexpr int kElementActionPoints = 3;
@@ -110,11 +113,13 @@ bool UnitPortrait::init() {
   m_previousButton = createImageButton("hud_ingame_switch_buttton_l", "hud_ingame_switch_buttton_in_l",
                                        "hud_ingame_switch_buttton_l", this, selector(&UnitPortrait::onPreviousPressed));
   m_previousButton->retain();
+  m_previousButton->setTouchPriority(kArrowPriority);
   m_previousButton->setAnchorPoint(gx::GxPoint(1, 0.5f));
   m_container->addChild(m_previousButton, 1);
   m_nextButton = createImageButton("hud_ingame_switch_buttton_r", "hud_ingame_switch_buttton_in_r",
                                    "hud_ingame_switch_buttton_r", this, selector(&UnitPortrait::onNextPressed));
   m_nextButton->retain();
+  m_nextButton->setTouchPriority(kArrowPriority);
   m_nextButton->setAnchorPoint(gx::GxPoint(0, 0.5f));
   m_container->addChild(m_nextButton, 1);
 

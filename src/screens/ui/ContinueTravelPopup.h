@@ -2,7 +2,6 @@
 #define VORRAK_UI_CONTINUETRAVELPOPUP_H
 
 #include <functional>
-#include <memory>
 
 #include "worldmap/TravelPopup.h"
 
@@ -12,25 +11,23 @@ namespace vorrak {
 /// each of its three buttons also calls the caller's function.
 class ContinueTravelPopup : public TravelPopup {
  public:
-  /// Autoreleased; null when init fails.
-  static ContinueTravelPopup* create(std::shared_ptr<ILocationData> location, int value,
-                                     std::function<void()> onSlowTravel, std::function<void()> onFastTravel,
-                                     std::function<void()> onCancel);
-  /// Up to three pictures of the location (a missing one leaves its place empty), the title and
-  /// the cancel, fast-forward and play buttons.
+  /// Autoreleased; null when init fails (the destination has no location data).
+  static ContinueTravelPopup* create(Location* destination, int encounterCount, std::function<void()> onSlowTravel,
+                                     std::function<void()> onFastTravel, std::function<void()> onCancel);
+  /// The pictures, the title, no text and no badge, and the cancel, fast-forward and play
+  /// buttons.
   bool init() override;
 
-  /// Calls onSlowTravel, then closes.
-  void onSlowTravel(MenuButton* sender) override;
-  /// Calls onFastTravel, then the travel popup's fast-travel offer.
-  void onFastTravel(MenuButton* sender) override;
+  /// Calls onSlowTravel, then closes: no messages, no difficulty check.
+  void slowTravelClicked(MenuButton* sender) override;
+  /// Calls onFastTravel, then the fast-travel offer without a difficulty check.
+  void fastTravelClicked(MenuButton* sender) override;
   /// Calls onCancel, then the travel popup's cancel.
-  void onCancel(MenuButton* sender) override;
+  void cancelClicked(MenuButton* sender) override;
 
  private:
-  ContinueTravelPopup(std::shared_ptr<ILocationData> location, int value, std::function<void()> onSlowTravel,
+  ContinueTravelPopup(Location* destination, int encounterCount, std::function<void()> onSlowTravel,
                       std::function<void()> onFastTravel, std::function<void()> onCancel);
-  gx::GxNode* makePictures();
 
   std::function<void()> m_onSlowTravel;
   std::function<void()> m_onFastTravel;

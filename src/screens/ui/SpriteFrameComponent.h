@@ -17,7 +17,7 @@ class MenuButton;
 /// Shows a button as pictures: the normal one, a pressed one while the finger is down, an
 /// activated one for 0.25 s after a tap, and a grey look in the Disabled state. The pictures
 /// are centred on the button and are its children.
-class SpriteFrameComponent : public ButtonComponent, public gx::GxObject {
+class SpriteFrameComponent : public gx::GxObject, public ButtonComponent {
  public:
   /// Autoreleased; `pressed` and `activated` may be null. Flags: bit 0 mirrors left to right,
   /// bit 1 top to bottom. A button without a content size takes the normal picture's.

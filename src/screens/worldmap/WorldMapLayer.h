@@ -9,6 +9,7 @@
 namespace vorrak {
 
 class Location;
+class WorldEventHandler;
 
 /// The world-map layer. So far its locations by name.
 class WorldMapLayer : public gx::GxLayer {
@@ -19,6 +20,8 @@ class WorldMapLayer : public gx::GxLayer {
   void addLocation(Location* location);
   /// The first location of that name, or null.
   virtual Location* findLocationByName(const std::string& name) const;
+  /// The handler of the map's world events; none yet.
+  virtual WorldEventHandler* getWorldEventHandler() const { return nullptr; }
 
  private:
   std::vector<Location*> m_locations;

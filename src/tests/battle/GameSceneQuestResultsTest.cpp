@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../data/ScopedTexts.h"
 #include "GameSceneTestSupport.h"
 #include "abilities/AbilityMessages.h"
 #include "battle/CameraMoveQueue.h"
@@ -14,12 +15,12 @@
 #include "core/CustomValueMessage.h"
 #include "core/HexRange.h"
 #include "data/LevelLayer.h"
-#include "data/Localization.h"
 #include "data/UnitData.h"
 #include "data/WorldData.h"
 #include "quests/Conversation.h"
 #include "quests/Quest.h"
 #include "quests/QuestTracker.h"
+#include "quests/ResultFactory.h"
 
 namespace vorrak::test {
 namespace {
@@ -278,7 +279,7 @@ TEST_F(GameSceneQuestResultsTest, HeroStatesAbilitiesKeysFlagsAndUnitsAreChanged
   EXPECT_FLOAT_EQ(enemy->getInvincibleFraction(), 0.25f);
   scene->setFaction("coward", "red", false);
   EXPECT_EQ(enemy->getPlayer(), player(0));
-  scene->tacticalRetreat("coward", 1);
+  scene->tacticalRetreat("coward", "");
   EXPECT_FALSE(enemy->isAlive());
 }
 
@@ -339,16 +340,40 @@ TEST_F(GameSceneQuestResultsTest, TheEndTurnTooltipReachesTheHudNoEarlierThanATe
 }
 
 TEST_F(GameSceneQuestResultsTest, SoundsMessagesAndConversationsGoToTheHud) {
-  getTextTable()["T_QUEST_HELLO"] = "Hello";
   Conversation talk("intro");
   scene->playSound({"horn", "", -1, -1});
   scene->enqueueSound({"drums", "{current_unit}", 0, 0}, 4);
-  scene->showMessage("T_QUEST_HELLO");
+  scene->showMessage("Hello");
   scene->startConversation(&talk);
-  getTextTable().erase("T_QUEST_HELLO");
   EXPECT_EQ(log,
             Log({"sound horn", "queued sound drums 4", "text 7 Hello 0 5 8.000000 0.000000", "conversation intro"}));
   EXPECT_EQ(questServices.conversationTarget, scene) << "its sounds come back to the scene";
+}
+
+// The battle carries out what the quest files ask of it through the result kinds, and nothing of
+// what they ask of the world map.
+TEST_F(GameSceneQuestResultsTest, AMessageResultShowsItsTextAndWorldMapResultsChangeNothing) {
+  const ScopedTexts texts({{"T_QUEST_HELLO", "Hello"}});
+  std::vector<int> everyType;
+  for (int type = 1; type < 300; ++type) everyType.push_back(type);
+  listen("msg", everyType);
+  const std::pair<const char*, QuestAttributes> worldMapResults[] = {
+      {"show-location", {{"name", "mill"}}},
+      {"lock-location", {{"name", "mill"}}},
+      {"override-location", {{"location", "mill"}, {"map", "next_level"}}},
+      {"generate-event", {{"x", "1"}, {"y", "1"}, {"keys", "a;"}}},
+      {"enable-worldevent-spawning", {{"subtitle", "T_SUB"}}},
+      {"show-popup", {{"text", "T_POPUP"}}},
+  };
+  for (const auto& [tag, attributes] : worldMapResults) {
+    SCOPED_TRACE(tag);
+    std::unique_ptr<Result> result = createResult(tag, attributes);
+    ASSERT_TRUE(result);
+    result->execute(scene);
+  }
+  EXPECT_EQ(log, Log{});
+  createResult("message", {{"text", "T_QUEST_HELLO"}})->execute(scene);
+  EXPECT_EQ(logged("text"), Log{"text 7 Hello 0 5 8.000000 0.000000"});
 }
 
 TEST_F(GameSceneQuestResultsTest, OnlyAVisibleQuestAsksForTheQuestPanel) {

@@ -18,6 +18,8 @@
 #include "core/FileHelpers.h"
 #include "data/SaveGames.h"
 #include "data/UnitData.h"
+#include "map/MapServices.h"
+#include "quests/MapMarker.h"
 #include "units/UnitFactory.h"
 
 namespace vorrak::test {
@@ -218,6 +220,47 @@ TEST_F(GameSceneSaveTest, ASessionResumesTheSavedTurnAndHearsEachTurnStart) {
   // A file that holds no battle.
   BattleSession* other = BattleSession::create();
   EXPECT_FALSE(other->resume(BattleSaveFile(), 7));
+}
+
+// The quests' markers go with the battle save; the map hears of them again only when it may have
+// lost them.
+TEST_F(GameSceneSaveTest, ARestoredBattlesMarkersComeBackAtTheBattleStartTheHumanTurnAndANewUnit) {
+  buildBattle();
+  scene->showMarker("gate", {2, 1}, "", 1, 1, 0);
+  scene->showMarker("foes", {-1, -1}, "soldier", 0, 1, 0);
+  scene->showMarker("later", {-1, -1}, "ghost", 0, 0, 1);
+  ASSERT_TRUE(scene->writeSave(kCampaignSlot, 0));
+
+  restoreFrom(path);
+  MarkerManager& markers = scene->getMarkerManager();
+  ASSERT_EQ(markers.getTileMarkers().size(), 1u);
+  EXPECT_EQ(markers.getTileMarkers()[0].tile, (Coordinate{2, 1}));
+  EXPECT_TRUE(markers.getTileMarkers()[0].crosshair);
+  ASSERT_EQ(markers.getTargetMarkers().size(), 2u);
+  EXPECT_EQ(markers.getTargetMarkers()[1].targetName, "ghost");
+  EXPECT_FALSE(markers.getTargetMarkers()[1].visible);
+  EXPECT_TRUE(markers.getTargetMarkers()[1].withSpawnSuffix);
+  EXPECT_TRUE(scene->getMap()->getMarkers().empty()) << "nothing is announced while restoring";
+
+  auto named = [this](const std::string& name) {
+    int count = 0;
+    for (MapObject* marker : scene->getMap()->getMarkers()) {
+      auto* view = dynamic_cast<IMapMarker*>(marker);
+      if (view && view->getTargetName() == name) ++count;
+    }
+    return count;
+  };
+  startBattle(1);
+  for (int i = 0; i < 600 && named("soldier") == 0; ++i) frame();
+  EXPECT_EQ(named(""), 1) << "the tile marker, at the battle start";
+  EXPECT_EQ(named("soldier"), 2) << "both soldiers, at the human player's turn";
+  auto* gate = dynamic_cast<MapMarker*>(scene->getMap()->getMarkers()[0]);
+  ASSERT_NE(gate, nullptr);
+  EXPECT_EQ(gate->getTilePosition(), (Coordinate{2, 1}));
+  EXPECT_NE(gate->getCompanionNode(), nullptr) << "its crosshair";
+
+  UnitFactory::getInstance()->spawnUnit(ActorObject::nextId(), 0, "ghost_spawn", "blue", 3, 3, -1, "", 1);
+  EXPECT_EQ(named("ghost"), 1) << "a unit spawned later with a marked name";
 }
 
 // A save edited (its checks made again) so that a run-time object's record (chunk 27 in the

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+
 #include "CoreTestSupport.h"
 #include "core/Component.h"
 #include "core/Context.h"
@@ -65,6 +68,7 @@ class GameObjectTest : public CoreTest {
 
   GameObject* object = nullptr;
   Log log;
+  ITaskHandler* plain = nullptr;
 };
 
 TEST_F(GameObjectTest, InitMakesAContextBelowTheParentAndCentresTheAnchor) {
@@ -176,6 +180,105 @@ TEST_F(GameObjectTest, AHandlerReleasingItsObjectDuringATaskFinishesTheTask) {
   // The task registrations hold the components a little longer than the component list.
   EXPECT_EQ(log, (Log{"a task 2", "b task 2", "a disabled", "a disposed", "b disabled", "b disposed", "a destroyed",
                       "b destroyed"}));
+}
+
+/// A handler that is no GxObject, so nothing can keep it alive for a task.
+class PlainHandler : public ITaskHandler {
+ public:
+  PlainHandler(Log* log, std::string label) : m_log(log), m_label(std::move(label)) {}
+  void handleTask(const TaskData& task) override { m_log->push_back(m_label + " task " + std::to_string(task.getType())); }
+  int getId() override { return 1; }
+
+ private:
+  Log* m_log;
+  std::string m_label;
+};
+
+// What the first handler of a task does to the object while the task runs, and who hears the
+// task. Everything runs under AddressSanitizer: a handler called after it was freed fails.
+TEST_F(GameObjectTest, ChangesDuringATaskLeaveNoHandlerCalledAfterItWentAway) {
+  int nestedTasks = 0;
+  struct Case {
+    const char* what;
+    std::function<void(LoggingComponent* last)> during;
+    Log heard;
+  } cases[] = {
+      {"a plain handler unregistered and destroyed is skipped",
+       [this](LoggingComponent*) {
+         object->unregisterTaskHandler(plain);
+         delete plain;
+         plain = nullptr;
+       },
+       {"first task 5", "last task 5"}},
+      {"a component added and registered hears the next task only",
+       [this](LoggingComponent*) { object->registerTaskHandler(5, add("added", 9)); },
+       {"first task 5", "plain task 5", "last task 5"}},
+      {"a component removed keeps its registration",
+       [this](LoggingComponent* last) { object->removeComponent(last); },
+       {"first task 5", "plain task 5", "last task 5"}},
+      {"a teardown ends the task: the disposed components hear nothing more",
+       [this](LoggingComponent*) {
+         log.push_back("teardown");
+         object->teardown();
+       },
+       {"first task 5", "teardown", "first disabled", "first disposed", "last disabled", "last disposed"}},
+      {"a nested task of the same kind reaches each handler once more",
+       [this, &nestedTasks](LoggingComponent*) {
+         if (nestedTasks++ == 0) object->executeTask(TaskData(5));
+       },
+       {"first task 5", "first task 5", "plain task 5", "last task 5", "plain task 5", "last task 5"}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    object->release();
+    object = new GameObject();
+    object->init(nullptr);
+    log.clear();
+    LoggingComponent* first = add("first", 0);
+    LoggingComponent* last = add("last", 2);
+    plain = new PlainHandler(&log, "plain");
+    object->registerTaskHandler(5, first);
+    object->registerTaskHandler(5, plain);
+    object->registerTaskHandler(5, last);
+    first->onTask = [&c, last] { c.during(last); };
+    object->executeTask(TaskData(5));
+    Log heard;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(heard),
+                 [](const std::string& line) { return line.find("destroyed") == std::string::npos; });
+    EXPECT_EQ(heard, c.heard);
+    object->teardown();
+    delete plain;
+    plain = nullptr;
+  }
+}
+
+// A component whose disposal asks its own object for something: the object is going, and in
+// its destructor no reference is left to take for the task.
+TEST_F(GameObjectTest, ATaskSentWhileTheObjectIsTornDownReachesNobody) {
+  LoggingComponent* asking = add("asking", 0);
+  LoggingComponent* other = add("other", 1);
+  object->registerTaskHandler(6, asking);
+  object->registerTaskHandler(6, other);
+  struct Disposing : LoggingComponent {
+    using LoggingComponent::LoggingComponent;
+    void dispose() override {
+      LoggingComponent::dispose();
+      owner->executeTask(TaskData(6));
+    }
+    GameObject* owner = nullptr;
+  };
+  auto* disposing = new Disposing(&log, "disposing");
+  disposing->init(object, 2, nullptr);
+  disposing->owner = object;
+  object->addComponent(disposing);
+  disposing->release();
+  object->release();  // the last reference: the destructor tears the object down
+  object = nullptr;
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& line) { return line.find("task") != std::string::npos; }),
+            0)
+      << ::testing::PrintToString(log);
+  EXPECT_EQ(std::count(log.begin(), log.end(), std::string("disposing destroyed")), 1);
 }
 
 TEST_F(GameObjectTest, AfterTeardownTheObjectHearsNoMessages) {

@@ -11,7 +11,9 @@
 #include "hud/MoneyBox.h"
 #include "hud/TooltipLayer.h"
 #include "hud/UiBlockState.h"
+#include "hud/UnitBar.h"
 #include "hud/UnitDescriptionTooltip.h"
+#include "hud/UnitPortrait.h"
 #include "layers/GxLayerColor.h"
 #include "quests/Conversation.h"
 #include "quests/MapMarker.h"
@@ -227,6 +229,25 @@ TEST_F(HudLayerEventsTest, TheUnitTooltipClosesThroughTheBlockingState) {
   stepFor(0.5);
   tap(5, 300);
   stepFor(0.5);
+  EXPECT_EQ(hud->getUnitTooltip(), nullptr);
+  EXPECT_TRUE(hud->getStates().empty());
+}
+
+// The card a long press on the face opens does not cost the portrait's arrows a tap: the first
+// tap switches the character and the card goes with it.
+TEST_F(HudLayerEventsTest, TheFirstTapOnAPortraitArrowSwitchesTheCharacterAndClosesTheCard) {
+  makeHud();
+  send(PlayerMessage(kMsgTurnStartComplete, 0, 0, human));
+  stepFor(1.0);
+  UnitPortrait* portrait = hud->getUnitBar()->getPortrait();
+  send(CustomValuesMessage<Unit*, gx::GxNode*>(kMsgShowDescription, first, portrait->getFace()));
+  ASSERT_NE(hud->getUnitTooltip(), nullptr);
+  stepFor(0.5);
+  record({kMsgSelectPreviousUnit, kMsgSelectNextUnit});
+  const gx::GxPoint next = centreOf(portrait->getNextButton());
+  tap(next.x, next.y);
+  stepFor(0.5);
+  EXPECT_EQ(heard(), std::vector<int>{kMsgSelectPreviousUnit});
   EXPECT_EQ(hud->getUnitTooltip(), nullptr);
   EXPECT_TRUE(hud->getStates().empty());
 }

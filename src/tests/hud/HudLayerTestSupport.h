@@ -16,7 +16,7 @@
 namespace vorrak::test {
 
 /// The battle scene as the HUD asks it: a round number, an arena, a recorder that counts its
-/// replays, and a shop that records the reasons it was opened for.
+/// replays, a shop that records the reasons it was opened for, and the test's quest handler.
 class StubHudScene : public HudSceneServices {
  public:
   gx::GxScene* getSceneNode(GameScene* scene) override { return sceneNode; }
@@ -30,8 +30,11 @@ class StubHudScene : public HudSceneServices {
     return util::UiState::create();
   }
   const AbilityData* getTargetedAbility() override { return targeted; }
+  // The scene pointer is only the test's scene node: it has no quests of its own.
+  QuestHandler* getQuestHandler(GameScene* scene) override { return questHandler; }
 
   gx::GxScene* sceneNode = nullptr;
+  QuestHandler* questHandler = nullptr;
   int round = 1;
   ArenaStatus arena;
   bool records = false;

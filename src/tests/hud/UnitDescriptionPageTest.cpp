@@ -4,6 +4,8 @@
 #include "abilities/AbilityCastingInfo.h"
 #include "abilities/AbilityDescriptionTexts.h"
 #include "base/GxArray.h"
+#include "core/UtilCPP11.h"
+#include "data/UnitData.h"
 #include "data/BuffEffectData.h"
 #include "hud/UnitDescriptionPage.h"
 #include "hud/UnitDescriptionTooltip.h"
@@ -126,6 +128,53 @@ TEST_F(UnitDescriptionPageTest, ASampleUnitShowsItsHeaderResourcesResistancesAnd
   EXPECT_GE(page->getContentSize().width, 250 + 50);
   EXPECT_EQ(page->getOpacity(), 255);
   EXPECT_TRUE(page->isCascadeOpacityEnabled());
+}
+
+/// The label of the page showing exactly this text, or null.
+gx::GxLabelTTF* labelShowing(gx::GxNode* page, const std::string& text) {
+  gx::GxLabelTTF* found = nullptr;
+  UtilCPP11::visitNodeWithChildren(page, [&](gx::GxNode* node) {
+    auto* label = dynamic_cast<gx::GxLabelTTF*>(node);
+    if (label && label->getString() == text) found = label;
+  });
+  return found;
+}
+
+/// A node's box in the page's space.
+gx::GxRect boxInPage(gx::GxNode* page, gx::GxNode* node) {
+  const gx::GxSize size = node->getContentSize();
+  const gx::GxPoint low = page->convertToNodeSpace(node->convertToWorldSpace(gx::GxPoint(0, 0)));
+  const gx::GxPoint high = page->convertToNodeSpace(node->convertToWorldSpace(gx::GxPoint(size.width, size.height)));
+  return gx::GxRect(low.x, low.y, high.x - low.x, high.y - low.y);
+}
+
+// The card's header as a player reads it: the name in large type, the family smaller below it,
+// and a level of two digits whole inside the card's frame.
+TEST_F(UnitDescriptionPageTest, TheHeaderShowsTheNameLargeTheFamilySmallerBelowAndTheLevelInsideTheFrame) {
+  Unit* knight = makeUnit(0);
+  knight->setCharacterLevel(12);
+  UnitDescriptionPage* page = UnitDescriptionPage::create(nullptr, knight);
+  ASSERT_NE(page, nullptr);
+  scene->addChild(page);
+  const UnitData* definition = knight->getUnitData();
+  ASSERT_NE(definition->family, nullptr);
+  gx::GxLabelTTF* name = labelShowing(page, UnitData::getDisplayName(definition));
+  gx::GxLabelTTF* family = labelShowing(page, definition->family->getDisplayName());
+  gx::GxLabelTTF* level = labelShowing(page, "12");
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(family, nullptr);
+  ASSERT_NE(level, nullptr);
+  EXPECT_GT(name->getFontSize(), family->getFontSize());
+  EXPECT_GT(boxInPage(page, name).getMinY(), boxInPage(page, family).getMaxY());
+  // Inside the frame's rim: the frame runs from 1.5 to 3.5 margins short of the page's edge.
+  const gx::GxRect levelBox = boxInPage(page, level);
+  const float margin = 10;
+  EXPECT_GE(levelBox.getMinX(), 1.5f * margin);
+  EXPECT_LE(levelBox.getMaxX(), page->getContentSize().width - 1.5f * margin);
+  EXPECT_GE(levelBox.getMinY(), 1.5f * margin);
+  EXPECT_LE(levelBox.getMaxY(), page->getContentSize().height - 1.5f * margin);
+  // The name and the level do not overlap.
+  EXPECT_FALSE(boxInPage(page, name).intersectsRect(levelBox));
 }
 
 TEST_F(UnitDescriptionPageTest, AUnitWithoutManaFamilyOrListedResistancesShowsOnlyItsHealth) {

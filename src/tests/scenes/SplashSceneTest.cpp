@@ -51,6 +51,7 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
     gx::GxFileUtils::purgeFileUtils();
     storeCatalogue = zqplatform::serviceSettings().storeCatalogueFile;
+    savedTexts = vorrak::getTextTable();
     zqplatform::serviceSettings().storeCatalogueFile.clear();
     GxHeadlessTest::SetUp();
     director->setContentScaleFactor(2);  // the game's art is drawn at twice its size in points
@@ -67,12 +68,16 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     GxHeadlessTest::TearDown();
     if (splash) splash->release();
     vorrak::LevelData::clearAll();
+    // The texts the splash loaded would answer later tests that expect the keys themselves.
+    vorrak::getTextTable().clear();
     vorrak::setAnimationTable({});
     vorrak::clearPerformanceTable();
     // The texts the scene loaded would stand in for the keys later tests expect.
     vorrak::getTextTable().clear();
     vorrak::PlayerProfile::purgeInstance();
     vorrak::gameDataLoaded = false;
+    // The splash loads the language's texts; later tests expect the table they left.
+    vorrak::getTextTable() = savedTexts;
     zqutil::Configuration::purgeInstance();
     zqutil::BillingManager::purgeInstance();
     zqplatform::serviceSettings().storeCatalogueFile = storeCatalogue;
@@ -100,6 +105,7 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
 
   gxtest::TempDir data;
   std::string storeCatalogue;
+  vorrak::TextTable savedTexts;
   vorrak::test::RemoteConfigurationServer configuration;
   SplashScene* splash = nullptr;
 };

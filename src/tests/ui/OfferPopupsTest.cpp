@@ -18,6 +18,8 @@
 #include "ui/CustomShopItemPopup.h"
 #include "ui/DifficultyDisplay.h"
 #include "ui/DifficultyWarning.h"
+#include "worldmap/GeneratedMapData.h"
+#include "worldmap/Location.h"
 
 namespace vorrak::test {
 namespace {
@@ -114,30 +116,17 @@ TEST_F(OfferPopupsTest, TheContinueWithoutAdsPopupSwallowsEveryOtherTouch) {
   EXPECT_GE(popup->getWidth(), popup->getContinueButton()->getContentSize().width + 20);
 }
 
-// A location whose pictures are missing files or empty paths.
-class NoPictures : public ILocationData {
- public:
-  std::string getLevelId() const override { return ""; }
-  std::string getQuestFilePath() const override { return ""; }
-  std::string getIconPath() const override { return ""; }
-  std::string getIconPath2() const override { return "gfx/no/such/picture.png"; }
-  std::string getIconPath3() const override { return ""; }
-  int getValue3() const override { return 0; }
-  std::set<std::string> getCharacterIds() const override { return {}; }
-  std::string getNameKey() const override { return ""; }
-  std::string getDescriptionKey() const override { return ""; }
-  DifficultyData getDifficulty() const override { return DifficultyData(); }
-  const GameRules& getGameRules() const override { return m_rules; }
-
- private:
-  GameRules m_rules;
-};
-
+// A journey's destination whose only picture is a missing file.
 TEST_F(OfferPopupsTest, AJourneyPopupWithoutPicturesStillAsksAndEachButtonCallsItsFunction) {
+  auto noPictures = std::make_shared<GeneratedMapData>();
+  noPictures->setPicture("no_such_picture.png");
+  Location* destination = Location::create(nullptr, WorldMapLocationData(), Location::kKindEncounter);
+  destination->retain();
+  destination->setGeneratedData(noPictures);
   Log calls;
   const auto make = [&] {
     ContinueTravelPopup* popup = ContinueTravelPopup::create(
-        std::make_shared<NoPictures>(), 0, [&] { calls.push_back("slow"); }, [&] { calls.push_back("fast"); },
+        destination, 0, [&] { calls.push_back("slow"); }, [&] { calls.push_back("fast"); },
         [&] { calls.push_back("cancel"); });
     stack->pushState(popup);
     stepFor(0.35);
@@ -150,9 +139,16 @@ TEST_F(OfferPopupsTest, AJourneyPopupWithoutPicturesStillAsksAndEachButtonCallsI
     EXPECT_FLOAT_EQ(popup->getContentNode()->getContentSize().height, 0);
     press(popup->getButtons()[button]);
     stepFor(0.35);
+    // Fast travel leaves the popup under its paid offer.
+    if (button == 1) {
+      EXPECT_NE(dynamic_cast<CustomShopItemPopup*>(stack->getTopState()), nullptr);
+      stack->popAllStates();
+      stepFor(0.5);
+    }
     EXPECT_TRUE(stack->getStates().empty());
   }
   EXPECT_EQ(calls, (Log{"cancel", "fast", "slow"}));
+  destination->release();
 }
 
 TEST_F(OfferPopupsTest, TheDifficultyBadgeShowsTheFixedOrComputedLevel) {

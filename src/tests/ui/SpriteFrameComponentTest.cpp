@@ -80,6 +80,21 @@ TEST_F(SpriteFrameComponentTest, TheActivatedPictureFlashesAfterATapAndOnlyTheNo
   EXPECT_TRUE(only->getNormal()->isVisible());
 }
 
+// A tap that closes the button's popup: the activated look still ends on its timer, on a
+// component whose button is gone (the sanitizers watch the call through the timer).
+TEST_F(SpriteFrameComponentTest, TheActivatedLookEndsOnItsTimerAfterTheButtonWent) {
+  MenuButton* closing = button();
+  SpriteFrameComponent* frames =
+      attach(closing, SpriteFrameComponent::createWithFrameNames(closing, 0, "normal", "pressed", "activated"));
+  frames->retain();
+  tap(240, 160);
+  ASSERT_EQ(frames->getCurrent(), frames->getActivated());
+  closing->removeFromParentAndCleanup(true);
+  stepFor(0.3);
+  EXPECT_EQ(frames->getCurrent(), frames->getNormal());
+  frames->release();
+}
+
 TEST_F(SpriteFrameComponentTest, AToggleSwitchesOnWhenLiftedInsideAndPreviewsOnly) {
   MenuButton* toggled = button();
   SpriteFrameToggleComponent* toggle = attach(

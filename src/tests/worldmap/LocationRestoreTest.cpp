@@ -18,7 +18,8 @@ class RecordingLocation : public Location {
 };
 
 // A location record: the name, then for a location the layer lacks the kind, difficulty index,
-// data and (from version 1) the quest flag, then the rest as "rest".
+// data and (from version 1) the quest flag followed by the generated id, visibility, quest file,
+// stamp and lock conversation; a known location's rest is "rest".
 DataChunk* locationRecord(uint16_t version, const std::string& name, bool generated) {
   DataChunk* record = DataChunk::create(kLocationChunk, version);
   DataChunkOutputStream& out = *record->getOutputStream();
@@ -34,6 +35,12 @@ DataChunk* locationRecord(uint16_t version, const std::string& name, bool genera
     data.y = 700;
     data.save(out);
     if (version >= 1) out.writeShort(1);
+    out.writeShort(4);
+    out.writeShort(3);
+    out.writeString("event.xml");
+    out.writeShort(0);
+    out.writeString("");
+    return record;
   }
   out.writeString("rest");
   return record;
@@ -70,6 +77,7 @@ TEST_F(LocationRestoreTest, AnUnknownLocationIsMadeFromItsStoredFields) {
     EXPECT_EQ(restored.location->getData().x, -40);
     EXPECT_EQ(restored.location->getData().y, 700);
     EXPECT_EQ(restored.location->getLayer(), layer);
+    EXPECT_EQ(restored.location->getQuestFileName(), "event.xml");
   }
   EXPECT_EQ(restoreLocation(nullptr, locationRecord(1, "x", true)).location, nullptr);
   layer->release();

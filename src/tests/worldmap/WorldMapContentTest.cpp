@@ -53,7 +53,10 @@ TEST_F(WorldMapContentTest, TheBuiltMapHoldsTheCampaignsPlaces) {
     SCOPED_TRACE(location.name);
     states.insert(location.state);
     EXPECT_FALSE(location.icon.empty());
-    EXPECT_NE(location.pickFixedData("MAP_NORMAL"), nullptr);
+    const FixedLocationData::Handle fixed = location.pickFixedData("MAP_NORMAL");
+    ASSERT_NE(fixed, nullptr);
+    // The location popup's picture.
+    EXPECT_EQ(builtFile(fixed->getIconPath2()).substr(1, 3), "PNG") << fixed->getIconPath2();
     const Coordinate tile = map->tileAtPicturePoint({location.x + 61.0f, location.y - 61.0f});
     EXPECT_GE(map->getMovementCost(tile), 0);
   }

@@ -5,7 +5,7 @@
 #include "battle/ActionRecorder.h"
 #include "battle/BattleServices.h"
 #include "data/BuffEffectData.h"
-#include "map/MapServices.h"
+#include "map/BattleMapServices.h"
 #include "party/AchievementTriggers.h"
 #include "quests/BattleAchievementTriggers.h"
 #include "units/Unit.h"
@@ -62,6 +62,10 @@ class RecorderAbilityServices : public AbilityServices {
 class RecorderMapServices : public MapServices {
  public:
   bool replayConcernsWatcher() override { return recorder() && recorder()->findRecordsFor(recorder()->getViewer()); }
+  // The quests mark the map while the battle runs, long after it was built.
+  MapObject* createMapMarker(const gx::GxRect& viewArea) override {
+    return BattleMapServices::shared().createMapMarker(viewArea);
+  }
 };
 
 RecorderUnitServices s_unitServices;

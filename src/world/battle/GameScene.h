@@ -212,7 +212,7 @@ class GameScene : public gx::GxScene,
   void setGlobalKey(const std::string& key, bool value) override;
   void switchTheme(const std::string& themeName) override;
   void switchInvincibleState(const std::string& unitName, bool invincible, float percent) override;
-  void tacticalRetreat(const std::string& unitName, int animation) override;
+  void tacticalRetreat(const std::string& unitName, const std::string& animation) override;
   void wantToTalk(const std::string& unitName) override;
   void setLockFlag(const std::string& flagName, int value) override;
   void markHudElement(const CustomHudElementInfo& info) override;
@@ -222,7 +222,7 @@ class GameScene : public gx::GxScene,
   void selectUnit(const std::string& unitName) override;
   void playSound(const Statement::SoundEntry& entry) override;
   void enqueueSound(const Statement::SoundEntry& entry, int priority) override;
-  void showMessage(const std::string& textKey) override;
+  void showMessage(const std::string& text) override;
   /// A visible quest that starts asks for the quest panel.
   void questStarted(QuestTracker* quest) override;
   bool isQuestPanelShown() const { return m_questPanelShown; }

@@ -2,9 +2,9 @@
 // arena's won result.
 #include <string>
 
-#include "base/GxLog.h"
 #include "battle/ArenaHandler.h"
 #include "battle/GameScene.h"
+#include "battle/GameSceneServices.h"
 #include "battle/TurnHandler.h"
 #include "data/Localization.h"
 #include "quests/QuestHandler.h"
@@ -37,8 +37,8 @@ void GameScene::clearQuests() {
 
 void GameScene::showObjective(const std::string& textKey, int wave) {
   const std::string number = std::to_string(wave);
-  gx::engineLog("Arena: %s",
-                getLocalizedTextWithParams(textKey.c_str(), "WAVE_NR", number.c_str(), nullptr).c_str());
+  GameSceneServices::get().setQuestPanelText(
+      m_hud, getLocalizedTextWithParams(textKey.c_str(), "WAVE_NR", number.c_str(), nullptr));
 }
 
 void GameScene::removeMarkers() {

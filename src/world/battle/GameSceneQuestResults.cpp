@@ -17,7 +17,6 @@
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "data/LevelData.h"
-#include "data/Localization.h"
 #include "data/UnitData.h"
 #include "data/WorldData.h"
 #include "map/HexMap.h"
@@ -152,7 +151,7 @@ void GameScene::switchInvincibleState(const std::string& unitName, bool invincib
 }
 
 // The units leave without dying; how they go is the unit's own retreat.
-void GameScene::tacticalRetreat(const std::string& unitName, int animation) {
+void GameScene::tacticalRetreat(const std::string& unitName, const std::string& animation) {
   for (Unit* unit : Unit::findByName(unitName)) unit->retreat();
 }
 
@@ -195,9 +194,9 @@ void GameScene::enqueueSound(const Statement::SoundEntry& entry, int priority) {
   GameSceneServices::get().enqueueSound(m_hud, entry, priority);
 }
 
-void GameScene::showMessage(const std::string& textKey) {
-  GameSceneServices::get().addQueuedText(m_hud, kQuestMessageKind, getLocalizedText(textKey.c_str()), 0,
-                                         kQuestMessageQueue, kQuestMessageSeconds, 0.0f);
+void GameScene::showMessage(const std::string& text) {
+  GameSceneServices::get().addQueuedText(m_hud, kQuestMessageKind, text, 0, kQuestMessageQueue, kQuestMessageSeconds,
+                                         0.0f);
 }
 
 void GameScene::questStarted(QuestTracker* quest) {

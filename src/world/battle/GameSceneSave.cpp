@@ -97,8 +97,10 @@ class GameSceneSaveHost : public IBattleSaveHost {
       }
       case kQuestHandlerChunk:
         return s.m_questHandler->save();
+      case kMarkersChunk:
+        return s.m_markers.toDataChunk();
       default:
-        // Missions and markers keep nothing of a battle yet.
+        // Missions keep nothing of a battle yet.
         return nullptr;
     }
   }
@@ -186,6 +188,10 @@ class GameSceneSaveHost : public IBattleSaveHost {
         return;
       case kQuestHandlerChunk:
         if (chunk) s.m_questHandler->load(chunk);
+        return;
+      case kMarkersChunk:
+        // The battle start and the first human turn put them on the map.
+        if (chunk) s.m_markers.fromDataChunk(chunk);
         return;
       default:
         return;

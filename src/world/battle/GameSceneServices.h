@@ -94,6 +94,8 @@ class GameSceneServices : public ServiceSlot<GameSceneServices> {
   /// A line of the HUD's text queue: kind, text, flags, queue key and the two times.
   virtual void addQueuedText(gx::GxNode* hud, int kind, const std::string& text, int flags, int key, float time,
                              float delay) {}
+  /// The line the HUD's quest panel shows while it lists no quest (the arena's wave text).
+  virtual void setQuestPanelText(gx::GxNode* hud, const std::string& text) {}
   /// The conversation's popup on the HUD's stack, with the target for its sounds.
   virtual void openConversation(gx::GxNode* hud, Conversation* conversation, QuestResultTarget* target) {}
   /// What the HUD adds to the map: the selection rings and path steps of its tiles, put in place

@@ -1,6 +1,7 @@
 #include "map/BattleMapServices.h"
 
 #include "abilities/AbilityProcHandlerComponent.h"
+#include "map/BattleMapMarker.h"
 #include "map/EffectOverlay.h"
 #include "map/FogOfWarLayer.h"
 #include "map/HexMap.h"
@@ -50,5 +51,7 @@ MapObject* BattleMapServices::createAuraDisplay(Context* blackboard) { return Au
 Component* BattleMapServices::createProcHandler(HexMap* map) { return AbilityProcHandlerComponent::create(map); }
 
 Component* BattleMapServices::createMapEffectComponent(HexMap* map) { return MapEffectComponent::create(map); }
+
+MapObject* BattleMapServices::createMapMarker(const gx::GxRect& viewArea) { return BattleMapMarker::create(viewArea); }
 
 }  // namespace vorrak

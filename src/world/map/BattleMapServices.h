@@ -6,7 +6,7 @@
 namespace vorrak {
 
 /// The map's makers as a battle has them: the fog of war, the weather, the way-cost markers,
-/// the aura rings, the proc handler and the gain numbers. What the battle's other parts answer
+/// the aura rings, the proc handler, the gain numbers and the quest markers. What the battle's other parts answer
 /// (the computer player, the script manager, the HUD) keeps the defaults until they install
 /// their own services over these.
 class BattleMapServices : public MapServices {
@@ -20,6 +20,8 @@ class BattleMapServices : public MapServices {
   MapObject* createAuraDisplay(Context* blackboard) override;
   Component* createProcHandler(HexMap* map) override;
   Component* createMapEffectComponent(HexMap* map) override;
+  /// A BattleMapMarker.
+  MapObject* createMapMarker(const gx::GxRect& viewArea) override;
 };
 
 }  // namespace vorrak

@@ -2,24 +2,15 @@
 
 namespace vorrak {
 
-EventTarget::EventTarget(Location* location, const gx::GxPoint& position)
-    : QuestTarget(location, "HUD_ingame_quest_arrow_red", position) {}
-
-EventTarget* EventTarget::create(Location* location, const gx::GxPoint& position) {
-  EventTarget* target = new EventTarget(location, position);
-  if (!target->init()) {
-    target->release();
-    return nullptr;
-  }
-  target->autorelease();
-  return target;
+// Pinned before init, so that the quest messages never reach it.
+EventTarget::EventTarget(Location* location, gx::GxRGBAProtocol* look) : QuestTarget(location, look, kRedArrow) {
+  setPinned(true);
 }
 
-bool EventTarget::init() {
-  setPinned(true);
-  if (!QuestTarget::init()) return false;
-  show();
-  return true;
+EventTarget* EventTarget::afterCreate(QuestTarget* target) {
+  auto* event = static_cast<EventTarget*>(target);
+  if (event) event->show();
+  return event;
 }
 
 }  // namespace vorrak

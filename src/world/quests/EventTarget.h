@@ -1,24 +1,29 @@
 #ifndef VORRAK_CORE_EVENTTARGET_H
 #define VORRAK_CORE_EVENTTARGET_H
 
+#include <string>
+
 #include "quests/QuestTarget.h"
 
 namespace vorrak {
 
-/// The world map's red quest arrow on a world event: a quest marker that stays visible whatever
-/// the quest messages say.
+/// The world map's red quest arrow on a world event: a pinned quest marker, so it stays visible
+/// whatever the quest messages say.
 class EventTarget : public QuestTarget {
  public:
-  /// An autoreleased marker with the frame "HUD_ingame_quest_arrow_red", shown; null when its
-  /// init fails.
-  static EventTarget* create(Location* location, const gx::GxPoint& position);
+  static constexpr const char* kRedArrow = "HUD_ingame_quest_arrow_red";
 
-  using QuestTarget::init;
-  /// Pins the marker, then the base init; shows it when that succeeds.
-  bool init() override;
+  /// Autoreleased and shown, with the red arrow; null when its init fails. The location is not
+  /// retained (see QuestTarget::create).
+  template <typename LocationNode>
+  static EventTarget* create(LocationNode* location, const gx::GxRect& visibleRect) {
+    return afterCreate(createFor(new EventTarget(location, location), visibleRect));
+  }
 
  private:
-  EventTarget(Location* location, const gx::GxPoint& position);
+  EventTarget(Location* location, gx::GxRGBAProtocol* look);
+  /// Shows the target it is given; null stays null.
+  static EventTarget* afterCreate(QuestTarget* target);
 };
 
 }  // namespace vorrak

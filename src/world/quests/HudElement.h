@@ -36,6 +36,10 @@ struct CustomHudElementInfo {
   int32_t value = 0;
 };
 
+/// The element a quest file names by one of the 17 names ("POTION_HEALTH" … "GOLD_DROP",
+/// compared exactly); false, leaving `element` as it was, for any other text.
+bool findHudElement(const std::string& name, HudElement& element);
+
 }  // namespace vorrak
 
 #endif

@@ -48,7 +48,8 @@ class QuestResultTarget {
   virtual void setGlobalKey(const std::string& key, bool value) {}
   virtual void switchTheme(const std::string& themeName) {}
   virtual void switchInvincibleState(const std::string& unitName, bool invincible, float percent) {}
-  virtual void tacticalRetreat(const std::string& unitName, int animation) {}
+  /// The animation is empty when the quest names none.
+  virtual void tacticalRetreat(const std::string& unitName, const std::string& animation) {}
   virtual void wantToTalk(const std::string& unitName) {}
   virtual void setLockFlag(const std::string& flagName, int value) {}
   virtual void markHudElement(const CustomHudElementInfo& info) {}
@@ -72,8 +73,8 @@ class QuestResultTarget {
   virtual void showPopup(const std::string& textKey) {}
 
   // Both.
-  /// A message line of a text key.
-  virtual void showMessage(const std::string& textKey) {}
+  /// A message line; the text is already in the player's language.
+  virtual void showMessage(const std::string& text) {}
   /// The quests of this screen; null where there are none.
   virtual QuestHandler* getQuestHandler() const { return nullptr; }
 };

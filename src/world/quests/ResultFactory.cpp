@@ -1,8 +1,11 @@
 #include "quests/ResultFactory.h"
 
 #include "base/GxLog.h"
+#include "quests/PresentationResults.h"
 #include "quests/ProgressResults.h"
 #include "quests/ResultArenaEncounterFinished.h"
+#include "quests/UnitResults.h"
+#include "quests/WorldMapResults.h"
 
 namespace vorrak {
 
@@ -18,52 +21,52 @@ std::unique_ptr<Result> make() {
 
 struct ResultKind {
   const char* tag;
-  ResultMaker make;  ///< null: the kind is not built yet and its tag is refused as unknown
+  ResultMaker make;
 };
 
 /// Every result tag, in the order tags are compared.
 const ResultKind kResultKinds[] = {
     {ResultGainXp::kTag, &make<ResultGainXp>},
     {ResultStartQuest::kTag, &make<ResultStartQuest>},
-    {"override-location", nullptr},
+    {ResultOverrideLocation::kTag, &make<ResultOverrideLocation>},
     {ResultSetCampaignDifficulty::kTag, &make<ResultSetCampaignDifficulty>},
-    {"spawn-pool", nullptr},
-    {"spawn-list", nullptr},
+    {ResultSpawnPool::kTag, &make<ResultSpawnPool>},
+    {ResultSpawnList::kTag, &make<ResultSpawnList>},
     {ResultMapFinished::kTag, &make<ResultMapFinished>},
     {ResultMapFailed::kTag, &make<ResultMapFailed>},
-    {"mark", nullptr},
-    {"unmark", nullptr},
-    {"message", nullptr},
-    {"start-conversation", nullptr},
-    {"move-camera", nullptr},
-    {"show-location", nullptr},
-    {"lock-location", nullptr},
-    {"inflict-state-on-heroes", nullptr},
-    {"cure-state-of-heroes", nullptr},
-    {"set-aistate", nullptr},
-    {"set-faction", nullptr},
-    {"set-unit-value", nullptr},
+    {ResultMarker::kTag, &make<ResultMarker>},
+    {ResultMarkerHide::kTag, &make<ResultMarkerHide>},
+    {ResultMessage::kTag, &make<ResultMessage>},
+    {ResultConversation::kTag, &make<ResultConversation>},
+    {ResultCameraMove::kTag, &make<ResultCameraMove>},
+    {ResultShowLocation::kTag, &make<ResultShowLocation>},
+    {ResultLockLocation::kTag, &make<ResultLockLocation>},
+    {ResultInflictStateOnHeroes::kTag, &make<ResultInflictStateOnHeroes>},
+    {ResultCureStateOfHeroes::kTag, &make<ResultCureStateOfHeroes>},
+    {ResultSetAiState::kTag, &make<ResultSetAiState>},
+    {ResultSetFaction::kTag, &make<ResultSetFaction>},
+    {ResultSetUnitValue::kTag, &make<ResultSetUnitValue>},
     {ResultSetGlobalKey::kTag, &make<ResultSetGlobalKey>},
     {ResultLevelEndReward::kTag, &make<ResultLevelEndReward>},
     {ResultLevelEndUnlockCharacter::kTag, &make<ResultLevelEndUnlockCharacter>},
-    {"switch-theme", nullptr},
-    {"make-invincible", nullptr},
-    {"despawn", nullptr},
-    {"set-speech-bubble", nullptr},
+    {ResultSwitchTheme::kTag, &make<ResultSwitchTheme>},
+    {ResultSwitchInvincibleState::kTag, &make<ResultSwitchInvincibleState>},
+    {ResultTacticalRetreat::kTag, &make<ResultTacticalRetreat>},
+    {ResultWantToTalk::kTag, &make<ResultWantToTalk>},
     {ResultSetLockFlag::kTag, &make<ResultSetLockFlag>},
-    {"mark-hud-element", nullptr},
-    {"mark-ability", nullptr},
-    {"unmark-ability", nullptr},
-    {"tooltip-show", nullptr},
-    {"tooltip-hide", nullptr},
+    {ResultMarkHudElement::kTag, &make<ResultMarkHudElement>},
+    {ResultMarkAbility::kTag, &make<ResultMarkAbility>},
+    {ResultMarkAbilityRevert::kTag, &make<ResultMarkAbilityRevert>},
+    {ResultShowTooltip::kTag, &make<ResultShowTooltip>},
+    {ResultHideTooltip::kTag, &make<ResultHideTooltip>},
     {ResultGrantAchievement::kTag, &make<ResultGrantAchievement>},
-    {"select-unit", nullptr},
-    {"generate-event", nullptr},
-    {"enable-worldevent-spawning", nullptr},
+    {ResultSelectUnit::kTag, &make<ResultSelectUnit>},
+    {ResultGenerateWorldEvent::kTag, &make<ResultGenerateWorldEvent>},
+    {ResultStartGeneratingWorldevents::kTag, &make<ResultStartGeneratingWorldevents>},
     {ResultUnlockCharacter::kTag, &make<ResultUnlockCharacter>},
-    {"play-sound", nullptr},
-    {"enqueue-sound", nullptr},
-    {"show-popup", nullptr},
+    {ResultPlaySound::kTag, &make<ResultPlaySound>},
+    {ResultEnqueueSound::kTag, &make<ResultEnqueueSound>},
+    {ResultPopup::kTag, &make<ResultPopup>},
     {ResultArenaEncounterFinished::kTag, &make<ResultArenaEncounterFinished>},
 };
 
@@ -72,7 +75,6 @@ const ResultKind kResultKinds[] = {
 std::unique_ptr<Result> createResult(const std::string& tag, const QuestAttributes& attributes) {
   for (const ResultKind& kind : kResultKinds) {
     if (tag != kind.tag) continue;
-    if (!kind.make) break;
     std::unique_ptr<Result> result = kind.make();
     if (!result->initWithAttributes(attributes)) return nullptr;
     return result;

@@ -1,0 +1,135 @@
+#include "worldmap/LocationNameScroll.h"
+
+#include "actions/GxActionAppearance.h"
+#include "actions/GxActionComposition.h"
+#include "core/GameEventDispatcher.h"
+#include "core/MessageTypes.h"
+#include "data/TextStyles.h"
+#include "labels/GxLabelTTF.h"
+#include "nodes/GxNodeRGBA.h"
+#include "solvane/gx/LambdaAction.h"
+#include "sprite_nodes/GxSprite.h"
+#include "ui/UiFunctions.h"
+#include "worldmap/Location.h"
+
+namespace vorrak {
+
+LocationNameScroll* LocationNameScroll::create(Location* location) {
+  auto* scroll = new LocationNameScroll(location);
+  return gx::gxCreated(scroll, scroll->init());
+}
+
+LocationNameScroll::~LocationNameScroll() {
+  unregisterFromMessages();
+  stopFade();
+  removeAllChildrenWithCleanup(true);
+}
+
+bool LocationNameScroll::init() {
+  if (!gx::GxNode::init() || !m_location) return false;
+  m_banner = gx::GxNodeRGBA::create();
+  const gx::GxPoint place = m_location->getPosition();
+  m_banner->setPosition(gx::GxPoint(place.x, place.y + 0.8f * m_location->getContentSize().height));
+  m_banner->setOpacity(0);
+  addChild(m_banner);
+
+  gx::GxSprite* left = gx::GxSprite::createWithSpriteFrameName("worldmap_banner_leftpart");
+  gx::GxSprite* middle = gx::GxSprite::createWithSpriteFrameName("worldmap_banner_midpart");
+  gx::GxSprite* right = gx::GxSprite::createWithSpriteFrameName("worldmap_banner_rightpart");
+  for (gx::GxSprite* part : {left, middle, right}) {
+    if (part) m_banner->addChild(part);
+  }
+  m_label = gx::GxLabelTTF::create(m_location->getDisplayName().c_str(), getFontForStyle(0),
+                                   static_cast<float>(getFontSize(17)));
+  if (m_label) {
+    m_label->setHorizontalAlignment(gx::kGxTextAlignmentCenter);
+    m_label->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
+    m_label->setPosition(gx::GxPoint(0, 14.5f));
+    m_label->setColor(getTextColor(3));
+    m_banner->addChild(m_label);
+  }
+  const float width = m_label ? m_label->getContentSize().width : 0;
+  if (middle) {
+    if (middle->getContentSize().width > 0) middle->setScaleX(width / middle->getContentSize().width);
+    middle->setAnchorPoint(gx::GxPoint(0.5f, 0));
+  }
+  if (left) {
+    left->setAnchorPoint(gx::GxPoint(1, 0));
+    left->setPosition(gx::GxPoint(-width / 2, 0));
+  }
+  if (right) {
+    right->setAnchorPoint(gx::GxPoint(0, 0));
+    right->setPosition(gx::GxPoint(width / 2, 0));
+  }
+  enableCascading(m_banner);
+  setHideReason(kScrollLocationNotSelected, true);
+  registerForMessages();
+  return true;
+}
+
+void LocationNameScroll::onEnter() {
+  gx::GxNode::onEnter();
+  registerForMessages();
+}
+
+void LocationNameScroll::onExit() {
+  unregisterFromMessages();
+  gx::GxNode::onExit();
+}
+
+void LocationNameScroll::registerForMessages() {
+  GameEventDispatcher* bus = GameEventDispatcher::getInstance();
+  for (int type : {static_cast<int>(kMsgLocationNamesShown), kMsgLocationSelectionChanged,
+                   static_cast<int>(kMsgLocationRemoved), static_cast<int>(kMsgEventLocationEnded)}) {
+    bus->addReceiver(this, type, 0);
+  }
+}
+
+void LocationNameScroll::unregisterFromMessages() { GameEventDispatcher::getInstance()->removeReceiver(this); }
+
+void LocationNameScroll::handleEvent(const Message& message) {
+  const int type = message.getType();
+  if (type == kMsgEventLocationEnded || type == kMsgLocationRemoved) {
+    const auto* gone = dynamic_cast<const CustomValueMessage<Location*>*>(&message);
+    if (gone && gone->getValue() == m_location) removeFromParentAndCleanup(true);
+  } else if (type == kMsgLocationSelectionChanged) {
+    const auto* changed = dynamic_cast<const LocationSelectionMessage*>(&message);
+    if (!changed || changed->getValue1() != m_location) return;
+    const SelectionState state = changed->getValue2();
+    if (state == kLocationNotSelected) {
+      setHideReason(kScrollLocationNotSelected, true);
+    } else if (state == kLocationSelected || state == kLocationTravelOffered || state == kLocationTravelTarget) {
+      setHideReason(kScrollLocationNotSelected, false);
+    }
+  } else if (const auto* blocked = messageAs(message, kMsgLocationNamesShown)) {
+    setHideReason(kScrollInputBlocked, blocked->getValue());
+  }
+}
+
+void LocationNameScroll::stopFade() {
+  if (!m_runningFade) return;
+  if (m_banner) m_banner->stopAction(m_runningFade);
+  m_runningFade->release();
+  m_runningFade = nullptr;
+}
+
+void LocationNameScroll::setHideReason(int reason, bool on) {
+  if (reason < 0 || reason >= 64) return;
+  const uint64_t bit = uint64_t{1} << reason;
+  m_hideReasons = on ? (m_hideReasons | bit) : (m_hideReasons & ~bit);
+  const bool hidden = (m_hideReasons & 3u) != 0;
+  stopFade();
+  if (!m_banner) return;
+  gx::GxAction* fade = gx::GxSequence::createWithTwoActions(
+      gx::GxFadeTo::create(kFadeSeconds, hidden ? 0 : 255), solvane::LambdaAction::create([this] {
+        if (m_runningFade) {
+          m_runningFade->release();
+          m_runningFade = nullptr;
+        }
+      }));
+  m_runningFade = fade;
+  m_runningFade->retain();
+  m_banner->runAction(fade);
+}
+
+}  // namespace vorrak

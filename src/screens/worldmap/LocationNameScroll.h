@@ -1,0 +1,62 @@
+#ifndef VORRAK_WORLDMAP_LOCATIONNAMESCROLL_H
+#define VORRAK_WORLDMAP_LOCATIONNAMESCROLL_H
+
+#include <cstdint>
+
+#include "core/IGameEventReceiver.h"
+#include "nodes/GxNode.h"
+
+namespace gx {
+class GxAction;
+class GxLabelTTF;
+class GxNodeRGBA;
+}  // namespace gx
+
+namespace vorrak {
+
+class Location;
+
+/// Why a name banner hides; only these two take part.
+enum ScrollHideReason : int { kScrollLocationNotSelected = 0, kScrollInputBlocked = 1 };
+
+/// The banner with a world event's name above its icon: it fades in while its location is
+/// selected and the world map's input is free, and goes when the event is resolved or removed.
+class LocationNameScroll : public gx::GxNode, public IGameEventReceiver {
+ public:
+  /// Seconds of each fade.
+  static constexpr float kFadeSeconds = 0.2f;
+
+  /// Autoreleased; null when init fails. The location is not retained.
+  static LocationNameScroll* create(Location* location);
+  ~LocationNameScroll() override;
+
+  /// The banner parts and the name, hidden (reason 0), and listening.
+  bool init() override;
+  void onEnter() override;
+  void onExit() override;
+  /// 164, 162, 174 and 150, at priority 0; registering twice changes nothing.
+  virtual void registerForMessages();
+  virtual void unregisterFromMessages();
+  void handleEvent(const Message& message) override;
+  /// Sets or clears the reason; a fade toward hidden or shown takes over from the running one.
+  virtual void setHideReason(int reason, bool on);
+
+  gx::GxNodeRGBA* getBanner() const { return m_banner; }
+  gx::GxLabelTTF* getLabel() const { return m_label; }
+  uint64_t getHideReasons() const { return m_hideReasons; }
+  bool isFading() const { return m_runningFade != nullptr; }
+
+ private:
+  explicit LocationNameScroll(Location* location) : m_location(location) {}
+  void stopFade();
+
+  Location* m_location;                ///< not retained
+  gx::GxNodeRGBA* m_banner = nullptr;  ///< a child
+  gx::GxLabelTTF* m_label = nullptr;   ///< a child of the banner
+  uint64_t m_hideReasons = 0;
+  gx::GxAction* m_runningFade = nullptr;  ///< retained while it runs
+};
+
+}  // namespace vorrak
+
+#endif
