@@ -6,7 +6,9 @@ variant with a socket for a portrait, the banner ("window-gfx") with its glows (
 "window_glow"), the round glow, the arena icon, two spark animations ("new_char_0.00" to ".07",
 a ring bursting outwards, and "new_ability_0.00" to ".08", a star that flares and fades), the
 level-up's three fire bursts ("fire_l_0.00", "fire_r_0.00", "fire_center_0.00" to ".07"), the
-experience bar and its fill, and the reward screens' sparkles ("sparkle_01" to "_04").
+experience bar and its fill, the reward screens' sparkles ("sparkle_01" to "_04"), and the level
+end's reward panel: corners, chains, replay button, bar frame, level and experience plates, the
+card with its value boxes and check marks, and the light behind a flying number.
 
 Usage: tools/make_reward_effects.py RESOURCE_DIR
 """
@@ -262,6 +264,64 @@ def as_bytes(pixel):
     return wrapped
 
 
+def corner_ornament(size):
+    """A gold bracket in the bottom right corner with a curl at each end."""
+    def pixel(x, y):
+        far = size - 4
+        arm = min(segment_distance(x, y, size * 0.15, far, far, far), segment_distance(x, y, far, size * 0.15, far, far))
+        curl = min(abs(math.hypot(x - size * 0.15, y - (far - 5)) - 5), abs(math.hypot(x - (far - 5), y - size * 0.15) - 5))
+        out = over(CLEAR, DARK_GOLD, coverage(min(arm, curl) - 3.0))
+        return over(out, GOLD, coverage(min(arm, curl) - 1.5))
+    return pixel
+
+
+def chain_links(width, height):
+    """Iron links hanging one below the other, every second seen from the side."""
+    link = width * 1.4
+
+    def pixel(x, y):
+        index = int(y // link)
+        cy = index * link + link / 2
+        if index % 2:
+            d = abs(x - width / 2) - width * 0.12
+            d = max(d, abs(y - cy) - link * 0.55)
+        else:
+            rx, ry = width / 2 - 2, link * 0.55
+            r = math.hypot((x - width / 2) / rx, (y - cy) / ry)
+            d = abs(r - 0.75) * min(rx, ry) - width * 0.1
+        out = over(CLEAR, DARK_STEEL, coverage(d - 1.0))
+        return over(out, STEEL, coverage(d + 0.5))
+    return pixel
+
+
+def hollow_frame(width, height, border):
+    """A dark rounded frame of the given border around an empty middle."""
+    def pixel(x, y):
+        radius = height / 2 - 1
+        qx = max(abs(x - width / 2) - (width / 2 - 1 - radius), 0)
+        inside = math.hypot(qx, y - height / 2) - radius
+        band = max(inside, -inside - border)
+        out = over(CLEAR, (30, 26, 22), coverage(band))
+        return over(out, DARK_GOLD, coverage(band + 2) * 0.8)
+    return pixel
+
+
+def mark(size, ok):
+    """A green check or a red cross, drawn with a brush of a tenth of the size."""
+    def pixel(x, y):
+        if ok:
+            d = min(segment_distance(x, y, size * 0.2, size * 0.5, size * 0.42, size * 0.75),
+                    segment_distance(x, y, size * 0.42, size * 0.75, size * 0.82, size * 0.22))
+            colour = LEAF
+        else:
+            d = min(segment_distance(x, y, size * 0.22, size * 0.22, size * 0.78, size * 0.78),
+                    segment_distance(x, y, size * 0.78, size * 0.22, size * 0.22, size * 0.78))
+            colour = EMBER
+        out = over(CLEAR, (20, 16, 12), coverage(d - size * 0.1))
+        return over(out, colour, coverage(d - size * 0.07))
+    return pixel
+
+
 def frames():
     yield "new_ability_green_button", 128, 128, disc_button(128, (120, 214, 110), DEEP_LEAF)
     yield "new_ability_upgrade_button", 128, 128, disc_button(128, (246, 214, 120), DARK_GOLD)
@@ -275,6 +335,21 @@ def frames():
     yield "window_glow", 440, 128, soft_glow(440, 128, ring=0.55)
     yield "xp_bar_bg", 376, 40, bar(376, 40, (70, 62, 54), (40, 34, 30), rim=True)
     yield "xp_bar", 360, 24, bar(360, 24, XP_BLUE, XP_DEEP, rim=False)
+    # The level end's reward panel, its card and its buttons.
+    yield "corner_deko", 48, 48, corner_ornament(48)
+    yield "chain", 20, 84, chain_links(20, 84)
+    yield "hud_replay_out", 96, 96, disc_button(96, (140, 190, 250), XP_DEEP)
+    yield "hud_replay_in", 96, 96, disc_button(96, XP_BLUE, (16, 36, 90))
+    yield "hud_long_round_button", 240, 80, bar(240, 80, LEAF, DEEP_LEAF, rim=True)
+    yield "xp_bar_frame", 392, 56, hollow_frame(392, 56, 8)
+    yield "xp_bar_lvl_display", 140, 44, banner(140, 44)
+    yield "xp_display", 260, 44, banner(260, 44)
+    yield "reward_screen_paper", 420, 132, banner(420, 132)
+    yield "XP_gfx", 32, 32, bar(32, 32, XP_BLUE, XP_DEEP, rim=False)
+    yield "quest_check_gfx", 44, 44, bar(44, 44, (70, 62, 54), (40, 34, 30), rim=True)
+    yield "quest_done", 44, 44, mark(44, True)
+    yield "quest_missed", 44, 44, mark(44, False)
+    yield "reward_number_light", 160, 64, soft_glow(160, 64)
     for n in range(8):
         yield "new_char_0.%02d" % n, 160, 160, ring_burst(160, n, 8)
     for n in range(9):

@@ -54,8 +54,9 @@ class BattleAppTest : public gxtest::GxGLTest {
   }
 
   /// Launches the application; its first scene is the splash scene when no level is given, else
-  /// the level's battle, the command line checked against the database first.
-  void launch(const std::string& level = "", const std::string& sides = "human,computer") {
+  /// the level's battle, the command line checked against the database first. With `levelQuests`
+  /// the battle runs the level's own quest file, as the game does.
+  void launch(const std::string& level = "", const std::string& sides = "human,computer", bool levelQuests = false) {
     gx::GxUserDefault::purgeSharedUserDefault();
     gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
     gx::GxFileUtils::purgeFileUtils();
@@ -74,6 +75,7 @@ class BattleAppTest : public gxtest::GxGLTest {
       vorrak::BattleLaunch prepared;
       ASSERT_EQ(vorrak::loadBattleDatabase(VORRAK_RESOURCE_DIR, stores), "");
       ASSERT_EQ(vorrak::prepareBattleLaunch(commandLine, stores, prepared), "");
+      if (levelQuests) ASSERT_EQ(vorrak::chooseQuestFile(commandLine, VORRAK_RESOURCE_DIR, prepared), "");
       battle = std::make_unique<vorrak::BattleStart>(std::move(prepared));
       vorrak::BattleStart::planOnMainThread();
     }

@@ -253,7 +253,7 @@ TEST(BattleLaunchTest, TheQuestFileIsTheLevelsOwnUnlessTheCommandLineNamesOneOrN
     const char* failure;
   } rows[] = {
       {"ford_of_ash", "", "data/quests/ingame/ford_of_ash.xml", ""},
-      {"tutorial_crossing", "", "", ""},
+      {"tutorial_crossing", "", "data/quests/ingame/tutorial_crossing.xml", ""},
       {"ford_of_ash", "none", "", ""},
       {"ford_of_ash", own, own, ""},
       {"tutorial_crossing", "data/quests/ingame/ford_of_ash.xml", "data/quests/ingame/ford_of_ash.xml", ""},

@@ -98,6 +98,12 @@ void deleteSlot(int32_t slot, const LevelData* level, int variant) {
   if (!path.empty()) DataChunk::deleteFile(path);
 }
 
+bool saveBattleStart(int32_t slot, int variant, const LevelData* level, DataChunk* startRecord) {
+  if (!startRecord || startRecord->getType() != kGameStartParametersChunk) return false;
+  const std::string path = getSlotFileName(slot, level, variant);
+  return !path.empty() && DataChunk::saveToFile(startRecord, path);
+}
+
 bool userSaveExists() { return DataChunk::fileExists(getFilePath("worldmap.sav")); }
 
 DataChunk* readWorldMapSave() { return DataChunk::loadFromFile(getFilePath("worldmap.sav")); }

@@ -38,6 +38,9 @@ std::string getSlotFileName(int32_t slot, const LevelData* level = nullptr, int 
 bool slotExists(int32_t slot, const LevelData* level = nullptr, int variant = 0);
 /// Removes the slot's file and its ".bak" copy.
 void deleteSlot(int32_t slot, const LevelData* level = nullptr, int variant = 0);
+/// Writes a start record (type 38, made from a battle's start parameters) as the slot's file, so
+/// that resuming the slot starts that battle new; false for another record or a failed write.
+bool saveBattleStart(int32_t slot, int variant, const LevelData* level, DataChunk* startRecord);
 /// True when the world map has been saved: a campaign is under way.
 bool userSaveExists();
 /// The root record of "worldmap.sav", or null.

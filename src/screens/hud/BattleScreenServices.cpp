@@ -12,6 +12,7 @@
 #include "hud/TextQueue.h"
 #include "hud/TileSelectionNode.h"
 #include "scenes/GameLoadingHelper.h"
+#include "scenes/LevelEndScene.h"
 #include "shop/LibraryDelegate.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "ui/ConversationPopup.h"
@@ -135,6 +136,16 @@ void BattleScreenServices::showResultPopup(gx::GxObject* owner, const std::strin
 
 SceneCreator BattleScreenServices::createBattleLoader(SavegameSlot slot, GameStartParameters::Handle parameters) {
   return GameLoadingHelper::createLoaderFor(slot, std::move(parameters));
+}
+
+gx::GxScene* BattleScreenServices::createLevelEndScene(GameScene* scene, Player* firstPlayer, int mode,
+                                                       GameStartParameters::Handle nextBattle,
+                                                       const std::string& cinematic) {
+  LevelEndScene* levelEnd = LevelEndScene::create(scene, firstPlayer, mode);
+  if (!levelEnd) return nullptr;
+  if (nextBattle) levelEnd->setNextBattle(std::move(nextBattle));
+  levelEnd->setCinematicName(cinematic);
+  return levelEnd->createTransition();
 }
 
 bool BattleScreenServices::isDefaultInterstitialReady() {

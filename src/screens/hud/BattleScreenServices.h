@@ -33,6 +33,9 @@ class BattleScreenServices : public GameSceneServices {
   void closeTopPopup() override;
   void showResultPopup(gx::GxObject* owner, const std::string& text, int fontSize) override;
   SceneCreator createBattleLoader(SavegameSlot slot, GameStartParameters::Handle parameters) override;
+  /// The level-end screen, shown through its own transition over the battle.
+  gx::GxScene* createLevelEndScene(GameScene* scene, Player* firstPlayer, int mode,
+                                   GameStartParameters::Handle nextBattle, const std::string& cinematic) override;
   /// Through the game's ad delegate; the profile keeps ads off in this game.
   bool isDefaultInterstitialReady() override;
   bool displayDefaultInterstitial() override;

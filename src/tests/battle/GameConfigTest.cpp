@@ -69,6 +69,16 @@ TEST_F(GameConfigTest, TheArenaFactorScalesGoldOnlyInAnArena) {
   EXPECT_FLOAT_EQ(GameConfig::computeArenaDifficultyFactor(5), 1.0f);
 }
 
+TEST_F(GameConfigTest, RewardExperienceGrowsDoublesAndFollowsTheArenaAsLootDoes) {
+  profile()->setPlayerLevel(40);
+  EXPECT_EQ(GameConfig::computeXpReward(100, 0), 100u);
+  EXPECT_EQ(GameConfig::computeXpReward(100, 10), 218u);  // 100 × 1.0815^10
+  profile()->setBonus(3);
+  EXPECT_EQ(GameConfig::computeXpReward(100, 10), 436u);
+  setArenaRunning(true);
+  EXPECT_EQ(GameConfig::computeXpReward(100, 10), 109u);  // doubled before the factor 0.25
+}
+
 TEST_F(GameConfigTest, RandomGoldGrowsWithTheLevelAndNeverGoesNegative) {
   EXPECT_EQ(GameConfig::computeRandomGoldValue(100, 100, 0), 100u);
   EXPECT_EQ(GameConfig::computeRandomGoldValue(100, 100, 10), 134u);  // × 1.03^10

@@ -72,6 +72,24 @@ TEST_F(SaveGamesTest, ASlotExistsThroughItsBackupAndIsDeletedWithIt) {
   EXPECT_FALSE(SaveGames::slotExists(kCampaignSlot));
 }
 
+TEST_F(SaveGamesTest, ABattleStartReplacesTheSlotFileAndOnlyAStartRecordIsWritten) {
+  LevelData level;
+  level.levelId = "duel";
+  const std::string path = SaveGames::getSlotFileName(kMultiplayerSlot, &level, 2);
+  writeSave(path, "a battle under way");
+  EXPECT_FALSE(SaveGames::saveBattleStart(kMultiplayerSlot, 2, &level, DataChunk::create(kBattleChunk, 0)));
+  EXPECT_EQ(DataChunk::loadFromFile(path)->getType(), kBattleChunk) << "a battle record is refused";
+  EXPECT_FALSE(SaveGames::saveBattleStart(kMultiplayerSlot, 2, &level, nullptr));
+
+  DataChunk* start = DataChunk::create(kGameStartParametersChunk, 0);
+  start->getOutputStream()->writeString("duel");
+  EXPECT_TRUE(SaveGames::saveBattleStart(kMultiplayerSlot, 2, &level, start));
+  DataChunk* written = DataChunk::loadFromFile(path);
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(written->getType(), kGameStartParametersChunk);
+  EXPECT_FALSE(SaveGames::saveBattleStart(7, 0, nullptr, start)) << "no such slot";
+}
+
 TEST_F(SaveGamesTest, AnOldRestartSaveIsAFullBattleSaveNotABookmark) {
   const std::string path = SaveGames::getSlotFileName(kCampaignRestartSlot);
   EXPECT_FALSE(SaveGames::hasOldRestartSave());

@@ -89,6 +89,9 @@ uint64_t computeGoldLoot(uint64_t amount, int level) {
   return truncateUnsigned(static_cast<double>(static_cast<float>(base) * computeArenaDifficultyFactor(level)));
 }
 
+// Rewards grow, double and follow the arena as an enemy's gold does.
+uint64_t computeXpReward(uint64_t amount, int level) { return computeGoldLoot(amount, level); }
+
 uint64_t computeRandomGoldValue(int min, int max, int level) {
   const int drawn = RandomGenerator::getGlobal().nextIntInRange(min, max);
   return truncateUnsigned(static_cast<double>(drawn) * std::pow(kRandomGoldGrowth, level) *

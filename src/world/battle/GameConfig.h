@@ -32,6 +32,9 @@ uint64_t computeXpForLevel(int level);
 /// Gold an enemy of that level drops: amount × 1.0815^level, doubled by bonus 3, times the arena
 /// difficulty factor.
 uint64_t computeGoldLoot(uint64_t amount, int level);
+/// Experience of a reward at a map of that level: amount × 1.0815^level, doubled by bonus 3,
+/// times the arena difficulty factor.
+uint64_t computeXpReward(uint64_t amount, int level);
 /// A draw between the bounds (global generator, either order) × 1.03^level × the arena factor;
 /// 0 for a negative draw.
 uint64_t computeRandomGoldValue(int min, int max, int level);
