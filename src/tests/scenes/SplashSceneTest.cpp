@@ -72,8 +72,6 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     vorrak::getTextTable() = savedTexts;
     vorrak::setAnimationTable({});
     vorrak::clearPerformanceTable();
-    // The texts the scene loaded would stand in for the keys later tests expect.
-    vorrak::getTextTable().clear();
     vorrak::PlayerProfile::purgeInstance();
     vorrak::gameDataLoaded = false;
     zqutil::Configuration::purgeInstance();
