@@ -6,7 +6,11 @@
 #include "battle/GameMessages.h"
 #include "battle/LevelFinishMessage.h"
 #include "battle/Utility.h"
+#include "battle/GameConfig.h"
 #include "core/CustomValueMessage.h"
+#include "data/InventoryManager.h"
+#include "data/PlayerProfile.h"
+#include "data/UnitData.h"
 #include "data/SaveGames.h"
 #include "solvane/gx/LambdaAction.h"
 
@@ -285,6 +289,31 @@ TEST_F(GameSceneEventsTest, AScriptsSpawnListThatDoesNotExistIsLogged) {
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("Gx: Warning: Spawn List Entry \"nowhere\" not found!\n"), std::string::npos);
   EXPECT_NE(out.find("Gx: Warning: Spawn List Entry \"nowhere_either\" not found!\n"), std::string::npos);
+}
+
+TEST_F(GameSceneEventsTest, AComputerUnitKilledOnThePersonsTurnLeavesItsExperienceWithThePerson) {
+  levelStores().units = std::vector<UnitData>(1);
+  levelStores().units[0].goldBase = 12;
+  for (Unit* unit : units) unit->setDataIndex(0);
+  startBattle();
+  ASSERT_EQ(active(), player(0));
+  const uint64_t profileXp = PlayerProfile::getInstance()->getInventory()->getCount(0);
+  Unit* enemy = units[2];
+  enemy->setCharacterLevel(3);
+  const uint64_t reward = GameConfig::computeGoldLoot(12, 3);
+  ASSERT_GT(reward, 12u) << "the level raises it";
+
+  enemy->die(units[0]);
+  run(2);
+  EXPECT_EQ(player(0)->getInventory()->getCount(0), reward);
+  EXPECT_EQ(player(1)->getInventory()->getCount(0), 0u);
+
+  units[1]->die(enemy);
+  run(2);
+  EXPECT_EQ(player(0)->getInventory()->getCount(0), reward) << "an own unit's death gives nothing";
+  EXPECT_EQ(PlayerProfile::getInstance()->getInventory()->getCount(0), profileXp)
+      << "the battle keeps it until the level end pays it";
+  levelStores().units.clear();
 }
 
 }  // namespace

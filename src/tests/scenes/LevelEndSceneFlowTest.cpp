@@ -361,6 +361,32 @@ TEST_F(LevelEndRewardsTest, EnemyExperienceCrossingTwoLevelsFillsTheBarTwiceWith
   EXPECT_TRUE(levelEnd->areResultsSaved());
 }
 
+TEST_F(LevelEndRewardsTest, AnEnemyKilledInTheBattleIsPaidAsTheFirstLine) {
+  battle();
+  levelStores().units[3].goldBase = 40;  // the enemies' definition
+  addHeroes(1, 0);
+  Unit* hero = units[0];
+  Unit* enemies[] = {addUnit(player(1), 4, 4), addUnit(player(1), 5, 4)};
+  for (Unit* enemy : enemies) enemy->setDataIndex(3);
+  startBattle();
+  ASSERT_EQ(active(), player(0));
+  enemies[0]->die(hero);
+  run(2);
+  const uint64_t reward = GameConfig::computeGoldLoot(40, 0);
+  ASSERT_EQ(player(0)->getInventory()->getCount(0), reward);
+
+  show(0);
+  runToStep(12);
+  const std::vector<LevelEndScene::Reward> lines = levelEnd->getRewards();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].id, 1);
+  EXPECT_EQ(lines[0].text, getLocalizedText("T_GAME_LEVELEND_REWARDSCREEN_XP_ENEMIES"));
+  EXPECT_EQ(lines[0].xp, static_cast<int64_t>(reward));
+  EXPECT_EQ(lines[0].gold, 0);
+  present();
+  EXPECT_EQ(changes, (Log{"xp " + std::to_string(reward)}));
+}
+
 TEST_F(LevelEndRewardsTest, AtTheHighestLevelExperienceIsDropped) {
   battle();
   profile()->setPlayerLevel(50);
