@@ -1,6 +1,7 @@
 #include "quests/ObjectiveFactory.h"
 
 #include "base/GxLog.h"
+#include "quests/CombatObjectives.h"
 #include "quests/QuestStateObjectives.h"
 
 namespace vorrak {
@@ -23,7 +24,7 @@ struct ObjectiveKind {
 const ObjectiveKind kObjectiveKinds[] = {
     {"kill", nullptr},
     {"casting", nullptr},
-    {"hit", nullptr},
+    {ObjectiveHitTarget::kTag, &make<ObjectiveHitTarget>},
     {"buffed", nullptr},
     {"move-to", nullptr},
     {"complete", nullptr},
