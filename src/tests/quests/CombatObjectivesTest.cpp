@@ -10,6 +10,7 @@
 #include "battle/ActionRecorder.h"
 #include "battle/GameMessages.h"
 #include "core/MessageTypes.h"
+#include "data/BuffEffectData.h"
 #include "data/AbilityData.h"
 #include "quests/CombatObjectives.h"
 #include "quests/ObjectiveFactory.h"
@@ -153,6 +154,85 @@ TEST_F(CombatObjectivesTest, AHitWaitsOutTheComputersTurn) {
   EXPECT_FALSE(running());
   computer->release();
   human->release();
+}
+
+TEST_F(CombatObjectivesTest, CastingAndBuffedReadTheirKindWords) {
+  struct Case {
+    const char* tag;
+    QuestAttributes attributes;
+    const char* described;  ///< null: refused
+  };
+  const Case cases[] = {
+      {"casting", {{"type", "cast"}, {"caster", "knight"}}, "HitTarget attacker=knight"},
+      {"casting", {{"type", "channeling"}, {"target", "ghoul"}}, "HitTarget target=ghoul"},
+      {"casting", {{"type", "proc"}}, "HitTarget"},
+      {"casting", {{"type", "all"}}, nullptr},
+      {"casting", {}, nullptr},
+      {"buffed", {}, "HitTarget types=ffffffff"},
+      {"buffed", {{"type", "negative"}, {"target", "ghoul"}}, "HitTarget target=ghoul types=4"},
+      {"buffed", {{"type", "cursed"}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.described ? c.described : c.tag);
+    std::unique_ptr<Objective> objective = createObjective(c.tag, c.attributes);
+    ASSERT_EQ(objective != nullptr, c.described != nullptr);
+    if (objective) EXPECT_EQ(objective->describe(), c.described);
+  }
+}
+
+TEST_F(CombatObjectivesTest, CastingCompletesOnACastOfItsKind) {
+  struct Case {
+    const char* element;
+    uint8_t castKind;
+    int32_t flags;
+    bool completes;
+  };
+  const Case cases[] = {
+      {"<casting type='cast'/>", kCastChosen, 0, true},
+      {"<casting type='cast'/>", kCastTriggered, 0, false},
+      {"<casting type='proc'/>", kCastTriggered, 0, true},
+      {"<casting type='cast'/>", kCastChosen, kCastChannelStart, false},
+      {"<casting type='channeling'/>", kCastChosen, kCastChannelStart, true},
+      {"<casting type='cast' ability='fireball'/>", kCastChosen, 0, true},
+      {"<casting type='cast' ability='frostbolt'/>", kCastChosen, 0, false},
+      {"<casting type='cast' target='ghoul'/>", kCastChosen, 0, false},  // nobody in the target list
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element);
+    ASSERT_NE(startWith(c.element), nullptr);
+    AbilityCastingInfo request(&m_fireball, AbilityProgress(), Coordinate(), c.castKind, c.flags);
+    const AbilityTargetMessage message(kMsgAbilityStarted, nullptr,
+                                       std::make_shared<AbilityTargetInfo>(std::move(request), 1));
+    bus->dispatch(&message);
+    EXPECT_EQ(!running(), c.completes);
+    handler.stopAll();
+  }
+}
+
+TEST_F(CombatObjectivesTest, BuffedCompletesOnABuffOfItsPolarity) {
+  BuffData curse;
+  curse.id = "curse";
+  curse.category = 2;
+  struct Case {
+    const char* element;
+    bool completes;
+  };
+  const Case cases[] = {
+      {"<buffed/>", true},
+      {"<buffed type='negative'/>", true},
+      {"<buffed type='positive'/>", false},
+      {"<buffed buff='curse'/>", true},
+      {"<buffed buff='blessing'/>", false},
+      {"<buffed caster='knight'/>", false},  // the message has no source unit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element);
+    ASSERT_NE(startWith(c.element), nullptr);
+    const UnitBuffMessage message(kMsgBuffAdded, nullptr, nullptr, &curse, AbilityProgress());
+    bus->dispatch(&message);
+    EXPECT_EQ(!running(), c.completes);
+    handler.stopAll();
+  }
 }
 
 }  // namespace combat_objectives_test

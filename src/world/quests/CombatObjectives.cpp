@@ -6,7 +6,9 @@
 #include "abilities/AbilityMessages.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
+#include "battle/GameMessages.h"
 #include "data/AbilityData.h"
+#include "data/BuffEffectData.h"
 
 namespace vorrak {
 
@@ -88,6 +90,107 @@ void ObjectiveHitTargetTracker::handleEvent(const Message& message) {
   }
   if (!m_hit->getCaster().empty() && !matchesUnitSelector(damage->getCasterUnit(), m_hit->getCaster())) return;
   if (!m_hit->getTargetSelector().empty() && !matchesUnitSelector(damage->getTarget(), m_hit->getTargetSelector())) {
+    return;
+  }
+  reportState(kComplete);
+}
+
+bool ObjectiveCastingAbility::initWithAttributes(const QuestAttributes& attributes) {
+  m_ability = getAttribute(attributes, "ability");
+  m_caster = getAttribute(attributes, "caster");
+  m_target = getAttribute(attributes, "target");
+  const std::string& word = getAttribute(attributes, "type");
+  m_castKinds = word == "cast" ? kCastPlain : word == "proc" ? kCastProc : word == "channeling" ? kCastChanneling : 0;
+  return m_castKinds != 0;
+}
+
+std::string ObjectiveCastingAbility::describe() const {
+  std::string text = "HitTarget";
+  if (!m_caster.empty()) text += " attacker=" + m_caster;
+  if (!m_target.empty()) text += " target=" + m_target;
+  if (!m_ability.empty()) {
+    if (const AbilityData* ability = AbilityData::getById(m_ability)) text += " ability=" + ability->getName();
+  }
+  return text;
+}
+
+std::unique_ptr<ObjectiveTracker> ObjectiveCastingAbility::createTracker(QuestTracker* questTracker) {
+  return std::make_unique<ObjectiveCastingAbilityTracker>(this, questTracker);
+}
+
+ObjectiveCastingAbilityTracker::ObjectiveCastingAbilityTracker(ObjectiveCastingAbility* objective,
+                                                               QuestTracker* questTracker)
+    : ObjectiveTrackerPlayerTurn(objective, questTracker), m_casting(objective) {
+  GameEventDispatcher::getInstance()->addReceiver(this, kMsgAbilityStarted, 0);
+}
+
+void ObjectiveCastingAbilityTracker::handleEvent(const Message& message) {
+  if (message.getType() == kMsgTurnStartComplete) {
+    ObjectiveTrackerPlayerTurn::handleEvent(message);
+    return;
+  }
+  const AbilityTargetMessage* cast = messageAs(message, kMsgAbilityStarted);
+  if (!cast || !cast->getTargetInfo()) return;
+  const AbilityTargetInfo& info = *cast->getTargetInfo();
+  const int32_t castKind =
+      (info.flags & kCastChannelStart) ? ObjectiveCastingAbility::kCastChanneling : (1 << (info.castKind & 31));
+  if (!(m_casting->getCastKinds() & castKind)) return;
+  if (!m_casting->getAbility().empty()) {
+    if (!cast->getAbility() || cast->getAbility()->id != m_casting->getAbility()) return;
+  }
+  if (!m_casting->getCaster().empty() && !matchesUnitSelector(cast->getCasterUnit(), m_casting->getCaster())) return;
+  if (!m_casting->getTargetSelector().empty()) {
+    bool found = false;
+    for (const AbilityTarget& target : info.targets) {
+      if (matchesUnitSelector(target.getUnit(), m_casting->getTargetSelector())) found = true;
+    }
+    if (!found) return;
+  }
+  reportState(kComplete);
+}
+
+bool ObjectiveBuffedTarget::initWithAttributes(const QuestAttributes& attributes) {
+  m_buff = getAttribute(attributes, "buff");
+  m_caster = getAttribute(attributes, "caster");
+  m_target = getAttribute(attributes, "target");
+  m_polarities = readCombatKindWord(getAttribute(attributes, "type"),
+                                    {{"neutral", kBuffNeutral}, {"positive", kBuffPositive}, {"negative", kBuffNegative}});
+  return m_polarities != 0;
+}
+
+std::string ObjectiveBuffedTarget::describe() const {
+  std::string text = "HitTarget";
+  if (!m_caster.empty()) text += " attacker=" + m_caster;
+  if (!m_target.empty()) text += " target=" + m_target;
+  if (!m_buff.empty()) {
+    if (const BuffData* buff = BuffData::getById(m_buff)) text += " buff=" + buff->getName();
+  }
+  return text + " types=" + combatKindsInHex(m_polarities);
+}
+
+std::unique_ptr<ObjectiveTracker> ObjectiveBuffedTarget::createTracker(QuestTracker* questTracker) {
+  return std::make_unique<ObjectiveBuffedTargetTracker>(this, questTracker);
+}
+
+ObjectiveBuffedTargetTracker::ObjectiveBuffedTargetTracker(ObjectiveBuffedTarget* objective,
+                                                           QuestTracker* questTracker)
+    : ObjectiveTrackerPlayerTurn(objective, questTracker), m_buffed(objective) {
+  GameEventDispatcher::getInstance()->addReceiver(this, kMsgBuffAdded, 0);
+}
+
+void ObjectiveBuffedTargetTracker::handleEvent(const Message& message) {
+  if (message.getType() == kMsgTurnStartComplete) {
+    ObjectiveTrackerPlayerTurn::handleEvent(message);
+    return;
+  }
+  const UnitBuffMessage* buffed = messageAs(message, kMsgBuffAdded);
+  if (!buffed || !buffed->getBuffData()) return;
+  // The buff's category is its polarity: 0 neutral, 1 positive, 2 negative.
+  const int32_t polarity = 1 << (buffed->getBuffData()->category & 31);
+  if (!(m_buffed->getPolarities() & polarity)) return;
+  if (!m_buffed->getBuff().empty() && buffed->getBuffData()->id != m_buffed->getBuff()) return;
+  if (!m_buffed->getCaster().empty() && !matchesUnitSelector(buffed->getSource(), m_buffed->getCaster())) return;
+  if (!m_buffed->getTargetSelector().empty() && !matchesUnitSelector(buffed->getTarget(), m_buffed->getTargetSelector())) {
     return;
   }
   reportState(kComplete);

@@ -23,9 +23,9 @@ struct ObjectiveKind {
 /// Every objective tag, in the order tags are compared.
 const ObjectiveKind kObjectiveKinds[] = {
     {"kill", nullptr},
-    {"casting", nullptr},
+    {ObjectiveCastingAbility::kTag, &make<ObjectiveCastingAbility>},
     {ObjectiveHitTarget::kTag, &make<ObjectiveHitTarget>},
-    {"buffed", nullptr},
+    {ObjectiveBuffedTarget::kTag, &make<ObjectiveBuffedTarget>},
     {"move-to", nullptr},
     {"complete", nullptr},
     {"see", nullptr},
