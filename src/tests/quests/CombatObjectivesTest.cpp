@@ -10,8 +10,8 @@
 #include "battle/ActionRecorder.h"
 #include "battle/GameMessages.h"
 #include "core/MessageTypes.h"
-#include "data/BuffEffectData.h"
 #include "data/AbilityData.h"
+#include "data/BuffEffectData.h"
 #include "quests/CombatObjectives.h"
 #include "quests/ObjectiveFactory.h"
 #include "quests/QuestDB.h"
@@ -49,8 +49,8 @@ class CombatObjectivesTest : public CoreTest {
   /// Starts a quest whose only objective is the element; its tracker or null when refused.
   QuestTracker* startWith(const std::string& element) {
     const std::string id = "q" + std::to_string(m_questCount++);
-    const std::string file = folder.write(id + ".xml", "<questdb><quest id='" + id + "'><objectives>" + element +
-                                                           "</objectives></quest></questdb>");
+    const std::string file = folder.write(
+        id + ".xml", "<questdb><quest id='" + id + "'><objectives>" + element + "</objectives></quest></questdb>");
     if (!handler.loadQuestFile(file)) return nullptr;
     Quest* quest = handler.getQuestDB()->getQuest(id);
     return quest ? handler.startQuest(quest) : nullptr;

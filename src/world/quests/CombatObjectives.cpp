@@ -4,9 +4,9 @@
 
 #include "abilities/AbilityCastingInfo.h"
 #include "abilities/AbilityMessages.h"
+#include "battle/GameMessages.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
-#include "battle/GameMessages.h"
 #include "data/AbilityData.h"
 #include "data/BuffEffectData.h"
 
@@ -153,8 +153,9 @@ bool ObjectiveBuffedTarget::initWithAttributes(const QuestAttributes& attributes
   m_buff = getAttribute(attributes, "buff");
   m_caster = getAttribute(attributes, "caster");
   m_target = getAttribute(attributes, "target");
-  m_polarities = readCombatKindWord(getAttribute(attributes, "type"),
-                                    {{"neutral", kBuffNeutral}, {"positive", kBuffPositive}, {"negative", kBuffNegative}});
+  m_polarities =
+      readCombatKindWord(getAttribute(attributes, "type"),
+                         {{"neutral", kBuffNeutral}, {"positive", kBuffPositive}, {"negative", kBuffNegative}});
   return m_polarities != 0;
 }
 
@@ -172,8 +173,7 @@ std::unique_ptr<ObjectiveTracker> ObjectiveBuffedTarget::createTracker(QuestTrac
   return std::make_unique<ObjectiveBuffedTargetTracker>(this, questTracker);
 }
 
-ObjectiveBuffedTargetTracker::ObjectiveBuffedTargetTracker(ObjectiveBuffedTarget* objective,
-                                                           QuestTracker* questTracker)
+ObjectiveBuffedTargetTracker::ObjectiveBuffedTargetTracker(ObjectiveBuffedTarget* objective, QuestTracker* questTracker)
     : ObjectiveTrackerPlayerTurn(objective, questTracker), m_buffed(objective) {
   GameEventDispatcher::getInstance()->addReceiver(this, kMsgBuffAdded, 0);
 }
@@ -190,7 +190,8 @@ void ObjectiveBuffedTargetTracker::handleEvent(const Message& message) {
   if (!(m_buffed->getPolarities() & polarity)) return;
   if (!m_buffed->getBuff().empty() && buffed->getBuffData()->id != m_buffed->getBuff()) return;
   if (!m_buffed->getCaster().empty() && !matchesUnitSelector(buffed->getSource(), m_buffed->getCaster())) return;
-  if (!m_buffed->getTargetSelector().empty() && !matchesUnitSelector(buffed->getTarget(), m_buffed->getTargetSelector())) {
+  if (!m_buffed->getTargetSelector().empty() &&
+      !matchesUnitSelector(buffed->getTarget(), m_buffed->getTargetSelector())) {
     return;
   }
   reportState(kComplete);
