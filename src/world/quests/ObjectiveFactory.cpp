@@ -1,6 +1,7 @@
 #include "quests/ObjectiveFactory.h"
 
 #include "base/GxLog.h"
+#include "quests/CombatObjectives.h"
 #include "quests/QuestStateObjectives.h"
 
 namespace vorrak {
@@ -22,9 +23,9 @@ struct ObjectiveKind {
 /// Every objective tag, in the order tags are compared.
 const ObjectiveKind kObjectiveKinds[] = {
     {"kill", nullptr},
-    {"casting", nullptr},
-    {"hit", nullptr},
-    {"buffed", nullptr},
+    {ObjectiveCastingAbility::kTag, &make<ObjectiveCastingAbility>},
+    {ObjectiveHitTarget::kTag, &make<ObjectiveHitTarget>},
+    {ObjectiveBuffedTarget::kTag, &make<ObjectiveBuffedTarget>},
     {"move-to", nullptr},
     {"complete", nullptr},
     {"see", nullptr},
