@@ -1,3 +1,4 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "BattleAppTest.h"
@@ -10,6 +11,7 @@
 #include "data/SheetPreload.h"
 #include "data/TextureLookup.h"
 #include "nodes/GxScene.h"
+#include "platform/linux/GxGLSurface.h"
 #include "scenes/LoadingSceneGame.h"
 #include "shop/ArenaMenuPopup.h"
 #include "shop/ArenaRulesLayer.h"
@@ -17,6 +19,7 @@
 #include "shop/ArenaSelectionScene.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "ui/KTZButton.h"
+#include "ui/MenuButton.h"
 
 namespace arena_entry_test {
 
@@ -47,6 +50,31 @@ class ArenaEntryTest : public vorrak::apptest::BattleAppTest {
       return true;
     });
   }
+  /// A left click of the mouse on the middle of `node` as it stands on the screen, sent as the
+  /// window's events and held for a few frames.
+  void click(gx::GxNode* node) {
+    const gx::GxSize size = node->getContentSize();
+    const gx::GxPoint at = node->convertToWorldSpace(gx::GxPoint(size.width / 2, size.height / 2));
+    gx::GxDirector* director = gx::GxDirector::sharedDirector();
+    gx::GxGLSurface* surface = gx::GxGLSurface::sharedSurface();
+    ASSERT_NE(surface, nullptr);
+    // Design points to window coordinates, whose y runs down.
+    const float scaleX = surface->getWindowWidth() / director->getWinSize().width;
+    const float scaleY = surface->getWindowHeight() / director->getWinSize().height;
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    press.button.x = static_cast<int>(at.x * scaleX);
+    press.button.y = static_cast<int>((director->getWinSize().height - at.y) * scaleY);
+    SDL_PushEvent(&press);
+    frames(3);
+    SDL_Event release = press;
+    release.type = SDL_MOUSEBUTTONUP;
+    release.button.state = SDL_RELEASED;
+    SDL_PushEvent(&release);
+    frames(1);
+  }
   static vorrak::ArenaSelectionScene* selection() {
     return dynamic_cast<vorrak::ArenaSelectionScene*>(gx::GxDirector::sharedDirector()->getRunningScene());
   }
@@ -67,9 +95,8 @@ TEST_F(ArenaEntryTest, TheArenaButtonLeadsThroughTheTutorialArenasRulesIntoItsBa
   EXPECT_FALSE(tutorial->isLocked());
   EXPECT_EQ(tutorial->getPictures().size(), 1u);
 
-  // The buttons run their own press handling (the screen's unit test taps the play button).
-  layer->getPlayButton()->getButton()->activate();
-  frames(1);
+  click(layer->getPlayButton()->getButton());
+  ASSERT_FALSE(HasFatalFailure());
   auto* menu = dynamic_cast<vorrak::ArenaMenuPopup*>(layer->getTopState());
   ASSERT_NE(menu, nullptr) << "the play button opens the arena menu";
   auto* rules = dynamic_cast<vorrak::ArenaRulesLayer*>(menu->getPage());
@@ -77,7 +104,8 @@ TEST_F(ArenaEntryTest, TheArenaButtonLeadsThroughTheTutorialArenasRulesIntoItsBa
   EXPECT_GE(rules->getRuleLabels().size(), 3u);
   frames(30);
 
-  rules->getStartButton()->activate();
+  click(rules->getStartButton());
+  ASSERT_FALSE(HasFatalFailure());
   vorrak::LoadingSceneGame* loading = nullptr;
   ASSERT_TRUE(pumpUntil(
       [&loading] {
@@ -105,8 +133,8 @@ TEST_F(ArenaEntryTest, BeforeTheCampaignEveryArenaIsLockedAndThePlayButtonDoesNo
   frames(30);
   vorrak::ArenaSelectionLayer* layer = selection()->getLayer();
   for (vorrak::ArenaSelectionItem* card : layer->getCards()) EXPECT_TRUE(card->isLocked());
-  layer->getPlayButton()->getButton()->activate();
-  frames(1);
+  click(layer->getPlayButton()->getButton());
+  ASSERT_FALSE(HasFatalFailure());
   EXPECT_TRUE(layer->getStates().empty());
 }
 

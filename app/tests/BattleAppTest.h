@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -21,6 +22,7 @@
 #include "battle/GameScene.h"
 #include "battle/TurnHandler.h"
 #include "battle/ai/AiCalculator.h"
+#include "core/UiClock.h"
 #include "data/LevelDatabase.h"
 #include "data/NotificationManager.h"
 #include "data/ResourceManager.h"
@@ -63,6 +65,7 @@ class BattleAppTest : public gxtest::GxGLTest {
     caller = gx::GxDirectorCaller::sharedDirectorCaller();
     options.fixedStep = true;
     caller->setOptions(options);
+    followFrameClock();
     zqplatform::MainDispatchQueue::attachToFrameDriver();
     if (!level.empty()) {
       const char* argv[] = {"vorrak",  "--battle",    level.c_str(), "--seed",      "7",
@@ -90,9 +93,20 @@ class BattleAppTest : public gxtest::GxGLTest {
     caller = gx::GxDirectorCaller::sharedDirectorCaller();
     options.fixedStep = true;
     caller->setOptions(options);
+    followFrameClock();
     zqplatform::MainDispatchQueue::attachToFrameDriver();
     vorrak::BattleStart::planOnMainThread();
     startApplication(std::move(first));
+  }
+  /// The UI's intervals (a button's minimum interval, counted from its making) run on the
+  /// fixed-step clock the frames run on; on the wall clock a fast headless run would press a
+  /// screen's buttons before they take presses.
+  static void followFrameClock() {
+    vorrak::setUiClock([] {
+      timeval now{};
+      gx::gxFrameClockNow(&now);
+      return vorrak::UiTimePoint(std::chrono::seconds(now.tv_sec) + std::chrono::microseconds(now.tv_usec));
+    });
   }
   void startApplication(std::function<bool()> first) {
     application = std::make_unique<vorrak::AppDelegate>();
@@ -124,6 +138,7 @@ class BattleAppTest : public gxtest::GxGLTest {
     gx::GxFileUtilsLinux::setResourceRootOverride("");
     gx::GxUserDefault::purgeSharedUserDefault();
     gx::gxSetFixedStepClock(false);
+    vorrak::setUiClock(nullptr);
     // Objects released by the purges may have asked for a director again; that one is ended
     // too, or it would outlive the run.
     if (gx::GxDirector::sharedDirectorHasScheduler()) {

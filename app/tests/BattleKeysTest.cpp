@@ -1,9 +1,6 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "BattleAppTest.h"
 #include "hud/HudLayer.h"
 #include "ui/PausePopup.h"
@@ -40,8 +37,7 @@ TEST_F(BattleKeysTest, EscapeOpensThePauseMenuAndClosesIt) {
   pressEscape();
   frames(30);
   EXPECT_EQ(pauseMenus(), 1);
-  // The HUD takes one back key in 300 ms of the system clock.
-  std::this_thread::sleep_for(std::chrono::milliseconds(350));
+  // The HUD takes one back key in 300 ms; the 30 frames above are 500 ms of the frame clock.
   pressEscape();
   frames(60);
   EXPECT_EQ(pauseMenus(), 0);
