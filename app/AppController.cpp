@@ -1,10 +1,22 @@
 #include "AppController.h"
 
+#include <chrono>
+
 #include "AppDelegate.h"
 #include "GxDirector.h"
+#include "core/UiClock.h"
+#include "platform/linux/GxFrameClock.h"
 #include "framework/core/platform/linux/LocalNotificationCenter.h"
 
 namespace vorrak {
+
+void followFrameClock() {
+  setUiClock([] {
+    timeval now{};
+    gx::gxFrameClockNow(&now);
+    return UiTimePoint(std::chrono::seconds(now.tv_sec) + std::chrono::microseconds(now.tv_usec));
+  });
+}
 
 void AppController::applicationWillResignActive() { gx::GxDirector::sharedDirector()->pause(); }
 

@@ -7,6 +7,11 @@ namespace vorrak {
 
 class AppDelegate;
 
+/// The UI's intervals (a button's minimum interval, the back key's throttle) count the time the
+/// frames run on; on the wall clock a fixed-step run faster than real time would meet screens
+/// whose buttons do not take presses yet.
+void followFrameClock();
+
 /// The window's life cycle for the game: focus lost and gained pause and resume the director,
 /// minimising sends the game to the background, restoring brings it back, closing saves.
 /// The first activation after launch is the launch itself and runs no foreground logic.

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   if (!gx::GxGLSurface::openShared(commandLine.surfaceOptions())) return 1;
   gx::GxDirectorCaller* caller = gx::GxDirectorCaller::sharedDirectorCaller();
   caller->setOptions(commandLine.frameOptions());
+  if (commandLine.fixedStep) vorrak::followFrameClock();
   zqplatform::MainDispatchQueue::attachToFrameDriver();
   gx::GxApplication::setStartupFunc(&zqutil::Framework::startup);
 

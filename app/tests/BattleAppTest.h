@@ -65,7 +65,7 @@ class BattleAppTest : public gxtest::GxGLTest {
     caller = gx::GxDirectorCaller::sharedDirectorCaller();
     options.fixedStep = true;
     caller->setOptions(options);
-    followFrameClock();
+    vorrak::followFrameClock();
     zqplatform::MainDispatchQueue::attachToFrameDriver();
     if (!level.empty()) {
       const char* argv[] = {"vorrak",  "--battle",    level.c_str(), "--seed",      "7",
@@ -93,20 +93,10 @@ class BattleAppTest : public gxtest::GxGLTest {
     caller = gx::GxDirectorCaller::sharedDirectorCaller();
     options.fixedStep = true;
     caller->setOptions(options);
-    followFrameClock();
+    vorrak::followFrameClock();
     zqplatform::MainDispatchQueue::attachToFrameDriver();
     vorrak::BattleStart::planOnMainThread();
     startApplication(std::move(first));
-  }
-  /// The UI's intervals (a button's minimum interval, counted from its making) run on the
-  /// fixed-step clock the frames run on; on the wall clock a fast headless run would press a
-  /// screen's buttons before they take presses.
-  static void followFrameClock() {
-    vorrak::setUiClock([] {
-      timeval now{};
-      gx::gxFrameClockNow(&now);
-      return vorrak::UiTimePoint(std::chrono::seconds(now.tv_sec) + std::chrono::microseconds(now.tv_usec));
-    });
   }
   void startApplication(std::function<bool()> first) {
     application = std::make_unique<vorrak::AppDelegate>();
