@@ -52,24 +52,29 @@ TEST_F(GameSceneQueriesTest, UnitsAreCountedByNameOrAllOfTheSidesHostileToTheFir
   addNamed(player(3), 4, 0, 1, "");
   Unit* fallen = addNamed(player(1), 5, 0, 1, "ghoul");
   player(1)->addInactiveUnit(fallen);
+  fallen->setState(0);
   struct Case {
     const char* name;
     bool includeSpawned;
     int units;
     int objects;
+    int had;  ///< every unit in the battle, alive or dead
+    int dead;
   };
   const Case cases[] = {
-      {"", false, 3, 1},       // blue and green, never the first side's own nor the neutral one
-      {"ghoul", false, 2, 1},  // by name or by definition id, every side
-      {"ghoul", true, 3, 1},
-      {"knight", false, 4, 1},
-      {"alpha", false, 1, 0},
-      {"nobody", true, 0, 0},
+      {"", false, 3, 1, 4, 1},       // blue and green, never the first side's own nor the neutral one
+      {"ghoul", false, 2, 1, 3, 1},  // by name or by definition id, every side
+      {"ghoul", true, 3, 1, 4, 1},
+      {"knight", false, 4, 1, 5, 1},
+      {"alpha", false, 1, 0, 1, 0},
+      {"nobody", true, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.name + "\"" + (c.includeSpawned ? " with spawned" : ""));
     EXPECT_EQ(scene->countMatchingUnits(c.name, c.includeSpawned), c.units);
     EXPECT_EQ(scene->countMatchingObjects(c.name, c.includeSpawned), c.objects);
+    EXPECT_EQ(scene->countUnits(c.name, c.includeSpawned), c.had);
+    EXPECT_EQ(scene->countDeadUnits(c.name, c.includeSpawned), c.dead);
   }
 }
 

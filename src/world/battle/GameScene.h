@@ -167,6 +167,10 @@ class GameScene : public gx::GxScene,
   int countMatchingUnits(const std::string& name, bool includeSpawned) const;
   /// The same over the players' other map objects.
   int countMatchingObjects(const std::string& name, bool includeSpawned) const;
+  /// As countMatchingUnits, over every unit the players had in the battle, alive or dead.
+  int countUnits(const std::string& name, bool includeSpawned) const;
+  /// The same over those of them that died.
+  int countDeadUnits(const std::string& name, bool includeSpawned) const;
   /// Parameters that start this battle again, always against the computer.
   GameStartParameters::Handle createGameStartParameters() const;
   /// The same for another level, with that level's quest file.

@@ -37,18 +37,18 @@ bool matchesName(Unit* unit, const std::string& name, bool includeSpawned) {
 
 /// Counts over one list of each player: with a name the matching entries of every player, without
 /// one the whole list of each later player hostile to the first.
+/// With `deadOnly` only the units that are no longer alive count.
 template <class ListOf>
-int countMatching(const std::vector<Player*>& players, const std::string& name, bool includeSpawned, ListOf list) {
+int countMatching(const std::vector<Player*>& players, const std::string& name, bool includeSpawned, ListOf list,
+                  bool deadOnly = false) {
   int count = 0;
   Player* first = players.empty() ? nullptr : players.front();
   for (size_t i = name.empty() ? 1 : 0; i < players.size(); ++i) {
+    if (name.empty() && !Player::hasFactionRelation1(players[i], first)) continue;
     const std::vector<Unit*>& units = list(players[i]);
-    if (name.empty()) {
-      if (Player::hasFactionRelation1(players[i], first)) count += static_cast<int>(units.size());
-      continue;
-    }
-    count += static_cast<int>(
-        std::count_if(units.begin(), units.end(), [&](Unit* unit) { return matchesName(unit, name, includeSpawned); }));
+    count += static_cast<int>(std::count_if(units.begin(), units.end(), [&](Unit* unit) {
+      return (!deadOnly || !unit->isAlive()) && (name.empty() || matchesName(unit, name, includeSpawned));
+    }));
   }
   return count;
 }
@@ -121,6 +121,18 @@ int GameScene::countMatchingUnits(const std::string& name, bool includeSpawned) 
 int GameScene::countMatchingObjects(const std::string& name, bool includeSpawned) const {
   return countMatching(getPlayers(), name, includeSpawned,
                        [](Player* player) -> const std::vector<Unit*>& { return player->getInactiveUnits(); });
+}
+
+// The owned list, not the filtered copy: a fallen unit of the human side still took part.
+int GameScene::countUnits(const std::string& name, bool includeSpawned) const {
+  return countMatching(getPlayers(), name, includeSpawned,
+                       [](Player* player) -> const std::vector<Unit*>& { return player->getOwnedUnits(); });
+}
+
+int GameScene::countDeadUnits(const std::string& name, bool includeSpawned) const {
+  return countMatching(
+      getPlayers(), name, includeSpawned,
+      [](Player* player) -> const std::vector<Unit*>& { return player->getOwnedUnits(); }, true);
 }
 
 GameStartParameters::Handle GameScene::createGameStartParameters() const {

@@ -4,7 +4,11 @@
 
 #include "abilities/AbilityCastingInfo.h"
 #include "abilities/AbilityMessages.h"
+#include "battle/ActionRecorder.h"
 #include "battle/GameMessages.h"
+#include "battle/GameScene.h"
+#include "battle/Player.h"
+#include "core/DataChunkStreams.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "data/AbilityData.h"
@@ -30,6 +34,117 @@ std::string combatKindsInHex(int32_t kinds) {
 }
 
 }  // namespace
+
+bool ObjectiveKillEnemies::initWithAttributes(const QuestAttributes& attributes) {
+  m_uniqueId = getAttribute(attributes, "unique-id");
+  m_amount = -1;
+  m_left = -1;
+  m_percent = -1.0f;
+  if (hasAttribute(attributes, "amount")) {
+    m_countMode = kCountKills;
+    m_amount = readQuestNumber<int32_t>(getAttribute(attributes, "amount"));
+  }
+  if (hasAttribute(attributes, "left")) {
+    m_countMode = kCountLeft;
+    m_left = readQuestNumber<int32_t>(getAttribute(attributes, "left"));
+  }
+  if (hasAttribute(attributes, "percent")) {
+    m_countMode = kCountFraction;
+    m_percent = readQuestNumber<float>(getAttribute(attributes, "percent"));
+  }
+  m_includeChildren = getAttribute(attributes, "include-children") == "true";
+  m_reverse = getAttribute(attributes, "reverse") == "true";
+  if (hasAttribute(attributes, "name")) m_name = getAttribute(attributes, "name");
+  return true;
+}
+
+std::string ObjectiveKillEnemies::describe() const {
+  std::string text = std::string("Objective: ") + kTag;
+  if (!m_uniqueId.empty()) {
+    text += " id: " + m_uniqueId;
+  } else if (!m_name.empty()) {
+    text += " targets with the name: " + m_name;
+  }
+  return text + " / count: " + std::to_string(m_amount);
+}
+
+std::unique_ptr<ObjectiveTracker> ObjectiveKillEnemies::createTracker(QuestTracker* questTracker) {
+  return std::make_unique<ObjectiveKillEnemiesTracker>(this, questTracker);
+}
+
+ObjectiveKillEnemiesTracker::~ObjectiveKillEnemiesTracker() {
+  GameEventDispatcher::getInstance()->removeReceiver(this);
+}
+
+GameScene* ObjectiveKillEnemiesTracker::getScene() const { return dynamic_cast<GameScene*>(getTarget()); }
+
+void ObjectiveKillEnemiesTracker::start(QuestResultTarget* target) {
+  ObjectiveTracker::start(target);
+  GameScene* scene = getScene();
+  if (!scene) return;
+  m_killsAtStart = scene->countDeadUnits(m_kill->getSelector(), m_kill->includesChildren());
+  GameEventDispatcher* bus = GameEventDispatcher::getInstance();
+  bus->addReceiver(this, kMsgUnitLeavesPlay, 0);
+  bus->addReceiver(this, kMsgTurnStartComplete, 0);
+}
+
+std::pair<int32_t, int32_t> ObjectiveKillEnemiesTracker::count(GameScene* scene) const {
+  const std::string& selector = m_kill->getSelector();
+  const bool children = m_kill->includesChildren();
+  const int32_t dead = scene->countDeadUnits(selector, children);
+  // Without an amount every matching unit is the goal, and deaths before the quest count too.
+  if (m_kill->getAmountToKill() == -1) return {dead, scene->countUnits(selector, children)};
+  return {dead - m_killsAtStart, m_kill->getAmountToKill()};
+}
+
+void ObjectiveKillEnemiesTracker::checkCondition() {
+  GameScene* scene = getScene();
+  if (!scene) return;
+  const auto [kills, total] = count(scene);
+  bool complete = false;
+  switch (m_kill->getCountMode()) {
+    case ObjectiveKillEnemies::kCountKills:
+      complete = kills >= total;
+      break;
+    case ObjectiveKillEnemies::kCountLeft:
+      complete = total - kills <= m_kill->getLeft();
+      break;
+    case ObjectiveKillEnemies::kCountFraction:
+      // 0 / 0 is not a number and never at most the fraction: no matching unit never completes.
+      complete = static_cast<double>(total - kills) / static_cast<double>(total) <= m_kill->getPercent();
+      break;
+    default:
+      break;
+  }
+  setState(complete ? kComplete : kIncomplete);
+}
+
+void ObjectiveKillEnemiesTracker::handleEvent(const Message& message) {
+  if (const PlayerMessage* turn = messageAs(message, kMsgTurnStartComplete)) {
+    if (turn->getPlayer() && turn->getPlayer()->isAi()) return;
+  } else if (message.getType() == kMsgUnitLeavesPlay) {
+    ActionRecorder* recorder = ActionRecorder::existingInstance();
+    if (recorder && recorder->hasReplay()) return;
+  } else {
+    return;
+  }
+  // The quest may end, and this tracker go, in here.
+  checkCondition();
+}
+
+std::pair<int32_t, int32_t> ObjectiveKillEnemiesTracker::getProgress() const {
+  GameScene* scene = getScene();
+  if (!scene) return {0, 0};
+  const auto [kills, total] = count(scene);
+  return {m_kill->isReverse() ? total - kills : kills, total};
+}
+
+void ObjectiveKillEnemiesTracker::save(DataChunkOutputStream& out) const { out.writeInt(m_killsAtStart); }
+
+bool ObjectiveKillEnemiesTracker::load(DataChunkInputStream& in) {
+  m_killsAtStart = in.readInt();
+  return true;
+}
 
 bool ObjectiveHitTarget::initWithAttributes(const QuestAttributes& attributes) {
   m_ability = getAttribute(attributes, "ability");

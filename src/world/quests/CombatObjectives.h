@@ -4,11 +4,73 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "quests/Objective.h"
 #include "quests/ObjectiveTrackerPlayerTurn.h"
 
 namespace vorrak {
+
+class GameScene;
+
+/// Units killed ("kill"): a number of kills, at most some left, or at most a fraction left.
+class ObjectiveKillEnemies : public Objective {
+ public:
+  static constexpr const char* kTag = "kill";
+  enum CountMode : int32_t { kCountKills = 1, kCountFraction = 2, kCountLeft = 3 };
+
+  /// The last counting attribute read sets the mode: "percent" over "left" over "amount".
+  bool initWithAttributes(const QuestAttributes& attributes) override;
+  float getAmount() const override { return static_cast<float>(m_amount); }
+  std::string getIconName() const override { return "res_building.png"; }
+  std::string describe() const override;
+  std::unique_ptr<ObjectiveTracker> createTracker(QuestTracker* questTracker) override;
+
+  /// "name" with its spawned units when given, else "unique-id" alone.
+  const std::string& getSelector() const { return m_name.empty() ? m_uniqueId : m_name; }
+  bool includesChildren() const { return !m_name.empty() && m_includeChildren; }
+  int32_t getAmountToKill() const { return m_amount; }
+  int32_t getLeft() const { return m_left; }
+  float getPercent() const { return m_percent; }
+  bool isReverse() const { return m_reverse; }
+  int32_t getCountMode() const { return m_countMode; }
+
+ private:
+  std::string m_uniqueId;
+  int32_t m_amount = -1;  ///< -1: every matching unit
+  int32_t m_left = -1;
+  float m_percent = -1.0f;
+  bool m_includeChildren = false;
+  bool m_reverse = false;
+  std::string m_name;
+  int32_t m_countMode = kCountKills;
+};
+
+/// Counts the battle scene's dead against its total at every death and human turn start; its
+/// state follows the counts, so it can fall back to incomplete.
+class ObjectiveKillEnemiesTracker : public ObjectiveTracker, public IGameEventReceiver {
+ public:
+  ObjectiveKillEnemiesTracker(ObjectiveKillEnemies* objective, QuestTracker* questTracker)
+      : ObjectiveTracker(objective, questTracker), m_kill(objective) {}
+  ~ObjectiveKillEnemiesTracker() override;
+
+  /// Under the battle scene: notes the dead so far and registers for 65 and 141.
+  void start(QuestResultTarget* target) override;
+  void checkCondition() override;
+  void handleEvent(const Message& message) override;
+  /// (kills, total), or (left, total) when reversed; (0, 0) without the battle scene.
+  std::pair<int32_t, int32_t> getProgress() const override;
+  void save(DataChunkOutputStream& out) const override;
+  bool load(DataChunkInputStream& in) override;
+
+ private:
+  GameScene* getScene() const;
+  /// (kills, total) by the objective's counting.
+  std::pair<int32_t, int32_t> count(GameScene* scene) const;
+
+  ObjectiveKillEnemies* m_kill;
+  int32_t m_killsAtStart = 0;
+};
 
 /// An ability dealt damage or healing ("hit"); selectors, ability id and kind sets.
 class ObjectiveHitTarget : public Objective {

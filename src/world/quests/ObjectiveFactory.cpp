@@ -22,7 +22,7 @@ struct ObjectiveKind {
 
 /// Every objective tag, in the order tags are compared.
 const ObjectiveKind kObjectiveKinds[] = {
-    {"kill", nullptr},
+    {ObjectiveKillEnemies::kTag, &make<ObjectiveKillEnemies>},
     {ObjectiveCastingAbility::kTag, &make<ObjectiveCastingAbility>},
     {ObjectiveHitTarget::kTag, &make<ObjectiveHitTarget>},
     {ObjectiveBuffedTarget::kTag, &make<ObjectiveBuffedTarget>},
