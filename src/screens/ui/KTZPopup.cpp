@@ -160,6 +160,16 @@ MenuButton* KTZPopup::addButton(MenuButton* button) {
   return button;
 }
 
+void KTZPopup::addTopBadge(gx::GxNode* badge) {
+  if (!m_frame) {
+    m_container->addChild(badge, 0);
+    return;
+  }
+  const gx::GxSize frame = m_frame->getContentSize();
+  badge->setPosition(gx::GxPoint(frame.width / 2, frame.height - 1));
+  m_frame->addChild(badge, 0);
+}
+
 void KTZPopup::disableButtons() {
   for (MenuButton* button : m_buttons) button->setClickable(false);
 }

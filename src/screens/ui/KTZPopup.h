@@ -97,6 +97,8 @@ class KTZPopup : public util::UiState {
   void fadeContainer(unsigned char opacity, bool clickable);
   void setButtonsClickable(bool clickable);
   float titleHeight() const;
+  /// A badge centred on the frame's top edge (on the container without a frame picture).
+  void addTopBadge(gx::GxNode* badge);
 
   gx::GxNode* m_contentNode = nullptr;        ///< a child of the container
   gx::GxNodeRGBA* m_container = nullptr;      ///< retained

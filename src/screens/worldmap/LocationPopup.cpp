@@ -64,15 +64,7 @@ bool LocationPopup::init() {
     addButton(kPopupPlayButton.normal, kPopupPlayButton.pressed, this,
               static_cast<MenuButton::Selector>(&LocationPopup::startClicked));
   }
-  if ((m_badge = DifficultyDisplay::create(m_location->getDifficulty(), 0))) {
-    if (m_frame) {
-      const gx::GxSize frame = m_frame->getContentSize();
-      m_badge->setPosition(gx::GxPoint(frame.width / 2, frame.height - 1));
-      m_frame->addChild(m_badge, 0);
-    } else {
-      m_container->addChild(m_badge, 0);
-    }
-  }
+  if ((m_badge = DifficultyDisplay::create(m_location->getDifficulty(), 0))) addTopBadge(m_badge);
   enableCascading(this);
   return true;
 }

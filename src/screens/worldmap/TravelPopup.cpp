@@ -114,15 +114,7 @@ bool TravelPopup::init() {
             static_cast<MenuButton::Selector>(&TravelPopup::fastTravelClicked));
   addButton(kPopupPlayButton.normal, kPopupPlayButton.pressed, this,
             static_cast<MenuButton::Selector>(&TravelPopup::slowTravelClicked));
-  if ((m_badge = DifficultyDisplay::create(m_destination->getDifficulty(), 0))) {
-    if (m_frame) {
-      const gx::GxSize frame = m_frame->getContentSize();
-      m_badge->setPosition(gx::GxPoint(frame.width / 2, frame.height - 1));
-      m_frame->addChild(m_badge, 0);
-    } else {
-      m_container->addChild(m_badge, 0);
-    }
-  }
+  if ((m_badge = DifficultyDisplay::create(m_destination->getDifficulty(), 0))) addTopBadge(m_badge);
   enableCascading(this);
   return true;
 }
