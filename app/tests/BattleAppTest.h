@@ -33,7 +33,9 @@
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/services/moregames/platform/MoreGamesThread.h"
 #include "hud/HudLayer.h"
+#include "map/HexMap.h"
 #include "platform/linux/GxDirectorCaller.h"
+#include "platform/linux/GxEGLView.h"
 #include "platform/linux/GxFrameClock.h"
 #include "ui/DailyRewards.h"
 
@@ -154,6 +156,31 @@ class BattleAppTest : public gxtest::GxGLTest {
   }
   static vorrak::GameScene* scene() {
     return dynamic_cast<vorrak::GameScene*>(gx::GxDirector::sharedDirector()->getRunningScene());
+  }
+  /// A press of the view at a point of the design, held for a few frames.
+  void press(const gx::GxPoint& at) {
+    pointer(&gx::GxEGLViewProtocol::handleTouchesBegin, at);
+    frames(3);
+    pointer(&gx::GxEGLViewProtocol::handleTouchesEnd, at);
+    frames(10);
+  }
+  void pressNode(gx::GxNode* node) {
+    const gx::GxSize size = node->getContentSize();
+    press(node->convertToWorldSpace(gx::GxPoint(size.width / 2, size.height / 2)));
+  }
+  static gx::GxPoint tileCentre(const vorrak::Coordinate& tile) {
+    vorrak::HexMap* map = scene()->getMap();
+    return map->convertToWorldSpace(map->tileToPosition(static_cast<float>(tile.x), static_cast<float>(tile.y)));
+  }
+  void pressTile(const vorrak::Coordinate& tile) { press(tileCentre(tile)); }
+  /// One phase of a single touch at a point of the design, through the window's view.
+  static void pointer(void (gx::GxEGLViewProtocol::*phase)(int, intptr_t[], float[], float[]), const gx::GxPoint& at) {
+    gx::GxDirector* director = gx::GxDirector::sharedDirector();
+    const float scale = director->getWinSizeInPixels().width / director->getWinSize().width;
+    intptr_t ids[] = {0};
+    float xs[] = {at.x * scale};
+    float ys[] = {(director->getWinSize().height - at.y) * scale};
+    (director->getOpenGLView()->*phase)(1, ids, xs, ys);
   }
   static vorrak::HudLayer* hud() { return scene() ? dynamic_cast<vorrak::HudLayer*>(scene()->getHud()) : nullptr; }
   /// A turn of the person has begun and the HUD takes input.

@@ -152,28 +152,6 @@ vorrak::Unit* unitHolding(gx::GxNode* node, const std::vector<vorrak::Unit*>& un
 /// Every ability of the content cast once in the person's first turn of a real battle.
 class BattleCastsTest : public vorrak::apptest::BattleAppTest {
  protected:
-  void press(const gx::GxPoint& at) {
-    pointer(&gx::GxEGLViewProtocol::handleTouchesBegin, at);
-    frames(3);
-    pointer(&gx::GxEGLViewProtocol::handleTouchesEnd, at);
-    frames(10);
-  }
-  void pressNode(gx::GxNode* node) {
-    const gx::GxSize size = node->getContentSize();
-    press(node->convertToWorldSpace(gx::GxPoint(size.width / 2, size.height / 2)));
-  }
-  void pressTile(const vorrak::Coordinate& tile) {
-    vorrak::HexMap* map = scene()->getMap();
-    press(map->convertToWorldSpace(map->tileToPosition(static_cast<float>(tile.x), static_cast<float>(tile.y))));
-  }
-  void pointer(void (gx::GxEGLViewProtocol::*phase)(int, intptr_t[], float[], float[]), const gx::GxPoint& at) {
-    gx::GxDirector* director = gx::GxDirector::sharedDirector();
-    const float scale = director->getWinSizeInPixels().width / director->getWinSize().width;
-    intptr_t ids[] = {0};
-    float xs[] = {at.x * scale};
-    float ys[] = {(director->getWinSize().height - at.y) * scale};
-    (director->getOpenGLView()->*phase)(1, ids, xs, ys);
-  }
   static std::vector<vorrak::Unit*> allUnits() {
     std::vector<vorrak::Unit*> units;
     for (vorrak::Player* player : scene()->getPlayers()) {

@@ -33,13 +33,6 @@ constexpr int kMouseFrameBound = 600;
 /// The battle played with the mouse through the window's view, as a person plays it.
 class BattleMouseTest : public vorrak::apptest::BattleAppTest {
  protected:
-  /// A press of the view at a point of the design, held for a few frames.
-  void press(const gx::GxPoint& at) {
-    pointer(&gx::GxEGLViewProtocol::handleTouchesBegin, at);
-    frames(3);
-    pointer(&gx::GxEGLViewProtocol::handleTouchesEnd, at);
-    frames(10);
-  }
   /// A press held for a second and a half: a long press.
   void hold(const gx::GxPoint& at) {
     pointer(&gx::GxEGLViewProtocol::handleTouchesBegin, at);
@@ -47,15 +40,6 @@ class BattleMouseTest : public vorrak::apptest::BattleAppTest {
     pointer(&gx::GxEGLViewProtocol::handleTouchesEnd, at);
     frames(10);
   }
-  void pressNode(gx::GxNode* node) {
-    const gx::GxSize size = node->getContentSize();
-    press(node->convertToWorldSpace(gx::GxPoint(size.width / 2, size.height / 2)));
-  }
-  static gx::GxPoint tileCentre(const vorrak::Coordinate& tile) {
-    vorrak::HexMap* map = scene()->getMap();
-    return map->convertToWorldSpace(map->tileToPosition(static_cast<float>(tile.x), static_cast<float>(tile.y)));
-  }
-  void pressTile(const vorrak::Coordinate& tile) { press(tileCentre(tile)); }
   /// A drag of the map by `by` in a few moves.
   void drag(const gx::GxPoint& from, const gx::GxPoint& by) {
     pointer(&gx::GxEGLViewProtocol::handleTouchesBegin, from);
@@ -74,15 +58,6 @@ class BattleMouseTest : public vorrak::apptest::BattleAppTest {
     return nullptr;
   }
 
- private:
-  void pointer(void (gx::GxEGLViewProtocol::*phase)(int, intptr_t[], float[], float[]), const gx::GxPoint& at) {
-    gx::GxDirector* director = gx::GxDirector::sharedDirector();
-    const float scale = director->getWinSizeInPixels().width / director->getWinSize().width;
-    intptr_t ids[] = {0};
-    float xs[] = {at.x * scale};
-    float ys[] = {(director->getWinSize().height - at.y) * scale};
-    (director->getOpenGLView()->*phase)(1, ids, xs, ys);
-  }
 };
 
 // The knight's turn as a person played it: the sword chosen and dropped again by a tap on an
