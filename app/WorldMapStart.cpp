@@ -69,6 +69,8 @@ void loadWorldMapSheets() {
 }  // namespace
 
 gx::GxScene* WorldMapStart::Screens::createWorldmapLoader(int mode, std::shared_ptr<BookmarkSavegame> bookmark) {
+  // The battle's loading let the menus' sheets go; the world map's loading scene would load them.
+  loadWorldMapSheets();
   return WorldMapScene::create(WorldMapData::getInstance(), mode, bookmark ? bookmark->getParameters() : nullptr);
 }
 

@@ -182,10 +182,17 @@ TEST_F(WorldMapGameTest, ALocationsBattleIsWonAndTheMapSettlesItAndKeepsItInItsS
   };
   const std::vector<std::pair<std::string, int>> places = fixedPlaces();
 
-  // A new process reads worldmap.sav back to the same map.
-  endMapRun();
-  launchMap(0);
-  ASSERT_FALSE(HasFatalFailure());
+  // The map is left (which saves it); a new one, built as a new process would build it from the
+  // save folder, reads worldmap.sav back to the same map.
+  gx::GxDirector::sharedDirector()->replaceScene(gx::GxScene::create());
+  frames(2);
+  ASSERT_EQ(worldMap(), nullptr);
+  vorrak::PlayerProfile::purgeInstance();
+  vorrak::WorldMapData::purgeInstance();
+  vorrak::GeneratedMapDataCache::clear();
+  WorldMapScene* fresh = WorldMapScene::create(vorrak::WorldMapData::getInstance(), 0, nullptr);
+  ASSERT_NE(fresh, nullptr);
+  gx::GxDirector::sharedDirector()->replaceScene(fresh);
   ASSERT_TRUE(pumpUntil(mapPlayable, kStepBound)) << "the map never took touches";
   EXPECT_TRUE(layer()->isLoaded());
   EXPECT_EQ(layer()->getQuestStamps(), stamps);

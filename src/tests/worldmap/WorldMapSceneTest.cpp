@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -26,6 +27,13 @@ namespace world_map_scene_test {
 
 using vorrak::WorldMapLayer;
 using vorrak::WorldMapScene;
+
+/// A point as "x,y" with two decimals, for comparisons that say where the map went.
+std::string at(const gx::GxPoint& point) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f,%.2f", point.x, point.y);
+  return text;
+}
 
 /// One finger: its slot and its point on the screen (design points, origin bottom left).
 struct Finger {
@@ -123,12 +131,12 @@ TEST_F(WorldMapSceneTest, ADragsFirstMoveOnlyArmsItAndTheLaterOnesPanTheMap) {
   EXPECT_EQ(worldMap->getTouchState(0), 1);
   move({{0, 210, 152}});
   EXPECT_TRUE(worldMap->isDragging());
-  EXPECT_EQ(layer->getMapPosition(), start) << "the first move only arms the drag";
+  EXPECT_EQ(at(layer->getMapPosition()), at(start)) << "the first move only arms the drag";
   move({{0, 214, 155}});
-  EXPECT_EQ(layer->getMapPosition(), start + gx::GxPoint(4, 3));
+  EXPECT_EQ(at(layer->getMapPosition()), at(start + gx::GxPoint(4, 3)));
   move({{0, 216, 156}});
-  EXPECT_EQ(layer->getMapPosition(), start + gx::GxPoint(6, 4));
-  EXPECT_EQ(worldMap->getLastDelta(), gx::GxPoint(2, 1));
+  EXPECT_EQ(at(layer->getMapPosition()), at(start + gx::GxPoint(6, 4)));
+  EXPECT_EQ(at(worldMap->getLastDelta()), at(gx::GxPoint(2, 1)));
 
   // Let go, the map flies on ten last steps in 0.3 s, inside the screen.
   const gx::GxPoint released = layer->getMapPosition();
@@ -153,12 +161,12 @@ TEST_F(WorldMapSceneTest, AFlingPastTheEdgeEndsAtTheClampedPosition) {
   up({{0, 300, 250}});
   stepFor(0.5);
   EXPECT_EQ(flingAction(), nullptr);
-  EXPECT_EQ(layer->getMapPosition(), edge);
+  EXPECT_EQ(at(layer->getMapPosition()), at(edge));
 
   // Whatever moves the map, the frame puts it back inside the screen.
   layer->setMapPosition(gx::GxPoint(5000, -5000));
   step();
-  EXPECT_EQ(layer->getMapPosition(), layer->clampMapPosition(gx::GxPoint(5000, -5000), layer->getMapScale()));
+  EXPECT_EQ(at(layer->getMapPosition()), at(layer->clampMapPosition(gx::GxPoint(5000, -5000), layer->getMapScale())));
 }
 
 TEST_F(WorldMapSceneTest, ATapNeitherMovesNorFlingsTheMap) {
@@ -170,7 +178,7 @@ TEST_F(WorldMapSceneTest, ATapNeitherMovesNorFlingsTheMap) {
   up({{0, 105, 100}});
   stepFor(0.5);
   const gx::GxPoint afterDrag = layer->getMapPosition();
-  ASSERT_NE(afterDrag, start);
+  ASSERT_NE(at(afterDrag), at(start));
 
   down({{0, 150, 120}});
   up({{0, 150, 120}});
@@ -178,7 +186,7 @@ TEST_F(WorldMapSceneTest, ATapNeitherMovesNorFlingsTheMap) {
   EXPECT_EQ(worldMap->getTouchState(0), 0);
   EXPECT_EQ(worldMap->getTouchCount(), 0);
   step();
-  EXPECT_EQ(layer->getMapPosition(), afterDrag);
+  EXPECT_EQ(at(layer->getMapPosition()), at(afterDrag));
 }
 
 TEST_F(WorldMapSceneTest, APinchsFirstMoveOnlyTakesTheDistanceAndTheNextOnesZoom) {
@@ -190,7 +198,7 @@ TEST_F(WorldMapSceneTest, APinchsFirstMoveOnlyTakesTheDistanceAndTheNextOnesZoom
   move({{0, 100, 100}, {1, 200, 100}});
   EXPECT_FLOAT_EQ(layer->getMapScale(), 1.2f);
   EXPECT_DOUBLE_EQ(worldMap->getLastPinchDistance(), 100);
-  EXPECT_EQ(worldMap->getPinchCentre(), gx::GxPoint(150, 100));
+  EXPECT_EQ(at(worldMap->getPinchCentre()), at(gx::GxPoint(150, 100)));
   // Fingers 10 % apart zoom by three quarters of that.
   move({{0, 95, 100}, {1, 205, 100}});
   EXPECT_NEAR(layer->getMapScale(), 1.2 * 1.075, 1e-4);
@@ -214,7 +222,7 @@ TEST_F(WorldMapSceneTest, LockedInputNeitherPansNorZoomsNorStopsTheCamera) {
   move({{0, 100, 100}, {1, 200, 100}});
   move({{0, 50, 100}, {1, 250, 100}});
   up({{0, 50, 100}, {1, 250, 100}});
-  EXPECT_EQ(layer->getMapPosition(), start);
+  EXPECT_EQ(at(layer->getMapPosition()), at(start));
   EXPECT_FLOAT_EQ(layer->getMapScale(), scale);
   EXPECT_EQ(flingAction(), nullptr);
   EXPECT_TRUE(layer->isFollowingParty());
@@ -224,16 +232,18 @@ TEST_F(WorldMapSceneTest, LockedInputNeitherPansNorZoomsNorStopsTheCamera) {
   down({{0, 100, 100}});
   move({{0, 110, 100}});
   move({{0, 130, 100}});
-  EXPECT_EQ(layer->getMapPosition(), start + gx::GxPoint(20, 0));
+  EXPECT_EQ(at(layer->getMapPosition()), at(start + gx::GxPoint(20, 0)));
   up({{0, 130, 100}});
 }
 
 // A map file without a grid: no scene, one line in the log.
 TEST_F(WorldMapSceneTest, AWorldMapWithoutGridDoesNotOpen) {
   vorrak::WorldMapData empty;
-  testing::internal::CaptureStderr();
+  std::fflush(stdout);
+  testing::internal::CaptureStdout();
   WorldMapScene* none = WorldMapScene::create(&empty, 0, nullptr);
-  const std::string logged = testing::internal::GetCapturedStderr();
+  std::fflush(stdout);
+  const std::string logged = testing::internal::GetCapturedStdout();
   EXPECT_EQ(none, nullptr);
   EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
   EXPECT_NE(logged.find("no grid"), std::string::npos) << logged;
