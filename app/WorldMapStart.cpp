@@ -120,8 +120,7 @@ void WorldMapStart::startBattle(const GameStartParameters::Handle& parameters) {
   m_battle = BattleSession::create();
   m_battle->retain();
   if (m_battle->start(parameters, kBattleSeed)) return;
-  gx::engineLog("The battle on %s could not be set up; back to the world map",
-                parameters->level->getLevelId().c_str());
+  gx::engineLog("The battle on %s could not be set up; back to the world map", parameters->level->getLevelId().c_str());
   if (WorldMapScene* map = WorldMapScene::create(WorldMapData::getInstance(), kWorldMapPlainEntry, nullptr)) {
     gx::GxDirector::sharedDirector()->replaceScene(map);
   }

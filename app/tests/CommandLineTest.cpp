@@ -63,10 +63,9 @@ TEST(CommandLineTest, EveryOptionReachesTheSurfaceOrTheFrameDriver) {
 TEST(CommandLineTest, HelpAndBadArgumentsEndTheRun) {
   Parsed parsed = parse({"--help"});
   EXPECT_EQ(parsed.status, 0);
-  for (const char* option :
-       {"--resources", "--size", "--fullscreen", "--headless", "--fixed-step", "--frames", "--capture", "--battle",
-        "--variant", "--seed", "--sides", "--max-turns", "--save-at-turn", "--resume", "--end-save", "--worldmap",
-        "--map-mode"})
+  for (const char* option : {"--resources", "--size", "--fullscreen", "--headless", "--fixed-step", "--frames",
+                             "--capture", "--battle", "--variant", "--seed", "--sides", "--max-turns", "--save-at-turn",
+                             "--resume", "--end-save", "--worldmap", "--map-mode"})
     EXPECT_NE(parsed.output.find(option), std::string::npos) << option;
 
   const struct {
@@ -131,8 +130,8 @@ TEST(CommandLineTest, ABattleStartsFromItsLevelVariantSeedAndSides) {
   EXPECT_TRUE(parse({}).commandLine.battle.empty());
   EXPECT_EQ(parse({"--battle", "ford_of_ash", "--max-turns", "0"}).commandLine.maxTurns, 0);
 
-  parsed = parse({"--battle", "ford_of_ash", "--save-at-turn", "3", "t.sav", "--resume", "r.sav", "--end-save",
-                  "e.sav"});
+  parsed =
+      parse({"--battle", "ford_of_ash", "--save-at-turn", "3", "t.sav", "--resume", "r.sav", "--end-save", "e.sav"});
   ASSERT_EQ(parsed.status, -1) << parsed.errors;
   EXPECT_EQ(parsed.commandLine.saveAtTurn, 3);
   EXPECT_EQ(parsed.commandLine.saveAtTurnPath, "t.sav");

@@ -176,7 +176,8 @@ TEST_F(WorldMapGameTest, ALocationsBattleIsWonAndTheMapSettlesItAndKeepsItInItsS
   auto fixedPlaces = [] {
     std::vector<std::pair<std::string, int>> places;
     for (Location* location : layer()->getLocations()) {
-      if (location->getKind() == Location::kKindFixed) places.emplace_back(location->getId(), location->getVisibility());
+      if (location->getKind() == Location::kKindFixed)
+        places.emplace_back(location->getId(), location->getVisibility());
     }
     return places;
   };
