@@ -130,8 +130,8 @@ TEST(CommandLineTest, ABattleStartsFromItsLevelVariantSeedAndSides) {
   EXPECT_TRUE(parse({}).commandLine.battle.empty());
   EXPECT_EQ(parse({"--battle", "ford_of_ash", "--max-turns", "0"}).commandLine.maxTurns, 0);
 
-  parsed =
-      parse({"--battle", "ford_of_ash", "--save-at-turn", "3", "t.sav", "--resume", "r.sav", "--end-save", "e.sav"});
+  parsed = parse({"--battle", "ford_of_ash", "--save-at-turn", "3", "t.sav", "--resume", "r.sav", "--end-save",
+                  "e.sav"});
   ASSERT_EQ(parsed.status, -1) << parsed.errors;
   EXPECT_EQ(parsed.commandLine.saveAtTurn, 3);
   EXPECT_EQ(parsed.commandLine.saveAtTurnPath, "t.sav");
