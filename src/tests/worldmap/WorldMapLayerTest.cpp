@@ -205,6 +205,9 @@ TEST_F(WorldMapLayerTest, ThePartyStandsOnTheProfilesTileOrElseOnTheStartTile) {
     WorldMapLayer* layer = open();
     EXPECT_EQ(layer->getStartTile(), start);
     EXPECT_EQ(layer->getPartyMarker()->getTile(), c.expected);
+    // The first entry selects the location the party stands on.
+    const SelectionState here = c.expected == start ? kLocationSelected : kLocationNotSelected;
+    EXPECT_EQ(layer->findLocationByName("greywatch")->getSelectionState(), here);
     layer->removeFromParentAndCleanup(true);
   }
 }
@@ -280,12 +283,15 @@ TEST_F(WorldMapLayerTest, ATravelOfferShowsTheEncountersOfThePathsLength) {
   PlayerProfile::getInstance()->setRouteLocationId(std::string());
   WorldMapLayer* layer = open(0, nullptr, &road);
   ASSERT_EQ(layer->getPartyMarker()->getTile(), (Coordinate{0, 0}));
+  // On a journey the popup shows the budget the journey has left (none here).
   const struct {
     Coordinate tile;
+    bool onJourney;
     int encounters;
-  } cases[] = {{{6, 0}, 0}, {{7, 0}, 1}, {{15, 0}, 2}, {{19, 2}, 2}};
+  } cases[] = {{{6, 0}, false, 0}, {{7, 0}, false, 1}, {{15, 0}, false, 2}, {{19, 2}, false, 2}, {{15, 0}, true, 0}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.tile.x);
+    SCOPED_TRACE(std::to_string(c.tile.x) + (c.onJourney ? " on a journey" : ""));
+    PlayerProfile::getInstance()->setRouteLocationId(c.onJourney ? "ford_of_ash" : "");
     Location* location = fixedAt(layer, "ford_of_ash", c.tile);
     send(LocationSelectionMessage(kMsgLocationSelectionChanged, location, kLocationTravelOffered, false));
     auto* popup = dynamic_cast<TravelPopup*>(layer->getTopState());
