@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -428,6 +429,64 @@ TEST_F(WorldMapLayerTest, QuestResultsShowLockAndOverrideLocations) {
   EXPECT_EQ(bus.of(kMsgHideQuestTargets).size(), layer->getLocations().size() - 1);
   EXPECT_TRUE(layer->getSignpost(ford)->isVisible());
   EXPECT_FALSE(layer->getSignpost(shrine)->isVisible());
+}
+
+TEST_F(WorldMapLayerTest, PlainMessagesSaveFollowTheMarkerAndRemoveLocations) {
+  WorldMapLayer* layer = open();
+  const struct {
+    const char* name;
+    Message* message;
+  } savers[] = {{"background", new Message(kMsgAppBackground)},
+                {"destination", new CustomValuesMessage<Location*, bool>(kMsgDestinationChosen, nullptr, false)},
+                {"bundle", new Message(kMsgSaveBundleBuilt)}};
+  for (const auto& saver : savers) {
+    SCOPED_TRACE(saver.name);
+    DataChunk::deleteFile(savePath());
+    send(*saver.message);
+    EXPECT_TRUE(DataChunk::fileExists(savePath()));
+    delete saver.message;
+  }
+
+  send(CoordinateMessage(kMsgWorldMapCoordinate, Coordinate{7, 8}));
+  EXPECT_EQ(PlayerProfile::getInstance()->getWorldMapMarker(), (Coordinate{7, 8}));
+  layer->setFollowParty(false);
+  send(CustomValuesMessage<worldmap::Path*, Coordinate>(kMsgJourneyMoved, nullptr, Coordinate{7, 8}));
+  EXPECT_TRUE(layer->isFollowingParty());
+
+  // A world event's pinned arrow stays through the quest markers' update; a finished event goes.
+  Location* event = layer->createEventLocation({20, 6}, row(0), "event_5", data->getLocations()[1].icon, 0);
+  ASSERT_NE(layer->getSignpost(event), nullptr);
+  EXPECT_TRUE(layer->getSignpost(event)->isVisible());
+  layer->updateLocationMarkers();
+  EXPECT_TRUE(layer->getSignpost(event)->isVisible());
+  bus.take();
+  send(CustomValueMessage<Location*>(kMsgRemoveEventLocation, event));
+  EXPECT_EQ(layer->findLocationByName("event_5"), nullptr);
+  EXPECT_EQ(layer->getSignpost(event), nullptr);
+  EXPECT_EQ(bus.of(kMsgLocationRemoved), std::vector<std::string>{"174 event_5"});
+  ASSERT_NE(event->getParent(), nullptr);
+  event->retain();
+  stepFor(1.1);
+  EXPECT_EQ(event->getParent(), nullptr) << "it fades out and leaves";
+  event->release();
+}
+
+TEST_F(WorldMapLayerTest, AQuestMessageIsASubtitleThatFadesOutAndANewOneReplacesIt) {
+  WorldMapLayer* layer = open();
+  layer->showMessage("The bridge is down");
+  gx::GxNode* first = layer->getSubtitle();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->getParent(), layer);
+  stepFor(1);
+  layer->showMessage("Ride north");
+  gx::GxNode* second = layer->getSubtitle();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  stepFor(6.2);
+  EXPECT_EQ(layer->getSubtitle(), nullptr);
+  const std::vector<gx::GxNode*> children = childrenOf(layer);
+  EXPECT_EQ(std::find(children.begin(), children.end(), second), children.end()) << "it left the screen";
+  EXPECT_EQ(std::find(children.begin(), children.end(), first), children.end());
 }
 
 TEST_F(WorldMapLayerTest, AFinishedQuestKeepsItsTitleAndSaves) {
