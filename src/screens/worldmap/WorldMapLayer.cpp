@@ -19,6 +19,7 @@
 #include "map/MovementPathNode.h"
 #include "quests/EventTarget.h"
 #include "quests/QuestTarget.h"
+#include "shop/LibraryDelegate.h"
 #include "solvane/gx/LambdaAction.h"
 #include "sprite_nodes/GxSprite.h"
 #include "textures/GxTextureCache.h"
@@ -372,6 +373,7 @@ void WorldMapLayer::update(float dt) {
 void WorldMapLayer::onEnter() {
   UiStack::onEnter();
   registerEvents();
+  LibraryDelegate::getInstance()->showBanner(false);
   GameEventDispatcher* bus = GameEventDispatcher::getInstance();
   if (!m_entered) {
     if (!m_instantQuestsStarted) {
