@@ -97,11 +97,9 @@ bool WorldMapStart::start() {
   creators.worldMap = [] { return WorldMapScene::create(WorldMapData::getInstance(), 1, nullptr); };
   Location::setStartCreators(std::move(creators));
 
+  // A map that cannot open says why in the log.
   WorldMapScene* scene = WorldMapScene::create(WorldMapData::getInstance(), m_mapMode, nullptr);
-  if (!scene) {
-    gx::engineLog("The world map could not be opened");
-    return false;
-  }
+  if (!scene) return false;
   gx::GxDirector::sharedDirector()->runWithScene(scene);
   return true;
 }
