@@ -160,13 +160,13 @@ bool WorldMapLayer::init(int mapMode, GameStartParameters::Handle pendingStartPa
       {"hud_ingame_arena_button_out", "hud_ingame_arena_button_in", 3, &WorldMapLayer::onArenaButtonClicked,
        gx::GxPoint(1, 0), false, true},
   };
-  for (const WorldMapHudButton& spec : buttons) {
-    auto* button = new KTZButton(spec.normalFrame, spec.pressedFrame, spec.corner, this,
-                                 static_cast<MenuButton::Selector>(spec.action), 0, KTZButton::kDefaultHolderFrame);
+  for (const WorldMapHudButton& entry : buttons) {
+    auto* button = new KTZButton(entry.normalFrame, entry.pressedFrame, entry.corner, this,
+                                 static_cast<MenuButton::Selector>(entry.action), 0, KTZButton::kDefaultHolderFrame);
     if (!gx::gxCreated(button, button->init())) continue;
-    button->setAnchorPoint(spec.anchor);
-    button->setPosition(gx::GxPoint(spec.right ? m_visibleSize.width : 0, 0));
-    (spec.onHud ? m_hudNode : static_cast<gx::GxNode*>(this))->addChild(button, 8);
+    button->setAnchorPoint(entry.anchor);
+    button->setPosition(gx::GxPoint(entry.right ? m_visibleSize.width : 0, 0));
+    (entry.onHud ? m_hudNode : static_cast<gx::GxNode*>(this))->addChild(button, 8);
   }
 
   if (m_mapData) {

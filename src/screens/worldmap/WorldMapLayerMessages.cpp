@@ -142,8 +142,8 @@ void WorldMapLayer::handleEvent(const Message& message) {
       if (m_hudNode) m_hudNode->setPosition(gx::GxPoint(0, Utility::getVisibleRect().size.height));
       break;
     case kMsgCurrencyChanged:
-      if (const auto* short_ = messageAs(message, kMsgGoldShort)) {
-        if (ShopPopup* popup = ShopPopup::create(short_->getValue())) pushState(popup);
+      if (const auto* shortage = messageAs(message, kMsgGoldShort)) {
+        if (ShopPopup* popup = ShopPopup::create(shortage->getValue())) pushState(popup);
       }
       break;
     default:

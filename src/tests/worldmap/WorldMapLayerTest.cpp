@@ -489,6 +489,29 @@ TEST_F(WorldMapLayerTest, AQuestMessageIsASubtitleThatFadesOutAndANewOneReplaces
   EXPECT_EQ(std::find(children.begin(), children.end(), first), children.end());
 }
 
+TEST_F(WorldMapLayerTest, WorldEventsTurnedOnBeforeTheFirstEntryFadeInWhenItComes) {
+  WorldMapData barren;
+  makeMap(barren, 8, 6, kTerrainNotAccessible);
+  WorldMapLayer* layer = WorldMapLayer::create(&barren, 0, nullptr);
+  ASSERT_NE(layer, nullptr);
+  layer->retain();
+  layers.push_back(layer);
+  layer->startGeneratingWorldEvents("T_WORLD_EVENTS_BEGIN");
+  EXPECT_FALSE(layer->getWorldEventHandler()->isDisabled());
+  ASSERT_TRUE(layer->getWorldEventHandler()->getActiveEvents().empty()) << "no tile takes an event";
+  EXPECT_TRUE(layer->areEventsAwaitingFadeIn());
+  EXPECT_NE(layer->getSubtitle(), nullptr);
+  Location* event = layer->createEventLocation({3, 3}, row(0), "event_3", data->getLocations()[1].icon, 1);
+  layer->getWorldEventHandler()->addEvent(event);
+  EXPECT_EQ(layer->getFadingLocation(), nullptr);
+
+  scene->addChild(layer);
+  step();
+  EXPECT_FALSE(layer->areEventsAwaitingFadeIn());
+  EXPECT_EQ(layer->getFadingLocation(), event);
+  EXPECT_TRUE(layer->isInputLocked());
+}
+
 TEST_F(WorldMapLayerTest, AFinishedQuestKeepsItsTitleAndSaves) {
   WorldMapLayer* layer = open();
   DataChunk::deleteFile(savePath());
