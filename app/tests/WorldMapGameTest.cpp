@@ -32,16 +32,19 @@ using vorrak::Location;
 using vorrak::WorldMapLayer;
 using vorrak::WorldMapScene;
 
-/// Notes the maps the world map reports won (172), as "location map".
-class WonMapLog : public vorrak::IGameEventReceiver {
+/// Notes the maps the world map reports won (172) and lost (173), as "172 location map".
+class MapResultLog : public vorrak::IGameEventReceiver {
  public:
   void handleEvent(const vorrak::Message& message) override {
-    if (const auto* won = vorrak::messageAs(message, vorrak::kMsgMapCompleted)) {
-      lines.push_back(won->getValue1() + " " + won->getValue2());
-    }
+    const auto* result = dynamic_cast<const vorrak::CustomValuesMessage<std::string, std::string>*>(&message);
+    if (result)
+      lines.push_back(std::to_string(message.getType()) + " " + result->getValue1() + " " + result->getValue2());
   }
   std::vector<std::string> lines;
 };
+
+// Frames for a step of the script: a walk, a fade, a battle's set-up, a reward screen.
+constexpr int kStepBound = 60 * 60;
 
 // The game as `vorrak --worldmap --headless --fixed-step` runs it, played by a script.
 class WorldMapGameTest : public vorrak::apptest::BattleAppTest {
@@ -66,7 +69,7 @@ class WorldMapGameTest : public vorrak::apptest::BattleAppTest {
   }
   /// Ends the run as the process would end, down to the world-map model.
   void endMapRun() {
-    vorrak::GameEventDispatcher::getInstance()->removeReceiver(&wonMaps);
+    vorrak::GameEventDispatcher::getInstance()->removeReceiver(&mapResults);
     if (application && gx::GxDirector::sharedDirectorHasScheduler()) {
       gx::GxDirector::sharedDirector()->end();
       gx::GxDirectorCaller::sharedDirectorCaller()->doCaller();
@@ -109,54 +112,61 @@ class WorldMapGameTest : public vorrak::apptest::BattleAppTest {
     return {-1, -1};
   }
 
+  /// The script up to the battle: the party stands three cells short of the ford, so that the
+  /// journey meets no encounter; the ford is tapped once (selected) and again (the journey is
+  /// offered), the journey confirmed, and at the ford its popup's play button starts the battle,
+  /// played up to its first turn.
+  void playToTheFordsBattle() {
+    vorrak::Coordinate ford;
+    vorrak::Coordinate camp;
+    launchMap(0, [&] {
+      ford = tileOf("ford_of_ash");
+      camp = {ford.x - 3, ford.y};
+      vorrak::PlayerProfile::getInstance()->setWorldMapMarker(camp);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(pumpUntil(mapPlayable, kStepBound)) << "the map never took touches";
+    ASSERT_EQ(layer()->getPartyMarker()->getTile(), camp);
+    EXPECT_EQ(layer()->getMapMode(), 0);
+    Location* target = layer()->findLocationByName("ford_of_ash");
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(target->getTile(), ford);
+    ASSERT_EQ(target->getOverrides().size(), 1u) << "the first world-map quest sends the party to the ford by night";
+
+    // Tapped once it is selected, twice the journey is offered, and the party sets off.
+    pressNode(target->getIcon());
+    EXPECT_EQ(target->getSelectionState(), vorrak::kLocationSelected);
+    pressNode(target->getIcon());
+    ASSERT_TRUE(pumpUntil([] { return topPopup<vorrak::TravelPopup>() != nullptr; }, kStepBound));
+    vorrak::TravelPopup* travel = topPopup<vorrak::TravelPopup>();
+    EXPECT_EQ(travel->getDestination(), target);
+    EXPECT_EQ(travel->getEncounterCount(), 0);
+    travel->slowTravelClicked(nullptr);
+
+    // At the ford its popup opens, and its play button starts the battle.
+    ASSERT_TRUE(pumpUntil([] { return topPopup<vorrak::LocationPopup>() != nullptr; }, kStepBound))
+        << "the party never arrived; it stands on " << layer()->getPartyMarker()->getTile().x << ","
+        << layer()->getPartyMarker()->getTile().y;
+    EXPECT_EQ(layer()->getPartyMarker()->getTile(), ford);
+    topPopup<vorrak::LocationPopup>()->startClicked(nullptr);
+    ASSERT_TRUE(pumpToFirstTurn(kStepBound)) << "the battle's first turn never came";
+    ASSERT_NE(start->getBattle(), nullptr);
+    EXPECT_EQ(scene(), start->getBattle()->getScene());
+    EXPECT_EQ(scene()->getLevelData()->getLevelId(), "ford_of_ash");
+    for (int type : {vorrak::kMsgMapCompleted.value, vorrak::kMsgMapNotCompleted.value}) {
+      vorrak::GameEventDispatcher::getInstance()->addReceiver(&mapResults, type, 0);
+    }
+  }
+
   std::unique_ptr<vorrak::WorldMapStart> start;
-  WonMapLog wonMaps;
+  MapResultLog mapResults;
 };
 
-// Frames for a step of the script: a walk, a fade, a battle's set-up, a reward screen.
-constexpr int kStepBound = 60 * 60;
-
 TEST_F(WorldMapGameTest, ALocationsBattleIsWonAndTheMapSettlesItAndKeepsItInItsSaveFile) {
-  // The party stands three cells short of the ford, so that the journey meets no encounter.
-  vorrak::Coordinate ford;
-  vorrak::Coordinate camp;
-  launchMap(0, [&] {
-    ford = tileOf("ford_of_ash");
-    camp = {ford.x - 3, ford.y};
-    vorrak::PlayerProfile::getInstance()->setWorldMapMarker(camp);
-  });
+  playToTheFordsBattle();
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(pumpUntil(mapPlayable, kStepBound)) << "the map never took touches";
-  ASSERT_EQ(layer()->getPartyMarker()->getTile(), camp);
-  EXPECT_EQ(layer()->getMapMode(), 0);
-  Location* target = layer()->findLocationByName("ford_of_ash");
-  ASSERT_NE(target, nullptr);
-  ASSERT_EQ(target->getTile(), ford);
-  ASSERT_EQ(target->getOverrides().size(), 1u) << "the first world-map quest sends the party to the ford by night";
-
-  // Tapped once it is selected, twice the journey is offered, and the party sets off.
-  pressNode(target->getIcon());
-  EXPECT_EQ(target->getSelectionState(), vorrak::kLocationSelected);
-  pressNode(target->getIcon());
-  ASSERT_TRUE(pumpUntil([] { return topPopup<vorrak::TravelPopup>() != nullptr; }, kStepBound));
-  vorrak::TravelPopup* travel = topPopup<vorrak::TravelPopup>();
-  EXPECT_EQ(travel->getDestination(), target);
-  EXPECT_EQ(travel->getEncounterCount(), 0);
-  travel->slowTravelClicked(nullptr);
-
-  // At the ford its popup opens, and its play button starts the battle.
-  ASSERT_TRUE(pumpUntil([] { return topPopup<vorrak::LocationPopup>() != nullptr; }, kStepBound))
-      << "the party never arrived; it stands on " << layer()->getPartyMarker()->getTile().x << ","
-      << layer()->getPartyMarker()->getTile().y;
-  EXPECT_EQ(layer()->getPartyMarker()->getTile(), ford);
-  topPopup<vorrak::LocationPopup>()->startClicked(nullptr);
-  ASSERT_TRUE(pumpToFirstTurn(kStepBound)) << "the battle's first turn never came";
-  ASSERT_NE(start->getBattle(), nullptr);
-  EXPECT_EQ(scene(), start->getBattle()->getScene());
-  EXPECT_EQ(scene()->getLevelData()->getLevelId(), "ford_of_ash");
 
   // The enemy is beaten; after the reward screen the world map comes back as after a victory.
-  vorrak::GameEventDispatcher::getInstance()->addReceiver(&wonMaps, vorrak::kMsgMapCompleted, 0);
   const vorrak::LevelFinishMessage won(vorrak::kMsgLevelFinished, nullptr, true, "");
   vorrak::GameEventDispatcher::getInstance()->dispatch(&won);
   ASSERT_TRUE(pumpUntil([] { return levelEnd() && levelEnd()->getStep() == 16; }, kStepBound))
@@ -164,9 +174,9 @@ TEST_F(WorldMapGameTest, ALocationsBattleIsWonAndTheMapSettlesItAndKeepsItInItsS
   levelEnd()->onContinuePressed(levelEnd()->getContinueButton());
   ASSERT_TRUE(pumpUntil(mapPlayable, kStepBound)) << "the world map never came back";
   EXPECT_EQ(layer()->getMapMode(), 3);
-  EXPECT_EQ(wonMaps.lines, (std::vector<std::string>{"ford_of_ash MAP_NIGHT"}));
+  EXPECT_EQ(mapResults.lines, (std::vector<std::string>{"172 ford_of_ash MAP_NIGHT"}));
   EXPECT_TRUE(layer()->hasQuestStamp("ford_of_ash", "MAP_NIGHT"));
-  target = layer()->findLocationByName("ford_of_ash");
+  Location* target = layer()->findLocationByName("ford_of_ash");
   ASSERT_NE(target, nullptr);
   EXPECT_TRUE(target->getOverrides().empty()) << "the night's override was used up by the win";
   EXPECT_TRUE(layer()->getLastLocationName().empty()) << "the return is settled once";
@@ -202,6 +212,27 @@ TEST_F(WorldMapGameTest, ALocationsBattleIsWonAndTheMapSettlesItAndKeepsItInItsS
   target = layer()->findLocationByName("ford_of_ash");
   ASSERT_NE(target, nullptr);
   EXPECT_TRUE(target->getOverrides().empty()) << "the finished opening quest does not run again";
+}
+
+// A lost battle brings the map back as after a defeat: the ford keeps the battle for a retry and
+// its night override, and nothing is stamped.
+TEST_F(WorldMapGameTest, ALostBattleLeavesTheLocationReadyForARetry) {
+  playToTheFordsBattle();
+  ASSERT_FALSE(HasFatalFailure());
+  const vorrak::Message lost(vorrak::kMsgLevelLost);
+  vorrak::GameEventDispatcher::getInstance()->dispatch(&lost);
+  ASSERT_TRUE(pumpUntil([] { return levelEnd() && levelEnd()->getContinueButton(); }, kStepBound)) << "no level end";
+  levelEnd()->onContinuePressed(levelEnd()->getContinueButton());
+  ASSERT_TRUE(pumpUntil(mapPlayable, kStepBound)) << "the world map never came back";
+  EXPECT_EQ(layer()->getMapMode(), 2);
+  EXPECT_EQ(mapResults.lines, (std::vector<std::string>{"173 ford_of_ash MAP_NIGHT"}));
+  EXPECT_TRUE(layer()->getQuestStamps().empty());
+  Location* target = layer()->findLocationByName("ford_of_ash");
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->getOverrides().size(), 1u);
+  ASSERT_NE(target->getStartParameters(), nullptr) << "the battle's start parameters came back with the defeat";
+  ASSERT_NE(target->getStartParameters()->level, nullptr);
+  EXPECT_EQ(target->getStartParameters()->level->getLevelId(), "ford_of_ash");
 }
 
 }  // namespace world_map_game_test
