@@ -278,7 +278,8 @@ void UpgradeLayer::onPortraitTapped(Character* character) {
 void UpgradeLayer::onAbilityItemChanged(const AbilityData* ability) {
   for (AbilityItem* item : m_items) {
     if (!ability || item->getAbilityData() != ability) continue;
-    item->refreshContent(false);
+    // Silent: the card pops its new level itself.
+    item->refreshContent(true);
     if (item->getAbilityProgress().getLevel() == 1) checkSkillSelectionHint(item);
   }
   refreshCounters();

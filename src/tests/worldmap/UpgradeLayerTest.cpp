@@ -209,6 +209,38 @@ TEST_F(UpgradeLayerTest, EveryFillableSlotFilledLightsNextAndPassesAtOnce) {
   stepFor(1.1);
 }
 
+TEST_F(UpgradeLayerTest, AMemberWhoHasLearnedNothingDoesNotHoldThePartyBack) {
+  learn(hero, 1, 1);
+  learn(mage, 0, 0);
+  ASSERT_EQ(mage->countLearnedAbilities(), 0);
+  UpgradeLayer* layer = open(hero, {hero, mage});
+  layer->onPlayClicked();
+  EXPECT_EQ(hintOf(layer), "");
+  EXPECT_EQ(nextCalls, 1);
+  stepFor(1.1);
+}
+
+TEST_F(UpgradeLayerTest, TheBackKeyIsHeldAfterAWarningAndLeavesOtherwise) {
+  back = [this]() -> gx::GxScene* {
+    ++backCalls;
+    return nullptr;
+  };
+  learn(hero, 1, 0);
+  learn(mage, 1, 1);
+  UpgradeLayer* blocked = open(hero, {hero}, false);
+  blocked->onBackClicked();
+  ASSERT_TRUE(blocked->isWarned());
+  blocked->onBackKeyWithoutState();
+  blocked->onBackKeyWithoutState();
+  EXPECT_EQ(backCalls, 0);
+  blocked->removeFromParent();
+
+  UpgradeLayer* fresh = open(hero, {hero}, false);
+  fresh->onBackKeyWithoutState();
+  EXPECT_EQ(backCalls, 1);
+  EXPECT_TRUE(fresh->isLeaving());
+}
+
 TEST_F(UpgradeLayerTest, InTheArenaNextOpensTheEntryFeeAndGoesOnWhenItIsPaid) {
   PlayerProfile::getInstance()->setGameMode(1);
   learn(hero, 1, 1);
