@@ -41,7 +41,6 @@
 #include "units/Unit.h"
 #include "units/UnitFactory.h"
 #include "worldmap/FifthSlotUnlock.h"
-#include "worldmap/GroupMemberPortrait.h"
 
 namespace vorrak {
 
@@ -496,7 +495,7 @@ void UpgradeLayer::handleEvent(const Message& message) {
     goOn();
   } else if (type == kMsgShowDescription) {
     if (const auto* asked = messageAs(message, kUpgradeCharacterDescription)) {
-      showCharacterDescriptionPage(const_cast<Character*>(asked->getValue1()), asked->getValue2());
+      showCharacterDescriptionPage(asked->getValue1(), asked->getValue2());
     }
   } else if (type == kMsgShowAbilityDescription) {
     if (const auto* asked = messageAs(message, kMsgShowAbilityDescription)) {
@@ -516,7 +515,7 @@ Unit* UpgradeLayer::createDisplayUnit(const Character* character) {
   return unit;
 }
 
-void UpgradeLayer::showCharacterDescriptionPage(Character* character, gx::GxNode* anchor) {
+void UpgradeLayer::showCharacterDescriptionPage(const Character* character, gx::GxNode* anchor) {
   if (m_descriptionTooltip) return;
   Unit* unit = createDisplayUnit(character);
   if (!unit) return;
