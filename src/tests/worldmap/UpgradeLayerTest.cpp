@@ -141,9 +141,11 @@ class UpgradeLayerTest : public UiProfileTest {
     return layer->getHintTooltip() ? layer->getHintTooltip()->getText() : std::string();
   }
   int count(const std::string& entry) const { return static_cast<int>(std::count(log.begin(), log.end(), entry)); }
+  /// Whether the director is in a one-second fade to another scene.
   bool fadingAway() {
     step();
-    return dynamic_cast<gx::GxTransitionScene*>(director->getRunningScene()) != nullptr;
+    auto* fade = dynamic_cast<gx::GxTransitionFade*>(director->getRunningScene());
+    return fade && fade->getDuration() == 1.0f;
   }
   static void send(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
 
