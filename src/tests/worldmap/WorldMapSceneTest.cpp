@@ -17,6 +17,7 @@
 #include "input/GxTouch.h"
 #include "services/GameAnalytics.h"
 #include "solvane/gx/SpriteSheetLoader.h"
+#include "ui/DailyRewards.h"
 #include "tests/ui/UiTestSupport.h"
 #include "worldmap/GeneratedMapDataCache.h"
 #include "worldmap/WorldMapData.h"
@@ -75,6 +76,8 @@ class WorldMapSceneTest : public vorrak::test::UiProfileTest {
       step(0);
       worldMap->release();
     }
+    // The map's daily-reward check made the rewards, which listen for notifications.
+    vorrak::DailyRewards::purgeInstance();
     vorrak::WorldMapData::purgeInstance();
     vorrak::GeneratedMapDataCache::clear();
     UiProfileTest::TearDown();
