@@ -14,6 +14,7 @@
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "data/TextureLookup.h"
+#include "framework/core/audio/SoundEngine.h"
 #include "input/GxTouch.h"
 #include "services/GameAnalytics.h"
 #include "solvane/gx/SpriteSheetLoader.h"
@@ -78,6 +79,7 @@ class WorldMapSceneTest : public vorrak::test::UiProfileTest {
     }
     // The map's daily-reward check made the rewards, which listen for notifications.
     vorrak::DailyRewards::purgeInstance();
+    zqutil::SoundEngine::purgeInstance();  // the map's music made it
     vorrak::WorldMapData::purgeInstance();
     vorrak::GeneratedMapDataCache::clear();
     UiProfileTest::TearDown();
