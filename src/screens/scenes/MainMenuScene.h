@@ -124,6 +124,9 @@ class MainMenuScene : public util::UiStack,
   /// The pressed look, the click and the background's "continue", then `then`.
   void playContinue(spine::GxSpineSkeletonNode* button, void (MainMenuScene::*then)());
   void startArena();
+  /// After a way out that could not be taken: the buttons idle, the background pauses and input
+  /// is back.
+  void reopenMenu();
   void openLink(const char* feature, const char* fallback);
   void onFacebook(MenuButton* button);
   void onYoutube(MenuButton* button);
