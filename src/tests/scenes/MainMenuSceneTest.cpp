@@ -118,6 +118,24 @@ TEST_F(MainMenuSceneTest, TheMenuHangsItsLogoAndBigButtonsOnTheBackgroundAndPaus
   ready();
 }
 
+// What a player sees: the dusk sky over the whole window, the gilded play plate and the small
+// buttons' faces in their corners.
+TEST_F(MainMenuSceneTest, ACaptureShowsTheSceneTheBigButtonsAndTheSmallOnes) {
+  show();
+  const gxtest::CapturedImage image = captureFrames(2);
+  ASSERT_GT(image.width, 0);
+  auto dark = [](const unsigned char* pixel) { return pixel[0] < 8 && pixel[1] < 8 && pixel[2] < 8; };
+  EXPECT_LT(countPixels(image, gx::GxRect(0, 0, 480, 320), dark), 480 * 320 * 4 / 20) << "the scene covers the window";
+  auto gilded = [](const unsigned char* pixel) { return pixel[0] > 150 && pixel[1] > 90 && pixel[2] < 110; };
+  const gx::GxPoint play = centreOfButton(menu->getPlayButton());
+  EXPECT_GT(countPixels(image, gx::GxRect(play.x - 50, play.y - 20, 100, 40), gilded), 400);
+  auto blue = [](const unsigned char* pixel) { return pixel[2] > 150 && pixel[2] > pixel[0] + 60; };
+  MenuButton* facebook = menu->getLeftButtons()[0];
+  const gx::GxSize size = facebook->getContentSize();
+  const gx::GxPoint corner = onScreen(facebook, gx::GxPoint());
+  EXPECT_GT(countPixels(image, gx::GxRect(corner.x, corner.y, size.width, size.height), blue), 400);
+}
+
 TEST_F(MainMenuSceneTest, TheSmallButtonsCloseUpOnNarrowWindowsAndTheReplayButtonIsRightMostWithoutSocialGaming) {
   show();
   ASSERT_EQ(menu->getRightButtons().size(), 5u);
