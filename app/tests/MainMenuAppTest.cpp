@@ -10,6 +10,7 @@
 #include "framework/services/moregames/platform/MoreGamesBackendRichMoreGames.h"
 #include "framework/services/moregames/platform/MGViewController.h"
 #include "gxextensions/GxSpineSkeletonNode.h"
+#include "input/GxKeypadDispatcher.h"
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/SplashScene.h"
@@ -86,6 +87,24 @@ TEST_F(MainMenuAppTest, TheStartEndsInTheMenuWhichAFrameShowsWithItsButtons) {
   EXPECT_LT(dark, all / 20) << "the menu's scene covers the window";
   EXPECT_GT(gilded, 1000) << "the play button";
   EXPECT_GT(blue, 1000) << "the small buttons' faces";
+}
+
+// Escape is the back key: it closes the popup on top, and with none open it ends the game.
+TEST_F(MainMenuAppTest, TheBackKeyClosesTheOptionsAndThenEndsTheGame) {
+  vorrak::MainMenuScene* menu = reachMenu();
+  ASSERT_NE(menu, nullptr);
+  frames(120);
+  ASSERT_EQ(menu->getRightButtons().size(), 5u);
+  pressNode(menu->getRightButtons()[3]);
+  ASSERT_FALSE(menu->getStates().empty()) << "the options popup is open";
+  gx::GxKeypadDispatcher* keys = gx::GxDirector::sharedDirector()->getKeypadDispatcher();
+  keys->dispatchKeypadMessage(gx::kTypeBackClicked);
+  EXPECT_TRUE(pumpUntil([&] { return menu->getStates().empty(); }, 120));
+  EXPECT_TRUE(menu->isInputEnabled());
+  frames(30);  // the key repeats no faster than the stack takes it
+  keys->dispatchKeypadMessage(gx::kTypeBackClicked);
+  frames(2);
+  EXPECT_FALSE(gx::GxDirector::sharedDirectorHasScheduler()) << "the director has ended";
 }
 
 // A new profile's play starts the tutorial: its loading, then the battle on the tutorial level.
