@@ -43,6 +43,8 @@ class MainMenuSceneTest : public UiProfileTest {
     ASSERT_TRUE(solvane::loadSpriteSheet(sheet, loadTextureByBaseName(sheet, 0), false));
   }
   void TearDown() override {
+    // A fade replaced half-way leaves the scene it leads to entered, and its nodes registered.
+    if (dynamic_cast<gx::GxTransitionScene*>(director->getRunningScene())) stepFor(1.1);
     director->replaceScene(gx::GxScene::create());
     step();
     step();
