@@ -13,6 +13,9 @@
 #include "hud/TileSelectionNode.h"
 #include "scenes/GameLoadingHelper.h"
 #include "scenes/LevelEndScene.h"
+#include "scenes/LoadingSceneMainMenu.h"
+#include "scenes/LoadingSceneWorldmap.h"
+#include "scenes/MainMenuScene.h"
 #include "shop/LibraryDelegate.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "ui/ConversationPopup.h"
@@ -146,6 +149,16 @@ gx::GxScene* BattleScreenServices::createLevelEndScene(GameScene* scene, Player*
   if (nextBattle) levelEnd->setNextBattle(std::move(nextBattle));
   levelEnd->setCinematicName(cinematic);
   return levelEnd->createTransition();
+}
+
+gx::GxScene* BattleScreenServices::createMainMenuLoader() {
+  LoadingSceneMainMenu* loader = LoadingSceneMainMenu::create();
+  if (loader) loader->setOrigin(MainMenuScene::kOriginGame);
+  return loader;
+}
+
+gx::GxScene* BattleScreenServices::createWorldmapLoader(int mode, std::shared_ptr<BookmarkSavegame> bookmark) {
+  return LoadingSceneWorldmap::create(mode, std::move(bookmark));
 }
 
 bool BattleScreenServices::isDefaultInterstitialReady() {
