@@ -133,6 +133,9 @@ bool GroupLayer::init(const gx::GxSize& size, SceneCreator back, SceneCreator ne
     if (card) cards.push_back(card);
   }
 
+  // Made before the list, whose centred card reports its focus at once.
+  m_overview = GroupOverview::create(this);
+  if (!m_overview) return false;
   m_moneyBox = MoneyExpBox::create();
   const float topSpace = m_moneyBox ? m_moneyBox->getContentSize().height : 0;
   if (!SelectionLayer::init(size, cards, topSpace, false, 0)) return false;
@@ -155,8 +158,6 @@ bool GroupLayer::init(const gx::GxSize& size, SceneCreator back, SceneCreator ne
     deactiveateHealButton();
   }
 
-  m_overview = GroupOverview::create(this);
-  if (!m_overview) return false;
   ItemSelection* list = getItemSelection();
   const float listBottom = list ? list->getPositionY() - list->getContentSize().height / 2 : 0;
   m_overview->setAnchorPoint(gx::GxPoint(0.5f, 0));
