@@ -10,11 +10,13 @@
 #include "core/MessageTypes.h"
 #include "data/Localization.h"
 #include "data/PlayerProfile.h"
+#include "data/ResourceManager.h"
 #include "hud/TooltipNode.h"
 #include "hud/UiBlockState.h"
 #include "hud/UnitDescriptionTooltip.h"
 #include "nodes/GxScene.h"
 #include "party/Group.h"
+#include "shaders/GxGLProgram.h"
 #include "shop/ShopItemCustom.h"
 #include "shop/ShopPopup.h"
 #include "tests/worldmap/PartyCardTestSupport.h"
@@ -271,6 +273,9 @@ TEST_F(GroupLayerTest, TheHealButtonAndItsHintFollowModeWoundsAndTheFreeHeal) {
     hero->setKnockedOut(row.knockedOut);
     GroupLayer* layer = open();
     EXPECT_EQ(layer->getHealButton()->isClickable(), row.live);
+    gx::GxGLProgram* locked = vorrak::ResourceManager::getInstance()->getShaderProgram("locked_button");
+    ASSERT_NE(locked, nullptr);
+    EXPECT_EQ(layer->getHealButton()->getShaderProgram() == locked, !row.live);
     EXPECT_EQ(layer->getHealHintTooltip() != nullptr, row.hint);
     if (row.hint) {
       EXPECT_EQ(layer->getHealHintTooltip()->getTarget(), layer->getHealButton());
