@@ -470,7 +470,7 @@ void GroupLayer::showTooltip(const std::string& text, bool dismissable) {
 
 void GroupLayer::hideTooltip(TooltipNode* tooltip) {
   if (!tooltip) return;
-  // Kept alive by the holder being cleared only after the close has begun.
+  // The holder may hold the last reference: the bubble stays while it closes.
   const gx::gx_shared_ptr<TooltipNode> keep = gx::gxShared(tooltip);
   tooltip->setTouchEnabled(false);
   tooltip->close();

@@ -58,6 +58,7 @@ class GroupLayer : public SelectionLayer, public ISelectionHandler, public IGame
   void onExit() override;
   /// Refreshes the roster's healing every half second.
   void update(float dt) override;
+  /// A closed popup may have sold the fifth place: its unlock runs.
   void onUiStackChanged() override;
   void onBackKeyWithoutState() override { back(); }
   /// This screen never holds the global input block.
