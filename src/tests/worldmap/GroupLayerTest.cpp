@@ -75,7 +75,8 @@ class GroupLayerTest : public vorrak::test::PartyCardTest {
     for (Character* character : unlocked) character->setUnlocked(true);
   }
   /// The layer on the test's scene, past its enter transition.
-  GroupLayer* open(SceneCreator back = [] { return gx::GxScene::create(); }, SceneCreator next = {}) {
+  GroupLayer* open(
+      SceneCreator back = [] { return gx::GxScene::create(); }, SceneCreator next = {}) {
     GroupLayer* layer = GroupLayer::create(director->getWinSize(), std::move(back), std::move(next));
     EXPECT_NE(layer, nullptr);
     scene->addChild(layer);
@@ -351,7 +352,7 @@ TEST_F(GroupLayerTest, TheLayerHearsItsMessagesOnlyOnStageAndPostsTheMenuMusic) 
   layer->popAllStates();
 
   dispatch(vorrak::CustomValuesMessage<const Character*, gx::GxNode*>(vorrak::kMsgShowDescription, hero,
-                                                                        layer->getOverview()->getPortrait(0)));
+                                                                      layer->getOverview()->getPortrait(0)));
   ASSERT_NE(layer->getDescriptionTooltip(), nullptr);
   EXPECT_EQ(layer->getDescriptionTooltip()->getTarget(), layer->getOverview()->getPortrait(0));
   auto* block = dynamic_cast<vorrak::UiBlockState*>(layer->getTopState());
