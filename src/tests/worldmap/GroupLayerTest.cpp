@@ -6,6 +6,7 @@
 
 #include "GxDirector.h"
 #include "GxTestSupport.h"
+#include "base/GxArray.h"
 #include "core/CustomValueMessage.h"
 #include "core/MessageTypes.h"
 #include "data/Localization.h"
