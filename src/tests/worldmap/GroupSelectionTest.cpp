@@ -11,6 +11,7 @@
 #include "ui/KTZButton.h"
 #include "worldmap/GroupLayer.h"
 #include "worldmap/GroupSelection.h"
+#include "worldmap/Location.h"
 
 namespace group_selection_test {
 
@@ -86,6 +87,22 @@ TEST_F(GroupSelectionTest, TheRosterHealsWhenTheSceneIsMadeAndAgainWhenItIsEnter
   step(0);
   ASSERT_EQ(director->getRunningScene(), selection);
   EXPECT_FLOAT_EQ(hero->getMissingHealth(), 40.0f);
+}
+
+TEST_F(GroupSelectionTest, ALocationsStartLeadsHereUnlessTheGameSetsAnotherWay) {
+  int battles = 0;
+  const vorrak::Location::StartCreators& creators = vorrak::Location::getStartCreators();
+  ASSERT_TRUE(creators.groupSelection);
+  gx::GxScene* made = creators.groupSelection({}, [&battles] {
+    ++battles;
+    return gx::GxScene::create();
+  });
+  auto* selection = dynamic_cast<GroupSelection*>(made);
+  ASSERT_NE(selection, nullptr);
+  director->replaceScene(selection);
+  step();
+  EXPECT_FALSE(selection->getLayer()->getBackButton()->isVisible()) << "the world map gives no back creator";
+  EXPECT_EQ(battles, 0);
 }
 
 }  // namespace group_selection_test
