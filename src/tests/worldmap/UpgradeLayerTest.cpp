@@ -41,6 +41,7 @@
 #include "units/AnimatedSpineNode.h"
 #include "worldmap/GroupMemberPortrait.h"
 #include "worldmap/UpgradeScreen.h"
+#include "framework/core/audio/SoundEngine.h"
 
 namespace vorrak::test {
 namespace upgrade_layer_test {
@@ -111,6 +112,7 @@ class UpgradeLayerTest : public UiProfileTest {
     levelStores().abilities.clear();
     director->setContentScaleFactor(1);
     purgeNumberFont();
+    zqutil::SoundEngine::purgeInstance();  // the screen's music made it
     UiProfileTest::TearDown();
   }
 

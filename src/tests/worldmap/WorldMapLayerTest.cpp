@@ -25,6 +25,7 @@
 #include "worldmap/WorldEventHandler.h"
 #include "worldmap/WorldMapLayer.h"
 #include "worldmap/WorldTerrain.h"
+#include "framework/core/audio/SoundEngine.h"
 
 namespace vorrak::test {
 namespace world_map_layer_test {
@@ -76,6 +77,7 @@ class WorldMapLayerTest : public WorldMapUiTest {
     }
     layers.clear();
     DailyRewards::purgeInstance();
+    zqutil::SoundEngine::purgeInstance();  // the map's music made it
     WorldMapUiTest::TearDown();
   }
 
