@@ -11,6 +11,7 @@
 #include "core/MessageTypes.h"
 #include "data/Localization.h"
 #include "data/PlayerProfile.h"
+#include "framework/core/audio/SoundEngine.h"
 #include "data/ResourceManager.h"
 #include "hud/TooltipNode.h"
 #include "hud/UiBlockState.h"
@@ -67,6 +68,7 @@ class GroupLayerTest : public vorrak::test::PartyCardTest {
     vorrak::getTextTable().erase("T_GAME_GROUPSELECTION_MIN_CHARS");
     GroupLayer::setUpgradeScreenCreator({});
     calls.clear();
+    zqutil::SoundEngine::purgeInstance();  // the screen's music made it
     PartyCardTest::TearDown();
   }
 

@@ -5,6 +5,7 @@
 
 #include "GxDirector.h"
 #include "data/PlayerProfile.h"
+#include "framework/core/audio/SoundEngine.h"
 #include "party/Group.h"
 #include "services/GameAnalytics.h"
 #include "tests/worldmap/PartyCardTestSupport.h"
@@ -27,6 +28,7 @@ class GroupSelectionTest : public vorrak::test::PartyCardTest {
   }
   void TearDown() override {
     vorrak::GameAnalytics::enterRootScreen("");
+    zqutil::SoundEngine::purgeInstance();  // the screen's music made it
     PartyCardTest::TearDown();
   }
   /// Moves the roster clock on; the roster heals 10 points a minute.
