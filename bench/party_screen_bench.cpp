@@ -128,3 +128,5 @@ void BM_PartyHealthUpdate(benchmark::State& state) {
 BENCHMARK(BM_PartyHealthUpdate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) { return gxbench::runBenchmarks(argc, argv); }
