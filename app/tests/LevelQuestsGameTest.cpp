@@ -15,7 +15,13 @@
 #include "quests/QuestDB.h"
 #include "quests/QuestHandler.h"
 #include "quests/QuestTracker.h"
+#include "core/HexRange.h"
+#include "map/HexMap.h"
+#include "map/HexTile.h"
+#include "ui/EndTurnButton.h"
+#include "units/TaskTypes.h"
 #include "units/Unit.h"
+#include "units/UnitTaskData.h"
 
 namespace level_quests_game_test {
 
@@ -138,6 +144,53 @@ TEST_F(LevelQuestsGameTest, TheTutorialWalksToTheLevelsFordAndEndsByItsKillQuest
   vorrak::ServiceScope<vorrak::GameSceneServices> scope(&services);
   strike(1);
   EXPECT_EQ(pumpToLevelEnd(services), (std::vector<int>{0}));
+}
+
+TEST_F(LevelQuestsGameTest, TheTutorialIsPlayedStepByStep) {
+  start("tutorial_crossing", 10);
+  EXPECT_TRUE(succeeded("tutorial_look")) << "the camera showed the ford";
+  EXPECT_TRUE(succeeded("tutorial_listen")) << "the briefing was read";
+  EXPECT_FALSE(succeeded("tutorial_select"));
+  std::vector<vorrak::Unit*> named = vorrak::Unit::findByName("Sir Aldric");
+  ASSERT_EQ(named.size(), 1u);
+  vorrak::Unit* knight = named.front();
+  knight->executeTask(vorrak::TaskData(vorrak::OBJECT_TASK_TAP));
+  frames(30);
+  EXPECT_TRUE(succeeded("tutorial_select"));
+
+  // The reachable tile nearest the ford; the quest's area is the ford and its neighbours.
+  const vorrak::Coordinate ford{6, 4};
+  vorrak::HexMap* map = scene()->getMap();
+  vorrak::HexTile* goal = nullptr;
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 12; ++x) {
+      vorrak::HexTile* tile = map->getTile(x, y);
+      if (!tile || !tile->isMoveTarget() || tile->hasUnits()) continue;
+      if (!goal || vorrak::hexDistance(tile->getTileX(), tile->getTileY(), ford.x, ford.y) <
+                       vorrak::hexDistance(goal->getTileX(), goal->getTileY(), ford.x, ford.y)) {
+        goal = tile;
+      }
+    }
+  }
+  ASSERT_NE(goal, nullptr);
+  ASSERT_LE(vorrak::hexDistance(goal->getTileX(), goal->getTileY(), ford.x, ford.y), 1) << "the knight reaches the ford";
+  const vorrak::TaskData choose(vorrak::OBJECT_TASK_SELECT_TILE, goal->getTileX(), goal->getTileY());
+  knight->executeTask(choose);
+  frames(40);
+  knight->executeTask(choose);
+  ASSERT_TRUE(pumpUntil([&] { return knight->getTilePosition() == goal->getTilePosition(); }, 600));
+  frames(120);
+  EXPECT_TRUE(succeeded("tutorial_walk"));
+
+  // The end-turn button ends the turn and its quest; a round later the ford is held.
+  ASSERT_TRUE(humanTurnPlayable());
+  pressNode(hud()->getEndTurnButton());
+  frames(10);
+  EXPECT_TRUE(succeeded("tutorial_end_turn"));
+  EXPECT_FALSE(succeeded("tutorial_hold"));
+  ASSERT_TRUE(pumpUntil([] { return humanTurnPlayable() && scene()->getTurnHandler()->getTurnCounter() > 1; }, 6000));
+  frames(30);
+  EXPECT_TRUE(succeeded("tutorial_hold"));
 }
 
 TEST_F(LevelQuestsGameTest, TheTutorialIsLostWithSirAldric) {
