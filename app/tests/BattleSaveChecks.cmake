@@ -108,7 +108,8 @@ function(battle_save_without file dropped out)
         string(SUBSTRING "${record}" ${afterAt} ${afterLength} after)
         set(record "${before}camera${after}")
       endif()
-      if(NOT type EQUAL dropped)
+      list(FIND dropped "${type}" droppedAt)
+      if(droppedAt EQUAL -1)
         string(APPEND kept "|${record}")
       endif()
       math(EXPR position "${position} + ${size}")
@@ -183,9 +184,12 @@ elseif(CHECK STREQUAL "resume")
   # The action recorder keeps what it needs to replay the computer's turns to a person: a
   # restored battle starts a new recording with its first turn, the other one has recorded
   # since its first turn. A side's map view follows the camera's easing over frames. Everything
-  # else must be the same bytes.
-  battle_save_without(${WORK}/whole.sav 6 whole_state)
-  battle_save_without(${WORK}/resumed.sav 6 resumed_state)
+  # else must be the same bytes, but for the quests: a conversation or camera move still open at
+  # the save counts as finished once the battle is loaded, and in a computer's battle nobody
+  # reads the level's conversations, so the uninterrupted run keeps them open to its end. The
+  # quest and game-scene tests check the quests' record across a resume.
+  battle_save_without(${WORK}/whole.sav "6;16" whole_state)
+  battle_save_without(${WORK}/resumed.sav "6;16" resumed_state)
   if(NOT whole_state STREQUAL resumed_state)
     message(FATAL_ERROR "the resumed battle ended in another save: ${WORK}/whole.sav and ${WORK}/resumed.sav")
   endif()
