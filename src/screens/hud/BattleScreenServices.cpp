@@ -13,6 +13,7 @@
 #include "hud/TileSelectionNode.h"
 #include "scenes/GameLoadingHelper.h"
 #include "scenes/LevelEndScene.h"
+#include "scenes/LoadingSceneCinematic.h"
 #include "shop/LibraryDelegate.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "ui/ConversationPopup.h"
@@ -146,6 +147,10 @@ gx::GxScene* BattleScreenServices::createLevelEndScene(GameScene* scene, Player*
   if (nextBattle) levelEnd->setNextBattle(std::move(nextBattle));
   levelEnd->setCinematicName(cinematic);
   return levelEnd->createTransition();
+}
+
+gx::GxScene* BattleScreenServices::createCinematicLoader(const std::string& cinematic, SceneCreator next) {
+  return LoadingSceneCinematic::create(cinematic, std::move(next));
 }
 
 bool BattleScreenServices::isDefaultInterstitialReady() {

@@ -36,6 +36,8 @@ class BattleScreenServices : public GameSceneServices {
   /// The level-end screen, shown through its own transition over the battle.
   gx::GxScene* createLevelEndScene(GameScene* scene, Player* firstPlayer, int mode,
                                    GameStartParameters::Handle nextBattle, const std::string& cinematic) override;
+  /// The story cutscene's loading scene, which builds the next scene before the cutscene.
+  gx::GxScene* createCinematicLoader(const std::string& cinematic, SceneCreator next) override;
   /// Through the game's ad delegate; the profile keeps ads off in this game.
   bool isDefaultInterstitialReady() override;
   bool displayDefaultInterstitial() override;
