@@ -14,6 +14,9 @@
 #include "scenes/GameLoadingHelper.h"
 #include "scenes/LevelEndScene.h"
 #include "scenes/LoadingSceneCinematic.h"
+#include "scenes/LoadingSceneMainMenu.h"
+#include "scenes/LoadingSceneWorldmap.h"
+#include "scenes/MainMenuScene.h"
 #include "shop/LibraryDelegate.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "ui/ConversationPopup.h"
@@ -147,6 +150,16 @@ gx::GxScene* BattleScreenServices::createLevelEndScene(GameScene* scene, Player*
   if (nextBattle) levelEnd->setNextBattle(std::move(nextBattle));
   levelEnd->setCinematicName(cinematic);
   return levelEnd->createTransition();
+}
+
+gx::GxScene* BattleScreenServices::createMainMenuLoader() {
+  LoadingSceneMainMenu* loader = LoadingSceneMainMenu::create();
+  if (loader) loader->setOrigin(MainMenuScene::kOriginGame);
+  return loader;
+}
+
+gx::GxScene* BattleScreenServices::createWorldmapLoader(int mode, std::shared_ptr<BookmarkSavegame> bookmark) {
+  return LoadingSceneWorldmap::create(mode, std::move(bookmark));
 }
 
 gx::GxScene* BattleScreenServices::createCinematicLoader(const std::string& cinematic, SceneCreator next) {

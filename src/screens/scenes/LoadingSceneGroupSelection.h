@@ -4,21 +4,30 @@
 #include <vector>
 
 #include "core/SceneCreator.h"
-#include "scenes/LoadingScene.h"
+#include "scenes/LoadingSceneVorrakFlavor.h"
 
 namespace vorrak {
 
 class Character;
 
 /// The loading scene in front of the party selection or of the ability selection, which then
-/// continue with the next scene. So far it keeps what it is given; the selection screens come
-/// with the party screens.
-class LoadingSceneGroupSelection : public LoadingScene {
+/// continue with the next scene: purges the caches, loads the battle's and the menus' sheets
+/// (each once) and the roster's skeletons behind a loading hint, then fades to the selection.
+class LoadingSceneGroupSelection : public LoadingSceneVorrakFlavor {
  public:
   /// Autoreleased; null when init fails.
   static LoadingSceneGroupSelection* createGroupSelection(SceneCreator next);
+  /// `characters` is the party, not empty; the screen opens on its first character.
   static LoadingSceneGroupSelection* createAbilitySelection(const std::vector<Character*>& characters,
                                                             SceneCreator next);
+
+  bool init() override;
+  void update(float dt) override;
+  /// Also reports the screen.
+  void onEnter() override;
+  /// The themed screen with a loading hint.
+  void initLoadingUi() override;
+  void onPlayPressed() override {}
 
   bool isAbilitySelection() const { return m_abilitySelection; }
   /// The characters whose abilities are chosen; empty for the party selection.
@@ -26,12 +35,14 @@ class LoadingSceneGroupSelection : public LoadingScene {
   const SceneCreator& getNext() const { return m_next; }
 
  private:
+  LoadingSceneGroupSelection() = default;
   static LoadingSceneGroupSelection* create(bool abilitySelection, const std::vector<Character*>& characters,
                                             SceneCreator next);
 
   bool m_abilitySelection = false;
   std::vector<Character*> m_characters;  ///< roster entries, not owned
   SceneCreator m_next;
+  SceneCreator m_sceneCreator;  ///< makes the selection at the hand-over
 };
 
 }  // namespace vorrak

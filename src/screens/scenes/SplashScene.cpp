@@ -27,6 +27,7 @@
 #include "party/Character.h"
 #include "party/Group.h"
 #include "scenes/IntroScene.h"
+#include "scenes/MainMenuScene.h"
 #include "services/GameAnalytics.h"
 #include "shop/LibraryDelegate.h"
 #include "shop/PurchaseDelegate.h"
@@ -57,7 +58,6 @@ constexpr const char* kManagedProducts[] = {"com.zq.vorrak.double_xp_p", "com.zq
 constexpr const char* kRemoteConfigurationPath = "/vorrak/ios/config.plist";
 
 constexpr const char* kIntroScript = "gfx/cinegraphs/intro/intro_sequence_standard.csv";
-constexpr const char* kMenuOriginSplash = "Splash";
 
 // Each finished phase is logged with its name; its time is not measured.
 void logPhase(const char* phase) { gx::engineLog("time %-20s: %6.2f sec", phase, 0.0); }
@@ -296,7 +296,7 @@ void SplashScene::loadGameData() {
 }
 
 void SplashScene::handOver() {
-  gx::GxScene* menu = createMenuScene(kMenuOriginSplash);
+  gx::GxScene* menu = createMenuScene(MainMenuScene::kOriginSplash);
   IntroScene* intro = IntroScene::create(kIntroScript, menu, PlayerProfile::getInstance()->isMainMenuReached());
   if (!intro) {
     gx::engineLog("SplashScene: the intro could not be made; the game cannot go on");
@@ -305,7 +305,11 @@ void SplashScene::handOver() {
   gx::GxDirector::sharedDirector()->replaceScene(intro);
 }
 
-gx::GxScene* SplashScene::createMenuScene(const std::string& origin) { return nullptr; }
+gx::GxScene* SplashScene::createMenuScene(const std::string& origin) {
+  MainMenuScene* menu = MainMenuScene::create();
+  if (menu) menu->setOrigin(origin);
+  return MainMenuScene::sceneWithLayer(menu);
+}
 
 void SplashScene::installCinematicReplay() {
   CutsceneReplayPanel::setCinematicSceneFactory([](const std::string& scriptFile) -> gx::GxScene* {
