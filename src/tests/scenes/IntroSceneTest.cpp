@@ -5,6 +5,7 @@
 
 #include "GxDirector.h"
 #include "GxTempDir.h"
+#include "data/TextureLookup.h"
 #include "framework/core/audio/AudioPlayer.h"
 #include "framework/core/audio/SoundEngine.h"
 #include "gxextensions/GxSpineSkeletonNode.h"
@@ -13,6 +14,7 @@
 #include "scenes/IntroScene.h"
 #include "scenes/IntroScript.h"
 #include "skeletal/Animator.h"
+#include "solvane/gx/SpriteSheetLoader.h"
 #include "skeletal/Clip.h"
 #include "skeletal/Rig.h"
 #include "sprite_nodes/GxSprite.h"
@@ -83,6 +85,7 @@ class IntroSceneTest : public UiTest {
     following->retain();
   }
   void TearDown() override {
+    stepFor(1.5);  // a transition still running ends first
     director->replaceScene(gx::GxScene::create());
     step();
     if (intro) intro->release();
@@ -236,9 +239,14 @@ TEST_F(IntroSceneTest, AnEmptyScriptHandsOverAtOnce) {
 }
 
 TEST_F(IntroSceneTest, ADialogueBoxDuringASubtitleWaitsForTheSubtitleToFade) {
+  // The box's frame comes with the menus' sheet, which the start-up loads.
+  const std::string sheet = "gfx/menu/menu_universal_2";
+  ASSERT_TRUE(solvane::loadSpriteSheet(sheet, loadTextureByBaseName(sheet, 0), false));
   play("0;text;T_PAGE\n60000;end;\n", false);
-  skeletal::EventType subtitleType{"display_subtitle"};
-  skeletal::EventType dialogueType{"display_text1"};
+  skeletal::EventType subtitleType;
+  subtitleType.name = "display_subtitle";
+  skeletal::EventType dialogueType;
+  dialogueType.name = "display_text1";
   skeletal::EventKey subtitleKey;
   subtitleKey.stringValue = "T_SUBTITLE";
   subtitleKey.hasString = true;
@@ -280,7 +288,8 @@ TEST_F(IntroSceneTest, ADialogueBoxDuringASubtitleWaitsForTheSubtitleToFade) {
   subtitle->release();
 
   // Unknown events change nothing.
-  skeletal::EventType other{"playsound"};
+  skeletal::EventType other;
+  other.name = "playsound";
   intro->onSpineEvent(0, skeletal::Event{&other, &dialogueKey});
   EXPECT_EQ(intro->getDialogueBox(), box);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "GxDirector.h"
+#include "gxextensions/GxSpineSkeletonNode.h"
 #include "scenes/IntroScene.h"
 #include "scenes/LoadingSceneCinematic.h"
 #include "tests/ui/UiTestSupport.h"
@@ -18,6 +19,7 @@ class LoadingSceneCinematicTest : public UiTest {
     skipDrawingSteps();
   }
   void TearDown() override {
+    stepFor(1.5);  // a transition still running ends first
     director->replaceScene(gx::GxScene::create());
     step();
     if (following) following->release();
@@ -65,7 +67,8 @@ TEST_F(LoadingSceneCinematicTest, TheFollowingSceneIsBuiltBeforeTheCutsceneWhich
   EXPECT_EQ(transition->getInScene(), intro);
   stepFor(1.5);
   EXPECT_EQ(director->getRunningScene(), intro);
-  EXPECT_EQ(intro->getEntries()[0].state, IntroScene::kStarted);
+  ASSERT_NE(intro->getSceneNode(), nullptr) << "the cutscene's picture shows";
+  EXPECT_EQ(intro->getSceneNode()->getParent(), intro);
 }
 
 }  // namespace loading_scene_cinematic_test
