@@ -296,13 +296,16 @@ void SplashScene::loadGameData() {
 }
 
 void SplashScene::handOver() {
+  gx::GxDirector* director = gx::GxDirector::sharedDirector();
+  // Something else already took the stage (a developer start, a transition away): it stays.
+  if (director->getRunningScene() != this) return;
   gx::GxScene* menu = createMenuScene(MainMenuScene::kOriginSplash);
   IntroScene* intro = IntroScene::create(kIntroScript, menu, PlayerProfile::getInstance()->isMainMenuReached());
   if (!intro) {
     gx::engineLog("SplashScene: the intro could not be made; the game cannot go on");
     return;
   }
-  gx::GxDirector::sharedDirector()->replaceScene(intro);
+  director->replaceScene(intro);
 }
 
 gx::GxScene* SplashScene::createMenuScene(const std::string& origin) {
