@@ -104,6 +104,8 @@ IntroScene* IntroScene::create(const std::string& scriptFile, gx::GxScene* nextS
 }
 
 IntroScene::~IntroScene() {
+  // The children go first, so that the textures only they held can be dropped below.
+  removeAllChildrenWithCleanup(true);
   for (Entry& entry : m_entries) {
     GX_SAFE_RELEASE(entry.sceneNode);
     GX_SAFE_RELEASE(entry.textLabel);
@@ -217,6 +219,8 @@ void IntroScene::update(float dt) {
     m_skipFrame = false;
     return;
   }
+  // Once ended, nothing more starts while the scene fades away.
+  if (m_ended) return;
   m_elapsedMs += static_cast<unsigned int>(dt * 1000);
   const long long elapsed = m_elapsedMs;
   if (elapsed >= m_prepareAtMs && m_next >= 0 && m_entries[m_next].state == kParsed) prepare(m_entries[m_next]);
@@ -227,6 +231,7 @@ void IntroScene::update(float dt) {
 void IntroScene::advance() {
   m_current = m_next;
   if (m_current < 0 || m_entries[m_current].kind == kIntroEnd) {
+    m_next = -1;
     endCutscene();
     return;
   }

@@ -13,6 +13,8 @@
 #include "GxTempDir.h"
 #include "base/GxDictionary.h"
 #include "base/GxString.h"
+#include "core/GameEventDispatcher.h"
+#include "core/MessageTypes.h"
 #include "data/LevelData.h"
 #include "data/Localization.h"
 #include "data/PlayerProfile.h"
@@ -21,6 +23,7 @@
 #include "files/GxFileUtilsLinux.h"
 #include "files/GxUserDefault.h"
 #include "framework/core/Configuration.h"
+#include "framework/core/GxSingletonRegistry.h"
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/core/audio/SoundEngine.h"
 #include "framework/core/tests/LoopbackServer.h"
@@ -29,23 +32,22 @@
 #include "framework/services/billing/BillingManager.h"
 #include "framework/services/billing/platform/LocalStore.h"
 #include "labels/GxLabelTTF.h"
-#include "core/GameEventDispatcher.h"
-#include "core/MessageTypes.h"
-#include "framework/core/GxSingletonRegistry.h"
 #include "party/Group.h"
 #include "scenes/IntroScene.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/SplashScene.h"
 #include "shop/LibraryDelegate.h"
 #include "shop/PurchaseDelegate.h"
-#include "tests/core/CoreTestSupport.h"
-#include "worldmap/WorldMapData.h"
+#include "sound/BackgroundMusicManager.h"
 #include "sound/SoundSystem.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
+#include "tests/core/CoreTestSupport.h"
 #include "tests/scenes/RemoteConfigurationServer.h"
 #include "textures/GxTextureCache.h"
+#include "ui/DailyRewards.h"
 #include "ui/PerformanceTable.h"
 #include "units/AnimationTable.h"
+#include "worldmap/WorldMapData.h"
 
 namespace {
 
@@ -82,6 +84,9 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     vorrak::getTextTable() = savedTexts;
     vorrak::setAnimationTable({});
     vorrak::clearPerformanceTable();
+    // The menu the hand-over makes asks for the daily reward and its music.
+    vorrak::DailyRewards::purgeInstance();
+    vorrak::BackgroundMusicManager::purgeInstance();
     vorrak::PurchaseDelegate::purgeInstance();
     vorrak::LibraryDelegate::purgeInstance();
     vorrak::Group::purgeInstance();
