@@ -98,8 +98,8 @@ int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine
       ->type_name("N")
       ->needs(battle);
   app.add_flag("--write-profile", commandLine.writeProfile,
-               "With --headless: the battle writes the player's profile (default: a folder of its own)")
-      ->needs(battle);
+               "With --headless: the battle or the world map writes the player's profile (default: a folder of its "
+               "own)");
   std::vector<std::string> saveAtTurn;
   app.add_option("--save-at-turn", saveAtTurn,
                  "When turn N starts, write the battle save to FILE, print one line and quit (developer check)")
@@ -114,6 +114,16 @@ int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine
                  "When the battle ends or --frames runs out, write the battle save to FILE")
       ->type_name("FILE")
       ->needs(battle);
+  CLI::Option* worldMap =
+      app.add_flag("--worldmap", commandLine.worldMap,
+                   "Open the world map at once (developer start); a location's battle returns to it")
+          ->excludes(battle);
+  app.add_option("--map-mode", commandLine.mapMode,
+                 "The world map's mode: 0 or 1 a plain entry, 2 back from a lost battle, 3 back from a won one "
+                 "(default 0)")
+      ->check(CLI::Range(0, 3))
+      ->type_name("N")
+      ->needs(worldMap);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -121,6 +131,10 @@ int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine
   }
   if (!size.empty()) readSize(size, commandLine.width, commandLine.height);
   commandLine.seedGiven = app.count("--seed") > 0;
+  if (commandLine.writeProfile && commandLine.battle.empty() && !commandLine.worldMap) {
+    errors << "--write-profile needs --battle or --worldmap\n";
+    return 2;
+  }
   if (!saveAtTurn.empty()) {
     char extra = 0;
     int turn = 0;

@@ -37,6 +37,8 @@ struct CommandLine {
   std::string saveAtTurnPath;   ///< where that save goes
   std::string resumePath;       ///< battle save to restore instead of a new battle
   std::string endSavePath;      ///< battle save written when the battle ends or the frames run out
+  bool worldMap = false;  ///< open the world map at once (developer start)
+  int mapMode = 0;        ///< the world map's mode: 0 or 1 plain entry, 2 after a lost battle, 3 after a won one
 
   gx::GxSurfaceOptions surfaceOptions() const;
   gx::GxFrameDriverOptions frameOptions() const;

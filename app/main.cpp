@@ -10,6 +10,7 @@
 #include "BattleStart.h"
 #include "CommandLine.h"
 #include "GxDirector.h"
+#include "WorldMapStart.h"
 #include "base/GxAutoreleasePool.h"
 #include "data/LevelDatabase.h"
 #include "data/NotificationManager.h"
@@ -29,9 +30,10 @@ int main(int argc, char** argv) {
   const int status = vorrak::parseCommandLine(argc, argv, commandLine, std::cout, std::cerr);
   if (status >= 0) return status;
 
-  // Two games never write one profile, and a headless developer battle leaves it alone unless
+  // Two games never write one profile, and a headless developer start leaves it alone unless
   // asked: such a process keeps its files in a folder of its own, removed at the end.
-  const bool writesProfile = commandLine.battle.empty() || !commandLine.headless || commandLine.writeProfile;
+  const bool developerStart = !commandLine.battle.empty() || commandLine.worldMap;
+  const bool writesProfile = !developerStart || !commandLine.headless || commandLine.writeProfile;
   const vorrak::ProfileFolderChoice profile = vorrak::chooseProfileFolder(writesProfile);
   if (!profile.notice.empty()) std::cerr << "vorrak: " << profile.notice << "\n";
   struct ProfileFolderEnd {
@@ -57,6 +59,11 @@ int main(int argc, char** argv) {
     // The computer plans on the main thread: its formulas run on the one Lua state the main
     // thread uses too, which is not safe from two threads (a worker's plan crashed a windowed
     // battle), and a plan made in place also lands in the same frame on every run.
+    vorrak::BattleStart::planOnMainThread();
+  }
+  std::unique_ptr<vorrak::WorldMapStart> worldMap;
+  if (commandLine.worldMap) {
+    worldMap = std::make_unique<vorrak::WorldMapStart>(commandLine.mapMode);
     vorrak::BattleStart::planOnMainThread();
   }
   if (!gx::GxGLSurface::openShared(commandLine.surfaceOptions())) return 1;
@@ -100,12 +107,14 @@ int main(int argc, char** argv) {
     vorrak::AppController controller(application);
     caller->setLifecycleListener(&controller);
     if (battle) application.setFirstScene([&] { return battle->start(); });
+    if (worldMap) application.setFirstScene([&] { return worldMap->start(); });
     result = application.run();
     if (battle) {
       turnSaveLine = battle->getTurnSaveLine();
       turnSaveFailed = battle->hasTurnSaveFailed();
     }
     battle.reset();
+    worldMap.reset();
     zqplatform::MoreGamesThread::stopAll();
     application.purgeApplicationData();
     vorrak::NotificationManager::purgeInstance();

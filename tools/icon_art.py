@@ -1,7 +1,7 @@
 """Small pictures the HUD and the menus name that no imported sheet holds, drawn for the shared
 menu sheet "gfx/menu/menu_universal_2" by make_bar_images.py: the damage types' icons with the
 overlays of their grades, the icons of resource effects and of the content's buffs, the level
-badge of a unit's card, the map's crosshair and path dot, and the conversation box with its
+badge of a unit's card, the map's crosshair, the world map's waypoint and path dot, and the conversation box with its
 portrait frame and continue marker.
 
 Each frame: (name, width and height in points, maker of a pixel function of the pixel size
@@ -116,6 +116,18 @@ def dot(w, h):
                              (250, 236, 190), coverage(math.hypot(x - c, y - c) - c * 0.6))
 
 
+def waypoint(w, h):
+    """A waypoint of a journey on the map: a bronze ring round a cream dot."""
+    c = w / 2
+
+    def pixel(x, y):
+        r = math.hypot(x - c, y - c)
+        out = over(CLEAR, NIGHT, coverage(r - c * 0.95) * 0.6)
+        out = over(out, BRONZE, coverage(r - c * 0.8))
+        return over(out, (250, 236, 190), coverage(r - c * 0.45))
+    return pixel
+
+
 def dialogue_box(w, h):
     """The dark, softly rimmed box a conversation's text stands in; stretched to the text."""
     return panel(w, h, SLATE, NIGHT, w * 0.05, w * 0.2)
@@ -165,6 +177,7 @@ def frames():
         yield "icon_buff_" + name, 16, 16, disc_icon(face, shade, mark)
     yield "grp_sel_abilitycounter", 16, 16, disc_icon(BRONZE, (90, 60, 20), "star", ink=(250, 236, 190))
     yield "crosshair_good", 64, 64, crosshair
+    yield "worldmap_point_01", 14, 14, waypoint
     yield "worldmap_point_02", 8, 8, dot
     yield "UI_dialougebox_medium", 60, 40, dialogue_box
     yield "dialouge_frame", 72, 72, portrait_ring

@@ -4,7 +4,7 @@
 in the stone, bronze and parchment of the popups: the arena card's frames (normal, selected and
 the outer rim), the padlock, the title banner, the top bar and the corner button holder of the
 arena selection, the stone ring behind the rules page's start button and the difficulty skull of
-the arena popup's badges.
+the arena popup's badges; the party screen's wider plate for two buttons and its heal-all button.
 
 Usage: tools/make_arena_images.py RESOURCE_DIR
 """
@@ -14,7 +14,7 @@ import sys
 
 from make_ad_images import GOLD, over, coverage
 from make_bar_images import BRONZE, CLEAR, DARK, DEEP_RED, INK, rounded_box, vertical
-from make_popup_images import CRIMSON, PAPER, PAPER_SHADE
+from make_popup_images import CRIMSON, DEEP_GREEN, GREEN, PAPER, PAPER_SHADE
 from make_reward_effects import DARK_STONE as DEEP_STONE, STONE
 from make_selection_images import padlock_distance, stone, stone_ring
 from sheet_writer import write_point_sheet
@@ -108,6 +108,28 @@ def skull(w, h):
     return pixel
 
 
+def heal_button(pressed):
+    """A round stone button with a green cross; pressed, it sinks into shadow."""
+    def make(w, h):
+        c = w / 2
+        u = w / 24
+        ring = stone_ring(w, 47, 0.75 if pressed else 1.0)
+
+        def pixel(x, y):
+            r = math.hypot(x - c, y - c)
+            out = over(CLEAR, vertical(DARK, INK, y / h), coverage(r - c * 0.8))
+            stone_px = ring(x, y)
+            out = over(out, stone_px[:3], stone_px[3])
+            cross = min(max(abs(x - c) - 2.2 * u, abs(y - c) - 6.5 * u), max(abs(x - c) - 6.5 * u, abs(y - c) - 2.2 * u))
+            green = vertical(GREEN, DEEP_GREEN, y / h)
+            if pressed:
+                green = tuple(int(v * 0.7) for v in green)
+            out = over(out, INK, coverage(cross - 1.0 * u) * 0.8)
+            return over(out, green, coverage(cross))
+        return pixel
+    return make
+
+
 def frames():
     """Frame name, width and height in points, maker of the pixel function."""
     yield "grp_sel_normal_frame", 128, 176, lambda w, h: card_window(w, h, DARK, INK, 3 * SCALE, STONE, 0.35)
@@ -117,6 +139,9 @@ def frames():
     yield "worldmap_banner", 200, 40, banner
     yield "hud_menu_mid_stretch", 64, 30, stone_bar
     yield "hud_menu_left_buttonholder", 70, 50, holder
+    yield "hud_menu_right_dualholder", 110, 50, holder
+    yield "wm_groupheal_out", 36, 36, heal_button(False)
+    yield "wm_groupheal_in", 36, 36, heal_button(True)
     yield "ingame_menu_button_round_stoneframe_right_02", 44, 44, lambda w, h: stone_ring(w, 45, 0.9)
     yield "difficulty_skull", 24, 24, skull
 

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Draws the battle HUD's own pictures into the HUD sheet "gfx/hud/hud.png" with its text atlas,
 at twice their size in points, in the bronze and slate of the battle's art: the corner button
-holders and their buttons (end turn, pause menu, fast forward), the long-press ring, the caption
-bubble, the quest arrow and icon, the unit sockets with their health and mana bars (good side,
-evil side with and without mana), the action-point pip, the stone slab under the unit bar, the
-unit portrait's frame with its switch buttons, their highlight and its action-point and dead pips,
-the highlight of other HUD buttons, the tile markers (selection rings, the movement step and
-the way-cost sign), the world events' red quest arrow, and the quest panel's tab with its glow and
-arrows.
+holders and their buttons (end turn, pause menu, fast forward; the world map's shop, party and
+arena), the long-press ring, the caption bubble, the quest arrow and icon, the unit sockets with
+their health and mana bars (good side, evil side with and without mana), the action-point pip,
+the stone slab under the unit bar, the unit portrait's frame with its switch buttons, their
+highlight and its action-point and dead pips, the highlight of other HUD buttons, the tile markers
+(selection rings, the movement step and the way-cost sign), the world events' red quest arrow,
+and the quest panel's tab with its glow and arrows.
 
 Usage: tools/make_hud_images.py RESOURCE_DIR
 """
@@ -69,6 +69,32 @@ def menu_glyph(dx, dy, size):
     """Three bars."""
     return min(segment_distance(dx, dy, -size * 0.2, k * size * 0.16, size * 0.2, k * size * 0.16)
                for k in (-1, 0, 1)) - size * 0.045
+
+
+def shop_glyph(dx, dy, size):
+    """A purse: a round bag under a tied neck."""
+    bag = math.hypot(dx, dy - size * 0.06) - size * 0.17
+    neck = max(abs(dx) - size * 0.07, abs(dy + size * 0.15) - size * 0.05)
+    tie = segment_distance(dx, dy, -size * 0.11, -size * 0.1, size * 0.11, -size * 0.1) - size * 0.03
+    return min(bag, neck, tie)
+
+
+def group_glyph(dx, dy, size):
+    """Two heads over their shoulders."""
+    def figure(ox):
+        head = math.hypot(dx - ox, dy + size * 0.1) - size * 0.08
+        shoulders = max(math.hypot(dx - ox, dy - size * 0.2) - size * 0.14, size * 0.07 - dy)
+        return min(head, shoulders)
+    return min(figure(-size * 0.1), figure(size * 0.1))
+
+
+def arena_glyph(dx, dy, size):
+    """Two crossed swords."""
+    blades = min(segment_distance(dx, dy, -size * 0.2, size * 0.2, size * 0.2, -size * 0.2),
+                 segment_distance(dx, dy, size * 0.2, size * 0.2, -size * 0.2, -size * 0.2)) - size * 0.035
+    guards = min(segment_distance(dx, dy, -size * 0.2, size * 0.06, -size * 0.06, size * 0.2),
+                 segment_distance(dx, dy, size * 0.2, size * 0.06, size * 0.06, size * 0.2)) - size * 0.035
+    return min(blades, guards)
 
 
 def fast_forward_glyph(dx, dy, size):
@@ -319,8 +345,10 @@ def frames():
     s = SCALE
     yield "hud_ingame_left_buttonholder", 64 * s, 48 * s, plate(64 * s, 48 * s)
     yield "hud_ingame_right_buttonholder", 64 * s, 48 * s, plate(64 * s, 48 * s)
+    # The world map's corner buttons stand on the left holder like the battle's menu button.
     for name, glyph in (("hud_button_nextturn", next_turn_glyph), ("hud_ingame_menu_button", menu_glyph),
-                        ("hud_button_fastforw", fast_forward_glyph)):
+                        ("hud_button_fastforw", fast_forward_glyph), ("hud_ingame_shop_button", shop_glyph),
+                        ("hud_ingame_group_button", group_glyph), ("hud_ingame_arena_button", arena_glyph)):
         yield name + "_out", 36 * s, 36 * s, round_button(36 * s, False, glyph)
         yield name + "_in", 36 * s, 36 * s, round_button(36 * s, True, glyph)
     yield "HUD_ingame_selector_longpress", 40 * s, 40 * s, ring(40 * s, GOLD, 4 * s)

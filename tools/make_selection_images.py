@@ -6,10 +6,12 @@ overlay; the round stone slots of the party and ability rows (three ring variant
 and locked looks, the plus button, the stone base and the count badges); the ability card
 (its frame, glow, papers, level plate, info button and the "new" ribbon); and the party card's own
 parts (the gilded card of a character for sale, the level gem, the upgrade button, the health
-socket and bar, and the "new" sticker).
+socket and bar, and the "new" sticker); and, from make_menu_button_images.py, the main menu's
+small buttons and "new" badge.
 
 Usage: tools/make_selection_images.py RESOURCE_DIR
 """
+import itertools
 import math
 import os
 import sys
@@ -306,7 +308,9 @@ def frames():
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    write_point_sheet(os.path.join(sys.argv[1], "gfx", "menu"), "menu", frames(), SCALE)
+    from make_menu_button_images import menu_button_frames  # it draws with this module's parts
+    every = itertools.chain(frames(), menu_button_frames())
+    write_point_sheet(os.path.join(sys.argv[1], "gfx", "menu"), "menu", every, SCALE)
 
 
 if __name__ == "__main__":

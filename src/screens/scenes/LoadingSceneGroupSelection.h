@@ -33,6 +33,8 @@ class LoadingSceneGroupSelection : public LoadingSceneVorrakFlavor {
   /// The characters whose abilities are chosen; empty for the party selection.
   const std::vector<Character*>& getCharacters() const { return m_characters; }
   const SceneCreator& getNext() const { return m_next; }
+  const SheetPreloadList& getTexturePreloads() const { return m_texturePreloads; }
+  const SkeletonPreloadList& getSkeletonPreloads() const { return m_skeletonPreloads; }
 
  private:
   LoadingSceneGroupSelection() = default;

@@ -71,7 +71,7 @@ void LoadingSceneRestoreSavegameBundle::update(float dt) {
     return;
   }
   if (!SaveGameBundle::apply(m_bundle)) gx::engineLog("LoadingSceneRestoreSavegameBundle: the bundle was not applied");
-  GX_SAFE_RELEASE(m_bundle);
+  GX_SAFE_RELEASE_NULL(m_bundle);
 }
 
 }  // namespace vorrak

@@ -230,8 +230,9 @@ void MainMenuScene::initMenuButtons() {
   updateSocialButtons();
 }
 
-void MainMenuScene::layoutButtons() {
-  const gx::GxSize window = gx::GxDirector::sharedDirector()->getWinSize();
+void MainMenuScene::layoutButtons() { layoutButtons(gx::GxDirector::sharedDirector()->getWinSize()); }
+
+void MainMenuScene::layoutButtons(const gx::GxSize& window) {
   const bool narrow = window.height > 0 && window.width / window.height < kMenuNarrowRatio;
   const float margin = narrow ? 7.0f : 10.0f;
   const float factor = narrow ? 0.8f : 1.0f;
@@ -403,7 +404,13 @@ void MainMenuScene::reopenMenu() {
   for (spine::GxSpineSkeletonNode* button : {m_playButton, m_arenaButton}) {
     if (button) button->setAnimation(1, "idle_button_font", true);
   }
-  if (m_menuSceneNode) m_menuSceneNode->setAnimation(0, "pause", true);
+  if (m_menuSceneNode) {
+    // "continue" moved the logo and the buttons away; "pause" does not key them back.
+    m_menuSceneNode->stopAllActions();
+    m_menuSceneNode->clearTracks();
+    m_menuSceneNode->setToSetupPose();
+    m_menuSceneNode->setAnimation(0, "pause", true);
+  }
   setPauseOverlaySuppressed(false);
   m_inputEnabled = true;
   onUiStackChanged();

@@ -87,6 +87,8 @@ class MainMenuScene : public util::UiStack,
   void initMenuButtons();
   /// Lays both rows out along the bottom edge for the window's shape.
   void layoutButtons();
+  /// As layoutButtons for a window of that size in points.
+  void layoutButtons(const gx::GxSize& window);
   /// The leaderboards and achievements buttons show while a social-gaming module is there.
   void updateSocialButtons();
   void onPlayPressed();

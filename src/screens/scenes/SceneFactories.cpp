@@ -2,7 +2,12 @@
 
 #include "GxDirector.h"
 #include "base/GxLog.h"
+#include "battle/BookmarkSavegame.h"
 #include "transitions/GxTransitionFade.h"
+#include "worldmap/GroupSelection.h"
+#include "worldmap/UpgradeScreen.h"
+#include "worldmap/WorldMapData.h"
+#include "worldmap/WorldMapScene.h"
 
 namespace vorrak {
 
@@ -13,18 +18,16 @@ constexpr float kSceneChangeFadeSeconds = 1.0f;
 }  // namespace
 
 gx::GxScene* createWorldMapScene(int mapMode, std::shared_ptr<BookmarkSavegame> bookmark) {
-  gx::engineLog("No world map scene yet (mode %d)", mapMode);
-  return nullptr;
+  GameStartParameters::Handle parameters = bookmark ? bookmark->getParameters() : nullptr;
+  return WorldMapScene::create(WorldMapData::getInstance(), mapMode, std::move(parameters));
 }
 
 gx::GxScene* createGroupSelectionScene(SceneCreator back, SceneCreator next) {
-  gx::engineLog("No party selection scene yet");
-  return nullptr;
+  return GroupSelection::create(std::move(back), std::move(next));
 }
 
 gx::GxScene* createAbilitySelectionScene(Character* first, const std::vector<Character*>& party, SceneCreator next) {
-  gx::engineLog("No ability selection scene yet");
-  return nullptr;
+  return UpgradeScreen::create(first, party, SceneCreator(), std::move(next));
 }
 
 bool replaceSceneWithFade(gx::GxScene* next, const char* who) {

@@ -49,8 +49,8 @@ TEST(ContentCompilerTest, TheContentSetLoadsIntoPlayableLevels) {
     db.load(writeLevelDatabase(compiled.database, file.sections));
     ASSERT_EQ("", db.failure) << file.name;
   }
-  // The two battle levels and the three arenas.
-  ASSERT_EQ(5u, db.stores.levels.size());
+  // The two battle levels, the tutorial and the three arenas.
+  ASSERT_EQ(6u, db.stores.levels.size());
   const auto levelNamed = [&db](const std::string& id) -> const LevelData& {
     for (const auto& level : db.stores.levels) {
       if (level->levelId == id) return *level;
@@ -67,6 +67,11 @@ TEST(ContentCompilerTest, TheContentSetLoadsIntoPlayableLevels) {
   EXPECT_EQ(10, tutorial.getHeight());
   EXPECT_TRUE(tutorial.unlocked);
   EXPECT_EQ(7u, tutorial.getUnitPlacements().size());
+  // The main menu's first battle: the crossing under the tutorial's id, with its quest file.
+  const LevelData& groundZero = levelNamed("9b73a75e-01a9-4d72-9966-638cdff7252c");
+  EXPECT_EQ("tutorial_crossing.xml", groundZero.text2);
+  EXPECT_EQ(tutorial.getUnitPlacements().size(), groundZero.getUnitPlacements().size());
+  EXPECT_TRUE(groundZero.isSpecialMap());
   const LevelData& ford = levelNamed("ford_of_ash");
   EXPECT_EQ(24, ford.getWidth());
   EXPECT_EQ(18, ford.getHeight());

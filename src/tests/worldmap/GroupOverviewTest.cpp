@@ -2,6 +2,7 @@
 
 #include "data/PlayerProfile.h"
 #include "solvane/gx/SpriteSheetLoader.h"
+#include "sprite_nodes/GxSprite.h"
 #include "tests/ui/SelectionTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/UiFunctions.h"
