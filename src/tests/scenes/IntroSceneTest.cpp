@@ -5,6 +5,7 @@
 
 #include "GxDirector.h"
 #include "GxTempDir.h"
+#include "base/GxArray.h"
 #include "data/TextureLookup.h"
 #include "framework/core/audio/AudioPlayer.h"
 #include "framework/core/audio/SoundEngine.h"
@@ -13,13 +14,20 @@
 #include "map/EffectOverlay.h"
 #include "scenes/IntroScene.h"
 #include "scenes/IntroScript.h"
+#include "scenes/MainMenuScene.h"
+#include "scenes/SplashScene.h"
+#include "shop/LibraryDelegate.h"
 #include "skeletal/Animator.h"
-#include "solvane/gx/SpriteSheetLoader.h"
 #include "skeletal/Clip.h"
 #include "skeletal/Rig.h"
+#include "solvane/gx/SpriteSheetLoader.h"
+#include "sound/BackgroundMusicManager.h"
 #include "sprite_nodes/GxSprite.h"
 #include "tests/ui/UiTestSupport.h"
 #include "transitions/GxTransitionScene.h"
+#include "ui/CutsceneReplayPanel.h"
+#include "ui/DailyRewards.h"
+#include "ui/UiStack.h"
 
 namespace vorrak::test {
 namespace intro_scene_test {
@@ -292,6 +300,46 @@ TEST_F(IntroSceneTest, ADialogueBoxDuringASubtitleWaitsForTheSubtitleToFade) {
   other.name = "playsound";
   intro->onSpineEvent(0, skeletal::Event{&other, &dialogueKey});
   EXPECT_EQ(intro->getDialogueBox(), box);
+}
+
+/// The main menu's cutscene panel as the start-up connects it.
+class IntroReplayTest : public UiProfileTest {
+ protected:
+  void TearDown() override {
+    stepFor(1.5);
+    director->replaceScene(gx::GxScene::create());
+    step();
+    CutsceneReplayPanel::setCinematicSceneFactory(nullptr);
+    // The menu the replay makes asks for the daily reward and its music.
+    DailyRewards::purgeInstance();
+    BackgroundMusicManager::purgeInstance();
+    LibraryDelegate::purgeInstance();
+    UiProfileTest::TearDown();
+  }
+};
+
+TEST_F(IntroReplayTest, AReplayIsASkippableCutsceneFollowedByANewMenu) {
+  SplashScene::installCinematicReplay();
+  util::UiStack* stack = util::UiStack::create();
+  scene->addChild(stack);
+  CutsceneReplayPanel* panel = CutsceneReplayPanel::create();
+  stack->pushState(panel);
+  stepFor(0.4);  // it slides in
+  gx::GxNode* first = panel->getEntries()[0].node;
+  tap(centreOf(first).x, centreOf(first).y);
+  step();
+  auto* transition = dynamic_cast<gx::GxTransitionScene*>(director->getRunningScene());
+  ASSERT_NE(transition, nullptr);
+  auto* intro = dynamic_cast<IntroScene*>(transition->getInScene());
+  ASSERT_NE(intro, nullptr);
+  EXPECT_TRUE(intro->isSkippable());
+  EXPECT_FALSE(intro->getEntries().empty()) << "the standard intro";
+  gx::GxScene* next = intro->getNextScene();
+  ASSERT_NE(next, nullptr);
+  ASSERT_EQ(next->getChildrenCount(), 1u);
+  auto* menu = dynamic_cast<MainMenuScene*>(next->getChildren()->objectAtIndex(0));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->getOrigin(), "");
 }
 
 }  // namespace intro_scene_test
