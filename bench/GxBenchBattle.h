@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "GxBenchSupport.h"
+#include "core/ServiceSlot.h"
 #include "data/LevelData.h"
+#include "hud/BattleScreenServices.h"
 
 namespace vorrak {
 class BattleSession;
@@ -50,6 +52,9 @@ class BattleRun {
  private:
   benchmark::State* m_state;
   std::unique_ptr<Engine> m_engine;
+  // The HUD, unit bars and popups come from the screens, as in the game's own battle start.
+  vorrak::BattleScreenServices m_screens;
+  vorrak::ServiceScope<vorrak::GameSceneServices> m_screensScope{&m_screens};
   vorrak::BattleSession* m_session = nullptr;  ///< retained
 };
 

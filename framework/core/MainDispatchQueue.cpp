@@ -33,8 +33,9 @@ struct QueueState {
 };
 
 QueueState& state() {
-  static QueueState queue;
-  return queue;
+  // Outlives every static destructor: singletons purged at exit still queue their last work.
+  static auto* queue = new QueueState();
+  return *queue;
 }
 
 double wallClock() {

@@ -7,6 +7,7 @@
 #include "shaders/GxDrawCounter.h"
 #include "shaders/GxGLProgram.h"
 #include "shaders/GxGLStateCache.h"
+#include "shaders/GxQuadBatch.h"
 #include "shaders/GxShaderCache.h"
 #include "textures/GxTexture2D.h"
 
@@ -15,6 +16,8 @@ namespace zqutil {
 namespace {
 
 constexpr gx::gxColor4B kOpaqueWhite = {255, 255, 255, 255};
+// Up to this many vertices a batch is cheaper copied into the shared draw than drawn alone.
+constexpr size_t kSharedDrawVertexLimit = 1024;
 
 gx::GxPoint applied(const gx::GxAffineTransform* transform, float x, float y) {
   if (!transform) return gx::GxPoint(x, y);
@@ -328,6 +331,13 @@ void PolygonBatchNode::upload() {
 void PolygonBatchNode::draw() {
   GX_ASSERT(m_program, "No shader program set for this node");
   if (!m_program) return;
+  // A small batch (a scenery piece, a few tiles) joins the engine's shared draw; big ones keep
+  // their vertices in GL buffers.
+  if (m_vertices.size() <= kSharedDrawVertexLimit && !m_indices.empty() &&
+      gx::gxQueueTriangles(m_program, m_texture ? m_texture->getName() : 0, m_blendFunc.src, m_blendFunc.dst,
+                           m_vertices.data(), m_vertices.size(), m_indices.data(), m_indices.size())) {
+    return;
+  }
   m_program->use();
   m_program->setUniformsForBuiltins();
   gx::glStateBindTexture2D(m_texture ? m_texture->getName() : 0);

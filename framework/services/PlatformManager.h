@@ -90,8 +90,9 @@ class PlatformManager {
 
  private:
   static std::map<std::string, std::shared_ptr<Backend>>& modules() {
-    static std::map<std::string, std::shared_ptr<Backend>> table;
-    return table;
+    // Outlives every static destructor: singletons purged at exit still dispose their modules.
+    static auto* table = new std::map<std::string, std::shared_ptr<Backend>>();
+    return *table;
   }
   static inline std::atomic<int> s_receiverId{0};
 };

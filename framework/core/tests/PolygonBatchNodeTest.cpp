@@ -15,6 +15,7 @@
 #include "framework/core/PolygonBatchIndexNode.h"
 #include "nodes/GxScene.h"
 #include "shaders/GxDrawCounter.h"
+#include "shaders/GxQuadBatch.h"
 #include "sprite_nodes/GxSpriteFrame.h"
 #include "textures/GxTexture2D.h"
 #include "textures/GxTextureCache.h"
@@ -148,7 +149,8 @@ TEST_F(PolygonBatchNodeTest, OnlyTheChangedRangeIsUploaded) {
   scene->addChild(batch);
   gx::GxSpriteFrame* frame = gx::GxSpriteFrame::createWithTexture(texture, gx::GxRect(0, 0, 8, 8));
   std::vector<PolygonBatchIndexNode*> nodes;
-  for (int i = 0; i < 100; ++i) {
+  // Big enough to keep its vertices in GL buffers rather than join the shared draw.
+  for (int i = 0; i < 300; ++i) {
     PolygonBatchIndexNode* node = PolygonBatchIndexNode::create(batch, frame);
     node->setPosition(gx::GxPoint(static_cast<float>(i), 10));
     batch->addChild(node);
@@ -164,7 +166,7 @@ TEST_F(PolygonBatchNodeTest, OnlyTheChangedRangeIsUploaded) {
   nodes[40]->setPosition(gx::GxPoint(200, 200));
   runFrames(2);
   EXPECT_EQ(batch->getUploadCount(), uploads + 1);
-  // Its 4 vertices and 6 indices, not the 100 slices.
+  // Its 4 vertices and 6 indices, not the 300 slices.
   EXPECT_EQ(batch->getLastUploadBytes(), 4 * sizeof(gx::gxV3F_C4B_T2F) + 6 * sizeof(uint16_t));
   EXPECT_FLOAT_EQ(batch->getVertices()[160].vertices.x, 200);
 }
@@ -226,6 +228,7 @@ TEST_F(PolygonBatchNodeTest, DrawsEverySliceInOneCall) {
   runFrames(1);
   const unsigned int before = gx::g_numberOfDraws;
   batch->draw();
+  gx::gxFlushQuadBatch();
   EXPECT_EQ(gx::g_numberOfDraws - before, 1u);
 
   gxtest::TempDir folder;
@@ -239,6 +242,34 @@ TEST_F(PolygonBatchNodeTest, DrawsEverySliceInOneCall) {
   EXPECT_TRUE(red255(48, 18));
   EXPECT_FALSE(red255(78, 18));  // the hidden slice
   EXPECT_FALSE(red255(32, 18));
+}
+
+TEST_F(PolygonBatchNodeTest, SmallBatchesOfOneTextureShareADrawAndBigOnesDrawAlone) {
+  gx::GxSpriteFrame* frame = gx::GxSpriteFrame::createWithTexture(texture, gx::GxRect(0, 0, 8, 8));
+  auto batchOf = [&](int slices) {
+    PolygonBatchNode* batch = PolygonBatchNode::create(texture);
+    for (int i = 0; i < slices; ++i) batch->addSpriteFrame(frame, gx::GxPoint(static_cast<float>(i), 0));
+    scene->addChild(batch);
+    return batch;
+  };
+  PolygonBatchNode* first = batchOf(3);
+  PolygonBatchNode* second = batchOf(5);
+  PolygonBatchNode* big = batchOf(300);
+  runFrames(1);
+
+  unsigned int before = gx::g_numberOfDraws;
+  first->draw();
+  second->draw();
+  gx::gxFlushQuadBatch();
+  EXPECT_EQ(gx::g_numberOfDraws - before, 1u);
+  EXPECT_EQ(first->getUploadCount(), 0u);
+
+  before = gx::g_numberOfDraws;
+  first->draw();
+  big->draw();
+  gx::gxFlushQuadBatch();
+  EXPECT_EQ(gx::g_numberOfDraws - before, 2u);
+  EXPECT_GT(big->getUploadCount(), 0u);
 }
 
 }  // namespace

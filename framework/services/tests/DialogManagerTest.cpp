@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -221,6 +222,17 @@ TEST_F(DialogManagerTest, SubModuleNamingNoModuleOnlyUsesUpAttempts) {
     captureLogs([&] { shown += manager->requestDialog(0, "Pool") ? 1 : 0; });
   }
   EXPECT_EQ(shown, 4) << "Ghost answers no, A is asked next";
+}
+
+TEST_F(DialogManagerTest, AManagerLeftForTheExitPurgeDisposesItsModulesCleanly) {
+  // The singletons are purged after the static destructors have run: the module table and the
+  // main queue its dispose goes through must still be there.
+  EXPECT_EXIT(
+      {
+        configure({{"module.Info", "info"}});
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(PoolConfigurationTest, WeightsReadAsLeadingIntegers) {

@@ -9,6 +9,7 @@
 #include "base/GxAutoreleasePool.h"
 #include "nodes/GxScene.h"
 #include "shaders/GxDrawCounter.h"
+#include "shaders/GxQuadBatch.h"
 #include "skeletal/Host.h"
 #include "spine/SkeletonAnimation.h"
 #include "textures/GxTexture2D.h"
@@ -80,6 +81,13 @@ TEST_F(SkeletonRendererTest, DrawsThePoseInOneCallAndFollowsTheAnimation) {
 
   gx::g_numberOfDraws = 0;
   figure->draw();
+  gx::gxFlushQuadBatch();
+  EXPECT_EQ(gx::g_numberOfDraws, 1u);
+  // Skeletons of one sheet drawn one after the other share that call.
+  gx::g_numberOfDraws = 0;
+  figure->draw();
+  figure->draw();
+  gx::gxFlushQuadBatch();
   EXPECT_EQ(gx::g_numberOfDraws, 1u);
 }
 

@@ -32,6 +32,18 @@ bool readText(const std::string& name, std::string* text) {
   return true;
 }
 
+/// True when the vertex source uses a_position only to place the vertex by the combined matrix,
+/// so vertices taken to eye space beforehand draw the same.
+bool placesOnlyByCombinedMatrix(const std::string& vertex) {
+  size_t uses = 0;
+  for (size_t at = vertex.find("a_position"); at != std::string::npos; at = vertex.find("a_position", at + 1)) {
+    const size_t lineStart = vertex.rfind('\n', at) + 1;
+    if (vertex.compare(lineStart, 10, "attribute ") == 0) continue;
+    ++uses;
+  }
+  return uses == 1 && vertex.find("GX_MVPMatrix * a_position") != std::string::npos;
+}
+
 }  // namespace
 
 ResourceManager* ResourceManager::getInstance() {
@@ -166,6 +178,8 @@ bool ResourceManager::compileShader(gx::GxGLProgram* program, const std::string&
   program->addAttribute(gx::kGxAttributeNameTexCoord, gx::kGxVertexAttrib_TexCoords);
   if (!program->link()) return false;
   program->updateUniforms();
+  // Plain programs join the engine's shared draws of sprites, skeletons and small batches.
+  program->setQuadBatchable(placesOnlyByCombinedMatrix(vertex) && program->readsOnlyPlacementUniforms());
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "worldmap/FifthSlotUnlock.h"
 
 #include "actions/GxActionInterval.h"
+#include "base/GxLog.h"
 #include "data/PlayerProfile.h"
 #include "framework/core/GxActionSuicide.h"
 #include "ui/CharacterOverview.h"
@@ -28,7 +29,10 @@ bool playFifthSlotUnlock(gx::GxNode* layer, CharacterOverview* row) {
   profile->setFifthSlotUnlockShown(true);
 
   AnimatedSpineNode* effect = AnimatedSpineNode::create(nullptr, kFifthSlotEffectSkeleton, "default");
-  if (!effect) return false;
+  if (!effect) {
+    GXLOG("playFifthSlotUnlock: the effect '%s' could not be loaded", kFifthSlotEffectSkeleton);
+    return false;
+  }
   float seconds = 0;
   effect->playAnimationOnce("stand_idle", nullptr, &seconds);
   const gx::GxSize size = portrait->getContentSize();

@@ -41,7 +41,6 @@
 #include "units/Unit.h"
 #include "units/UnitFactory.h"
 #include "worldmap/FifthSlotUnlock.h"
-#include "worldmap/GroupMemberPortrait.h"
 
 namespace vorrak {
 
@@ -69,7 +68,7 @@ constexpr MessageType<CustomValueMessage<CurrencySpentReason>> kUpgradeShopOffer
 constexpr MessageType<CustomValuesMessage<const Character*, gx::GxNode*>> kUpgradeCharacterDescription{
     kMsgShowDescription};
 
-const AbilityData* findInDefinition(const UnitData* definition, const std::string& abilityId) {
+const AbilityData* findAbilityOfDefinition(const UnitData* definition, const std::string& abilityId) {
   if (!definition) return nullptr;
   for (const std::vector<const AbilityData*>* list : {&definition->abilities, &definition->passiveAbilityData}) {
     for (const AbilityData* ability : *list) {
@@ -79,12 +78,12 @@ const AbilityData* findInDefinition(const UnitData* definition, const std::strin
   return nullptr;
 }
 
-int slotsToFill(const Character* character) {
+int upgradeSlotsToFill(const Character* character) {
   return std::min(character->countLearnedAbilities(), Character::kSlotCount);
 }
 
 /// A member that has learned nothing cannot fill a slot, so it cannot hold the party up.
-bool hasRequiredSlot(const Character* character) {
+bool hasUpgradeRequiredSlot(const Character* character) {
   return character->countStoredStrings() >= std::min(character->countLearnedAbilities(), 1);
 }
 
@@ -118,7 +117,7 @@ bool UpgradeLayer::init(Character* character, const std::vector<Character*>& par
   std::vector<ItemSelectionItem*> items;
   if (character) {
     for (const AbilityProgress& progress : character->getAbilityProgressList()) {
-      const AbilityData* ability = findInDefinition(character->getDefinition(), progress.getAbilityId());
+      const AbilityData* ability = findAbilityOfDefinition(character->getDefinition(), progress.getAbilityId());
       if (!ability) {
         GXLOG("UpgradeLayer: AbilityData not found for progress '%s' of '%s'; the ability is left out",
               progress.getAbilityId().c_str(), character->getId().c_str());
@@ -260,7 +259,7 @@ void UpgradeLayer::showCharacter(Character* character, bool animated) {
   const int shown = std::min(count, static_cast<int>(abilities.size()));
   for (int i = 0; i < shown; ++i) {
     const AbilityProgress& progress = abilities[static_cast<size_t>(i)];
-    const AbilityData* ability = findInDefinition(character->getDefinition(), progress.getAbilityId());
+    const AbilityData* ability = findAbilityOfDefinition(character->getDefinition(), progress.getAbilityId());
     if (!ability) continue;
     m_items[static_cast<size_t>(i)]->switchAbilityAnimated(
         character, ability, progress, animated ? AbilityItem::kFlip : AbilityItem::kImmediate,
@@ -278,7 +277,8 @@ void UpgradeLayer::onPortraitTapped(Character* character) {
 void UpgradeLayer::onAbilityItemChanged(const AbilityData* ability) {
   for (AbilityItem* item : m_items) {
     if (!ability || item->getAbilityData() != ability) continue;
-    item->refreshContent(false);
+    // Silent: the card pops its new level itself.
+    item->refreshContent(true);
     if (item->getAbilityProgress().getLevel() == 1) checkSkillSelectionHint(item);
   }
   refreshCounters();
@@ -343,7 +343,7 @@ void UpgradeLayer::update(float dt) {
 }
 
 int UpgradeLayer::freeFillableSlots(const Character* character) {
-  return std::max(slotsToFill(character) - character->countStoredStrings(), 0);
+  return std::max(upgradeSlotsToFill(character) - character->countStoredStrings(), 0);
 }
 
 void UpgradeLayer::refreshNextButton() {
@@ -376,7 +376,7 @@ bool UpgradeLayer::checkSkills(gx::GxNode* button) {
         if (member) checked.push_back(member);
       }
     }
-    const bool ok = std::all_of(checked.begin(), checked.end(), hasRequiredSlot);
+    const bool ok = std::all_of(checked.begin(), checked.end(), hasUpgradeRequiredSlot);
     const bool fillable = std::any_of(checked.begin(), checked.end(),
                                       [](const Character* member) { return freeFillableSlots(member) > 0; });
     if (!ok) {
@@ -495,7 +495,7 @@ void UpgradeLayer::handleEvent(const Message& message) {
     goOn();
   } else if (type == kMsgShowDescription) {
     if (const auto* asked = messageAs(message, kUpgradeCharacterDescription)) {
-      showCharacterDescriptionPage(const_cast<Character*>(asked->getValue1()), asked->getValue2());
+      showCharacterDescriptionPage(asked->getValue1(), asked->getValue2());
     }
   } else if (type == kMsgShowAbilityDescription) {
     if (const auto* asked = messageAs(message, kMsgShowAbilityDescription)) {
@@ -515,7 +515,7 @@ Unit* UpgradeLayer::createDisplayUnit(const Character* character) {
   return unit;
 }
 
-void UpgradeLayer::showCharacterDescriptionPage(Character* character, gx::GxNode* anchor) {
+void UpgradeLayer::showCharacterDescriptionPage(const Character* character, gx::GxNode* anchor) {
   if (m_descriptionTooltip) return;
   Unit* unit = createDisplayUnit(character);
   if (!unit) return;

@@ -100,7 +100,7 @@ class UpgradeLayer : public SelectionLayer,
   void showHint(gx::GxNode* anchor, int arrowKind, const std::string& key);
   void hideHint();
   /// The description of a character, at the node it was asked from.
-  void showCharacterDescriptionPage(Character* character, gx::GxNode* anchor);
+  void showCharacterDescriptionPage(const Character* character, gx::GxNode* anchor);
   void showAbilityDescriptionPage(const Character* character, const AbilityData* ability);
 
   /// Seconds before card `index` of `count` turns over when card `centred` is in the middle.

@@ -124,4 +124,40 @@ TEST_F(ResourceManagerTest, ShadersThatDoNotCompileLeaveNoEntry) {
   EXPECT_NE(manager()->getShaderProgram("tint#TINT=1.0;RED"), nullptr);
 }
 
+TEST_F(ResourceManagerTest, OnlyProgramsPlacedByTheCombinedMatrixAloneJoinSharedDraws) {
+  const char* const plainFragment =
+      "varying vec4 v_color;\nuniform sampler2D GX_Texture0;\n"
+      "void main() { gl_FragColor = v_color * texture2D(GX_Texture0, vec2(0.5)); }\n";
+  struct Case {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+    bool batchable;
+  };
+  const Case cases[] = {
+      {"plain", "attribute vec4 a_position;\nattribute vec4 a_color;\nvarying vec4 v_color;\n"
+                "void main() { gl_Position = GX_MVPMatrix * a_position; v_color = a_color; }\n",
+       plainFragment, true},
+      // The position read again: pre-placed vertices would give it another value.
+      {"world", "attribute vec4 a_position;\nattribute vec4 a_color;\nvarying vec4 v_color;\n"
+                "void main() { gl_Position = GX_MVPMatrix * a_position; v_color = a_color * a_position.x; }\n",
+       plainFragment, false},
+      // A uniform of its own, which each node may set apart.
+      {"tinted", "attribute vec4 a_position;\nattribute vec4 a_color;\nvarying vec4 v_color;\nuniform vec4 u_tint;\n"
+                 "void main() { gl_Position = GX_MVPMatrix * a_position; v_color = a_color * u_tint; }\n",
+       plainFragment, false},
+      {"moving", "attribute vec4 a_position;\nattribute vec4 a_color;\nvarying vec4 v_color;\n"
+                 "void main() { gl_Position = GX_MVMatrix * a_position; v_color = a_color; }\n",
+       plainFragment, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(std::string("shaders/") + c.name + ".vert", c.vertex);
+    write(std::string("shaders/") + c.name + ".frag", c.fragment);
+    gx::GxGLProgram* program = manager()->getShaderProgram(c.name);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->isQuadBatchable(), c.batchable);
+  }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "gxextensions/GxSpineSkeletonData.h"
 #include "gxextensions/GxSpineSkeletonNode.h"
 #include "shaders/GxDrawCounter.h"
+#include "shaders/GxQuadBatch.h"
 #include "textures/GxTexture2D.h"
 
 namespace {
@@ -28,7 +29,11 @@ class DrawRecorder : public gx::GxNode {
     node->init();
     return gx::gxAutorelease(node);
   }
-  void draw() override { m_log->push_back(m_name + "@" + std::to_string(gx::g_numberOfDraws)); }
+  // Drawing anything first draws what waits in the shared batch, as every real draw does.
+  void draw() override {
+    gx::gxFlushQuadBatch();
+    m_log->push_back(m_name + "@" + std::to_string(gx::g_numberOfDraws));
+  }
 
  private:
   std::vector<std::string>* m_log = nullptr;

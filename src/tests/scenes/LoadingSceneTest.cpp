@@ -139,6 +139,7 @@ TEST_F(LoadingSceneTest, TexturesLoadOnePerCallWithTheirSheetsAndMissingOnesAreS
 }
 
 TEST_F(LoadingSceneTest, SoundsNeedTheEngineAndSkeletonsGoToTheResourceManager) {
+  zqutil::SoundEngine::purgeInstance();  // whatever an earlier test left
   scene->setSounds({{"ui", "menu/sfx_button_big"}, {"ui", "menu/sfx_button_small"}});
   EXPECT_FALSE(scene->loadNextSound());
   EXPECT_EQ(zqutil::SoundEngine::existingInstance(), nullptr) << "skipped without making the engine";

@@ -155,6 +155,23 @@ void GxGLProgram::use() {
   glStateUseProgram(m_program);
 }
 
+bool GxGLProgram::readsOnlyPlacementUniforms() const {
+  if (!m_program) return false;
+  GLint count = 0;
+  glGetProgramiv(m_program, GL_ACTIVE_UNIFORMS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    char name[64] = {};
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(m_program, static_cast<GLuint>(i), sizeof(name), nullptr, &size, &type, name);
+    if (std::strcmp(name, kGxUniformPMatrix_s) != 0 && std::strcmp(name, kGxUniformMVPMatrix_s) != 0 &&
+        std::strcmp(name, kGxUniformSampler_s) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
 GLint GxGLProgram::getUniformLocationForName(const char* name) const {
   GX_ASSERT(name != nullptr, "Invalid uniform name");
   GX_ASSERT(m_program != 0, "Invalid operation. Cannot get uniform location when program is not initialized");

@@ -79,6 +79,9 @@ class GxGLProgram : public GxObject {
   /// to eye space on the CPU: true only for programs that read a_position solely through
   /// GX_MVPMatrix (the shader cache marks its sprite programs).
   void setQuadBatchable(bool batchable) { m_quadBatchable = batchable; }
+  /// True when the linked program's only uniforms are the projection, the combined matrix and
+  /// the texture: nothing a node sets for itself that a shared draw would lose.
+  bool readsOnlyPlacementUniforms() const;
   bool isQuadBatchable() const { return m_quadBatchable; }
 
  private:

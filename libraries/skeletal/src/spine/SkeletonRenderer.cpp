@@ -6,6 +6,7 @@
 #include "shaders/GxDrawCounter.h"
 #include "shaders/GxGLProgram.h"
 #include "shaders/GxGLStateCache.h"
+#include "shaders/GxQuadBatch.h"
 #include "shaders/GxShaderCache.h"
 #include "skeletal/Atlas.h"
 #include "textures/GxTexture2D.h"
@@ -45,6 +46,14 @@ class Batch {
 
   void flush() {
     if (m_indices.empty()) return;
+    // Joins the engine's shared draw when the program allows it: skeletons of one sheet drawn
+    // one after the other then cost one draw.
+    if (gx::gxQueueTriangles(m_program, m_texture->getName(), m_blend.src, m_blend.dst, m_vertices.data(),
+                             m_vertices.size(), m_indices.data(), m_indices.size())) {
+      m_vertices.clear();
+      m_indices.clear();
+      return;
+    }
     m_program->use();
     m_program->setUniformsForBuiltins();
     gx::glStateBlendFunc(m_blend.src, m_blend.dst);

@@ -1,0 +1,165 @@
+// What the world-map layer starts on its own or from its buttons: popups, subtitles, the
+// fade-in of newly shown locations and the HUD button actions.
+#include <algorithm>
+
+#include "GxDirector.h"
+#include "actions/GxActionAppearance.h"
+#include "actions/GxActionComposition.h"
+#include "actions/GxActionInterval.h"
+#include "core/GameEventDispatcher.h"
+#include "core/MessageTypes.h"
+#include "data/PlayerProfile.h"
+#include "framework/core/GxActionSuicide.h"
+#include "hud/Subtitle.h"
+#include "transitions/GxTransitionFade.h"
+#include "shop/ArenaSelectionScene.h"
+#include "shop/ShopScene.h"
+#include "solvane/gx/LambdaAction.h"
+#include "ui/DailyRewardPopup.h"
+#include "ui/DailyRewards.h"
+#include "ui/KTZPopup.h"
+#include "ui/PausePopup.h"
+#include "worldmap/Location.h"
+#include "worldmap/LocationPopup.h"
+#include "worldmap/WorldMapLayer.h"
+#include "worldmap/WorldmapPosition.h"
+
+namespace vorrak {
+
+namespace {
+
+constexpr float kWorldMapFadeSeconds = 1.0f;
+constexpr int kQuestPopupTouchPriority = -200;
+
+void dispatchFlowMessage(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
+
+}  // namespace
+
+void WorldMapLayer::onPauseButtonClicked(MenuButton* button) { showPauseMenu(); }
+
+void WorldMapLayer::onBackKeyWithoutState() { showPauseMenu(); }
+
+void WorldMapLayer::showPauseMenu() {
+  if (PausePopup* popup = PausePopup::createForWorldMap(this)) pushState(popup);
+}
+
+void WorldMapLayer::onQuitToMainMenu() {}
+
+void WorldMapLayer::onShopButtonClicked(MenuButton* button) {
+  if (ShopScene* shop = ShopScene::create()) {
+    gx::GxDirector::sharedDirector()->pushScene(gx::GxTransitionFade::create(kWorldMapFadeSeconds, shop));
+  }
+}
+
+void WorldMapLayer::onGroupButtonClicked(MenuButton* button) {}
+
+void WorldMapLayer::onArenaButtonClicked(MenuButton* button) { openArena(); }
+
+void WorldMapLayer::checkForContinueTravel() {
+  PlayerProfile* profile = PlayerProfile::getInstance();
+  Location* origin = findLocationByName(profile->getCurrentLocationId());
+  Location* destination = findLocationByName(profile->getRouteLocationId());
+  if (profile->getRouteLocationId().empty() || !destination || !m_partyMarker) return;
+  // The app ended while an encounter was being announced: it starts again at once.
+  if (m_pendingEncounterId != -1) {
+    m_partyMarker->resumeTravel(origin, destination, m_pendingEncounterId, m_encounterDifficultyIndex);
+  }
+}
+
+void WorldMapLayer::showRandomEncounterPopup() {
+  if (m_pendingEncounter) {
+    if (RandomEncounterPopup* popup = RandomEncounterPopup::create(m_pendingEncounter)) pushState(popup);
+  }
+  setPendingEncounter(nullptr);
+  unlock(kLockEncounter);
+}
+
+void WorldMapLayer::showSubtitle(const std::string& text, bool fadeOut) {
+  if (m_subtitle) {
+    m_subtitle->runAction(gx::GxSequence::createWithTwoActions(gx::GxFadeTo::create(0.2f, 0),
+                                                               zqutil::GxActionSuicide::create()));
+    m_subtitle = nullptr;
+  }
+  Subtitle* subtitle = Subtitle::create(text, 0, 0, true, true, 9.0f, 0.0f);
+  if (!subtitle) return;
+  subtitle->setOpacity(0);
+  subtitle->setCascadeOpacityEnabled(true);
+  subtitle->setCascadeColorEnabled(true);
+  addChild(subtitle, 10);
+  m_subtitle = subtitle;
+  gx::GxFiniteTimeAction* shown =
+      gx::GxSequence::createWithTwoActions(gx::GxFadeTo::create(0.5f, 255), gx::GxDelayTime::create(5.0f));
+  if (fadeOut) {
+    shown = gx::GxSequence::create(shown, gx::GxFadeTo::create(0.5f, 0), solvane::LambdaAction::create([this, subtitle] {
+                                     if (m_subtitle == subtitle) m_subtitle = nullptr;
+                                   }),
+                                   zqutil::GxActionSuicide::create(), nullptr);
+  }
+  subtitle->runAction(shown);
+}
+
+void WorldMapLayer::startLocationFadeIn(Location* location) {
+  if (!location) return;
+  location->setOpacity(0);
+  if (m_fadingLocation) {
+    m_fadeQueue.push_back(location);
+    return;
+  }
+  m_fadingLocation = location;
+  auto queued = std::find(m_fadeQueue.begin(), m_fadeQueue.end(), location);
+  if (queued != m_fadeQueue.end()) m_fadeQueue.erase(queued);
+  if ((m_lockMask & (uint64_t{1} << kLockFadeIn)) == 0) {
+    lock(kLockFadeIn);
+    dispatchFlowMessage(CustomValueMessage<bool>(kMsgWorldMapReady, true));
+  }
+  location->runAction(gx::GxSequence::create(
+      gx::GxDelayTime::create(1.0f), solvane::LambdaAction::create([this, location] {
+        setTarget(location);
+        catchUp(2.0f);
+      }),
+      gx::GxDelayTime::create(2.0f), gx::GxFadeTo::create(0.5f, 255), gx::GxDelayTime::create(0.25f),
+      solvane::LambdaAction::create([this, location] { endLocationFadeIn(location); }), nullptr));
+}
+
+void WorldMapLayer::endLocationFadeIn(Location* location) {
+  m_fadingLocation = nullptr;
+  if (!m_fadeQueue.empty()) {
+    startLocationFadeIn(m_fadeQueue.front());
+    return;
+  }
+  setTarget(m_partyMarker);
+  unlock(kLockFadeIn);
+  dispatchFlowMessage(CustomValueMessage<bool>(kMsgWorldMapReady, false));
+  if (m_subtitle) {
+    gx::GxNode* subtitle = m_subtitle;
+    subtitle->runAction(gx::GxSequence::createWithTwoActions(gx::GxFadeTo::create(0.5f, 0),
+                                                             zqutil::GxActionSuicide::create()));
+    m_subtitle = nullptr;
+  }
+}
+
+void WorldMapLayer::showPopup(const std::string& textKey) {
+  auto* popup = new KTZPopup(getContentSize(), "UI_red_256x256", kQuestPopupTouchPriority);
+  if (!gx::gxCreated(popup, popup->init())) return;
+  popup->setTitle(textKey);
+  popup->setText(std::string());
+  popup->addButton("hud_button_play_out", "hud_button_play_in",
+                   [popup](MenuButton*) { popup->disableButtonsAndClose(); });
+  pushState(popup);
+}
+
+void WorldMapLayer::runIdleCheck() {
+  if (!offerDailyReward() && !m_offerShown && getStates().empty()) presentOffers();
+}
+
+bool WorldMapLayer::offerDailyReward() {
+  if (!getStates().empty() || !DailyRewards::getInstance()->isRewardAvailable()) return false;
+  DailyRewardPopup* popup = DailyRewardPopup::create(DailyRewards::getInstance()->getNextRewardDay());
+  if (!popup) return false;
+  pushState(popup);
+  return true;
+}
+
+void WorldMapLayer::presentOffers() {}
+
+}  // namespace vorrak
