@@ -69,6 +69,8 @@ void loadWorldMapSheets() {
 }  // namespace
 
 gx::GxScene* WorldMapStart::Screens::createWorldmapLoader(int mode, std::shared_ptr<BookmarkSavegame> bookmark) {
+  // The battle's loading let the menus' sheets go; the world map's loading scene would load them.
+  loadWorldMapSheets();
   return WorldMapScene::create(WorldMapData::getInstance(), mode, bookmark ? bookmark->getParameters() : nullptr);
 }
 
@@ -95,11 +97,9 @@ bool WorldMapStart::start() {
   creators.worldMap = [] { return WorldMapScene::create(WorldMapData::getInstance(), 1, nullptr); };
   Location::setStartCreators(std::move(creators));
 
+  // A map that cannot open says why in the log.
   WorldMapScene* scene = WorldMapScene::create(WorldMapData::getInstance(), m_mapMode, nullptr);
-  if (!scene) {
-    gx::engineLog("The world map could not be opened");
-    return false;
-  }
+  if (!scene) return false;
   gx::GxDirector::sharedDirector()->runWithScene(scene);
   return true;
 }
@@ -118,8 +118,7 @@ void WorldMapStart::startBattle(const GameStartParameters::Handle& parameters) {
   m_battle = BattleSession::create();
   m_battle->retain();
   if (m_battle->start(parameters, kBattleSeed)) return;
-  gx::engineLog("The battle on %s could not be set up; back to the world map",
-                parameters->level->getLevelId().c_str());
+  gx::engineLog("The battle on %s could not be set up; back to the world map", parameters->level->getLevelId().c_str());
   if (WorldMapScene* map = WorldMapScene::create(WorldMapData::getInstance(), kWorldMapPlainEntry, nullptr)) {
     gx::GxDirector::sharedDirector()->replaceScene(map);
   }

@@ -63,9 +63,9 @@ TEST(CommandLineTest, EveryOptionReachesTheSurfaceOrTheFrameDriver) {
 TEST(CommandLineTest, HelpAndBadArgumentsEndTheRun) {
   Parsed parsed = parse({"--help"});
   EXPECT_EQ(parsed.status, 0);
-  for (const char* option :
-       {"--resources", "--size", "--fullscreen", "--headless", "--fixed-step", "--frames", "--capture", "--battle",
-        "--variant", "--seed", "--sides", "--max-turns", "--save-at-turn", "--resume", "--end-save"})
+  for (const char* option : {"--resources", "--size", "--fullscreen", "--headless", "--fixed-step", "--frames",
+                             "--capture", "--battle", "--variant", "--seed", "--sides", "--max-turns", "--save-at-turn",
+                             "--resume", "--end-save", "--worldmap", "--map-mode"})
     EXPECT_NE(parsed.output.find(option), std::string::npos) << option;
 
   const struct {
@@ -95,6 +95,11 @@ TEST(CommandLineTest, HelpAndBadArgumentsEndTheRun) {
       {{"--battle", "ford_of_ash", "--save-at-turn", "3"}, "turn without a file"},
       {{"--resume", "t.sav"}, "resume without a battle"},
       {{"--end-save", "t.sav"}, "end save without a battle"},
+      {{"--map-mode", "3"}, "map mode without the world map"},
+      {{"--worldmap", "--map-mode", "4"}, "map mode past 3"},
+      {{"--worldmap", "--map-mode", "-1"}, "negative map mode"},
+      {{"--worldmap", "--battle", "ford_of_ash"}, "world map and battle at once"},
+      {{"--write-profile"}, "profile writing without a developer start"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
@@ -132,6 +137,20 @@ TEST(CommandLineTest, ABattleStartsFromItsLevelVariantSeedAndSides) {
   EXPECT_EQ(parsed.commandLine.saveAtTurnPath, "t.sav");
   EXPECT_EQ(parsed.commandLine.resumePath, "r.sav");
   EXPECT_EQ(parsed.commandLine.endSavePath, "e.sav");
+}
+
+TEST(CommandLineTest, TheWorldMapOpensInTheModeGiven) {
+  Parsed parsed = parse({"--worldmap", "--map-mode", "3", "--headless", "--write-profile"});
+  ASSERT_EQ(parsed.status, -1) << parsed.errors;
+  EXPECT_TRUE(parsed.commandLine.worldMap);
+  EXPECT_EQ(parsed.commandLine.mapMode, 3);
+  EXPECT_TRUE(parsed.commandLine.writeProfile);
+  EXPECT_TRUE(parsed.commandLine.battle.empty());
+
+  parsed = parse({"--worldmap"});
+  ASSERT_EQ(parsed.status, -1) << parsed.errors;
+  EXPECT_EQ(parsed.commandLine.mapMode, 0) << "a plain entry";
+  EXPECT_FALSE(parse({}).commandLine.worldMap);
 }
 
 }  // namespace

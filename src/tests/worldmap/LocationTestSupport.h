@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "GxTempDir.h"
 #include "abilities/AbilityMessages.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
+#include "files/GxFileUtils.h"
 #include "nodes/GxScene.h"
 #include "tests/ui/PopupTestSupport.h"
 #include "worldmap/GeneratedMapDataCache.h"
@@ -83,12 +85,20 @@ class WorldMapBusLog : public IGameEventReceiver {
 
 /// The UI harness with the authored world map loaded, its tile map, and the map's locations
 /// placed as a layer would place them (each on the cell under its icon's centre), listening on
-/// the bus. The start creators are restored afterwards.
+/// the bus. A layer made here runs an empty world-map quest file, not the game's. The start
+/// creators are restored afterwards.
 class WorldMapUiTest : public PopupTest {
  protected:
   void SetUp() override {
     PopupTest::SetUp();
     skipDrawingSteps();
+    // The game's opening quest would show, lock and fade in places on every layer.
+    m_quests.write("data/quests/worldmap/main.xml", "<questdb/>\n");
+    gx::GxFileUtils* files = gx::GxFileUtils::sharedFileUtils();
+    m_searchPaths = files->getSearchPaths();
+    std::vector<std::string> paths{m_quests.path()};
+    paths.insert(paths.end(), m_searchPaths.begin(), m_searchPaths.end());
+    files->setSearchPaths(paths);
     WorldMapData::purgeInstance();
     GeneratedMapDataCache::clear();
     m_savedCreators = Location::getStartCreators();
@@ -111,6 +121,7 @@ class WorldMapUiTest : public PopupTest {
     locations.clear();
     if (tileMap) tileMap->release();
     Location::setStartCreators(m_savedCreators);
+    gx::GxFileUtils::sharedFileUtils()->setSearchPaths(m_searchPaths);
     WorldMapData::purgeInstance();
     GeneratedMapDataCache::clear();
     PopupTest::TearDown();
@@ -148,6 +159,8 @@ class WorldMapUiTest : public PopupTest {
 
  private:
   Location::StartCreators m_savedCreators;
+  gxtest::TempDir m_quests;
+  std::vector<std::string> m_searchPaths;
 };
 
 }  // namespace vorrak::test

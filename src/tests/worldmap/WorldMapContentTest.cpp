@@ -5,6 +5,10 @@
 #include <string>
 
 #include "WorldMapTestSupport.h"
+#include "quests/Quest.h"
+#include "quests/QuestDB.h"
+#include "quests/QuestResultTarget.h"
+#include "quests/Result.h"
 #include "worldmap/GeneratedMapDataCache.h"
 #include "worldmap/WorldMapData.h"
 #include "worldmap/WorldTerrain.h"
@@ -93,6 +97,61 @@ TEST_F(WorldMapContentTest, TheTablesOfferEncountersAndEvents) {
   ASSERT_EQ(GeneratedMapDataCache::getGroups().size(), 2u);
   for (const GeneratedMapDataGroup::Handle& group : GeneratedMapDataCache::getGroups()) {
     EXPECT_EQ(group->getIds().size(), 2u) << group->getName();
+  }
+}
+
+/// The world-map results a quest carries out, as lines.
+class WorldMapResultLog : public QuestResultTarget {
+ public:
+  void showLocation(const std::string& location, bool animated) override { lines.push_back("show " + location); }
+  void lockLocation(const std::string& location, const std::string& conversation) override {
+    lines.push_back("lock " + location + " " + conversation);
+  }
+  void overrideLocation(const std::string& location, const std::string& map, const std::string& overrideId, int mode,
+                        int difficulty) override {
+    lines.push_back("override " + location + " " + map);
+  }
+  void startGeneratingWorldEvents(const std::string& subtitle) override { lines.push_back("events " + subtitle); }
+  QuestHandler* getQuestHandler() const override { return nullptr; }
+  std::vector<std::string> lines;
+};
+
+// The world map's opening quest names places, a map variant, a conversation and texts that all
+// exist, in every language.
+TEST_F(WorldMapContentTest, TheOpeningQuestNamesWhatTheGameHas) {
+  std::unique_ptr<QuestDB> quests = QuestDB::create("data/quests/worldmap/main.xml");
+  ASSERT_NE(quests, nullptr);
+  const Quest* opening = quests->getQuest("worldmap_opening");
+  ASSERT_NE(opening, nullptr);
+  EXPECT_EQ(opening->startKind, kQuestStartInstant);
+  WorldMapResultLog target;
+  for (const std::unique_ptr<Result>& result : opening->onStartedResults) result->execute(&target);
+  EXPECT_EQ(target.lines,
+            (std::vector<std::string>{"show shrine_of_dawn", "lock cinder_keep cinder_keep_gates",
+                                      "override ford_of_ash MAP_NIGHT", "events T_WORLDMAP_SUBTITLE_EVENTS"}));
+
+  const std::vector<WorldMapLocationData>& places = WorldMapData::getInstance()->getLocations();
+  auto place = [&](const std::string& name) {
+    const auto found = std::find_if(places.begin(), places.end(),
+                                    [&](const WorldMapLocationData& location) { return location.name == name; });
+    return found == places.end() ? nullptr : &*found;
+  };
+  ASSERT_NE(place("shrine_of_dawn"), nullptr);
+  EXPECT_EQ(place("shrine_of_dawn")->state, 3) << "shown by the quest";
+  ASSERT_NE(place("cinder_keep"), nullptr);
+  ASSERT_NE(place("ford_of_ash"), nullptr);
+  EXPECT_NE(place("ford_of_ash")->pickFixedData("MAP_NIGHT"), nullptr);
+
+  Conversation* gates = quests->getConversation("cinder_keep_gates");
+  ASSERT_NE(gates, nullptr);
+  std::vector<std::string> keys{opening->title, "T_WORLDMAP_SUBTITLE_EVENTS"};
+  for (const Statement& statement : gates->getStatements()) keys.push_back(statement.getText());
+  EXPECT_EQ(keys.size(), 4u);
+  for (const char* language : {"en", "de"}) {
+    const std::string texts = builtFile(std::string("l10n/") + language + ".strings");
+    for (const std::string& key : keys) {
+      EXPECT_NE(texts.find("\"" + key + "\" ="), std::string::npos) << language << " " << key;
+    }
   }
 }
 
