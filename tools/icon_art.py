@@ -1,8 +1,9 @@
 """Small pictures the HUD and the menus name that no imported sheet holds, drawn for the shared
 menu sheet "gfx/menu/menu_universal_2" by make_bar_images.py: the damage types' icons with the
 overlays of their grades, the icons of resource effects and of the content's buffs, the level
-badge of a unit's card, the map's crosshair, the world map's waypoint and path dot, and the conversation box with its
-portrait frame and continue marker.
+badge of a unit's card, the map's crosshair, the world map's waypoint and path dot, the
+conversation box with its portrait frame and continue marker, and the mission log's row frames
+and state icons.
 
 Each frame: (name, width and height in points, maker of a pixel function of the pixel size
 giving RGBA floats), as sheet_writer.write_point_sheet takes them.
@@ -151,6 +152,29 @@ def continue_marker(w, h):
     return pixel
 
 
+SILVER = (206, 210, 218)
+STEEL = (108, 114, 124)
+
+
+def mission_frame(rim, rim_dark, face, part):
+    """One piece of a mission row's frame: the top or bottom half of a rimmed box, or a slice of
+    its straight middle that the log stretches to a long name."""
+    def maker(w, h):
+        full = h if part == "middle" else 2 * h
+        offset = h if part == "bottom" else 0
+
+        def pixel(x, y):
+            if part == "middle":
+                d = abs(x - w / 2) - w / 2
+            else:
+                d = rounded_box(x, y + offset, w, full, h * 0.8)
+            out = over(CLEAR, vertical(face, NIGHT, (y + offset) / full * 0.6), coverage(d))
+            band = max(d, -d - 2.0)
+            return over(out, vertical(rim, rim_dark, (y + offset) / full), coverage(band))
+        return pixel
+    return maker
+
+
 DAMAGE_TYPES = (("physical", (150, 150, 156), (70, 70, 78), "blade"), ("fire", (236, 110, 30), (140, 30, 10), "drop"),
                 ("ice", (120, 190, 240), (30, 80, 150), "flake"), ("storm", (60, 80, 170), (16, 24, 70), "bolt"),
                 ("arcane", (160, 90, 220), (60, 20, 110), "star"), ("divine", (246, 222, 120), (170, 120, 30), "plus"),
@@ -182,3 +206,12 @@ def frames():
     yield "UI_dialougebox_medium", 60, 40, dialogue_box
     yield "dialouge_frame", 72, 72, portrait_ring
     yield "dialouge_continue", 14, 9, continue_marker
+    # Mission rows: gold for mandatory, silver for optional; "1" done, "2" otherwise.
+    for metal, rim, rim_dark in (("Gold", GOLD, BRONZE), ("Silver", SILVER, STEEL)):
+        for state, face in (("1", (74, 70, 42)), ("2", SLATE)):
+            yield "MissionFrame" + metal + "Top" + state, 200, 14, mission_frame(rim, rim_dark, face, "top")
+            yield "MissionFrame" + metal + state, 200, 8, mission_frame(rim, rim_dark, face, "middle")
+            yield "MissionFrame" + metal + "Bottom" + state, 200, 14, mission_frame(rim, rim_dark, face, "bottom")
+    yield "MissionDone", 20, 20, disc_icon((90, 180, 60), (24, 80, 20), "star")
+    yield "MissionFailed", 20, 20, disc_icon((200, 50, 40), (90, 14, 10), "cross")
+    yield "MissionProgress", 20, 20, disc_icon((150, 150, 156), (70, 70, 78), "hourglass")

@@ -19,6 +19,7 @@
 #include "GxDirector.h"
 #include "GxGLTest.h"
 #include "GxTempDir.h"
+#include "base/GxArray.h"
 #include "battle/GameScene.h"
 #include "battle/TurnHandler.h"
 #include "battle/ai/AiCalculator.h"
@@ -37,6 +38,7 @@
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxEGLView.h"
 #include "platform/linux/GxFrameClock.h"
+#include "ui/ConversationPopup.h"
 #include "ui/DailyRewards.h"
 
 namespace vorrak::apptest {
@@ -196,6 +198,25 @@ class BattleAppTest : public gxtest::GxGLTest {
   }
   /// Pumps frames until the first turn is playable; false when it is not within the bound.
   bool pumpToFirstTurn(int bound) { return pumpUntil(firstTurnPlayable, bound); }
+  /// The same, reading to its end every conversation the battle's quests open on the way.
+  bool pumpToFirstTurnReading(int bound) {
+    return pumpUntil([] { return !skipConversation() && firstTurnPlayable(); }, bound);
+  }
+  /// Skips the conversation open on the HUD to its end; false when none is open.
+  static bool skipConversation() {
+    vorrak::ConversationPopup* open = hud() ? findConversation(hud()) : nullptr;
+    if (open) open->skip();
+    return open != nullptr;
+  }
+  static vorrak::ConversationPopup* findConversation(gx::GxNode* node) {
+    if (auto* popup = dynamic_cast<vorrak::ConversationPopup*>(node)) return popup;
+    gx::GxObject* child = nullptr;
+    GX_ARRAY_FOREACH(node->getChildren(), child) {
+      auto* childNode = dynamic_cast<gx::GxNode*>(child);
+      if (vorrak::ConversationPopup* popup = childNode ? findConversation(childNode) : nullptr) return popup;
+    }
+    return nullptr;
+  }
 
   gxtest::TempDir data;
   gx::GxDirectorCaller* caller = nullptr;

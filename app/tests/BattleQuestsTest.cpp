@@ -128,6 +128,41 @@ TEST(BattleQuestsTest, ABattleRunsItsQuestFileAndKeepsItsQuestsAcrossASaveAndRes
   EXPECT_EQ(questsOf(dir.file("end.sav")), expected);
 }
 
+/// The result line without its frame count, which a resumed battle counts from its save.
+std::string withoutFrames(const std::string& output) {
+  const size_t start = output.find("battle ");
+  const size_t end = output.find(" (", start);
+  return start == std::string::npos ? output : output.substr(start, end - start);
+}
+
+// Each level of the game, played by the computer on both sides under its own quest file, ends
+// the same way whether it was saved at its third turn and resumed or never interrupted. (Its
+// quests may not: a camera move or conversation begun before the save counts as ended after it.)
+TEST(BattleQuestsTest, ALevelSavedAtItsThirdTurnAndResumedEndsAsOneNeverInterrupted) {
+  for (const char* level : {"ford_of_ash", "tutorial_crossing"}) {
+    SCOPED_TRACE(level);
+    gxtest::TempDir dir;
+    const std::vector<std::string> common = {"--battle",     level,           "--sides", "computer,computer",
+                                             "--headless",   "--fixed-step",  "--skip-drawing",
+                                             "--seed",       "7",             "--frames", "40000"};
+    auto run = [&](const std::vector<std::string>& extra, std::string* output) {
+      std::vector<std::string> arguments = common;
+      arguments.insert(arguments.end(), extra.begin(), extra.end());
+      return runGame(dir, arguments, output);
+    };
+    std::string straight;
+    ASSERT_EQ(run({}, &straight), 0) << straight;
+    ASSERT_NE(straight.find("battle "), std::string::npos) << straight;
+    ASSERT_EQ(straight.find("no end within"), std::string::npos) << straight;
+    std::string saved;
+    ASSERT_EQ(run({"--save-at-turn", "3", dir.file("turn.sav")}, &saved), 0) << saved;
+    ASSERT_NE(saved.find("saved turn 3"), std::string::npos) << saved;
+    std::string resumed;
+    ASSERT_EQ(run({"--resume", dir.file("turn.sav")}, &resumed), 0) << resumed;
+    EXPECT_EQ(withoutFrames(resumed), withoutFrames(straight));
+  }
+}
+
 // A quest file that cannot be found stops the start with one line.
 TEST(BattleQuestsTest, AMissingQuestFileIsRefusedBeforeTheBattle) {
   gxtest::TempDir dir;

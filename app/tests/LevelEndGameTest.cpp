@@ -48,13 +48,13 @@ class LevelEndGameTest : public vorrak::apptest::BattleAppTest {
 
 TEST_F(LevelEndGameTest, AWonTutorialEndsInTheRewardLinesAndTheWorldMapAfterAVictory) {
   launch("tutorial_crossing", "human,computer", true);
-  ASSERT_TRUE(pumpToFirstTurn(3000));
+  ASSERT_TRUE(pumpToFirstTurnReading(3000));
   WorldMapNotingServices services;
   vorrak::ServiceScope<vorrak::GameSceneServices> scope(&services);
   ASSERT_FALSE(vorrak::Group::getInstance()->isCharacterUnlocked("greymarch_bowman"));
   vorrak::QuestHandler* quests = scene()->getQuestHandler();
   ASSERT_NE(quests->getQuestDB(), nullptr) << "the tutorial's quest file";
-  ASSERT_EQ(quests->getQuestDB()->getQuests().size(), 2u);
+  ASSERT_EQ(quests->getQuestDB()->getQuests().size(), 10u);
   EXPECT_TRUE(quests->isQuestSucceeded("tutorial_crossing_reached"));
 
   // The enemy is beaten: the battle finishes with its reward screen and no battle after it.

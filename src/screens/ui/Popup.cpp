@@ -19,6 +19,7 @@
 #include "sound/SoundSystem.h"
 #include "sprite_nodes/GxSprite.h"
 #include "ui/ButtonFactories.h"
+#include "ui/MissionLog.h"
 #include "ui/SpriteFrameComponent.h"
 
 namespace vorrak {
@@ -37,6 +38,20 @@ constexpr gx::gxColor3B kTextColour{80, 70, 40};
 gx::GxSprite* piece(const char* frame) {
   gx::GxSprite* sprite = gx::GxSprite::createWithSpriteFrameName(frame);
   return sprite ? sprite : gx::GxSprite::create();
+}
+
+/// The mission log stretched to the width, in a node of its size (the log grows downwards from
+/// its origin, the popup centres its content by its size).
+gx::GxNode* missionLogContent(float width) {
+  gx::GxNode* holder = gx::GxNode::create();
+  gx::GxSprite* row = gx::GxSprite::createWithSpriteFrameName("MissionFrameGoldTop2");
+  const float rowWidth = row ? row->getContentSize().width : 0.0f;
+  MissionLog* log = MissionLog::create(rowWidth > 0 ? width / rowWidth : 1.0f);
+  if (!log) return holder;
+  holder->setContentSize(log->getContentSize());
+  log->setPosition(gx::GxPoint(0, log->getContentSize().height));
+  holder->addChild(log);
+  return holder;
 }
 
 void retainInto(gx::GxSprite*& member, gx::GxSprite* sprite) {
@@ -117,8 +132,8 @@ bool Popup::init(const std::string& text, gx::GxObject* target, gx::SEL_CallFunc
   m_edge = top.height * m_scale * 0.4f;
   m_textSize = gx::GxSize(m_width - 2 * m_margin, 0);
 
-  // An empty text would show the mission log, which has no panel here: the frame stays empty.
-  gx::GxNode* content = text.empty() ? gx::GxNode::create() : makeLabel(text);
+  // A popup without text shows the battle's missions.
+  gx::GxNode* content = text.empty() ? missionLogContent(m_textSize.width) : makeLabel(text);
 
   retainInto(m_middlePiece, piece("PopupSmall_02"));
   m_middlePiece->setAnchorPoint(gx::GxPoint(0.5f, 0));

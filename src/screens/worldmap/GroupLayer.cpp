@@ -78,19 +78,19 @@ GroupLayer::UpgradeScreenCreator& groupUpgradeScreenCreator() {
   return creator;
 }
 
-gx::GxScene* createUpgradeScreen(Character* first, const std::vector<Character*>& party, SceneCreator back,
-                                 SceneCreator next) {
+gx::GxScene* createGroupUpgradeScreen(Character* first, const std::vector<Character*>& party, SceneCreator back,
+                                      SceneCreator next) {
   if (const GroupLayer::UpgradeScreenCreator& creator = groupUpgradeScreenCreator()) {
     return creator(first, party, std::move(back), std::move(next));
   }
   return UpgradeScreen::create(first, party, std::move(back), std::move(next));
 }
 
-bool isCampaign() { return PlayerProfile::getInstance()->getGameMode() == kGroupCampaignMode; }
+bool groupIsCampaign() { return PlayerProfile::getInstance()->getGameMode() == kGroupCampaignMode; }
 
 /// The roster entry of the character with the same id, so the screens after this one change
 /// the roster itself.
-Character* rosterEntry(const Character* character) {
+Character* groupRosterEntry(const Character* character) {
   return character ? Group::getInstance()->getCharacter(character->getId()) : nullptr;
 }
 
@@ -133,6 +133,9 @@ bool GroupLayer::init(const gx::GxSize& size, SceneCreator back, SceneCreator ne
     if (card) cards.push_back(card);
   }
 
+  // Made before the list, whose centred card reports its focus at once.
+  m_overview = GroupOverview::create(this);
+  if (!m_overview) return false;
   m_moneyBox = MoneyExpBox::create();
   const float topSpace = m_moneyBox ? m_moneyBox->getContentSize().height : 0;
   if (!SelectionLayer::init(size, cards, topSpace, false, 0)) return false;
@@ -148,15 +151,13 @@ bool GroupLayer::init(const gx::GxSize& size, SceneCreator back, SceneCreator ne
   const float towardsLeft = play->getHolder()->getScaleX() < 0 ? -1.0f : 1.0f;
   m_healButton->setScaleX(playPicture->getScaleX());
   m_healButton->setScaleY(playPicture->getScaleY());
-  m_healButton->setPosition(gx::GxPoint(playPicture->getPositionX() - towardsLeft * kGroupHealButtonOffset,
-                                        playPicture->getPositionY()));
+  m_healButton->setPosition(
+      gx::GxPoint(playPicture->getPositionX() - towardsLeft * kGroupHealButtonOffset, playPicture->getPositionY()));
   play->getHolder()->addChild(m_healButton, kGroupTopZ);
   if (roster->countNeedingCare() == 0 || PlayerProfile::getInstance()->getGameMode() == kGroupArenaMode) {
     deactiveateHealButton();
   }
 
-  m_overview = GroupOverview::create(this);
-  if (!m_overview) return false;
   ItemSelection* list = getItemSelection();
   const float listBottom = list ? list->getPositionY() - list->getContentSize().height / 2 : 0;
   m_overview->setAnchorPoint(gx::GxPoint(0.5f, 0));
@@ -235,7 +236,7 @@ void GroupLayer::onEnterTransitionFinish() {
   for (Character* character : Group::getInstance()->getCharacters()) {
     if (character->getMissingHealth() > 0) ++wounded;
   }
-  if (!PlayerProfile::getInstance()->isOneTimeFlagSet(kGroupFreeHealFlag) && wounded > 0 && isCampaign()) {
+  if (!PlayerProfile::getInstance()->isOneTimeFlagSet(kGroupFreeHealFlag) && wounded > 0 && groupIsCampaign()) {
     showHealHint();
   }
 }
@@ -294,7 +295,7 @@ void GroupLayer::next() {
   Character* first = nullptr;
   for (Character* character : party) {
     if (character) {
-      first = rosterEntry(character);
+      first = groupRosterEntry(character);
       break;
     }
   }
@@ -310,7 +311,7 @@ void GroupLayer::next() {
     if (groupScene) groupScene->cleanup();
     return afterAbilities ? afterAbilities() : nullptr;
   };
-  gx::GxScene* abilities = createUpgradeScreen(first, party, std::move(back), std::move(next));
+  gx::GxScene* abilities = createGroupUpgradeScreen(first, party, std::move(back), std::move(next));
   if (!abilities) {
     GXLOG("GroupLayer: the ability screen could not be made; the party screen stays");
     return;
@@ -382,13 +383,13 @@ void GroupLayer::onEmptySlotTouched(GroupMemberPortrait* portrait) {
 
 void GroupLayer::onCharacterUpgrade(Character* character) {
   if (m_leaving) return;
-  Character* held = rosterEntry(character);
+  Character* held = groupRosterEntry(character);
   if (!held) return;
   SceneCreator back = []() -> gx::GxScene* {
     popSceneWithFade(kGroupFadeSeconds);
     return nullptr;
   };
-  gx::GxScene* abilities = createUpgradeScreen(held, {held}, std::move(back), SceneCreator());
+  gx::GxScene* abilities = createGroupUpgradeScreen(held, {held}, std::move(back), SceneCreator());
   if (!abilities) {
     GXLOG("GroupLayer: the ability screen of '%s' could not be made", held->getId().c_str());
     return;
@@ -469,7 +470,7 @@ void GroupLayer::showTooltip(const std::string& text, bool dismissable) {
 
 void GroupLayer::hideTooltip(TooltipNode* tooltip) {
   if (!tooltip) return;
-  // Kept alive by the holder being cleared only after the close has begun.
+  // The holder may hold the last reference: the bubble stays while it closes.
   const gx::gx_shared_ptr<TooltipNode> keep = gx::gxShared(tooltip);
   tooltip->setTouchEnabled(false);
   tooltip->close();
@@ -485,9 +486,7 @@ int GroupLayer::getSelectedCount() {
 
 int GroupLayer::getUnlockedCount() { return Group::getInstance()->countUnlockedCharacters(); }
 
-bool GroupLayer::isPartyFull() {
-  return getSelectedCount() >= std::min(getUnlockedCount(), Group::getMaxPartySize());
-}
+bool GroupLayer::isPartyFull() { return getSelectedCount() >= std::min(getUnlockedCount(), Group::getMaxPartySize()); }
 
 bool GroupLayer::hasFreeSlot(Character* character) { return m_overview->canSelectCharacter(character); }
 
@@ -573,11 +572,11 @@ void GroupLayer::showCharacterDescriptionPage(const Character* character, gx::Gx
   Unit* unit = UnitFactory::getInstance()->createDisplayUnit(*definition, character->getAbilityProgressList());
   if (!unit) return;
   unit->resetResources(nullptr);
-  if (isCampaign()) {
+  if (groupIsCampaign()) {
     unit->setResource(kResourceHealth,
                       unit->getMaxResource(kResourceHealth) - static_cast<int>(character->getMissingHealth()), nullptr);
-    unit->setResource(kResourceMana, unit->getMaxResource(kResourceMana) - static_cast<int>(character->getMissingMana()),
-                      nullptr);
+    unit->setResource(kResourceMana,
+                      unit->getMaxResource(kResourceMana) - static_cast<int>(character->getMissingMana()), nullptr);
   }
   unit->updateCharacterLevel();
   UnitDescriptionTooltip* tooltip = UnitDescriptionTooltip::create(nullptr, unit, anchor);

@@ -58,6 +58,7 @@ class GroupLayer : public SelectionLayer, public ISelectionHandler, public IGame
   void onExit() override;
   /// Refreshes the roster's healing every half second.
   void update(float dt) override;
+  /// A closed popup may have sold the fifth place: its unlock runs.
   void onUiStackChanged() override;
   void onBackKeyWithoutState() override { back(); }
   /// This screen never holds the global input block.
@@ -132,7 +133,7 @@ class GroupLayer : public SelectionLayer, public ISelectionHandler, public IGame
   TooltipNode* createBubble(gx::GxNode* target, const std::string& text);
 
   SceneCreator m_backSceneCreator;
-  SceneCreator m_nextSceneCreator;  ///< follows the ability screen
+  SceneCreator m_nextSceneCreator;    ///< follows the ability screen
   MoneyExpBox* m_moneyBox = nullptr;  ///< a child
   gx::gx_shared_ptr<TooltipNode> m_messageTooltip;
   bool m_messageTooltipDismissable = true;

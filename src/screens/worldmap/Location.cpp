@@ -22,6 +22,7 @@
 #include "ui/ButtonFactories.h"
 #include "units/AnimatedSpineNode.h"
 #include "worldmap/GeneratedMapDataCache.h"
+#include "worldmap/GroupSelection.h"
 #include "worldmap/WorldEventHandler.h"
 #include "worldmap/WorldMapLayer.h"
 
@@ -43,7 +44,7 @@ Location::StartCreators& locationStartCreators() {
       [](std::shared_ptr<ILocationData> data, GameStartParameters::Handle parameters) -> gx::GxScene* {
         return LoadingSceneGame::create(kCampaignSlot, std::move(data), std::move(parameters));
       },
-      nullptr, nullptr};
+      [](SceneCreator back, SceneCreator next) -> gx::GxScene* { return GroupSelection::create(back, next); }, nullptr};
   return creators;
 }
 

@@ -64,7 +64,8 @@ class Location : public gx::GxNodeRGBA, public IGameEventReceiver {
   /// battle's loading (one unlocked character) or the party selection, faded in over 1 s, and
   /// 158 (true). Nothing but a log line without data.
   static void startMap(const std::shared_ptr<ILocationData>& data, Location* location);
-  /// The battle loader defaults to the campaign slot's loading scene.
+  /// The battle loader defaults to the campaign slot's loading scene, the party selection to
+  /// GroupSelection.
   static void setStartCreators(StartCreators creators);
   static const StartCreators& getStartCreators();
 

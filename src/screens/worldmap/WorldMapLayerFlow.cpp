@@ -8,6 +8,7 @@
 #include "actions/GxActionInterval.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
+#include "data/Localization.h"
 #include "data/PlayerProfile.h"
 #include "framework/core/GxActionSuicide.h"
 #include "hud/Subtitle.h"
@@ -80,7 +81,8 @@ void WorldMapLayer::showSubtitle(const std::string& text, bool fadeOut) {
                                                                zqutil::GxActionSuicide::create()));
     m_subtitle = nullptr;
   }
-  Subtitle* subtitle = Subtitle::create(text, 0, 0, true, true, 9.0f, 0.0f);
+  // Quests name their lines by text key.
+  Subtitle* subtitle = Subtitle::create(getLocalizedText(text.c_str()), 0, 0, true, true, 9.0f, 0.0f);
   if (!subtitle) return;
   subtitle->setOpacity(0);
   subtitle->setCascadeOpacityEnabled(true);

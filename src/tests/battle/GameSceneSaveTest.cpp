@@ -20,6 +20,7 @@
 #include "data/UnitData.h"
 #include "map/MapServices.h"
 #include "quests/MapMarker.h"
+#include "quests/ScriptMission.h"
 #include "units/UnitFactory.h"
 
 namespace vorrak::test {
@@ -62,6 +63,12 @@ class GameSceneSaveTest : public GameSceneTest {
     send(CustomValueMessage<CustomHudElementInfo>(kMsgHighlightHudElement, {kHudTile, "t1", 4}));
     send(CustomValueMessage<CustomTooltipInfo>(kMsgShowCustomTooltip, {13, "soldier", "tip", 1}));
     Utility::setBattleRandomState(0xfeedULL);
+    ScriptMission* mission = ScriptMission::create();
+    mission->setId(5);
+    mission->setName("Hold the ford");
+    mission->setMandatory(true);
+    MissionManager::getInstance()->addMission(mission);
+    mission->setState(kMissionRunning);
   }
   /// Lets the battle go and restores the file into a new scene.
   void restoreFrom(const std::string& file) {
@@ -98,6 +105,7 @@ TEST_F(GameSceneSaveTest, ARestoredBattleIsTheSavedOneAndSavesTheSameBytes) {
   const std::string first = bytesOf(path);
   ASSERT_TRUE(scene->writeSave(kCampaignSlot, 0));
   EXPECT_EQ(bytesOf(path), first) << "saving twice without a change";
+  MissionManager::getInstance()->getMissions().at(5)->setName("changed after the save");
 
   restoreFrom(path);
   ASSERT_EQ(scene->getPlayers().size(), 2u);
@@ -114,6 +122,11 @@ TEST_F(GameSceneSaveTest, ARestoredBattleIsTheSavedOneAndSavesTheSameBytes) {
   EXPECT_EQ(scene->getTooltipInfos().size(), 1u);
   EXPECT_EQ(Utility::getBattleRandomState(), 0xfeedULL);
   EXPECT_EQ(Utility::getBlackboard()->getInt(kKeyAiVersus), 1);
+  const std::map<int32_t, ScriptMission*> missions = MissionManager::getInstance()->getMissions();
+  ASSERT_EQ(missions.size(), 1u) << "the missions go with the old battle and come back from the save";
+  EXPECT_EQ(missions.at(5)->getName(), "Hold the ford");
+  EXPECT_EQ(missions.at(5)->getState(), kMissionRunning);
+  EXPECT_TRUE(missions.at(5)->isMandatory());
 
   // A restored player takes the profile's player name, so the bytes repeat from the first
   // restore on.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GxDirector.h"
+#include "base/GxArray.h"
 #include "battle/Utility.h"
 #include "core/DataChunk.h"
 #include "data/LevelData.h"
@@ -17,6 +18,8 @@
 #include "gxextensions/GxSpineSkeletonNode.h"
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/MainMenuScene.h"
+#include "shop/ArenaSelectionLayer.h"
+#include "shop/ArenaSelectionScene.h"
 #include "shop/LibraryDelegate.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "sprite_nodes/GxSprite.h"
@@ -43,6 +46,8 @@ class MainMenuSceneTest : public UiProfileTest {
     ASSERT_TRUE(solvane::loadSpriteSheet(sheet, loadTextureByBaseName(sheet, 0), false));
   }
   void TearDown() override {
+    // A fade replaced half-way leaves the scene it leads to entered, and its nodes registered.
+    if (dynamic_cast<gx::GxTransitionScene*>(director->getRunningScene())) stepFor(1.1);
     director->replaceScene(gx::GxScene::create());
     step();
     step();
@@ -222,6 +227,30 @@ TEST_F(MainMenuSceneTest, AfterPlayTouchesAreRefusedUntilAMissingTutorialGivesTh
   EXPECT_EQ(PlayerProfile::getInstance()->getGameMode(), 2);
   touchDown(play.x, play.y);
   EXPECT_EQ(menu->getPressedButton(), menu->getPlayButton());
+}
+
+// Arena plays the same animation and opens the arena, whose back button comes to a new menu.
+TEST_F(MainMenuSceneTest, ArenaOpensTheArenaSelectionWhichLeadsBackToAMenu) {
+  show();
+  ready();
+  const gx::GxPoint arena = centreOfButton(menu->getArenaButton());
+  tap(arena.x, arena.y);
+  step();
+  EXPECT_EQ(track(menu->getArenaButton(), 1), "pressed_button_font");
+  EXPECT_EQ(track(menu->getMenuSceneNode(), 0), "continue");
+  EXPECT_FALSE(menu->isInputEnabled());
+  stepFor(2.0);
+  auto* selection = dynamic_cast<ArenaSelectionScene*>(fadingTo());
+  ASSERT_NE(selection, nullptr);
+  EXPECT_EQ(PlayerProfile::getInstance()->getGameMode(), 1);
+  stepFor(1.1);
+  ASSERT_EQ(director->getRunningScene(), selection);
+  selection->getLayer()->onBackClicked();
+  step();
+  gx::GxScene* back = fadingTo();
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->getChildrenCount(), 1u);
+  EXPECT_NE(dynamic_cast<MainMenuScene*>(back->getChildren()->objectAtIndex(0)), nullptr);
 }
 
 TEST_F(MainMenuSceneTest, ADimmingPopupHoldsOneInputBlockUntilTheLastOneCloses) {

@@ -32,6 +32,8 @@ namespace menu_loading_scenes_test {
 class MenuLoadingScenesTest : public UiProfileTest {
  protected:
   void TearDown() override {
+    // A fade replaced half-way leaves the scene it leads to entered, and its nodes registered.
+    if (dynamic_cast<gx::GxTransitionScene*>(director->getRunningScene())) stepFor(1.1);
     director->replaceScene(gx::GxScene::create());
     step();
     step();

@@ -12,10 +12,14 @@
 #include "core/ChunkPayloadReader.h"
 #include "core/ChunkTypes.h"
 #include "core/DataChunk.h"
+#include "framework/core/audio/SoundEngine.h"
 #include "data/AchievementProgress.h"
+#include "data/Localization.h"
 #include "data/PlayerProfile.h"
 #include "data/SaveGames.h"
 #include "hud/Signpost.h"
+#include "hud/Subtitle.h"
+#include "labels/GxLabelTTF.h"
 #include "quests/Quest.h"
 #include "quests/QuestTracker.h"
 #include "ui/DailyRewards.h"
@@ -25,7 +29,6 @@
 #include "worldmap/WorldEventHandler.h"
 #include "worldmap/WorldMapLayer.h"
 #include "worldmap/WorldTerrain.h"
-#include "framework/core/audio/SoundEngine.h"
 
 namespace vorrak::test {
 namespace world_map_layer_test {
@@ -480,10 +483,13 @@ TEST_F(WorldMapLayerTest, AQuestMessageIsASubtitleThatFadesOutAndANewOneReplaces
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->getParent(), layer);
   stepFor(1);
-  layer->showMessage("Ride north");
-  gx::GxNode* second = layer->getSubtitle();
+  getTextTable()["T_WM_TEST_RIDE_NORTH"] = "Ride north";
+  layer->showMessage("T_WM_TEST_RIDE_NORTH");
+  getTextTable().erase("T_WM_TEST_RIDE_NORTH");
+  auto* second = dynamic_cast<Subtitle*>(layer->getSubtitle());
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, first);
+  EXPECT_STREQ(second->getLabel()->getString(), "Ride north") << "a text key is shown as its text";
   stepFor(6.2);
   EXPECT_EQ(layer->getSubtitle(), nullptr);
   const std::vector<gx::GxNode*> children = childrenOf(layer);

@@ -25,6 +25,7 @@
 #include "data/SaveGames.h"
 #include "data/WorldData.h"
 #include "map/HexMap.h"
+#include "quests/ScriptMission.h"
 #include "units/Unit.h"
 
 namespace vorrak {
@@ -99,8 +100,9 @@ class GameSceneSaveHost : public IBattleSaveHost {
         return s.m_questHandler->save();
       case kMarkersChunk:
         return s.m_markers.toDataChunk();
+      case kMissionsChunk:
+        return MissionManager::getInstance()->save();
       default:
-        // Missions keep nothing of a battle yet.
         return nullptr;
     }
   }
@@ -176,6 +178,9 @@ class GameSceneSaveHost : public IBattleSaveHost {
         return;
       case kTriggersChunk:
         if (chunk) TriggerManager::getInstance()->fromDataChunk(chunk);
+        return;
+      case kMissionsChunk:
+        if (chunk) MissionManager::getInstance()->load(chunk);
         return;
       case kActionRecorderChunk:
         services.restoreRecorder(chunk);

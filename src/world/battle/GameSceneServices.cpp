@@ -10,6 +10,7 @@
 #include "nodes/GxNodeRGBA.h"
 #include "party/Group.h"
 #include "quests/QuestHandler.h"
+#include "quests/ScriptMission.h"
 #include "units/Unit.h"
 
 namespace vorrak {
@@ -104,7 +105,14 @@ gx::GxNode* GameSceneServices::createRecorderNode() {
   return ActionRecorder::getInstance();
 }
 
-void GameSceneServices::purgeBattleSingletons() { ActionRecorder::purge(); }
+void GameSceneServices::closeRunningMissions() {
+  if (MissionManager* missions = MissionManager::existingInstance()) missions->failRunningMissions();
+}
+
+void GameSceneServices::purgeBattleSingletons() {
+  ActionRecorder::purge();
+  MissionManager::purge();
+}
 
 DataChunk* GameSceneServices::saveRecorder() {
   ActionRecorder* recorder = ActionRecorder::existingInstance();

@@ -129,7 +129,7 @@ class GameSceneServices : public ServiceSlot<GameSceneServices> {
   /// The battle's quest handler with the scene as its target.
   virtual std::unique_ptr<QuestHandler> createQuestHandler(QuestResultTarget* target);
   /// Every mission in state 1 goes to state 2.
-  virtual void closeRunningMissions() {}
+  virtual void closeRunningMissions();
   /// The mission, trigger and action-recorder singletons go with the battle.
   virtual void purgeBattleSingletons();
 

@@ -2,7 +2,10 @@
 
 #include "base/GxLog.h"
 #include "quests/CombatObjectives.h"
+#include "quests/InterfaceObjectives.h"
+#include "quests/PositionObjectives.h"
 #include "quests/QuestStateObjectives.h"
+#include "quests/UnitConditionObjectives.h"
 
 namespace vorrak {
 
@@ -26,29 +29,29 @@ const ObjectiveKind kObjectiveKinds[] = {
     {ObjectiveCastingAbility::kTag, &make<ObjectiveCastingAbility>},
     {ObjectiveHitTarget::kTag, &make<ObjectiveHitTarget>},
     {ObjectiveBuffedTarget::kTag, &make<ObjectiveBuffedTarget>},
-    {"move-to", nullptr},
+    {ObjectiveMoveToPosition::kTag, &make<ObjectiveMoveToPosition>},
     {"complete", nullptr},
-    {"see", nullptr},
+    {ObjectiveDiscoverEntity::kTag, &make<ObjectiveDiscoverEntity>},
     {ObjectiveQuestDone::kTag, &make<ObjectiveQuestDone>},
-    {"camera-finish", nullptr},
-    {"wait", nullptr},
+    {ObjectiveCameraMoveFinished::kTag, &make<ObjectiveCameraMoveFinished>},
+    {ObjectiveWaitRounds::kTag, &make<ObjectiveWaitRounds>},
     {ObjectiveFinishConversation::kTag, &make<ObjectiveFinishConversation>},
-    {"check-globalkey", nullptr},
-    {"unit-would-die", nullptr},
-    {"unit-want-to-talk", nullptr},
+    {ObjectiveGlobalKey::kTag, &make<ObjectiveGlobalKey>},
+    {ObjectiveUnitWouldDie::kTag, &make<ObjectiveUnitWouldDie>},
+    {ObjectiveUnitWantToTalk::kTag, &make<ObjectiveUnitWantToTalk>},
     {"do-event", nullptr},
-    {"hud-interaction", nullptr},
-    {"tile-free", nullptr},
-    {"no-ap", nullptr},
+    {ObjectiveHudElementInteraction::kTag, &make<ObjectiveHudElementInteraction>},
+    {ObjectiveUnitOnTile::kTag, &make<ObjectiveUnitOnTile>},
+    {ObjectiveNoMoreAp::kTag, &make<ObjectiveNoMoreAp>},
     {"location-clicked", nullptr},
-    {"low-mana", nullptr},
+    {ObjectiveLowMana::kTag, &make<ObjectiveLowMana>},
     {"worldmap-camera-finished", nullptr},
-    {"more-hp", nullptr},
-    {"is-near", nullptr},
+    {ObjectiveMoreHealth::kTag, &make<ObjectiveMoreHealth>},
+    {ObjectiveIsNear::kTag, &make<ObjectiveIsNear>},
     {"max-level-reached", nullptr},
     {ObjectiveFalse::kTag, &make<ObjectiveFalse>},
-    {"item-drop", nullptr},
-    {"unit-selected", nullptr},
+    {ObjectiveItemDrop::kTag, &make<ObjectiveItemDrop>},
+    {ObjectiveUnitSelected::kTag, &make<ObjectiveUnitSelected>},
 };
 
 }  // namespace
