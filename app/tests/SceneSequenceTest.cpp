@@ -9,6 +9,7 @@
 
 #include "BattleAppTest.h"
 #include "GxDirector.h"
+#include "base/GxArray.h"
 #include "battle/GameMessages.h"
 #include "battle/GameScene.h"
 #include "battle/Player.h"
@@ -20,6 +21,8 @@
 #include "hud/HudLayer.h"
 #include "map/HexMap.h"
 #include "map/HexTile.h"
+#include "scenes/IntroScene.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/SplashScene.h"
 #include "tests/scenes/RemoteConfigurationServer.h"
 #include "units/Unit.h"
@@ -121,6 +124,27 @@ TEST_F(SceneSequenceTest, ABattleAfterTheSplashSceneGetsGoing) {
   frames(30);
   finishRun();
   expectBattleGetsGoing("ford_of_ash");
+}
+
+TEST_F(SceneSequenceTest, AStartGoesFromTheSplashThroughTheIntroIntoTheMenu) {
+  startRun();
+  ASSERT_FALSE(HasFatalFailure());
+  gx::GxDirector* director = gx::GxDirector::sharedDirector();
+  ASSERT_TRUE(pumpUntil([&] { return dynamic_cast<vorrak::IntroScene*>(director->getRunningScene()); }, 120))
+      << "the splash hands over to the intro";
+  // The intro lasts 17 seconds, then fades for one into the menu.
+  vorrak::MainMenuScene* menu = nullptr;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        gx::GxScene* running = director->getRunningScene();
+        gx::GxArray* children = running ? running->getChildren() : nullptr;
+        menu = children && children->count() == 1 ? dynamic_cast<vorrak::MainMenuScene*>(children->objectAtIndex(0))
+                                                  : nullptr;
+        return menu != nullptr;
+      },
+      1500));
+  EXPECT_EQ(menu->getOrigin(), "Splash");
+  finishRun();
 }
 
 TEST_F(SceneSequenceTest, ASecondBattleGetsGoingAsTheFirst) {

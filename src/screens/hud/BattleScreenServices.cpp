@@ -13,6 +13,7 @@
 #include "hud/TileSelectionNode.h"
 #include "scenes/GameLoadingHelper.h"
 #include "scenes/LevelEndScene.h"
+#include "scenes/LoadingSceneCinematic.h"
 #include "scenes/LoadingSceneMainMenu.h"
 #include "scenes/LoadingSceneWorldmap.h"
 #include "scenes/MainMenuScene.h"
@@ -159,6 +160,10 @@ gx::GxScene* BattleScreenServices::createMainMenuLoader() {
 
 gx::GxScene* BattleScreenServices::createWorldmapLoader(int mode, std::shared_ptr<BookmarkSavegame> bookmark) {
   return LoadingSceneWorldmap::create(mode, std::move(bookmark));
+}
+
+gx::GxScene* BattleScreenServices::createCinematicLoader(const std::string& cinematic, SceneCreator next) {
+  return LoadingSceneCinematic::create(cinematic, std::move(next));
 }
 
 bool BattleScreenServices::isDefaultInterstitialReady() {

@@ -39,6 +39,8 @@ class BattleScreenServices : public GameSceneServices {
   /// The main menu's loading scene, with the origin "Game".
   gx::GxScene* createMainMenuLoader() override;
   gx::GxScene* createWorldmapLoader(int mode, std::shared_ptr<BookmarkSavegame> bookmark) override;
+  /// The story cutscene's loading scene, which builds the next scene before the cutscene.
+  gx::GxScene* createCinematicLoader(const std::string& cinematic, SceneCreator next) override;
   /// Through the game's ad delegate; the profile keeps ads off in this game.
   bool isDefaultInterstitialReady() override;
   bool displayDefaultInterstitial() override;

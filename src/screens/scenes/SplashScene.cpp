@@ -13,6 +13,7 @@
 #include "data/LocalNotification.h"
 #include "data/Localization.h"
 #include "data/PlayerProfile.h"
+#include "data/ResourceManager.h"
 #include "data/TextStyles.h"
 #include "data/TextureLookup.h"
 #include "framework/core/Configuration.h"
@@ -23,12 +24,20 @@
 #include "framework/services/haptics/HapticsManager.h"
 #include "labels/GxLabelTTF.h"
 #include "layers/GxLayerColor.h"
+#include "party/Character.h"
+#include "party/Group.h"
+#include "scenes/IntroScene.h"
+#include "scenes/MainMenuScene.h"
 #include "services/GameAnalytics.h"
+#include "shop/LibraryDelegate.h"
+#include "shop/PurchaseDelegate.h"
 #include "shop/StoreCatalogueChoice.h"
 #include "sound/SoundSystem.h"
 #include "sprite_nodes/GxSprite.h"
+#include "ui/CutsceneReplayPanel.h"
 #include "ui/PerformanceTable.h"
 #include "units/AnimationTable.h"
+#include "worldmap/WorldMapData.h"
 
 namespace vorrak {
 
@@ -47,6 +56,8 @@ constexpr const char* kManagedProducts[] = {"com.zq.vorrak.double_xp_p", "com.zq
                                             "com.zq.vorrak.remove_ads_p"};
 
 constexpr const char* kRemoteConfigurationPath = "/vorrak/ios/config.plist";
+
+constexpr const char* kIntroScript = "gfx/cinegraphs/intro/intro_sequence_standard.csv";
 
 // Each finished phase is logged with its name; its time is not measured.
 void logPhase(const char* phase) { gx::engineLog("time %-20s: %6.2f sec", phase, 0.0); }
@@ -130,6 +141,7 @@ bool SplashScene::init() {
   m_texturePreloads = getMenuSheets();
   m_skeletonPreloads.clear();
   NotificationListener::rescheduleAll();
+  installCinematicReplay();
   initSplashUi();
   loadPerformanceTable();
   return true;
@@ -201,6 +213,10 @@ void SplashScene::update(float dt) {
     case 15:
       setStep(16);
       break;
+    case 16:
+      handOver();
+      setStep(17);
+      break;
     default:
       break;
   }
@@ -226,9 +242,14 @@ void SplashScene::configureServices() {
     billing->setItemData(module + ".billingmanager.consumable.item." + std::to_string(i), kConsumableProducts[i]);
   for (size_t i = 0; i < std::size(kManagedProducts); ++i)
     billing->setItemData(module + ".billingmanager.managed.item." + std::to_string(i), kManagedProducts[i]);
-  billing->setItemData(module + ".billingmanager.debug.logs", "0");
+  billing->setItemData(module + ".billingmanager.debug.logs", "false");
+  // Made now, it joins the default module before the modules start, so it hears the
+  // support answer.
+  PurchaseDelegate::getInstance();
   billing->initialize();
   billing->requestInAppPurchaseAvailable("");
+  // Its first use writes the ad, interstitial, offerwall and dialog modules' settings.
+  LibraryDelegate::getInstance();
 
   zqutil::Configuration* configuration = zqutil::Configuration::getInstance();
   applyRemoteConfiguration(configuration->getRootDictionary());
@@ -258,6 +279,7 @@ void SplashScene::loadGameData() {
   loadAnimationTable();
   NameTableSet nameTables;
   LevelData::loadAllFiles(nameTables);
+  WorldMapData::getInstance();
   PlayerProfile* profile = PlayerProfile::getInstance();
   zqutil::SoundEngine* engine = zqutil::SoundEngine::getInstance();
   engine->setVolume(zqutil::kEffectsChannel, profile->getSoundVolume());
@@ -265,7 +287,37 @@ void SplashScene::loadGameData() {
   if (zqutil::Framework::isVibraSupported()) zqutil::HapticsManager::getInstance();
   profile->incrementStartCount();
   logPhase("LOADING_DATA");
+  ResourceManager* resources = ResourceManager::getInstance();
+  for (Character* character : Group::getInstance()->getCharacters()) {
+    const UnitData* definition = character ? character->getDefinition() : nullptr;
+    if (definition && !definition->skeletonPath.empty()) resources->getSkeletonData(definition->skeletonPath);
+  }
   gameDataLoaded = true;
+}
+
+void SplashScene::handOver() {
+  gx::GxDirector* director = gx::GxDirector::sharedDirector();
+  // Something else already took the stage (a developer start, a transition away): it stays.
+  if (director->getRunningScene() != this) return;
+  gx::GxScene* menu = createMenuScene(MainMenuScene::kOriginSplash);
+  IntroScene* intro = IntroScene::create(kIntroScript, menu, PlayerProfile::getInstance()->isMainMenuReached());
+  if (!intro) {
+    gx::engineLog("SplashScene: the intro could not be made; the game cannot go on");
+    return;
+  }
+  director->replaceScene(intro);
+}
+
+gx::GxScene* SplashScene::createMenuScene(const std::string& origin) {
+  MainMenuScene* menu = MainMenuScene::create();
+  if (menu) menu->setOrigin(origin);
+  return MainMenuScene::sceneWithLayer(menu);
+}
+
+void SplashScene::installCinematicReplay() {
+  CutsceneReplayPanel::setCinematicSceneFactory([](const std::string& scriptFile) -> gx::GxScene* {
+    return IntroScene::create(scriptFile, createMenuScene(""), true);
+  });
 }
 
 }  // namespace vorrak

@@ -12,7 +12,7 @@ namespace vorrak {
 /// the start-up textures, skeletons, the level database and the profile's settings).
 ///
 /// Steps: 0, 1 texts, 4 services, 6 sounds, 7 textures (one per frame), 8 skeletons, 9 game
-/// data, 15, then 16, where the scene waits for the hand-over to the intro.
+/// data, 15, 16 the hand-over to the intro, which leads to the main menu, then 17.
 class SplashScene : public LoadingScene {
  public:
   static SplashScene* create();
@@ -33,6 +33,11 @@ class SplashScene : public LoadingScene {
   /// The maker's configuration server, which serves the remote configuration when
   /// "config.plist" names no address of its own. Empty (the default): none is asked.
   static std::string& configurationServer();
+  /// A new main menu told where it is entered from, in a scene of its own; null when none
+  /// can be made.
+  static gx::GxScene* createMenuScene(const std::string& origin);
+  /// The main menu's cutscene replays play as skippable cutscenes followed by a new menu.
+  static void installCinematicReplay();
 
   gx::GxSprite* getLogo() const { return m_art; }
   gx::GxNode* getLoadingLabel() const { return m_label; }
@@ -42,6 +47,7 @@ class SplashScene : public LoadingScene {
   void configureServices();
   void loadSounds();
   void loadGameData();
+  void handOver();
   void onRemoteConfiguration(gx::GxObject* configuration);
 };
 

@@ -13,6 +13,7 @@
 #include "core/RandomGenerator.h"
 #include "data/CurrencySpentReason.h"
 #include "data/PlayerProfile.h"
+#include "framework/core/audio/AudioPlayer.h"
 #include "framework/core/audio/SoundEngine.h"
 #include "hud/QuestObjectiveFrame.h"
 #include "hud/Signpost.h"

@@ -13,6 +13,8 @@
 #include "GxTempDir.h"
 #include "base/GxDictionary.h"
 #include "base/GxString.h"
+#include "core/GameEventDispatcher.h"
+#include "core/MessageTypes.h"
 #include "data/LevelData.h"
 #include "data/Localization.h"
 #include "data/PlayerProfile.h"
@@ -21,6 +23,7 @@
 #include "files/GxFileUtilsLinux.h"
 #include "files/GxUserDefault.h"
 #include "framework/core/Configuration.h"
+#include "framework/core/GxSingletonRegistry.h"
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/core/audio/SoundEngine.h"
 #include "framework/core/tests/LoopbackServer.h"
@@ -29,13 +32,22 @@
 #include "framework/services/billing/BillingManager.h"
 #include "framework/services/billing/platform/LocalStore.h"
 #include "labels/GxLabelTTF.h"
+#include "party/Group.h"
+#include "scenes/IntroScene.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/SplashScene.h"
+#include "shop/LibraryDelegate.h"
+#include "shop/PurchaseDelegate.h"
+#include "sound/BackgroundMusicManager.h"
 #include "sound/SoundSystem.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
+#include "tests/core/CoreTestSupport.h"
 #include "tests/scenes/RemoteConfigurationServer.h"
 #include "textures/GxTextureCache.h"
+#include "ui/DailyRewards.h"
 #include "ui/PerformanceTable.h"
 #include "units/AnimationTable.h"
+#include "worldmap/WorldMapData.h"
 
 namespace {
 
@@ -72,6 +84,13 @@ class SplashSceneTest : public gxtest::GxHeadlessTest {
     vorrak::getTextTable() = savedTexts;
     vorrak::setAnimationTable({});
     vorrak::clearPerformanceTable();
+    // The menu the hand-over makes asks for the daily reward and its music.
+    vorrak::DailyRewards::purgeInstance();
+    vorrak::BackgroundMusicManager::purgeInstance();
+    vorrak::PurchaseDelegate::purgeInstance();
+    vorrak::LibraryDelegate::purgeInstance();
+    vorrak::Group::purgeInstance();
+    vorrak::WorldMapData::purgeInstance();
     vorrak::PlayerProfile::purgeInstance();
     vorrak::gameDataLoaded = false;
     zqutil::Configuration::purgeInstance();
@@ -119,8 +138,8 @@ TEST_F(SplashSceneTest, StepsRunOnePerFrameWithOneFramePerTextureAndLogEachPhase
   const std::vector<int> steps = stepsOver(18);
   const std::string log = testing::internal::GetCapturedStdout();
   // Entered in the first frame; eight start-up textures keep it at 7 for eight frames; the
-  // empty skeleton list takes one frame at 8; then it waits at 16 for the hand-over.
-  EXPECT_EQ(steps, (std::vector<int>{0, 1, 4, 6, 7, 7, 7, 7, 7, 7, 7, 7, 8, 9, 15, 16, 16, 16}));
+  // empty skeleton list takes one frame at 8; 16 hands over and the scene stays at 17.
+  EXPECT_EQ(steps, (std::vector<int>{0, 1, 4, 6, 7, 7, 7, 7, 7, 7, 7, 7, 8, 9, 15, 16, 17, 17}));
 
   std::vector<std::string> phases;
   std::istringstream lines(log);
@@ -155,7 +174,7 @@ TEST_F(SplashSceneTest, TheStoreSellsFromTheCatalogueInstalledWithTheGame) {
 }
 
 TEST_F(SplashSceneTest, TheLogoAndTheLoadingTextShowOnWhite) {
-  stepsOver(16);
+  stepsOver(15);  // the frame drawn next is the last before the hand-over
   const gxtest::CapturedImage image = captureFrames(1);
   ASSERT_EQ(image.width, 960);
   ASSERT_EQ(image.height, 640);
@@ -273,6 +292,63 @@ TEST_F(SplashSceneTest, TheGameDataStepSetsTheStartCountAndTheDataLoadedFlag) {
   stepsOver(1);
   EXPECT_TRUE(vorrak::gameDataLoaded);
   EXPECT_EQ(vorrak::PlayerProfile::getInstance()->getStartCount(), starts + 1);
+}
+
+TEST_F(SplashSceneTest, ThePurchaseDelegateHearsTheSupportAnswerAndAsksForTheItems) {
+  vorrak::test::Log log;
+  vorrak::test::RecordingReceiver receiver(&log, "bus");
+  vorrak::GameEventDispatcher::getInstance()->addReceiver(&receiver, vorrak::kMsgPurchaseInfoReceived, 0);
+  stepsOver(4);
+  ASSERT_TRUE(vorrak::PurchaseDelegate::hasInstance()) << "made before billing starts";
+  EXPECT_TRUE(vorrak::LibraryDelegate::hasInstance());
+  EXPECT_EQ(zqutil::BillingManager::getInstance()->getModuleItemData("MyBilling").at("billingmanager.debug.logs"),
+            "false");
+  for (int i = 0; i < 6; ++i) {
+    runFrames(1);
+    zqplatform::MainDispatchQueue::drain();
+  }
+  vorrak::GameEventDispatcher::getInstance()->removeReceiver(&receiver);
+  EXPECT_TRUE(vorrak::PurchaseDelegate::getInstance()->isInAppPurchaseSupported());
+  ASSERT_FALSE(log.empty()) << "the item information came";
+  EXPECT_EQ(log.front(), "bus:101");
+
+  // Both are on the list of singletons the program purges at its end.
+  const unsigned int registered = zqutil::registeredSingletonCount();
+  vorrak::PurchaseDelegate::purgeInstance();
+  vorrak::LibraryDelegate::purgeInstance();
+  EXPECT_EQ(zqutil::registeredSingletonCount(), registered - 2);
+}
+
+TEST_F(SplashSceneTest, TheIntroReplacesTheSplashAndLeadsToTheMenuFromTheSplash) {
+  stepsOver(17);
+  runFrames(1);
+  auto* intro = dynamic_cast<vorrak::IntroScene*>(director->getRunningScene());
+  ASSERT_NE(intro, nullptr) << "no transition in between";
+  EXPECT_FALSE(intro->isSkippable()) << "a new profile has not seen the menu";
+  EXPECT_EQ(intro->getEntries().size(), 5u) << "gfx/cinegraphs/intro/intro_sequence_standard.csv";
+  gx::GxScene* next = intro->getNextScene();
+  ASSERT_NE(next, nullptr);
+  ASSERT_EQ(next->getChildrenCount(), 1u);
+  auto* menu = dynamic_cast<vorrak::MainMenuScene*>(next->getChildren()->objectAtIndex(0));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->getOrigin(), "Splash");
+}
+
+TEST_F(SplashSceneTest, OnceTheMenuWasSeenATouchSkipsTheIntroToTheMenu) {
+  vorrak::PlayerProfile::getInstance()->setMainMenuReached(true);
+  stepsOver(17);
+  runFrames(2);
+  auto* intro = dynamic_cast<vorrak::IntroScene*>(director->getRunningScene());
+  ASSERT_NE(intro, nullptr);
+  ASSERT_TRUE(intro->isSkippable());
+  gx::GxScene* next = intro->getNextScene();
+  intptr_t ids[] = {0};
+  float xs[] = {480};
+  float ys[] = {320};
+  view->handleTouchesBegin(1, ids, xs, ys);
+  view->handleTouchesEnd(1, ids, xs, ys);
+  runFrames(90);
+  EXPECT_EQ(director->getRunningScene(), next);
 }
 
 }  // namespace
