@@ -319,6 +319,9 @@ TEST_F(MainMenuSceneTest, PlayResumesTheCampaignBattleFirstThenTheWorldMap) {
   EXPECT_TRUE(resumed->isResume());
   EXPECT_EQ(resumed->getSlot(), kCampaignSlot);
   EXPECT_EQ(PlayerProfile::getInstance()->getGameMode(), 2);
+  // The fade ends before the next menu replaces it: a fade replaced half-way leaves the scene
+  // it leads to entered, listening to the messages of later tests.
+  stepFor(1.1);
 
   fs::remove(SaveGames::getSlotFileName(kCampaignSlot) + ".bak");
   PlayerProfile::getInstance()->setWorldMapMode(0);
