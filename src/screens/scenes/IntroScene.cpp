@@ -96,11 +96,7 @@ void fadeInLater(gx::GxNode* node, float wait) {
 
 IntroScene* IntroScene::create(const std::string& scriptFile, gx::GxScene* nextScene, bool skippable) {
   auto* scene = new IntroScene();
-  if (!scene->init(scriptFile, nextScene, skippable)) {
-    delete scene;
-    return nullptr;
-  }
-  return gx::gxAutorelease(scene);
+  return gx::gxCreated(scene, scene->init(scriptFile, nextScene, skippable));
 }
 
 IntroScene::~IntroScene() {

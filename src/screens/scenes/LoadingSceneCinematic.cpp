@@ -19,11 +19,7 @@ LoadingSceneCinematic* LoadingSceneCinematic::create(const std::string& scriptNa
   auto* scene = new LoadingSceneCinematic();
   scene->m_scriptName = scriptName;
   scene->m_nextSceneCreator = std::move(nextSceneCreator);
-  if (!scene->init()) {
-    delete scene;
-    return nullptr;
-  }
-  return gx::gxAutorelease(scene);
+  return gx::gxCreated(scene, scene->init());
 }
 
 bool LoadingSceneCinematic::init() {

@@ -33,11 +33,7 @@ gx::GxRGBAProtocol* rgbaOf(gx::GxObject* child) { return dynamic_cast<gx::GxRGBA
 
 MissionLog* MissionLog::create(float widthFactor) {
   auto* log = new MissionLog();
-  if (!log->initWithWidthFactor(widthFactor)) {
-    delete log;
-    return nullptr;
-  }
-  return gx::gxAutorelease(log);
+  return gx::gxCreated(log, log->initWithWidthFactor(widthFactor));
 }
 
 MissionLog::~MissionLog() {

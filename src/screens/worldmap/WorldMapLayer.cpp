@@ -102,12 +102,7 @@ WorldMapLayer::~WorldMapLayer() {
 
 WorldMapLayer* WorldMapLayer::create(WorldMapData* mapData, int mapMode, GameStartParameters::Handle parameters) {
   auto* layer = new WorldMapLayer(mapData);
-  if (!layer->init(mapMode, std::move(parameters))) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
+  return gx::gxCreated(layer, layer->init(mapMode, std::move(parameters)));
 }
 
 gx::GxRect WorldMapLayer::computeMarkerArea() {

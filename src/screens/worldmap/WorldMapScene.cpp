@@ -41,11 +41,7 @@ WorldMapScene* WorldMapScene::create(WorldMapData* mapData, int mapMode,
     return nullptr;
   }
   auto* scene = new WorldMapScene();
-  if (!scene->init(mapData, mapMode, std::move(pendingStartParameters))) {
-    delete scene;
-    return nullptr;
-  }
-  return gx::gxAutorelease(scene);
+  return gx::gxCreated(scene, scene->init(mapData, mapMode, std::move(pendingStartParameters)));
 }
 
 bool WorldMapScene::init(WorldMapData* mapData, int mapMode, GameStartParameters::Handle pendingStartParameters) {
