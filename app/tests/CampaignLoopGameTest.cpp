@@ -170,19 +170,24 @@ TEST_F(CampaignLoopGameTest, PlayLeadsThroughALocationsBattleBackToTheMapWithIts
 
   // Two characters: the party selection, then the ability screen, then the battle's loading.
   ASSERT_TRUE(pumpUntil([] { return settled<vorrak::GroupSelection>() != nullptr; }, kCampaignStepBound));
-  vorrak::GroupLayer* party = settled<vorrak::GroupSelection>()->getLayer();
-  ASSERT_TRUE(party->getBackButton()->isVisible()) << "the party selection leads back to the map";
-  party->onPlayClicked();
-  ASSERT_TRUE(pumpUntil([] { return settled<vorrak::UpgradeScreen>() != nullptr; }, kCampaignStepBound));
-  settled<vorrak::UpgradeScreen>()->getLayer()->onPlayClicked();
+  ASSERT_TRUE(settled<vorrak::GroupSelection>()->getLayer()->getBackButton()->isVisible())
+      << "the party selection leads back to the map";
+  // Play is pressed until each screen goes: a party short of full is warned about once.
+  bool abilitiesShown = false;
   vorrak::LoadingSceneGame* loading = nullptr;
   ASSERT_TRUE(pumpUntil(
       [&] {
+        if (auto* party = settled<vorrak::GroupSelection>()) party->getLayer()->onPlayClicked();
+        if (auto* abilities = settled<vorrak::UpgradeScreen>()) {
+          abilitiesShown = true;
+          abilities->getLayer()->onPlayClicked();
+        }
         loading = settled<vorrak::LoadingSceneGame>();
         return loading && loading->isPlayButtonLive();
       },
       kCampaignStepBound))
-      << "the ability screen never led to the battle's loading";
+      << "the party and ability screens never led to the battle's loading";
+  EXPECT_TRUE(abilitiesShown);
   press(gx::GxPoint(240, 160));
   ASSERT_TRUE(pumpToFirstTurnReading(kCampaignStepBound)) << "the battle's first turn never came";
   ASSERT_NE(scene()->getLevelData(), nullptr);
