@@ -12,6 +12,7 @@
 #include "data/PlayerProfile.h"
 #include "framework/core/audio/SoundEngine.h"
 #include "hud/Subtitle.h"
+
 #include "labels/GxLabelTTF.h"
 #include "party/Group.h"
 #include "scenes/MainMenuScene.h"
@@ -79,6 +80,11 @@ class WorldMapLayerFlowTest : public WorldMapUiTest {
   void TearDown() override {
     // A fade replaced half-way leaves the scene it leads to entered.
     if (dynamic_cast<gx::GxTransitionScene*>(director->getRunningScene())) stepFor(1.1);
+    if (director->getRunningScene() != scene) {
+      director->replaceScene(gx::GxScene::create());
+      step();
+      step();
+    }
     for (WorldMapLayer* layer : layers) {
       layer->removeFromParentAndCleanup(true);
       layer->release();
@@ -111,12 +117,15 @@ class WorldMapLayerFlowTest : public WorldMapUiTest {
     ADD_FAILURE() << "no button in corner " << corner;
     return nullptr;
   }
-  /// Activates the button as a finished tap does, whatever else lies over its corner in the
-  /// test's small window.
-  void click(MenuButton* button) {
-    ASSERT_NE(button, nullptr);
-    button->activate();
-    step();
+  /// A world-map scene as the running scene, its enter over: its touches reach the HUD.
+  WorldMapLayer* openScene() {
+    WorldMapScene* map = WorldMapScene::create(data, 0, nullptr);
+    EXPECT_NE(map, nullptr);
+    if (!map) return nullptr;
+    mapScene = map;
+    director->replaceScene(map);
+    stepFor(1.5);
+    return map->getLayer();
   }
   /// The running scene as a transition; null when it is none.
   gx::GxTransitionScene* runningFade() const {
@@ -149,11 +158,13 @@ class WorldMapLayerFlowTest : public WorldMapUiTest {
 
   WorldMapBusLog bus;
   std::vector<WorldMapLayer*> layers;  ///< retained
+  gx::GxScene* mapScene = nullptr;     ///< of openScene
 };
 
 TEST_F(WorldMapLayerFlowTest, ThePauseButtonAndTheBackKeyOpenThePauseMenu) {
-  WorldMapLayer* layer = open();
-  click(hudButton(layer, 0));
+  WorldMapLayer* layer = openScene();
+  ASSERT_NE(layer, nullptr);
+  press(hudButton(layer, 0));
   EXPECT_NE(dynamic_cast<PausePopup*>(layer->getTopState()), nullptr);
   layer->popAllStates();
   stepFor(0.5);
@@ -177,16 +188,18 @@ TEST_F(WorldMapLayerFlowTest, QuitLeavesForTheMainMenuWithAOneSecondFade) {
 }
 
 TEST_F(WorldMapLayerFlowTest, TheShopIsPushedOverTheMapAndTheArenaOpensWithItsMode) {
-  WorldMapLayer* layer = open();
-  click(hudButton(layer, 1));
+  WorldMapLayer* layer = openScene();
+  ASSERT_NE(layer, nullptr);
+  press(hudButton(layer, 1));
   stepFor(1.1);
   ASSERT_NE(dynamic_cast<ShopScene*>(director->getRunningScene()), nullptr);
   director->popScene();
   stepFor(0.1);
-  ASSERT_EQ(director->getRunningScene(), scene) << "the map stayed below the shop";
+  ASSERT_EQ(director->getRunningScene(), mapScene) << "the map stayed below the shop";
 
   PlayerProfile::getInstance()->setGameMode(2);
-  click(hudButton(layer, 3));
+  stepFor(1);
+  press(hudButton(layer, 3));
   EXPECT_EQ(PlayerProfile::getInstance()->getGameMode(), 1) << "the arena's mode";
   step();
   EXPECT_NE(runningFade(), nullptr);
@@ -207,13 +220,15 @@ TEST_F(WorldMapLayerFlowTest, ThePartyScreenOfTheMapLeadsBackToAPlainMapEitherWa
   Location::setStartCreators(creators);
 
   // No party screen: the map stays.
-  WorldMapLayer* layer = open();
-  click(hudButton(layer, 2));
+  WorldMapLayer* layer = openScene();
+  ASSERT_NE(layer, nullptr);
+  press(hudButton(layer, 2));
   step();
-  EXPECT_EQ(director->getRunningScene(), scene);
+  EXPECT_EQ(director->getRunningScene(), mapScene);
 
   partyScreenMade = true;
-  click(hudButton(layer, 2));
+  stepFor(1);
+  press(hudButton(layer, 2));
   step();
   gx::GxTransitionScene* fade = runningFade();
   ASSERT_NE(fade, nullptr);
