@@ -140,6 +140,8 @@ TEST_F(LevelStartPopupTest, ALevelsButtonOpensThePartySelectionWhoseNextLoadsIts
   EXPECT_TRUE(started->freeSurrender);
   EXPECT_TRUE(bus.of(kMsgLocationPopupClosed).empty()) << "a start sends no 158";
   for (MenuButton* button : popup->getLevelButtons()) EXPECT_FALSE(button->isClickable()) << "the popup closes";
+  stepFor(1.1);
+  EXPECT_EQ(gx::GxDirector::sharedDirector()->getRunningScene(), selection);
 }
 
 TEST_F(LevelStartPopupTest, WithoutAPartySelectionTheMapStaysAndThePopupCloses) {
