@@ -20,6 +20,7 @@
 #include "hud/Signpost.h"
 #include "hud/Subtitle.h"
 #include "labels/GxLabelTTF.h"
+#include "quests/ObjectiveFactory.h"
 #include "quests/Quest.h"
 #include "quests/QuestTracker.h"
 #include "ui/DailyRewards.h"
@@ -533,6 +534,36 @@ TEST_F(WorldMapLayerTest, AFinishedQuestKeepsItsTitleAndSaves) {
   QuestTracker silent(&untitled);
   layer->questFinished(&silent);
   EXPECT_EQ(PlayerProfile::getInstance()->getLastQuestId(), "T_QUEST_BRIDGE");
+}
+
+TEST_F(WorldMapLayerTest, AQuestShowsTheMarkersOfItsMapsWhenItStartsAndHidesThemWhenItEnds) {
+  WorldMapLayer* layer = open();
+  ASSERT_GE(layer->getLocations().size(), 2u);
+  const std::string first = layer->getLocations()[0]->getId();
+  const std::string second = layer->getLocations()[1]->getId();
+  Quest quest;
+  quest.objectives.push_back(createObjective("complete", {{"location", first}, {"map", "MAP_NORMAL"}}));
+  quest.objectives.push_back(createObjective("false", {}));
+  quest.objectives.push_back(
+      createObjective("complete", {{"location", second}, {"map", "MAP_NIGHT"}, {"marker", "false"}}));
+  quest.objectives.push_back(createObjective("complete", {{"location", "nowhere"}, {"map", "MAP_NORMAL"}}));
+  QuestTracker tracker(&quest);
+  GameEventDispatcher* queue = GameEventDispatcher::getInstance();
+  const auto deliverPosted = [queue] {
+    for (int i = 0; i < 64 && queue->getPostedCount() > 0; ++i) queue->update(0);
+  };
+  deliverPosted();
+  bus.take();
+
+  layer->questStarted(&tracker);
+  EXPECT_TRUE(bus.of(kMsgShowQuestTargets.value).empty()) << "posted, not dispatched";
+  deliverPosted();
+  EXPECT_EQ(bus.of(kMsgShowQuestTargets.value), (std::vector<std::string>{"169 " + first + " 0", "169 null 0"}));
+  bus.take();
+  layer->questFinished(&tracker);
+  deliverPosted();
+  EXPECT_EQ(bus.of(kMsgHideQuestTargets.value),
+            (std::vector<std::string>{"170 " + first, "170 " + second, "170 null"}));
 }
 
 // worldmap.sav.
