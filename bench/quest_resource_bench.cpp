@@ -1,7 +1,7 @@
 // Every "low-mana" and "more-hp" tracker hears each resource change (72) of the battle: the
 // first walks the first seat's units on its turn, the second every unit of every player. On
 // ford_of_ash, headless and logic only, with the level's own quests and N quests more, each
-// with one objective of either kind that never completes:
+// with one "low-mana" and one "more-hp" objective that never complete:
 // - the message: microseconds per 72 dispatched to the whole battle (HUD, unit bars, the level's
 //   quests and the N quests), on the first seat's turn; "allocs" counts heap allocations per
 //   message;
