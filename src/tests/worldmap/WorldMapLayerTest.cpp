@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,17 @@ class WorldMapLayerTest : public WorldMapUiTest {
     return generated;
   }
 
+  /// A quest of one objective started on the layer; it outlives the layer's trackers.
+  bool startQuest(WorldMapLayer* layer, const std::string& id, const std::string& tag,
+                  const QuestAttributes& attributes) {
+    auto quest = std::make_unique<Quest>();
+    quest->id = id;
+    quest->objectives.push_back(createObjective(tag, attributes));
+    quests.push_back(std::move(quest));
+    return layer->getQuestHandler()->startQuest(quests.back().get()) != nullptr;
+  }
+
+  std::vector<std::unique_ptr<Quest>> quests;
   WorldMapBusLog bus;
   MapResultLog results;
   std::vector<WorldMapLayer*> layers;  ///< retained
@@ -564,6 +576,25 @@ TEST_F(WorldMapLayerTest, AQuestShowsTheMarkersOfItsMapsWhenItStartsAndHidesThem
   deliverPosted();
   EXPECT_EQ(bus.of(kMsgHideQuestTargets.value),
             (std::vector<std::string>{"170 " + first, "170 " + second, "170 null"}));
+}
+
+TEST_F(WorldMapLayerTest, ItsQuestsReadItsCountersLocationsAndLock) {
+  WorldMapLayer* layer = open();
+  ASSERT_FALSE(layer->getLocations().empty());
+  Location* first = layer->getLocations()[0];
+  QuestHandler* handler = layer->getQuestHandler();
+  layer->lock(WorldMapLayer::kLockFadeIn);
+  ASSERT_TRUE(startQuest(layer, "encounter", "do-event", {{"type", "encounter"}, {"count", "1"}}));
+  ASSERT_TRUE(startQuest(layer, "touched", "location-clicked", {{"location", first->getId()}}));
+  ASSERT_TRUE(startQuest(layer, "camera", "worldmap-camera-finished", {}));
+
+  layer->onEncounterWon();
+  EXPECT_TRUE(handler->isQuestSucceeded("encounter"));
+  send(LocationSelectionMessage(kMsgLockedLocationTouched, first, kLocationSelected, false));
+  EXPECT_TRUE(handler->isQuestSucceeded("touched"));
+  EXPECT_FALSE(handler->isQuestFinished("camera")) << "a fade-in runs";
+  layer->unlock(WorldMapLayer::kLockFadeIn);
+  EXPECT_TRUE(handler->isQuestSucceeded("camera"));
 }
 
 // worldmap.sav.
