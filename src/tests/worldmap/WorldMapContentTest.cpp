@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -9,12 +10,21 @@
 #include "WorldMapTestSupport.h"
 #include "data/LevelData.h"
 #include "data/UnitData.h"
+#include "core/CustomValueMessage.h"
+#include "core/GameEventDispatcher.h"
+#include "core/MessageTypes.h"
+#include "party/Group.h"
+#include "quests/Conversation.h"
 #include "quests/Quest.h"
 #include "quests/QuestDB.h"
+#include "quests/QuestHandler.h"
 #include "quests/QuestResultTarget.h"
+#include "quests/QuestTracker.h"
 #include "quests/Result.h"
 #include "quests/WorldMapObjectives.h"
+#include "quests/WorldMapQuestView.h"
 #include "worldmap/GeneratedMapDataCache.h"
+#include "worldmap/Location.h"
 #include "worldmap/WorldMapData.h"
 #include "worldmap/WorldTerrain.h"
 #include "worldmap/WorldTileMap.h"
@@ -327,6 +337,140 @@ TEST_F(WorldMapContentTest, TheCampaignsQuestsLeadThroughEveryPlaceAndNameWhatTh
       EXPECT_NE(texts.find("\"" + key + "\" ="), std::string::npos) << language << " " << key;
     }
   }
+  LevelData::clearAll();
+}
+
+/// The world map as the campaign's quests see it, running the game's quest file with a handler of
+/// its own: won maps and counters the test sets, and what the results do, as lines.
+class CampaignMapDouble : public QuestResultTarget, public WorldMapQuestView {
+ public:
+  CampaignMapDouble() : m_handler(this) {}
+  ~CampaignMapDouble() override { m_handler.stopAll(); }
+
+  int32_t getEventsWon() const override { return eventsWon; }
+  int32_t getEncountersWon() const override { return encountersWon; }
+  bool hasQuestStamp(const std::string& location, const std::string& map) const override {
+    return m_stamps.count(location + " " + map) > 0;
+  }
+  bool isInputLocked() const override { return false; }
+  std::string getQuestLocationName(const Location*) const override { return m_touched; }
+
+  void showLocation(const std::string& location, bool) override { lines.push_back("show " + location); }
+  void startConversation(Conversation* conversation) override {
+    lines.push_back("talk " + (conversation ? conversation->getId() : std::string("nothing")));
+  }
+  void showPopup(const std::string& textKey) override { lines.push_back("popup " + textKey); }
+  void showMessage(const std::string& text) override { lines.push_back("message " + text); }
+  QuestHandler* getQuestHandler() const override { return &m_handler; }
+
+  /// A won map, stamped and announced as the layer does it.
+  void win(const std::string& location, const std::string& map) {
+    m_stamps.insert(location + " " + map);
+    const CustomValuesMessage<std::string, std::string> won(kMsgMapCompleted, location, map);
+    GameEventDispatcher::getInstance()->dispatch(&won);
+    settle();
+  }
+  /// A second tap on a location that does not open (the double answers every location's name
+  /// with the one touched, so the node itself is never read).
+  void touch(const std::string& location) {
+    m_touched = location;
+    static int s_someLocation = 0;
+    const LocationSelectionMessage touched(kMsgLockedLocationTouched, reinterpret_cast<Location*>(&s_someLocation),
+                                           kLocationSelected, false);
+    GameEventDispatcher::getInstance()->dispatch(&touched);
+    settle();
+  }
+  /// A raised event or encounter counter.
+  void raiseCounters() {
+    const Message raised(kMsgWorldCounterRaised);
+    GameEventDispatcher::getInstance()->dispatch(&raised);
+    settle();
+  }
+  void settle() {
+    for (int second = 0; second < 3; ++second) m_handler.update(1.0f);
+  }
+  std::vector<std::string> take() {
+    std::vector<std::string> taken;
+    taken.swap(lines);
+    return taken;
+  }
+
+  int32_t eventsWon = 0;
+  int32_t encountersWon = 0;
+  std::vector<std::string> lines;
+
+ private:
+  mutable QuestHandler m_handler;
+  std::set<std::string> m_stamps;
+  std::string m_touched;
+};
+
+// Played in order, each won place opens the next one with its conversations and popups, the
+// bowman joins at the ford and the gate ends the campaign; the side quests end with their counters.
+TEST_F(WorldMapContentTest, TheCampaignIsPlayedFromGreywatchToTheAshenGate) {
+  NameTableSet tables;
+  LevelData::loadAllFiles(tables);
+  Group::purgeInstance();
+  {
+    CampaignMapDouble map;
+    QuestHandler* handler = map.getQuestHandler();
+    ASSERT_TRUE(handler->loadQuestFile("data/quests/worldmap/main.xml"));
+    handler->startInstantQuests();
+    map.settle();
+    EXPECT_EQ(map.take(), (std::vector<std::string>{"message T_WORLDMAP_MESSAGE_SET_OUT"}));
+
+    struct Step {
+      const char* what;
+      std::function<void(CampaignMapDouble&)> act;
+      std::vector<std::string> lines;
+    };
+    auto win = [](const char* location, const char* map) {
+      return [location, map](CampaignMapDouble& world) { world.win(location, map); };
+    };
+    const std::vector<Step> steps = {
+        {"a place out of turn", win("blackfen", "MAP_NORMAL"), {}},
+        {"greywatch", win("greywatch", "MAP_NORMAL"), {"talk wm_greywatch_held", "message T_WORLDMAP_MESSAGE_MILLBROOK"}},
+        {"millbrook", win("millbrook", "MAP_NORMAL"), {}},
+        {"the ford by day", win("ford_of_ash", "MAP_NORMAL"), {}},
+        {"the ford by night", win("ford_of_ash", "MAP_NIGHT"),
+         {"popup T_WORLDMAP_POPUP_BOWMAN", "show shrine_of_dawn", "talk wm_shrine_calls"}},
+        // Blackfen was won before it was asked for: its quest is done at once.
+        {"the shrine", win("shrine_of_dawn", "MAP_NORMAL"),
+         {"show blackfen", "message T_WORLDMAP_MESSAGE_BLACKFEN", "show frostmere"}},
+        {"a touch on the keep before frostmere", [](CampaignMapDouble& world) { world.touch("cinder_keep"); }, {}},
+        {"frostmere", win("frostmere", "MAP_NORMAL"), {"talk wm_frostmere_news"}},
+        {"a touch on another place", [](CampaignMapDouble& world) { world.touch("frostmere"); }, {}},
+        {"a touch on the keep", [](CampaignMapDouble& world) { world.touch("cinder_keep"); },
+         {"show cinder_keep", "message T_WORLDMAP_MESSAGE_KEEP_OPEN"}},
+        {"the keep", win("cinder_keep", "MAP_NORMAL"), {"talk wm_keep_taken", "show ashen_gate"}},
+        {"the gate", win("ashen_gate", "MAP_NORMAL"), {"talk wm_campaign_end", "popup T_WORLDMAP_POPUP_CAMPAIGN_END"}},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      step.act(map);
+      EXPECT_EQ(map.take(), step.lines);
+    }
+    EXPECT_TRUE(handler->isQuestSucceeded("wm_gate"));
+    EXPECT_TRUE(Group::getInstance()->isCharacterUnlocked("greymarch_bowman"));
+
+    // One world event counts for the fen road (whose event the shrine's quest placed), two for
+    // the restless land; a random encounter for the roads.
+    map.eventsWon = 1;
+    map.raiseCounters();
+    EXPECT_EQ(map.take(), (std::vector<std::string>{"message T_WORLDMAP_MESSAGE_FEN_ROAD"}));
+    map.eventsWon = 2;
+    map.raiseCounters();
+    EXPECT_EQ(map.take(), (std::vector<std::string>{"message T_WORLDMAP_MESSAGE_EVENTS_DONE"}));
+    map.touch("event_4711");
+    map.encountersWon = 1;
+    map.raiseCounters();
+    EXPECT_EQ(map.take(), (std::vector<std::string>{"message T_WORLDMAP_MESSAGE_BATTLEFIELD",
+                                                    "message T_WORLDMAP_MESSAGE_ROADS"}));
+    for (const std::unique_ptr<QuestTracker>& running : handler->getTrackers()) {
+      EXPECT_EQ(running->getQuest()->id, "wm_veteran") << "only the highest level is still to come";
+    }
+  }
+  Group::purgeInstance();
   LevelData::clearAll();
 }
 
