@@ -208,6 +208,7 @@ struct LevelWin {
   const char* level;
   size_t quests;
   const char* boss;
+  bool reinforced;  ///< the first strike makes the quests call in more hostile units
   std::vector<std::string> succeeded;  ///< quests that must have succeeded at the end
 };
 
@@ -231,6 +232,7 @@ TEST_P(CampaignLevelQuestsGameTest, TheLevelIsWonThroughItsQuests) {
   for (int round = 0; round < 6 && services.modes.empty(); ++round) {
     if (!*win.boss) strike(1);
     readUntilEnded(120);
+    if (round == 0 && win.reinforced) EXPECT_NE(unitOf(1), nullptr) << "the spawn pool's units stand";
   }
   readUntilEnded(60 * 30);
   EXPECT_EQ(services.modes, (std::vector<int>{0}));
@@ -243,10 +245,11 @@ TEST_P(CampaignLevelQuestsGameTest, TheLevelIsWonThroughItsQuests) {
 INSTANTIATE_TEST_SUITE_P(
     Campaign, CampaignLevelQuestsGameTest,
     ::testing::Values(
-        LevelWin{"shrine_of_dawn", 8, "", {"shrine_anselm", "shrine_defend", "shrine_second_band", "shrine_keeper"}},
-        LevelWin{"blackfen", 7, "Mother Sedge", {"fen_warning", "fen_witch"}},
-        LevelWin{"cinder_keep", 8, "", {"keep_walls", "keep_take", "keep_warden"}},
-        LevelWin{"ashen_gate", 7, "Vaskar the Pale", {"gate_parley", "gate_destroy"}}),
+        LevelWin{"shrine_of_dawn", 8, "", true,
+                 {"shrine_anselm", "shrine_defend", "shrine_second_band", "shrine_keeper"}},
+        LevelWin{"blackfen", 7, "Mother Sedge", false, {"fen_warning", "fen_witch"}},
+        LevelWin{"cinder_keep", 8, "", false, {"keep_walls", "keep_take", "keep_warden"}},
+        LevelWin{"ashen_gate", 7, "Vaskar the Pale", false, {"gate_parley", "gate_destroy"}}),
     [](const ::testing::TestParamInfo<LevelWin>& info) { return std::string(info.param.level); });
 
 TEST_F(LevelQuestsGameTest, TheAshenGateIsLostWhenBothHeroesFall) {
