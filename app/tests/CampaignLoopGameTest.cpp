@@ -176,6 +176,17 @@ TEST_F(CampaignLoopGameTest, PlayLeadsThroughALocationsBattleBackToTheMapWithIts
   Location* target = layer()->findLocationByName("ford_of_ash");
   ASSERT_NE(target, nullptr);
   ASSERT_EQ(target->getOverrides().size(), 1u) << "the opening quest sends the party to the ford by night";
+  // The map may still glide to the party once it takes touches: a tap lands only on a still icon.
+  gx::GxPoint last(-1, -1);
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        const gx::GxPoint now = target->getIcon()->convertToWorldSpace(gx::GxPoint(0, 0));
+        const bool still = now.equals(last);
+        last = now;
+        return still;
+      },
+      kCampaignStepBound))
+      << "the map never came to rest";
 
   // Tapped once the ford is selected, twice the journey is offered; at the ford its popup starts.
   pressNode(target->getIcon());
