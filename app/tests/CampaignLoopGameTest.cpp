@@ -140,8 +140,9 @@ class CampaignLoopGameTest : public vorrak::apptest::BattleAppTest {
   }
 };
 
-// Main menu, play, the world map with a level-start offer, the ford's journey and popup, the party and ability screens,
-// the battle's loading, a won battle, its level end and the world map after a victory.
+// Main menu, play, the world map with a level-start offer, the ford's journey and popup, the
+// party and ability screens, the battle's loading, a won battle, its level end and the world map
+// after a victory.
 TEST_F(CampaignLoopGameTest, PlayLeadsThroughALocationsBattleBackToTheMapWithItsStamp) {
   vorrak::MainMenuScene* menu = reachMenu();
   ASSERT_NE(menu, nullptr);
@@ -188,10 +189,14 @@ TEST_F(CampaignLoopGameTest, PlayLeadsThroughALocationsBattleBackToTheMapWithIts
       kCampaignStepBound))
       << "the map never came to rest";
 
-  // Tapped once the ford is selected, twice the journey is offered; at the ford its popup starts.
-  pressNode(target->getIcon());
-  pressNode(target->getIcon());
-  ASSERT_TRUE(pumpUntil([] { return topPopup<vorrak::TravelPopup>() != nullptr; }, kCampaignStepBound));
+  // Tapped once the ford is selected, twice the journey is offered (a tap while the map still
+  // glides after the selection may miss, so the icon is tapped until the offer opens).
+  for (int tap = 0; tap < 6 && !topPopup<vorrak::TravelPopup>(); ++tap) {
+    pressNode(target->getIcon());
+    frames(20);
+  }
+  ASSERT_NE(topPopup<vorrak::TravelPopup>(), nullptr)
+      << "selection " << target->getSelectionState() << ", popups " << layer()->getStates().size();
   topPopup<vorrak::TravelPopup>()->slowTravelClicked(nullptr);
   ASSERT_TRUE(pumpUntil([] { return topPopup<vorrak::LocationPopup>() != nullptr; }, kCampaignStepBound))
       << "the party never arrived";

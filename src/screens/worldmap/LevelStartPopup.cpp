@@ -86,7 +86,8 @@ void LevelStartPopup::startLevel(const std::shared_ptr<ILocationData>& level) {
   SceneCreator next = [battle = creators.battle, level, parameters]() -> gx::GxScene* {
     return battle ? battle(level, parameters) : nullptr;
   };
-  gx::GxScene* selection = creators.groupSelection ? creators.groupSelection(creators.worldMap, std::move(next)) : nullptr;
+  gx::GxScene* selection =
+      creators.groupSelection ? creators.groupSelection(creators.worldMap, std::move(next)) : nullptr;
   if (selection) {
     gx::GxDirector::sharedDirector()->replaceScene(gx::GxTransitionFade::create(kLevelStartFadeSeconds, selection));
   } else {

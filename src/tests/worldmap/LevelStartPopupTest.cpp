@@ -94,7 +94,8 @@ TEST_F(LevelStartPopupTest, EachLevelIsATextButtonStackedUpwardsFromTheFramesCen
   ASSERT_EQ(buttons.size(), 3u);
   EXPECT_EQ(labelOf(buttons[0]), "data/quests/ingame/ford.xml - Ford of Ash");
   EXPECT_EQ(labelOf(buttons[1]), " - Grey Keep") << "no quest file leaves the separator and the title";
-  EXPECT_EQ(labelOf(buttons[2]), "data/quests/ingame/third.xml - T_LEVEL_START_MISSING") << "a missing text shows its key";
+  EXPECT_EQ(labelOf(buttons[2]), "data/quests/ingame/third.xml - T_LEVEL_START_MISSING")
+      << "a missing text shows its key";
 
   gx::GxNode* list = popup->getLevelList();
   ASSERT_NE(list, nullptr);
