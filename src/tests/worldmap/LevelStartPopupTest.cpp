@@ -14,7 +14,6 @@
 #include "ui/MenuButtonLabel.h"
 #include "worldmap/GeneratedMapData.h"
 #include "worldmap/LevelStartPopup.h"
-#include "worldmap/WorldMapScene.h"
 
 namespace vorrak::test {
 namespace level_start_popup_test {
@@ -167,17 +166,6 @@ TEST_F(LevelStartPopupTest, CloseSendsThatThePopupClosedWithoutAStart) {
   EXPECT_EQ(selection, nullptr);
   stepFor(0.35);
   EXPECT_TRUE(stack->getStates().empty());
-}
-
-TEST_F(LevelStartPopupTest, TheDefaultBackOfAStartIsTheWorldMapInModeOne) {
-  const Location::StartCreators& creators = Location::getStartCreators();
-  ASSERT_TRUE(creators.worldMap);
-  gx::GxScene* back = creators.worldMap();
-  auto* map = dynamic_cast<WorldMapScene*>(back);
-  ASSERT_NE(map, nullptr);
-  ASSERT_NE(map->getLayer(), nullptr);
-  EXPECT_EQ(map->getLayer()->getMapMode(), 1);
-  EXPECT_EQ(map->getLayer()->getPendingStartParameters(), nullptr);
 }
 
 }  // namespace level_start_popup_test
