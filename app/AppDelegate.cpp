@@ -2,6 +2,8 @@
 
 #include "GxDirector.h"
 #include "base/GxLog.h"
+#include "battle/GameScene.h"
+#include "battle/ai/AiPlayer.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "data/LevelData.h"
@@ -48,6 +50,8 @@ AppDelegate::AppDelegate() { gx::GxTextureCache::sharedTextureCache()->setLoggin
 
 bool AppDelegate::applicationDidFinishLaunching() {
   SaveGames::migrateOldSaves();
+  // The computer sides of every battle the menus start play with the computer player.
+  GameScene::setComputerPlayerMaker([]() -> Player* { return new AiPlayer(); });
   if (!m_firstScene) {
     zqutil::MoreGamesManager* moreGames = zqutil::MoreGamesManager::getInstance();
     moreGames->setItemData(std::string("module.") + kMoreGamesModule, "moregames");

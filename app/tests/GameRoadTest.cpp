@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "RoadPlayer.h"
+#include "scenes/LevelEndScene.h"
+#include "scenes/LoadingSceneGame.h"
+#include "scenes/MainMenuScene.h"
+#include "ui/MenuButton.h"
+
+namespace game_road_test {
+
+using vorrak::apptest::StateField;
+
+// The menu's play button, a skeleton, around its origin.
+const gx::GxSize kPlayButtonExtent(160, 80);
+// The seed of the road's battles.
+constexpr uint64_t kRoadSeed = 7;
+
+/// Each field that differs between two states, or is in only one of them, by its name.
+void expectSameState(const std::vector<StateField>& expected, const std::vector<StateField>& actual) {
+  ASSERT_FALSE(expected.empty());
+  const std::map<std::string, std::string> left(expected.begin(), expected.end());
+  const std::map<std::string, std::string> right(actual.begin(), actual.end());
+  for (const auto& [name, value] : left) {
+    const auto found = right.find(name);
+    if (found == right.end()) {
+      ADD_FAILURE() << name << " is gone (was " << value << ")";
+    } else {
+      EXPECT_EQ(found->second, value) << name;
+    }
+  }
+  for (const auto& [name, value] : right) {
+    if (!left.count(name)) ADD_FAILURE() << name << " is new (" << value << ")";
+  }
+}
+
+/// The road a player takes on a new profile, played by the script.
+class GameRoadTest : public vorrak::apptest::RoadPlayer {
+ protected:
+  /// From the start on a new profile to the world map after the first battle; the player's
+  /// state there, empty where the road stopped.
+  std::vector<StateField> playFirstBattle(bool capture) {
+    vorrak::MainMenuScene* shown = reachMenu();
+    if (!shown) return {};
+    if (capture) {
+      expectFilledFrame("main menu");
+      expectDrawnInPlace(shown->getPlayButton(), "menu: play", kPlayButtonExtent);
+      int visible = 0;
+      for (vorrak::MenuButton* button : shown->getRightButtons()) {
+        if (!button->isVisible()) continue;
+        ++visible;
+        expectDrawnInPlace(button, "menu: small button");
+      }
+      EXPECT_GE(visible, 3) << "replay, options and shop";
+    }
+    if (!playFromMenu(shown, kRoadSeed)) return {};
+    if (capture) {
+      EXPECT_TRUE(pumpUntil([] { return levelEnd()->getContinueButton() != nullptr; }, kStepFrames));
+      frames(120);  // the reward panel has come in
+      expectFilledFrame("level end");
+      if (levelEnd()->getContinueButton()) expectDrawnInPlace(levelEnd()->getContinueButton(), "level end: continue");
+    }
+    if (!continueToWorldMap()) return {};
+    if (capture) expectFilledFrame("world map");
+    return playerState();
+  }
+};
+
+TEST_F(GameRoadTest, ANewProfileGoesThroughItsFirstBattleToTheWorldMapWhereTheNextStartContinues) {
+  const std::vector<StateField> first = playFirstBattle(true);
+  ASSERT_FALSE(first.empty());
+  vorrak::PlayerProfile* profile = vorrak::PlayerProfile::getInstance();
+  EXPECT_TRUE(profile->isMainMenuReached());
+  quit();
+
+  // A new start: the intro gives way to a tap, and play goes on at the world map.
+  bool skipped = false;
+  vorrak::MainMenuScene* shown = reachMenu(&skipped);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(skipped) << "the intro is skipped by a tap once the menu has been seen";
+  press(shown->getPlayButton()->convertToWorldSpace(gx::GxPoint()));
+  ASSERT_TRUE(pumpUntil(mapPlayable, kStepFrames)) << "play did not lead to the world map";
+  expectSameState(first, playerState());
+}
+
+}  // namespace game_road_test
