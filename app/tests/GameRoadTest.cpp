@@ -85,6 +85,16 @@ TEST_F(GameRoadTest, ANewProfileGoesThroughItsFirstBattleToTheWorldMapWhereTheNe
   press(shown->getPlayButton()->convertToWorldSpace(gx::GxPoint()));
   ASSERT_TRUE(pumpUntil(mapPlayable, kStepFrames)) << "play did not lead to the world map";
   expectSameState(first, playerState());
+  expectFilledFrame("world map after the new start");
+}
+
+TEST_F(GameRoadTest, TwoRoadsWithOneSeedLeaveTheSameState) {
+  const std::vector<StateField> first = playFirstBattle(false);
+  ASSERT_FALSE(first.empty());
+  quit();
+  std::filesystem::remove_all(data.path() + "vorrak");
+  const std::vector<StateField> second = playFirstBattle(false);
+  expectSameState(first, second);
 }
 
 }  // namespace game_road_test

@@ -86,6 +86,15 @@ class RoadPlayer : public BattleAppTest {
     vorrak::WorldMapData::purgeInstance();
     vorrak::GeneratedMapDataCache::clear();
     vorrak::Group::purgeInstance();
+    // The run's end closed the window's GL context; the next start opens it again, as a new
+    // process would.
+    gx::GxSurfaceOptions surfaceOptions;
+    surfaceOptions.headless = true;
+    surface = gx::GxGLSurface::openShared(surfaceOptions);
+    if (surface) {
+      surface->makeCurrent();
+      gx::glStateInvalidateCache();
+    }
   }
 
   static gx::GxScene* runningScene() {
