@@ -10,6 +10,12 @@
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/MainMenuScene.h"
 #include "ui/MenuButton.h"
+#include "worldmap/GroupLayer.h"
+#include "worldmap/GroupSelection.h"
+#include "worldmap/LocationPopup.h"
+#include "worldmap/TravelPopup.h"
+#include "worldmap/UpgradeLayer.h"
+#include "worldmap/UpgradeScreen.h"
 
 namespace game_road_test {
 
@@ -95,6 +101,50 @@ TEST_F(GameRoadTest, TwoRoadsWithOneSeedLeaveTheSameState) {
   std::filesystem::remove_all(data.path() + "vorrak");
   const std::vector<StateField> second = playFirstBattle(false);
   expectSameState(first, second);
+}
+
+// From the world map the party travels to the location its first quest names; the location's
+// popup starts its battle through the party selection and the ability screen.
+TEST_F(GameRoadTest, ALocationOfTheWorldMapLeadsThroughThePartySelectionIntoItsBattle) {
+  ASSERT_FALSE(playFirstBattle(false).empty());
+  vorrak::Location* ford = mapLayer()->findLocationByName("ford_of_ash");
+  ASSERT_NE(ford, nullptr);
+  pressNode(ford->getIcon());
+  pressNode(ford->getIcon());
+  auto top = [] { return mapLayer() ? mapLayer()->getTopState() : nullptr; };
+  ASSERT_TRUE(pumpUntil([&] { return dynamic_cast<vorrak::TravelPopup*>(top()) != nullptr; }, kStepFrames))
+      << "the second tap offers the journey";
+  dynamic_cast<vorrak::TravelPopup*>(top())->slowTravelClicked(nullptr);
+  // At the end of the way, or at an encounter on it, a location's popup opens.
+  ASSERT_TRUE(pumpUntil([&] { return dynamic_cast<vorrak::LocationPopup*>(top()) != nullptr; }, kStepFrames))
+      << "the party never arrived";
+  dynamic_cast<vorrak::LocationPopup*>(top())->startClicked(nullptr);
+
+  vorrak::GroupSelection* party = nullptr;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        party = dynamic_cast<vorrak::GroupSelection*>(runningScene());
+        return party && gx::GxDirector::sharedDirector()->getRunningScene() == party;
+      },
+      kStepFrames))
+      << "no party selection after the location's start";
+  frames(60);
+  expectFilledFrame("party selection");
+  party->getLayer()->onPlayClicked();
+  vorrak::LoadingSceneGame* loading = nullptr;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        if (auto* abilities = dynamic_cast<vorrak::UpgradeScreen*>(runningScene())) {
+          if (gx::GxDirector::sharedDirector()->getRunningScene() == abilities && !abilities->getLayer()->isLeaving())
+            abilities->getLayer()->onPlayClicked();
+        }
+        loading = dynamic_cast<vorrak::LoadingSceneGame*>(runningScene());
+        return loading != nullptr;
+      },
+      kStepFrames))
+      << "the party selection led to no battle loading";
+  EXPECT_EQ(loading->getSlot(), vorrak::kCampaignSlot);
+  EXPECT_TRUE(pumpUntil([&] { return loading->getStep() >= 13; }, kStepFrames)) << "the battle was never set up";
 }
 
 }  // namespace game_road_test
