@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,22 @@ class GameRoadTest : public vorrak::apptest::RoadPlayer {
   }
 };
 
+/// The lines of the log that tell of a missing resource or a failed check of the engine.
+std::vector<std::string> faultLines(const std::string& log) {
+  std::vector<std::string> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("Assert failed") != std::string::npos || line.find("Couldn't create texture") != std::string::npos)
+      lines.push_back(line);
+  }
+  return lines;
+}
+
 TEST_F(GameRoadTest, ANewProfileGoesThroughItsFirstBattleToTheWorldMapWhereTheNextStartContinues) {
+  testing::internal::CaptureStdout();
   const std::vector<StateField> first = playFirstBattle(true);
+  EXPECT_EQ(faultLines(testing::internal::GetCapturedStdout()), std::vector<std::string>{})
+      << "the road names no missing frame, texture or sound";
   ASSERT_FALSE(first.empty());
   vorrak::PlayerProfile* profile = vorrak::PlayerProfile::getInstance();
   EXPECT_TRUE(profile->isMainMenuReached());
