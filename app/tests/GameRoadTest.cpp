@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -77,6 +79,29 @@ class GameRoadTest : public vorrak::apptest::RoadPlayer {
   }
 };
 
+/// The saves of the data folder, by their names below it.
+std::vector<std::string> saveFiles(const std::string& folder) {
+  std::vector<std::string> files;
+  if (!std::filesystem::exists(folder)) return files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files.push_back(std::filesystem::relative(entry.path(), folder).string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+/// Overwrites the middle of a file with other bytes, as a bad disk or a broken copy would.
+void damage(const std::string& path) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  ASSERT_TRUE(file) << path;
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  ASSERT_GT(size, 64) << path;
+  file.seekp(size / 2);
+  const std::string noise(16, '\x5a');
+  file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+}
+
 /// The lines of the log that tell of a missing resource or a failed check of the engine.
 std::vector<std::string> faultLines(const std::string& log) {
   std::vector<std::string> lines;
@@ -88,7 +113,7 @@ std::vector<std::string> faultLines(const std::string& log) {
   return lines;
 }
 
-TEST_F(GameRoadTest, ANewProfileGoesThroughItsFirstBattleToTheWorldMapWhereTheNextStartContinues) {
+TEST_F(GameRoadTest, ANewProfileGoesThroughItsFirstBattleToTheWorldMapWhereNewStartsContinueEvenFromDamagedSaves) {
   testing::internal::CaptureStdout();
   const std::vector<StateField> first = playFirstBattle(true);
   EXPECT_EQ(faultLines(testing::internal::GetCapturedStdout()), std::vector<std::string>{})
@@ -107,6 +132,31 @@ TEST_F(GameRoadTest, ANewProfileGoesThroughItsFirstBattleToTheWorldMapWhereTheNe
   ASSERT_TRUE(pumpUntil(mapPlayable, kStepFrames)) << "play did not lead to the world map";
   expectSameState(first, playerState());
   expectFilledFrame("world map after the new start");
+  quit();
+  const std::vector<std::string> files = saveFiles(data.path() + "vorrak");
+  for (const char* name : {"savegames/user.sav", "savegames/user.sav.bak", "savegames/worldmap.sav.bak"})
+    EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
+
+  // Bad input: a damaged profile, then a damaged world-map save, each read from its backup copy
+  // with a line that names it; the game goes on where it stood.
+  const std::string saves = data.path() + "vorrak/savegames/";
+  for (const char* name : {"user.sav", "worldmap.sav"}) {
+    SCOPED_TRACE(name);
+    damage(saves + name);
+    testing::internal::CaptureStdout();
+    shown = reachMenu(&skipped);
+    ASSERT_NE(shown, nullptr);
+    press(shown->getPlayButton()->convertToWorldSpace(gx::GxPoint()));
+    const bool there = pumpUntil(mapPlayable, kStepFrames);
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(there) << "play did not lead to the world map";
+    const std::string path = saves + name;
+    EXPECT_NE(log.find("DataChunk: " + path + " is not a valid save file"), std::string::npos) << log;
+    EXPECT_NE(log.find("DataChunk: loaded the backup copy " + path + ".bak"), std::string::npos);
+    EXPECT_TRUE(skipped) << "the profile still knows the menu was seen";
+    expectSameState(first, playerState());
+    quit();
+  }
 }
 
 TEST_F(GameRoadTest, TwoRoadsWithOneSeedLeaveTheSameState) {
