@@ -12,6 +12,11 @@
 #include "scenes/LevelEndScene.h"
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/MainMenuScene.h"
+#include "shop/ShopData.h"
+#include "shop/ShopItem.h"
+#include "shop/ShopLayer.h"
+#include "shop/ShopScene.h"
+#include "ui/ItemSelection.h"
 #include "ui/MenuButton.h"
 #include "worldmap/GroupLayer.h"
 #include "worldmap/GroupSelection.h"
@@ -210,6 +215,53 @@ TEST_F(GameRoadTest, ALocationOfTheWorldMapLeadsThroughThePartySelectionIntoItsB
       << "the party selection led to no battle loading";
   EXPECT_EQ(loading->getSlot(), vorrak::kCampaignSlot);
   EXPECT_TRUE(pumpUntil([&] { return loading->getStep() >= 13; }, kStepFrames)) << "the battle was never set up";
+}
+
+// The menu's options and its shop: the shop sells a gold pack through the sandbox store, and
+// the back key leaves each.
+TEST_F(GameRoadTest, TheMenusOptionsAndShopAreLeftWithTheBackKeyAndTheShopSellsThroughTheStore) {
+  vorrak::MainMenuScene* shown = reachMenu();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->getRightButtons().size(), 5u);
+  pressNode(shown->getRightButtons()[3]);
+  ASSERT_FALSE(shown->getStates().empty()) << "the options popup is open";
+  back();
+  EXPECT_TRUE(pumpUntil([&] { return shown->getStates().empty(); }, 120)) << "the back key closed the options";
+
+  pressNode(shown->getRightButtons()[4]);
+  gx::GxDirector* director = gx::GxDirector::sharedDirector();
+  vorrak::ShopScene* shop = nullptr;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        shop = dynamic_cast<vorrak::ShopScene*>(director->getRunningScene());
+        return shop != nullptr;
+      },
+      kStepFrames))
+      << "the shop button opens the shop";
+  frames(90);  // its cards have come in
+  expectFilledFrame("shop");
+  vorrak::ShopLayer* layer = shop->getShopLayer();
+  vorrak::ShopItem* pack = nullptr;
+  for (vorrak::ShopItem* offer : layer->getOffers()) {
+    if (offer->getEntry().id == vorrak::kProductGoldPack1) pack = offer;
+  }
+  ASSERT_NE(pack, nullptr) << "the shop offers the smallest gold pack";
+  auto centreX = [&] {
+    return pack->convertToWorldSpace(gx::GxPoint(pack->getContentSize().width / 2, 0)).x;
+  };
+  for (int i = 0; i < 6 && centreX() > 420; ++i) {
+    layer->getItemSelection()->scrollByItem(1);
+    frames(30);
+  }
+  expectDrawnInPlace(pack, "shop: gold pack");
+  vorrak::InventoryManager::Handle inventory = vorrak::PlayerProfile::getInstance()->getInventory();
+  const uint64_t before = inventory->getTotalCount(vorrak::kItemGold);
+  pressNode(pack);
+  EXPECT_TRUE(pumpUntil([&] { return inventory->getTotalCount(vorrak::kItemGold) > before; }, 600))
+      << "the sandbox store sold the pack and its gold is in the inventory";
+  back();
+  EXPECT_TRUE(pumpUntil([&] { return menu() == shown && director->getRunningScene() != shop; }, kStepFrames))
+      << "the back key led from the shop to the menu";
 }
 
 }  // namespace game_road_test
