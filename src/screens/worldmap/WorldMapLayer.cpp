@@ -25,6 +25,7 @@
 #include "textures/GxTextureCache.h"
 #include "ui/KTZButton.h"
 #include "worldmap/GeneratedMapDataCache.h"
+#include "worldmap/LevelStartPopup.h"
 #include "worldmap/Location.h"
 #include "worldmap/LocationNameScroll.h"
 #include "worldmap/WorldMapData.h"
@@ -365,6 +366,11 @@ void WorldMapLayer::update(float dt) {
   if (m_followParty) Chaser::update(dt);
 }
 
+std::vector<std::shared_ptr<ILocationData>>& WorldMapLayer::getPendingLevelStarts() {
+  static std::vector<std::shared_ptr<ILocationData>> levels;
+  return levels;
+}
+
 void WorldMapLayer::onEnter() {
   UiStack::onEnter();
   registerEvents();
@@ -382,6 +388,11 @@ void WorldMapLayer::onEnter() {
   scheduleUpdate();
   const Message entered(kMsgWorldMapEntered);
   bus->dispatch(&entered);
+  std::vector<std::shared_ptr<ILocationData>>& levelStarts = getPendingLevelStarts();
+  if (!levelStarts.empty()) {
+    if (LevelStartPopup* popup = LevelStartPopup::create(levelStarts)) pushState(popup);
+    levelStarts.clear();
+  }
   if (m_eventsAwaitingFadeIn) {
     m_eventsAwaitingFadeIn = false;
     const std::vector<Location*> events = m_worldEvents.getActiveEvents();

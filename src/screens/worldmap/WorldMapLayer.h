@@ -30,6 +30,7 @@ class GxSprite;
 
 namespace vorrak {
 
+class ILocationData;
 class Location;
 class MenuButton;
 class MoneyExpBox;
@@ -76,6 +77,10 @@ class WorldMapLayer : public util::UiStack,
   /// Builds the map, its HUD, locations, party marker and quests and reads the save. Modes:
   /// 0 and 1 plain entry, 2 back from a lost battle, 3 back from a won one.
   virtual bool init(int mapMode, GameStartParameters::Handle pendingStartParameters);
+
+  /// Levels waiting to be offered, process-wide: the next layer to enter pushes a level-start
+  /// popup for them and empties the list.
+  static std::vector<std::shared_ptr<ILocationData>>& getPendingLevelStarts();
 
   // Input lock.
   virtual void lock(LockReason reason);
