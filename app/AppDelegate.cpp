@@ -51,8 +51,6 @@ AppDelegate::AppDelegate() { gx::GxTextureCache::sharedTextureCache()->setLoggin
 
 bool AppDelegate::applicationDidFinishLaunching() {
   SaveGames::migrateOldSaves();
-  // The computer sides of every battle the menus start play with the computer player.
-  GameScene::setComputerPlayerMaker([]() -> Player* { return new AiPlayer(); });
   if (!m_firstScene) {
     zqutil::MoreGamesManager* moreGames = zqutil::MoreGamesManager::getInstance();
     moreGames->setItemData(std::string("module.") + kMoreGamesModule, "moregames");

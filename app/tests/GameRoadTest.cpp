@@ -188,18 +188,28 @@ TEST_F(GameRoadTest, ALocationOfTheWorldMapLeadsThroughThePartySelectionIntoItsB
   // At the end of the way, or at an encounter on it, a location's popup opens.
   ASSERT_TRUE(pumpUntil([&] { return dynamic_cast<vorrak::LocationPopup*>(top()) != nullptr; }, kStepFrames))
       << "the party never arrived";
-  dynamic_cast<vorrak::LocationPopup*>(top())->startClicked(nullptr);
+  const std::string arrivedAt = dynamic_cast<vorrak::LocationPopup*>(top())->getLocation()->getId();
 
   vorrak::GroupSelection* party = nullptr;
-  ASSERT_TRUE(pumpUntil(
-      [&] {
-        party = dynamic_cast<vorrak::GroupSelection*>(runningScene());
-        return party && gx::GxDirector::sharedDirector()->getRunningScene() == party;
-      },
-      kStepFrames))
-      << "no party selection after the location's start";
+  auto partyShown = [&] {
+    party = dynamic_cast<vorrak::GroupSelection*>(runningScene());
+    return party && gx::GxDirector::sharedDirector()->getRunningScene() == party;
+  };
+  // The party selection is left with the back key, back to the map, and entered again.
+  dynamic_cast<vorrak::LocationPopup*>(top())->startClicked(nullptr);
+  ASSERT_TRUE(pumpUntil(partyShown, kStepFrames)) << "no party selection after the location's start";
   frames(60);
   expectFilledFrame("party selection");
+  back();
+  ASSERT_TRUE(pumpUntil(mapPlayable, kStepFrames)) << "the back key leads from the party selection to the map";
+  vorrak::Location* again = mapLayer()->findLocationByName(arrivedAt);
+  ASSERT_NE(again, nullptr);
+  pressNode(again->getIcon());
+  ASSERT_TRUE(pumpUntil([&] { return dynamic_cast<vorrak::LocationPopup*>(top()) != nullptr; }, kStepFrames))
+      << "a tap on the location the party stands at opens its popup";
+  dynamic_cast<vorrak::LocationPopup*>(top())->startClicked(nullptr);
+  ASSERT_TRUE(pumpUntil(partyShown, kStepFrames)) << "no party selection after the second start";
+  frames(60);
   party->getLayer()->onPlayClicked();
   vorrak::LoadingSceneGame* loading = nullptr;
   ASSERT_TRUE(pumpUntil(

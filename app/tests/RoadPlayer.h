@@ -29,6 +29,7 @@
 #include "framework/services/moregames/platform/MoreGamesBackendRichMoreGames.h"
 #include "gxextensions/GxSpineSkeletonNode.h"
 #include "input/GxKeypadDispatcher.h"
+#include "map/HexMap.h"
 #include "data/LevelData.h"
 #include "data/LevelEnums.h"
 #include "party/Character.h"
@@ -86,6 +87,8 @@ class RoadPlayer : public BattleAppTest {
     vorrak::WorldMapData::purgeInstance();
     vorrak::GeneratedMapDataCache::clear();
     vorrak::Group::purgeInstance();
+    // A battle of the run may outlive it in the process; its map names level data that went.
+    vorrak::HexMap::setCurrent(nullptr);
     // The run's end closed the window's GL context; the next start opens it again, as a new
     // process would.
     gx::GxSurfaceOptions surfaceOptions;

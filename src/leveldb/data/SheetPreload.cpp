@@ -27,7 +27,7 @@ SheetPreloadList getMenuSheets() {
           {"gfx/menu/menu_universal", 0},
           {"gfx/menu/menu_universal_2", 0},
           {"gfx/hud/hud", 0},
-          {"gfx/worldmap/world_map_icons/world_map_icons", 0},
+          {"gfx/worldmap/world_map_icons/world_map_icons_game", 0},
           {"gfx/worldmap/worldmap_other_icons_graphics/worlmap_other_icons_graphics", 0},
           {"gfx/worldmap/worldmap", 1}};
 }
