@@ -172,7 +172,7 @@ class RoadPlayer : public BattleAppTest {
 
   /// From the ready menu: play, the battle's loading, the battle played by the computer on both
   /// sides, its level end and on with continue. False, with a failure, where the road stops.
-  bool playFromMenu(vorrak::MainMenuScene* shown, uint64_t seed, vorrak::LoadingSceneGame** loadingSeen = nullptr) {
+  bool playFromMenu(vorrak::MainMenuScene* shown, uint64_t seed) {
     spine::GxSpineSkeletonNode* play = shown->getPlayButton();
     if (!play) {
       ADD_FAILURE() << "the menu has no play button";
@@ -189,7 +189,6 @@ class RoadPlayer : public BattleAppTest {
       ADD_FAILURE() << "play led to no battle loading";
       return false;
     }
-    if (loadingSeen) *loadingSeen = loading;
     takeBattle(loading, seed);
     // The battle begins with the computer's turn on the person's side, which cannot finish while
     // the battle is off stage (its casts wait for animations of the scene): the script enters the
