@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/CustomValueMessage.h"
 #include "core/DataChunk.h"
 #include "core/GameEventDispatcher.h"
+#include "core/ILocationData.h"
 #include "core/MessageTypes.h"
 #include "data/PlayerProfile.h"
 #include "data/SaveGames.h"
@@ -25,6 +27,7 @@
 #include "ui/KTZButton.h"
 #include "worldmap/GroupLayer.h"
 #include "worldmap/GroupSelection.h"
+#include "worldmap/LevelStartPopup.h"
 #include "worldmap/Location.h"
 #include "worldmap/LocationPopup.h"
 #include "worldmap/TravelPopup.h"
@@ -68,6 +71,7 @@ class CampaignLoopGameTest : public vorrak::apptest::BattleAppTest {
   }
   void TearDown() override {
     endRun();
+    WorldMapLayer::getPendingLevelStarts().clear();
     vorrak::WorldMapData::purgeInstance();
     BattleAppTest::TearDown();
   }
@@ -136,7 +140,7 @@ class CampaignLoopGameTest : public vorrak::apptest::BattleAppTest {
   }
 };
 
-// Main menu, play, the world map, the ford's journey and popup, the party and ability screens,
+// Main menu, play, the world map with a level-start offer, the ford's journey and popup, the party and ability screens,
 // the battle's loading, a won battle, its level end and the world map after a victory.
 TEST_F(CampaignLoopGameTest, PlayLeadsThroughALocationsBattleBackToTheMapWithItsStamp) {
   vorrak::MainMenuScene* menu = reachMenu();
@@ -151,9 +155,23 @@ TEST_F(CampaignLoopGameTest, PlayLeadsThroughALocationsBattleBackToTheMapWithIts
   profile->setWorldMapMarker({ford.x - 3, ford.y});
   profile->setDailyReward(vorrak::DailyRewards::getInstance()->getCurrentDay(), 1);
 
+  // A level start is pending, as the developer menu leaves one: the map offers it on entry.
+  std::shared_ptr<vorrak::ILocationData> fordData;
+  for (const vorrak::WorldMapLocationData& location : vorrak::WorldMapData::getInstance()->getLocations()) {
+    if (location.name == "ford_of_ash") fordData = location.pickFixedData("MAP_NORMAL");
+  }
+  ASSERT_NE(fordData, nullptr);
+  WorldMapLayer::getPendingLevelStarts() = {fordData};
+
   ASSERT_TRUE(pumpUntil([&] { return menu->isMenuReady(); }, 200));
   press(menu->getPlayButton()->convertToWorldSpace(gx::GxPoint()));
-  ASSERT_TRUE(pumpUntil(mapPlayable, kCampaignStepBound)) << "play never reached a playable world map";
+  ASSERT_TRUE(pumpUntil([] { return topPopup<vorrak::LevelStartPopup>() != nullptr; }, kCampaignStepBound))
+      << "play never reached the world map with its level-start offer";
+  EXPECT_EQ(topPopup<vorrak::LevelStartPopup>()->getLevels().size(), 1u);
+  EXPECT_TRUE(WorldMapLayer::getPendingLevelStarts().empty());
+  frames(30);  // the popup has faded in
+  pressNode(topPopup<vorrak::LevelStartPopup>()->getButtons()[0]);
+  ASSERT_TRUE(pumpUntil(mapPlayable, kCampaignStepBound)) << "the offer closed, the map never took touches";
   EXPECT_EQ(layer()->getMapMode(), 0);
   Location* target = layer()->findLocationByName("ford_of_ash");
   ASSERT_NE(target, nullptr);
@@ -170,19 +188,24 @@ TEST_F(CampaignLoopGameTest, PlayLeadsThroughALocationsBattleBackToTheMapWithIts
 
   // Two characters: the party selection, then the ability screen, then the battle's loading.
   ASSERT_TRUE(pumpUntil([] { return settled<vorrak::GroupSelection>() != nullptr; }, kCampaignStepBound));
-  vorrak::GroupLayer* party = settled<vorrak::GroupSelection>()->getLayer();
-  ASSERT_TRUE(party->getBackButton()->isVisible()) << "the party selection leads back to the map";
-  party->onPlayClicked();
-  ASSERT_TRUE(pumpUntil([] { return settled<vorrak::UpgradeScreen>() != nullptr; }, kCampaignStepBound));
-  settled<vorrak::UpgradeScreen>()->getLayer()->onPlayClicked();
+  ASSERT_TRUE(settled<vorrak::GroupSelection>()->getLayer()->getBackButton()->isVisible())
+      << "the party selection leads back to the map";
+  // Play is pressed until each screen goes: a party short of full is warned about once.
+  bool abilitiesShown = false;
   vorrak::LoadingSceneGame* loading = nullptr;
   ASSERT_TRUE(pumpUntil(
       [&] {
+        if (auto* party = settled<vorrak::GroupSelection>()) party->getLayer()->onPlayClicked();
+        if (auto* abilities = settled<vorrak::UpgradeScreen>()) {
+          abilitiesShown = true;
+          abilities->getLayer()->onPlayClicked();
+        }
         loading = settled<vorrak::LoadingSceneGame>();
         return loading && loading->isPlayButtonLive();
       },
       kCampaignStepBound))
-      << "the ability screen never led to the battle's loading";
+      << "the party and ability screens never led to the battle's loading";
+  EXPECT_TRUE(abilitiesShown);
   press(gx::GxPoint(240, 160));
   ASSERT_TRUE(pumpToFirstTurnReading(kCampaignStepBound)) << "the battle's first turn never came";
   ASSERT_NE(scene()->getLevelData(), nullptr);

@@ -171,19 +171,13 @@ class WorldMapGameTest : public vorrak::apptest::BattleAppTest {
     topPopup<vorrak::LocationPopup>()->startClicked(nullptr);
     // The game's own road to the battle: its loading screen (the party selection first when
     // the roster has more than one character), whose play button starts it.
+    // Play is pressed until each screen goes: a party short of full is warned about once.
     vorrak::LoadingSceneGame* loading = nullptr;
-    gx::GxScene* passed = nullptr;
     ASSERT_TRUE(pumpUntil(
         [&] {
           gx::GxScene* running = gx::GxDirector::sharedDirector()->getRunningScene();
-          if (running == passed) return false;
-          if (auto* party = dynamic_cast<vorrak::GroupSelection*>(running)) {
-            party->getLayer()->onPlayClicked();
-            passed = running;
-          } else if (auto* abilities = dynamic_cast<vorrak::UpgradeScreen*>(running)) {
-            abilities->getLayer()->onPlayClicked();
-            passed = running;
-          }
+          if (auto* party = dynamic_cast<vorrak::GroupSelection*>(running)) party->getLayer()->onPlayClicked();
+          if (auto* abilities = dynamic_cast<vorrak::UpgradeScreen*>(running)) abilities->getLayer()->onPlayClicked();
           loading = dynamic_cast<vorrak::LoadingSceneGame*>(running);
           return loading && loading->isPlayButtonLive();
         },
