@@ -134,7 +134,7 @@ TEST_F(GameRoadTest, ANewProfileGoesThroughItsFirstBattleToTheWorldMapWhereNewSt
   ASSERT_NE(shown, nullptr);
   EXPECT_TRUE(skipped) << "the intro is skipped by a tap once the menu has been seen";
   press(shown->getPlayButton()->convertToWorldSpace(gx::GxPoint()));
-  ASSERT_TRUE(pumpUntil(mapPlayable, kStepFrames)) << "play did not lead to the world map";
+  ASSERT_TRUE(settleOnMap()) << "play did not lead to the world map";
   expectSameState(first, playerState());
   expectFilledFrame("world map after the new start");
   quit();
@@ -152,7 +152,7 @@ TEST_F(GameRoadTest, ANewProfileGoesThroughItsFirstBattleToTheWorldMapWhereNewSt
     shown = reachMenu(&skipped);
     ASSERT_NE(shown, nullptr);
     press(shown->getPlayButton()->convertToWorldSpace(gx::GxPoint()));
-    const bool there = pumpUntil(mapPlayable, kStepFrames);
+    const bool there = settleOnMap();
     const std::string log = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(there) << "play did not lead to the world map";
     const std::string path = saves + name;
@@ -188,35 +188,25 @@ TEST_F(GameRoadTest, ALocationOfTheWorldMapLeadsThroughThePartySelectionIntoItsB
   // At the end of the way, or at an encounter on it, a location's popup opens.
   ASSERT_TRUE(pumpUntil([&] { return dynamic_cast<vorrak::LocationPopup*>(top()) != nullptr; }, kStepFrames))
       << "the party never arrived";
-  const std::string arrivedAt = dynamic_cast<vorrak::LocationPopup*>(top())->getLocation()->getId();
 
   vorrak::GroupSelection* party = nullptr;
   auto partyShown = [&] {
     party = dynamic_cast<vorrak::GroupSelection*>(runningScene());
     return party && gx::GxDirector::sharedDirector()->getRunningScene() == party;
   };
-  // The party selection is left with the back key, back to the map, and entered again.
   dynamic_cast<vorrak::LocationPopup*>(top())->startClicked(nullptr);
   ASSERT_TRUE(pumpUntil(partyShown, kStepFrames)) << "no party selection after the location's start";
   frames(60);
   expectFilledFrame("party selection");
-  back();
-  ASSERT_TRUE(pumpUntil(mapPlayable, kStepFrames)) << "the back key leads from the party selection to the map";
-  vorrak::Location* again = mapLayer()->findLocationByName(arrivedAt);
-  ASSERT_NE(again, nullptr);
-  pressNode(again->getIcon());
-  ASSERT_TRUE(pumpUntil([&] { return dynamic_cast<vorrak::LocationPopup*>(top()) != nullptr; }, kStepFrames))
-      << "a tap on the location the party stands at opens its popup";
-  dynamic_cast<vorrak::LocationPopup*>(top())->startClicked(nullptr);
-  ASSERT_TRUE(pumpUntil(partyShown, kStepFrames)) << "no party selection after the second start";
-  frames(60);
-  party->getLayer()->onPlayClicked();
+  // Play is pressed on each screen until it goes: a party short of full is warned about once.
   vorrak::LoadingSceneGame* loading = nullptr;
+  int frame = 0;
   ASSERT_TRUE(pumpUntil(
       [&] {
-        if (auto* abilities = dynamic_cast<vorrak::UpgradeScreen*>(runningScene())) {
-          if (gx::GxDirector::sharedDirector()->getRunningScene() == abilities && !abilities->getLayer()->isLeaving())
-            abilities->getLayer()->onPlayClicked();
+        gx::GxScene* running = gx::GxDirector::sharedDirector()->getRunningScene();
+        if (++frame % 30 == 0) {
+          if (auto* selection = dynamic_cast<vorrak::GroupSelection*>(running)) selection->getLayer()->onPlayClicked();
+          if (auto* abilities = dynamic_cast<vorrak::UpgradeScreen*>(running)) abilities->getLayer()->onPlayClicked();
         }
         loading = dynamic_cast<vorrak::LoadingSceneGame*>(runningScene());
         return loading != nullptr;

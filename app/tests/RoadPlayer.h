@@ -124,6 +124,22 @@ class RoadPlayer : public BattleAppTest {
            layer->getFadeQueue().empty() && !worldMap()->isInputLocked();
   }
 
+  /// Waits for the world map to take touches; a popup it opens on entry (a level start it offers,
+  /// a quest's message) is closed with the back key once it has stood for a second.
+  bool settleOnMap() {
+    int shown = 0;
+    return pumpUntil(
+        [&] {
+          if (mapPlayable()) return true;
+          vorrak::WorldMapLayer* layer = mapLayer();
+          if (layer && gx::GxDirector::sharedDirector()->getRunningScene() == worldMap() && layer->getTopState() &&
+              ++shown % 60 == 0)
+            back();
+          return false;
+        },
+        kStepFrames);
+  }
+
   /// The press of Escape, the desktop's back key.
   void back() {
     gx::GxDirector::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMessage(gx::kTypeBackClicked);
@@ -153,8 +169,28 @@ class RoadPlayer : public BattleAppTest {
         },
         kStepFrames);
     if (introSkipped) *introSkipped = tapped;
-    if (!there) ADD_FAILURE() << "the menu was never ready";
-    return there ? menu() : nullptr;
+    if (!there) {
+      ADD_FAILURE() << "the menu was never ready";
+      return nullptr;
+    }
+    dismissStartupPopups(menu());
+    return menu();
+  }
+  /// The notices the menu shows a moment after it is ready (a daily reward, news, questions)
+  /// come one after another: each is closed with the back key until a second passes without one.
+  void dismissStartupPopups(vorrak::MainMenuScene* shown) {
+    int quiet = 0;
+    for (int frame = 0; frame < kStepFrames && quiet < 150; ++frame) {
+      if (shown->getStates().empty()) {
+        ++quiet;
+        frames(1);
+        continue;
+      }
+      quiet = 0;
+      back();
+    }
+    EXPECT_TRUE(shown->getStates().empty()) << "a start-up notice stayed open";
+    EXPECT_TRUE(pumpUntil([&] { return shown->isInputEnabled(); }, kStepFrames)) << "the menu took no input";
   }
 
   /// Takes the battle a loading scene sets up: every side is the computer player's and the
@@ -242,7 +278,7 @@ class RoadPlayer : public BattleAppTest {
       return false;
     }
     pressNode(levelEnd()->getContinueButton());
-    if (!pumpUntil(mapPlayable, kStepFrames)) {
+    if (!settleOnMap()) {
       ADD_FAILURE() << "the world map never came";
       return false;
     }
