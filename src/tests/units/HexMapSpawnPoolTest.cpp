@@ -182,7 +182,6 @@ TEST_F(HexMapSpawnPoolTest, GoldDropsTakeTheirSkinByAmountAndPotionsTheirKind) {
   EXPECT_EQ(map->createLootObject(1, kCurrencyNone), nullptr);
 }
 
-
 /// Pools whose count is a Lua formula, run with the game's formula library.
 class HexMapSpawnCountTest : public HexMapSpawnPoolTest {
  protected:
