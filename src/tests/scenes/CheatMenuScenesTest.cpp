@@ -397,5 +397,142 @@ TEST_F(CheatMenuScenesTest, TheLastStepStartsTheBattleUnderTheDefaultRulesAtTheC
   EXPECT_EQ(director->getRunningScene(), party);
 }
 
+
+/// Each entry of the first category chosen in turn, as "label: level id @ difficulty, quest file"
+/// of the battle it starts ("label: top" when it leads back to the top screen).
+std::vector<std::string> chosenStarts(const std::vector<Category>& categories) {
+  std::vector<std::string> starts;
+  for (const CategoryEntry& entry : categories.front().entries) {
+    const GameStartParameters::Handle before = CheatMenuScenes::getLastStartParameters();
+    entry.action();
+    const GameStartParameters::Handle& started = CheatMenuScenes::getLastStartParameters();
+    if (started == before || !started || !started->level) {
+      starts.push_back(entry.name + ": top");
+      continue;
+    }
+    starts.push_back(entry.name + ": " + started->level->getLevelId() + " @ " +
+                     std::to_string(started->difficulty.getFixedLevel()) + ", " + started->questFile);
+  }
+  return starts;
+}
+
+TEST_F(CheatMenuScenesTest, AVariantIsFoundByLocationAndMapTypeWithNormalForNone) {
+  WorldMapData model;
+  model.getLocations().resize(3);
+  model.getLocations()[0].name = "ford";
+  model.getLocations()[0].fixedData = {std::make_shared<CheatTestVariant>("ford", "MAP_NIGHT", "ford_night")};
+  model.getLocations()[1].name = "keep";
+  model.getLocations()[1].fixedData = {std::make_shared<CheatTestVariant>("keep", "MAP_NORMAL", "keep_day")};
+  model.getLocations()[2].name = "ford";
+  model.getLocations()[2].fixedData = {std::make_shared<CheatTestVariant>("ford", "MAP_NORMAL", "ford_day"),
+                                       std::make_shared<CheatTestVariant>("ford", "MAP_NIGHT", "ford_night_2")};
+  const struct {
+    const char* location;
+    const char* map;
+    const char* level;  ///< of the variant found; empty: none
+  } cases[] = {
+      {"ford", "", "ford_day"},              // no map type: the normal map, at the second "ford"
+      {"ford", "MAP_NIGHT", "ford_night"},   // the first fitting variant
+      {"keep", "MAP_NIGHT", ""},
+      {"nowhere", "MAP_NORMAL", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.location) + " " + c.map);
+    const std::shared_ptr<FixedLocationData> found = CheatMenuScenes::findLocationVariant(model, c.location, c.map);
+    EXPECT_EQ(found ? found->getLevelId() : std::string(), c.level);
+  }
+}
+
+TEST_F(CheatMenuScenesTest, TheMapChainFollowsEachMapFinishResultAndEndsAtACycle) {
+  gxtest::TempDir folder;
+  gx::GxFileUtils* files = gx::GxFileUtils::sharedFileUtils();
+  files->addSearchPath(folder.path().c_str());
+  auto quests = [&folder](const std::string& name, const std::string& results, const std::string& onStarted = "") {
+    folder.write("data/quests/ingame/" + name, "<questdb><quest id='q'><results>" + results +
+                                                   "</results><onStarted>" + onStarted + "</onStarted></quest></questdb>");
+  };
+  quests("walk_a.xml", "<map-finish/>");
+  quests("walk_b.xml", "<map-finish map='walk_c' quest-file='walk_c.xml' difficulty='0'/>",
+         "<map-finish map='walk_d' quest-file='walk_d.xml' difficulty='7'/>");
+  quests("walk_c.xml", "<map-finish/>");
+  quests("walk_d.xml", "<map-finish/>");
+  quests("walk_x.xml", "<map-finish map='walk_y' quest-file='walk_y.xml'/>");
+  quests("walk_y.xml", "<map-finish map='walk_x' quest-file='walk_x.xml'/>");
+  addLevel("walk_a")->nextLevelId = "walk_c";
+  addLevel("walk_b");
+  addLevel("walk_c");
+  addLevel("walk_d");
+  addLevel("walk_x");
+  addLevel("walk_y");
+  const std::string dir = "data/quests/ingame/";
+  const struct {
+    const char* name;
+    const char* level;
+    std::vector<std::string> starts;
+  } cases[] = {
+      {"no map and no quest file: the following map with the level's own quest file",
+       "walk_a",
+       {dir + "walk_a.xml: walk_a @ 5, " + dir + "walk_a.xml", dir + "walk_a.xml: walk_c @ 5, " + dir + "walk_a.xml"}},
+      {"difficulty 0 keeps the level, another sets it; a map with two results is listed twice",
+       "walk_b",
+       {dir + "walk_b.xml: walk_b @ 5, " + dir + "walk_b.xml", dir + "walk_c.xml: walk_c @ 5, " + dir + "walk_c.xml",
+        dir + "walk_b.xml: walk_b @ 5, " + dir + "walk_b.xml", dir + "walk_d.xml: walk_d @ 7, " + dir + "walk_d.xml"}},
+      {"two maps finishing into each other",
+       "walk_x",
+       {dir + "walk_x.xml: walk_x @ 5, " + dir + "walk_x.xml", dir + "walk_y.xml: walk_y @ 5, " + dir + "walk_y.xml"}},
+      {"a quest file that cannot be read", "walk_c", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LevelData::Handle level = LevelData::findLevel(c.level);
+    const std::string questFile = std::string(c.level) == "walk_c" ? dir + "missing.xml" : dir + c.level + ".xml";
+    auto* chain = dynamic_cast<SelectionScene*>(
+        show(CheatMenuScenes::createQuestMapChainScene(level, questFile, 5, std::string(), {}, {})));
+    ASSERT_NE(chain, nullptr);
+    ASSERT_EQ(chain->getCategories().size(), 1u);
+    EXPECT_EQ(chain->getCategories().front().name, "maps");
+    EXPECT_EQ(chosenStarts(chain->getCategories()), c.starts);
+    stepFor(1.1);
+  }
+  files->removeSearchPath(folder.path().c_str());
+  files->purgeCachedEntries();
+}
+
+TEST_F(CheatMenuScenesTest, TheQuestMapsStartTheStoryMapsAndTheWorldMapsOverrides) {
+  // The story maps as the content names them; "fortress P 2" is not in the database.
+  addLevel("9b73a75e-01a9-4d72-9966-638cdff7252c")->text2 = "tutorial_crossing.xml";
+  levelStores().levels.back()->nextLevelId = "ford_of_ash";
+  addLevel("fa4675f1-ab67-455e-aa2d-50ed2ffe8b18");
+  addLevel("ford_of_ash")->text2.clear();
+  text("T_GAME_WORLDMAP_LOCATION_NAME_greywatch", "Greywatch");
+  auto* screen = dynamic_cast<SelectionScene*>(show(CheatMenuScenes::createQuestMapScene()));
+  ASSERT_NE(screen, nullptr);
+  // A copy: the screen goes once an entry has replaced it.
+  const std::vector<CategoryEntry> entries = screen->getCategories().front().entries;
+  ASSERT_GE(entries.size(), 4u);
+  const std::vector<std::string> starts = chosenStarts(
+      {Category{"", std::vector<CategoryEntry>(entries.begin(), entries.begin() + 3)}});
+  EXPECT_EQ(starts, (std::vector<std::string>{
+                        "ground zero: 9b73a75e-01a9-4d72-9966-638cdff7252c @ 30, data/quests/ingame/tutorial_crossing.xml",
+                        "fortress P 1: fa4675f1-ab67-455e-aa2d-50ed2ffe8b18 @ 1, data/quests/ingame/"
+                        "fa4675f1-ab67-455e-aa2d-50ed2ffe8b18.xml",
+                        "fortress P 2: top"}));
+  stepFor(1.1);
+
+  // The developer override of the world map's quests: the tutorial with the crossing's quests,
+  // whose map-finish leads on to the ford, at the override's default difficulty.
+  const auto greywatch = std::find_if(entries.begin(), entries.end(),
+                                      [](const CategoryEntry& entry) { return entry.name == "Greywatch"; });
+  ASSERT_NE(greywatch, entries.end());
+  greywatch->action();
+  auto* chain = dynamic_cast<SelectionScene*>(show(nullptr));
+  ASSERT_NE(chain, nullptr);
+  const std::string crossing = "data/quests/ingame/tutorial_crossing.xml";
+  EXPECT_EQ(chosenStarts(chain->getCategories()),
+            (std::vector<std::string>{crossing + ": 9b73a75e-01a9-4d72-9966-638cdff7252c @ 1, " + crossing,
+                                      crossing + ": ford_of_ash @ 1, " + crossing}));
+  stepFor(1.1);
+}
+
 }  // namespace cheat_menu_scenes_test
 }  // namespace vorrak::test
