@@ -41,6 +41,8 @@ gx::GxScene* createCheatTop() { return CheatMenuScenes::createCheatScene(); }
 /// The list of the generated maps of one kind, each starting the chain at its difficulty step.
 SelectionScene* createGeneratedMapScene(int kind, const char* title) {
   Category category{title, {}};
+  // The menu may come before any world map has read the tables.
+  GeneratedMapData::loadTables();
   const std::vector<GeneratedMapData::Handle> maps = GeneratedMapDataCache::findAll(
       [kind](const GeneratedMapData::Handle& map) { return map && map->getKind() == kind; });
   for (const GeneratedMapData::Handle& map : maps) {
@@ -120,6 +122,7 @@ std::vector<std::shared_ptr<ILocationData>> CheatMenuScenes::collectLevelStarts(
   // The level's default rules, as a generated map without a rules file of its own gets them.
   record->loadRules(std::string());
   std::vector<std::shared_ptr<ILocationData>> starts{record};
+  GeneratedMapData::loadTables();
   for (const GeneratedMapData::Handle& map : GeneratedMapDataCache::findAll({})) {
     if (map && map->getLevelId() == levelId) starts.push_back(map);
   }
