@@ -56,8 +56,9 @@ gx::GxScene* finishCheatChain(const LevelData::Handle& level, const std::string&
   parameters->startIndex = locationKind;
   parameters->freeSurrender = true;
   lastStartParameters() = parameters;
-  gx::GxScene* party = GroupSelection::create(
-      createChainTop, [parameters]() -> gx::GxScene* { return LoadingSceneGame::createForLocation(kCampaignSlot, parameters); });
+  gx::GxScene* party = GroupSelection::create(createChainTop, [parameters]() -> gx::GxScene* {
+    return LoadingSceneGame::createForLocation(kCampaignSlot, parameters);
+  });
   if (!party) return nullptr;
   replaceSceneWithFade(party, "CheatMenuScenes");
   return party;
@@ -78,7 +79,8 @@ gx::GxScene* CheatMenuScenes::createGroupSelectionScene(const LevelData::Handle&
   if (!level) return createCheatScene();
   if (difficulty == -1) return createDifficultySelectionScene(level, questFile, theme, layerNames, tags);
   if (theme.empty()) return createThemeSelectionScene(level, questFile, difficulty, layerNames, tags);
-  if (layerNames.empty()) return createLayerGroupSelectionScene(level, questFile, difficulty, theme, layerNames, tags, {});
+  if (layerNames.empty())
+    return createLayerGroupSelectionScene(level, questFile, difficulty, theme, layerNames, tags, {});
   return finishCheatChain(level, questFile, difficulty, theme, layerNames, tags);
 }
 
@@ -158,8 +160,8 @@ gx::GxScene* CheatMenuScenes::createLayerGroupSelectionScene(const LevelData::Ha
     category.entries.push_back({layer.name, [=, name = layer.name] {
                                   std::vector<std::string> chosen = layerNames;
                                   chosen.push_back(name);
-                                  CheatMenuScenes::showScreen(createLayerGroupSelectionScene(level, questFile, difficulty, theme,
-                                                                                 chosen, tags, done));
+                                  CheatMenuScenes::showScreen(createLayerGroupSelectionScene(
+                                      level, questFile, difficulty, theme, chosen, tags, done));
                                 }});
   }
   return createChainScreen(std::move(category));

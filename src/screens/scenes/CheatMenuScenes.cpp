@@ -27,8 +27,10 @@ int& encounterMode() {
 
 std::vector<Category> mkCategories() {
   Category mapTypes{"Map-types", {}};
-  mapTypes.entries.push_back({"Quest maps", [] { CheatMenuScenes::showScreen(CheatMenuScenes::createQuestMapScene()); }});
-  mapTypes.entries.push_back({"WorldEvent maps", [] { CheatMenuScenes::showScreen(CheatMenuScenes::createEventScene()); }});
+  mapTypes.entries.push_back(
+      {"Quest maps", [] { CheatMenuScenes::showScreen(CheatMenuScenes::createQuestMapScene()); }});
+  mapTypes.entries.push_back(
+      {"WorldEvent maps", [] { CheatMenuScenes::showScreen(CheatMenuScenes::createEventScene()); }});
   mapTypes.entries.push_back(
       {"RandomEncounter maps", [] { CheatMenuScenes::showScreen(CheatMenuScenes::createEncounterScene()); }});
   mapTypes.entries.push_back(
@@ -84,9 +86,8 @@ int CheatMenuScenes::getEncounterMode() { return encounterMode(); }
 SelectionScene* CheatMenuScenes::createCheatScene() {
   encounterMode() = 0;
   CheatMenuManager::clearForcedChoices();
-  return SelectionScene::create(getCategories(), [] {
-    return WorldMapScene::create(WorldMapData::getInstance(), 0, nullptr);
-  });
+  return SelectionScene::create(getCategories(),
+                                [] { return WorldMapScene::create(WorldMapData::getInstance(), 0, nullptr); });
 }
 
 SelectionScene* CheatMenuScenes::createEventScene() {
@@ -106,7 +107,8 @@ SelectionScene* CheatMenuScenes::createMapSelectionScene() {
     for (const std::string& id : campaign.levelIds) {
       LevelData::Handle level = LevelData::findLevel(id);
       if (!level) continue;
-      category.entries.push_back({getLocalizedText(level->getNameKey().c_str()), [level] { simpleLevelStart(*level); }});
+      category.entries.push_back(
+          {getLocalizedText(level->getNameKey().c_str()), [level] { simpleLevelStart(*level); }});
     }
     categories.push_back(std::move(category));
   }

@@ -49,15 +49,16 @@ class CheatMenuScenes {
 
   // The level-start chain. Each builder returns the next screen; screens that need no choice
   // are skipped. A null level leads back to the top screen.
-  static gx::GxScene* createGroupSelectionScene(const LevelData::Handle& level, const std::string& questFile, int difficulty,
-                                                const std::string& theme, const std::vector<std::string>& layerNames,
+  static gx::GxScene* createGroupSelectionScene(const LevelData::Handle& level, const std::string& questFile,
+                                                int difficulty, const std::string& theme,
+                                                const std::vector<std::string>& layerNames,
                                                 const std::vector<std::string>& tags);
   static gx::GxScene* createDifficultySelectionScene(const LevelData::Handle& level, const std::string& questFile,
                                                      const std::string& theme,
                                                      const std::vector<std::string>& layerNames,
                                                      const std::vector<std::string>& tags);
-  static gx::GxScene* createThemeSelectionScene(const LevelData::Handle& level, const std::string& questFile, int difficulty,
-                                                const std::vector<std::string>& layerNames,
+  static gx::GxScene* createThemeSelectionScene(const LevelData::Handle& level, const std::string& questFile,
+                                                int difficulty, const std::vector<std::string>& layerNames,
                                                 const std::vector<std::string>& tags);
   static gx::GxScene* createLayerGroupSelectionScene(const LevelData::Handle& level, const std::string& questFile,
                                                      int difficulty, const std::string& theme,

@@ -69,7 +69,8 @@ void walkQuestMaps(const std::string& levelId, const LevelData::Handle& level, c
                                                 level, questFile, difficulty, theme, layerNames, tags));
                                           }});
     const std::string nextId = finish->getMap().empty() ? followingMap : finish->getMap();
-    const std::string nextQuestFile = cheatQuestPath(finish->getQuestFile().empty() ? ownQuestFile : finish->getQuestFile());
+    const std::string nextQuestFile =
+        cheatQuestPath(finish->getQuestFile().empty() ? ownQuestFile : finish->getQuestFile());
     const int nextDifficulty = finish->getDifficulty() ? finish->getDifficulty()->getLevel() : difficulty;
     if (nextId.empty()) return;
     // A map already on the way here would repeat the walk without end.
@@ -92,7 +93,8 @@ SelectionScene* CheatMenuScenes::createQuestMapScene() {
     category.entries.push_back({map.label, [levelId, difficulty] {
                                   LevelData::Handle level = LevelData::findLevel(levelId);
                                   const std::string questFile = level ? cheatQuestPath(level->text2) : std::string();
-                                  showScreen(createGroupSelectionScene(level, questFile, difficulty, std::string(), {}, {}));
+                                  showScreen(
+                                      createGroupSelectionScene(level, questFile, difficulty, std::string(), {}, {}));
                                 }});
   }
   if (std::unique_ptr<QuestDB> quests = QuestDB::create(kCheatWorldMapQuests)) {

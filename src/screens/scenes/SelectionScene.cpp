@@ -61,16 +61,14 @@ bool SelectionScene::init() {
   const float x = w - 2 * kSelectionSceneMargin;
   std::vector<gx::GxNode*> nodes;
   for (const Category& category : m_categories) {
-    gx::GxLabelTTF* title =
-        makeSelectionLabel(category.name.empty() ? "category name missing" : category.name, kSelectionSceneTitleSize,
-                           gx::GxSize(x, 0), gx::kGxTextAlignmentLeft);
+    gx::GxLabelTTF* title = makeSelectionLabel(category.name.empty() ? "category name missing" : category.name,
+                                               kSelectionSceneTitleSize, gx::GxSize(x, 0), gx::kGxTextAlignmentLeft);
     title->setColor(kSelectionSceneTitleColour);
     nodes.push_back(title);
     for (const CategoryEntry& entry : category.entries) {
-      gx::GxLabelTTF* label =
-          makeSelectionLabel(entry.name.empty() ? "entry name missing" : entry.name, kSelectionSceneEntrySize,
-                             gx::GxSize(x - kSelectionSceneMargin - kSelectionSceneEntryInset, 0),
-                             gx::kGxTextAlignmentLeft);
+      gx::GxLabelTTF* label = makeSelectionLabel(
+          entry.name.empty() ? "entry name missing" : entry.name, kSelectionSceneEntrySize,
+          gx::GxSize(x - kSelectionSceneMargin - kSelectionSceneEntryInset, 0), gx::kGxTextAlignmentLeft);
       label->setColor(kSelectionSceneEntryColour);
       label->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
       gx::GxMenuItemLabel* item =
@@ -86,8 +84,8 @@ bool SelectionScene::init() {
                                  gx::GxPoint(0, 0), gx::GxSize(0, 0));
   m_list->setTouchPriority(kListTouchPriority);
 
-  gx::GxLabelTTF* backLabel = makeSelectionLabel("Back", kSelectionSceneEntrySize, gx::GxSize(w, h),
-                                                 gx::kGxTextAlignmentRight);
+  gx::GxLabelTTF* backLabel =
+      makeSelectionLabel("Back", kSelectionSceneEntrySize, gx::GxSize(w, h), gx::kGxTextAlignmentRight);
   m_backItem = gx::GxMenuItemLabel::create(backLabel, this, GX_MENU_SELECTOR(SelectionScene::onBack));
   gx::GxMenu* backMenu = gx::GxMenu::createWithItem(m_backItem);
   backMenu->setAnchorPoint(gx::GxPoint(1, 1));

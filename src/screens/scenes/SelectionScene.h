@@ -60,7 +60,7 @@ class SelectionScene : public gx::GxScene {
   std::vector<Category> m_categories;
   BackSceneCreator m_backSceneCreator;
   std::vector<gx::GxMenuItemLabel*> m_entryItems;  ///< children of the list, not retained
-  GxScrollLayer* m_list = nullptr;                  ///< a child
+  GxScrollLayer* m_list = nullptr;                 ///< a child
   gx::GxMenuItemLabel* m_backItem = nullptr;       ///< a child
 };
 

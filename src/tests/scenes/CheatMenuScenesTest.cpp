@@ -25,6 +25,7 @@
 #include "transitions/GxTransitionScene.h"
 #include "ui/DailyRewards.h"
 #include "worldmap/GeneratedMapDataCache.h"
+#include "worldmap/LevelStartPopup.h"
 #include "worldmap/WorldMapData.h"
 #include "worldmap/WorldMapLayer.h"
 #include "worldmap/WorldMapScene.h"
@@ -179,9 +180,10 @@ TEST_F(CheatMenuScenesTest, GeneratedMapListsShowTheirLevelsAndTheEncounterListS
   text("T_LEVEL_ford", "Ford");
   // Terrain; level; starting player; quest file; rules; icon; picture; overlay; name; description;
   // minimum and maximum level; group; tags.
-  GeneratedMapDataCache::readTable("Normal; ford; 0; ambush.xml; ; ; ; ; T_E1; T_D1; 0; 0; -; wolves; night\n"
-                                   "Normal; nowhere; 0; ; ; ; ; ; T_E2; T_D2; 0; 0; -\n",
-                                   GeneratedMapData::kKindEncounter, "encounter_table.csv");
+  GeneratedMapDataCache::readTable(
+      "Normal; ford; 0; ambush.xml; ; ; ; ; T_E1; T_D1; 0; 0; -; wolves; night\n"
+      "Normal; nowhere; 0; ; ; ; ; ; T_E2; T_D2; 0; 0; -\n",
+      GeneratedMapData::kKindEncounter, "encounter_table.csv");
   GeneratedMapDataCache::readTable("Normal; keep; 0; ; ; ; ; ; T_E3; T_D3; 0; 0; -\n", GeneratedMapData::kKindEvent,
                                    "event_table.csv");
   show(CheatMenuScenes::createEncounterScene());
@@ -200,8 +202,7 @@ TEST_F(CheatMenuScenesTest, GeneratedMapListsShowTheirLevelsAndTheEncounterListS
   // Back to the top, then an event: the encounter's kind is gone.
   show(CheatMenuScenes::createCheatScene());
   show(CheatMenuScenes::createEventScene());
-  EXPECT_EQ(shownCategories(director->getRunningScene()),
-            (std::vector<std::string>{"Events: T_LEVEL_keep |  | ,"}));
+  EXPECT_EQ(shownCategories(director->getRunningScene()), (std::vector<std::string>{"Events: T_LEVEL_keep |  | ,"}));
   choose("T_LEVEL_keep |  | ");
   GameStartParameters::Handle event = finish({"Hard"});
   ASSERT_NE(event, nullptr);
@@ -264,6 +265,12 @@ TEST_F(CheatMenuScenesTest, ALevelChosenFromTheCampaignsGoesToTheWorldMapWithEve
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->getLayer()->getMapMode(), 0);
   EXPECT_EQ(log, (Log{"ui:178"}));
+  auto* offer = dynamic_cast<LevelStartPopup*>(map->getLayer()->getTopState());
+  ASSERT_NE(offer, nullptr) << "the map offers the list";
+  ASSERT_EQ(offer->getLevels().size(), starts.size());
+  EXPECT_EQ(offer->getLevels()[0]->getNameKey(), "default_map");
+  EXPECT_TRUE(std::equal(starts.begin() + 1, starts.end(), offer->getLevels().begin() + 1));
+  EXPECT_TRUE(WorldMapLayer::getPendingLevelStarts().empty());
 }
 
 TEST_F(CheatMenuScenesTest, TheChainShowsOnlyTheScreensWhoseChoiceIsOpen) {
@@ -278,9 +285,19 @@ TEST_F(CheatMenuScenesTest, TheChainShowsOnlyTheScreensWhoseChoiceIsOpen) {
   } cases[] = {
       {"no themes, no groups", {}, {}, {}, {}, "NONE", {"JUST_A_HACK_FOR_THE_CHEATMENU"}},
       {"one theme", {"dawn"}, {}, {}, {}, "dawn", {"JUST_A_HACK_FOR_THE_CHEATMENU"}},
-      {"two themes, a tag naming the second", {"dusk", "dawn"}, {"dawn_key"}, {}, {}, "dawn",
+      {"two themes, a tag naming the second",
+       {"dusk", "dawn"},
+       {"dawn_key"},
+       {},
+       {},
+       "dawn",
        {"JUST_A_HACK_FOR_THE_CHEATMENU"}},
-      {"two themes, no tag", {"dusk", "ghost", "dawn"}, {"other"}, {"dawn_key"}, {"Theme: "}, "dawn",
+      {"two themes, no tag",
+       {"dusk", "ghost", "dawn"},
+       {"other"},
+       {"dawn_key"},
+       {"Theme: "},
+       "dawn",
        {"JUST_A_HACK_FOR_THE_CHEATMENU"}},
   };
   for (const auto& c : cases) {
@@ -317,10 +334,8 @@ TEST_F(CheatMenuScenesTest, EachLayerGroupGetsAScreenWhoseChoicesDecideWhatLater
   addLayer(*level, "banners_south", "banners", {"camp_south"});
   addLayer(*level, "banners_plain", "banners");
   show(CheatMenuScenes::createGroupSelectionScene(level, "", 12, "dusk", {}, {}));
-  EXPECT_EQ(shownCategories(director->getRunningScene()),
-            (std::vector<std::string>{"camp: camp_north, camp_south,"}));
-  EXPECT_EQ(shownCategories(choose("camp_south")),
-            (std::vector<std::string>{"banners: banners_south, banners_plain,"}))
+  EXPECT_EQ(shownCategories(director->getRunningScene()), (std::vector<std::string>{"camp: camp_north, camp_south,"}));
+  EXPECT_EQ(shownCategories(choose("camp_south")), (std::vector<std::string>{"banners: banners_south, banners_plain,"}))
       << "the sky needs a theme not chosen; the north banners a camp not chosen";
   choose("banners_plain");
   EXPECT_EQ(CheatMenuManager::getForcedLayers(), (std::vector<std::string>{"camp_south", "banners_plain"}));
@@ -353,8 +368,8 @@ TEST_F(CheatMenuScenesTest, TheDifficultyFollowsTheProfileWhenChosenAndBackEmpti
     SCOPED_TRACE(difficulty);
     CheatMenuManager::setForcedTheme("dusk");
     CheatMenuManager::setForcedLayers({"camp_north"});
-    auto* screen =
-        dynamic_cast<SelectionScene*>(show(CheatMenuScenes::createGroupSelectionScene(grouped, "", difficulty, "", {}, {})));
+    auto* screen = dynamic_cast<SelectionScene*>(
+        show(CheatMenuScenes::createGroupSelectionScene(grouped, "", difficulty, "", {}, {})));
     ASSERT_NE(screen, nullptr);
     screen->onBack(nullptr);
     EXPECT_EQ(shownCategories(show(nullptr)).front().rfind("Map-types:", 0), 0u);
@@ -397,7 +412,6 @@ TEST_F(CheatMenuScenesTest, TheLastStepStartsTheBattleUnderTheDefaultRulesAtTheC
   EXPECT_EQ(director->getRunningScene(), party);
 }
 
-
 /// Each entry of the first category chosen in turn, as "label: level id @ difficulty, quest file"
 /// of the battle it starts ("label: top" when it leads back to the top screen).
 std::vector<std::string> chosenStarts(const std::vector<Category>& categories) {
@@ -431,8 +445,8 @@ TEST_F(CheatMenuScenesTest, AVariantIsFoundByLocationAndMapTypeWithNormalForNone
     const char* map;
     const char* level;  ///< of the variant found; empty: none
   } cases[] = {
-      {"ford", "", "ford_day"},              // no map type: the normal map, at the second "ford"
-      {"ford", "MAP_NIGHT", "ford_night"},   // the first fitting variant
+      {"ford", "", "ford_day"},             // no map type: the normal map, at the second "ford"
+      {"ford", "MAP_NIGHT", "ford_night"},  // the first fitting variant
       {"keep", "MAP_NIGHT", ""},
       {"nowhere", "MAP_NORMAL", ""},
   };
@@ -448,8 +462,8 @@ TEST_F(CheatMenuScenesTest, TheMapChainFollowsEachMapFinishResultAndEndsAtACycle
   gx::GxFileUtils* files = gx::GxFileUtils::sharedFileUtils();
   files->addSearchPath(folder.path().c_str());
   auto quests = [&folder](const std::string& name, const std::string& results, const std::string& onStarted = "") {
-    folder.write("data/quests/ingame/" + name, "<questdb><quest id='q'><results>" + results +
-                                                   "</results><onStarted>" + onStarted + "</onStarted></quest></questdb>");
+    folder.write("data/quests/ingame/" + name, "<questdb><quest id='q'><results>" + results + "</results><onStarted>" +
+                                                   onStarted + "</onStarted></quest></questdb>");
   };
   quests("walk_a.xml", "<map-finish/>");
   quests("walk_b.xml", "<map-finish map='walk_c' quest-file='walk_c.xml' difficulty='0'/>",
@@ -510,13 +524,14 @@ TEST_F(CheatMenuScenesTest, TheQuestMapsStartTheStoryMapsAndTheWorldMapsOverride
   // A copy: the screen goes once an entry has replaced it.
   const std::vector<CategoryEntry> entries = screen->getCategories().front().entries;
   ASSERT_GE(entries.size(), 4u);
-  const std::vector<std::string> starts = chosenStarts(
-      {Category{"", std::vector<CategoryEntry>(entries.begin(), entries.begin() + 3)}});
-  EXPECT_EQ(starts, (std::vector<std::string>{
-                        "ground zero: 9b73a75e-01a9-4d72-9966-638cdff7252c @ 30, data/quests/ingame/tutorial_crossing.xml",
-                        "fortress P 1: fa4675f1-ab67-455e-aa2d-50ed2ffe8b18 @ 1, data/quests/ingame/"
-                        "fa4675f1-ab67-455e-aa2d-50ed2ffe8b18.xml",
-                        "fortress P 2: top"}));
+  const std::vector<std::string> starts =
+      chosenStarts({Category{"", std::vector<CategoryEntry>(entries.begin(), entries.begin() + 3)}});
+  EXPECT_EQ(starts,
+            (std::vector<std::string>{
+                "ground zero: 9b73a75e-01a9-4d72-9966-638cdff7252c @ 30, data/quests/ingame/tutorial_crossing.xml",
+                "fortress P 1: fa4675f1-ab67-455e-aa2d-50ed2ffe8b18 @ 1, data/quests/ingame/"
+                "fa4675f1-ab67-455e-aa2d-50ed2ffe8b18.xml",
+                "fortress P 2: top"}));
   stepFor(1.1);
 
   // The developer override of the world map's quests: the tutorial with the crossing's quests,

@@ -31,7 +31,8 @@ class SelectionBannerConnector : public zqinternal::AdConnector {
 
 const zqinternal::BackendRegistration<zqinternal::AdConnector> kSelectionBannerNetwork(
     "selection_scene_banner", [](const std::string& moduleId, const std::string& backendName) {
-      return std::unique_ptr<zqinternal::AdConnector>(std::make_unique<SelectionBannerConnector>(moduleId, backendName));
+      return std::unique_ptr<zqinternal::AdConnector>(
+          std::make_unique<SelectionBannerConnector>(moduleId, backendName));
     });
 
 class SelectionSceneTest : public UiTest {
@@ -69,7 +70,8 @@ class SelectionSceneTest : public UiTest {
         shown.push_back(title->getString());
         continue;
       }
-      auto* item = dynamic_cast<gx::GxMenuItemLabel*>(node->getChildren() ? node->getChildren()->objectAtIndex(0) : nullptr);
+      auto* item =
+          dynamic_cast<gx::GxMenuItemLabel*>(node->getChildren() ? node->getChildren()->objectAtIndex(0) : nullptr);
       auto* label = item ? dynamic_cast<gx::GxLabelTTF*>(item->getLabel()) : nullptr;
       shown.push_back("[" + std::string(label ? label->getString() : "?") + "]");
     }
