@@ -35,6 +35,7 @@
 #include "framework/services/moregames/platform/MoreGamesThread.h"
 #include "hud/HudLayer.h"
 #include "map/HexMap.h"
+#include "party/Group.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxEGLView.h"
 #include "platform/linux/GxFrameClock.h"
@@ -124,6 +125,8 @@ class BattleAppTest : public gxtest::GxGLTest {
     vorrak::NotificationManager::purgeInstance();
     vorrak::DailyRewards::purgeInstance();
     vorrak::ResourceManager::purgeInstance();
+    // The roster too: a new process reads it from the next run's profile folder.
+    vorrak::Group::purgeInstance();
     zqutil::purgeAllSingletons();
     zqplatform::MainDispatchQueue::drain();
     controller.reset();

@@ -93,12 +93,18 @@ void LevelStartPopup::startLevel(const std::shared_ptr<ILocationData>& level) {
     GXLOG("LevelStartPopup: no party selection for '%s' could be made; the world map stays",
           level->getLevelId().c_str());
   }
-  disableButtonsAndClose();
+  closeWithoutButtons();
 }
 
 void LevelStartPopup::onCloseClicked(MenuButton*) {
   const CustomValueMessage<bool> closed(kMsgLocationPopupClosed, false);
   GameEventDispatcher::getInstance()->dispatch(&closed);
+  closeWithoutButtons();
+}
+
+void LevelStartPopup::closeWithoutButtons() {
+  // The level buttons are not on the shelf: a second tap during the fade-out would start again.
+  for (MenuButton* button : m_levelButtons) button->setClickable(false);
   disableButtonsAndClose();
 }
 

@@ -35,6 +35,8 @@ class LevelStartPopup : public KTZPopup {
 
  protected:
   explicit LevelStartPopup(const Levels& levels);
+  /// Every button, the level buttons too, stops reacting, and the popup closes.
+  void closeWithoutButtons();
 
   Levels m_levels;
   std::vector<MenuButton*> m_levelButtons;  ///< children of the list node

@@ -47,7 +47,7 @@ TEST_F(WorldMapContentTest, TheBuiltMapHoldsTheCampaignsPlaces) {
 
   const std::vector<std::string>& icons = WorldmapXMLparser::getIconList();
   EXPECT_EQ(icons.front(), "world_map_icons_aa_event");
-  const std::string atlas = builtFile("gfx/worldmap/world_map_icons/world_map_icons.atlas");
+  const std::string atlas = builtFile("gfx/worldmap/world_map_icons/world_map_icons_game.atlas");
   for (const std::string& icon : icons) EXPECT_NE(atlas.find("\n" + icon + "\n"), std::string::npos) << icon;
 
   WorldTileMap* map = WorldTileMap::create(data, {1024, 768}, {1024, 768});

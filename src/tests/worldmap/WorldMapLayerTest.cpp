@@ -26,6 +26,7 @@
 #include "quests/QuestTracker.h"
 #include "ui/DailyRewards.h"
 #include "ui/KTZButton.h"
+#include "worldmap/LevelStartPopup.h"
 #include "worldmap/LocationPopup.h"
 #include "worldmap/TravelPopup.h"
 #include "worldmap/WorldEventHandler.h"
@@ -809,6 +810,22 @@ TEST_F(WorldMapLayerTest, AWonSnowBattleCountsTowardsTheWinterAchievement) {
   WorldMapLayer* back = open(3, nullptr, &snow);
   EXPECT_FALSE(back->isWinterMap());
   EXPECT_EQ(findAchievement(winter)->progress, before + 1);
+}
+
+TEST_F(WorldMapLayerTest, PendingLevelStartsAreOfferedOnceByTheNextLayerToEnter) {
+  std::vector<std::shared_ptr<ILocationData>>& pending = WorldMapLayer::getPendingLevelStarts();
+  ASSERT_GE(locations.size(), 2u);
+  pending = {locations[0]->getLocationData(), locations[1]->getLocationData()};
+  ASSERT_NE(pending[0], nullptr);
+  const std::vector<std::shared_ptr<ILocationData>> offered = pending;
+  WorldMapLayer* layer = open();
+  auto* popup = dynamic_cast<LevelStartPopup*>(layer->getTopState());
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->getLevels(), offered);
+  EXPECT_TRUE(pending.empty());
+  close(layer);
+  WorldMapLayer* next = open();
+  EXPECT_EQ(dynamic_cast<LevelStartPopup*>(next->getTopState()), nullptr) << "an empty list offers nothing";
 }
 
 }  // namespace world_map_layer_test
