@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GxDirector.h"
+#include "base/GxArray.h"
 #include "framework/services/ad/AdConnector.h"
 #include "framework/services/ad/AdManager.h"
 #include "gxextensions/GxScrollLayer.h"

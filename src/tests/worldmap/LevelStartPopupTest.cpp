@@ -14,6 +14,7 @@
 #include "ui/MenuButtonLabel.h"
 #include "worldmap/GeneratedMapData.h"
 #include "worldmap/LevelStartPopup.h"
+#include "worldmap/WorldMapLayer.h"
 #include "worldmap/WorldMapScene.h"
 
 namespace vorrak::test {
