@@ -20,6 +20,7 @@
 #include "menus/GxMenuItemLabel.h"
 #include "scenes/CheatMenuScenes.h"
 #include "services/GameAnalytics.h"
+#include "sound/BackgroundMusicManager.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "tests/ui/UiTestSupport.h"
 #include "transitions/GxTransitionScene.h"
@@ -76,6 +77,8 @@ class CheatMenuScenesTest : public UiProfileTest {
     }
   }
   void TearDown() override {
+    // A fade into a party screen ends first: one replaced half-way leaves that screen entered.
+    stepFor(1.1);
     director->replaceScene(gx::GxScene::create());
     step();
     step();
@@ -87,6 +90,8 @@ class CheatMenuScenesTest : public UiProfileTest {
     std::swap(m_themes, levelStores().themes);
     std::swap(m_campaigns, levelStores().campaigns);
     DailyRewards::purgeInstance();
+    // The party screens' music made the manager and left their component as its provider.
+    BackgroundMusicManager::purgeInstance();
     zqutil::SoundEngine::purgeInstance();
     WorldMapData::purgeInstance();
     GameAnalytics::enterRootScreen("");
@@ -321,6 +326,7 @@ TEST_F(CheatMenuScenesTest, TheChainShowsOnlyTheScreensWhoseChoiceIsOpen) {
     EXPECT_EQ(CheatMenuManager::getForcedLayers(), c.layers);
     ASSERT_NE(CheatMenuScenes::getLastStartParameters(), nullptr);
     EXPECT_EQ(CheatMenuScenes::getLastStartParameters()->level, level);
+    stepFor(1.1);
   }
 }
 
