@@ -123,7 +123,7 @@ class WorldMapGameTest : public vorrak::apptest::BattleAppTest {
   /// The script up to the battle: the party stands three cells short of the ford, so that the
   /// journey meets no encounter; the ford is tapped once (selected) and again (the journey is
   /// offered), the journey confirmed, and at the ford its popup's play button starts the battle,
-  /// played up to its first turn.
+  /// played up to its first turn (its quests' opening conversation read).
   void playToTheFordsBattle() {
     vorrak::Coordinate ford;
     vorrak::Coordinate camp;
@@ -140,6 +140,18 @@ class WorldMapGameTest : public vorrak::apptest::BattleAppTest {
     ASSERT_NE(target, nullptr);
     ASSERT_EQ(target->getTile(), ford);
     ASSERT_EQ(target->getOverrides().size(), 1u) << "the first world-map quest sends the party to the ford by night";
+    // The map may still glide to the party once it takes touches: a tap is a tap only where the
+    // icon stands still.
+    gx::GxPoint last(-1, -1);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+          const gx::GxPoint now = target->getIcon()->convertToWorldSpace(gx::GxPoint(0, 0));
+          const bool still = now.equals(last);
+          last = now;
+          return still;
+        },
+        kStepBound))
+        << "the map never came to rest";
 
     // Tapped once it is selected, twice the journey is offered, and the party sets off.
     pressNode(target->getIcon());
