@@ -6,6 +6,7 @@
 #include "GameSceneTestSupport.h"
 #include "GxTempDir.h"
 #include "abilities/AbilityProcHandlerComponent.h"
+#include "battle/CheatMenuManager.h"
 #include "battle/HumanPlayer.h"
 #include "battle/NeutralPlayer.h"
 #include "battle/PassiveAiPlayer.h"
@@ -186,6 +187,25 @@ TEST_F(GameSceneSetUpTest, TheThemeFollowsTheCharactersThenTheDraw) {
     EXPECT_NE(RandomGenerator::getGlobal().getState(), RandomGenerator(seed).getState());
   }
   EXPECT_EQ(drawn, std::set<std::string>({"plain", "woods"}));
+}
+
+TEST_F(GameSceneSetUpTest, AThemeTheDeveloperMenuForcesIsTakenForOneBattleWhenTheLevelListsIt) {
+  const struct {
+    const char* name;
+    const char* forced;
+    const char* chosen;
+  } cases[] = {
+      {"listed: over the characters' match", "woods", "woods"},
+      {"not listed: as if none were forced", "NONE", "dunes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheatMenuManager::setForcedTheme(c.forced);
+    const ThemeData* theme = themeChosenFor({"woods", "dunes"}, {"desert"});
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(theme->name, c.chosen);
+    EXPECT_TRUE(CheatMenuManager::getForcedTheme().empty()) << "the map's layer choice empties it";
+  }
 }
 
 struct ConsentingProfile : IAnalyticsProfile {

@@ -14,6 +14,8 @@
 #include "ui/MenuButtonLabel.h"
 #include "worldmap/GeneratedMapData.h"
 #include "worldmap/LevelStartPopup.h"
+#include "worldmap/WorldMapLayer.h"
+#include "worldmap/WorldMapScene.h"
 
 namespace vorrak::test {
 namespace level_start_popup_test {

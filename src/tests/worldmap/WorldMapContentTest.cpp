@@ -244,6 +244,8 @@ TEST_F(WorldMapContentTest, TheCampaignsQuestsLeadThroughEveryPlaceAndNameWhatTh
 
   EXPECT_TRUE(walk.missingQuests.empty()) << "started but not written: " << ::testing::PrintToString(walk.missingQuests);
   for (const std::unique_ptr<Quest>& quest : quests->getQuests()) {
+    // The developer menu's quest-map tester reads this one; play never starts it.
+    if (quest->id == "developer_quest_chain") continue;
     EXPECT_TRUE(campaignListHas(walk.reached, quest->id)) << quest->id << " is never started";
   }
   EXPECT_EQ(walk.tags,

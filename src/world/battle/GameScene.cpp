@@ -16,6 +16,7 @@
 #include "battle/BattleRecorderServices.h"
 #include "battle/BattleServices.h"
 #include "battle/CameraMoveQueue.h"
+#include "battle/CheatMenuManager.h"
 #include "battle/GameConfig.h"
 #include "battle/GameEndHandler.h"
 #include "battle/GameSceneServices.h"
@@ -100,8 +101,8 @@ BattleUnitMakers& battleUnitMakers() {
 
 void setInt(const char* key, int value) { Utility::getBlackboard()->setObject(key, gx::GxInteger::create(value)); }
 
-/// The theme the developer menu asked for; empty when none.
-std::string forcedThemeName() { return std::string(); }
+/// The theme the developer menu asked for; empty when none. The map's layer choice empties it.
+std::string forcedThemeName() { return CheatMenuManager::getForcedTheme(); }
 
 }  // namespace
 
