@@ -19,6 +19,7 @@
 #include "framework/core/LambdaReceiver.h"
 #include "framework/core/tests/LoopbackServer.h"
 #include "framework/services/ad/AdManager.h"
+#include "framework/services/analytics/AnalyticsManager.h"
 #include "framework/services/social/SocialGamingConnector.h"
 #include "framework/services/social/SocialGamingManager.h"
 #include "labels/GxLabelTTF.h"
@@ -104,6 +105,7 @@ class MainMenuStartupTest : public UiProfileTest {
     LibraryDelegate::purgeInstance();
     DailyRewards::purgeInstance();
     zqutil::AdManager::purgeInstance();
+    zqutil::AnalyticsManager::purgeInstance();
     zqutil::SocialGamingManager::purgeInstance();
     clearAchievements();
     zqplatform::serviceSettings().cloudFolder.clear();
@@ -280,6 +282,8 @@ TEST_F(MainMenuStartupTest, TheAnalyticsAnswersDecideWhetherTheNextStartAsksAgai
     ASSERT_EQ(popups(), std::vector<std::string>{"T_GOOGLE_ANALYTICS_TITLE\nT_GOOGLE_ANALYTICS_TEXT"});
     answerTop(c.yes);
     EXPECT_TRUE(menu->getStates().empty());
+    // The analytics service follows the answer at once.
+    EXPECT_EQ(zqutil::AnalyticsManager::getInstance()->getBackendName("Analytics") == "google", c.yes);
     // The answer is in the save.
     PlayerProfile::purgeInstance();
     EXPECT_EQ(PlayerProfile::getInstance()->isAnalyticsAccepted(), c.yes);
