@@ -82,7 +82,6 @@ constexpr float kMenuLoginSettleSeconds = 0.1f;
 constexpr const char* kMenuSocialGamingModule = "module.SocialGamingPlugin";
 constexpr const char* kMenuSocialGamingBackend = "gamecenter";
 constexpr int kMenuChangelogCount = 13;
-constexpr int64_t kMenuSecondsPerDay = 86400;
 constexpr const char* kMenuNewsBadgeFrame = "hud_ap_1";
 constexpr float kMenuNewsBadgeDelay = 2.0f;
 constexpr float kMenuNewsCountDelay = 2.1f;
@@ -597,16 +596,13 @@ void MainMenuScene::showStartupPopups() {
     profile->setShowChangelog(false);
   }
   if (!firstUseShown && isCloudSyncSupported()) {
-    VorrakCloudManager::getInstance();
     if (CloudSyncPopup* popup = CloudSyncPopup::createReminderPopup(m_origin)) addState(popup, true);
   }
   m_menuReady = true;
 }
 
-bool MainMenuScene::showAnalyticsDisclaimerIfDue() {
-  if (!PlayerProfile::getInstance()->isAnalyticsPopupDue()) return false;
-  showAnalyticsDisclaimer();
-  return true;
+void MainMenuScene::showAnalyticsDisclaimerIfDue() {
+  if (PlayerProfile::getInstance()->isAnalyticsPopupDue()) showAnalyticsDisclaimer();
 }
 
 void MainMenuScene::showAnalyticsDisclaimer() {

@@ -116,16 +116,14 @@ class MainMenuScene : public util::UiStack,
   void scheduleStartupPopups();
   void cancelStartupPopups();
   void showStartupPopups();
-  /// Queues the disclaimer when it is due; true when it did.
-  bool showAnalyticsDisclaimerIfDue();
+  /// Queues the disclaimer when it is due.
+  void showAnalyticsDisclaimerIfDue();
   void showAnalyticsDisclaimer();
   void onAnalyticsAccepted();
   void onAnalyticsDeclined();
   /// The list of changes in this version, queued.
   void showChangelog();
   void showFirstUseCloudSavePopup();
-  /// The news count on the badge; nothing below a total of 1.
-  void onNewsItems(int news, int updates) { showNewsCount(m_newsItem, news, updates); }
   /// Hides the badge and opens the news page.
   void openNewsPage();
 
@@ -162,6 +160,7 @@ class MainMenuScene : public util::UiStack,
   /// After a way out that could not be taken: the buttons idle, the background pauses and input
   /// is back.
   void reopenMenu();
+  /// The news count on the badge; nothing below a total of 1.
   static void showNewsCount(const std::shared_ptr<NewsPageMenuItem>& item, int news, int updates);
   /// The newsletter button's badge, then the question for the news count.
   void initNewsBadge(MenuButton* newsletter);
