@@ -115,7 +115,7 @@ class WorldMapGameTest : public vorrak::apptest::BattleAppTest {
   /// The script up to the battle: the party stands three cells short of the ford, so that the
   /// journey meets no encounter; the ford is tapped once (selected) and again (the journey is
   /// offered), the journey confirmed, and at the ford its popup's play button starts the battle,
-  /// played up to its first turn.
+  /// played up to its first turn (its quests' opening conversation read).
   void playToTheFordsBattle() {
     vorrak::Coordinate ford;
     vorrak::Coordinate camp;
@@ -132,6 +132,18 @@ class WorldMapGameTest : public vorrak::apptest::BattleAppTest {
     ASSERT_NE(target, nullptr);
     ASSERT_EQ(target->getTile(), ford);
     ASSERT_EQ(target->getOverrides().size(), 1u) << "the first world-map quest sends the party to the ford by night";
+    // The map may still glide to the party once it takes touches: a tap is a tap only where the
+    // icon stands still.
+    gx::GxPoint last(-1, -1);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+          const gx::GxPoint now = target->getIcon()->convertToWorldSpace(gx::GxPoint(0, 0));
+          const bool still = now.equals(last);
+          last = now;
+          return still;
+        },
+        kStepBound))
+        << "the map never came to rest";
 
     // Tapped once it is selected, twice the journey is offered, and the party sets off.
     pressNode(target->getIcon());
@@ -149,7 +161,7 @@ class WorldMapGameTest : public vorrak::apptest::BattleAppTest {
         << layer()->getPartyMarker()->getTile().y;
     EXPECT_EQ(layer()->getPartyMarker()->getTile(), ford);
     topPopup<vorrak::LocationPopup>()->startClicked(nullptr);
-    ASSERT_TRUE(pumpToFirstTurn(kStepBound)) << "the battle's first turn never came";
+    ASSERT_TRUE(pumpToFirstTurnReading(kStepBound)) << "the battle's first turn never came";
     ASSERT_NE(start->getBattle(), nullptr);
     EXPECT_EQ(scene(), start->getBattle()->getScene());
     EXPECT_EQ(scene()->getLevelData()->getLevelId(), "ford_of_ash");

@@ -309,6 +309,10 @@ bool WorldMapLayer::hasQuestStamp(const std::string& locationName, const std::st
   return std::find(m_questStamps.begin(), m_questStamps.end(), wanted) != m_questStamps.end();
 }
 
+std::string WorldMapLayer::getQuestLocationName(const Location* location) const {
+  return location ? location->getId() : std::string();
+}
+
 void WorldMapLayer::updateQuests(float seconds) { m_questHandler.update(seconds); }
 
 QuestHandler* WorldMapLayer::getQuestHandler() const { return &m_questHandler; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "hud/Signpost.h"
 #include "hud/Subtitle.h"
 #include "labels/GxLabelTTF.h"
+#include "quests/ObjectiveFactory.h"
 #include "quests/Quest.h"
 #include "quests/QuestTracker.h"
 #include "ui/DailyRewards.h"
@@ -129,6 +131,17 @@ class WorldMapLayerTest : public WorldMapUiTest {
     return generated;
   }
 
+  /// A quest of one objective started on the layer; it outlives the layer's trackers.
+  bool startQuest(WorldMapLayer* layer, const std::string& id, const std::string& tag,
+                  const QuestAttributes& attributes) {
+    auto quest = std::make_unique<Quest>();
+    quest->id = id;
+    quest->objectives.push_back(createObjective(tag, attributes));
+    quests.push_back(std::move(quest));
+    return layer->getQuestHandler()->startQuest(quests.back().get()) != nullptr;
+  }
+
+  std::vector<std::unique_ptr<Quest>> quests;
   WorldMapBusLog bus;
   MapResultLog results;
   std::vector<WorldMapLayer*> layers;  ///< retained
@@ -533,6 +546,55 @@ TEST_F(WorldMapLayerTest, AFinishedQuestKeepsItsTitleAndSaves) {
   QuestTracker silent(&untitled);
   layer->questFinished(&silent);
   EXPECT_EQ(PlayerProfile::getInstance()->getLastQuestId(), "T_QUEST_BRIDGE");
+}
+
+TEST_F(WorldMapLayerTest, AQuestShowsTheMarkersOfItsMapsWhenItStartsAndHidesThemWhenItEnds) {
+  WorldMapLayer* layer = open();
+  ASSERT_GE(layer->getLocations().size(), 2u);
+  const std::string first = layer->getLocations()[0]->getId();
+  const std::string second = layer->getLocations()[1]->getId();
+  Quest quest;
+  quest.objectives.push_back(createObjective("complete", {{"location", first}, {"map", "MAP_NORMAL"}}));
+  quest.objectives.push_back(createObjective("false", {}));
+  quest.objectives.push_back(
+      createObjective("complete", {{"location", second}, {"map", "MAP_NIGHT"}, {"marker", "false"}}));
+  quest.objectives.push_back(createObjective("complete", {{"location", "nowhere"}, {"map", "MAP_NORMAL"}}));
+  QuestTracker tracker(&quest);
+  GameEventDispatcher* queue = GameEventDispatcher::getInstance();
+  const auto deliverPosted = [queue] {
+    for (int i = 0; i < 64 && queue->getPostedCount() > 0; ++i) queue->update(0);
+  };
+  deliverPosted();
+  bus.take();
+
+  layer->questStarted(&tracker);
+  EXPECT_TRUE(bus.of(kMsgShowQuestTargets.value).empty()) << "posted, not dispatched";
+  deliverPosted();
+  EXPECT_EQ(bus.of(kMsgShowQuestTargets.value), (std::vector<std::string>{"169 " + first + " 0", "169 null 0"}));
+  bus.take();
+  layer->questFinished(&tracker);
+  deliverPosted();
+  EXPECT_EQ(bus.of(kMsgHideQuestTargets.value),
+            (std::vector<std::string>{"170 " + first, "170 " + second, "170 null"}));
+}
+
+TEST_F(WorldMapLayerTest, ItsQuestsReadItsCountersLocationsAndLock) {
+  WorldMapLayer* layer = open();
+  ASSERT_FALSE(layer->getLocations().empty());
+  Location* first = layer->getLocations()[0];
+  QuestHandler* handler = layer->getQuestHandler();
+  layer->lock(WorldMapLayer::kLockFadeIn);
+  ASSERT_TRUE(startQuest(layer, "encounter", "do-event", {{"type", "encounter"}, {"count", "1"}}));
+  ASSERT_TRUE(startQuest(layer, "touched", "location-clicked", {{"location", first->getId()}}));
+  ASSERT_TRUE(startQuest(layer, "camera", "worldmap-camera-finished", {}));
+
+  layer->onEncounterWon();
+  EXPECT_TRUE(handler->isQuestSucceeded("encounter"));
+  send(LocationSelectionMessage(kMsgLockedLocationTouched, first, kLocationSelected, false));
+  EXPECT_TRUE(handler->isQuestSucceeded("touched"));
+  EXPECT_FALSE(handler->isQuestFinished("camera")) << "a fade-in runs";
+  layer->unlock(WorldMapLayer::kLockFadeIn);
+  EXPECT_TRUE(handler->isQuestSucceeded("camera"));
 }
 
 // worldmap.sav.
