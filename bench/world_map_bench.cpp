@@ -33,12 +33,17 @@
 #include "nodes/GxScene.h"
 #include "platform/linux/GxEGLView.h"
 #include "scenes/LevelEndScene.h"
+#include "scenes/LoadingSceneGame.h"
 #include "shaders/GxDrawCounter.h"
 #include "transitions/GxTransitionScene.h"
 #include "worldmap/GeneratedMapDataCache.h"
+#include "worldmap/GroupLayer.h"
+#include "worldmap/GroupSelection.h"
 #include "worldmap/Location.h"
 #include "worldmap/LocationPopup.h"
 #include "worldmap/TravelPopup.h"
+#include "worldmap/UpgradeLayer.h"
+#include "worldmap/UpgradeScreen.h"
 #include "worldmap/WorldMapData.h"
 #include "worldmap/WorldMapLayer.h"
 #include "worldmap/WorldMapScene.h"
@@ -333,10 +338,15 @@ void BM_RoadSceneChanges(benchmark::State& state) {
     MapBenchClock::time_point began = MapBenchClock::now();
     int changeFrames = 0;
     topMapPopup<vorrak::LocationPopup>()->startClicked(nullptr);
+    // The party and ability screens are passed with play as soon as they are on stage.
     if (!pumpMapUntil([&] {
           ++changeFrames;
-          return map.start->getBattle() && map.start->getBattle()->getScene() &&
-                 gx::GxDirector::sharedDirector()->getRunningScene() == map.start->getBattle()->getScene();
+          gx::GxScene* running = gx::GxDirector::sharedDirector()->getRunningScene();
+          if (auto* party = dynamic_cast<vorrak::GroupSelection*>(running)) party->getLayer()->onPlayClicked();
+          if (auto* abilities = dynamic_cast<vorrak::UpgradeScreen*>(running)) abilities->getLayer()->onPlayClicked();
+          auto* loading = dynamic_cast<vorrak::LoadingSceneGame*>(runningMapBenchScene());
+          vorrak::GameScene* battle = loading ? loading->getGameScene() : nullptr;
+          return battle && running == battle;
         })) {
       gxbench::fail(state, "the ford's battle never came on stage");
       return;
