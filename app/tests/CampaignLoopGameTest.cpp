@@ -86,14 +86,6 @@ class CampaignLoopGameTest : public vorrak::apptest::BattleAppTest {
   static Scene* settled() {
     return dynamic_cast<Scene*>(gx::GxDirector::sharedDirector()->getRunningScene());
   }
-  static vorrak::MainMenuScene* runningMenu() {
-    gx::GxScene* running = gx::GxDirector::sharedDirector()->getRunningScene();
-    gx::GxArray* children = running ? running->getChildren() : nullptr;
-    for (unsigned int i = 0; children && i < children->count(); ++i) {
-      if (auto* menu = dynamic_cast<vorrak::MainMenuScene*>(children->objectAtIndex(i))) return menu;
-    }
-    return nullptr;
-  }
   static WorldMapLayer* layer() {
     auto* map = settled<WorldMapScene>();
     return map ? map->getLayer() : nullptr;
@@ -119,24 +111,6 @@ class CampaignLoopGameTest : public vorrak::apptest::BattleAppTest {
       }
     }
     return {-1, -1};
-  }
-  /// Starts the game and waits for the menu, as the menu's own game test does.
-  vorrak::MainMenuScene* reachMenu() {
-    launch();
-    if (HasFatalFailure()) return nullptr;
-    gx::GxDirector* director = gx::GxDirector::sharedDirector();
-    const bool there = pumpUntil(
-        [&] {
-          if (runningMenu()) return true;
-          auto* splash = dynamic_cast<vorrak::SplashScene*>(director->getRunningScene());
-          if (splash && splash->getStep() == 16) {
-            frames(2);
-            if (director->getRunningScene() == splash) director->replaceScene(vorrak::MainMenuScene::scene());
-          }
-          return false;
-        },
-        2000);
-    return there ? runningMenu() : nullptr;
   }
 };
 

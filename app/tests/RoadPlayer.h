@@ -140,12 +140,6 @@ class RoadPlayer : public BattleAppTest {
         kStepFrames);
   }
 
-  /// The press of Escape, the desktop's back key.
-  void back() {
-    gx::GxDirector::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMessage(gx::kTypeBackClicked);
-    frames(30);  // the key repeats no faster than the screens take it
-  }
-
   /// Starts the game and goes through the splash and the intro into the menu, tapping the intro
   /// once it may be skipped. `introSkipped` tells whether a tap ended it.
   vorrak::MainMenuScene* reachMenu(bool* introSkipped = nullptr) {
@@ -176,23 +170,6 @@ class RoadPlayer : public BattleAppTest {
     dismissStartupPopups(menu());
     return menu();
   }
-  /// The notices the menu shows a moment after it is ready (a daily reward, news, questions)
-  /// come one after another: each is closed with the back key until a second passes without one.
-  void dismissStartupPopups(vorrak::MainMenuScene* shown) {
-    int quiet = 0;
-    for (int frame = 0; frame < kStepFrames && quiet < 150; ++frame) {
-      if (shown->getStates().empty()) {
-        ++quiet;
-        frames(1);
-        continue;
-      }
-      quiet = 0;
-      back();
-    }
-    EXPECT_TRUE(shown->getStates().empty()) << "a start-up notice stayed open";
-    EXPECT_TRUE(pumpUntil([&] { return shown->isInputEnabled(); }, kStepFrames)) << "the menu took no input";
-  }
-
   /// Takes the battle a loading scene sets up: every side is the computer player's and the
   /// generators start from the seed, as a developer battle's do.
   static void takeBattle(vorrak::LoadingSceneGame* loading, uint64_t seed) {
