@@ -5,6 +5,7 @@
 
 #include "GameSceneTestSupport.h"
 #include "GxTempDir.h"
+#include "actions/GxActionInterval.h"
 #include "abilities/AbilityProcHandlerComponent.h"
 #include "battle/CheatMenuManager.h"
 #include "battle/HumanPlayer.h"
@@ -259,6 +260,24 @@ TEST_F(GameSceneSetUpTest, TheBattlesKeysAndInputBlockGoWithTheScene) {
   EXPECT_EQ(Utility::getBlackboard()->getInt(kKeyAiVersus), 0);
   EXPECT_FALSE(Utility::isInputBlocked());
   EXPECT_EQ(HexMap::getCurrent(), nullptr);
+}
+
+// A battle left before it showed (its loading scene dropped) is never cleaned up by the director:
+// what still runs on its map, as the music's next-track wait does, must not keep the map alive
+// and listening to later battles.
+TEST_F(GameSceneSetUpTest, ABattleThatNeverShowedLetsItsMapGoWithActionsRunningOnIt) {
+  scene = GameScene::create();
+  scene->retain();
+  BattleLoadInfo info = scene->prepareFromStartParameters(GameStartParameters::create(makeLevel({{"red", 0}, {"blue", 2}})));
+  ASSERT_TRUE(scene->initNewGame(info, info.startIndex));
+  HexMap* map = scene->getMap();
+  ASSERT_NE(map, nullptr);
+  map->runAction(gx::GxDelayTime::create(1000));
+  map->retain();
+  GX_SAFE_RELEASE_NULL(scene);
+  gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+  EXPECT_EQ(map->retainCount(), 1u) << "only this test holds the map";
+  map->release();
 }
 
 /// A posted message that notes when it is deleted.

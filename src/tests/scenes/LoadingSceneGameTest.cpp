@@ -7,7 +7,6 @@
 #include "battle/BookmarkSavegame.h"
 #include "core/ActorObject.h"
 #include "data/UnitData.h"
-#include "map/HexMap.h"
 #include "scenes/LevelEndScene.h"
 #include "scenes/LoadingSceneGame.h"
 #include "tests/battle/GameSceneTestSupport.h"
@@ -22,12 +21,6 @@ class LoadingSceneGameTest : public GameSceneTest {
  protected:
   void TearDown() override {
     dropLoading();
-    // The levels go now: a battle map still waiting for its release must neither stay the
-    // current one nor hear later tests' messages.
-    if (HexMap* left = HexMap::getCurrent()) {
-      left->teardown();
-      HexMap::setCurrent(nullptr);
-    }
     levelStores().levels.clear();
     levelStores().units.clear();
     GameSceneTest::TearDown();

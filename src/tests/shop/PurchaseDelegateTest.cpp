@@ -13,7 +13,6 @@
 #include "files/GxAtomicFile.h"
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
-#include "map/HexMap.h"
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/services/ServiceSettings.h"
 #include "framework/services/billing/BillingManager.h"
@@ -43,8 +42,6 @@ class PurchaseDelegateTest : public UiProfileTest {
  protected:
   void SetUp() override {
     UiProfileTest::SetUp();
-    // No battle runs here: a battle map another test has not released yet is not one.
-    HexMap::setCurrent(nullptr);
     services.emplace(distinctServiceSettings());
     writer.echo = &events;
     messages.emplace(

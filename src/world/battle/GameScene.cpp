@@ -142,6 +142,10 @@ GameScene::~GameScene() {
     if (AbilityProcHandlerComponent* procs = AbilityProcHandlerComponent::getFrom(m_map)) procs->dispose();
     // The casting input holds the selected unit and the preview, which may hold the map.
     if (AbilityCastingComponent* casting = m_map->getAbilityCastingComponent()) casting->dispose();
+    // A battle whose scene never ran (a loading left before the battle showed) was never cleaned
+    // up by the director: the music's next-track action would hold its map, and keep it on the
+    // bus, for good.
+    m_map->cleanup();
     m_map->removeAllChildrenWithCleanup(true);
     GameEventDispatcher::getInstance()->removeReceiver(m_map);
     GX_SAFE_RELEASE_NULL(m_map);

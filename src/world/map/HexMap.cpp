@@ -51,7 +51,7 @@ void fadeIn(MapObject* overlay, float duration) {
 
 }  // namespace
 
-HexMap::HexMap(GameScene* scene) : m_scene(scene) { s_liveMaps.insert(this); }
+HexMap::HexMap(GameScene* scene) : m_scene(scene) {}
 
 HexMap::~HexMap() {
   GameEventDispatcher::getInstance()->removeReceiver(this);
@@ -70,7 +70,6 @@ HexMap::~HexMap() {
   GX_SAFE_RELEASE(m_mapEffect);
   for (MapObject* marker : m_markers) marker->release();
   if (s_current == this) s_current = nullptr;
-  s_liveMaps.erase(this);
   releaseRangeOverlays();
   for (gx::GxNode* batch : m_backgroundBatches) batch->release();
   for (gx::GxNode* batch : m_foregroundBatches) batch->release();

@@ -112,8 +112,6 @@ class HexMap : public GameObject {
   static HexMap* getCurrent() { return s_current; }
   /// Not retained; the map clears it when it goes.
   static void setCurrent(HexMap* map) { s_current = map; }
-  /// Every map not destroyed yet: the tests tear down the battles a test left behind.
-  static const std::set<HexMap*>& getLiveMaps() { return s_liveMaps; }
 
   /// Null outside the map.
   HexTile* getTile(int x, int y) const;
@@ -412,7 +410,6 @@ class HexMap : public GameObject {
 
  private:
   static inline HexMap* s_current = nullptr;
-  static inline std::set<HexMap*> s_liveMaps;
 
   /// The steps of init (HexMapBuild.cpp), in their order.
   void buildAnimationCache();
