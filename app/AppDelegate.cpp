@@ -1,7 +1,10 @@
 #include "AppDelegate.h"
 
+#include "BattleStart.h"
 #include "GxDirector.h"
 #include "base/GxLog.h"
+#include "battle/GameScene.h"
+#include "battle/ai/AiPlayer.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "data/LevelData.h"
@@ -68,6 +71,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director->setDepthTest(false);
 
   logBuildInformation();
+  // Every battle's computer sides think, whichever way the battle was reached; on the main
+  // thread, as the one Lua state of their formulas is not safe from two threads.
+  GameScene::setComputerPlayerMaker([]() -> Player* { return new AiPlayer(); });
+  BattleStart::planOnMainThread();
   if (m_firstScene) {
     m_firstSceneStarted = m_firstScene();
     return m_firstSceneStarted;

@@ -124,6 +124,10 @@ int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine
       ->check(CLI::Range(0, 3))
       ->type_name("N")
       ->needs(worldMap);
+  app.add_flag("--cheat-menu", commandLine.cheatMenu,
+               "Run the start-up, then show the developer cheat menu instead of the intro (developer start)")
+      ->excludes(battle)
+      ->excludes(worldMap);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -131,8 +135,8 @@ int parseCommandLine(int argc, const char* const* argv, CommandLine& commandLine
   }
   if (!size.empty()) readSize(size, commandLine.width, commandLine.height);
   commandLine.seedGiven = app.count("--seed") > 0;
-  if (commandLine.writeProfile && commandLine.battle.empty() && !commandLine.worldMap) {
-    errors << "--write-profile needs --battle or --worldmap\n";
+  if (commandLine.writeProfile && commandLine.battle.empty() && !commandLine.worldMap && !commandLine.cheatMenu) {
+    errors << "--write-profile needs --battle, --worldmap or --cheat-menu\n";
     return 2;
   }
   if (!saveAtTurn.empty()) {

@@ -39,6 +39,7 @@ struct CommandLine {
   std::string endSavePath;      ///< battle save written when the battle ends or the frames run out
   bool worldMap = false;  ///< open the world map at once (developer start)
   int mapMode = 0;        ///< the world map's mode: 0 or 1 plain entry, 2 after a lost battle, 3 after a won one
+  bool cheatMenu = false;  ///< the start-up, then the developer cheat menu instead of the intro
 
   gx::GxSurfaceOptions surfaceOptions() const;
   gx::GxFrameDriverOptions frameOptions() const;

@@ -8,6 +8,7 @@
 #include "AppDelegate.h"
 #include "BattleLaunch.h"
 #include "BattleStart.h"
+#include "CheatMenuStart.h"
 #include "CommandLine.h"
 #include "GxDirector.h"
 #include "WorldMapStart.h"
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
 
   // Two games never write one profile, and a headless developer start leaves it alone unless
   // asked: such a process keeps its files in a folder of its own, removed at the end.
-  const bool developerStart = !commandLine.battle.empty() || commandLine.worldMap;
+  const bool developerStart = !commandLine.battle.empty() || commandLine.worldMap || commandLine.cheatMenu;
   const bool writesProfile = !developerStart || !commandLine.headless || commandLine.writeProfile;
   const vorrak::ProfileFolderChoice profile = vorrak::chooseProfileFolder(writesProfile);
   if (!profile.notice.empty()) std::cerr << "vorrak: " << profile.notice << "\n";
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     worldMap = std::make_unique<vorrak::WorldMapStart>(commandLine.mapMode);
     vorrak::BattleStart::planOnMainThread();
   }
+  if (commandLine.cheatMenu) vorrak::installCheatMenuStart();
   if (!gx::GxGLSurface::openShared(commandLine.surfaceOptions())) return 1;
   gx::GxDirectorCaller* caller = gx::GxDirectorCaller::sharedDirectorCaller();
   caller->setOptions(commandLine.frameOptions());

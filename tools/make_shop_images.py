@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The shop's pictures, drawn into the shared menu sheet by make_popup_images.py: the catalogue's
 icons (page like, free gold, the five gold packs, double experience, double regeneration,
-restoring purchases), the potion and fifth-slot offers with the five-potions badge, the progress
+restoring purchases, healing the whole party), the potion and fifth-slot offers with the five-potions badge, the progress
 dot, the purchased banner and its check, the grey long button, the small cancel button of an
 offer, the revive picture, and the selection screens' red backdrop, ornament and back button.
 """
@@ -266,6 +266,7 @@ def shop_frames():
         yield name, 48, 48, (lambda n: lambda w, h: coins(w, n))(count)
     yield "double_xp", 48, 48, lambda w, h: two_stars(w)
     yield "health_regeneration", 48, 48, lambda w, h: heart(w, (220, 50, 60), True)
+    yield "heal_all", 48, 48, lambda w, h: heart(w, (240, 120, 130), True)
     yield "restore_transaction", 48, 48, lambda w, h: circle_arrow(w)
     yield "rewiev_picture", 44, 44, lambda w, h: heart(w, (236, 200, 120), True)
     for state in ("out", "in"):

@@ -30,11 +30,15 @@
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
 #include "files/GxUserDefault.h"
+#include "scenes/MainMenuScene.h"
+#include "scenes/SplashScene.h"
 #include "framework/core/GxSingletonRegistry.h"
+#include "input/GxKeypadDispatcher.h"
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/services/moregames/platform/MoreGamesThread.h"
 #include "hud/HudLayer.h"
 #include "map/HexMap.h"
+#include "party/Group.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxEGLView.h"
 #include "platform/linux/GxFrameClock.h"
@@ -124,6 +128,8 @@ class BattleAppTest : public gxtest::GxGLTest {
     vorrak::NotificationManager::purgeInstance();
     vorrak::DailyRewards::purgeInstance();
     vorrak::ResourceManager::purgeInstance();
+    // The roster too: a new process reads it from the next run's profile folder.
+    vorrak::Group::purgeInstance();
     zqutil::purgeAllSingletons();
     zqplatform::MainDispatchQueue::drain();
     controller.reset();
@@ -158,6 +164,60 @@ class BattleAppTest : public gxtest::GxGLTest {
   }
   static vorrak::GameScene* scene() {
     return dynamic_cast<vorrak::GameScene*>(gx::GxDirector::sharedDirector()->getRunningScene());
+  }
+  /// The menu scene on stage, if one is.
+  static vorrak::MainMenuScene* runningMenu() {
+    gx::GxScene* running = gx::GxDirector::sharedDirector()->getRunningScene();
+    gx::GxArray* children = running ? running->getChildren() : nullptr;
+    for (unsigned int i = 0; children && i < children->count(); ++i) {
+      if (auto* menu = dynamic_cast<vorrak::MainMenuScene*>(children->objectAtIndex(i))) return menu;
+    }
+    return nullptr;
+  }
+  /// Starts the game and waits for the menu, its start-up notices closed. Where no cutscene
+  /// follows the start-up, the menu is shown once the start-up has loaded the game's data.
+  vorrak::MainMenuScene* reachMenu() {
+    launch();
+    if (HasFatalFailure()) return nullptr;
+    gx::GxDirector* director = gx::GxDirector::sharedDirector();
+    const bool there = pumpUntil(
+        [&] {
+          vorrak::MainMenuScene* shown = runningMenu();
+          if (shown) return shown->isMenuReady();
+          auto* splash = dynamic_cast<vorrak::SplashScene*>(director->getRunningScene());
+          if (splash && splash->getStep() == 16) {
+            frames(2);
+            if (director->getRunningScene() == splash) director->replaceScene(vorrak::MainMenuScene::scene());
+          }
+          return false;
+        },
+        2000);
+    if (!there) return nullptr;
+    dismissStartupPopups(runningMenu());
+    return runningMenu();
+  }
+  /// The press of Escape, the desktop's back key.
+  void back() {
+    gx::GxDirector::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMessage(gx::kTypeBackClicked);
+    frames(30);  // the key repeats no faster than the screens take it
+  }
+  /// The notices the menu shows a moment after it is ready (a daily reward, news, questions)
+  /// come one after another: each is closed with the back key until a second and a half passes
+  /// without one.
+  void dismissStartupPopups(vorrak::MainMenuScene* shown) {
+    constexpr int kStartupPopupFrames = 3000;
+    int quiet = 0;
+    for (int frame = 0; frame < kStartupPopupFrames && quiet < 150; ++frame) {
+      if (shown->getStates().empty()) {
+        ++quiet;
+        frames(1);
+        continue;
+      }
+      quiet = 0;
+      back();
+    }
+    EXPECT_TRUE(shown->getStates().empty()) << "a start-up notice stayed open";
+    EXPECT_TRUE(pumpUntil([&] { return shown->isInputEnabled(); }, kStartupPopupFrames)) << "the menu took no input";
   }
   /// A press of the view at a point of the design, held for a few frames.
   void press(const gx::GxPoint& at) {

@@ -116,7 +116,8 @@ TEST(BattleLaunchTest, AWrongLevelVariantOrSideCountIsOneLineNamingTheChoices) {
     const char* message;
   } rows[] = {
       {battle("ford_of_mud"), "there is no level \"ford_of_mud\"; the levels are: tutorial_crossing, ford_of_ash, "
-       "9b73a75e-01a9-4d72-9966-638cdff7252c, arena_proving_grounds, arena_ashen_pit, arena_grim_altar"},
+       "9b73a75e-01a9-4d72-9966-638cdff7252c, shrine_of_dawn, blackfen, cinder_keep, ashen_gate, "
+       "arena_proving_grounds, arena_ashen_pit, arena_grim_altar"},
       {battle("ford_of_ash", "day"), "level ford_of_ash has no variant \"day\"; its variants are: night"},
       {battle("tutorial_crossing", "night"), "level tutorial_crossing has no variant \"night\"; it has none"},
       {battle("ford_of_ash", "", {"human"}), "level ford_of_ash has 2 sides, but --sides names 1"},

@@ -65,7 +65,7 @@ TEST(CommandLineTest, HelpAndBadArgumentsEndTheRun) {
   EXPECT_EQ(parsed.status, 0);
   for (const char* option : {"--resources", "--size", "--fullscreen", "--headless", "--fixed-step", "--frames",
                              "--capture", "--battle", "--variant", "--seed", "--sides", "--max-turns", "--save-at-turn",
-                             "--resume", "--end-save", "--worldmap", "--map-mode"})
+                             "--resume", "--end-save", "--worldmap", "--map-mode", "--cheat-menu"})
     EXPECT_NE(parsed.output.find(option), std::string::npos) << option;
 
   const struct {
@@ -100,6 +100,8 @@ TEST(CommandLineTest, HelpAndBadArgumentsEndTheRun) {
       {{"--worldmap", "--map-mode", "-1"}, "negative map mode"},
       {{"--worldmap", "--battle", "ford_of_ash"}, "world map and battle at once"},
       {{"--write-profile"}, "profile writing without a developer start"},
+      {{"--cheat-menu", "--battle", "ford_of_ash"}, "cheat menu and battle at once"},
+      {{"--cheat-menu", "--worldmap"}, "cheat menu and world map at once"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
@@ -151,6 +153,14 @@ TEST(CommandLineTest, TheWorldMapOpensInTheModeGiven) {
   ASSERT_EQ(parsed.status, -1) << parsed.errors;
   EXPECT_EQ(parsed.commandLine.mapMode, 0) << "a plain entry";
   EXPECT_FALSE(parse({}).commandLine.worldMap);
+}
+
+TEST(CommandLineTest, TheCheatMenuIsADeveloperStartOfItsOwn) {
+  Parsed parsed = parse({"--cheat-menu", "--headless", "--write-profile"});
+  ASSERT_EQ(parsed.status, -1) << parsed.errors;
+  EXPECT_TRUE(parsed.commandLine.cheatMenu);
+  EXPECT_TRUE(parsed.commandLine.writeProfile);
+  EXPECT_FALSE(parse({}).commandLine.cheatMenu);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,67 @@ TEST_F(LevelQuestsGameTest, TheTutorialIsLostWithSirAldric) {
   start("tutorial_crossing", 10);
   LevelEndNotingServices services;
   vorrak::ServiceScope<vorrak::GameSceneServices> scope(&services);
+  strikeNamed("Sir Aldric", 1);
+  EXPECT_EQ(pumpToLevelEnd(services), (std::vector<int>{1}));
+}
+
+/// A campaign level won through its quest file: its boss brought down, or without one every
+/// hostile unit, round after round, until the battle ends; conversations are read on the way.
+struct LevelWin {
+  const char* level;
+  size_t quests;
+  const char* boss;
+  bool reinforced;  ///< the first strike makes the quests call in more hostile units
+  std::vector<std::string> succeeded;  ///< quests that must have succeeded at the end
+};
+
+void PrintTo(const LevelWin& win, std::ostream* out) { *out << win.level; }
+
+class CampaignLevelQuestsGameTest : public LevelQuestsGameTest, public ::testing::WithParamInterface<LevelWin> {};
+
+TEST_P(CampaignLevelQuestsGameTest, TheLevelIsWonThroughItsQuests) {
+  const LevelWin& win = GetParam();
+  start(win.level, win.quests);
+  LevelEndNotingServices services;
+  vorrak::ServiceScope<vorrak::GameSceneServices> scope(&services);
+  const auto readUntilEnded = [&](int bound) {
+    return pumpUntil([&] { return !skipConversation() && !services.modes.empty(); }, bound);
+  };
+  if (*win.boss) {
+    ASSERT_FALSE(vorrak::Unit::findByName(win.boss).empty()) << "the level places its boss";
+    strikeNamed(win.boss, 0);
+  }
+  // Without a boss, reinforcements the quests call in fall with the rest in the next round.
+  for (int round = 0; round < 6 && services.modes.empty(); ++round) {
+    if (!*win.boss) strike(1);
+    readUntilEnded(120);
+    if (round == 0 && win.reinforced) EXPECT_NE(unitOf(1), nullptr) << "the spawn pool's units stand";
+  }
+  readUntilEnded(60 * 30);
+  EXPECT_EQ(services.modes, (std::vector<int>{0}));
+  for (const std::string& quest : win.succeeded) {
+    EXPECT_NE(std::find(services.succeeded.begin(), services.succeeded.end(), quest), services.succeeded.end())
+        << quest;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Campaign, CampaignLevelQuestsGameTest,
+    ::testing::Values(
+        LevelWin{"shrine_of_dawn", 8, "", true,
+                 {"shrine_anselm", "shrine_defend", "shrine_second_band", "shrine_keeper"}},
+        LevelWin{"blackfen", 7, "Mother Sedge", false, {"fen_warning", "fen_witch"}},
+        LevelWin{"cinder_keep", 8, "", false, {"keep_walls", "keep_take", "keep_warden"}},
+        LevelWin{"ashen_gate", 7, "Vaskar the Pale", false, {"gate_parley", "gate_destroy"}}),
+    [](const ::testing::TestParamInfo<LevelWin>& info) { return std::string(info.param.level); });
+
+TEST_F(LevelQuestsGameTest, TheAshenGateIsLostWhenBothHeroesFall) {
+  start("ashen_gate", 7);
+  LevelEndNotingServices services;
+  vorrak::ServiceScope<vorrak::GameSceneServices> scope(&services);
+  strikeNamed("Maelis", 1);
+  frames(120);
+  EXPECT_TRUE(services.modes.empty()) << "one hero is not both";
   strikeNamed("Sir Aldric", 1);
   EXPECT_EQ(pumpToLevelEnd(services), (std::vector<int>{1}));
 }

@@ -34,33 +34,6 @@ class MainMenuAppTest : public vorrak::apptest::BattleAppTest {
     zqplatform::moreGamesSettings() = settings;
     BattleAppTest::TearDown();
   }
-  static vorrak::MainMenuScene* runningMenu() {
-    gx::GxScene* running = gx::GxDirector::sharedDirector()->getRunningScene();
-    gx::GxArray* children = running ? running->getChildren() : nullptr;
-    for (unsigned int i = 0; children && i < children->count(); ++i) {
-      if (auto* menu = dynamic_cast<vorrak::MainMenuScene*>(children->objectAtIndex(i))) return menu;
-    }
-    return nullptr;
-  }
-  /// Starts the game and waits for the menu. Where no cutscene follows the start-up, the menu
-  /// is shown once the start-up has loaded the game's data.
-  vorrak::MainMenuScene* reachMenu() {
-    launch();
-    if (HasFatalFailure()) return nullptr;
-    gx::GxDirector* director = gx::GxDirector::sharedDirector();
-    const bool there = pumpUntil(
-        [&] {
-          if (runningMenu()) return true;
-          auto* splash = dynamic_cast<vorrak::SplashScene*>(director->getRunningScene());
-          if (splash && splash->getStep() == 16) {
-            frames(2);
-            if (director->getRunningScene() == splash) director->replaceScene(vorrak::MainMenuScene::scene());
-          }
-          return false;
-        },
-        2000);
-    return there ? runningMenu() : nullptr;
-  }
 
   zqplatform::MoreGamesSettings settings;
 };

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <typeinfo>
 #include <vector>
 
 #include "BattleAppTest.h"
 #include "GxDirector.h"
 #include "WorldMapStart.h"
-#include "battle/BattleSession.h"
 #include "battle/GameScene.h"
 #include "battle/LevelFinishMessage.h"
 #include "core/CustomValueMessage.h"
@@ -16,10 +16,15 @@
 #include "core/MessageTypes.h"
 #include "data/PlayerProfile.h"
 #include "scenes/LevelEndScene.h"
+#include "scenes/LoadingSceneGame.h"
 #include "worldmap/GeneratedMapDataCache.h"
+#include "worldmap/GroupLayer.h"
+#include "worldmap/GroupSelection.h"
 #include "worldmap/Location.h"
 #include "worldmap/LocationPopup.h"
 #include "worldmap/TravelPopup.h"
+#include "worldmap/UpgradeLayer.h"
+#include "worldmap/UpgradeScreen.h"
 #include "worldmap/WorldMapData.h"
 #include "worldmap/WorldMapLayer.h"
 #include "worldmap/WorldMapScene.h"
@@ -61,10 +66,10 @@ class WorldMapGameTest : public vorrak::apptest::BattleAppTest {
   /// Launches the world map in the mode; `before` runs once the resources are found, before the
   /// map is built.
   void launchMap(int mode, std::function<void()> before = {}) {
-    launchWith([this, mode, before] {
-      start = std::make_unique<vorrak::WorldMapStart>(mode);
+    launchWith([mode, before] {
+      vorrak::WorldMapStart start(mode);
       if (before) before();
-      return start->start();
+      return start.start();
     });
   }
   /// Ends the run as the process would end, down to the world-map model.
@@ -74,7 +79,6 @@ class WorldMapGameTest : public vorrak::apptest::BattleAppTest {
       gx::GxDirector::sharedDirector()->end();
       gx::GxDirectorCaller::sharedDirectorCaller()->doCaller();
     }
-    start.reset();
     endRun();
     vorrak::WorldMapData::purgeInstance();
     vorrak::GeneratedMapDataCache::clear();
@@ -83,6 +87,10 @@ class WorldMapGameTest : public vorrak::apptest::BattleAppTest {
     gx::GxScene* running = gx::GxDirector::sharedDirector()->getRunningScene();
     if (auto* transition = dynamic_cast<gx::GxTransitionScene*>(running)) running = transition->getInScene();
     return running;
+  }
+  static std::string stageName() {
+    gx::GxScene* running = gx::GxDirector::sharedDirector()->getRunningScene();
+    return running ? typeid(*running).name() : "nothing";
   }
   static WorldMapScene* worldMap() { return dynamic_cast<WorldMapScene*>(runningScene()); }
   static WorldMapLayer* layer() { return worldMap() ? worldMap()->getLayer() : nullptr; }
@@ -115,7 +123,7 @@ class WorldMapGameTest : public vorrak::apptest::BattleAppTest {
   /// The script up to the battle: the party stands three cells short of the ford, so that the
   /// journey meets no encounter; the ford is tapped once (selected) and again (the journey is
   /// offered), the journey confirmed, and at the ford its popup's play button starts the battle,
-  /// played up to its first turn.
+  /// played up to its first turn (its quests' opening conversation read).
   void playToTheFordsBattle() {
     vorrak::Coordinate ford;
     vorrak::Coordinate camp;
@@ -132,6 +140,18 @@ class WorldMapGameTest : public vorrak::apptest::BattleAppTest {
     ASSERT_NE(target, nullptr);
     ASSERT_EQ(target->getTile(), ford);
     ASSERT_EQ(target->getOverrides().size(), 1u) << "the first world-map quest sends the party to the ford by night";
+    // The map may still glide to the party once it takes touches: a tap is a tap only where the
+    // icon stands still.
+    gx::GxPoint last(-1, -1);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+          const gx::GxPoint now = target->getIcon()->convertToWorldSpace(gx::GxPoint(0, 0));
+          const bool still = now.equals(last);
+          last = now;
+          return still;
+        },
+        kStepBound))
+        << "the map never came to rest";
 
     // Tapped once it is selected, twice the journey is offered, and the party sets off.
     pressNode(target->getIcon());
@@ -149,16 +169,28 @@ class WorldMapGameTest : public vorrak::apptest::BattleAppTest {
         << layer()->getPartyMarker()->getTile().y;
     EXPECT_EQ(layer()->getPartyMarker()->getTile(), ford);
     topPopup<vorrak::LocationPopup>()->startClicked(nullptr);
-    ASSERT_TRUE(pumpToFirstTurn(kStepBound)) << "the battle's first turn never came";
-    ASSERT_NE(start->getBattle(), nullptr);
-    EXPECT_EQ(scene(), start->getBattle()->getScene());
+    // The game's own road to the battle: its loading screen (the party selection first when
+    // the roster has more than one character), whose play button starts it.
+    // Play is pressed until each screen goes: a party short of full is warned about once.
+    vorrak::LoadingSceneGame* loading = nullptr;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+          gx::GxScene* running = gx::GxDirector::sharedDirector()->getRunningScene();
+          if (auto* party = dynamic_cast<vorrak::GroupSelection*>(running)) party->getLayer()->onPlayClicked();
+          if (auto* abilities = dynamic_cast<vorrak::UpgradeScreen*>(running)) abilities->getLayer()->onPlayClicked();
+          loading = dynamic_cast<vorrak::LoadingSceneGame*>(running);
+          return loading && loading->isPlayButtonLive();
+        },
+        kStepBound))
+        << "the battle's loading screen never offered play; on stage: " << stageName();
+    press(gx::GxPoint(240, 160));
+    ASSERT_TRUE(pumpToFirstTurnReading(kStepBound)) << "the battle's first turn never came";
     EXPECT_EQ(scene()->getLevelData()->getLevelId(), "ford_of_ash");
     for (int type : {vorrak::kMsgMapCompleted.value, vorrak::kMsgMapNotCompleted.value}) {
       vorrak::GameEventDispatcher::getInstance()->addReceiver(&mapResults, type, 0);
     }
   }
 
-  std::unique_ptr<vorrak::WorldMapStart> start;
   MapResultLog mapResults;
 };
 

@@ -17,6 +17,9 @@ struct PlatformSettings {
   /// Where the offline banner leads when it was given no link.
   std::string offlineBannerUrl = "https://vorrak.example/";
 
+  /// Where the firmware names the machine's maker; tests point it at a file of their own.
+  std::string vendorFile = "/sys/class/dmi/id/sys_vendor";
+
   /// A request that has not finished by then fails with status 0.
   long httpTimeoutMs = 30000;
   long httpConnectTimeoutMs = 10000;

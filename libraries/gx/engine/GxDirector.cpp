@@ -297,6 +297,9 @@ void GxDirector::purgeDirector() {
   m_runningScene = nullptr;
   m_nextScene = nullptr;
   m_scenesStack->removeAllObjects();
+  // Nodes off the stage (an overlay kept by a manager) may still run actions: the manager holds
+  // them and they hold the manager, which would keep both, and this director, alive for good.
+  if (m_actionManager) m_actionManager->removeAllActions();
   stopAnimation();
   releaseStatsLabels();
   purgeSharedState();

@@ -147,6 +147,42 @@ TEST(AtlasTest, PagesGoThroughTheHostAndTakeTheTextureSize) {
             (std::vector<std::string>{"read gfx/units/figure.atlas", "create gfx/units/test.png", "dispose test.png"}));
 }
 
+// Atlases of several folders share one page by naming it relative to their own folder.
+TEST(AtlasTest, APageNameStepsOutOfTheAtlasFolder) {
+  struct Case {
+    const char* directory;
+    const char* page;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"gfx/units/a/b/", "../../shared.png", "gfx/units/shared.png"},
+      {"gfx/units/b/", "../shared.png", "gfx/units/shared.png"},
+      {"gfx/", "../shared.png", "shared.png"},
+      {"/res/gfx/", "../../../shared.png", "/../shared.png"},
+      {"", "../shared.png", "../shared.png"},
+      {"../gfx/", "../../shared.png", "../../shared.png"},
+      {"gfx/a/", "sub/../page.png", "gfx/a/sub/../page.png"},
+  };
+  std::vector<std::string> log;
+  g_hostLog = &log;
+  skeletal::HostFunctions host;
+  host.createAtlasPageTexture = [](skeletal::AtlasPage& page, const std::string& path) {
+    g_hostLog->push_back(path);
+    page.width = 64;
+    page.height = 64;
+  };
+  skeletal::setHostFunctions(host);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.directory) + " + " + c.page);
+    log.clear();
+    const std::string text = std::string(c.page) + "\nsize: 64,64\nr\n  xy: 0, 0\n  size: 8, 8\n";
+    std::string error;
+    EXPECT_TRUE(Atlas::parse(text, c.directory, &error)) << error;
+    EXPECT_EQ(log, std::vector<std::string>{c.path});
+  }
+  skeletal::setHostFunctions({});
+}
+
 TEST(AtlasTest, AMissingFileIsAnError) {
   std::string error;
   EXPECT_EQ(Atlas::load("/nonexistent/figure.atlas", &error), nullptr);

@@ -1,9 +1,14 @@
 #include "scenes/MainMenuScene.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "GxDirector.h"
 #include "actions/GxActionComposition.h"
+#include "actions/GxActionEase.h"
+#include "actions/GxActionInstant.h"
+#include "actions/GxActionInterval.h"
+#include "actions/GxActionTransform.h"
 #include "base/GxLog.h"
 #include "battle/DifficultyData.h"
 #include "battle/GameRules.h"
@@ -12,10 +17,13 @@
 #include "core/GameEventDispatcher.h"
 #include "core/Message.h"
 #include "core/MessageTypes.h"
+#include "data/AchievementProgress.h"
 #include "data/LevelData.h"
+#include "data/Localization.h"
 #include "data/PlayerProfile.h"
 #include "data/ResourceManager.h"
 #include "data/SaveGames.h"
+#include "data/TextStyles.h"
 #include "framework/core/Configuration.h"
 #include "framework/core/Framework.h"
 #include "framework/services/ad/AdManager.h"
@@ -30,21 +38,28 @@
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/SceneFactories.h"
 #include "services/GameAnalytics.h"
+#include "services/VorrakCloudManager.h"
 #include "shop/ArenaSelectionLayer.h"
 #include "shop/ArenaSelectionScene.h"
 #include "shop/LibraryDelegate.h"
 #include "shop/ShopScene.h"
+#include "shop/TextItemListPopup.h"
+#include "shop/XperiaRewardPopup.h"
+#include "solvane/gx/BitmapLabel.h"
 #include "solvane/gx/LambdaAction.h"
 #include "sound/MenuMusicComponent.h"
 #include "sound/SoundSystem.h"
 #include "sprite_nodes/GxSprite.h"
 #include "transitions/GxTransitionFade.h"
 #include "ui/ButtonFactories.h"
+#include "ui/CloudSyncPopup.h"
 #include "ui/CutsceneReplayPanel.h"
+#include "ui/DailyRewardPopup.h"
 #include "ui/DailyRewards.h"
 #include "ui/MenuButton.h"
 #include "ui/PauseOverlaySwitch.h"
 #include "ui/PausePopup.h"
+#include "ui/QuestionPopup.h"
 #include "ui/UiState.h"
 
 namespace vorrak {
@@ -62,6 +77,15 @@ constexpr float kMenuFadeSeconds = 1.0f;
 constexpr float kMenuButtonMixSeconds = 0.15f;
 constexpr float kMenuContinueMixSeconds = 0.5f;
 constexpr float kMenuStartupDelaySeconds = 1.5f;
+// The login screens of the game network may cover the menu: the pause overlay waits this long.
+constexpr float kMenuLoginSettleSeconds = 0.1f;
+constexpr const char* kMenuSocialGamingModule = "module.SocialGamingPlugin";
+constexpr const char* kMenuSocialGamingBackend = "gamecenter";
+constexpr int kMenuChangelogCount = 13;
+constexpr const char* kMenuNewsBadgeFrame = "hud_ap_1";
+constexpr float kMenuNewsBadgeDelay = 2.0f;
+constexpr float kMenuNewsCountDelay = 2.1f;
+constexpr float kMenuNewsScaleSeconds = 0.25f;
 constexpr float kMenuSceneScale = 0.5f;
 constexpr float kMenuBadgeScale = 2.0f;
 // Windows narrower than this (width to height) get closer small buttons.
@@ -72,6 +96,16 @@ constexpr int32_t kMenuTutorialDifficulty = 30;
 constexpr const char* kMenuDefaultFacebookUrl = "https://www.facebook.com/";
 constexpr const char* kMenuDefaultYoutubeUrl = "https://www.youtube.com/";
 constexpr const char* kMenuDefaultInstagramUrl = "https://www.instagram.com/";
+
+bool g_socialGamingStarted = false;
+
+bool isCloudSyncSupported() { return VorrakCloudManager::getInstance()->isSupported(); }
+
+/// A notice with both answers and nothing behind them.
+QuestionPopup* createMenuNotice(const char* key) {
+  return QuestionPopup::create(getLocalizedText(key), nullptr, nullptr,
+                               QuestionPopup::kYesButton | QuestionPopup::kNoButton);
+}
 
 void dispatchMenuMessage(int type) {
   const Message message(type, 0, 0);
@@ -85,6 +119,15 @@ spine::GxSpineSkeletonData* keepSkeletonData(const char* file) {
 }
 
 }  // namespace
+
+MainMenuScene::NewsPageMenuItem::~NewsPageMenuItem() {
+  GX_SAFE_RELEASE(badge);
+  GX_SAFE_RELEASE(countLabel);
+}
+
+bool MainMenuScene::isSocialGamingStarted() { return g_socialGamingStarted; }
+
+void MainMenuScene::setSocialGamingStarted(bool started) { g_socialGamingStarted = started; }
 
 MainMenuScene* MainMenuScene::create() {
   auto* menu = new MainMenuScene();
@@ -204,11 +247,13 @@ void MainMenuScene::initMenuButtons() {
     if (button) button->retain();
     return button;
   };
+  MenuButton* newsletter = make("menu_but_newsletter", &MainMenuScene::onNewsletter);
+  if (newsletter) initNewsBadge(newsletter);
   const std::vector<MenuButton*> left = {
       make("menu_but_fb", &MainMenuScene::onFacebook),
       make("menu_but_youtube", &MainMenuScene::onYoutube),
       make("menu_but_instagram", &MainMenuScene::onInstagram),
-      make("menu_but_newsletter", &MainMenuScene::onNewsletter),
+      newsletter,
   };
   m_leaderboardsButton = make("menu_but_leaderboards", &MainMenuScene::onLeaderboards);
   m_achievementsButton = make("menu_but_achievements", &MainMenuScene::onAchievements);
@@ -228,6 +273,65 @@ void MainMenuScene::initMenuButtons() {
   for (MenuButton* button : m_leftButtons) addChild(button);
   for (MenuButton* button : m_rightButtons) addChild(button);
   updateSocialButtons();
+}
+
+void MainMenuScene::initNewsBadge(MenuButton* newsletter) {
+  m_newsItem = std::make_shared<NewsPageMenuItem>();
+  gx::GxSprite* badge = gx::GxSprite::createWithSpriteFrameName(kMenuNewsBadgeFrame);
+  if (!badge) badge = gx::GxSprite::create();
+  badge->retain();
+  m_newsItem->badge = badge;
+  const gx::GxSize button = newsletter->getContentSize();
+  badge->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
+  badge->setPosition(gx::GxPoint(button.width - 12, button.height - 14));
+  badge->setVisible(false);
+  badge->setScale(0);
+  newsletter->addChild(badge);
+  std::shared_ptr<NewsPageMenuItem> item = m_newsItem;
+  zqutil::Framework::checkNewsItems([item](int news, int updates) { showNewsCount(item, news, updates); }, "", "");
+}
+
+void MainMenuScene::showNewsCount(const std::shared_ptr<NewsPageMenuItem>& item, int news, int updates) {
+  const int64_t total = static_cast<int64_t>(news) + updates;
+  if (!item || !item->badge || total < 1) return;
+  if (item->countLabel) {
+    item->countLabel->removeFromParentAndCleanup(true);
+    GX_SAFE_RELEASE_NULL(item->countLabel);
+  }
+  solvane::BitmapLabel* label = solvane::BitmapLabel::create(std::to_string(total), getNumberFont(), "timefont");
+  if (!label) return;
+  label->retain();
+  item->countLabel = label;
+  gx::GxSprite* badge = item->badge;
+  const gx::GxSize badgeSize = badge->getContentSize();
+  label->setPosition(gx::GxPoint(badgeSize.width / 2, badgeSize.height / 2 + 3));
+  label->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
+  label->setVisible(false);
+  label->setScale(0);
+  badge->addChild(label);
+
+  badge->runAction(gx::GxSequence::create(
+      gx::GxDelayTime::create(kMenuNewsBadgeDelay), gx::GxShow::create(),
+      gx::GxEaseBackOut::create(gx::GxScaleTo::create(kMenuNewsScaleSeconds, 1.1f)), nullptr));
+  const gx::GxSize labelSize = label->getContentSize();
+  float scale = 1;
+  if (labelSize.width > 0) scale = std::min(scale, badgeSize.width / 2 / labelSize.width);
+  if (labelSize.height > 0) scale = std::min(scale, badgeSize.height / 2 / labelSize.height);
+  label->runAction(gx::GxSequence::create(
+      gx::GxDelayTime::create(kMenuNewsCountDelay), gx::GxShow::create(),
+      gx::GxEaseBackOut::create(gx::GxScaleTo::create(kMenuNewsScaleSeconds, scale)), nullptr));
+}
+
+void MainMenuScene::openNewsPage() {
+  if (m_newsItem && m_newsItem->badge) {
+    gx::GxSprite* badge = m_newsItem->badge;
+    badge->stopAllActions();
+    if (badge->isVisible()) {
+      badge->runAction(gx::GxSequence::createWithTwoActions(
+          gx::GxEaseBackIn::create(gx::GxScaleTo::create(kMenuNewsScaleSeconds, 0)), gx::GxHide::create()));
+    }
+  }
+  zqutil::Framework::showNewsPage(nullptr, "", "");
 }
 
 void MainMenuScene::layoutButtons() { layoutButtons(gx::GxDirector::sharedDirector()->getWinSize()); }
@@ -455,16 +559,122 @@ void MainMenuScene::cancelStartupPopups() {
 void MainMenuScene::showStartupPopups() {
   GX_SAFE_RELEASE_NULL(m_startupAction);
   m_startupStarted = true;
+  if (!g_socialGamingStarted) {
+    g_socialGamingStarted = true;
+    setPauseOverlaySuppressed(true);
+    zqutil::SocialGamingManager* network = zqutil::SocialGamingManager::getInstance();
+    // A battle started without the menu may have brought the network up already.
+    if (!network->isInitialized()) {
+      network->setItemData(kMenuSocialGamingModule, kMenuSocialGamingBackend);
+      network->initialize();
+      initAchievements();
+    }
+    VorrakCloudManager::getInstance();
+    // The buttons need not wait for the first login answer to show.
+    updateSocialButtons();
+  }
+  if (m_origin == kOriginRestoreSaveGame) {
+    if (QuestionPopup* notice = createMenuNotice("T_CLOUD_SAVEGAMES_UPDATED")) pushState(notice);
+  }
+  PlayerProfile* profile = PlayerProfile::getInstance();
+  bool firstUseShown = false;
+  if (!profile->isCloudFirstStartAnswered() && isCloudSyncSupported()) {
+    showFirstUseCloudSavePopup();
+    firstUseShown = true;
+  }
+  showAnalyticsDisclaimerIfDue();
+  DailyRewards* daily = DailyRewards::getInstance();
+  if (daily->isRewardAvailable()) {
+    if (DailyRewardPopup* popup = DailyRewardPopup::create(daily->getNextRewardDay())) addState(popup, true);
+  }
+  if (isSonyDevice() && !profile->isDeviceRewardGranted()) {
+    if (XperiaRewardPopup* popup = XperiaRewardPopup::create()) addState(popup, true);
+  }
+  if (profile->isShowChangelog()) {
+    showChangelog();
+    // Saved with the profile's next save.
+    profile->setShowChangelog(false);
+  }
+  if (!firstUseShown && isCloudSyncSupported()) {
+    if (CloudSyncPopup* popup = CloudSyncPopup::createReminderPopup(m_origin)) addState(popup, true);
+  }
   m_menuReady = true;
 }
 
-void MainMenuScene::onLogin(const std::string& moduleId, zqutil::SocialGamingPlayer* player) { updateSocialButtons(); }
+void MainMenuScene::showAnalyticsDisclaimerIfDue() {
+  if (PlayerProfile::getInstance()->isAnalyticsPopupDue()) showAnalyticsDisclaimer();
+}
 
-void MainMenuScene::onLoginFailed(const std::string& moduleId) { updateSocialButtons(); }
+void MainMenuScene::showAnalyticsDisclaimer() {
+  const std::string text =
+      std::string(getLocalizedText("T_GOOGLE_ANALYTICS_TITLE")) + "\n" + getLocalizedText("T_GOOGLE_ANALYTICS_TEXT");
+  QuestionPopup* popup = QuestionPopup::create(
+      text, [this] { onAnalyticsAccepted(); }, [this] { onAnalyticsDeclined(); });
+  if (popup) addState(popup, true);
+}
+
+void MainMenuScene::onAnalyticsAccepted() {
+  PlayerProfile* profile = PlayerProfile::getInstance();
+  profile->setAnalyticsAccepted(true);
+  profile->save();
+  GameAnalytics::configure();
+}
+
+void MainMenuScene::onAnalyticsDeclined() {
+  // The profile asks again after its interval, or at the next start-up with an interval of 0.
+  PlayerProfile* profile = PlayerProfile::getInstance();
+  profile->setAnalyticsAccepted(false);
+  profile->save();
+  GameAnalytics::configure();
+}
+
+void MainMenuScene::showChangelog() {
+  std::vector<std::string> texts;
+  for (int n = 1; n <= kMenuChangelogCount; ++n) {
+    char key[32];
+    std::snprintf(key, sizeof key, "T_CHANGELOG_%02d", n);
+    texts.emplace_back(getLocalizedText(key));
+  }
+  if (TextItemListPopup* popup = TextItemListPopup::create(texts, getLocalizedText("T_CHANGELOG_HEADER"))) {
+    addState(popup, true);
+  }
+}
+
+void MainMenuScene::showFirstUseCloudSavePopup() {
+  QuestionPopup* popup = QuestionPopup::create(
+      getLocalizedText("T_CLOUD_FIRST_START"),
+      [this] {
+        PlayerProfile::getInstance()->setCloudFirstStartAnswered(true);
+        if (CloudSyncPopup* cloud = CloudSyncPopup::createFirstUsePopup()) pushState(cloud);
+        if (QuestionPopup* hint = createMenuNotice("T_CLOUD_LOADING_SCREEN_HINT_MANUALSAVE_02")) addState(hint, false);
+      },
+      [] {
+        // Cloud saving is offered through its reminder; declining switches that off.
+        PlayerProfile* profile = PlayerProfile::getInstance();
+        profile->setCloudReminder(false);
+        profile->setCloudFirstStartAnswered(true);
+      });
+  if (popup) addState(popup, true);
+}
+
+void MainMenuScene::onLogin(const std::string& moduleId, zqutil::SocialGamingPlayer* player) { onLoginAnswered(); }
+
+void MainMenuScene::onLoginFailed(const std::string& moduleId) { onLoginAnswered(); }
+
+void MainMenuScene::onLoginAnswered() {
+  updateSocialButtons();
+  runAction(gx::GxSequence::createWithTwoActions(gx::GxDelayTime::create(kMenuLoginSettleSeconds),
+                                                 solvane::LambdaAction::create([] { setPauseOverlaySuppressed(false); })));
+}
 
 void MainMenuScene::onLogout(const std::string& moduleId) { updateSocialButtons(); }
 
-void MainMenuScene::handleEvent(const Message& message) {}
+void MainMenuScene::handleEvent(const Message& message) {
+  if (message.getType() != kMsgAppForeground) return;
+  DailyRewards* daily = DailyRewards::getInstance();
+  if (!daily->isRewardAvailable() || !getStates().empty()) return;
+  if (DailyRewardPopup* popup = DailyRewardPopup::create(daily->getNextRewardDay())) addState(popup, true);
+}
 
 void MainMenuScene::openLink(const char* feature, const char* fallback) {
   std::string url = zqutil::Configuration::getInstance()->getFeatureValue(feature, "url");
@@ -484,7 +694,7 @@ void MainMenuScene::onInstagram(MenuButton* button) {
   if (m_inputEnabled) openLink("config.key.instagram", kMenuDefaultInstagramUrl);
 }
 
-void MainMenuScene::onNewsletter(MenuButton* button) { zqutil::Framework::showNewsPage(nullptr, "", ""); }
+void MainMenuScene::onNewsletter(MenuButton* button) { openNewsPage(); }
 
 void MainMenuScene::onLeaderboards(MenuButton* button) {
   setPauseOverlaySuppressed(true);

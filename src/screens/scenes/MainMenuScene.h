@@ -1,6 +1,7 @@
 #ifndef VORRAK_SCENES_MAINMENUSCENE_H
 #define VORRAK_SCENES_MAINMENUSCENE_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ class GxAction;
 class GxScene;
 class GxSprite;
 }  // namespace gx
+namespace solvane {
+class BitmapLabel;
+}
 namespace spine {
 class GxSpineSkeletonData;
 class GxSpineSkeletonNode;
@@ -36,6 +40,14 @@ class MainMenuScene : public util::UiStack,
   static constexpr const char* kOriginSplash = "Splash";
   static constexpr const char* kOriginGame = "Game";
   static constexpr const char* kOriginRestoreSaveGame = "RestoreSaveGame";
+  /// The badge of the newsletter button with the count of unseen news; shared with the news
+  /// answer, which may come after the menu is gone.
+  struct NewsPageMenuItem {
+    ~NewsPageMenuItem();
+    gx::GxSprite* badge = nullptr;                ///< retained
+    solvane::BitmapLabel* countLabel = nullptr;  ///< retained; null until the first answer
+  };
+
   /// The level a new profile starts with.
   static constexpr const char* kTutorialLevelId = "9b73a75e-01a9-4d72-9966-638cdff7252c";
 
@@ -78,6 +90,8 @@ class MainMenuScene : public util::UiStack,
   void onLogin(const std::string& moduleId, zqutil::SocialGamingPlayer* player) override;
   void onLoginFailed(const std::string& moduleId) override;
   void onLogout(const std::string& moduleId) override;
+  /// Login or its failure: the buttons follow, and the pause overlay returns a moment later.
+  void onLoginAnswered();
   void handleEvent(const Message& message) override;
 
   void setOrigin(std::string origin) { m_origin = std::move(origin); }
@@ -102,6 +116,20 @@ class MainMenuScene : public util::UiStack,
   void scheduleStartupPopups();
   void cancelStartupPopups();
   void showStartupPopups();
+  /// Queues the disclaimer when it is due.
+  void showAnalyticsDisclaimerIfDue();
+  void showAnalyticsDisclaimer();
+  void onAnalyticsAccepted();
+  void onAnalyticsDeclined();
+  /// The list of changes in this version, queued.
+  void showChangelog();
+  void showFirstUseCloudSavePopup();
+  /// Hides the badge and opens the news page.
+  void openNewsPage();
+
+  /// Whether a menu started the social-gaming service in this process (tests clear it).
+  static bool isSocialGamingStarted();
+  static void setSocialGamingStarted(bool started);
 
   const std::vector<MenuButton*>& getLeftButtons() const { return m_leftButtons; }
   const std::vector<MenuButton*>& getRightButtons() const { return m_rightButtons; }
@@ -117,6 +145,9 @@ class MainMenuScene : public util::UiStack,
   bool isMenuReady() const { return m_menuReady; }
   void setMenuReady(bool ready) { m_menuReady = ready; }
   bool isInputBlockHeld() const { return m_inputBlockHeld; }
+  bool isStartupStarted() const { return m_startupStarted; }
+  gx::GxAction* getStartupAction() const { return m_startupAction; }
+  const std::shared_ptr<NewsPageMenuItem>& getNewsItem() const { return m_newsItem; }
 
  private:
   MainMenuScene() = default;
@@ -129,6 +160,10 @@ class MainMenuScene : public util::UiStack,
   /// After a way out that could not be taken: the buttons idle, the background pauses and input
   /// is back.
   void reopenMenu();
+  /// The news count on the badge; nothing below a total of 1.
+  static void showNewsCount(const std::shared_ptr<NewsPageMenuItem>& item, int news, int updates);
+  /// The newsletter button's badge, then the question for the news count.
+  void initNewsBadge(MenuButton* newsletter);
   void openLink(const char* feature, const char* fallback);
   void onFacebook(MenuButton* button);
   void onYoutube(MenuButton* button);
@@ -161,6 +196,7 @@ class MainMenuScene : public util::UiStack,
   MenuButton* m_leaderboardsButton = nullptr;   ///< also in m_rightButtons
   bool m_inputBlockHeld = false;
   std::string m_origin;
+  std::shared_ptr<NewsPageMenuItem> m_newsItem;
 };
 
 }  // namespace vorrak

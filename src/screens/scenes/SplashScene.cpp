@@ -85,6 +85,11 @@ void withNumber(gx::GxDictionary* dictionary, const char* key, Store&& store) {
   if (auto* text = dynamic_cast<gx::GxString*>(dictionary->objectForKey(key))) store(text->intValue());
 }
 
+SceneCreator& introReplacement() {
+  static SceneCreator creator;
+  return creator;
+}
+
 }  // namespace
 
 std::string& SplashScene::configurationServer() {
@@ -295,10 +300,20 @@ void SplashScene::loadGameData() {
   gameDataLoaded = true;
 }
 
+void SplashScene::setIntroReplacement(SceneCreator creator) { introReplacement() = std::move(creator); }
+
 void SplashScene::handOver() {
   gx::GxDirector* director = gx::GxDirector::sharedDirector();
   // Something else already took the stage (a developer start, a transition away): it stays.
   if (director->getRunningScene() != this) return;
+  if (const SceneCreator& replacement = introReplacement()) {
+    if (gx::GxScene* first = replacement()) {
+      director->replaceScene(first);
+    } else {
+      gx::engineLog("SplashScene: the developer start's scene could not be made; the game cannot go on");
+    }
+    return;
+  }
   gx::GxScene* menu = createMenuScene(MainMenuScene::kOriginSplash);
   IntroScene* intro = IntroScene::create(kIntroScript, menu, PlayerProfile::getInstance()->isMainMenuReached());
   if (!intro) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/SceneCreator.h"
 #include "scenes/LoadingScene.h"
 
 namespace vorrak {
@@ -38,6 +39,9 @@ class SplashScene : public LoadingScene {
   static gx::GxScene* createMenuScene(const std::string& origin);
   /// The main menu's cutscene replays play as skippable cutscenes followed by a new menu.
   static void installCinematicReplay();
+  /// A developer start shows the creator's scene in place of the intro once the start-up is
+  /// done; an empty creator (the default) leaves the intro.
+  static void setIntroReplacement(SceneCreator creator);
 
   gx::GxSprite* getLogo() const { return m_art; }
   gx::GxNode* getLoadingLabel() const { return m_label; }

@@ -24,7 +24,9 @@
 #include "worldmap/GeneratedMapDataCache.h"
 #include "worldmap/GroupSelection.h"
 #include "worldmap/WorldEventHandler.h"
+#include "worldmap/WorldMapData.h"
 #include "worldmap/WorldMapLayer.h"
+#include "worldmap/WorldMapScene.h"
 
 namespace vorrak {
 
@@ -38,13 +40,16 @@ constexpr const char* kLocationIdleAnimation = "stand_idle";
 constexpr const char* kLocationDefaultMap = "MAP_NORMAL";
 constexpr int kLocationIconTouchPriority = 100;
 constexpr float kLocationStartFadeSeconds = 1.0f;
+// The map the party selection's back button opens: a plain entry from the selection.
+constexpr int kLocationBackMapMode = 1;
 
 Location::StartCreators& locationStartCreators() {
   static Location::StartCreators creators{
       [](std::shared_ptr<ILocationData> data, GameStartParameters::Handle parameters) -> gx::GxScene* {
         return LoadingSceneGame::create(kCampaignSlot, std::move(data), std::move(parameters));
       },
-      [](SceneCreator back, SceneCreator next) -> gx::GxScene* { return GroupSelection::create(back, next); }, nullptr};
+      [](SceneCreator back, SceneCreator next) -> gx::GxScene* { return GroupSelection::create(back, next); },
+      [] { return WorldMapScene::create(WorldMapData::getInstance(), kLocationBackMapMode, nullptr); }};
   return creators;
 }
 

@@ -65,7 +65,7 @@ class Location : public gx::GxNodeRGBA, public IGameEventReceiver {
   /// 158 (true). Nothing but a log line without data.
   static void startMap(const std::shared_ptr<ILocationData>& data, Location* location);
   /// The battle loader defaults to the campaign slot's loading scene, the party selection to
-  /// GroupSelection.
+  /// GroupSelection and its way back to the world map in mode 1.
   static void setStartCreators(StartCreators creators);
   static const StartCreators& getStartCreators();
 

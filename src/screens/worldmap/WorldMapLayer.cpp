@@ -25,6 +25,7 @@
 #include "textures/GxTextureCache.h"
 #include "ui/KTZButton.h"
 #include "worldmap/GeneratedMapDataCache.h"
+#include "worldmap/LevelStartPopup.h"
 #include "worldmap/Location.h"
 #include "worldmap/LocationNameScroll.h"
 #include "worldmap/WorldMapData.h"
@@ -309,6 +310,10 @@ bool WorldMapLayer::hasQuestStamp(const std::string& locationName, const std::st
   return std::find(m_questStamps.begin(), m_questStamps.end(), wanted) != m_questStamps.end();
 }
 
+std::string WorldMapLayer::getQuestLocationName(const Location* location) const {
+  return location ? location->getId() : std::string();
+}
+
 void WorldMapLayer::updateQuests(float seconds) { m_questHandler.update(seconds); }
 
 QuestHandler* WorldMapLayer::getQuestHandler() const { return &m_questHandler; }
@@ -365,6 +370,11 @@ void WorldMapLayer::update(float dt) {
   if (m_followParty) Chaser::update(dt);
 }
 
+std::vector<std::shared_ptr<ILocationData>>& WorldMapLayer::getPendingLevelStarts() {
+  static std::vector<std::shared_ptr<ILocationData>> levels;
+  return levels;
+}
+
 void WorldMapLayer::onEnter() {
   UiStack::onEnter();
   registerEvents();
@@ -382,6 +392,11 @@ void WorldMapLayer::onEnter() {
   scheduleUpdate();
   const Message entered(kMsgWorldMapEntered);
   bus->dispatch(&entered);
+  std::vector<std::shared_ptr<ILocationData>>& levelStarts = getPendingLevelStarts();
+  if (!levelStarts.empty()) {
+    if (LevelStartPopup* popup = LevelStartPopup::create(levelStarts)) pushState(popup);
+    levelStarts.clear();
+  }
   if (m_eventsAwaitingFadeIn) {
     m_eventsAwaitingFadeIn = false;
     const std::vector<Location*> events = m_worldEvents.getActiveEvents();

@@ -17,6 +17,7 @@
 #include "quests/QuestHandler.h"
 #include "quests/QuestListener.h"
 #include "quests/QuestResultTarget.h"
+#include "quests/WorldMapQuestView.h"
 #include "ui/PauseMenuListener.h"
 #include "ui/UiStack.h"
 #include "worldmap/LocationRecords.h"
@@ -30,6 +31,7 @@ class GxSprite;
 
 namespace vorrak {
 
+class ILocationData;
 class Location;
 class MenuButton;
 class MoneyExpBox;
@@ -48,6 +50,7 @@ class WorldMapLayer : public util::UiStack,
                       public IGameEventReceiver,
                       public QuestResultTarget,
                       public QuestListener,
+                      public WorldMapQuestView,
                       public PauseMenuListener,
                       public WorldEventListener,
                       public Chaser {
@@ -77,11 +80,15 @@ class WorldMapLayer : public util::UiStack,
   /// 0 and 1 plain entry, 2 back from a lost battle, 3 back from a won one.
   virtual bool init(int mapMode, GameStartParameters::Handle pendingStartParameters);
 
+  /// Levels waiting to be offered, process-wide: the next layer to enter pushes a level-start
+  /// popup for them and empties the list.
+  static std::vector<std::shared_ptr<ILocationData>>& getPendingLevelStarts();
+
   // Input lock.
   virtual void lock(LockReason reason);
   virtual void unlock(LockReason reason);
   /// True until the enter transition has finished; then while a fade-in runs.
-  virtual bool isInputLocked() const;
+  bool isInputLocked() const override;
   /// Opens the objective panel that waited for the lock to end.
   virtual void onInputUnlocked();
 
@@ -117,7 +124,8 @@ class WorldMapLayer : public util::UiStack,
   /// Shows the quest marker and signpost of every location with an override, hides the others.
   virtual void updateLocationMarkers();
   /// True when that map of that location has been won.
-  virtual bool hasQuestStamp(const std::string& locationName, const std::string& mapName) const;
+  bool hasQuestStamp(const std::string& locationName, const std::string& mapName) const override;
+  std::string getQuestLocationName(const Location* location) const override;
   const std::vector<LocationMapQuestStamp>& getQuestStamps() const { return m_questStamps; }
   void questStarted(QuestTracker* quest) override;
   void questFinished(QuestTracker* quest) override;
@@ -170,8 +178,8 @@ class WorldMapLayer : public util::UiStack,
   virtual bool load(int mapMode);
   virtual void onWorldEventWon();
   virtual void onEncounterWon();
-  int32_t getEventsWon() const { return m_eventsWon; }
-  int32_t getEncountersWon() const { return m_encountersWon; }
+  int32_t getEventsWon() const override { return m_eventsWon; }
+  int32_t getEncountersWon() const override { return m_encountersWon; }
 
   // Camera and map.
   gx::GxNode* getMapRoot() const { return m_mapRoot; }

@@ -8,14 +8,20 @@
 #include "actions/GxActionInterval.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
+#include "core/RandomGenerator.h"
 #include "data/Localization.h"
 #include "data/PlayerProfile.h"
 #include "framework/core/GxActionSuicide.h"
 #include "hud/Subtitle.h"
-#include "transitions/GxTransitionFade.h"
+#include "party/Group.h"
+#include "scenes/MainMenuScene.h"
+#include "scenes/SceneFactories.h"
 #include "shop/ArenaSelectionScene.h"
 #include "shop/ShopScene.h"
 #include "solvane/gx/LambdaAction.h"
+#include "transitions/GxTransitionFade.h"
+#include "ui/ContinueTravelPopup.h"
+#include "ui/CustomShopItemPopup.h"
 #include "ui/DailyRewardPopup.h"
 #include "ui/DailyRewards.h"
 #include "ui/KTZPopup.h"
@@ -23,6 +29,8 @@
 #include "worldmap/Location.h"
 #include "worldmap/LocationPopup.h"
 #include "worldmap/WorldMapLayer.h"
+#include "worldmap/WorldMapOffers.h"
+#include "worldmap/WorldTileMap.h"
 #include "worldmap/WorldmapPosition.h"
 
 namespace vorrak {
@@ -31,6 +39,10 @@ namespace {
 
 constexpr float kWorldMapFadeSeconds = 1.0f;
 constexpr int kQuestPopupTouchPriority = -200;
+/// The map mode of a plain entry.
+constexpr int kWorldMapPlainMode = 0;
+constexpr char kWaypointName[] = "WAYPOINT";
+constexpr char kWaypointFrame[] = "worldmap_point_01";
 
 void dispatchFlowMessage(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
 
@@ -44,7 +56,7 @@ void WorldMapLayer::showPauseMenu() {
   if (PausePopup* popup = PausePopup::createForWorldMap(this)) pushState(popup);
 }
 
-void WorldMapLayer::onQuitToMainMenu() {}
+void WorldMapLayer::onQuitToMainMenu() { replaceSceneWithFade(MainMenuScene::scene(), "WorldMapLayer"); }
 
 void WorldMapLayer::onShopButtonClicked(MenuButton* button) {
   if (ShopScene* shop = ShopScene::create()) {
@@ -52,19 +64,47 @@ void WorldMapLayer::onShopButtonClicked(MenuButton* button) {
   }
 }
 
-void WorldMapLayer::onGroupButtonClicked(MenuButton* button) {}
+void WorldMapLayer::onGroupButtonClicked(MenuButton* button) {
+  // From the map the party screen always leads back to a fresh map, also after play.
+  const SceneCreator plainMap = [] { return createWorldMapScene(kWorldMapPlainMode, nullptr); };
+  const auto& groupSelection = Location::getStartCreators().groupSelection;
+  gx::GxScene* scene = groupSelection ? groupSelection(plainMap, plainMap) : nullptr;
+  if (scene) replaceSceneWithFade(scene, "WorldMapLayer");
+}
 
 void WorldMapLayer::onArenaButtonClicked(MenuButton* button) { openArena(); }
 
 void WorldMapLayer::checkForContinueTravel() {
   PlayerProfile* profile = PlayerProfile::getInstance();
-  Location* origin = findLocationByName(profile->getCurrentLocationId());
-  Location* destination = findLocationByName(profile->getRouteLocationId());
-  if (profile->getRouteLocationId().empty() || !destination || !m_partyMarker) return;
+  const std::string originName = profile->getCurrentLocationId();
+  const std::string destinationName = profile->getRouteLocationId();
+  Location* destination = destinationName.empty() ? nullptr : findLocationByName(destinationName);
+  if (!destination || !m_partyMarker) return;
+  // By name at the time of the choice: locations may leave the map while the popup is open.
+  auto resume = [this, originName, destinationName] {
+    Location* target = findLocationByName(destinationName);
+    if (!target) return;
+    Location* origin = originName.empty() ? nullptr : findLocationByName(originName);
+    m_partyMarker->resumeTravel(origin, target, m_pendingEncounterId, m_encounterDifficultyIndex);
+  };
   // The app ended while an encounter was being announced: it starts again at once.
   if (m_pendingEncounterId != -1) {
-    m_partyMarker->resumeTravel(origin, destination, m_pendingEncounterId, m_encounterDifficultyIndex);
+    resume();
+    return;
   }
+  ContinueTravelPopup* popup = ContinueTravelPopup::create(destination, m_partyMarker->getEncountersLeft(), resume,
+                                                           [] {}, [this] { m_partyMarker->setNextStop(nullptr); });
+  if (popup) pushState(popup);
+  WorldMapLocationData point;
+  point.name = kWaypointName;
+  point.icon = kWaypointFrame;
+  Location* waypoint = Location::create(this, point, Location::kKindWaypoint);
+  if (!waypoint) return;
+  const Coordinate tile = m_partyMarker->getTile();
+  placeLocation(waypoint);
+  waypoint->setTile(tile);
+  if (m_tileMap) waypoint->setPosition(m_tileMap->getMarkerPosition(tile));
+  waypoint->showPlayerMarker();
 }
 
 void WorldMapLayer::showRandomEncounterPopup() {
@@ -151,7 +191,8 @@ void WorldMapLayer::showPopup(const std::string& textKey) {
 }
 
 void WorldMapLayer::runIdleCheck() {
-  if (!offerDailyReward() && !m_offerShown && getStates().empty()) presentOffers();
+  if (offerDailyReward()) return;
+  if (!m_offerShown && getStates().empty() && PlayerProfile::getInstance()->getOfferTimeout() != 0) presentOffers();
 }
 
 bool WorldMapLayer::offerDailyReward() {
@@ -162,6 +203,21 @@ bool WorldMapLayer::offerDailyReward() {
   return true;
 }
 
-void WorldMapLayer::presentOffers() {}
+void WorldMapLayer::presentOffers() {
+  PlayerProfile* profile = PlayerProfile::getInstance();
+  if (!WorldMapOffers::isGateOpen(profile->getOfferTimeout())) return;
+  const std::vector<WorldMapOffer> candidates = WorldMapOffers::collectCandidates(*profile, *Group::getInstance());
+  const int total = WorldMapOffers::sumWeights(candidates);
+  if (total <= 0) return;
+  // The draw reaches the total itself only when it rounds up.
+  const int r = std::min(RandomGenerator::getGlobal().nextInt(total), total - 1);
+  const WorldMapOffer* offer = WorldMapOffers::choose(candidates, r);
+  ShopItem* item = offer ? WorldMapOffers::createItem(*offer, [this] { popAllStates(); }) : nullptr;
+  CustomShopItemPopup* popup = item ? CustomShopItemPopup::create(item, offer->textKey) : nullptr;
+  if (!popup) return;
+  replaceStates(popup);
+  WorldMapOffers::markOffered();
+  m_offerShown = true;
+}
 
 }  // namespace vorrak

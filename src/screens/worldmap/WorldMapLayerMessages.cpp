@@ -20,6 +20,7 @@
 #include "quests/Quest.h"
 #include "quests/QuestDB.h"
 #include "quests/QuestTracker.h"
+#include "quests/WorldMapObjectives.h"
 #include "shop/ShopPopup.h"
 #include "solvane/gx/LambdaAction.h"
 #include "ui/ConversationPopup.h"
@@ -414,9 +415,27 @@ void WorldMapLayer::removeEventLocation(Location* location) { removeLocation(loc
 
 // Quests.
 
-void WorldMapLayer::questStarted(QuestTracker* quest) {}
+void WorldMapLayer::questStarted(QuestTracker* quest) {
+  if (!quest || !quest->getQuest()) return;
+  for (const auto& objective : quest->getQuest()->objectives) {
+    const auto* completeMap = dynamic_cast<const ObjectiveCompleteMap*>(objective.get());
+    if (!completeMap || !completeMap->hasMarker()) continue;
+    // A location the map lacks goes as none, which every quest marker hears.
+    Location* location = findLocationByName(completeMap->getLocationName());
+    GameEventDispatcher::getInstance()->post(
+        new CustomValuesMessage<Location*, bool>(kMsgShowQuestTargets, location, false));
+  }
+}
 
 void WorldMapLayer::questFinished(QuestTracker* quest) {
+  if (quest && quest->getQuest()) {
+    for (const auto& objective : quest->getQuest()->objectives) {
+      const auto* completeMap = dynamic_cast<const ObjectiveCompleteMap*>(objective.get());
+      if (!completeMap) continue;
+      Location* location = findLocationByName(completeMap->getLocationName());
+      GameEventDispatcher::getInstance()->post(new CustomValueMessage<Location*>(kMsgHideQuestTargets, location));
+    }
+  }
   if (quest && quest->getQuest() && !quest->getQuest()->title.empty()) {
     PlayerProfile::getInstance()->setLastQuestId(quest->getQuest()->title);
   }

@@ -5,7 +5,9 @@
 
 #include "GameSceneTestSupport.h"
 #include "GxTempDir.h"
+#include "actions/GxActionInterval.h"
 #include "abilities/AbilityProcHandlerComponent.h"
+#include "battle/CheatMenuManager.h"
 #include "battle/HumanPlayer.h"
 #include "battle/NeutralPlayer.h"
 #include "battle/PassiveAiPlayer.h"
@@ -188,6 +190,25 @@ TEST_F(GameSceneSetUpTest, TheThemeFollowsTheCharactersThenTheDraw) {
   EXPECT_EQ(drawn, std::set<std::string>({"plain", "woods"}));
 }
 
+TEST_F(GameSceneSetUpTest, AThemeTheDeveloperMenuForcesIsTakenForOneBattleWhenTheLevelListsIt) {
+  const struct {
+    const char* name;
+    const char* forced;
+    const char* chosen;
+  } cases[] = {
+      {"listed: over the characters' match", "woods", "woods"},
+      {"not listed: as if none were forced", "NONE", "dunes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheatMenuManager::setForcedTheme(c.forced);
+    const ThemeData* theme = themeChosenFor({"woods", "dunes"}, {"desert"});
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(theme->name, c.chosen);
+    EXPECT_TRUE(CheatMenuManager::getForcedTheme().empty()) << "the map's layer choice empties it";
+  }
+}
+
 struct ConsentingProfile : IAnalyticsProfile {
   int getPlayerLevel() const override { return 1; }
   bool isAnalyticsEnabled() const override { return true; }
@@ -239,6 +260,24 @@ TEST_F(GameSceneSetUpTest, TheBattlesKeysAndInputBlockGoWithTheScene) {
   EXPECT_EQ(Utility::getBlackboard()->getInt(kKeyAiVersus), 0);
   EXPECT_FALSE(Utility::isInputBlocked());
   EXPECT_EQ(HexMap::getCurrent(), nullptr);
+}
+
+// A battle left before it showed (its loading scene dropped) is never cleaned up by the director:
+// what still runs on its map, as the music's next-track wait does, must not keep the map alive
+// and listening to later battles.
+TEST_F(GameSceneSetUpTest, ABattleThatNeverShowedLetsItsMapGoWithActionsRunningOnIt) {
+  scene = GameScene::create();
+  scene->retain();
+  BattleLoadInfo info = scene->prepareFromStartParameters(GameStartParameters::create(makeLevel({{"red", 0}, {"blue", 2}})));
+  ASSERT_TRUE(scene->initNewGame(info, info.startIndex));
+  HexMap* map = scene->getMap();
+  ASSERT_NE(map, nullptr);
+  map->runAction(gx::GxDelayTime::create(1000));
+  map->retain();
+  GX_SAFE_RELEASE_NULL(scene);
+  gx::GxAutoreleasePoolStack::sharedStack()->clearAll();
+  EXPECT_EQ(map->retainCount(), 1u) << "only this test holds the map";
+  map->release();
 }
 
 /// A posted message that notes when it is deleted.

@@ -49,8 +49,8 @@ TEST(ContentCompilerTest, TheContentSetLoadsIntoPlayableLevels) {
     db.load(writeLevelDatabase(compiled.database, file.sections));
     ASSERT_EQ("", db.failure) << file.name;
   }
-  // The two battle levels, the tutorial and the three arenas.
-  ASSERT_EQ(6u, db.stores.levels.size());
+  // The six battle levels, the tutorial and the three arenas.
+  ASSERT_EQ(10u, db.stores.levels.size());
   const auto levelNamed = [&db](const std::string& id) -> const LevelData& {
     for (const auto& level : db.stores.levels) {
       if (level->levelId == id) return *level;
@@ -61,6 +61,17 @@ TEST(ContentCompilerTest, TheContentSetLoadsIntoPlayableLevels) {
   for (const char* arena : {"arena_proving_grounds", "arena_ashen_pit", "arena_grim_altar"}) {
     SCOPED_TRACE(arena);
     EXPECT_EQ(levelNamed(arena).levelId, arena);
+  }
+  // The later battles' pools spawn for the ashen slot, and every entry has a weight to be drawn by.
+  for (const char* id : {"shrine_of_dawn", "blackfen", "cinder_keep", "ashen_gate"}) {
+    SCOPED_TRACE(id);
+    const LevelData& level = levelNamed(id);
+    ASSERT_FALSE(level.getSpawnPools().empty());
+    for (const SpawnPoolData& pool : level.getSpawnPools()) {
+      EXPECT_EQ(1, pool.value2) << pool.name;
+      EXPECT_FALSE(pool.entries.empty()) << pool.name;
+      for (const SpawnPoolEntry& entry : pool.entries) EXPECT_GE(entry.value5, 1) << pool.name;
+    }
   }
   const LevelData& tutorial = levelNamed("tutorial_crossing");
   EXPECT_EQ(12, tutorial.getWidth());

@@ -90,5 +90,18 @@ TEST_F(LevelLayerSelectionTest, RequiredTagsDecideAndAForcedLayerIsTakenWithoutA
   EXPECT_TRUE(CheatMenuManager::getForcedTheme().empty());
 }
 
+TEST_F(LevelLayerSelectionTest, AForcedLayerLaterInItsGroupIsTakenAtTheGroupsPlace) {
+  add("camp_b", "camp");
+  add("trees");
+  add("camp_a", "camp");
+  choices["camp"] = "camp_b";
+  CheatMenuManager::setForcedLayers({"camp_a"});
+  const RandomGenerator before = RandomGenerator::getGlobal();
+
+  EXPECT_EQ(select(), (std::vector<std::string>{"camp_a", "trees"}));
+  EXPECT_EQ(RandomGenerator::getGlobal().getState(), before.getState());
+  EXPECT_EQ(choices["camp"], "camp_a");
+}
+
 }  // namespace
 }  // namespace vorrak::test

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "GxDirector.h"
@@ -23,6 +24,7 @@
 #include "shop/LibraryDelegate.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "sprite_nodes/GxSprite.h"
+#include "tests/scenes/MainMenuTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "transitions/GxTransitionScene.h"
 #include "ui/DailyRewards.h"
@@ -42,6 +44,7 @@ class MainMenuSceneTest : public UiProfileTest {
  protected:
   void SetUp() override {
     UiProfileTest::SetUp();
+    quiet.emplace();
     const std::string sheet = "gfx/menu/menu";
     ASSERT_TRUE(solvane::loadSpriteSheet(sheet, loadTextureByBaseName(sheet, 0), false));
   }
@@ -56,6 +59,7 @@ class MainMenuSceneTest : public UiProfileTest {
     DailyRewards::purgeInstance();
     zqutil::AdManager::purgeInstance();
     zqutil::SocialGamingManager::purgeInstance();
+    quiet.reset();
     UiProfileTest::TearDown();
   }
   /// A new menu on screen, its enter transition over.
@@ -98,6 +102,7 @@ class MainMenuSceneTest : public UiProfileTest {
   }
 
   MainMenuScene* menu = nullptr;  ///< the running scene holds it
+  std::optional<QuietMenuStartup> quiet;
 };
 
 TEST_F(MainMenuSceneTest, TheMenuHangsItsLogoAndBigButtonsOnTheBackgroundAndPausesIt) {

@@ -8,6 +8,9 @@
 #include "core/RandomGenerator.h"
 #include "data/InventoryMessage.h"
 #include "data/LevelRecords.h"
+#include "files/GxFileUtils.h"
+#include "files/GxFileUtilsLinux.h"
+#include "lua/GxLuaEngine.h"
 #include "map/HexMap.h"
 #include "units/SummonListMessage.h"
 
@@ -177,6 +180,49 @@ TEST_F(HexMapSpawnPoolTest, GoldDropsTakeTheirSkinByAmountAndPotionsTheirKind) {
   EXPECT_EQ(mana->getLootKind(), InteractableObject::kManaPotionLoot);
   EXPECT_EQ(mana->getClickOrder(), 1);
   EXPECT_EQ(map->createLootObject(1, kCurrencyNone), nullptr);
+}
+
+/// Pools whose count is a Lua formula, run with the game's formula library.
+class HexMapSpawnCountTest : public HexMapSpawnPoolTest {
+ protected:
+  void SetUp() override {
+    gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
+    gx::GxFileUtils::purgeFileUtils();
+    HexMapSpawnPoolTest::SetUp();
+    engine = gx::GxLuaEngine::sharedEngine();
+    engine->retain();
+  }
+  void TearDown() override {
+    engine->release();
+    gx::GxLuaEngine::purgeSharedEngine();
+    HexMapSpawnPoolTest::TearDown();
+    gx::GxFileUtils::purgeFileUtils();
+    gx::GxFileUtilsLinux::setResourceRootOverride("");
+  }
+  gx::GxLuaEngine* engine = nullptr;
+};
+
+TEST_F(HexMapSpawnCountTest, ACountFormulaIsAFormulaOfTheBattlesDifficulty) {
+  struct Row {
+    const char* budget;
+    int level;
+    size_t spawned;
+  };
+  // Each entry's list costs 1: the count is the number of entries spawned, at most all three.
+  const Row rows[] = {
+      {"1 + difficulty", 1, 2},
+      {"1 + difficulty", 5, 3},
+      {"difficulty - 3", 4, 1},
+      {"difficulty - 3", 3, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.budget) + " at difficulty " + std::to_string(row.level));
+    const SpawnPoolData data = pool(row.budget, {entry(3, 3, 0, 0), entry(6, 3, 0, 0), entry(3, 6, 0, 0)});
+    const std::string log = gxtest::captureStdout([&] { map->spawnPool(data, row.level, nullptr); });
+    EXPECT_EQ(blueTiles().size(), row.spawned);
+    EXPECT_EQ(log.find("LUA ERROR"), std::string::npos) << log;
+    for (Unit* unit : blue->getUnitsCopy()) UnitFactory::getInstance()->removeUnit(unit);
+  }
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ class LocationTest : public WorldMapUiTest {
   WorldMapBusLog bus;
 };
 
-TEST_F(LocationTest, TheAuthoredMapGivesFourLocationsWithTheirStates) {
-  ASSERT_EQ(locations.size(), 4u);
+TEST_F(LocationTest, TheAuthoredMapGivesItsLocationsWithTheirStates) {
+  ASSERT_EQ(locations.size(), 8u);
   EXPECT_TRUE(find("greywatch")->getData().start);
   EXPECT_EQ(find("ford_of_ash")->getVisibility(), Location::kVisibilityNormal);
   EXPECT_EQ(find("cinder_keep")->getVisibility(), Location::kVisibilityLocked);

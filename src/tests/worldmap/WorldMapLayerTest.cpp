@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,12 @@
 #include "hud/Signpost.h"
 #include "hud/Subtitle.h"
 #include "labels/GxLabelTTF.h"
+#include "quests/ObjectiveFactory.h"
 #include "quests/Quest.h"
 #include "quests/QuestTracker.h"
 #include "ui/DailyRewards.h"
 #include "ui/KTZButton.h"
+#include "worldmap/LevelStartPopup.h"
 #include "worldmap/LocationPopup.h"
 #include "worldmap/TravelPopup.h"
 #include "worldmap/WorldEventHandler.h"
@@ -129,6 +132,17 @@ class WorldMapLayerTest : public WorldMapUiTest {
     return generated;
   }
 
+  /// A quest of one objective started on the layer; it outlives the layer's trackers.
+  bool startQuest(WorldMapLayer* layer, const std::string& id, const std::string& tag,
+                  const QuestAttributes& attributes) {
+    auto quest = std::make_unique<Quest>();
+    quest->id = id;
+    quest->objectives.push_back(createObjective(tag, attributes));
+    quests.push_back(std::move(quest));
+    return layer->getQuestHandler()->startQuest(quests.back().get()) != nullptr;
+  }
+
+  std::vector<std::unique_ptr<Quest>> quests;
   WorldMapBusLog bus;
   MapResultLog results;
   std::vector<WorldMapLayer*> layers;  ///< retained
@@ -535,6 +549,55 @@ TEST_F(WorldMapLayerTest, AFinishedQuestKeepsItsTitleAndSaves) {
   EXPECT_EQ(PlayerProfile::getInstance()->getLastQuestId(), "T_QUEST_BRIDGE");
 }
 
+TEST_F(WorldMapLayerTest, AQuestShowsTheMarkersOfItsMapsWhenItStartsAndHidesThemWhenItEnds) {
+  WorldMapLayer* layer = open();
+  ASSERT_GE(layer->getLocations().size(), 2u);
+  const std::string first = layer->getLocations()[0]->getId();
+  const std::string second = layer->getLocations()[1]->getId();
+  Quest quest;
+  quest.objectives.push_back(createObjective("complete", {{"location", first}, {"map", "MAP_NORMAL"}}));
+  quest.objectives.push_back(createObjective("false", {}));
+  quest.objectives.push_back(
+      createObjective("complete", {{"location", second}, {"map", "MAP_NIGHT"}, {"marker", "false"}}));
+  quest.objectives.push_back(createObjective("complete", {{"location", "nowhere"}, {"map", "MAP_NORMAL"}}));
+  QuestTracker tracker(&quest);
+  GameEventDispatcher* queue = GameEventDispatcher::getInstance();
+  const auto deliverPosted = [queue] {
+    for (int i = 0; i < 64 && queue->getPostedCount() > 0; ++i) queue->update(0);
+  };
+  deliverPosted();
+  bus.take();
+
+  layer->questStarted(&tracker);
+  EXPECT_TRUE(bus.of(kMsgShowQuestTargets.value).empty()) << "posted, not dispatched";
+  deliverPosted();
+  EXPECT_EQ(bus.of(kMsgShowQuestTargets.value), (std::vector<std::string>{"169 " + first + " 0", "169 null 0"}));
+  bus.take();
+  layer->questFinished(&tracker);
+  deliverPosted();
+  EXPECT_EQ(bus.of(kMsgHideQuestTargets.value),
+            (std::vector<std::string>{"170 " + first, "170 " + second, "170 null"}));
+}
+
+TEST_F(WorldMapLayerTest, ItsQuestsReadItsCountersLocationsAndLock) {
+  WorldMapLayer* layer = open();
+  ASSERT_FALSE(layer->getLocations().empty());
+  Location* first = layer->getLocations()[0];
+  QuestHandler* handler = layer->getQuestHandler();
+  layer->lock(WorldMapLayer::kLockFadeIn);
+  ASSERT_TRUE(startQuest(layer, "encounter", "do-event", {{"type", "encounter"}, {"count", "1"}}));
+  ASSERT_TRUE(startQuest(layer, "touched", "location-clicked", {{"location", first->getId()}}));
+  ASSERT_TRUE(startQuest(layer, "camera", "worldmap-camera-finished", {}));
+
+  layer->onEncounterWon();
+  EXPECT_TRUE(handler->isQuestSucceeded("encounter"));
+  send(LocationSelectionMessage(kMsgLockedLocationTouched, first, kLocationSelected, false));
+  EXPECT_TRUE(handler->isQuestSucceeded("touched"));
+  EXPECT_FALSE(handler->isQuestFinished("camera")) << "a fade-in runs";
+  layer->unlock(WorldMapLayer::kLockFadeIn);
+  EXPECT_TRUE(handler->isQuestSucceeded("camera"));
+}
+
 // worldmap.sav.
 
 TEST_F(WorldMapLayerTest, AFirstStartHasNoFileAndItsFirstSaveWritesAnEmptyLastLocation) {
@@ -747,6 +810,22 @@ TEST_F(WorldMapLayerTest, AWonSnowBattleCountsTowardsTheWinterAchievement) {
   WorldMapLayer* back = open(3, nullptr, &snow);
   EXPECT_FALSE(back->isWinterMap());
   EXPECT_EQ(findAchievement(winter)->progress, before + 1);
+}
+
+TEST_F(WorldMapLayerTest, PendingLevelStartsAreOfferedOnceByTheNextLayerToEnter) {
+  std::vector<std::shared_ptr<ILocationData>>& pending = WorldMapLayer::getPendingLevelStarts();
+  ASSERT_GE(locations.size(), 2u);
+  pending = {locations[0]->getLocationData(), locations[1]->getLocationData()};
+  ASSERT_NE(pending[0], nullptr);
+  const std::vector<std::shared_ptr<ILocationData>> offered = pending;
+  WorldMapLayer* layer = open();
+  auto* popup = dynamic_cast<LevelStartPopup*>(layer->getTopState());
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->getLevels(), offered);
+  EXPECT_TRUE(pending.empty());
+  close(layer);
+  WorldMapLayer* next = open();
+  EXPECT_EQ(dynamic_cast<LevelStartPopup*>(next->getTopState()), nullptr) << "an empty list offers nothing";
 }
 
 }  // namespace world_map_layer_test

@@ -16,6 +16,7 @@
 #include "battle/BattleRecorderServices.h"
 #include "battle/BattleServices.h"
 #include "battle/CameraMoveQueue.h"
+#include "battle/CheatMenuManager.h"
 #include "battle/GameConfig.h"
 #include "battle/GameEndHandler.h"
 #include "battle/GameSceneServices.h"
@@ -100,8 +101,8 @@ BattleUnitMakers& battleUnitMakers() {
 
 void setInt(const char* key, int value) { Utility::getBlackboard()->setObject(key, gx::GxInteger::create(value)); }
 
-/// The theme the developer menu asked for; empty when none.
-std::string forcedThemeName() { return std::string(); }
+/// The theme the developer menu asked for; empty when none. The map's layer choice empties it.
+std::string forcedThemeName() { return CheatMenuManager::getForcedTheme(); }
 
 }  // namespace
 
@@ -141,6 +142,10 @@ GameScene::~GameScene() {
     if (AbilityProcHandlerComponent* procs = AbilityProcHandlerComponent::getFrom(m_map)) procs->dispose();
     // The casting input holds the selected unit and the preview, which may hold the map.
     if (AbilityCastingComponent* casting = m_map->getAbilityCastingComponent()) casting->dispose();
+    // A battle whose scene never ran (a loading left before the battle showed) was never cleaned
+    // up by the director: the music's next-track action would hold its map, and keep it on the
+    // bus, for good.
+    m_map->cleanup();
     m_map->removeAllChildrenWithCleanup(true);
     GameEventDispatcher::getInstance()->removeReceiver(m_map);
     GX_SAFE_RELEASE_NULL(m_map);

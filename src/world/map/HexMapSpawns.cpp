@@ -17,6 +17,7 @@
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "core/RandomGenerator.h"
+#include "data/AbilityFormula.h"
 #include "data/AbilityProgress.h"
 #include "data/Effect.h"
 #include "data/InventoryMessage.h"
@@ -45,6 +46,7 @@ namespace vorrak {
 namespace {
 
 constexpr const char* kSpawnSuffix = "_spawn";
+constexpr const char* kSpawnCountParameter = "difficulty";
 constexpr int kHexMapSpawnsLifeAlive = 1;
 constexpr int kDropSearchDistance = 4;
 /// The path finder's flag that lets non-blocking occupants be passed.
@@ -167,7 +169,11 @@ void HexMap::spawnPoolsWithTags(const std::set<std::string>& tags, int level) {
 
 bool HexMap::spawnPool(const SpawnPoolData& pool, int level, const SpawnCallback& callback) {
   std::vector<SpawnPoolEntry> entries = pool.entries;
-  int budget = pool.count.getInt(nullptr, nullptr, level);
+  // A pool's count is written in terms of the battle's difficulty ("1 + difficulty"), not of an
+  // ability's level.
+  AbilityFormula count = pool.count;
+  count.setParameterName(kSpawnCountParameter);
+  int budget = count.getInt(nullptr, nullptr, level);
   // The pool's faction index names a player slot of the level.
   const std::vector<LevelPlayerSlot>* slots = m_level ? &m_level->getPlayerSlots() : nullptr;
   const int factionIndex = pool.value2;

@@ -53,9 +53,15 @@ std::vector<const LevelLayer*> selectLevelLayers(const std::vector<std::unique_p
       taken = &layer;
     } else {
       const std::map<std::string, const LevelLayer*> candidates = collectCandidates(layers, i, group, tags);
+      // A forced layer later in the group wins over the draw, or the group's first place would
+      // take another layer and leave the forced one out.
+      const auto forcedCandidate = std::find_if(candidates.begin(), candidates.end(),
+                                                [](const auto& candidate) { return isForced(*candidate.second); });
       const auto remembered = groupChoices.find(group);
       const auto found = remembered == groupChoices.end() ? candidates.end() : candidates.find(remembered->second);
-      if (found != candidates.end()) {
+      if (forcedCandidate != candidates.end()) {
+        taken = forcedCandidate->second;
+      } else if (found != candidates.end()) {
         taken = found->second;
       } else {
         // A remembered layer that no longer qualifies is forgotten: the group is drawn again

@@ -6,6 +6,7 @@
 #include "quests/PositionObjectives.h"
 #include "quests/QuestStateObjectives.h"
 #include "quests/UnitConditionObjectives.h"
+#include "quests/WorldMapObjectives.h"
 
 namespace vorrak {
 
@@ -20,7 +21,7 @@ std::unique_ptr<Objective> make() {
 
 struct ObjectiveKind {
   const char* tag;
-  ObjectiveMaker make;  ///< null: the kind is not built yet and its tag is refused as unknown
+  ObjectiveMaker make;
 };
 
 /// Every objective tag, in the order tags are compared.
@@ -30,7 +31,7 @@ const ObjectiveKind kObjectiveKinds[] = {
     {ObjectiveHitTarget::kTag, &make<ObjectiveHitTarget>},
     {ObjectiveBuffedTarget::kTag, &make<ObjectiveBuffedTarget>},
     {ObjectiveMoveToPosition::kTag, &make<ObjectiveMoveToPosition>},
-    {"complete", nullptr},
+    {ObjectiveCompleteMap::kTag, &make<ObjectiveCompleteMap>},
     {ObjectiveDiscoverEntity::kTag, &make<ObjectiveDiscoverEntity>},
     {ObjectiveQuestDone::kTag, &make<ObjectiveQuestDone>},
     {ObjectiveCameraMoveFinished::kTag, &make<ObjectiveCameraMoveFinished>},
@@ -39,16 +40,16 @@ const ObjectiveKind kObjectiveKinds[] = {
     {ObjectiveGlobalKey::kTag, &make<ObjectiveGlobalKey>},
     {ObjectiveUnitWouldDie::kTag, &make<ObjectiveUnitWouldDie>},
     {ObjectiveUnitWantToTalk::kTag, &make<ObjectiveUnitWantToTalk>},
-    {"do-event", nullptr},
+    {ObjectiveDoEvents::kTag, &make<ObjectiveDoEvents>},
     {ObjectiveHudElementInteraction::kTag, &make<ObjectiveHudElementInteraction>},
     {ObjectiveUnitOnTile::kTag, &make<ObjectiveUnitOnTile>},
     {ObjectiveNoMoreAp::kTag, &make<ObjectiveNoMoreAp>},
-    {"location-clicked", nullptr},
+    {ObjectiveLocationInteraction::kTag, &make<ObjectiveLocationInteraction>},
     {ObjectiveLowMana::kTag, &make<ObjectiveLowMana>},
-    {"worldmap-camera-finished", nullptr},
+    {ObjectiveCameraFinished::kTag, &make<ObjectiveCameraFinished>},
     {ObjectiveMoreHealth::kTag, &make<ObjectiveMoreHealth>},
     {ObjectiveIsNear::kTag, &make<ObjectiveIsNear>},
-    {"max-level-reached", nullptr},
+    {ObjectiveMaxLevelReached::kTag, &make<ObjectiveMaxLevelReached>},
     {ObjectiveFalse::kTag, &make<ObjectiveFalse>},
     {ObjectiveItemDrop::kTag, &make<ObjectiveItemDrop>},
     {ObjectiveUnitSelected::kTag, &make<ObjectiveUnitSelected>},
@@ -59,7 +60,6 @@ const ObjectiveKind kObjectiveKinds[] = {
 std::unique_ptr<Objective> createObjective(const std::string& tag, const QuestAttributes& attributes) {
   for (const ObjectiveKind& kind : kObjectiveKinds) {
     if (tag != kind.tag) continue;
-    if (!kind.make) break;
     std::unique_ptr<Objective> objective = kind.make();
     if (!objective->initWithAttributes(attributes)) return nullptr;
     return objective;

@@ -56,6 +56,12 @@ class ResultMapFinished : public Result {
   bool initWithAttributes(const QuestAttributes& attributes) override;
   std::string describe() const override;
   bool execute(QuestResultTarget* target) override;
+  /// The next map's level id; empty: the finished level's following map.
+  const std::string& getMap() const { return m_map; }
+  /// The next map's quest file name; empty: the finished level's own.
+  const std::string& getQuestFile() const { return m_questFile; }
+  /// Null when no non-zero "difficulty" was given.
+  const DifficultyData* getDifficulty() const { return m_difficulty.get(); }
 
  private:
   std::string m_questFile;

@@ -43,6 +43,11 @@ class ResultOverrideLocation : public Result {
   bool initWithAttributes(const QuestAttributes& attributes) override;
   std::string describe() const override { return "NOT DEFINED"; }
   bool execute(QuestResultTarget* target) override;
+  const std::string& getLocation() const { return m_location; }
+  /// The location variant's map type; empty means "MAP_NORMAL".
+  const std::string& getMap() const { return m_map; }
+  /// 1 when the file gives none.
+  int getDifficulty() const { return m_difficulty; }
 
  private:
   std::string m_location;

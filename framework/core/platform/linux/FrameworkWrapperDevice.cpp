@@ -12,6 +12,7 @@
 #include "files/GxUserDefault.h"
 #include "files/GxUserDirectories.h"
 #include "framework/core/platform/FrameworkWrapper.h"
+#include "framework/core/platform/PlatformSettings.h"
 #include "platform/linux/GxGLSurface.h"
 
 #ifndef ZQ_PACKAGE_NAME
@@ -47,7 +48,7 @@ std::string FrameworkWrapper::getDeviceName() {
 }
 
 std::string FrameworkWrapper::getVendorName() {
-  std::ifstream file("/sys/class/dmi/id/sys_vendor");
+  std::ifstream file(platformSettings().vendorFile);
   std::string vendor;
   if (file) std::getline(file, vendor);
   vendor = trimmed(vendor);

@@ -47,13 +47,16 @@ bool acceptsProgram(const GxGLProgram* program) {
 
 bool isAffine(const mxMat4& m) { return m.mat[3] == 0 && m.mat[7] == 0 && m.mat[11] == 0 && m.mat[15] == 1; }
 
-// Starts a new draw when the key differs or the indices would pass what 16 bits address; false
-// when the sprite is not for the batch. `modelView` receives the matrix to apply.
-bool prepare(GxGLProgram* program, GLuint texture, GLenum blendSrc, GLenum blendDst, size_t vertexCount,
-             mxMat4* modelView) {
+// The model-view matrix in `modelView` when the program's vertices may be collected and the
+// matrix is affine; false when the caller must draw alone.
+bool accepts(GxGLProgram* program, mxMat4* modelView) {
   if (!g_quadBatching || !acceptsProgram(program)) return false;
   mxGLGetMatrix(GX_MODELVIEW, modelView);
-  if (!isAffine(*modelView)) return false;
+  return isAffine(*modelView);
+}
+
+// Starts a new draw when the key differs or the indices would pass what 16 bits address.
+void begin(GxGLProgram* program, GLuint texture, GLenum blendSrc, GLenum blendDst, size_t vertexCount) {
   mxMat4 projection;
   mxGLGetMatrix(GX_PROJECTION, &projection);
   Batch& b = batch();
@@ -71,10 +74,9 @@ bool prepare(GxGLProgram* program, GLuint texture, GLenum blendSrc, GLenum blend
     b.key.projection = projection;
     g_quadBatchPending = true;
   }
-  return true;
 }
 
-void append(const mxMat4& m, const gxV3F_C4B_T2F& in) {
+gxV3F_C4B_T2F placed(const mxMat4& m, const gxV3F_C4B_T2F& in) {
   gxV3F_C4B_T2F out = in;
   const float x = in.vertices.x;
   const float y = in.vertices.y;
@@ -82,7 +84,14 @@ void append(const mxMat4& m, const gxV3F_C4B_T2F& in) {
   out.vertices.x = m.mat[0] * x + m.mat[4] * y + m.mat[8] * z + m.mat[12];
   out.vertices.y = m.mat[1] * x + m.mat[5] * y + m.mat[9] * z + m.mat[13];
   out.vertices.z = m.mat[2] * x + m.mat[6] * y + m.mat[10] * z + m.mat[14];
-  batch().vertices.push_back(out);
+  return out;
+}
+
+// True when three corners lie on one line (or meet), so their triangle covers no pixel.
+bool flat(const gxVertex3F& a, const gxVertex3F& b, const gxVertex3F& c) {
+  const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+  const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+  return uy * vz - uz * vy == 0 && uz * vx - ux * vz == 0 && ux * vy - uy * vx == 0;
 }
 
 }  // namespace
@@ -90,13 +99,18 @@ void append(const mxMat4& m, const gxV3F_C4B_T2F& in) {
 bool gxQueueQuad(GxGLProgram* program, GLuint texture, GLenum blendSrc, GLenum blendDst,
                  const gxV3F_C4B_T2F_Quad& quad) {
   mxMat4 modelView;
-  if (!prepare(program, texture, blendSrc, blendDst, 4, &modelView)) return false;
+  if (!accepts(program, &modelView)) return false;
+  const gxV3F_C4B_T2F corners[4] = {placed(modelView, quad.tl), placed(modelView, quad.bl),
+                                    placed(modelView, quad.tr), placed(modelView, quad.br)};
+  // A sprite of no area (an empty holder, a scale of 0) draws nothing: it must not end the
+  // shared draw of the sprites round it.
+  if (flat(corners[0].vertices, corners[1].vertices, corners[2].vertices) &&
+      flat(corners[2].vertices, corners[1].vertices, corners[3].vertices))
+    return true;
+  begin(program, texture, blendSrc, blendDst, 4);
   Batch& b = batch();
   const auto first = static_cast<uint16_t>(b.vertices.size());
-  append(modelView, quad.tl);
-  append(modelView, quad.bl);
-  append(modelView, quad.tr);
-  append(modelView, quad.br);
+  for (const gxV3F_C4B_T2F& corner : corners) b.vertices.push_back(corner);
   // The strip's two triangles, as a sprite batch draws them.
   for (const uint16_t i : {0, 1, 2, 3, 2, 1}) b.indices.push_back(static_cast<uint16_t>(first + i));
   return true;
@@ -106,10 +120,11 @@ bool gxQueueTriangles(GxGLProgram* program, GLuint texture, GLenum blendSrc, GLe
                       const gxV3F_C4B_T2F* vertices, size_t vertexCount, const uint16_t* indices, size_t indexCount) {
   if (vertexCount > std::numeric_limits<uint16_t>::max()) return false;
   mxMat4 modelView;
-  if (!prepare(program, texture, blendSrc, blendDst, vertexCount, &modelView)) return false;
+  if (!accepts(program, &modelView)) return false;
+  begin(program, texture, blendSrc, blendDst, vertexCount);
   Batch& b = batch();
   const auto first = static_cast<uint16_t>(b.vertices.size());
-  for (size_t i = 0; i < vertexCount; ++i) append(modelView, vertices[i]);
+  for (size_t i = 0; i < vertexCount; ++i) b.vertices.push_back(placed(modelView, vertices[i]));
   for (size_t i = 0; i < indexCount; ++i) b.indices.push_back(static_cast<uint16_t>(first + indices[i]));
   return true;
 }

@@ -31,7 +31,8 @@ inline void gxFlushQuadBatch() {
 /// Queues one quad (drawn as the strip tl, bl, tr, br) or indexed triangles, in the space of the
 /// current model-view matrix. False, with nothing queued, when the program is not marked
 /// batchable or reads more than the combined matrix (its own model-view, time or random values),
-/// or the model-view matrix is not affine: the caller then draws the sprite itself.
+/// or the model-view matrix is not affine: the caller then draws the sprite itself. A quad of
+/// such a program that covers no area (corners on one line) is dropped and ends no draw.
 bool gxQueueQuad(GxGLProgram* program, GLuint texture, GLenum blendSrc, GLenum blendDst,
                  const gxV3F_C4B_T2F_Quad& quad);
 bool gxQueueTriangles(GxGLProgram* program, GLuint texture, GLenum blendSrc, GLenum blendDst,

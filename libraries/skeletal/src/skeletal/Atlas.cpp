@@ -14,6 +14,22 @@ constexpr int kMaxPageSide = 16384;
 constexpr size_t kMaxPages = 256;
 constexpr size_t kMaxRegions = 65536;
 
+// A page's file beside its atlas: "../" steps out of the atlas's folder, so that atlases in
+// several folders that name one shared page ask the host for one path, hence one texture.
+std::string pagePath(const std::string& directory, const std::string& name) {
+  std::string folder = directory;
+  std::string rest = name;
+  while (rest.compare(0, 3, "../") == 0 && !folder.empty() && folder != "/") {
+    const size_t end = folder.size() - 1;  // folder ends with '/'
+    const size_t slash = end == 0 ? std::string::npos : folder.find_last_of('/', end - 1);
+    const std::string last = folder.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (last == "../" || last == "./") break;
+    folder.erase(slash == std::string::npos ? 0 : slash + 1);
+    rest.erase(0, 3);
+  }
+  return folder + rest;
+}
+
 std::string trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r");
   if (first == std::string::npos) return "";
@@ -241,7 +257,7 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
 
   const HostFunctions& host = hostFunctions();
   if (host.createAtlasPageTexture) {
-    for (AtlasPage& page : atlas->m_pages) host.createAtlasPageTexture(page, imageDirectory + page.name);
+    for (AtlasPage& page : atlas->m_pages) host.createAtlasPageTexture(page, pagePath(imageDirectory, page.name));
   }
   atlas->computeTextureCoordinates();
   return atlas;

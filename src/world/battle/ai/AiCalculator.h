@@ -13,11 +13,12 @@ namespace vorrak {
 class HexMap;
 class Unit;
 
-/// The computer player's planner for one turn: the turn's planning state and one worker thread
-/// on which each planning step runs while the main thread goes on drawing frames. A step's plan
-/// comes back through the director's queue, so its callback runs on the main thread at the
-/// start of a later frame. While a step runs the main thread must change nothing the step reads,
-/// and it must never wait for the worker (destroying the calculator) while it holds the Lua lock.
+/// The computer player's planner for one turn: the turn's planning state and the executor each
+/// planning step runs on, by default one worker thread of its own (the game installs one that
+/// runs the step in place, see AiPlayer). A step's plan comes back through the director's queue,
+/// so its callback runs on the main thread at the start of a later frame. While a step runs on a
+/// worker the main thread must change nothing the step reads, and it must never wait for the
+/// worker (destroying the calculator) while it holds the Lua lock.
 class AiCalculator {
  public:
   using Plan = PlannedActionAdministration::Plan;

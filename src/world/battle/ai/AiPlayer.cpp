@@ -84,7 +84,8 @@ void AiPlayer::registerForMessages() {
       {kMsgRecordedKind9Ends, 0}, {kMsgMovementEnded, 0},  {kMsgMoveSettled, 0},
       {kMsgGameOver, 0},          {kMsgGiveUp, 0},         {kMsgAiMayAct, 100},
       {kMsgUnitCreated, 0},       {kMsgAbilityStarted, 0}, {kMsgAbilityEnded, 0},
-      {kMsgCastSettled, 0},       {kMsgAiStepNow, 0},
+      {kMsgCastSettled, 0},       {kMsgAiStepNow, 0},      {kMsgLevelFinished, 0},
+      {kMsgLevelLost, 0},
   };
   for (const Registration& registration : registrations)
     bus()->addReceiver(this, registration.type, registration.priority);
@@ -122,6 +123,9 @@ void AiPlayer::handleEvent(const Message& message) {
       return;
     case kMsgGameOver:
     case kMsgGiveUp:
+    // A quest may end the battle in the middle of this player's turn; the map goes with it.
+    case kMsgLevelFinished:
+    case kMsgLevelLost:
       m_stopped = true;
       // The worker must be done with the battle before the scene tears it down.
       dropCalculator();

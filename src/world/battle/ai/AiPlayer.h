@@ -14,16 +14,22 @@ namespace vorrak {
 class Path;
 struct PlannedActionData;
 
-/// The side the computer plays. On its turn it plans one unit at a time on the calculator's
-/// worker thread, carries the plan out on the main thread one move (task 57) or cast (task 108)
-/// at a time, waits for the game to report the action over (45 or 128), plans again, and ends
-/// its turn (message 10) when no unit is left. Nothing of the planning is saved (chunk 3 is the
-/// common player record).
+/// The side the computer plays. On its turn it plans one unit at a time through its calculator,
+/// carries the plan out on the main thread one move (task 57) or cast (task 108) at a time,
+/// waits for the game to report the action over (45 or 128), plans again, and ends its turn
+/// (message 10) when no unit is left. Nothing of the planning is saved (chunk 3 is the common
+/// player record).
 ///
-/// While a plan is pending the player holds the event bus, so posted messages and the battle's
-/// per-frame script work wait and nothing on the main thread changes what the worker reads; it
-/// starts no step of its own meanwhile. A plan that comes back after the battle ended, after a
-/// new turn replaced the calculator, or after the player is gone is dropped with one log line.
+/// Where a step runs is the calculator's executor: the game plans in place on the main thread
+/// (its formulas share the main thread's Lua state, cast areas read the script host's object
+/// list, and a fixed-step run must land each plan in the same frame); the calculator's own
+/// worker thread serves tests. Either way the plan comes back through the director's queue, so
+/// it is carried out at the start of a later frame.
+///
+/// While a plan is pending the player holds the event bus: posted messages wait, dispatched ones
+/// and the battle's per-frame script work do not. It starts no step of its own meanwhile. A plan
+/// that comes back after the battle ended, after a new turn replaced the calculator, or after the
+/// player is gone is dropped with one log line.
 class AiPlayer : public Player {
  public:
   using Plan = AiCalculator::Plan;

@@ -5,6 +5,7 @@
 #include "GxDirector.h"
 #include "GxEngineTest.h"
 #include "GxRecordingScriptEngine.h"
+#include "actions/GxActionInterval.h"
 #include "base/GxArray.h"
 #include "base/GxAutoreleasePool.h"
 #include "input/GxKeypadDelegate.h"
@@ -225,6 +226,20 @@ TEST_F(GxDirectorTest, PoppingLastSceneEndsDirectorAtNextFrame) {
   EXPECT_EQ(nodeEvents(), (Log{"node A 3", "node A 1", "node A 4"}));
   EXPECT_FALSE(gx::GxDirector::sharedDirectorHasScheduler());
   director = gx::GxDirector::sharedDirector();  // the teardown purges a fresh one
+}
+
+// A node off the stage that still runs an action, as an overlay a manager keeps does, holds the
+// action manager while the manager holds it: the end of the director breaks that ring.
+TEST_F(GxDirectorTest, TheEndLetsGoOfNodesOffTheStageThatStillRunActions) {
+  gx::GxNode* node = gx::GxNode::create();
+  node->retain();
+  node->runAction(gx::GxDelayTime::create(100));
+  frame();
+  gxtest::captureStdout([&] { director->purgeDirector(); });
+  EXPECT_EQ(node->retainCount(), 1u);
+  EXPECT_EQ(node->numberOfRunningActions(), 0u);
+  node->release();
+  SetUp();  // a fresh director for the teardown
 }
 
 TEST_F(GxDirectorTest, NewDirectorTakesTextureDefaultsFromTheConfiguration) {

@@ -125,6 +125,19 @@ INSTANTIATE_TEST_SUITE_P(
                     addSprite(root, red, 60, 40);
                   },
                   3, 3},
+        // Sprites of no area (empty holders, a scale of 0) draw nothing and end no run.
+        BatchCase{"SpritesOfNoAreaDoNotSplit",
+                  [](gx::GxNode* root, GxTexture2D* red, GxTexture2D* blue) {
+                    addSprite(root, red, 40, 40, 0, 3);
+                    GxSprite* holder = GxSprite::create();
+                    holder->setPosition(gx::GxPoint(50, 40));
+                    root->addChild(holder);
+                    addSprite(root, red, 60, 40, 0, 3);
+                    addSprite(root, blue, 70, 40, 30, 3)->setScaleX(0);
+                    addSprite(root, blue, 80, 40, 0, 3)->setScaleY(0);
+                    addSprite(root, red, 90, 40, 0, 3);
+                  },
+                  1, 6},
         // Only programs that place vertices by the combined matrix alone are collected.
         BatchCase{"AProgramNotMarkedDrawsAlone",
                   [](gx::GxNode* root, GxTexture2D* red, GxTexture2D*) {
