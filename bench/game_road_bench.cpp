@@ -9,7 +9,8 @@
 // - on each screen of the road in steady state (main menu, world map, party selection, battle,
 //   level end, arena, shop) a frame's milliseconds, draw calls and allocations; the level end
 //   also while its rewards and bars run.
-// The road starts from a profile that has played the first battle, so that play leads to the map.
+// The road starts from a profile that has played the first battle, so that play leads to the map;
+// it runs last and once per process (see BM_Road).
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -274,107 +275,6 @@ void useCopyOfPlayedProfile(const std::string& name) {
   setenv("XDG_DATA_HOME", copy.c_str(), 1);
 }
 
-// The road of one campaign location and the menu's shop and arena, each change and screen.
-void BM_Road(benchmark::State& state) {
-  if (!playFirstBattle(state)) return;
-  for (auto _ : state) {
-    useCopyOfPlayedProfile("road");
-    {
-      AppRun app;
-      if (!app.ok()) return gxbench::fail(state, "the game did not start");
-      int menuFrames = 0;
-      double splashToMenu = -1;
-      if (!reachRoadMenu(app, &menuFrames, &splashToMenu) || splashToMenu < 0)
-        return gxbench::fail(state, "the road never reached the menu from the splash");
-      state.counters["splash_to_menu_ms"] = splashToMenu;
-      state.counters["start_to_menu_frames"] = menuFrames;
-      timeRoadScreen(state, app, "menu");
-
-      vorrak::MainMenuScene* shown = AppRun::menu();
-      if (!timeRoadChange(
-              state, app, "menu_to_map",
-              [&] { app.press(shown->getPlayButton()->convertToWorldSpace(gx::GxPoint())); },
-              [] { return roadMapLayer() && AppRun::onStage(roadMap()); }))
-        return;
-      if (!settleOnRoadMap(app)) return gxbench::fail(state, "the world map never took touches");
-      timeRoadScreen(state, app, "map");
-
-      // The way to the ford; at its end, or at an encounter on it, a location's popup opens.
-      vorrak::Location* ford = roadMapLayer()->findLocationByName(kRoadTarget);
-      if (!ford) return gxbench::fail(state, "the map shows no ford_of_ash");
-      // The map may still glide to the party: a tap is a tap only where the icon stands still.
-      gx::GxPoint last(-1, -1);
-      app.pumpUntil(
-          [&] {
-            const gx::GxPoint now = ford->getIcon()->convertToWorldSpace(gx::GxPoint(0, 0));
-            const bool still = now.equals(last);
-            last = now;
-            return still;
-          },
-          kRoadStepFrames);
-      app.pressNode(ford->getIcon());
-      app.pressNode(ford->getIcon());
-      if (!app.pumpUntil([] { return topRoadPopup<vorrak::TravelPopup>() != nullptr; }, kRoadStepFrames))
-        return gxbench::fail(state, "no journey was offered to the ford");
-      topRoadPopup<vorrak::TravelPopup>()->slowTravelClicked(nullptr);
-      if (!app.pumpUntil([] { return topRoadPopup<vorrak::LocationPopup>() != nullptr; }, kRoadStepFrames))
-        return gxbench::fail(state, "the party never arrived");
-
-      auto partyShown = [] { return AppRun::onStage(dynamic_cast<vorrak::GroupSelection*>(AppRun::runningScene())); };
-      if (!timeRoadChange(
-              state, app, "map_to_party", [] { topRoadPopup<vorrak::LocationPopup>()->startClicked(nullptr); },
-              partyShown))
-        return;
-      app.frames(60);
-      timeRoadScreen(state, app, "party");
-
-      // Play on the party selection, and on the ability screen after it, as soon as each is on
-      // stage; a party short of full is warned about once, so play is pressed again.
-      int pressFrames = 0;
-      auto pressPlay = [&pressFrames] {
-        gx::GxScene* running = gx::GxDirector::sharedDirector()->getRunningScene();
-        if (pressFrames++ % 30 != 0) return;
-        if (auto* party = dynamic_cast<vorrak::GroupSelection*>(running)) party->getLayer()->onPlayClicked();
-        if (auto* abilities = dynamic_cast<vorrak::UpgradeScreen*>(running)) abilities->getLayer()->onPlayClicked();
-      };
-      if (!timeRoadChange(
-              state, app, "party_to_loading", pressPlay, [] { return AppRun::onStage(roadLoading()); }, pressPlay))
-        return;
-      vorrak::LoadingSceneGame* loading = roadLoading();
-      if (!timeRoadChange(
-              state, app, "loading", [] {}, [loading] { return loading->isPlayButtonLive(); }))
-        return;
-      if (!timeRoadChange(
-              state, app, "loading_to_battle", [loading] { loading->startBattle(); },
-              [] { return roadBattle() != nullptr; }))
-        return;
-      // The battle in steady state: the person's turn, its conversations read.
-      app.pumpUntil([] { return !skipRoadConversation() && roadTurnPlayable(); }, kRoadStepFrames);
-      state.counters["battle_turn_playable"] = roadTurnPlayable();
-      app.frames(60);
-      timeRoadScreen(state, app, "battle");
-
-      const vorrak::LevelFinishMessage won(vorrak::kMsgLevelFinished, nullptr, true, "");
-      if (!timeRoadChange(
-              state, app, "battle_to_level_end",
-              [&won] { vorrak::GameEventDispatcher::getInstance()->dispatch(&won); },
-              [] { return AppRun::onStage(roadLevelEnd()); }))
-        return;
-      // Its reward panel, bars and effects running, then at rest on its last step.
-      timeRoadScreen(state, app, "level_end_effects");
-      if (!app.pumpUntil([] { return roadLevelEnd()->getStep() == 16; }, 2 * kRoadStepFrames))
-        return gxbench::fail(state, "the level end never finished");
-      timeRoadScreen(state, app, "level_end");
-      if (!timeRoadChange(
-              state, app, "level_end_to_map",
-              [] { roadLevelEnd()->onContinuePressed(roadLevelEnd()->getContinueButton()); },
-              [] { return roadMapLayer() && AppRun::onStage(roadMap()); }))
-        return;
-    }
-  }
-}
-BENCHMARK(BM_Road)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-
 // The menu's shop and arena on the played profile: each change and screen.
 void BM_MenuShopArena(benchmark::State& state) {
   if (!playFirstBattle(state)) return;
@@ -408,7 +308,7 @@ void BM_MenuShopArena(benchmark::State& state) {
     timeRoadScreen(state, app, "arena");
   }
 }
-BENCHMARK(BM_MenuShopArena)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_MenuShopArena)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 // In a child: milliseconds from its spawn to its first frame, the menu's first frame and the
 // menu ready, and the frames to the menu, written to `resultPath`.
@@ -516,7 +416,110 @@ void BM_StartToMenu(benchmark::State& state) {
   state.counters["later_frames"] = again.frames;
   state.counters["later_menu_to_first_frame"] = again.menuFrameMs / again.firstFrameMs;
 }
-BENCHMARK(BM_StartToMenu)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_StartToMenu)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+
+// The road of one campaign location and the menu's shop and arena, each change and screen.
+void BM_Road(benchmark::State& state) {
+  if (!playFirstBattle(state)) return;
+  for (auto _ : state) {
+    useCopyOfPlayedProfile("road");
+    {
+      AppRun app;
+      if (!app.ok()) return gxbench::fail(state, "the game did not start");
+      int menuFrames = 0;
+      double splashToMenu = -1;
+      if (!reachRoadMenu(app, &menuFrames, &splashToMenu) || splashToMenu < 0)
+        return gxbench::fail(state, "the road never reached the menu from the splash");
+      state.counters["splash_to_menu_ms"] = splashToMenu;
+      state.counters["start_to_menu_frames"] = menuFrames;
+      timeRoadScreen(state, app, "menu");
+
+      vorrak::MainMenuScene* shown = AppRun::menu();
+      if (!timeRoadChange(
+              state, app, "menu_to_map",
+              [&] { app.press(shown->getPlayButton()->convertToWorldSpace(gx::GxPoint())); },
+              [] { return roadMapLayer() && AppRun::onStage(roadMap()); }))
+        return;
+      if (!settleOnRoadMap(app)) return gxbench::fail(state, "the world map never took touches");
+      timeRoadScreen(state, app, "map");
+
+      // The way to the ford; at its end, or at an encounter on it, a location's popup opens.
+      vorrak::Location* ford = roadMapLayer()->findLocationByName(kRoadTarget);
+      if (!ford) return gxbench::fail(state, "the map shows no ford_of_ash");
+      // The map may still glide to the party: a tap is a tap only where the icon stands still.
+      gx::GxPoint last(-1, -1);
+      app.pumpUntil(
+          [&] {
+            const gx::GxPoint now = ford->getIcon()->convertToWorldSpace(gx::GxPoint(0, 0));
+            const bool still = now.equals(last);
+            last = now;
+            return still;
+          },
+          kRoadStepFrames);
+      app.pressNode(ford->getIcon());
+      app.pressNode(ford->getIcon());
+      if (!app.pumpUntil([] { return topRoadPopup<vorrak::TravelPopup>() != nullptr; }, kRoadStepFrames))
+        return gxbench::fail(state, "no journey was offered to the ford");
+      topRoadPopup<vorrak::TravelPopup>()->slowTravelClicked(nullptr);
+      if (!app.pumpUntil([] { return topRoadPopup<vorrak::LocationPopup>() != nullptr; }, kRoadStepFrames))
+        return gxbench::fail(state, "the party never arrived");
+
+      auto partyShown = [] { return AppRun::onStage(dynamic_cast<vorrak::GroupSelection*>(AppRun::runningScene())); };
+      if (!timeRoadChange(
+              state, app, "map_to_party", [] { topRoadPopup<vorrak::LocationPopup>()->startClicked(nullptr); },
+              partyShown))
+        return;
+      app.frames(60);
+      timeRoadScreen(state, app, "party");
+
+      // Play on the party selection, and on the ability screen after it, as soon as each is on
+      // stage; a party short of full is warned about once, so play is pressed again.
+      int pressFrames = 0;
+      auto pressPlay = [&pressFrames] {
+        gx::GxScene* running = gx::GxDirector::sharedDirector()->getRunningScene();
+        if (pressFrames++ % 30 != 0) return;
+        if (auto* party = dynamic_cast<vorrak::GroupSelection*>(running)) party->getLayer()->onPlayClicked();
+        if (auto* abilities = dynamic_cast<vorrak::UpgradeScreen*>(running)) abilities->getLayer()->onPlayClicked();
+      };
+      if (!timeRoadChange(
+              state, app, "party_to_loading", pressPlay, [] { return AppRun::onStage(roadLoading()); }, pressPlay))
+        return;
+      vorrak::LoadingSceneGame* loading = roadLoading();
+      if (!timeRoadChange(
+              state, app, "loading", [] {}, [loading] { return loading->isPlayButtonLive(); }))
+        return;
+      if (!timeRoadChange(
+              state, app, "loading_to_battle", [loading] { loading->startBattle(); },
+              [] { return roadBattle() != nullptr; }))
+        return;
+      // The battle in steady state: the person's turn, its conversations read.
+      app.pumpUntil([] { return !skipRoadConversation() && roadTurnPlayable(); }, kRoadStepFrames);
+      state.counters["battle_turn_playable"] = roadTurnPlayable();
+      app.frames(60);
+      timeRoadScreen(state, app, "battle");
+
+      const vorrak::LevelFinishMessage won(vorrak::kMsgLevelFinished, nullptr, true, "");
+      if (!timeRoadChange(
+              state, app, "battle_to_level_end",
+              [&won] { vorrak::GameEventDispatcher::getInstance()->dispatch(&won); },
+              [] { return AppRun::onStage(roadLevelEnd()); }))
+        return;
+      // Its reward panel, bars and effects running, then at rest on its last step.
+      timeRoadScreen(state, app, "level_end_effects");
+      if (!app.pumpUntil([] { return roadLevelEnd()->getStep() == 16; }, 2 * kRoadStepFrames))
+        return gxbench::fail(state, "the level end never finished");
+      timeRoadScreen(state, app, "level_end");
+      if (!timeRoadChange(
+              state, app, "level_end_to_map",
+              [] { roadLevelEnd()->onContinuePressed(roadLevelEnd()->getContinueButton()); },
+              [] { return roadMapLayer() && AppRun::onStage(roadMap()); }))
+        return;
+    }
+  }
+}
+// Once per process, and last: in a process that has played a road, the taps of a later run of the
+// game reach neither the map nor the menu; run the program again for more samples.
+BENCHMARK(BM_Road)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
