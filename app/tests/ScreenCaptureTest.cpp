@@ -19,6 +19,7 @@
 #include "hud/BattleScreenServices.h"
 #include "hud/MoneyBox.h"
 #include "hud/MoneyExpBox.h"
+#include "hud/QuestObjectiveFrame.h"
 #include "labels/GxLabelTTF.h"
 #include "nodes/GxScene.h"
 #include "scenes/LevelEndScene.h"
@@ -155,8 +156,10 @@ class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
   }
 
   /// The node is shown, lies in the window and draws there: a frame with it and one without it
-  /// differ in a good share of its box, and hardly outside it.
-  static void expectElement(gx::GxNode* node, const std::string& name, gx::GxSize extent = gx::GxSize()) {
+  /// differ in a good share of its box, and hardly outside it, unless the node `holdsMore`: parts
+  /// of its own around its box.
+  static void expectElement(gx::GxNode* node, const std::string& name, gx::GxSize extent = gx::GxSize(),
+                            bool holdsMore = false) {
     SCOPED_TRACE(name);
     ASSERT_NE(node, nullptr) << "not made";
     ASSERT_TRUE(shownOnStage(node)) << "hidden";
@@ -187,7 +190,8 @@ class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
     EXPECT_GT(inside, box.area() / 10) << "drawn in too little of its box " << box.left << "," << box.top << " to "
                                        << box.right << "," << box.bottom;
     // A glow or a shadow may reach a little past the box.
-    EXPECT_LT(outside, inside / 4 + 1) << "drawn away from its box " << box.left << "," << box.top << " to "
+    if (!holdsMore)
+      EXPECT_LT(outside, inside / 4 + 1) << "drawn away from its box " << box.left << "," << box.top << " to "
                                        << box.right << "," << box.bottom << ", within " << seenLeft << ","
                                        << seenTop << " to " << seenRight << "," << seenBottom;
   }
@@ -222,6 +226,9 @@ class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
         },
         kStepFrames))
         << "the map never came to rest";
+    // A second on the map, as a person looks at it: its buttons take a press only half a
+    // second after they were made.
+    frames(60);
   }
 
   /// The game's data and menu sheets loaded as the splash scene leaves them, then the arena's
@@ -317,6 +324,13 @@ TEST_F(ScreenCaptureTest, TheWorldMapAndThePartySelectionShowTheirButtonsAndSlot
   collect(layer, boxes);
   ASSERT_EQ(boxes.size(), 1u) << "the map's gold and experience box";
   expectElement(boxes.front(), "map: money box");
+  // The map's markers, the overlays that may lie over them put aside: the objective frame slides
+  // in over the map's right side, the subtitle over its bottom.
+  std::vector<gx::GxNode*> overlays{layer->getHudNode(), layer->getObjectiveFrame(), layer->getSubtitle()};
+  overlays.insert(overlays.end(), buttons.begin(), buttons.end());
+  for (gx::GxNode* overlay : overlays) {
+    if (overlay) overlay->setVisible(false);
+  }
   int markers = 0;
   for (vorrak::Location* location : layer->getLocations()) {
     gx::GxNode* icon = location->getIcon();
@@ -326,9 +340,12 @@ TEST_F(ScreenCaptureTest, TheWorldMapAndThePartySelectionShowTheirButtonsAndSlot
     expectElement(icon, "map: location " + location->getId());
   }
   EXPECT_GT(markers, 0) << "a location in sight of the party";
+  for (gx::GxNode* overlay : overlays) {
+    if (overlay) overlay->setVisible(true);
+  }
 
   ASSERT_NE(partyButton, nullptr);
-  pressNode(partyButton);
+  pressNode(partyButton->getButton());
   vorrak::GroupSelection* party = nullptr;
   ASSERT_TRUE(pumpUntil(
       [&] {
@@ -374,11 +391,14 @@ TEST_F(ScreenCaptureTest, TheLevelEndShowsItsExperienceBarRewardsAndContinue) {
   frames(60);
   captureScreen("level_end_rewards");
   expectElement(shown->getRewardTextLabel(), "level end: reward line");
-  expectElement(shown->getXpBar(), "level end: experience bar");
+  expectElement(shown->getXpFrame(), "level end: the line's experience");
+  expectElement(shown->getGoldFrame(), "level end: the line's gold");
+  // The bar holds the level's label above it and the experience's below.
+  expectElement(shown->getXpBar(), "level end: experience bar", gx::GxSize(), true);
   ASSERT_TRUE(pumpUntil([&] { return shown->getStep() == 16; }, 2 * kStepFrames)) << "step " << shown->getStep();
   frames(30);
   captureScreen("level_end");
-  expectElement(shown->getXpBar(), "level end: experience bar at the end");
+  expectElement(shown->getXpBar(), "level end: experience bar at the end", gx::GxSize(), true);
   expectElement(shown->getContinueButton(), "level end: continue");
 }
 
