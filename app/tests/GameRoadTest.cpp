@@ -218,8 +218,9 @@ class GameRoadTest : public vorrak::apptest::RoadPlayer {
     dismissStartupPopups(menu());
   }
 
-  /// The arena's waves with the computer player on both sides, to the level end: a wave the sides
-  /// leave undecided for its turns is decided as its quest's end of the encounter decides it.
+  /// The arena's waves with the computer player on both sides, to the level end. Deaths on a
+  /// computer's turn reach a wave's quest only at a person's turn, which never comes: a wave the
+  /// sides leave undecided for its turns is decided as its quest decides it once its enemies fall.
   bool playArenaWaves(vorrak::GameScene* battle) {
     vorrak::ArenaHandler* waves = battle->getArenaHandler();
     if (!waves) {
