@@ -20,6 +20,7 @@
 #include "data/TextureLookup.h"
 #include "nodes/GxScene.h"
 #include "platform/linux/GxGLSurface.h"
+#include "scenes/LevelEndScene.h"
 #include "scenes/LoadingSceneGame.h"
 #include "shop/ArenaMenuPopup.h"
 #include "shop/ArenaRulesLayer.h"
@@ -166,6 +167,11 @@ TEST_F(ArenaEntryTest, TheArenaButtonLeadsThroughTheTutorialArenasRulesIntoItsBa
         << "the wave's quest never ended its encounter";
   }
   EXPECT_EQ(waves->getPhase(), vorrak::ArenaHandler::kWon);
+  // The won arena leaves for its level end, and the battle with the stage.
+  EXPECT_TRUE(pumpUntil(
+      [] { return dynamic_cast<vorrak::LevelEndScene*>(gx::GxDirector::sharedDirector()->getRunningScene()); },
+      kArenaFrameBound))
+      << "the won arena led to no level end";
 }
 
 TEST_F(ArenaEntryTest, BeforeTheCampaignEveryArenaIsLockedAndThePlayButtonDoesNothing) {
