@@ -341,8 +341,8 @@ TEST_F(GameRoadTest, ANewProfileGoesThroughItsFirstBattleToTheWorldMapWhereNewSt
   for (const char* name : {"savegames/user.sav", "savegames/user.sav.bak", "savegames/worldmap.sav.bak"})
     EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
 
-  // Bad input: a damaged profile, then a damaged world-map save, each read from its backup copy
-  // with a line that names it; the game goes on where it stood.
+  // Bad input: a damaged profile, then a damaged world-map save, each kept aside and read from its
+  // backup copy with a line that names it; the game goes on where it stood.
   const std::string saves = data.path() + "vorrak/savegames/";
   for (const char* name : {"user.sav", "worldmap.sav"}) {
     SCOPED_TRACE(name);
@@ -355,8 +355,13 @@ TEST_F(GameRoadTest, ANewProfileGoesThroughItsFirstBattleToTheWorldMapWhereNewSt
     const std::string log = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(there) << "play did not lead to the world map";
     const std::string path = saves + name;
-    EXPECT_NE(log.find("DataChunk: " + path + " is not a valid save file"), std::string::npos) << log;
-    EXPECT_NE(log.find("DataChunk: loaded the backup copy " + path + ".bak"), std::string::npos);
+    // One line names the damaged file, where it was kept aside and the backup read instead.
+    const size_t line = log.find("DataChunk: " + path + " is damaged");
+    ASSERT_NE(line, std::string::npos) << log;
+    const std::string told = log.substr(line, log.find('\n', line) - line);
+    EXPECT_NE(told.find("kept as " + path + ".damaged; loaded the backup copy " + path + ".bak"), std::string::npos)
+        << told;
+    EXPECT_TRUE(std::filesystem::exists(path + ".damaged")) << "the damaged file is kept aside";
     EXPECT_TRUE(skipped) << "the profile still knows the menu was seen";
     expectSameState(first, playerState());
     quit();
