@@ -1,10 +1,18 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "BattleAppTest.h"
 #include "GxDirector.h"
+#include "battle/ArenaHandler.h"
 #include "battle/ArenaLocationData.h"
 #include "battle/GameScene.h"
+#include "battle/Player.h"
+#include "battle/GameMessages.h"
+#include "core/GameEventDispatcher.h"
+#include "core/MessageTypes.h"
 #include "battle/ai/AiPlayer.h"
 #include "data/PlayerProfile.h"
 #include "data/SaveGames.h"
@@ -12,6 +20,7 @@
 #include "data/TextureLookup.h"
 #include "nodes/GxScene.h"
 #include "platform/linux/GxGLSurface.h"
+#include "scenes/LevelEndScene.h"
 #include "scenes/LoadingSceneGame.h"
 #include "shop/ArenaMenuPopup.h"
 #include "shop/ArenaRulesLayer.h"
@@ -20,6 +29,7 @@
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "ui/KTZButton.h"
 #include "ui/MenuButton.h"
+#include "units/Unit.h"
 
 namespace arena_entry_test {
 
@@ -123,6 +133,45 @@ TEST_F(ArenaEntryTest, TheArenaButtonLeadsThroughTheTutorialArenasRulesIntoItsBa
   ASSERT_TRUE(pumpToFirstTurn(kArenaFrameBound)) << "the person's first turn never became playable";
   EXPECT_EQ(scene(), battle);
   EXPECT_EQ(battle->getSavegameSlot(), vorrak::kArenaSlot);
+
+  // Each wave ends when the party fells its enemies on the person's turn: the first wave is the
+  // map's own, the second rises at the ford as it begins. The last one wins the arena.
+  vorrak::ArenaHandler* waves = battle->getArenaHandler();
+  ASSERT_NE(waves, nullptr);
+  ASSERT_EQ(waves->getWaveCount(), 2);
+  vorrak::Player* person = battle->getFirstHumanPlayer();
+  ASSERT_NE(person, nullptr);
+  ASSERT_FALSE(person->getUnitList().empty());
+  vorrak::Unit* striker = person->getUnitList().front();
+  for (int wave = 1; wave <= waves->getWaveCount(); ++wave) {
+    SCOPED_TRACE("wave " + std::to_string(wave));
+    if (wave > 1) {
+      vorrak::GameEventDispatcher::getInstance()->post(
+          new vorrak::PlayerMessage(vorrak::kMsgEndTurnRequested, 0, 0, person));
+    }
+    ASSERT_TRUE(pumpUntil(
+        [&] { return waves->getPhase() == vorrak::ArenaHandler::kRunning && humanTurnPlayable(); },
+        3 * kArenaFrameBound))
+        << "the wave never began on the person's turn";
+    int felled = 0;
+    const std::vector<vorrak::Player*> sides = battle->getPlayers();
+    for (size_t side = 1; side < sides.size(); ++side) {
+      for (vorrak::Unit* unit : sides[side]->getUnitsCopy()) {
+        if (!unit->isAlive()) continue;
+        unit->die(striker);
+        ++felled;
+      }
+    }
+    EXPECT_GT(felled, 0) << "the wave brought enemies";
+    EXPECT_TRUE(pumpUntil([&] { return waves->getWavesCleared() == wave; }, kArenaFrameBound))
+        << "the wave's quest never ended its encounter";
+  }
+  EXPECT_EQ(waves->getPhase(), vorrak::ArenaHandler::kWon);
+  // The won arena leaves for its level end, and the battle with the stage.
+  EXPECT_TRUE(pumpUntil(
+      [] { return dynamic_cast<vorrak::LevelEndScene*>(gx::GxDirector::sharedDirector()->getRunningScene()); },
+      kArenaFrameBound))
+      << "the won arena led to no level end";
 }
 
 TEST_F(ArenaEntryTest, BeforeTheCampaignEveryArenaIsLockedAndThePlayButtonDoesNothing) {

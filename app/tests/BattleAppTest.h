@@ -24,6 +24,7 @@
 #include "battle/TurnHandler.h"
 #include "battle/ai/AiCalculator.h"
 #include "core/UiClock.h"
+#include "data/AchievementProgress.h"
 #include "data/LevelDatabase.h"
 #include "data/NotificationManager.h"
 #include "data/ResourceManager.h"
@@ -131,6 +132,10 @@ class BattleAppTest : public gxtest::GxGLTest {
     // The roster too: a new process reads it from the next run's profile folder.
     vorrak::Group::purgeInstance();
     zqutil::purgeAllSingletons();
+    // The next run's menu brings the game network and the achievements up again, as a new
+    // process's does, from the next run's own "ach.progress".
+    vorrak::MainMenuScene::setSocialGamingStarted(false);
+    vorrak::clearAchievements();
     zqplatform::MainDispatchQueue::drain();
     controller.reset();
     application.reset();

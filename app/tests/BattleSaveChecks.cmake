@@ -6,8 +6,9 @@
 #            (a CTest fixture), which read them from WHOLE.
 #   seeds:   a second run with that seed ends in the whole run's end save; another seed ends in
 #            another one.
-#   ends:    each of SEEDS ends within FRAMES (a win or a draw at the round bound) with the same
-#            line twice, and a battle bounded to two rounds is a draw when its fifth turn starts.
+#   ends:    each of SEEDS, played without the level's quests, ends within FRAMES with a side's
+#            result and the same line twice, and a battle bounded to two rounds is a draw when its
+#            fifth turn starts.
 #   resume:  a run saved when turn TURN starts and resumed in a new process ends with the same
 #            result (frames aside) and the same end save (the action recorder and the sides'
 #            map views aside) as the run that was not interrupted there.
@@ -222,11 +223,14 @@ elseif(CHECK STREQUAL "damaged")
 elseif(CHECK STREQUAL "ends")
   string(REPLACE "," ";" seeds "${SEEDS}")
   foreach(seed ${seeds})
-    play(first --seed ${seed} --frames ${FRAMES})
-    if(first_line MATCHES "no end within")
-      message(FATAL_ERROR "seed ${seed} did not end within ${FRAMES} frames:\n  ${first_line}")
+    # A level's quests move on only in a person's turns, so among computer players they decide
+    # nothing (and the Ford's invincible Vaskar would stand to the round bound); without them the
+    # battle is decided when a side has no unit standing.
+    play(first --seed ${seed} --frames ${FRAMES} --quests none)
+    if(NOT first_line MATCHES ": side [0-9]+ \\([a-z_]+\\) (won|lost), ")
+      message(FATAL_ERROR "seed ${seed} ended without a side's result within ${FRAMES} frames:\n  ${first_line}")
     endif()
-    play(second --seed ${seed} --frames ${FRAMES})
+    play(second --seed ${seed} --frames ${FRAMES} --quests none)
     if(NOT first_line STREQUAL second_line)
       message(FATAL_ERROR "seed ${seed} played differently:\n  ${first_line}\n  ${second_line}")
     endif()

@@ -6,19 +6,33 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "RoadPlayer.h"
+#include "battle/ArenaHandler.h"
+#include "battle/ArenaLocationData.h"
+#include "data/SaveGames.h"
+#include "party/Group.h"
 #include "scenes/LevelEndScene.h"
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/MainMenuScene.h"
+#include "shop/ArenaMenuPopup.h"
+#include "shop/ArenaRewardBox.h"
+#include "shop/ArenaRewardBoxCard.h"
+#include "shop/ArenaRewardDraw.h"
+#include "shop/ArenaRulesLayer.h"
+#include "shop/ArenaSelectionLayer.h"
+#include "shop/ArenaSelectionScene.h"
 #include "shop/ShopData.h"
 #include "shop/ShopItem.h"
 #include "shop/ShopLayer.h"
 #include "shop/ShopScene.h"
 #include "ui/ItemSelection.h"
+#include "ui/KTZButton.h"
 #include "ui/MenuButton.h"
 #include "worldmap/GroupLayer.h"
+#include "worldmap/GroupMemberItem.h"
 #include "worldmap/GroupSelection.h"
 #include "worldmap/LocationPopup.h"
 #include "worldmap/TravelPopup.h"
@@ -33,6 +47,10 @@ using vorrak::apptest::StateField;
 const gx::GxSize kPlayButtonExtent(160, 80);
 // The seed of the road's battles.
 constexpr uint64_t kRoadSeed = 7;
+// The corner of the world map's party button.
+constexpr int kMapPartyCorner = 2;
+// Turns of an arena wave before the script decides it.
+constexpr int kArenaWaveTurns = 2;
 
 /// Each field that differs between two states, or is in only one of them, by its name.
 void expectSameState(const std::vector<StateField>& expected, const std::vector<StateField>& actual) {
@@ -81,6 +99,187 @@ class GameRoadTest : public vorrak::apptest::RoadPlayer {
     if (!continueToWorldMap()) return {};
     if (capture) expectFilledFrame("world map");
     return playerState();
+  }
+
+  /// The scene on stage once its fade is over, as the wanted kind; null before.
+  template <typename Wanted>
+  static Wanted* shownScene() {
+    return dynamic_cast<Wanted*>(gx::GxDirector::sharedDirector()->getRunningScene());
+  }
+
+  /// From the world map, its party button: the party screen, a character's upgrade screen from
+  /// his card, and back with the back key from each to the world map.
+  void visitPartyAndUpgradeScreens() {
+    vorrak::KTZButton* partyButton = nullptr;
+    gx::GxObject* child = nullptr;
+    GX_ARRAY_FOREACH(mapLayer()->getChildren(), child) {
+      auto* button = dynamic_cast<vorrak::KTZButton*>(child);
+      if (button && button->getCorner() == kMapPartyCorner) partyButton = button;
+    }
+    ASSERT_NE(partyButton, nullptr) << "the map has its party button";
+    pressNode(partyButton->getButton());
+    ASSERT_TRUE(pumpUntil([] { return shownScene<vorrak::GroupSelection>() != nullptr; }, kStepFrames))
+        << "the party button opens the party screen";
+    frames(60);
+    expectFilledFrame("party screen");
+    vorrak::GroupMemberItem* card = nullptr;
+    for (vorrak::ItemSelectionItem* item : shownScene<vorrak::GroupSelection>()->getLayer()->getItemSelection()->getItems()) {
+      auto* member = dynamic_cast<vorrak::GroupMemberItem*>(item);
+      if (!card && member && member->getUpgradeButton()) card = member;
+    }
+    ASSERT_NE(card, nullptr) << "an unlocked character's card has its upgrade button";
+    expectDrawnInPlace(card->getUpgradeButton(), "party: upgrade button");
+    pressNode(card->getUpgradeButton());
+    ASSERT_TRUE(pumpUntil([] { return shownScene<vorrak::UpgradeScreen>() != nullptr; }, kStepFrames))
+        << "the card's upgrade button opens the upgrade screen";
+    frames(60);
+    expectFilledFrame("upgrade screen");
+    back();
+    ASSERT_TRUE(pumpUntil([] { return shownScene<vorrak::GroupSelection>() != nullptr; }, kStepFrames))
+        << "the back key leads from the upgrade screen to the party screen";
+    frames(30);
+    back();
+    ASSERT_TRUE(settleOnMap()) << "the back key leads from the party screen to the world map";
+  }
+
+  /// From the ready menu, its arena button: the selection, the tutorial arena's rules and its
+  /// battle, won by the computer on both sides, then its reward box, whose card is taken; back
+  /// at the menu. The reward is what the chosen card showed.
+  void winTutorialArena(vorrak::MainMenuScene* shown) {
+    // The menu, entered again, may have scheduled its notices once more.
+    dismissStartupPopups(shown);
+    // The big buttons hang on the menu's skeleton, which places them when it is drawn: the
+    // script looks at the menu before it taps, as a person does.
+    expectFilledFrame("main menu before the arena");
+    press(shown->getArenaButton()->convertToWorldSpace(gx::GxPoint()));
+    const bool opened = pumpUntil([] { return shownScene<vorrak::ArenaSelectionScene>() != nullptr; }, kStepFrames);
+    gx::GxScene* running = gx::GxDirector::sharedDirector()->getRunningScene();
+    ASSERT_TRUE(opened) << "the arena button opens the arena selection, not " << typeid(*running).name();
+    frames(60);  // its cards have come in and its buttons take touches
+    expectFilledFrame("arena selection");
+    vorrak::ArenaSelectionLayer* selection = shownScene<vorrak::ArenaSelectionScene>()->getLayer();
+    ASSERT_NE(selection->getSelectedItem(), nullptr);
+    EXPECT_EQ(selection->getSelectedItem()->getLocation()->getId(), "arena_proving_grounds");
+    ASSERT_FALSE(selection->getSelectedItem()->isLocked());
+    expectDrawnInPlace(selection->getPlayButton()->getButton(), "arena selection: play");
+    pressNode(selection->getPlayButton()->getButton());
+    auto* popup = dynamic_cast<vorrak::ArenaMenuPopup*>(selection->getTopState());
+    ASSERT_NE(popup, nullptr) << "play opens the arena menu";
+    auto* rules = dynamic_cast<vorrak::ArenaRulesLayer*>(popup->getPage());
+    ASSERT_NE(rules, nullptr) << "on its rules page";
+    frames(30);
+    pressNode(rules->getStartButton());
+    vorrak::LoadingSceneGame* loading = nullptr;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+          loading = dynamic_cast<vorrak::LoadingSceneGame*>(runningScene());
+          return loading != nullptr;
+        },
+        kStepFrames))
+        << "the tutorial arena's start leads to its battle's loading";
+    EXPECT_EQ(loading->getSlot(), vorrak::kArenaSlot);
+    vorrak::GameScene* battle = enterBattle(loading, kRoadSeed);
+    ASSERT_NE(battle, nullptr);
+    const bool won = playArenaWaves(battle);
+    battle->release();
+    ASSERT_TRUE(won);
+
+    // The level end hands over to the reward box once its lines are done.
+    vorrak::ArenaRewardBox* box = nullptr;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+          box = rewardBox();
+          return box && box->getState() == vorrak::ArenaRewardBox::kStateChooseCard;
+        },
+        2 * kStepFrames))
+        << "the arena's level end shows no reward box ready for a card";
+    expectFilledFrame("arena reward box");
+    // The middle card, its picture around the card's origin.
+    vorrak::ArenaRewardBoxCard* card = box->getCards().at(1);
+    press(card->convertToWorldSpace(gx::GxPoint()));
+    ASSERT_TRUE(pumpUntil([&] { return box->getState() == vorrak::ArenaRewardBox::kStateCardChosen; }, kStepFrames))
+        << "the tapped card never turned";
+    EXPECT_TRUE(card->isFlipped());
+    const int kind = card->getRewardType();
+    const std::string id = card->getRewardId();
+    vorrak::InventoryManager::Handle inventory = vorrak::PlayerProfile::getInstance()->getInventory();
+    const uint64_t gold = inventory->getTotalCount(vorrak::kItemGold);
+    ASSERT_TRUE(kind == vorrak::kArenaCardCharacter || kind == vorrak::kArenaCardGold) << "card kind " << kind;
+    if (kind == vorrak::kArenaCardCharacter) EXPECT_FALSE(vorrak::Group::getInstance()->isCharacterUnlocked(id)) << id;
+    expectDrawnInPlace(box->getAcceptButton(), "reward box: accept");
+    pressNode(box->getAcceptButton());
+    ASSERT_TRUE(pumpUntil([] { return menu() && menu()->isMenuReady(); }, 2 * kStepFrames))
+        << "the reward box's end leads back to the menu";
+    if (kind == vorrak::kArenaCardCharacter) {
+      EXPECT_TRUE(vorrak::Group::getInstance()->isCharacterUnlocked(id)) << id << " joined the roster";
+    } else {
+      EXPECT_EQ(inventory->getTotalCount(vorrak::kItemGold), gold + std::stoull(id)) << "the gold is in the inventory";
+    }
+    dismissStartupPopups(menu());
+  }
+
+  /// The arena's waves with the computer player on both sides, to the level end. Deaths on a
+  /// computer's turn reach a wave's quest only at a person's turn, which never comes: a wave the
+  /// sides leave undecided for its turns is decided as its quest decides it once its enemies fall.
+  bool playArenaWaves(vorrak::GameScene* battle) {
+    vorrak::ArenaHandler* waves = battle->getArenaHandler();
+    if (!waves) {
+      ADD_FAILURE() << "the arena's battle runs no waves";
+      return false;
+    }
+    auto turn = [battle] { return battle->getTurnHandler() ? battle->getTurnHandler()->getTurnCounter() : -1; };
+    for (int wave = 0; wave < waves->getWaveCount() && !levelEnd(); ++wave) {
+      SCOPED_TRACE("wave " + std::to_string(wave + 1));
+      const int cleared = waves->getWavesCleared();
+      // A wave begins with a turn of the person's side.
+      const bool begun = pumpUntil(
+          [&] {
+            skipConversation();
+            return levelEnd() || waves->getPhase() == vorrak::ArenaHandler::kRunning;
+          },
+          kBattleFrames);
+      if (!begun) {
+        ADD_FAILURE() << "the wave never began, turn " << turn();
+        return false;
+      }
+      if (levelEnd()) break;
+      const int first = turn();
+      const bool played = pumpUntil(
+          [&] {
+            skipConversation();
+            return levelEnd() || waves->getWavesCleared() > cleared || turn() > first + kArenaWaveTurns;
+          },
+          kBattleFrames);
+      if (!played) {
+        ADD_FAILURE() << "the wave stood still at turn " << turn();
+        return false;
+      }
+      if (levelEnd() || waves->getWavesCleared() > cleared) continue;
+      const vorrak::Message finished(vorrak::kMsgArenaEncounterFinished.value);
+      vorrak::GameEventDispatcher::getInstance()->dispatch(&finished);
+      if (!pumpUntil([&] { return levelEnd() || waves->getWavesCleared() > cleared; }, kStepFrames)) {
+        ADD_FAILURE() << "the wave's end cleared nothing";
+        return false;
+      }
+    }
+    if (!pumpUntil([] { return levelEnd() != nullptr; }, kStepFrames)) {
+      ADD_FAILURE() << "the arena's last wave led to no level end";
+      return false;
+    }
+    EXPECT_EQ(waves->getWavesCleared(), waves->getWaveCount());
+    return true;
+  }
+
+  /// The reward box on the level end, once there is one.
+  static vorrak::ArenaRewardBox* rewardBox() {
+    vorrak::LevelEndScene* shown = levelEnd();
+    gx::GxObject* child = nullptr;
+    if (shown) {
+      GX_ARRAY_FOREACH(shown->getChildren(), child) {
+        if (auto* box = dynamic_cast<vorrak::ArenaRewardBox*>(child)) return box;
+      }
+    }
+    return nullptr;
   }
 };
 
@@ -142,8 +341,8 @@ TEST_F(GameRoadTest, ANewProfileGoesThroughItsFirstBattleToTheWorldMapWhereNewSt
   for (const char* name : {"savegames/user.sav", "savegames/user.sav.bak", "savegames/worldmap.sav.bak"})
     EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
 
-  // Bad input: a damaged profile, then a damaged world-map save, each read from its backup copy
-  // with a line that names it; the game goes on where it stood.
+  // Bad input: a damaged profile, then a damaged world-map save, each kept aside and read from its
+  // backup copy with a line that names it; the game goes on where it stood.
   const std::string saves = data.path() + "vorrak/savegames/";
   for (const char* name : {"user.sav", "worldmap.sav"}) {
     SCOPED_TRACE(name);
@@ -156,8 +355,13 @@ TEST_F(GameRoadTest, ANewProfileGoesThroughItsFirstBattleToTheWorldMapWhereNewSt
     const std::string log = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(there) << "play did not lead to the world map";
     const std::string path = saves + name;
-    EXPECT_NE(log.find("DataChunk: " + path + " is not a valid save file"), std::string::npos) << log;
-    EXPECT_NE(log.find("DataChunk: loaded the backup copy " + path + ".bak"), std::string::npos);
+    // One line names the damaged file, where it was kept aside and the backup read instead.
+    const size_t line = log.find("DataChunk: " + path + " is damaged");
+    ASSERT_NE(line, std::string::npos) << log;
+    const std::string told = log.substr(line, log.find('\n', line) - line);
+    EXPECT_NE(told.find("kept as " + path + ".damaged; loaded the backup copy " + path + ".bak"), std::string::npos)
+        << told;
+    EXPECT_TRUE(std::filesystem::exists(path + ".damaged")) << "the damaged file is kept aside";
     EXPECT_TRUE(skipped) << "the profile still knows the menu was seen";
     expectSameState(first, playerState());
     quit();
@@ -173,10 +377,13 @@ TEST_F(GameRoadTest, TwoRoadsWithOneSeedLeaveTheSameState) {
   expectSameState(first, second);
 }
 
-// From the world map the party travels to the location its first quest names; the location's
+// From the world map its party button opens the party screen and a card's upgrade screen, each
+// left with the back key; then the party travels to the location its first quest names, whose
 // popup starts its battle through the party selection and the ability screen.
-TEST_F(GameRoadTest, ALocationOfTheWorldMapLeadsThroughThePartySelectionIntoItsBattle) {
+TEST_F(GameRoadTest, ThePartyScreensOfTheWorldMapAndALocationLeadingThroughThemIntoItsBattle) {
   ASSERT_FALSE(playFirstBattle(false).empty());
+  visitPartyAndUpgradeScreens();
+  ASSERT_FALSE(HasFatalFailure());
   vorrak::Location* ford = mapLayer()->findLocationByName("ford_of_ash");
   ASSERT_NE(ford, nullptr);
   pressNode(ford->getIcon());
@@ -218,8 +425,9 @@ TEST_F(GameRoadTest, ALocationOfTheWorldMapLeadsThroughThePartySelectionIntoItsB
 }
 
 // The menu's options and its shop: the shop sells a gold pack through the sandbox store, and
-// the back key leaves each.
-TEST_F(GameRoadTest, TheMenusOptionsAndShopAreLeftWithTheBackKeyAndTheShopSellsThroughTheStore) {
+// the back key leaves each. Then the arena, opened as the campaign's first level end opens it:
+// its tutorial arena is won and its reward box gives what the chosen card shows.
+TEST_F(GameRoadTest, TheMenusOptionsShopAndArenaOnANewProfile) {
   vorrak::MainMenuScene* shown = reachMenu();
   ASSERT_NE(shown, nullptr);
   ASSERT_EQ(shown->getRightButtons().size(), 5u);
@@ -262,6 +470,13 @@ TEST_F(GameRoadTest, TheMenusOptionsAndShopAreLeftWithTheBackKeyAndTheShopSellsT
   back();
   EXPECT_TRUE(pumpUntil([&] { return menu() == shown && director->getRunningScene() != shop; }, kStepFrames))
       << "the back key led from the shop to the menu";
+
+  // The first level end's quest reward opens the arena and the profile keeps it.
+  vorrak::ArenaLocationData::setArenaUnlocked(true);
+  vorrak::PlayerProfile::getInstance()->save();
+  winTutorialArena(shown);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_FALSE(vorrak::SaveGames::slotExists(vorrak::kArenaSlot)) << "the won arena leaves no battle to resume";
 }
 
 }  // namespace game_road_test

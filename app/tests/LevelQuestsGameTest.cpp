@@ -97,12 +97,19 @@ TEST_F(LevelQuestsGameTest, TheFordIsWonWhenAtMostAQuarterOfTheAshenHostStands) 
   EXPECT_TRUE(succeeded("ford_arrival"));
   EXPECT_TRUE(succeeded("ford_ferryman")) << "the ferryman's conversation was read";
 
-  // Vaskar cannot die: brought down he stays at his floor and flees at the next human turn.
-  strikeNamed("Vaskar the Pale", 0);
-  frames(30);
+  // Vaskar cannot die: brought down in the person's turn he stops at his floor and flees, leaving
+  // his tile, without a death.
   std::vector<vorrak::Unit*> vaskar = vorrak::Unit::findByName("Vaskar the Pale");
   ASSERT_EQ(vaskar.size(), 1u);
-  EXPECT_TRUE(vaskar[0]->isAlive());
+  const vorrak::Coordinate stood = vaskar[0]->getTilePosition();
+  strikeNamed("Vaskar the Pale", 0);
+  frames(30);
+  EXPECT_TRUE(succeeded("ford_vaskar"));
+  EXPECT_FALSE(vaskar[0]->isPresent()) << "Vaskar stayed on the field after his flight";
+  EXPECT_EQ(vaskar[0]->getDeathCount(), 0);
+  vorrak::HexTile* tile = scene()->getMap()->getTile(stood);
+  ASSERT_NE(tile, nullptr);
+  EXPECT_NE(tile->getUnit(), vaskar[0]);
 
   // The rest of the host falls, with the drowned that rise when half of it is gone.
   for (int round = 0; round < 5 && services.modes.empty(); ++round) {

@@ -183,6 +183,29 @@ class RoadPlayer : public BattleAppTest {
     vorrak::RandomGenerator::getGlobal() = vorrak::RandomGenerator(seed);
   }
 
+  /// Hands the battle a loading scene sets up to the computer player and enters it once set up;
+  /// the battle, retained for the caller, or null with a failure.
+  vorrak::GameScene* enterBattle(vorrak::LoadingSceneGame* loading, uint64_t seed) {
+    takeBattle(loading, seed);
+    // The battle begins with the computer's turn on the person's side, which cannot finish while
+    // the battle is off stage (its casts wait for animations of the scene): the script enters the
+    // battle as soon as that turn has begun, where a person would wait for the play button.
+    const bool loaded =
+        pumpUntil([&] { return loading->getStep() >= 13 && loading->getGameScene()->getTurnHandler(); }, kStepFrames);
+    if (!loaded) {
+      vorrak::TurnHandler* turns = loading->getGameScene()->getTurnHandler();
+      vorrak::Player* current = turns ? turns->getCurrentPlayer() : nullptr;
+      ADD_FAILURE() << "the loading stopped at step " << loading->getStep() << ", turn "
+                    << (turns ? turns->getTurnCounter() : -1) << " of "
+                    << (current ? current->getName() : std::string("nobody"));
+      return nullptr;
+    }
+    vorrak::GameScene* battle = loading->getGameScene();
+    battle->retain();
+    loading->startBattle();
+    return battle;
+  }
+
   /// From the ready menu: play, the battle's loading, the battle played by the computer on both
   /// sides, its level end and on with continue. False, with a failure, where the road stops.
   bool playFromMenu(vorrak::MainMenuScene* shown, uint64_t seed) {
@@ -202,23 +225,8 @@ class RoadPlayer : public BattleAppTest {
       ADD_FAILURE() << "play led to no battle loading";
       return false;
     }
-    takeBattle(loading, seed);
-    // The battle begins with the computer's turn on the person's side, which cannot finish while
-    // the battle is off stage (its casts wait for animations of the scene): the script enters the
-    // battle as soon as that turn has begun, where a person would wait for the play button.
-    const bool loaded =
-        pumpUntil([&] { return loading->getStep() >= 13 && loading->getGameScene()->getTurnHandler(); }, kStepFrames);
-    if (!loaded) {
-      vorrak::TurnHandler* turns = loading->getGameScene()->getTurnHandler();
-      vorrak::Player* current = turns ? turns->getCurrentPlayer() : nullptr;
-      ADD_FAILURE() << "the loading stopped at step " << loading->getStep() << ", turn "
-                    << (turns ? turns->getTurnCounter() : -1) << " of "
-                    << (current ? current->getName() : std::string("nobody"));
-      return false;
-    }
-    vorrak::GameScene* battle = loading->getGameScene();
-    battle->retain();
-    loading->startBattle();
+    vorrak::GameScene* battle = enterBattle(loading, seed);
+    if (!battle) return false;
     const bool played = pumpUntil(
         [&] {
           skipConversation();

@@ -100,8 +100,13 @@ class DataChunk : public gx::GxObject {
   static bool saveToFile(DataChunk* chunk, const std::string& path, const FileWriter& writer);
   /// The root of the file, or of its ".bak" copy (logged) when the file is missing, cut short
   /// or damaged; null when neither is valid. For a member of a DataChunkSet, the copy of the
-  /// set's last complete save.
+  /// set's last complete save. A copy that is there but does not read is kept aside
+  /// (keepDamagedAside), with one log line for the whole load.
   static DataChunk* loadFromFile(const std::string& path);
+  /// Moves a damaged file to path + ".damaged", replacing an older one, so that no later save
+  /// writes over it and nobody takes it for a save again. The place it went, or "" when it could
+  /// not be moved (errno tells why).
+  static std::string keepDamagedAside(const std::string& path);
   /// The root of exactly this file, or null unless it is valid.
   static DataChunk* readFile(const std::string& path);
   /// True when the file opens and starts with the magic (a quick probe; readFile checks more).

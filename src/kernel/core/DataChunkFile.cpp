@@ -169,6 +169,31 @@ bool saveFileDirectly(const std::string& path, const std::string& bytes) {
   return true;
 }
 
+// One copy of a file read for loading: its root, or, when the file is there but does not read,
+// why not. A file that cannot be opened at all is not taken for damaged.
+struct LoadedCopy {
+  DataChunk* root = nullptr;
+  bool damaged = false;
+  std::string reason;
+  std::string keptAs;
+};
+
+LoadedCopy readForLoading(const std::string& path) {
+  LoadedCopy copy;
+  std::string bytes;
+  if (!readWholeFile(path, bytes)) return copy;
+  copy.root = DataChunk::parseFile(bytes.data(), bytes.size(), &copy.reason);
+  copy.damaged = copy.root == nullptr;
+  return copy;
+}
+
+// Where a damaged copy went, for the log line.
+std::string keptAside(const std::string& path) {
+  const std::string aside = DataChunk::keepDamagedAside(path);
+  if (!aside.empty()) return "kept as " + aside;
+  return std::string("left in place (") + std::strerror(errno) + ")";
+}
+
 }  // namespace
 
 bool DataChunk::saveToFile(DataChunk* chunk, const std::string& path) { return saveToFile(chunk, path, FileWriter()); }
@@ -194,13 +219,40 @@ DataChunk* DataChunk::readFile(const std::string& path) {
 }
 
 DataChunk* DataChunk::loadFromFile(const std::string& path) {
-  DataChunk* root = readFile(path);
-  if (root && !root->getChild(kSaveSetChunk)) return root;
+  LoadedCopy file = readForLoading(path);
+  if (file.root && !file.root->getChild(kSaveSetChunk)) return file.root;
   // A member of a set loads the copy of the set's last complete save.
-  DataChunk* backup = readFile(backupPath(path));
-  DataChunk* chosen = DataChunkSet::choose(path, root, backup);
-  if (chosen && chosen == backup) gx::engineLog("DataChunk: loaded the backup copy %s", backupPath(path).c_str());
+  const std::string backupName = backupPath(path);
+  LoadedCopy backup = readForLoading(backupName);
+  DataChunk* chosen = DataChunkSet::choose(path, file.root, backup.root);
+  // Damaged copies go out of the way before anything saves again: the next save then neither
+  // writes over them nor takes the good ".bak" for one of them.
+  if (file.damaged) file.keptAs = keptAside(path);
+  if (backup.damaged) backup.keptAs = keptAside(backupName);
+  const char* name = path.c_str();
+  if (file.damaged && backup.damaged) {
+    gx::engineLog("DataChunk: %s is damaged (%s), %s, and so is its backup copy (%s), %s; nothing was loaded", name,
+                  file.reason.c_str(), file.keptAs.c_str(), backup.reason.c_str(), backup.keptAs.c_str());
+  } else if (file.damaged) {
+    if (chosen) {
+      gx::engineLog("DataChunk: %s is damaged (%s), %s; loaded the backup copy %s", name, file.reason.c_str(),
+                    file.keptAs.c_str(), backupName.c_str());
+    } else {
+      gx::engineLog("DataChunk: %s is damaged (%s), %s; it has no backup copy, nothing was loaded", name,
+                    file.reason.c_str(), file.keptAs.c_str());
+    }
+  } else if (backup.damaged) {
+    gx::engineLog("DataChunk: the backup copy %s is damaged (%s), %s; %s", backupName.c_str(), backup.reason.c_str(),
+                  backup.keptAs.c_str(), chosen ? "the file itself was loaded" : "nothing was loaded");
+  } else if (chosen && chosen == backup.root) {
+    gx::engineLog("DataChunk: loaded the backup copy %s", backupName.c_str());
+  }
   return chosen;
+}
+
+std::string DataChunk::keepDamagedAside(const std::string& path) {
+  const std::string aside = path + ".damaged";
+  return renameFile(path, aside) ? aside : std::string();
 }
 
 bool DataChunk::isChunkFile(const std::string& path) {

@@ -188,17 +188,40 @@ void PlayerProfile::load(const DataChunk* chunk) {
 }
 
 bool PlayerProfile::loadUserFile() {
-  const DataChunk* chosen = DataChunk::loadFromFile(userPath());
+  const std::string path = userPath();
+  const DataChunk* chosen = DataChunk::loadFromFile(path);
   if (!chosen) return false;
   if (readUserRecord(*chosen)) return true;
-  // A record that ends before its last field is damaged, whatever its checksum says.
-  gx::engineLog("PlayerProfile: the profile in %s ends early; trying its other copy", userPath().c_str());
-  for (const std::string& path : {userPath(), userPath() + ".bak"}) {
-    resetBeforeLoad();
-    const DataChunk* copy = DataChunk::readFile(path);
-    if (copy && copy->getPayload() != chosen->getPayload() && readUserRecord(*copy)) return true;
+  // A record that ends before its last field is damaged, whatever its checksum says: every
+  // copy holding it is kept aside, and the first other copy that reads whole loads.
+  const std::string chosenPayload = chosen->getPayload();
+  std::string loadedFrom;
+  std::vector<std::string> damaged;
+  for (const std::string& copyPath : {path, path + ".bak"}) {
+    const DataChunk* copy = DataChunk::readFile(copyPath);
+    if (!copy) continue;
+    if (copy->getPayload() != chosenPayload) {
+      if (!loadedFrom.empty()) continue;
+      resetBeforeLoad();
+      if (readUserRecord(*copy)) {
+        loadedFrom = copyPath;
+        continue;
+      }
+    }
+    damaged.push_back(copyPath);
   }
-  gx::engineLog("PlayerProfile: no readable copy of %s; starting a new profile", userPath().c_str());
+  std::string kept;
+  for (const std::string& copyPath : damaged) {
+    const std::string aside = DataChunk::keepDamagedAside(copyPath);
+    kept += (kept.empty() ? "" : ", ") + (aside.empty() ? copyPath + " (could not be moved)" : aside);
+  }
+  if (!loadedFrom.empty()) {
+    gx::engineLog("PlayerProfile: the profile in %s ends early, kept as %s; loaded %s", path.c_str(), kept.c_str(),
+                  loadedFrom.c_str());
+    return true;
+  }
+  gx::engineLog("PlayerProfile: the profile in %s ends early in every copy, kept as %s; starting a new profile",
+                path.c_str(), kept.c_str());
   resetBeforeLoad();
   return false;
 }

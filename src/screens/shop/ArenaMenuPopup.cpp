@@ -20,7 +20,6 @@ constexpr int kArenaMenuGlowZ = -1;
 constexpr int kArenaMenuBadgeZ = 2;
 constexpr int kArenaMenuPageZ = 3;
 constexpr int kArenaMenuCloseZ = 4;
-constexpr float kArenaMenuBadgeScale = 0.7f;
 
 }  // namespace
 
@@ -41,21 +40,13 @@ bool ArenaMenuPopup::init() {
   setDimsBackground(true);
   setClosesOnBackgroundTouch(true);
   const gx::GxSize content(width * 0.9f, width * 0.55f);
-  const float cw = content.width;
-  const float ch = content.height;
   gx::GxNode* node = gx::GxNode::create();
   node->setContentSize(content);
   setContentNode(node);
 
   m_unmirroredBadge = makeSkullBadge(true);
   m_mirroredBadge = makeSkullBadge(false);
-  const gx::GxSize badge = m_unmirroredBadge->getContentSize();
-  const float bw = badge.width * kArenaMenuBadgeScale;
-  const float bh = badge.height * kArenaMenuBadgeScale;
-  m_unmirroredBadge->setPosition(gx::GxPoint(cw - 0.5f * bw - 3, ch - 0.5f * bh - 3));
-  m_mirroredBadge->setPosition(gx::GxPoint(0.5f * bw + 2, ch - 0.5f * bh - 3));
-  node->addChild(m_unmirroredBadge, kArenaMenuBadgeZ);
-  node->addChild(m_mirroredBadge, kArenaMenuBadgeZ);
+  placeSkullBadges(node, m_unmirroredBadge, m_mirroredBadge, kArenaMenuBadgeZ);
 
   m_closeButton = createPopupCloseButton([this](MenuButton*) { disableButtonsAndClose(); }, kTouchPriority);
   placeAtTopRight(m_closeButton, content);
@@ -66,14 +57,7 @@ bool ArenaMenuPopup::init() {
   m_container->setContentSize(content);
   updateLayout();
 
-  gx::GxSprite* glow = spriteOrEmpty("grp_sel_card_glow");
-  const gx::GxSize glowSize = glow->getContentSize();
-  if (glowSize.width > 0 && glowSize.height > 0) {
-    glow->setScaleX(cw / glowSize.width * 1.06f);
-    glow->setScaleY(ch / glowSize.height * 1.05f);
-  }
-  glow->setPosition(gx::GxPoint(0.5f * cw, 0.5f * ch + 1));
-  node->addChild(glow, kArenaMenuGlowZ);
+  node->addChild(makeCardGlow(content), kArenaMenuGlowZ);
   return true;
 }
 

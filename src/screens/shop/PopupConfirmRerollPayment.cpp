@@ -13,6 +13,7 @@
 #include "labels/GxLabelTTF.h"
 #include "nodes/GxNodeRGBA.h"
 #include "scenes/UiSound.h"
+#include "shop/SkullBadge.h"
 #include "solvane/gx/BitmapLabel.h"
 #include "solvane/gx/LambdaAction.h"
 #include "solvane/gx/StretchBox.h"
@@ -69,13 +70,7 @@ bool PopupConfirmRerollPayment::init() {
 
   m_rightDecoration = createCornerDecoration(true);
   m_leftDecoration = createCornerDecoration(false);
-  const gx::GxSize decoration = m_rightDecoration->getContentSize();
-  const float dw = decoration.width * m_rightDecoration->getScaleX();
-  const float dh = decoration.height * m_rightDecoration->getScaleY();
-  m_rightDecoration->setPosition(gx::GxPoint(w - dw / 2 - 3, h - dh / 2 - 3));
-  m_leftDecoration->setPosition(gx::GxPoint(dw / 2 + 2, h - dh / 2 - 3));
-  frame->addChild(m_rightDecoration, 2);
-  frame->addChild(m_leftDecoration, 2);
+  placeSkullBadges(frame, m_rightDecoration, m_leftDecoration, 2);
 
   gx::GxLabelTTF* question =
       gx::GxLabelTTF::create(getLocalizedText("T_ARENA_REWARD_REROLL_QUESTION2"), getFontForStyle(1),
@@ -117,37 +112,13 @@ bool PopupConfirmRerollPayment::init() {
   if (m_frame) m_frame->setContentSize(size);
   updateLayout();
 
-  gx::GxSprite* glow = spriteOrEmpty("grp_sel_card_glow");
-  const gx::GxSize glowSize = glow->getContentSize();
-  if (glowSize.width > 0 && glowSize.height > 0) {
-    glow->setScaleX(1.06f * w / glowSize.width);
-    glow->setScaleY(1.05f * h / glowSize.height);
-  }
-  glow->setPosition(gx::GxPoint(w / 2, h / 2 + 1));
-  frame->addChild(glow, -1);
+  frame->addChild(makeCardGlow(size), -1);
   return true;
 }
 
 gx::GxNodeRGBA* PopupConfirmRerollPayment::createCornerDecoration(bool right) {
-  const float s = right ? 1.0f : -1.0f;
-  gx::GxNodeRGBA* node = gx::GxNodeRGBA::create();
+  gx::GxNodeRGBA* node = makeSkullBadge(right);
   node->retain();
-  node->setScaleX(0.7f * s);
-  node->setScaleY(0.7f);
-  gx::GxSprite* holder = spriteOrEmpty("hud_ingame_right_buttonholder");
-  node->addChild(holder);
-  gx::GxSprite* stone = spriteOrEmpty("round_stone_bg");
-  stone->setColor(gx::gxColor3B{100, 100, 100});
-  stone->setScaleX(0.8f * s);
-  stone->setScaleY(0.8f);
-  stone->setPosition(gx::GxPoint(15, 15));
-  node->addChild(stone, -1);
-  gx::GxSprite* skull = spriteOrEmpty("difficulty_skull");
-  skull->setScaleX(0.85f * s);
-  skull->setScaleY(0.85f);
-  skull->setPosition(gx::GxPoint(right ? 15.0f : 13.0f, 14));
-  node->addChild(skull);
-  node->setContentSize(holder->getContentSize());
   return node;
 }
 

@@ -130,14 +130,7 @@ bool ShopPopup::init() {
   m_container->setContentSize(size);
   updateLayout();
 
-  gx::GxSprite* glow = spriteOrEmpty("grp_sel_card_glow");
-  glow->setPosition(gx::GxPoint(width / 2, height / 2 + 1));
-  const gx::GxSize glowSize = glow->getContentSize();
-  if (glowSize.width > 0 && glowSize.height > 0) {
-    glow->setScaleX(1.06f * width / glowSize.width);
-    glow->setScaleY(1.05f * height / glowSize.height);
-  }
-  m_container->addChild(glow, -1);
+  m_container->addChild(makeCardGlow(size), -1);
 
   GameAnalytics::logShopPopup(kShopPopupOpened, m_reason);
   return true;

@@ -1,13 +1,14 @@
 #include "shop/SkullBadge.h"
 
+#include "nodes/GxNodeRGBA.h"
 #include "sprite_nodes/GxSprite.h"
 #include "ui/UiFunctions.h"
 
 namespace vorrak {
 
-gx::GxNode* makeSkullBadge(bool unmirrored) {
+gx::GxNodeRGBA* makeSkullBadge(bool unmirrored) {
   const float side = unmirrored ? 1.0f : -1.0f;
-  gx::GxNode* badge = gx::GxNode::create();
+  gx::GxNodeRGBA* badge = gx::GxNodeRGBA::create();
   badge->setScaleX(0.7f * side);
   badge->setScaleY(0.7f);
 
@@ -29,6 +30,17 @@ gx::GxNode* makeSkullBadge(bool unmirrored) {
 
   badge->setContentSize(holder->getContentSize());
   return badge;
+}
+
+void placeSkullBadges(gx::GxNode* card, gx::GxNode* unmirrored, gx::GxNode* mirrored, int z) {
+  const gx::GxSize size = card->getContentSize();
+  const gx::GxSize badge = unmirrored->getContentSize();
+  const float width = badge.width * unmirrored->getScaleX();
+  const float height = badge.height * unmirrored->getScaleY();
+  unmirrored->setPosition(gx::GxPoint(size.width - width / 2 - 3, size.height - height / 2 - 3));
+  mirrored->setPosition(gx::GxPoint(width / 2 + 2, size.height - height / 2 - 3));
+  card->addChild(unmirrored, z);
+  card->addChild(mirrored, z);
 }
 
 }  // namespace vorrak

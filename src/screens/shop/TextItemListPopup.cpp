@@ -20,7 +20,6 @@ constexpr int kTextListPaperZ = 1;
 constexpr int kTextListBadgeZ = 2;
 constexpr int kTextListTextZ = 3;
 constexpr int kTextListCloseZ = 4;
-constexpr float kTextListBadgeScale = 0.7f;
 constexpr int kTextListFontStyle = 5;
 constexpr float kTextListTitleSize = 14;
 constexpr float kTextListRowSize = 10;
@@ -53,13 +52,7 @@ bool TextItemListPopup::init(const std::vector<std::string>& items, const std::s
 
   m_unmirroredBadge = makeSkullBadge(true);
   m_mirroredBadge = makeSkullBadge(false);
-  const gx::GxSize badge = m_unmirroredBadge->getContentSize();
-  const float bw = badge.width * kTextListBadgeScale;
-  const float bh = badge.height * kTextListBadgeScale;
-  m_unmirroredBadge->setPosition(gx::GxPoint(cw - 0.5f * bw - 3, ch - 0.5f * bh - 3));
-  m_mirroredBadge->setPosition(gx::GxPoint(0.5f * bw + 2, ch - 0.5f * bh - 3));
-  node->addChild(m_unmirroredBadge, kTextListBadgeZ);
-  node->addChild(m_mirroredBadge, kTextListBadgeZ);
+  placeSkullBadges(node, m_unmirroredBadge, m_mirroredBadge, kTextListBadgeZ);
   m_unmirroredBadge->setVisible(false);
   m_mirroredBadge->setVisible(false);
 
@@ -72,14 +65,7 @@ bool TextItemListPopup::init(const std::vector<std::string>& items, const std::s
   m_container->setContentSize(content);
   updateLayout();
 
-  gx::GxSprite* glow = spriteOrEmpty("grp_sel_card_glow");
-  const gx::GxSize glowSize = glow->getContentSize();
-  if (glowSize.width > 0 && glowSize.height > 0) {
-    glow->setScaleX(cw / glowSize.width * 1.06f);
-    glow->setScaleY(ch / glowSize.height * 1.05f);
-  }
-  glow->setPosition(gx::GxPoint(0.5f * cw, 0.5f * ch + 1));
-  node->addChild(glow, kTextListGlowZ);
+  node->addChild(makeCardGlow(content), kTextListGlowZ);
 
   m_paper = spriteOrEmpty("UI_paper_512x342");
   const gx::GxSize paperSize = m_paper->getContentSize();

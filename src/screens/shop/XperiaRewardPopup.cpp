@@ -26,6 +26,7 @@
 #include "sprite_nodes/GxSpriteFrame.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 #include "ui/ButtonFactories.h"
+#include "ui/DailyRewardPopup.h"
 #include "ui/UiFunctions.h"
 
 namespace vorrak {
@@ -172,24 +173,7 @@ bool XperiaRewardPopup::init() {
   border->setPosition(gx::GxPoint(-frameSize.width / 2, -d));
   m_content->addChild(border, -2);
 
-  gx::GxNode* banner = gx::GxNode::create();
-  gx::GxLabelTTF* title = xperiaLabel("T_XPERIA_REWARDS_POPUP_TEXT_01", 17, 3, gx::GxSize());
-  title->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
-  title->setPosition(gx::GxPoint(0, 14.5f));
-  const float titleWidth = title->getContentSize().width;
-  gx::GxSprite* middle = spriteOrEmpty("daily_reward_banner_midpart");
-  middle->setAnchorPoint(gx::GxPoint(0.5f, 0));
-  middle->setScaleX(titleWidth / std::max(middle->getContentSize().width, 1.0f));
-  gx::GxSprite* left = spriteOrEmpty("daily_reward_banner_leftpart");
-  left->setAnchorPoint(gx::GxPoint(1, 0));
-  left->setPosition(gx::GxPoint(-titleWidth / 2, 0));
-  gx::GxSprite* right = spriteOrEmpty("daily_reward_banner_rightpart");
-  right->setAnchorPoint(gx::GxPoint(0, 0));
-  right->setPosition(gx::GxPoint(titleWidth / 2, 0));
-  banner->addChild(middle);
-  banner->addChild(left);
-  banner->addChild(right);
-  banner->addChild(title, 1);
+  gx::GxNode* banner = createRewardBanner(xperiaLabel("T_XPERIA_REWARDS_POPUP_TEXT_01", 17, 3, gx::GxSize()));
   banner->setPosition(gx::GxPoint(0, height));
   m_content->addChild(banner, -1);
 

@@ -45,11 +45,6 @@ gx::GxSpriteFrame* frameNamed(const char* name) {
   return gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name);
 }
 
-gx::GxSprite* spriteNamed(const char* name) {
-  gx::GxSprite* sprite = gx::GxSprite::createWithSpriteFrameName(name);
-  return sprite ? sprite : gx::GxSprite::create();
-}
-
 gx::GxLabelTTF* textLabel(const std::string& text, int sizeStyle, int colour, const gx::GxSize& dimensions) {
   gx::GxLabelTTF* label = gx::GxLabelTTF::create(text.c_str(), getFontForStyle(0),
                                                  static_cast<float>(getFontSize(sizeStyle)), dimensions, 1, 0);
@@ -62,7 +57,7 @@ gx::GxNodeRGBA* amountWithCoin(int64_t amount) {
   gx::GxNodeRGBA* holder = gx::GxNodeRGBA::create();
   holder->setCascadeOpacityEnabled(true);
   solvane::BitmapLabel* number = solvane::BitmapLabel::create(Utility::formatNumber(amount), getNumberFont(), "gold2");
-  gx::GxSprite* coin = spriteNamed("hud_ingame_currency_small");
+  gx::GxSprite* coin = spriteOrEmpty("hud_ingame_currency_small");
   const float numberWidth = number ? number->getContentSize().width : 0;
   const float width = numberWidth + coin->getContentSize().width;
   if (number) {
@@ -77,6 +72,27 @@ gx::GxNodeRGBA* amountWithCoin(int64_t amount) {
 }
 
 }  // namespace
+
+gx::GxNode* createRewardBanner(gx::GxLabelTTF* title) {
+  gx::GxNode* banner = gx::GxNode::create();
+  title->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
+  title->setPosition(gx::GxPoint(0, 14.5f));
+  const float titleWidth = title->getContentSize().width;
+  gx::GxSprite* middle = spriteOrEmpty("daily_reward_banner_midpart");
+  middle->setAnchorPoint(gx::GxPoint(0.5f, 0));
+  middle->setScaleX(titleWidth / std::max(middle->getContentSize().width, 1.0f));
+  gx::GxSprite* left = spriteOrEmpty("daily_reward_banner_leftpart");
+  left->setAnchorPoint(gx::GxPoint(1, 0));
+  left->setPosition(gx::GxPoint(-titleWidth / 2, 0));
+  gx::GxSprite* right = spriteOrEmpty("daily_reward_banner_rightpart");
+  right->setAnchorPoint(gx::GxPoint(0, 0));
+  right->setPosition(gx::GxPoint(titleWidth / 2, 0));
+  banner->addChild(middle);
+  banner->addChild(left);
+  banner->addChild(right);
+  banner->addChild(title, 1);
+  return banner;
+}
 
 DailyRewardPopup* DailyRewardPopup::create(int rewardDay) {
   auto* popup = new DailyRewardPopup(rewardDay);
@@ -104,7 +120,7 @@ gx::GxNode* DailyRewardPopup::buildChestRow(float& width) {
   for (int day = 1; day <= count; ++day) {
     const bool last = day == count;
     const bool reached = day <= m_rewardDay;
-    gx::GxSprite* background = spriteNamed(last ? (reached ? "daily_reward_chest_bg_1" : "daily_reward_chest_bg_0")
+    gx::GxSprite* background = spriteOrEmpty(last ? (reached ? "daily_reward_chest_bg_1" : "daily_reward_chest_bg_0")
                                                 : (reached ? "daily_reward_bag_bg_1" : "daily_reward_bag_bg_0"));
     const gx::GxSize size = background->getContentSize();
     spine::GxSpineSkeletonNode* chest = spine::GxSpineSkeletonNode::create(skeleton);
@@ -221,25 +237,10 @@ bool DailyRewardPopup::init() {
   frame->setPosition(gx::GxPoint(-frameSize.width / 2, -inset));
   m_content->addChild(frame, -2);
 
-  gx::GxNode* banner = gx::GxNode::create();
   gx::GxLabelTTF* title = gx::GxLabelTTF::create(getLocalizedText("T_GAME_NOTIFICATION_DAILY_REWARD_TITLE"),
                                                  getFontForStyle(0), static_cast<float>(getFontSize(17)));
   title->setColor(getTextColor(3));
-  title->setPosition(gx::GxPoint(0, 14.5f));
-  const float titleWidth = title->getContentSize().width;
-  gx::GxSprite* middle = spriteNamed("daily_reward_banner_midpart");
-  middle->setAnchorPoint(gx::GxPoint(0.5f, 0));
-  middle->setScaleX(titleWidth / std::max(middle->getContentSize().width, 1.0f));
-  gx::GxSprite* left = spriteNamed("daily_reward_banner_leftpart");
-  left->setAnchorPoint(gx::GxPoint(1, 0));
-  left->setPosition(gx::GxPoint(-titleWidth / 2, 0));
-  gx::GxSprite* right = spriteNamed("daily_reward_banner_rightpart");
-  right->setAnchorPoint(gx::GxPoint(0, 0));
-  right->setPosition(gx::GxPoint(titleWidth / 2, 0));
-  banner->addChild(middle);
-  banner->addChild(left);
-  banner->addChild(right);
-  banner->addChild(title, 1);
+  gx::GxNode* banner = createRewardBanner(title);
   banner->setPosition(gx::GxPoint(0, height));
   m_content->addChild(banner, -1);
 

@@ -8,6 +8,8 @@
 #include "ui/UiState.h"
 
 namespace gx {
+class GxLabelTTF;
+class GxNode;
 class GxNodeRGBA;
 }
 namespace spine {
@@ -15,6 +17,10 @@ class GxSpineSkeletonNode;
 }
 
 namespace vorrak {
+
+/// The reward popups' banner: the title over the banner's three parts, the middle stretched to
+/// the title's width.
+gx::GxNode* createRewardBanner(gx::GxLabelTTF* title);
 
 /// The popup in which the player collects the day's gold: five bags and chests in a row with
 /// their days and amounts, a claim button and a button that doubles the reward after a

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/GxArray.h"
 #include "hud/HighlightComponent.h"
 #include "sprite_nodes/GxSprite.h"
 #include "ui/ScaleComponent.h"
@@ -47,6 +48,19 @@ void MenuButtonSprite::setFrames(const char* normalName, const char* pressedName
     if (dynamic_cast<SpriteFrameComponent*>(component)) frames.push_back(component);
   }
   for (ButtonComponent* component : frames) removeComponent(component);
+  // The button takes the new picture's size, so that all of it takes touches; what it holds
+  // keeps its place on the button's centre.
+  if (gx::GxSprite* normal = normalName ? gx::GxSprite::createWithSpriteFrameName(normalName) : nullptr) {
+    const gx::GxSize before = getContentSize();
+    const gx::GxSize after = normal->getContentSize();
+    const gx::GxPoint shift((after.width - before.width) / 2, (after.height - before.height) / 2);
+    gx::GxObject* child = nullptr;
+    GX_ARRAY_FOREACH(getChildren(), child) {
+      auto* node = static_cast<gx::GxNode*>(child);
+      node->setPosition(node->getPosition() + shift);
+    }
+    setContentSize(after);
+  }
   addComponent(SpriteFrameComponent::createWithFrameNames(this, 0, normalName, pressedName, activatedName, flags));
 }
 

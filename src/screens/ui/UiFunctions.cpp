@@ -49,4 +49,15 @@ gx::GxSprite* spriteOrEmpty(const std::string& frameName) {
   return frame ? gx::GxSprite::createWithSpriteFrame(frame) : gx::GxSprite::create();
 }
 
+gx::GxSprite* makeCardGlow(const gx::GxSize& card) {
+  gx::GxSprite* glow = spriteOrEmpty("grp_sel_card_glow");
+  const gx::GxSize size = glow->getContentSize();
+  if (size.width > 0 && size.height > 0) {
+    glow->setScaleX(card.width / size.width * 1.06f);
+    glow->setScaleY(card.height / size.height * 1.05f);
+  }
+  glow->setPosition(gx::GxPoint(card.width / 2, card.height / 2 + 1));
+  return glow;
+}
+
 }  // namespace vorrak

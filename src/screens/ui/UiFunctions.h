@@ -5,6 +5,7 @@
 
 namespace gx {
 class GxNode;
+class GxSize;
 class GxSprite;
 }  // namespace gx
 
@@ -27,6 +28,9 @@ void enableCascading(gx::GxNode* tree);
 /// A sprite of the named frame of the shared frame cache, autoreleased; an empty sprite when the
 /// cache has no such frame, so a missing picture shows nothing instead of failing.
 gx::GxSprite* spriteOrEmpty(const std::string& frameName);
+
+/// The glow behind a card of that size: a little larger than the card, centred on it.
+gx::GxSprite* makeCardGlow(const gx::GxSize& card);
 
 }  // namespace vorrak
 

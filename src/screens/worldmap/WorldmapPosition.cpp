@@ -247,7 +247,9 @@ void WorldmapPosition::startEncounterHere(const worldmap::PathNode::EncounterEnt
 }
 
 void WorldmapPosition::continueTravel() {
-  if (m_destination) applyMovement(nullptr, false);
+  // Moves still under way (a popup closed on the way) go on by themselves: walking the path
+  // again would lead the marker back to the journey's last stop first.
+  if (m_destination && !m_runningMoves) applyMovement(nullptr, false);
 }
 
 DataChunk* WorldmapPosition::toDataChunk() const {

@@ -53,7 +53,7 @@ class WorldmapPosition : public gx::GxNode, public IGameEventReceiver {
   /// Takes up a journey saved before a battle or a restart: on the way (-1), or at the encounter
   /// of that id.
   void resumeTravel(Location* origin, Location* destination, int encounterId, int difficultyIndex);
-  /// After a stop: walks the rest of the current path.
+  /// After a stop: walks the rest of the current path; moves under way are left to run.
   void continueTravel();
   /// 151 at the marker, then the stop the layer made of it begins its battle (155, posted).
   void startEncounterHere(const worldmap::PathNode::EncounterEntry& entry, int difficultyIndex);

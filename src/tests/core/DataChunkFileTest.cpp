@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -99,6 +100,57 @@ TEST_F(DataChunkFileTest, LoadingFallsBackToTheBackupWhenTheFileIsMissingOrDamag
   EXPECT_EQ(stateOf(DataChunk::loadFromFile(m_path)), "first");
   std::remove((m_path + ".bak").c_str());
   EXPECT_EQ(DataChunk::loadFromFile(m_path), nullptr);
+}
+
+// A copy that does not read is moved to ".damaged" when a load meets it, with one log line, so
+// that no later save writes over it or takes the good ".bak" for it.
+TEST_F(DataChunkFileTest, ADamagedCopyIsKeptAsideAndTheGoodBackupSurvivesTheNextSaves) {
+  const auto lines = [](const std::string& log) { return std::count(log.begin(), log.end(), '\n'); };
+  const std::string damagedPath = m_path + ".damaged";
+  for (const bool flip : {false, true}) {
+    SCOPED_TRACE(flip ? "a flipped bit" : "cut short");
+    DataChunk::deleteFile(m_path);
+    ASSERT_TRUE(DataChunk::saveToFile(tree("first"), m_path));
+    ASSERT_TRUE(DataChunk::saveToFile(tree("second"), m_path));
+    std::string damaged = contents(m_path);
+    if (flip) {
+      damaged[damaged.size() / 2] ^= 0x04;
+    } else {
+      damaged.resize(damaged.size() / 2);
+    }
+    m_folder.write("savegames/user.sav", damaged);
+    const std::string backup = contents(m_path + ".bak");
+
+    const std::string log =
+        gxtest::captureStdout([&] { EXPECT_EQ(stateOf(DataChunk::loadFromFile(m_path)), "first"); });
+    EXPECT_EQ(lines(log), 1) << log;
+    EXPECT_NE(log.find("kept as " + damagedPath), std::string::npos) << log;
+    EXPECT_EQ(contents(damagedPath), damaged);
+    EXPECT_EQ(contents(m_path), "(missing)");
+
+    ASSERT_TRUE(DataChunk::saveToFile(tree("third"), m_path));
+    EXPECT_EQ(contents(m_path + ".bak"), backup) << "the save after the damage keeps the good backup";
+    ASSERT_TRUE(DataChunk::saveToFile(tree("fourth"), m_path));
+    EXPECT_EQ(stateOf(DataChunk::loadFromFile(m_path)), "fourth");
+    EXPECT_EQ(stateOf(DataChunk::readFile(m_path + ".bak")), "third");
+    EXPECT_EQ(contents(damagedPath), damaged);
+  }
+
+  // Both copies damaged: nothing loads, both are kept aside, a newer damage replaces an older.
+  m_folder.write("savegames/user.sav", "ZQSV cut");
+  m_folder.write("savegames/user.sav.bak", "");
+  const std::string log = gxtest::captureStdout([&] { EXPECT_EQ(DataChunk::loadFromFile(m_path), nullptr); });
+  EXPECT_EQ(lines(log), 1) << log;
+  EXPECT_NE(log.find("nothing was loaded"), std::string::npos) << log;
+  EXPECT_EQ(contents(damagedPath), "ZQSV cut");
+  EXPECT_EQ(contents(m_path + ".bak.damaged"), "");
+  EXPECT_FALSE(DataChunk::fileExists(m_path));
+  EXPECT_EQ(DataChunk::loadFromFile(m_path), nullptr);
+
+  // A damaged file without a backup.
+  m_folder.write("savegames/user.sav", "not a save");
+  gxtest::captureStdout([&] { EXPECT_EQ(DataChunk::loadFromFile(m_path), nullptr); });
+  EXPECT_EQ(contents(damagedPath), "not a save");
 }
 
 TEST_F(DataChunkFileTest, OnlyAValidFileBecomesTheBackup) {

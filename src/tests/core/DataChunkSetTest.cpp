@@ -83,6 +83,33 @@ TEST_F(DataChunkSetTest, TheFilesOfOneSaveLoadTogetherAndKeepTheLastCompleteSave
   EXPECT_EQ(loadPair(), 5);
 }
 
+// A copy of a member that no longer reads is kept aside when it is loaded; the set still loads
+// as one whole save, and the saves after it go on from there.
+TEST_F(DataChunkSetTest, ADamagedCopyIsKeptAsideAndTheSetLoadsAsOneSave) {
+  const auto damage = [this](const std::string& name) {
+    std::string bytes = vorraktest::SaveFolder::read(m_folder.file("saves/" + name));
+    bytes[bytes.size() / 2] ^= 0x08;
+    m_folder.write("saves/" + name, bytes);
+    return bytes;
+  };
+  ASSERT_TRUE(save(1));
+  ASSERT_TRUE(save(2));
+  const std::string user = damage("user.sav");
+  gxtest::captureStdout([&] { EXPECT_EQ(loadPair(), 1) << "the roster goes back with the profile"; });
+  EXPECT_EQ(vorraktest::SaveFolder::read(m_folder.file("saves/user.sav.damaged")), user);
+  ASSERT_TRUE(save(3));
+  EXPECT_EQ(loadPair(), 3);
+
+  const std::string backup = damage("group.sav.bak");
+  const std::string log = gxtest::captureStdout([&] { EXPECT_EQ(loadPair(), 3); });
+  EXPECT_NE(log.find("the file itself was loaded"), std::string::npos) << log;
+  EXPECT_EQ(vorraktest::SaveFolder::read(m_folder.file("saves/group.sav.bak.damaged")), backup);
+  ASSERT_TRUE(save(4));
+  ASSERT_TRUE(save(5));
+  EXPECT_EQ(loadPair(), 5);
+  EXPECT_EQ(vorraktest::SaveFolder::read(m_folder.file("saves/user.sav.damaged")), user);
+}
+
 TEST_F(DataChunkSetTest, SomeMembersWrittenAloneStayInTheCurrentSave) {
   ASSERT_TRUE(save(1));
   // The profile alone (the roster was never loaded, so it did not change).

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -281,17 +282,71 @@ TEST_F(PlayerProfileFilesTest, ARecordThatEndsEarlyIsDamagedAndItsOtherCopyLoads
   cut->getOutputStream()->writeInt(40);
   ASSERT_TRUE(DataChunk::saveToFile(good, savePath("user.sav")));
   ASSERT_TRUE(DataChunk::saveToFile(cut, savePath("user.sav")));
+  const std::string cutBytes = m_folder.read(savePath("user.sav"));
   PlayerProfile* profile = nullptr;
   const std::string log = gxtest::captureStdout([&] { profile = PlayerProfile::create(nullptr); });
-  EXPECT_NE(log.find("ends early"), std::string::npos) << log;
+  EXPECT_NE(log.find("ends early, kept as " + savePath("user.sav.damaged")), std::string::npos) << log;
   EXPECT_EQ(profile->getPlayerLevel(), 17) << "the copy in the backup";
   EXPECT_EQ(profile->getMusicVolume(), 0.25f);
-  // No copy reads whole: a new profile, not one of zeros.
+  EXPECT_EQ(m_folder.read(savePath("user.sav.damaged")), cutBytes);
+  // No copy reads whole: a new profile, not one of zeros, with both copies kept aside.
   ASSERT_TRUE(DataChunk::saveToFile(cut, savePath("user.sav")));
-  gxtest::captureStdout([&] { profile = PlayerProfile::create(nullptr); });
+  ASSERT_TRUE(DataChunk::saveToFile(cut, savePath("user.sav")));
+  const std::string freshLog = gxtest::captureStdout([&] { profile = PlayerProfile::create(nullptr); });
+  EXPECT_NE(freshLog.find("starting a new profile"), std::string::npos) << freshLog;
   EXPECT_TRUE(profile->isFreshProfile());
   EXPECT_EQ(profile->getPlayerLevel(), 1);
   EXPECT_EQ(profile->getMusicVolume(), 0.5f);
+  EXPECT_TRUE(fs::exists(savePath("user.sav.damaged")));
+  EXPECT_TRUE(fs::exists(savePath("user.sav.bak.damaged")));
+  EXPECT_FALSE(DataChunk::fileExists(savePath("user.sav")));
+}
+
+// A profile cut short or with a flipped bit: the backup's state loads, the damaged file is kept
+// aside with one line, and the saves after it keep the backup until a new one reads whole.
+TEST_F(PlayerProfileFilesTest, ADamagedProfileLoadsItsBackupAndIsKeptAside) {
+  for (const bool flip : {false, true}) {
+    SCOPED_TRACE(flip ? "a flipped bit" : "cut short");
+    fs::remove_all(SaveGames::getSaveDir());
+    PlayerProfile::create(nullptr)->setPlayerLevel(3);
+    PlayerProfile::getInstance()->save();
+    PlayerProfile::getInstance()->setPlayerLevel(4);
+    PlayerProfile::getInstance()->save();
+    std::string damaged = m_folder.read(savePath("user.sav"));
+    if (flip) {
+      damaged[damaged.size() / 2] ^= 0x10;
+    } else {
+      damaged.resize(damaged.size() - 9);
+    }
+    std::ofstream(savePath("user.sav"), std::ios::binary | std::ios::trunc) << damaged;
+    const std::string backup = m_folder.read(savePath("user.sav.bak"));
+
+    PlayerProfile::purgeInstance();
+    PlayerProfile* profile = nullptr;
+    const std::string log = gxtest::captureStdout([&] { profile = PlayerProfile::create(nullptr); });
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find(savePath("user.sav.damaged")), std::string::npos) << log;
+    EXPECT_FALSE(profile->isFreshProfile());
+    EXPECT_EQ(profile->getPlayerLevel(), 3);
+    EXPECT_EQ(m_folder.read(savePath("user.sav.damaged")), damaged);
+
+    profile->setPlayerLevel(5);
+    profile->save();
+    EXPECT_EQ(m_folder.read(savePath("user.sav.bak")), backup) << "the next save keeps the good backup";
+    PlayerProfile::purgeInstance();
+    EXPECT_EQ(PlayerProfile::getInstance()->getPlayerLevel(), 5);
+    EXPECT_EQ(m_folder.read(savePath("user.sav.damaged")), damaged);
+  }
+
+  // Both copies damaged: a new profile, both kept aside.
+  std::ofstream(savePath("user.sav"), std::ios::binary | std::ios::trunc) << "ZQSV";
+  std::ofstream(savePath("user.sav.bak"), std::ios::binary | std::ios::trunc) << "garbage";
+  PlayerProfile::purgeInstance();
+  gxtest::captureStdout([] { PlayerProfile::create(nullptr); });
+  EXPECT_TRUE(PlayerProfile::getInstance()->isFreshProfile());
+  EXPECT_EQ(PlayerProfile::getInstance()->getPlayerLevel(), 1);
+  EXPECT_EQ(m_folder.read(savePath("user.sav.damaged")), "ZQSV");
+  EXPECT_EQ(m_folder.read(savePath("user.sav.bak.damaged")), "garbage");
 }
 
 TEST_F(PlayerProfileFilesTest, StoredVolumesThatAreNoNumbersKeepTheirDefaults) {
@@ -483,6 +538,20 @@ TEST_F(ProfileSaveFailureTest, ThePlayerHearsOfFailedSavesOnceUntilOneSucceeds) 
   EXPECT_EQ(toasts([&] { saveState(3); }), 0u);
   PlayerProfile::setFileWriter(failingFor("user.sav"));
   EXPECT_EQ(toasts([&] { saveState(4); }), 1u) << "told again after a good save";
+}
+
+// A damaged profile takes the roster of its backup along: the two load as one earlier save.
+TEST_F(ProfileSaveFailureTest, ADamagedProfileLoadsWithTheRosterOfTheSameSave) {
+  saveState(1);
+  saveState(2);
+  const std::string user = m_folder.read(savePath("user.sav"));
+  std::ofstream(savePath("user.sav"), std::ios::binary | std::ios::trunc) << user.substr(0, user.size() / 3);
+  std::pair<int, int> loaded;
+  gxtest::captureStdout([&] { loaded = savedState(); });
+  EXPECT_EQ(loaded, std::make_pair(1, 1));
+  saveState(3);
+  EXPECT_EQ(savedState(), std::make_pair(3, 3));
+  EXPECT_EQ(m_folder.read(savePath("user.sav.damaged")), user.substr(0, user.size() / 3));
 }
 
 // The toast names the reason the system gave for the failed write, not a guess.

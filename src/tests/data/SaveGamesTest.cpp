@@ -102,6 +102,39 @@ TEST_F(SaveGamesTest, AnOldRestartSaveIsAFullBattleSaveNotABookmark) {
   EXPECT_TRUE(SaveGames::userSaveExists());
 }
 
+// A damaged world-map save loads its backup and is kept aside; with both copies damaged the
+// campaign starts afresh and both stay aside.
+TEST_F(SaveGamesTest, ADamagedWorldMapSaveLoadsItsBackupAndIsKeptAside) {
+  const std::string path = savePath("worldmap.sav");
+  const auto textOfRoot = [](DataChunk* root) { return root ? root->getInputStream()->readString() : "(none)"; };
+  for (const bool flip : {false, true}) {
+    SCOPED_TRACE(flip ? "a flipped bit" : "cut short");
+    DataChunk::deleteFile(path);
+    writeSave(path, "visited", kWorldMapChunk);
+    writeSave(path, "travelled", kWorldMapChunk);
+    std::string damaged = m_folder.read(path);
+    if (flip) {
+      damaged[damaged.size() - 6] ^= 0x01;
+    } else {
+      damaged.resize(damaged.size() - 1);
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+    const std::string log = gxtest::captureStdout([&] { EXPECT_EQ(textOfRoot(SaveGames::readWorldMapSave()), "visited"); });
+    EXPECT_NE(log.find(path + " is damaged"), std::string::npos) << log;
+    EXPECT_EQ(m_folder.read(path + ".damaged"), damaged);
+    EXPECT_TRUE(SaveGames::userSaveExists());
+    writeSave(path, "returned", kWorldMapChunk);
+    EXPECT_EQ(textOf(path + ".bak"), "visited");
+    EXPECT_EQ(textOfRoot(SaveGames::readWorldMapSave()), "returned");
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "ZQSV";
+  std::ofstream(path + ".bak", std::ios::binary | std::ios::trunc) << "ZQSV";
+  gxtest::captureStdout([] { EXPECT_EQ(SaveGames::readWorldMapSave(), nullptr); });
+  EXPECT_FALSE(SaveGames::userSaveExists());
+  EXPECT_TRUE(fs::exists(path + ".damaged"));
+  EXPECT_TRUE(fs::exists(path + ".bak.damaged"));
+}
+
 TEST_F(SaveGamesTest, TheOldLayoutMovesIntoTheSaveFolderOnce) {
   writeSave(writablePath("user.sav"), "old user");
   writeSave(writablePath("group.sav"), "old group, first");

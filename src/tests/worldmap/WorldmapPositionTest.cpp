@@ -183,6 +183,32 @@ TEST_F(WorldmapPositionTest, ContinuingAfterAnEncounterWalksOnFromItsTile) {
   EXPECT_EQ(position->getDestination(), nullptr);
 }
 
+// A popup closed on the way (the level-start offer) sends 158 with false while the moves still
+// run: the marker walks on from where it is, never back to the journey's start.
+TEST_F(WorldmapPositionTest, APopupClosedOnTheWayLetsTheMarkerWalkOnWithoutTurningBack) {
+  WorldTileMap* map = plain(30);
+  Location* target = waypointAt({12, 1});
+  WorldmapPosition* position = marker({0, 1}, map);
+  position->travelTo(target, false, false);
+  stepFor(WorldmapPosition::kStepSeconds * 4 + 0.1);
+  const float before = position->getPosition().x;
+  ASSERT_GT(position->getTile().x, 2);
+  const CustomValueMessage<bool> closed(kMsgLocationPopupClosed, false);
+  GameEventDispatcher::getInstance()->dispatch(&closed);
+  float last = before;
+  for (int frame = 0; frame < 60 * 6 && position->getDestination(); ++frame) {
+    stepFor(1.0 / 60);
+    // The arrival sets the marker on the tile's centre, a little short of its marker point.
+    if (!position->getDestination()) break;
+    ASSERT_GE(position->getPosition().x, last) << "frame " << frame;
+    last = position->getPosition().x;
+  }
+  EXPECT_EQ(position->getTile(), target->getTile());
+  EXPECT_EQ(position->getDestination(), nullptr);
+  const std::vector<std::string> heard = bus.take();
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), "156 target 0"), 1);
+}
+
 TEST_F(WorldmapPositionTest, InvisibleLocationsDoNotKeepEncountersAwayButOthersDo) {
   withEncounters();
   WorldTileMap* map = plain(30);

@@ -1,0 +1,424 @@
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "RoadPlayer.h"
+#include "WorldMapStart.h"
+#include "battle/ArenaLocationData.h"
+#include "battle/ai/AiPlayer.h"
+#include "data/SheetPreload.h"
+#include "data/TextureLookup.h"
+#include "hud/BattleScreenServices.h"
+#include "hud/MoneyBox.h"
+#include "hud/MoneyExpBox.h"
+#include "hud/QuestObjectiveFrame.h"
+#include "labels/GxLabelTTF.h"
+#include "nodes/GxScene.h"
+#include "scenes/LevelEndScene.h"
+#include "scenes/LevelEndXpBar.h"
+#include "shop/ArenaSelectionItem.h"
+#include "shop/ArenaSelectionLayer.h"
+#include "shop/ArenaSelectionScene.h"
+#include "shop/ShopItem.h"
+#include "shop/ShopLayer.h"
+#include "shop/ShopScene.h"
+#include "solvane/gx/SpriteSheetLoader.h"
+#include "ui/KTZButton.h"
+#include "worldmap/GroupLayer.h"
+#include "worldmap/GroupMemberPortrait.h"
+#include "worldmap/GroupOverview.h"
+#include "worldmap/GroupSelection.h"
+
+namespace screen_capture_test {
+
+// The menu's play button, a skeleton without a size of its own, around its origin.
+const gx::GxSize kMenuPlayExtent(160, 80);
+// Frames drawn on a reached screen before its capture, so that what is made at drawing time
+// (label textures, render targets) exists.
+constexpr int kDrawnSettleFrames = 10;
+// Frames for the arena's screens to come in.
+constexpr int kArenaScreenBound = 1500;
+
+/// A rectangle of a capture in pixels, rows counted from the top; right and bottom exclusive.
+struct CaptureBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int area() const { return std::max(right - left, 0) * std::max(bottom - top, 0); }
+};
+
+/// The node and every parent are visible.
+bool shownOnStage(gx::GxNode* node) {
+  for (; node; node = node->getParent()) {
+    if (!node->isVisible()) return false;
+  }
+  return true;
+}
+
+/// The node's content rectangle in the capture; a node without a size of its own is given
+/// `extent` around its origin.
+CaptureBox captureBox(gx::GxNode* node, const gxtest::CapturedImage& image, gx::GxSize extent = gx::GxSize()) {
+  const gx::GxSize window = gx::GxDirector::sharedDirector()->getWinSize();
+  const float scale = static_cast<float>(image.width) / window.width;
+  std::vector<gx::GxPoint> corners;
+  if (extent.width > 0) {
+    const gx::GxPoint origin = node->convertToWorldSpace(gx::GxPoint());
+    corners = {origin + gx::GxPoint(-extent.width / 2, -extent.height / 2),
+               origin + gx::GxPoint(extent.width / 2, extent.height / 2)};
+  } else {
+    const gx::GxSize size = node->getContentSize();
+    for (const gx::GxPoint corner : {gx::GxPoint(0, 0), gx::GxPoint(size.width, 0), gx::GxPoint(0, size.height),
+                                     gx::GxPoint(size.width, size.height)})
+      corners.push_back(node->convertToWorldSpace(corner));
+  }
+  CaptureBox box{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
+  for (const gx::GxPoint& at : corners) {
+    box.left = std::min(box.left, static_cast<int>(std::floor(at.x * scale)));
+    box.right = std::max(box.right, static_cast<int>(std::ceil(at.x * scale)));
+    box.top = std::min(box.top, static_cast<int>(std::floor((window.height - at.y) * scale)));
+    box.bottom = std::max(box.bottom, static_cast<int>(std::ceil((window.height - at.y) * scale)));
+  }
+  return box;
+}
+
+bool insideCapture(const CaptureBox& box, const gxtest::CapturedImage& image) {
+  // A pixel of slack for a picture's smoothed edge on the window's border.
+  return box.left >= -2 && box.top >= -2 && box.right <= image.width + 2 && box.bottom <= image.height + 2;
+}
+
+/// The capture as an opaque PNG file; the pixels' alpha is whatever the blending left.
+void writeCapture(const gxtest::CapturedImage& image, const std::string& name) {
+  const std::filesystem::path folder(VORRAK_SCREEN_CAPTURE_DIR);
+  std::filesystem::create_directories(folder);
+  std::vector<unsigned char> rgb;
+  rgb.reserve(static_cast<size_t>(image.width) * image.height * 3);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) rgb.insert(rgb.end(), image.at(x, y), image.at(x, y) + 3);
+  }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB;
+  const std::string path = (folder / (name + ".png")).string();
+  EXPECT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr)) << path;
+}
+
+/// The screens a player meets, each reached as the game reaches it, drawn and read back: the
+/// frame is not blank, and the elements the screen places draw at their nodes' places.
+class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
+ protected:
+  void TearDown() override {
+    RoadPlayer::TearDown();
+    vorrak::GameScene::setComputerPlayerMaker(nullptr);
+  }
+
+  /// Runs a few frames with drawing on, captures the screen into the build folder and checks it
+  /// is a picture: neither blank nor one colour.
+  void captureScreen(const std::string& name) {
+    SCOPED_TRACE(name);
+    gx::GxFrameDriverOptions drawing = options;
+    drawing.skipDrawing = false;
+    drawing.runFrames = kDrawnSettleFrames;
+    caller->setOptions(drawing);
+    caller->run();
+    caller->setOptions(options);
+    const gxtest::CapturedImage image = gxtest::drawStillFrame();
+    ASSERT_GT(image.width, 0) << "no frame was read";
+    writeCapture(image, name);
+    // Colours quantised to four bits a channel: the commonest may not cover the screen.
+    std::map<int, int> colours;
+    double sum = 0, squares = 0;
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        const unsigned char* p = image.at(x, y);
+        ++colours[(p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4)];
+        const double luminance = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+        sum += luminance;
+        squares += luminance * luminance;
+      }
+    }
+    const int all = image.width * image.height;
+    int commonest = 0;
+    for (const auto& [colour, count] : colours) commonest = std::max(commonest, count);
+    const double mean = sum / all;
+    const double spread = std::sqrt(std::max(squares / all - mean * mean, 0.0));
+    EXPECT_LT(commonest, all / 2) << "one colour covers half the screen";
+    EXPECT_GT(colours.size(), 64u) << "hardly any colours";
+    EXPECT_GT(spread, 12) << "a flat screen";
+    EXPECT_GT(mean, 20) << "a dark screen";
+  }
+
+  /// The node is shown, lies in the window and draws there: a frame with it and one without it
+  /// differ in a good share of its box, and hardly outside it, unless the node `holdsMore`: parts
+  /// of its own around its box.
+  static void expectElement(gx::GxNode* node, const std::string& name, gx::GxSize extent = gx::GxSize(),
+                            bool holdsMore = false) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(node, nullptr) << "not made";
+    ASSERT_TRUE(shownOnStage(node)) << "hidden";
+    const gxtest::CapturedImage with = gxtest::drawStillFrame();
+    node->setVisible(false);
+    const gxtest::CapturedImage without = gxtest::drawStillFrame();
+    node->setVisible(true);
+    ASSERT_GT(with.width, 0);
+    const CaptureBox box = captureBox(node, with, extent);
+    ASSERT_GT(box.area(), 0) << "no size on the screen";
+    EXPECT_TRUE(insideCapture(box, with)) << "outside the window: " << box.left << "," << box.top << " to "
+                                          << box.right << "," << box.bottom;
+    int inside = 0, outside = 0;
+    int seenLeft = with.width, seenRight = -1, seenTop = with.height, seenBottom = -1;
+    for (int y = 0; y < with.height; ++y) {
+      for (int x = 0; x < with.width; ++x) {
+        const unsigned char* a = with.at(x, y);
+        const unsigned char* b = without.at(x, y);
+        if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 24) continue;
+        seenLeft = std::min(seenLeft, x);
+        seenRight = std::max(seenRight, x + 1);
+        seenTop = std::min(seenTop, y);
+        seenBottom = std::max(seenBottom, y + 1);
+        const bool in = x >= box.left - 2 && x < box.right + 2 && y >= box.top - 2 && y < box.bottom + 2;
+        ++(in ? inside : outside);
+      }
+    }
+    EXPECT_GT(inside, box.area() / 10) << "drawn in too little of its box " << box.left << "," << box.top << " to "
+                                       << box.right << "," << box.bottom;
+    // A glow or a shadow may reach a little past the box.
+    if (!holdsMore)
+      EXPECT_LT(outside, inside / 4 + 1) << "drawn away from its box " << box.left << "," << box.top << " to "
+                                       << box.right << "," << box.bottom << ", within " << seenLeft << ","
+                                       << seenTop << " to " << seenRight << "," << seenBottom;
+  }
+
+  /// Every child of the node, at any depth, of that kind.
+  template <typename Kind>
+  static void collect(gx::GxNode* node, std::vector<Kind*>& found) {
+    if (auto* match = dynamic_cast<Kind*>(node)) found.push_back(match);
+    gx::GxObject* child = nullptr;
+    GX_ARRAY_FOREACH(node->getChildren(), child) {
+      if (auto* childNode = dynamic_cast<gx::GxNode*>(child)) collect(childNode, found);
+    }
+  }
+  static bool wholeOnScreen(gx::GxNode* node) {
+    const gxtest::CapturedImage image = gxtest::drawStillFrame();
+    return insideCapture(captureBox(node, image), image);
+  }
+
+  /// The world map on a new profile as `vorrak --worldmap` starts it, taking touches.
+  void reachWorldMap() {
+    launchWith([] { return vorrak::WorldMapStart(0).start(); });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(settleOnMap()) << "the map never took touches";
+    // The map may still glide to the party once it takes touches.
+    gx::GxPoint last(-1, -1);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+          const gx::GxPoint now = mapLayer()->getMapRoot()->convertToWorldSpace(gx::GxPoint());
+          const bool still = now.equals(last);
+          last = now;
+          return still;
+        },
+        kStepFrames))
+        << "the map never came to rest";
+    // A second on the map, as a person looks at it: its buttons take a press only half a
+    // second after they were made.
+    frames(60);
+  }
+
+  /// The game's data and menu sheets loaded as the splash scene leaves them, then the arena's
+  /// selection as the menu's arena button opens it.
+  void reachArena() {
+    launchWith([] {
+      vorrak::BattleStart::loadGameData();
+      for (const vorrak::SheetPreloadEntry& sheet : vorrak::getMenuSheets()) {
+        if (gx::GxTexture2D* texture = vorrak::loadTextureByBaseName(sheet.path, sheet.pixelFormat))
+          solvane::loadSpriteSheet(sheet.path, texture, false);
+      }
+      vorrak::GameScene::setComputerPlayerMaker([]() -> vorrak::Player* { return new vorrak::AiPlayer(); });
+      vorrak::ArenaLocationData::setArenaUnlocked(true);
+      gx::GxDirector::sharedDirector()->runWithScene(gx::GxScene::create());
+      vorrak::openArena();
+      return true;
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(pumpUntil([] { return arenaSelection() != nullptr; }, kArenaScreenBound)) << "no arena selection";
+    frames(60);  // its cards have come in
+  }
+  static vorrak::ArenaSelectionScene* arenaSelection() {
+    return dynamic_cast<vorrak::ArenaSelectionScene*>(gx::GxDirector::sharedDirector()->getRunningScene());
+  }
+};
+
+/// The battle's services as the game installs them, with a world map that is only noted.
+class NoWorldMapServices : public vorrak::BattleScreenServices {
+ public:
+  gx::GxScene* createWorldmapLoader(int mode, std::shared_ptr<vorrak::BookmarkSavegame> bookmark) override {
+    return gx::GxScene::create();
+  }
+};
+
+// The main menu: its play button in the middle and the small buttons down its side; the shop
+// behind one of them shows its offers.
+TEST_F(ScreenCaptureTest, TheMainMenuAndTheShopShowTheirButtonsAndOffers) {
+  vorrak::MainMenuScene* shown = reachMenu();
+  ASSERT_NE(shown, nullptr);
+  captureScreen("main_menu");
+  expectElement(shown->getPlayButton(), "menu: play", kMenuPlayExtent);
+  int visible = 0;
+  for (const auto* side : {&shown->getLeftButtons(), &shown->getRightButtons()}) {
+    for (vorrak::MenuButton* button : *side) {
+      if (!shownOnStage(button)) continue;
+      ++visible;
+      expectElement(button, "menu: small button " + std::to_string(visible));
+    }
+  }
+  EXPECT_GE(visible, 3) << "replay, options and shop at least";
+
+  ASSERT_EQ(shown->getRightButtons().size(), 5u);
+  pressNode(shown->getRightButtons()[4]);
+  vorrak::ShopScene* shop = nullptr;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        shop = dynamic_cast<vorrak::ShopScene*>(gx::GxDirector::sharedDirector()->getRunningScene());
+        return shop != nullptr;
+      },
+      kStepFrames))
+      << "the shop button opens the shop";
+  frames(90);  // its cards have come in
+  captureScreen("shop");
+  vorrak::ShopLayer* layer = shop->getShopLayer();
+  expectElement(layer->getMoneyBox(), "shop: money box");
+  int offers = 0;
+  for (vorrak::ShopItem* offer : layer->getOffers()) {
+    // The row scrolls: the offers wholly in the window are checked.
+    if (!shownOnStage(offer) || !wholeOnScreen(offer)) continue;
+    ++offers;
+    expectElement(offer, "shop: offer " + std::to_string(offers));
+    if (offer->getBuyButton()) expectElement(offer->getBuyButton(), "shop: buy button " + std::to_string(offers));
+  }
+  EXPECT_GE(offers, 2) << "the window shows a row of offers";
+}
+
+// The world map: its four corner buttons, the gold and experience box and the locations in
+// sight; the party button leads to the party selection with its slots and play button.
+TEST_F(ScreenCaptureTest, TheWorldMapAndThePartySelectionShowTheirButtonsAndSlots) {
+  reachWorldMap();
+  ASSERT_FALSE(HasFatalFailure());
+  captureScreen("world_map");
+  vorrak::WorldMapLayer* layer = mapLayer();
+  std::vector<vorrak::KTZButton*> buttons;
+  collect(layer, buttons);
+  EXPECT_EQ(buttons.size(), 4u) << "menu, shop, party and arena";
+  vorrak::KTZButton* partyButton = nullptr;
+  for (vorrak::KTZButton* button : buttons) {
+    expectElement(button, "map: corner button " + std::to_string(button->getCorner()));
+    if (button->getCorner() == 2) partyButton = button;
+  }
+  std::vector<vorrak::MoneyExpBox*> boxes;
+  collect(layer, boxes);
+  ASSERT_EQ(boxes.size(), 1u) << "the map's gold and experience box";
+  expectElement(boxes.front(), "map: money box");
+  // The map's markers, the overlays that may lie over them put aside: the objective frame slides
+  // in over the map's right side, the subtitle over its bottom.
+  std::vector<gx::GxNode*> overlays{layer->getHudNode(), layer->getObjectiveFrame(), layer->getSubtitle()};
+  overlays.insert(overlays.end(), buttons.begin(), buttons.end());
+  for (gx::GxNode* overlay : overlays) {
+    if (overlay) overlay->setVisible(false);
+  }
+  int markers = 0;
+  for (vorrak::Location* location : layer->getLocations()) {
+    gx::GxNode* icon = location->getIcon();
+    if (location->getKind() != vorrak::Location::kKindFixed || !icon || !shownOnStage(icon) || !wholeOnScreen(icon))
+      continue;
+    ++markers;
+    expectElement(icon, "map: location " + location->getId());
+  }
+  EXPECT_GT(markers, 0) << "a location in sight of the party";
+  for (gx::GxNode* overlay : overlays) {
+    if (overlay) overlay->setVisible(true);
+  }
+
+  ASSERT_NE(partyButton, nullptr);
+  pressNode(partyButton->getButton());
+  vorrak::GroupSelection* party = nullptr;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        party = dynamic_cast<vorrak::GroupSelection*>(gx::GxDirector::sharedDirector()->getRunningScene());
+        return party != nullptr;
+      },
+      kStepFrames))
+      << "the party button opens the party selection";
+  frames(60);
+  captureScreen("group_selection");
+  vorrak::GroupLayer* group = party->getLayer();
+  ASSERT_NE(group->getOverview(), nullptr);
+  int slots = 0;
+  for (vorrak::GroupMemberPortrait* slot : group->getOverview()->getPortraits()) {
+    expectElement(slot, "party: slot " + std::to_string(++slots));
+  }
+  EXPECT_GE(slots, 4) << "the party's slots";
+  expectElement(group->getPlayButton(), "party: play");
+  expectElement(group->getBackButton(), "party: back");
+  expectElement(group->getMoneyBox(), "party: money box");
+}
+
+// The level end of a won tutorial, once its rewards are counted: the experience bar, the reward
+// boxes and the continue button.
+TEST_F(ScreenCaptureTest, TheLevelEndShowsItsExperienceBarRewardsAndContinue) {
+  launch("tutorial_crossing", "human,computer", true);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(pumpToFirstTurnReading(3000)) << "the tutorial's first turn never came";
+  NoWorldMapServices services;
+  vorrak::ServiceScope<vorrak::GameSceneServices> scope(&services);
+  const vorrak::LevelFinishMessage won(vorrak::kMsgLevelFinished, nullptr, true, "");
+  vorrak::GameEventDispatcher::getInstance()->dispatch(&won);
+  ASSERT_TRUE(pumpUntil([] { return levelEnd() != nullptr; }, 60)) << "no level end";
+  vorrak::LevelEndScene* shown = levelEnd();
+  // A reward line first, as it is shown while the bar counts up.
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        return shown->getRewardTextLabel() && shownOnStage(shown->getRewardTextLabel()) &&
+               std::string(shown->getRewardTextLabel()->getString()) != "---";
+      },
+      2 * kStepFrames))
+      << "no reward line; step " << shown->getStep();
+  frames(60);
+  captureScreen("level_end_rewards");
+  expectElement(shown->getRewardTextLabel(), "level end: reward line");
+  expectElement(shown->getXpFrame(), "level end: the line's experience");
+  expectElement(shown->getGoldFrame(), "level end: the line's gold");
+  // The bar holds the level's label above it and the experience's below.
+  expectElement(shown->getXpBar(), "level end: experience bar", gx::GxSize(), true);
+  ASSERT_TRUE(pumpUntil([&] { return shown->getStep() == 16; }, 2 * kStepFrames)) << "step " << shown->getStep();
+  frames(30);
+  captureScreen("level_end");
+  expectElement(shown->getXpBar(), "level end: experience bar at the end", gx::GxSize(), true);
+  expectElement(shown->getContinueButton(), "level end: continue");
+}
+
+// The arena's selection: its three cards, the play button and the gold box.
+TEST_F(ScreenCaptureTest, TheArenaSelectionShowsItsCardsAndPlayButton) {
+  reachArena();
+  ASSERT_FALSE(HasFatalFailure());
+  captureScreen("arena");
+  vorrak::ArenaSelectionLayer* layer = arenaSelection()->getLayer();
+  ASSERT_EQ(layer->getCards().size(), 3u) << "the three arenas of the table";
+  int cards = 0;
+  for (vorrak::ArenaSelectionItem* card : layer->getCards()) {
+    if (!shownOnStage(card) || !wholeOnScreen(card)) continue;
+    expectElement(card, "arena: card " + card->getLocation()->getId());
+    ++cards;
+  }
+  EXPECT_GE(cards, 2) << "the window shows a row of cards";
+  expectElement(layer->getPlayButton(), "arena: play");
+  expectElement(layer->getMoneyBox(), "arena: money box");
+  expectElement(layer->getTitleBanner(), "arena: title");
+}
+
+}  // namespace screen_capture_test
