@@ -338,14 +338,21 @@ void BM_RoadSceneChanges(benchmark::State& state) {
     MapBenchClock::time_point began = MapBenchClock::now();
     int changeFrames = 0;
     topMapPopup<vorrak::LocationPopup>()->startClicked(nullptr);
-    // The party and ability screens are passed with play as soon as they are on stage.
+    // The party and ability screens are passed with play as soon as they are on stage, and the
+    // loading once its play button is live.
+    bool battleStarted = false;
+    vorrak::GameScene* battle = nullptr;  // compared only: the loading may be gone by then
     if (!pumpMapUntil([&] {
           ++changeFrames;
           gx::GxScene* running = gx::GxDirector::sharedDirector()->getRunningScene();
           if (auto* party = dynamic_cast<vorrak::GroupSelection*>(running)) party->getLayer()->onPlayClicked();
           if (auto* abilities = dynamic_cast<vorrak::UpgradeScreen*>(running)) abilities->getLayer()->onPlayClicked();
           auto* loading = dynamic_cast<vorrak::LoadingSceneGame*>(runningMapBenchScene());
-          vorrak::GameScene* battle = loading ? loading->getGameScene() : nullptr;
+          if (loading) battle = loading->getGameScene();
+          if (loading && !battleStarted && loading->isPlayButtonLive()) {
+            battleStarted = true;
+            loading->startBattle();
+          }
           return battle && running == battle;
         })) {
       gxbench::fail(state, "the ford's battle never came on stage");
