@@ -11,12 +11,16 @@
 #include "data/NotificationManager.h"
 #include "data/PlayerProfile.h"
 #include "data/ProfileClock.h"
+#include "data/ResourceManager.h"
 #include "data/SaveGames.h"
 #include "files/GxFileUtils.h"
 #include "files/GxUserDefault.h"
 #include "framework/core/Framework.h"
+#include "framework/core/GxSingletonRegistry.h"
+#include "framework/core/MainDispatchQueue.h"
 #include "framework/core/audio/SoundEngine.h"
 #include "framework/services/moregames/MoreGamesManager.h"
+#include "framework/services/moregames/platform/MoreGamesThread.h"
 #include "gxextensions/MoreGamesScrollList.h"
 #include "platform/linux/GxEGLView.h"
 #include "scenes/SplashScene.h"
@@ -25,6 +29,7 @@
 #include "sound/BackgroundMusicManager.h"
 #include "sound/SoundSystem.h"
 #include "textures/GxTextureCache.h"
+#include "ui/DailyRewards.h"
 #include "ui/PauseOverlay.h"
 #include "ui/PauseOverlaySwitch.h"
 
@@ -162,6 +167,20 @@ void AppDelegate::purgeApplicationData() {
   SoundSystem::purgeInstance();
   zqutil::SoundEngine::purgeInstance();
   PlayerProfile::purgeInstance();
+}
+
+void purgeAfterRun(AppDelegate& application, const std::function<void()>& beforeServices) {
+  zqplatform::MoreGamesThread::stopAll();
+  application.purgeApplicationData();
+  NotificationManager::purgeInstance();
+  // Before the static notification listener list it leaves at exit.
+  DailyRewards::purgeInstance();
+  ResourceManager::purgeInstance();
+  if (beforeServices) beforeServices();
+  // The framework's services (the more-games gate among them, which hears the application)
+  // while everything they use still exists; then their backends' last work.
+  zqutil::purgeAllSingletons();
+  zqplatform::MainDispatchQueue::drain();
 }
 
 void AppDelegate::onPlayButtonClicked(const std::string& moduleId) {

@@ -60,6 +60,11 @@ class AppDelegate : public gx::GxApplication, public zqutil::MoreGamesDelegate {
   ServiceScope<GameSceneServices> m_battleScreensScope{&m_battleScreens};
 };
 
+/// What the program does once the application's run ended: the more-games threads stop, the
+/// application's data, the notices, the daily rewards and the resources go, then the framework's
+/// services and their last queued work. `beforeServices` runs just before the services go.
+void purgeAfterRun(AppDelegate& application, const std::function<void()>& beforeServices = {});
+
 }  // namespace vorrak
 
 #endif

@@ -14,17 +14,12 @@
 #include "WorldMapStart.h"
 #include "base/GxAutoreleasePool.h"
 #include "data/LevelDatabase.h"
-#include "data/NotificationManager.h"
 #include "data/ProfileLock.h"
-#include "data/ResourceManager.h"
 #include "files/GxFileUtilsLinux.h"
 #include "framework/core/Framework.h"
-#include "framework/core/GxSingletonRegistry.h"
 #include "framework/core/MainDispatchQueue.h"
-#include "framework/services/moregames/platform/MoreGamesThread.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxGLSurface.h"
-#include "ui/DailyRewards.h"
 
 int main(int argc, char** argv) {
   vorrak::CommandLine commandLine;
@@ -117,16 +112,7 @@ int main(int argc, char** argv) {
     }
     battle.reset();
     worldMap.reset();
-    zqplatform::MoreGamesThread::stopAll();
-    application.purgeApplicationData();
-    vorrak::NotificationManager::purgeInstance();
-    // Before the static notification listener list it leaves at exit.
-    vorrak::DailyRewards::purgeInstance();
-    vorrak::ResourceManager::purgeInstance();
-    // The framework's services (the more-games gate among them, which hears the application)
-    // while everything they use still exists; then their backends' last work.
-    zqutil::purgeAllSingletons();
-    zqplatform::MainDispatchQueue::drain();
+    vorrak::purgeAfterRun(application);
   }
   gx::GxAutoreleasePoolStack::purgeSharedStack();
   if (result != 0 || commandLine.battle.empty()) return result;

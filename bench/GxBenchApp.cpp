@@ -9,17 +9,13 @@
 #include "GxDirector.h"
 #include "base/GxArray.h"
 #include "core/UiClock.h"
-#include "data/NotificationManager.h"
-#include "data/ResourceManager.h"
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
 #include "files/GxUserDefault.h"
-#include "framework/core/GxSingletonRegistry.h"
 #include "framework/core/MainDispatchQueue.h"
 #include "framework/services/moregames/platform/MGViewController.h"
 #include "framework/services/moregames/platform/MoreGamesBackendRichMoreGames.h"
 #include "framework/services/moregames/platform/MoreGamesSettings.h"
-#include "framework/services/moregames/platform/MoreGamesThread.h"
 #include "input/GxKeypadDispatcher.h"
 #include "map/HexMap.h"
 #include "nodes/GxScene.h"
@@ -30,7 +26,6 @@
 #include "scenes/MainMenuScene.h"
 #include "shaders/GxGLStateCache.h"
 #include "transitions/GxTransitionScene.h"
-#include "ui/DailyRewards.h"
 #include "worldmap/GeneratedMapDataCache.h"
 #include "worldmap/WorldMapData.h"
 
@@ -82,14 +77,7 @@ AppRun::~AppRun() {
   if (auto* page = zqplatform::MoreGamesBackendRichMoreGames::shownPage()) page->clickContinue();
   endDirector();
   gx::GxDirectorCaller::destroy();
-  zqplatform::MoreGamesThread::stopAll();
-  if (m_application) m_application->purgeApplicationData();
-  vorrak::NotificationManager::purgeInstance();
-  vorrak::DailyRewards::purgeInstance();
-  vorrak::ResourceManager::purgeInstance();
-  vorrak::Group::purgeInstance();
-  zqutil::purgeAllSingletons();
-  zqplatform::MainDispatchQueue::drain();
+  if (m_application) vorrak::purgeAfterRun(*m_application, [] { vorrak::Group::purgeInstance(); });
   m_controller.reset();
   m_application.reset();
   gx::GxFileUtils::purgeFileUtils();

@@ -26,17 +26,13 @@
 #include "core/UiClock.h"
 #include "data/AchievementProgress.h"
 #include "data/LevelDatabase.h"
-#include "data/NotificationManager.h"
-#include "data/ResourceManager.h"
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
 #include "files/GxUserDefault.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/SplashScene.h"
-#include "framework/core/GxSingletonRegistry.h"
 #include "input/GxKeypadDispatcher.h"
 #include "framework/core/MainDispatchQueue.h"
-#include "framework/services/moregames/platform/MoreGamesThread.h"
 #include "hud/HudLayer.h"
 #include "map/HexMap.h"
 #include "party/Group.h"
@@ -44,7 +40,6 @@
 #include "platform/linux/GxEGLView.h"
 #include "platform/linux/GxFrameClock.h"
 #include "ui/ConversationPopup.h"
-#include "ui/DailyRewards.h"
 
 namespace vorrak::apptest {
 
@@ -124,19 +119,12 @@ class BattleAppTest : public gxtest::GxGLTest {
     }
     battle.reset();
     gx::GxDirectorCaller::destroy();
-    zqplatform::MoreGamesThread::stopAll();
-    application->purgeApplicationData();
-    vorrak::NotificationManager::purgeInstance();
-    vorrak::DailyRewards::purgeInstance();
-    vorrak::ResourceManager::purgeInstance();
     // The roster too: a new process reads it from the next run's profile folder.
-    vorrak::Group::purgeInstance();
-    zqutil::purgeAllSingletons();
+    vorrak::purgeAfterRun(*application, [] { vorrak::Group::purgeInstance(); });
     // The next run's menu brings the game network and the achievements up again, as a new
     // process's does, from the next run's own "ach.progress".
     vorrak::MainMenuScene::setSocialGamingStarted(false);
     vorrak::clearAchievements();
-    zqplatform::MainDispatchQueue::drain();
     controller.reset();
     application.reset();
     gx::GxFileUtils::purgeFileUtils();

@@ -27,6 +27,7 @@
 #include "data/PlayerProfile.h"
 #include "framework/services/moregames/platform/MGViewController.h"
 #include "framework/services/moregames/platform/MoreGamesBackendRichMoreGames.h"
+#include "framework/services/moregames/platform/MoreGamesSettings.h"
 #include "gxextensions/GxSpineSkeletonNode.h"
 #include "input/GxKeypadDispatcher.h"
 #include "map/HexMap.h"
