@@ -61,6 +61,9 @@ vorrak::LevelData::Handle loadGameLevel(const std::string& levelId) {
 BattleRun::BattleRun(benchmark::State& state, bool drawing)
     : m_state(&state), m_engine(std::make_unique<Engine>(state)) {
   if (!ready()) return;
+  // The end of the previous run's director purged the file utilities and their search paths
+  // with them; without "images-hd" the pictures below it (the world map's) are not found.
+  pointAtBuiltResources();
   gx::GxDirector* director = gx::GxDirector::sharedDirector();
   director->setContentScaleFactor(kContentScale);
   director->setAnimationInterval(kFramePeriod);

@@ -3,19 +3,23 @@
 // online tables full. Saving writes "group.sav", "user.sav", "onlinecfg.sav" and "device.sav",
 // once with the container's durable write (fsync included) and once with the same write
 // without fsync; loading reads the profile and the roster back. The reference is a plain fwrite
-// of the same file bytes.
+// of the same file bytes. Bytes and allocations per save or load are reported beside. A whole
+// campaign's profile and world map, built by the game's own steps, are in campaign_save_bench.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 
+#include "GxAllocationCount.h"
 #include "base/GxAutoreleasePool.h"
 #include "data/LevelDatabase.h"
 #include "data/PlayerProfile.h"
@@ -102,21 +106,36 @@ void setUpLateGame() {
   drainPool();
 }
 
+// The bytes of the profile's files as the last save left them.
+uintmax_t profileBytes() {
+  uintmax_t bytes = 0;
+  for (const char* name : {"group.sav", "user.sav", "onlinecfg.sav", "device.sav"}) {
+    std::error_code missing;
+    const uintmax_t size = std::filesystem::file_size(vorrak::SaveGames::getFilePath(name), missing);
+    if (!missing) bytes += size;
+  }
+  return bytes;
+}
+
 void BM_SaveProfile(benchmark::State& state) {
   setUpLateGame();
   PlayerProfile::setFileWriter(state.range(0) ? DataChunk::FileWriter() : writeWithoutSync);
   PlayerProfile* profile = PlayerProfile::getInstance();
+  const long before = gxbench::allocations();
   for (auto _ : state) {
     benchmark::DoNotOptimize(profile->save());
     drainPool();
   }
+  gxbench::countAllocations(state, before);
   PlayerProfile::setFileWriter({});
+  state.counters["bytes"] = static_cast<double>(profileBytes());
   state.SetLabel(state.range(0) ? "fsync included" : "fsync excluded");
 }
 BENCHMARK(BM_SaveProfile)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadProfile(benchmark::State& state) {
   setUpLateGame();
+  const long before = gxbench::allocations();
   for (auto _ : state) {
     PlayerProfile::purgeInstance();
     vorrak::Group::purgeInstance();
@@ -124,6 +143,8 @@ void BM_LoadProfile(benchmark::State& state) {
     benchmark::DoNotOptimize(vorrak::Group::getInstance());
     drainPool();
   }
+  gxbench::countAllocations(state, before);
+  state.counters["bytes"] = static_cast<double>(profileBytes());
 }
 BENCHMARK(BM_LoadProfile)->Unit(benchmark::kMicrosecond);
 

@@ -12,51 +12,42 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <map>
-#include <memory>
 #include <string>
 
 #include "GxAllocationCount.h"
-#include "GxBenchBattle.h"
 #include "GxBenchSupport.h"
+#include "GxBenchWorldMap.h"
 #include "GxDirector.h"
-#include "WorldMapStart.h"
-#include "battle/BattleSession.h"
 #include "battle/GameScene.h"
 #include "battle/LevelFinishMessage.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
-#include "data/PlayerProfile.h"
-#include "data/SaveGames.h"
 #include "nodes/GxScene.h"
-#include "platform/linux/GxEGLView.h"
 #include "scenes/LevelEndScene.h"
 #include "scenes/LoadingSceneGame.h"
 #include "shaders/GxDrawCounter.h"
-#include "transitions/GxTransitionScene.h"
 #include "worldmap/GeneratedMapDataCache.h"
 #include "worldmap/GroupLayer.h"
 #include "worldmap/GroupSelection.h"
-#include "worldmap/Location.h"
 #include "worldmap/LocationPopup.h"
-#include "worldmap/TravelPopup.h"
 #include "worldmap/UpgradeLayer.h"
 #include "worldmap/UpgradeScreen.h"
 #include "worldmap/WorldMapData.h"
 #include "worldmap/WorldMapLayer.h"
 #include "worldmap/WorldMapScene.h"
-#include "worldmap/WorldTileMap.h"
 #include "worldmap/WorldmapPosition.h"
 
 namespace {
 
+using gxbench::MapRun;
+using gxbench::mapLayer;
+using gxbench::pumpMapUntil;
+using gxbench::runningMapScene;
+using gxbench::saveFolderFiles;
+using gxbench::topMapPopup;
+using gxbench::worldMapScene;
 using MapBenchClock = std::chrono::steady_clock;
 
-constexpr char kMapBenchTarget[] = "ford_of_ash";
-// A minute of frames for each step: a fade, a walk, a battle's set-up, the reward screen.
-constexpr int kMapBenchStepFrames = 60 * 60;
 // Cells between the party and the ford on the way in: a walk of several seconds.
 constexpr int kMapBenchWalkCells = 8;
 constexpr int kMapBenchLevelEndFrames = 120;
@@ -65,159 +56,7 @@ double mapBenchMsSince(MapBenchClock::time_point start) {
   return std::chrono::duration<double, std::milli>(MapBenchClock::now() - start).count();
 }
 
-gx::GxScene* runningMapBenchScene() {
-  gx::GxScene* running = gx::GxDirector::sharedDirector()->getRunningScene();
-  if (auto* transition = dynamic_cast<gx::GxTransitionScene*>(running)) running = transition->getInScene();
-  return running;
-}
-vorrak::WorldMapScene* worldMapScene() { return dynamic_cast<vorrak::WorldMapScene*>(runningMapBenchScene()); }
-vorrak::WorldMapLayer* mapLayer() { return worldMapScene() ? worldMapScene()->getLayer() : nullptr; }
-vorrak::LevelEndScene* levelEndScene() { return dynamic_cast<vorrak::LevelEndScene*>(runningMapBenchScene()); }
-
-/// The map is on stage, its fade-ins are over and it takes touches.
-bool mapPlayable() {
-  vorrak::WorldMapLayer* map = mapLayer();
-  return map && gx::GxDirector::sharedDirector()->getRunningScene() == worldMapScene() &&
-         map->isTransitionFinished() && !map->isInputLocked() && !map->getFadingLocation() &&
-         map->getFadeQueue().empty() && !worldMapScene()->isInputLocked();
-}
-
-template <typename Popup>
-Popup* topMapPopup() {
-  return mapLayer() ? dynamic_cast<Popup*>(mapLayer()->getTopState()) : nullptr;
-}
-
-bool pumpMapUntil(const std::function<bool()>& done, int bound = kMapBenchStepFrames) {
-  for (int i = 0; i < bound; ++i) {
-    if (done()) return true;
-    gxbench::frame();
-  }
-  return done();
-}
-
-/// A touch of the view at a point of the design, held for a few frames.
-void pressMapAt(const gx::GxPoint& at) {
-  gx::GxDirector* director = gx::GxDirector::sharedDirector();
-  const float scale = director->getWinSizeInPixels().width / director->getWinSize().width;
-  intptr_t ids[] = {0};
-  float xs[] = {at.x * scale};
-  float ys[] = {(director->getWinSize().height - at.y) * scale};
-  director->getOpenGLView()->handleTouchesBegin(1, ids, xs, ys);
-  for (int i = 0; i < 3; ++i) gxbench::frame();
-  director->getOpenGLView()->handleTouchesEnd(1, ids, xs, ys);
-  for (int i = 0; i < 10; ++i) gxbench::frame();
-}
-void pressMapNode(gx::GxNode* node) {
-  const gx::GxSize size = node->getContentSize();
-  pressMapAt(node->convertToWorldSpace(gx::GxPoint(size.width / 2, size.height / 2)));
-}
-
-/// The tile of a location of the authored map, as the layer places it.
-vorrak::Coordinate tileOfLocation(const std::string& name) {
-  vorrak::WorldMapData* data = vorrak::WorldMapData::getInstance();
-  const gx::GxSize size(static_cast<float>(data->getPictureWidth()), static_cast<float>(data->getPictureHeight()));
-  vorrak::WorldTileMap* tiles = vorrak::WorldTileMap::create(data, size, size);
-  for (const vorrak::WorldMapLocationData& location : data->getLocations()) {
-    if (location.name == name)
-      return tiles->tileAtPicturePoint({static_cast<float>(location.x + 61), static_cast<float>(location.y - 61)});
-  }
-  return {-1, -1};
-}
-
-/// The size and write time of every file of the save folder.
-std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> saveFolderFiles() {
-  std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> files;
-  const std::filesystem::path folder = std::filesystem::path(vorrak::SaveGames::getFilePath("x")).parent_path();
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    if (entry.is_regular_file()) files[entry.path().filename().string()] = {entry.file_size(), entry.last_write_time()};
-  }
-  return files;
-}
-
-/// The world map of the built game, opened from a fresh profile and playable.
-struct MapRun {
-  explicit MapRun(benchmark::State& state, vorrak::Coordinate partyOffset = {0, 0}) : run(state) {
-    if (!run.ready()) return;
-    // The game's data and a save folder of this process.
-    if (!gxbench::loadGameLevel(kMapBenchTarget)) {
-      gxbench::fail(state, "the built level database has no ford_of_ash");
-      return;
-    }
-    vorrak::PlayerProfile::purgeInstance();
-    vorrak::WorldMapData::purgeInstance();
-    vorrak::GeneratedMapDataCache::clear();
-    // A fresh profile: what an earlier benchmark of this process saved goes.
-    for (const auto& [name, file] : saveFolderFiles()) {
-      std::error_code ignored;
-      std::filesystem::remove(vorrak::SaveGames::getFilePath(name), ignored);
-    }
-    if (partyOffset.x != 0 || partyOffset.y != 0) {
-      const vorrak::Coordinate target = tileOfLocation(kMapBenchTarget);
-      if (target.x < 0) {
-        gxbench::fail(state, "the world map has no ford_of_ash");
-        return;
-      }
-      camp = {target.x + partyOffset.x, target.y + partyOffset.y};
-      vorrak::PlayerProfile::getInstance()->setWorldMapMarker(camp);
-    }
-    start = std::make_unique<vorrak::WorldMapStart>(0);
-    if (!start->start()) {
-      gxbench::fail(state, "the world map could not be opened");
-      return;
-    }
-    if (!pumpMapUntil(mapPlayable)) {
-      gxbench::fail(state, "the world map never took touches");
-      return;
-    }
-    if (!mapLayer()->getMapSprite() || mapLayer()->getLocations().empty()) {
-      gxbench::fail(state, "the world map has no picture or no locations");
-      return;
-    }
-    ok = true;
-  }
-  ~MapRun() {
-    if (start) {
-      gx::GxDirector::sharedDirector()->replaceScene(gx::GxScene::create());
-      gxbench::frame();
-      gxbench::frame();
-    }
-    start.reset();
-    vorrak::WorldMapData::purgeInstance();
-    vorrak::GeneratedMapDataCache::clear();
-    vorrak::PlayerProfile::purgeInstance();
-  }
-
-  /// Taps the ford until its journey is offered and confirms it: the party sets off.
-  bool travelToTarget(benchmark::State& state) {
-    vorrak::Location* target = mapLayer()->findLocationByName(kMapBenchTarget);
-    if (!target) {
-      gxbench::fail(state, "the map shows no ford_of_ash");
-      return false;
-    }
-    // The map may still glide to the party: a tap is a tap only where the icon stands still.
-    gx::GxPoint last(-1, -1);
-    pumpMapUntil([&] {
-      const gx::GxPoint now = target->getIcon()->convertToWorldSpace(gx::GxPoint(0, 0));
-      const bool still = now.equals(last);
-      last = now;
-      return still;
-    });
-    pressMapNode(target->getIcon());
-    pressMapNode(target->getIcon());
-    if (!pumpMapUntil([] { return topMapPopup<vorrak::TravelPopup>() != nullptr; })) {
-      gxbench::fail(state, "no journey was offered to the ford");
-      return false;
-    }
-    topMapPopup<vorrak::TravelPopup>()->slowTravelClicked(nullptr);
-    return true;
-  }
-
-  gxbench::BattleRun run;
-  std::unique_ptr<vorrak::WorldMapStart> start;
-  vorrak::Coordinate camp{-1, -1};
-  bool ok = false;
-};
+vorrak::LevelEndScene* levelEndScene() { return dynamic_cast<vorrak::LevelEndScene*>(runningMapScene()); }
 
 // The map left and entered again: its data read anew, the scene built and its first frame.
 void BM_EnterWorldMap(benchmark::State& state) {
@@ -347,7 +186,7 @@ void BM_RoadSceneChanges(benchmark::State& state) {
           gx::GxScene* running = gx::GxDirector::sharedDirector()->getRunningScene();
           if (auto* party = dynamic_cast<vorrak::GroupSelection*>(running)) party->getLayer()->onPlayClicked();
           if (auto* abilities = dynamic_cast<vorrak::UpgradeScreen*>(running)) abilities->getLayer()->onPlayClicked();
-          auto* loading = dynamic_cast<vorrak::LoadingSceneGame*>(runningMapBenchScene());
+          auto* loading = dynamic_cast<vorrak::LoadingSceneGame*>(runningMapScene());
           if (loading) battle = loading->getGameScene();
           if (loading && !battleStarted && loading->isPlayButtonLive()) {
             battleStarted = true;
