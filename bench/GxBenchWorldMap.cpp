@@ -81,7 +81,9 @@ std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> sav
   return files;
 }
 
-MapRun::MapRun(benchmark::State& state, vorrak::Coordinate partyOffset, bool freshProfile) : run(state) {
+MapRun::MapRun(benchmark::State& state, vorrak::Coordinate partyOffset, bool freshProfile,
+               const std::function<bool()>& ready)
+    : run(state) {
   if (!run.ready()) return;
   // The game's data and a save folder of this process.
   if (!loadGameLevel(kMapRunTarget)) {
@@ -112,7 +114,7 @@ MapRun::MapRun(benchmark::State& state, vorrak::Coordinate partyOffset, bool fre
     fail(state, "the world map could not be opened");
     return;
   }
-  if (!pumpMapUntil(mapPlayable)) {
+  if (!pumpMapUntil(ready)) {
     fail(state, "the world map never took touches");
     return;
   }

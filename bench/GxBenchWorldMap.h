@@ -59,8 +59,9 @@ std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> sav
 struct MapRun {
   /// The party camps `partyOffset` cells from the target; (0, 0) keeps the map's start tile. A
   /// fresh profile drops what an earlier benchmark of the process saved; otherwise the map and
-  /// the profile are read from those saves.
-  explicit MapRun(benchmark::State& state, vorrak::Coordinate partyOffset = {0, 0}, bool freshProfile = true);
+  /// the profile are read from those saves. The map is ready once `ready` holds.
+  explicit MapRun(benchmark::State& state, vorrak::Coordinate partyOffset = {0, 0}, bool freshProfile = true,
+                  const std::function<bool()>& ready = mapPlayable);
   ~MapRun();
   MapRun(const MapRun&) = delete;
   MapRun& operator=(const MapRun&) = delete;

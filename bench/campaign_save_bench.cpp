@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,7 @@
 #include "nodes/GxScene.h"
 #include "party/Group.h"
 #include "quests/QuestHandler.h"
+#include "ui/UiState.h"
 #include "worldmap/Location.h"
 #include "worldmap/LocationRecords.h"
 #include "worldmap/WorldMapData.h"
@@ -66,6 +68,9 @@ constexpr int kLastPotionBonus = 9;
 // More wins than the campaign has places: world events keep coming once they are on.
 constexpr int kCampaignWinBound = 40;
 constexpr int kBackKeyEvery = 30;
+constexpr int kBackKeyTries = 3;
+// Frames for the map to settle after an entry: its fades take about four seconds.
+constexpr int kSettleFrames = 60 * 15;
 
 std::string s_campaignProblem;
 bool s_campaignBuilt = false;
@@ -90,14 +95,32 @@ double msBetween(CampaignClock::time_point from, CampaignClock::time_point to) {
 void drainPool() { gx::GxAutoreleasePoolStack::sharedStack()->pop(); }
 
 /// The map has entered and its fades are over; open popups (conversations, notices) are closed
-/// with the back key as a player would.
+/// with the back key as a player would, and taken off the stack when they do not take it.
 bool mapSettled() {
   static int frames = 0;
   vorrak::WorldMapLayer* map = mapLayer();
   if (!map || gx::GxDirector::sharedDirector()->getRunningScene() != worldMapScene()) return false;
-  if (map->getTopState() && ++frames % kBackKeyEvery == 0) map->keyBackClicked();
-  return map->isTransitionFinished() && !map->getFadingLocation() && map->getFadeQueue().empty() &&
-         !map->getTopState();
+  util::UiState* top = map->getTopState();
+  const bool popupOpen = top && !top->isPersistent();
+  if (popupOpen && ++frames % kBackKeyEvery == 0) {
+    if (frames % (kBackKeyEvery * kBackKeyTries) == 0) {
+      map->popState(top);
+    } else {
+      map->keyBackClicked();
+    }
+  }
+  return map->isTransitionFinished() && !map->getFadingLocation() && map->getFadeQueue().empty() && !popupOpen;
+}
+
+/// Why the map has not settled, for a failure's reason.
+std::string unsettledReason() {
+  vorrak::WorldMapLayer* map = mapLayer();
+  if (!map) return "no map on stage";
+  std::string reason;
+  if (!map->isTransitionFinished()) reason += " entering";
+  if (map->getFadingLocation()) reason += " fading " + map->getFadingLocation()->getId();
+  if (util::UiState* top = map->getTopState()) reason += std::string(" popup ") + typeid(*top).name();
+  return reason;
 }
 
 /// The map of the location as the return from its battle names it.
@@ -141,7 +164,7 @@ bool winAt(vorrak::Location* location) {
   gx::GxDirector::sharedDirector()->replaceScene(back);
   // The map's results are posted: a few frames before the fades can begin.
   for (int i = 0; i < 10; ++i) gxbench::frame();
-  return pumpMapUntil(mapSettled);
+  return pumpMapUntil(mapSettled, kSettleFrames);
 }
 
 /// Every character joins, every ability is learned and raised to its highest level with the
@@ -223,6 +246,9 @@ void countFacts() {
 bool buildCampaign(benchmark::State& state) {
   if (s_campaignBuilt) return s_campaignProblem.empty();
   s_campaignBuilt = true;
+  // The splash sets this once the roster is loaded, so that a profile save saves the roster; the
+  // world map's own start does not, and without it the party would not be kept.
+  vorrak::gameDataLoaded = true;
   gxbench::MapRun map(state);
   if (!map.ok) {
     s_campaignProblem = "the world map did not open";
@@ -232,8 +258,8 @@ bool buildCampaign(benchmark::State& state) {
   for (int wins = 0; wins < kCampaignWinBound; ++wins) {
     touchLockedLocations();
     for (int i = 0; i < 10; ++i) gxbench::frame();
-    if (!pumpMapUntil(mapSettled)) {
-      s_campaignProblem = "the map did not settle after its locked locations were touched";
+    if (!pumpMapUntil(mapSettled, kSettleFrames)) {
+      s_campaignProblem = "the map did not settle after its locked locations were touched:" + unsettledReason();
       return false;
     }
     vorrak::Location* next = nextToWin(won);
@@ -241,7 +267,7 @@ bool buildCampaign(benchmark::State& state) {
     won.insert({next->getId(), playedMap(*next)});
     const std::string name = next->getId();
     if (!winAt(next)) {
-      s_campaignProblem = "the map did not come back after the battle at " + name;
+      s_campaignProblem = "the map did not come back after the battle at " + name + ":" + unsettledReason();
       return false;
     }
   }
@@ -265,7 +291,7 @@ bool openCampaign(benchmark::State& state, std::unique_ptr<gxbench::MapRun>& map
     gxbench::fail(state, s_campaignProblem);
     return false;
   }
-  map = std::make_unique<gxbench::MapRun>(state, vorrak::Coordinate{0, 0}, false);
+  map = std::make_unique<gxbench::MapRun>(state, vorrak::Coordinate{0, 0}, false, mapSettled);
   if (!map->ok) return false;
   if (static_cast<int>(mapLayer()->getQuestStamps().size()) < s_facts.fixedLocationsWon) {
     gxbench::fail(state, "the map read back fewer won places than the campaign saved");
