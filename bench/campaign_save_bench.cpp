@@ -51,9 +51,6 @@
 
 namespace {
 
-using gxbench::mapLayer;
-using gxbench::pumpMapUntil;
-using gxbench::worldMapScene;
 using CampaignClock = std::chrono::steady_clock;
 
 // The map's mode after a won battle.
@@ -98,8 +95,8 @@ void drainPool() { gx::GxAutoreleasePoolStack::sharedStack()->pop(); }
 /// with the back key as a player would, and taken off the stack when they do not take it.
 bool mapSettled() {
   static int frames = 0;
-  vorrak::WorldMapLayer* map = mapLayer();
-  if (!map || gx::GxDirector::sharedDirector()->getRunningScene() != worldMapScene()) return false;
+  vorrak::WorldMapLayer* map = gxbench::mapLayer();
+  if (!map || gx::GxDirector::sharedDirector()->getRunningScene() != gxbench::worldMapScene()) return false;
   util::UiState* top = map->getTopState();
   const bool popupOpen = top && !top->isPersistent();
   if (popupOpen && ++frames % kBackKeyEvery == 0) {
@@ -114,7 +111,7 @@ bool mapSettled() {
 
 /// Why the map has not settled, for a failure's reason.
 std::string unsettledReason() {
-  vorrak::WorldMapLayer* map = mapLayer();
+  vorrak::WorldMapLayer* map = gxbench::mapLayer();
   if (!map) return "no map on stage";
   std::string reason;
   if (!map->isTransitionFinished()) reason += " entering";
@@ -131,7 +128,7 @@ std::string playedMap(const vorrak::Location& location) {
 
 /// A location the player can travel to and has not won in its present map; null for none.
 vorrak::Location* nextToWin(const std::set<std::pair<std::string, std::string>>& won) {
-  for (vorrak::Location* location : mapLayer()->getLocations()) {
+  for (vorrak::Location* location : gxbench::mapLayer()->getLocations()) {
     const int kind = location->getKind();
     if (kind != vorrak::Location::kKindFixed && kind != vorrak::Location::kKindEvent) continue;
     if (location->getVisibility() != vorrak::Location::kVisibilityNormal || location->getQuestStamp() != 0) continue;
@@ -143,7 +140,7 @@ vorrak::Location* nextToWin(const std::set<std::pair<std::string, std::string>>&
 /// Taps every locked location twice, as the map's touches report them (select, then the touch
 /// a locked location answers).
 void touchLockedLocations() {
-  for (vorrak::Location* location : std::vector<vorrak::Location*>(mapLayer()->getLocations())) {
+  for (vorrak::Location* location : std::vector<vorrak::Location*>(gxbench::mapLayer()->getLocations())) {
     if (location->getVisibility() != vorrak::Location::kVisibilityLocked) continue;
     const vorrak::CustomValueMessage<vorrak::Location*> pressed(vorrak::kMsgLocationPressed, location);
     vorrak::GameEventDispatcher::getInstance()->dispatch(&pressed);
@@ -164,7 +161,7 @@ bool winAt(vorrak::Location* location) {
   gx::GxDirector::sharedDirector()->replaceScene(back);
   // The map's results are posted: a few frames before the fades can begin.
   for (int i = 0; i < 10; ++i) gxbench::frame();
-  return pumpMapUntil(mapSettled, kSettleFrames);
+  return gxbench::pumpMapUntil(mapSettled, kSettleFrames);
 }
 
 /// Every character joins, every ability is learned and raised to its highest level with the
@@ -218,15 +215,16 @@ void fillProfile() {
 }
 
 void countFacts() {
-  vorrak::WorldMapLayer* map = mapLayer();
-  s_facts.fixedLocations = 0;
+  vorrak::WorldMapLayer* map = gxbench::mapLayer();
   std::set<std::string> wonPlaces;
   for (const vorrak::LocationMapQuestStamp& stamp : map->getQuestStamps()) wonPlaces.insert(stamp.getLocationId());
+  s_facts.fixedLocations = 0;
+  s_facts.fixedLocationsWon = 0;
   for (vorrak::Location* location : map->getLocations()) {
     if (location->getKind() != vorrak::Location::kKindFixed) continue;
     ++s_facts.fixedLocations;
+    s_facts.fixedLocationsWon += wonPlaces.count(location->getId()) ? 1 : 0;
   }
-  s_facts.fixedLocationsWon = static_cast<int>(wonPlaces.size());
   s_facts.eventsWon = map->getEventsWon();
   s_facts.questsSucceeded = static_cast<int>(map->getQuestHandler()->getSucceededQuests().size());
   s_facts.questsRunning = static_cast<int>(map->getQuestHandler()->getTrackers().size());
@@ -258,7 +256,7 @@ bool buildCampaign(benchmark::State& state) {
   for (int wins = 0; wins < kCampaignWinBound; ++wins) {
     touchLockedLocations();
     for (int i = 0; i < 10; ++i) gxbench::frame();
-    if (!pumpMapUntil(mapSettled, kSettleFrames)) {
+    if (!gxbench::pumpMapUntil(mapSettled, kSettleFrames)) {
       s_campaignProblem = "the map did not settle after its locked locations were touched:" + unsettledReason();
       return false;
     }
@@ -274,7 +272,7 @@ bool buildCampaign(benchmark::State& state) {
   countFacts();
   growParty();
   fillProfile();
-  mapLayer()->save();
+  gxbench::mapLayer()->save();
   drainPool();
   countFacts();
   if (s_facts.fixedLocationsWon < s_facts.fixedLocations) {
@@ -293,7 +291,7 @@ bool openCampaign(benchmark::State& state, std::unique_ptr<gxbench::MapRun>& map
   }
   map = std::make_unique<gxbench::MapRun>(state, vorrak::Coordinate{0, 0}, false, mapSettled);
   if (!map->ok) return false;
-  if (static_cast<int>(mapLayer()->getQuestStamps().size()) < s_facts.fixedLocationsWon) {
+  if (static_cast<int>(gxbench::mapLayer()->getQuestStamps().size()) < s_facts.fixedLocationsWon) {
     gxbench::fail(state, "the map read back fewer won places than the campaign saved");
     return false;
   }
@@ -301,6 +299,7 @@ bool openCampaign(benchmark::State& state, std::unique_ptr<gxbench::MapRun>& map
 }
 
 void reportFacts(benchmark::State& state) {
+  state.counters["places"] = s_facts.fixedLocations;
   state.counters["places_won"] = s_facts.fixedLocationsWon;
   state.counters["events_won"] = s_facts.eventsWon;
   state.counters["quests_done"] = s_facts.questsSucceeded;
@@ -362,15 +361,12 @@ void compareSave(benchmark::State& state, const std::function<void()>& save) {
     }
     referenceMs += msBetween(start, CampaignClock::now());
   };
+  const std::function<void()> steps[] = {runGame, runReference};
   size_t iteration = 0;
   for (auto _ : state) {
-    if (iteration++ % 2 == 0) {
-      runGame();
-      runReference();
-    } else {
-      runReference();
-      runGame();
-    }
+    const size_t first = iteration++ % 2;
+    steps[first]();
+    steps[1 - first]();
   }
   const auto iterations = static_cast<double>(state.iterations());
   state.counters["save_ms"] = gameMs / iterations;
@@ -395,7 +391,7 @@ BENCHMARK(BM_CampaignProfileSave)->Unit(benchmark::kMillisecond)->UseRealTime()-
 void BM_CampaignWorldMapSave(benchmark::State& state) {
   std::unique_ptr<gxbench::MapRun> map;
   if (!openCampaign(state, map)) return;
-  compareSave(state, [] { mapLayer()->save(); });
+  compareSave(state, [] { gxbench::mapLayer()->save(); });
   std::string worldMap;
   vorrak::readWholeFile(vorrak::SaveGames::getFilePath(vorrak::WorldMapLayer::kSaveFileName), worldMap);
   state.counters["worldmap_bytes"] = static_cast<double>(worldMap.size());
@@ -476,7 +472,7 @@ void BM_CampaignWorldMapEnter(benchmark::State& state) {
     allocations += gxbench::allocations() - allocationsBefore;
   }
   state.counters["allocs"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
-  if (!mapLayer() || static_cast<int>(mapLayer()->getQuestStamps().size()) < s_facts.fixedLocationsWon)
+  if (!gxbench::mapLayer() || static_cast<int>(gxbench::mapLayer()->getQuestStamps().size()) < s_facts.fixedLocationsWon)
     gxbench::fail(state, "the map came back without the campaign's won places");
 }
 BENCHMARK(BM_CampaignWorldMapEnter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
