@@ -155,19 +155,26 @@ class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
     EXPECT_GT(mean, 20) << "a dark screen";
   }
 
+  /// A frame with the shown node and one with it hidden.
+  static void drawWithAndWithout(gx::GxNode* node, gxtest::CapturedImage& with, gxtest::CapturedImage& without) {
+    ASSERT_NE(node, nullptr) << "not made";
+    ASSERT_TRUE(shownOnStage(node)) << "hidden";
+    with = gxtest::drawStillFrame();
+    node->setVisible(false);
+    without = gxtest::drawStillFrame();
+    node->setVisible(true);
+    ASSERT_GT(with.width, 0);
+  }
+
   /// The node is shown, lies in the window and draws there: a frame with it and one without it
   /// differ in a good share of its box, and hardly outside it, unless the node `holdsMore`: parts
   /// of its own around its box.
   static void expectElement(gx::GxNode* node, const std::string& name, gx::GxSize extent = gx::GxSize(),
                             bool holdsMore = false) {
     SCOPED_TRACE(name);
-    ASSERT_NE(node, nullptr) << "not made";
-    ASSERT_TRUE(shownOnStage(node)) << "hidden";
-    const gxtest::CapturedImage with = gxtest::drawStillFrame();
-    node->setVisible(false);
-    const gxtest::CapturedImage without = gxtest::drawStillFrame();
-    node->setVisible(true);
-    ASSERT_GT(with.width, 0);
+    gxtest::CapturedImage with, without;
+    drawWithAndWithout(node, with, without);
+    if (HasFatalFailure()) return;
     const CaptureBox box = captureBox(node, with, extent);
     ASSERT_GT(box.area(), 0) << "no size on the screen";
     EXPECT_TRUE(insideCapture(box, with)) << "outside the window: " << box.left << "," << box.top << " to "
@@ -200,13 +207,9 @@ class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
   /// brightest share of them differs in brightness from the ground by a readable amount.
   static void expectReadable(gx::GxNode* label, const std::string& name) {
     SCOPED_TRACE(name);
-    ASSERT_NE(label, nullptr) << "not made";
-    ASSERT_TRUE(shownOnStage(label)) << "hidden";
-    const gxtest::CapturedImage with = gxtest::drawStillFrame();
-    label->setVisible(false);
-    const gxtest::CapturedImage without = gxtest::drawStillFrame();
-    label->setVisible(true);
-    ASSERT_GT(with.width, 0);
+    gxtest::CapturedImage with, without;
+    drawWithAndWithout(label, with, without);
+    if (HasFatalFailure()) return;
     const CaptureBox box = captureBox(label, with);
     auto luminance = [](const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
     std::vector<double> contrast;
