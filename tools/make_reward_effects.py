@@ -22,6 +22,7 @@ from sheet_writer import write_sheet
 SHEET_WIDTH = 1024
 CLEAR = (0, 0, 0, 0)
 CREAM = (250, 240, 214)
+DARK_WOOD = (78, 50, 30)
 DARK_GOLD = (150, 108, 40)
 LEAF = (64, 168, 72)
 DEEP_LEAF = (24, 92, 40)
@@ -71,8 +72,9 @@ def stone_ring(size):
     return pixel
 
 
-def banner(width, height):
-    """A cream banner with rounded ends and a gold border."""
+def banner(width, height, paper=None):
+    """A banner with rounded ends and a gold border, cream unless `paper` names its fill."""
+    paper = paper or CREAM
     def pixel(x, y):
         half_w, half_h = width / 2 - 2, height / 2 - 2
         dx, dy = abs(x - width / 2), abs(y - height / 2)
@@ -82,7 +84,7 @@ def banner(width, height):
         out = over(CLEAR, DARK_GOLD, coverage(inside))
         out = over(out, GOLD, coverage(inside + 2))
         t = y / height
-        fill = tuple(CREAM[i] * (1 - 0.12 * t) for i in range(3))
+        fill = tuple(paper[i] * (1 - 0.12 * t) for i in range(3))
         return over(out, fill, coverage(inside + 5))
     return pixel
 
@@ -342,8 +344,9 @@ def frames():
     yield "hud_replay_in", 96, 96, disc_button(96, XP_BLUE, (16, 36, 90))
     yield "hud_long_round_button", 240, 80, bar(240, 80, LEAF, DEEP_LEAF, rim=True)
     yield "xp_bar_frame", 392, 56, hollow_frame(392, 56, 8)
-    yield "xp_bar_lvl_display", 140, 44, banner(140, 44)
-    yield "xp_display", 260, 44, banner(260, 44)
+    # The level's and the experience's plates carry light text: dark wood, not paper.
+    yield "xp_bar_lvl_display", 140, 44, banner(140, 44, DARK_WOOD)
+    yield "xp_display", 260, 44, banner(260, 44, DARK_WOOD)
     yield "reward_screen_paper", 420, 132, banner(420, 132)
     yield "XP_gfx", 32, 32, bar(32, 32, XP_BLUE, XP_DEEP, rim=False)
     yield "quest_check_gfx", 44, 44, bar(44, 44, (70, 62, 54), (40, 34, 30), rim=True)

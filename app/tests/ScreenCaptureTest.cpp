@@ -155,19 +155,26 @@ class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
     EXPECT_GT(mean, 20) << "a dark screen";
   }
 
+  /// A frame with the shown node and one with it hidden.
+  static void drawWithAndWithout(gx::GxNode* node, gxtest::CapturedImage& with, gxtest::CapturedImage& without) {
+    ASSERT_NE(node, nullptr) << "not made";
+    ASSERT_TRUE(shownOnStage(node)) << "hidden";
+    with = gxtest::drawStillFrame();
+    node->setVisible(false);
+    without = gxtest::drawStillFrame();
+    node->setVisible(true);
+    ASSERT_GT(with.width, 0);
+  }
+
   /// The node is shown, lies in the window and draws there: a frame with it and one without it
   /// differ in a good share of its box, and hardly outside it, unless the node `holdsMore`: parts
   /// of its own around its box.
   static void expectElement(gx::GxNode* node, const std::string& name, gx::GxSize extent = gx::GxSize(),
                             bool holdsMore = false) {
     SCOPED_TRACE(name);
-    ASSERT_NE(node, nullptr) << "not made";
-    ASSERT_TRUE(shownOnStage(node)) << "hidden";
-    const gxtest::CapturedImage with = gxtest::drawStillFrame();
-    node->setVisible(false);
-    const gxtest::CapturedImage without = gxtest::drawStillFrame();
-    node->setVisible(true);
-    ASSERT_GT(with.width, 0);
+    gxtest::CapturedImage with, without;
+    drawWithAndWithout(node, with, without);
+    if (HasFatalFailure()) return;
     const CaptureBox box = captureBox(node, with, extent);
     ASSERT_GT(box.area(), 0) << "no size on the screen";
     EXPECT_TRUE(insideCapture(box, with)) << "outside the window: " << box.left << "," << box.top << " to "
@@ -194,6 +201,29 @@ class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
       EXPECT_LT(outside, inside / 4 + 1) << "drawn away from its box " << box.left << "," << box.top << " to "
                                        << box.right << "," << box.bottom << ", within " << seenLeft << ","
                                        << seenTop << " to " << seenRight << "," << seenBottom;
+  }
+
+  /// The label's text stands out from what lies under it: where its glyphs change the frame, the
+  /// brightest share of them differs in brightness from the ground by a readable amount.
+  static void expectReadable(gx::GxNode* label, const std::string& name) {
+    SCOPED_TRACE(name);
+    gxtest::CapturedImage with, without;
+    drawWithAndWithout(label, with, without);
+    if (HasFatalFailure()) return;
+    const CaptureBox box = captureBox(label, with);
+    auto luminance = [](const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
+    std::vector<double> contrast;
+    for (int y = std::max(box.top, 0); y < std::min(box.bottom, with.height); ++y) {
+      for (int x = std::max(box.left, 0); x < std::min(box.right, with.width); ++x) {
+        const double d = std::abs(luminance(with.at(x, y)) - luminance(without.at(x, y)));
+        if (d > 2) contrast.push_back(d);
+      }
+    }
+    ASSERT_GT(contrast.size(), 20u) << "the text hardly draws";
+    // The glyphs' cores, not their smoothed edges.
+    std::sort(contrast.begin(), contrast.end());
+    const double core = contrast[contrast.size() * 9 / 10];
+    EXPECT_GT(core, 90) << "text and ground too alike";
   }
 
   /// Every child of the node, at any depth, of that kind.
@@ -400,6 +430,10 @@ TEST_F(ScreenCaptureTest, TheLevelEndShowsItsExperienceBarRewardsAndContinue) {
   captureScreen("level_end");
   expectElement(shown->getXpBar(), "level end: experience bar at the end", gx::GxSize(), true);
   expectElement(shown->getContinueButton(), "level end: continue");
+  // The bar's plates hold light text.
+  expectReadable(shown->getLevelLabel(), "level end: the level");
+  expectReadable(shown->getXpLabel(), "level end: the experience");
+  expectReadable(shown->getNextLevelXpLabel(), "level end: the next level's experience");
 }
 
 // The arena's selection: its three cards, the play button and the gold box.

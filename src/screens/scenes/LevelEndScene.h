@@ -159,6 +159,9 @@ class LevelEndScene : public LoadingScene, public IGameEventReceiver {
   MenuButton* getReplayButton() const { return m_replayButton; }
   LevelEndXpBar* getXpBar() const { return m_xpBar; }
   gx::GxLabelTTF* getRewardTextLabel() const { return m_rewardTextLabel; }
+  gx::GxLabelTTF* getLevelLabel() const { return m_levelLabel; }
+  gx::GxLabelTTF* getXpLabel() const { return m_xpLabel; }
+  gx::GxLabelTTF* getNextLevelXpLabel() const { return m_nextLevelXpLabel; }
   gx::GxSprite* getCheckDone() const { return m_checkDone; }
   gx::GxSprite* getCheckMissed() const { return m_checkMissed; }
   gx::GxSprite* getXpFrame() const { return m_xpFrame; }
