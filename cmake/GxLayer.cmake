@@ -28,9 +28,10 @@ if(GX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# The game's code under the sanitizers runs several times faster at -O1 (what AddressSanitizer
-# recommends) than unoptimised, and the tests spend most of their time in it; the test programs'
-# own sources stay unoptimised, as they cost more to compile than they run.
+# The game's code under the sanitizers runs faster at -O1 (what AddressSanitizer recommends) than
+# unoptimised: whole battles take less than half the CPU time, the game's tests about a fifth
+# less, for a layer compile about 1.7 times as long. The test programs' own sources stay
+# unoptimised, as they cost more to compile than they run.
 set(GX_SANITIZE_LAYER_OPTIMIZATION -O1 CACHE STRING
   "Optimisation of the layers in a sanitizer build (tools/dev test); empty leaves the build type's")
 
