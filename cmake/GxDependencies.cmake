@@ -2,6 +2,8 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
+# The content tools; found once here, as each search runs the interpreter several times.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 if(GX_BUILD_TESTS)
   find_package(GTest REQUIRED)

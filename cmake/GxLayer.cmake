@@ -28,6 +28,13 @@ if(GX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The game's code under the sanitizers runs faster at -O1 (what AddressSanitizer recommends) than
+# unoptimised: whole battles take less than half the CPU time, the game's tests about a fifth
+# less, for a layer compile about 1.7 times as long. The test programs' own sources stay
+# unoptimised, as they cost more to compile than they run.
+set(GX_SANITIZE_LAYER_OPTIMIZATION -O1 CACHE STRING
+  "Optimisation of the layers in a sanitizer build (tools/dev test); empty leaves the build type's")
+
 # ThreadSanitizer, in a build of its own (tools/dev tsan): the computer player's planner reads the
 # battle on a worker thread while the main thread runs frames.
 option(GX_SANITIZE_THREAD "Build with ThreadSanitizer instead of the other sanitizers" OFF)
@@ -86,6 +93,9 @@ set(GX_PCH_LINK_bench benchmark::benchmark)
 # The options that set one kind apart; the owner and every user of the kind get them.
 function(gx_kind_options target kind)
   gx_compile_options(${target})
+  if(kind STREQUAL "layer" AND GX_SANITIZE)
+    target_compile_options(${target} PRIVATE ${GX_SANITIZE_LAYER_OPTIMIZATION})
+  endif()
   if(kind STREQUAL "layer" AND GX_BUILD_FUZZ)
     # Coverage for libFuzzer in every layer; tests and fuzz targets link the same objects.
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
