@@ -50,6 +50,15 @@ class PathFinderRecordingFlood : public FloodListener {
 
 class PathFinderTest : public BattleTest {
  protected:
+  /// What the flood reports the unit's footprint covering, as a set orders them.
+  static TileList setOfReachedTiles(Unit* unit, int budget, int flags) {
+    PathFinderSourceUnit source(unit);
+    PathFinderVisitor_CollectWithDistance reports;
+    explore(reports, source, budget, flags);
+    TileSet reached;
+    for (const auto& entry : reports.getEntries()) reached.insert(entry.first);
+    return TileList(reached.begin(), reached.end());
+  }
   Tiles positions(const TileList& tiles) {
     Tiles result;
     for (HexTile* reached : tiles) result.push_back(reached->getTilePosition());
@@ -254,6 +263,7 @@ TEST_F(PathFinderTest, PathsAndFloodsMatchTheEnterRuleAskedTileByTileOnRandomMap
     PathFinderSourceUnit source(walker);
     explore(visitor, source, budget, flags);
     EXPECT_EQ(reported, expected.reports);
+    EXPECT_EQ(collectReachableTiles(walker, budget, flags), setOfReachedTiles(walker, budget, flags));
   }
 }
 
@@ -321,6 +331,18 @@ TEST_F(PathFinderTest, ReachableTilesAreListedOnceInPositionOrder) {
   ASSERT_GT(reports.getEntries().size(), expected.size()) << "tiles are reported more than once";
   const TileList listed = collectReachableTiles(wide, 3, 0);
   EXPECT_EQ(listed, TileList(expected.begin(), expected.end()));
+}
+
+// The reachable tiles are ordered by the tiles' own positions, also when a tile does not stand
+// where the map holds it.
+TEST_F(PathFinderTest, ReachableTilesFollowTheTilesOwnPositions) {
+  makeMap(5, 3);
+  Unit* wide = addUnit(addPlayer("red", false), 3, 1, {{0, 0}, {1, 0}});
+  EXPECT_EQ(collectReachableTiles(wide, 2, 0), setOfReachedTiles(wide, 2, 0));
+  // (1, 0) claims to stand where (4, 2) does: both sort at (4, 2), the first reached kept.
+  tile(1, 0)->setTilePosition(4, 2);
+  EXPECT_EQ(collectReachableTiles(wide, 4, 0), setOfReachedTiles(wide, 4, 0));
+  EXPECT_EQ(collectReachableTiles(wide, 4, kPathSingleTile), setOfReachedTiles(wide, 4, kPathSingleTile));
 }
 
 // A visitor may search again while a flood reports to it: the inner search does not disturb

@@ -60,6 +60,13 @@ class SearchSource {
   const std::vector<Coordinate>& getFootprintOffsets() const { return m_offsets; }
   Player* getPlayer() const { return m_player; }
   GameObject* getObject() const { return m_object; }
+  /// Whether the source covers just the tile it stands on, wherever it stands and however it
+  /// is placed: then a tile fits it exactly when that tile passes alone.
+  bool coversOneTile() const {
+    if (!covers(m_footprint) || m_offsets.size() != 1 || m_offsets[0] != Coordinate{0, 0}) return false;
+    return m_placements.size() == 1 && m_placements[0].dx == 0 && m_placements[0].dy == 0 &&
+           covers(m_placements[0].shape);
+  }
 
  private:
   /// Tiles around an anchor in an even and an odd row, relative to (0, row parity).
@@ -85,6 +92,13 @@ class SearchSource {
   static std::vector<Coordinate> relative(std::vector<Coordinate> tiles, int x, int y) {
     for (Coordinate& tile : tiles) tile = {tile.x - x, tile.y - y + (y & 1)};
     return tiles;
+  }
+  /// The shape is the anchor's tile alone in both row parities.
+  static bool covers(const Shape& shape) {
+    for (int parity = 0; parity < 2; ++parity) {
+      if (shape.rows[parity].size() != 1 || shape.rows[parity][0] != Coordinate{0, parity}) return false;
+    }
+    return shape.repeats;
   }
   static const std::vector<Coordinate>& place(const Shape& shape, int x, int y, std::vector<Coordinate>& tiles) {
     tiles.clear();
@@ -116,7 +130,8 @@ class GridEnterRule {
         m_grid(map.getPathTiles()),
         m_width(map.getWidth()),
         m_height(map.getHeight()),
-        m_position(source.getTilePosition()) {
+        m_position(source.getTilePosition()),
+        m_oneTile(source.coversOneTile()) {
     std::fill(std::begin(m_typeCosts), std::end(m_typeCosts), kTypeCostNotAsked);
   }
 
@@ -130,6 +145,8 @@ class GridEnterRule {
     }
     if (position == m_position) return true;
     if (typeCost(code, position) == -1) return false;
+    // The footprint, and its one placement, are this tile, which was just found to pass.
+    if (m_oneTile) return true;
     if ((flags & kPassWholeFootprint) != 0) {
       for (const Coordinate& covered : m_source.getFootprintAt(position)) {
         if (!passesAlone(covered, flags)) return false;
@@ -156,7 +173,8 @@ class GridEnterRule {
     if (position.x < 0 || position.y < 0 || position.x >= m_width || position.y >= m_height) {
       return PathTileGrid::kNoTile;
     }
-    const size_t index = static_cast<size_t>(position.x) + static_cast<size_t>(position.y) * static_cast<size_t>(m_width);
+    const size_t index =
+        static_cast<size_t>(position.x) + static_cast<size_t>(position.y) * static_cast<size_t>(m_width);
     return index < m_grid.size() ? m_grid[index] : PathTileGrid::kNoTile;
   }
 
@@ -201,6 +219,7 @@ class GridEnterRule {
   int m_width;
   int m_height;
   Coordinate m_position;
+  bool m_oneTile;
   int m_typeCosts[kCachedTypes];
 };
 
@@ -292,6 +311,151 @@ class VisitorListener : public FloodListener {
   Coordinate m_start;
   bool m_multiTile;
 };
+
+// Per thread: a stamp per map tile, a tile being marked when it holds the current stamp, so that
+// nothing is cleared from one collection to the next; and the tiles marked.
+struct TileMarks {
+  std::vector<uint32_t> stamps;  ///< x + y × width
+  std::vector<uint32_t> marked;  ///< indices, in the order marked
+  uint32_t stamp = 0;
+  bool inUse = false;
+};
+
+thread_local TileMarks t_tileMarks;
+
+// Gathers every footprint tile a flood reaches, once each, on the marks; then lists them in
+// TileOrder from the grid's index (row by row, which is that order) instead of sorting
+// reports, asking each tile for itself once.
+class ReachedTiles : public FloodListener {
+ public:
+  ReachedTiles(HexMap& map, SearchSource& source, TileMarks& marks, const Coordinate& start, bool multiTile)
+      : m_map(map),
+        m_source(source),
+        m_marks(marks),
+        m_start(start),
+        m_multiTile(multiTile),
+        m_width(std::max(map.getWidth(), 0)),
+        m_height(std::max(map.getHeight(), 0)) {
+    const size_t cells = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
+    if (m_marks.stamps.size() != cells) m_marks.stamps.assign(cells, 0);
+    if (++m_marks.stamp == 0) {
+      std::fill(m_marks.stamps.begin(), m_marks.stamps.end(), 0);
+      m_marks.stamp = 1;
+    }
+    m_marks.marked.clear();
+  }
+
+  void reached(const Coordinate& position, int cost, const PathFinderContext& context) override {
+    // The start counts as one tile even for a source that covers several.
+    if (!m_multiTile || position == m_start) {
+      mark(position);
+      return;
+    }
+    for (const Coordinate& covered : m_source.getFootprintAt(position)) mark(covered);
+  }
+
+  /// The tiles in TileOrder, null first when one was outside the map; false, with `tiles` left
+  /// unfinished, when a tile does not stand where the map's grid holds it, as the order is by
+  /// the tiles' own positions.
+  bool list(TileList& tiles) {
+    const std::vector<uint16_t>& codes = m_map.getPathTiles();
+    std::vector<uint32_t>& marked = m_marks.marked;
+    tiles.clear();
+    tiles.reserve(marked.size() + (m_outside ? 1 : 0));
+    bool anyNull = m_outside;
+    const auto add = [&](uint32_t index) {
+      const Coordinate position{static_cast<int>(index % static_cast<uint32_t>(m_width)),
+                                static_cast<int>(index / static_cast<uint32_t>(m_width))};
+      HexTile* tile = m_map.getTile(position);
+      if (!tile) {
+        anyNull = true;
+        return true;
+      }
+      const uint16_t code = index < codes.size() ? codes[index] : PathTileGrid::kNoTile;
+      if (code >= PathTileGrid::kAskTile && tile->getTilePosition() != position) return false;
+      tiles.push_back(tile);
+      return true;
+    };
+    if (!marked.empty()) {
+      // A walk over the rows and columns reached is cheaper than a sort unless it is mostly empty.
+      const size_t area = static_cast<size_t>(m_maxX - m_minX + 1) * static_cast<size_t>(m_maxY - m_minY + 1);
+      if (area <= 4 * marked.size() + 64) {
+        for (int y = m_minY; y <= m_maxY; ++y) {
+          const uint32_t row = static_cast<uint32_t>(y) * static_cast<uint32_t>(m_width);
+          for (uint32_t index = row + static_cast<uint32_t>(m_minX); index <= row + static_cast<uint32_t>(m_maxX);
+               ++index) {
+            if (m_marks.stamps[index] == m_marks.stamp && !add(index)) return false;
+          }
+        }
+      } else {
+        std::sort(marked.begin(), marked.end());
+        for (uint32_t index : marked) {
+          if (!add(index)) return false;
+        }
+      }
+    }
+    if (anyNull) tiles.insert(tiles.begin(), nullptr);
+    return true;
+  }
+
+ private:
+  void mark(const Coordinate& position) {
+    if (position.x < 0 || position.y < 0 || position.x >= m_width || position.y >= m_height) {
+      m_outside = true;
+      return;
+    }
+    const uint32_t index =
+        static_cast<uint32_t>(position.x) + static_cast<uint32_t>(position.y) * static_cast<uint32_t>(m_width);
+    uint32_t& stamp = m_marks.stamps[index];
+    if (stamp == m_marks.stamp) return;
+    stamp = m_marks.stamp;
+    if (m_marks.marked.empty()) {
+      m_minX = m_maxX = position.x;
+      m_minY = m_maxY = position.y;
+    } else {
+      m_minX = std::min(m_minX, position.x);
+      m_maxX = std::max(m_maxX, position.x);
+      m_minY = std::min(m_minY, position.y);
+      m_maxY = std::max(m_maxY, position.y);
+    }
+    m_marks.marked.push_back(index);
+  }
+
+  HexMap& m_map;
+  SearchSource& m_source;
+  TileMarks& m_marks;
+  Coordinate m_start;
+  bool m_multiTile;
+  int m_width;
+  int m_height;
+  bool m_outside = false;  ///< a footprint tile fell outside the map
+  int m_minX = 0;
+  int m_maxX = 0;
+  int m_minY = 0;
+  int m_maxY = 0;
+};
+
+/// Whether the unit covers more than one tile, as explore asks it.
+bool floodsFootprint(PathFinderSource& source, int flags) {
+  return (flags & kPathSingleTile) == 0 && source.getOccupiedTiles().size() > 1;
+}
+
+/// collectReachableTiles on the map's grid; false when the tiles must be ordered by their own
+/// positions instead.
+bool collectOnGrid(HexMap& map, PathFinderSource& source, int budget, int flags, TileList& tiles) {
+  const bool multiTile = floodsFootprint(source, flags);
+  SearchSource searchSource(source);
+  const Coordinate start = searchSource.getTilePosition();
+  // A collection started from inside another (a listener of its flood) brings its own marks.
+  TileMarks own;
+  TileMarks& marks = t_tileMarks.inUse ? own : t_tileMarks;
+  marks.inUse = true;
+  ReachedTiles reached(map, searchSource, marks, start, multiTile);
+  floodFrom(ExploreRules(map, searchSource, flags), start, budget, reached);
+  const bool listed = reached.list(tiles);
+  marks.inUse = false;
+  return listed;
+}
 
 }  // namespace
 
@@ -404,7 +568,7 @@ PathSearchResult findPath(Unit* unit, int startX, int startY, int targetX, int t
 bool explore(PathFinderVisitor& visitor, PathFinderSource& source, int budget, int flags) {
   visitor.begin(source, budget, flags);
   if (HexMap* map = HexMap::getCurrent()) {
-    const bool multiTile = (flags & kPathSingleTile) == 0 && source.getOccupiedTiles().size() > 1;
+    const bool multiTile = floodsFootprint(source, flags);
     SearchSource searchSource(source);
     const Coordinate start = searchSource.getTilePosition();
     VisitorListener listener(*map, visitor, searchSource, start, multiTile);
@@ -415,19 +579,15 @@ bool explore(PathFinderVisitor& visitor, PathFinderSource& source, int budget, i
 }
 
 TileList collectReachableTiles(Unit* unit, int budget, int flags) {
-  if (!unit) return {};
-  // The thread's collector keeps its buffers from call to call; a call made while it collects
-  // (from inside a flood) brings its own.
-  thread_local PathFinderVisitor_Collect t_collector;
-  thread_local bool t_collecting = false;
-  PathFinderVisitor_Collect own;
-  const bool shared = !t_collecting;
-  PathFinderVisitor_Collect& visitor = shared ? t_collector : own;
-  t_collecting = true;
+  HexMap* map = HexMap::getCurrent();
+  if (!unit || !map) return {};
   PathFinderSourceUnit source(unit);
+  TileList tiles;
+  if (collectOnGrid(*map, source, budget, flags, tiles)) return tiles;
+  // A tile away from its place in the map's grid: sorted by the tiles' own positions instead.
+  PathFinderVisitor_Collect visitor;
   explore(visitor, source, budget, flags);
-  if (shared) t_collecting = false;
-  return visitor.getTiles();
+  return visitor.takeTiles();
 }
 
 TileList collectReachableTilesForActionPoints(Unit* unit, int actionPoints, int flags) {

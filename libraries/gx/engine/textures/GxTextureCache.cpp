@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -133,24 +135,51 @@ int GxTextureCache::preloadImages(const std::vector<GxImagePreload>& images) {
   }
   if (jobs.empty()) return 0;
 
-  // Decoding touches no GL and no shared engine state; each job belongs to one worker.
+  // Decoding touches no GL and no shared engine state; each job belongs to the thread that takes
+  // it. This thread makes each texture as soon as its image is decoded, in the given order, so
+  // that the uploads overlap the decoding of the images after them; it decodes too whenever the
+  // image it needs next is not decoded yet and some are not taken.
   std::atomic<size_t> next{0};
-  const auto decode = [&jobs, &next] {
-    for (size_t i = next++; i < jobs.size(); i = next++) {
-      const std::vector<unsigned char> bytes = readWholeFile(jobs[i].key);
-      jobs[i].decoded = !bytes.empty() && jobs[i].image->initWithImageData(bytes.data(), static_cast<long>(bytes.size()),
-                                                                          jobs[i].kind);
+  std::mutex mutex;
+  std::condition_variable decodedOne;
+  std::vector<char> done(jobs.size(), 0);
+  const auto decodeNext = [&] {
+    const size_t i = next++;
+    if (i >= jobs.size()) return false;
+    const std::vector<unsigned char> bytes = readWholeFile(jobs[i].key);
+    jobs[i].decoded =
+        !bytes.empty() && jobs[i].image->initWithImageData(bytes.data(), static_cast<long>(bytes.size()), jobs[i].kind);
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      done[i] = 1;
     }
+    decodedOne.notify_all();
+    return true;
   };
   const size_t workers = std::min<size_t>(getDecodeThreads(), jobs.size());
   std::vector<std::thread> threads;
-  for (size_t i = 1; i < workers; ++i) threads.emplace_back(decode);
-  decode();
-  for (std::thread& thread : threads) thread.join();
+  for (size_t i = 1; i < workers; ++i) {
+    threads.emplace_back([&decodeNext] {
+      while (decodeNext()) {
+      }
+    });
+  }
 
   int added = 0;
   const GxTexture2DPixelFormat defaultFormat = GxTexture2D::defaultAlphaPixelFormat();
-  for (Job& job : jobs) {
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (done[i]) break;
+      }
+      if (!decodeNext()) {
+        std::unique_lock<std::mutex> lock(mutex);
+        decodedOne.wait(lock, [&] { return done[i] != 0; });
+        break;
+      }
+    }
+    Job& job = jobs[i];
     GxTexture2D::setDefaultAlphaPixelFormat(job.pixelFormat);
     auto* texture = new GxTexture2D();
     if (job.decoded && texture->initWithImage(job.image)) {
@@ -161,7 +190,9 @@ int GxTextureCache::preloadImages(const std::vector<GxImagePreload>& images) {
     }
     texture->release();
     job.image->release();
+    job.image = nullptr;
   }
+  for (std::thread& thread : threads) thread.join();
   GxTexture2D::setDefaultAlphaPixelFormat(defaultFormat);
   return added;
 }
