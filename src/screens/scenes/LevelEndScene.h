@@ -55,6 +55,11 @@ class LevelEndTransitionScene : public gx::GxTransitionScene {
   static LevelEndTransitionScene* create(LevelEndScene* scene);
   void onEnter() override;
   void cleanup() override;
+  /// Gives the stage to the level end, the battle staying under it.
+  void handOver();
+
+ private:
+  bool m_handedOver = false;
 };
 
 /// The screen after a battle with a result: the victory or defeat banner, a paid revive when the
@@ -105,6 +110,7 @@ class LevelEndScene : public LoadingScene, public IGameEventReceiver {
   void update(float dt) override;
   void onEnter() override;
   void onExit() override;
+  void cleanup() override;
   void handleEvent(const Message& message) override;
   bool gxTouchBegan(gx::GxTouch* touch, gx::GxEvent* event) override;
   void gxTouchEnded(gx::GxTouch* touch, gx::GxEvent* event) override;

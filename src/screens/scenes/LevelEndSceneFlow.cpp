@@ -120,9 +120,24 @@ void LevelEndTransitionScene::onEnter() {
 }
 
 void LevelEndTransitionScene::cleanup() {
-  // The battle lives on under the level end until step 7.
-  m_isSendCleanupToScene = false;
+  if (m_handedOver) {
+    // The battle lives on under the level end until step 7.
+    m_isSendCleanupToScene = false;
+    gx::GxTransitionScene::cleanup();
+    return;
+  }
+  // Taken off the stage before the level end had it (the director's end): the battle and the
+  // level end go with it, or the level end and this transition would hold each other, and the
+  // battle with its HUD and music on the event bus, into the next run.
+  m_isSendCleanupToScene = true;
   gx::GxTransitionScene::cleanup();
+  getInScene()->onExit();
+  getInScene()->cleanup();
+}
+
+void LevelEndTransitionScene::handOver() {
+  m_handedOver = true;
+  finish();
 }
 
 LevelEndScene* LevelEndScene::create(GameScene* gameScene, Player* player, int mode) {
@@ -276,6 +291,12 @@ void LevelEndScene::onExit() {
   LoadingScene::onExit();
 }
 
+void LevelEndScene::cleanup() {
+  // The transition holds this scene; a level end cleaned up while it still shows lets go of it.
+  GX_SAFE_RELEASE_NULL(m_transition);
+  LoadingScene::cleanup();
+}
+
 void LevelEndScene::beginTransition(float) {
   unschedule(static_cast<gx::SEL_SCHEDULE>(&LevelEndScene::beginTransition));
   if (m_resultAnimation) {
@@ -307,7 +328,7 @@ void LevelEndScene::beginTransition(float) {
 
 void LevelEndScene::onResultAnimationDone() {
   if (m_transition) {
-    m_transition->finish();
+    m_transition->handOver();
     GX_SAFE_RELEASE_NULL(m_transition);
   }
   computeRewards(m_gameScene);

@@ -62,8 +62,10 @@ TEST(ContentCompilerTest, TheContentSetLoadsIntoPlayableLevels) {
     SCOPED_TRACE(arena);
     EXPECT_EQ(levelNamed(arena).levelId, arena);
   }
-  // The later battles' pools spawn for the ashen slot, and every entry has a weight to be drawn by.
-  for (const char* id : {"shrine_of_dawn", "blackfen", "cinder_keep", "ashen_gate"}) {
+  // The pools spawn for the ashen slot, and every entry has a weight to be drawn by: an entry
+  // without one is never drawn.
+  for (const char* id : {"shrine_of_dawn", "blackfen", "cinder_keep", "ashen_gate", "ford_of_ash", "arena_ashen_pit",
+                         "arena_grim_altar"}) {
     SCOPED_TRACE(id);
     const LevelData& level = levelNamed(id);
     ASSERT_FALSE(level.getSpawnPools().empty());
