@@ -70,6 +70,40 @@ TEST_F(AiBenefitTest, DamageIsWorthItsAmountToEnemiesByTheCastersHostility) {
   EXPECT_EQ(std::make_pair(0.0f, 0.0f), AiBenefit::getEmpathyFactor(nullptr, enemy));
 }
 
+// An invincible unit's health stops at its floor, so only the health above it counts; other
+// resources and other units count whole.
+TEST_F(AiBenefitTest, DamageCountsOnlyTheHealthAboveAnInvincibleUnitsFloor) {
+  tell(enemy, EmpathyMessage::kDamage, 10.0f);
+  tell(other, EmpathyMessage::kDamage, 10.0f);
+  const int maximum = enemy->getMaxHealth();
+  enemy->setInvincible(true);
+  enemy->setInvincibleFraction(0.5f);
+  const int floor = enemy->getHealthFloor();
+  ASSERT_EQ(floor, maximum / 2);
+  struct Case {
+    const char* name;
+    Unit* unit;
+    int health;
+    DamageRecord damage;
+    float value;
+  };
+  const Case cases[] = {
+      {"well above the floor", enemy, maximum, record(0, 10.0f), 5.0f},
+      {"4 above the floor", enemy, floor + 4, record(0, 10.0f), 2.0f},
+      {"at the floor", enemy, floor, record(0, 10.0f), 0.0f},
+      {"mana has no floor", enemy, floor, record(2, 6.0f), 3.0f},
+      {"no floor", other, floor, record(0, 10.0f), 5.0f},
+  };
+  for (const Case& c : cases) {
+    c.unit->setResource(0, c.health, nullptr);
+    EXPECT_FLOAT_EQ(c.value, AiBenefit::damageBenefit(caster, c.unit, c.damage)) << c.name;
+  }
+  // A friend held at its floor loses nothing either.
+  ally->setInvincible(true);
+  ally->setInvincibleFraction(1.0f);
+  EXPECT_EQ(0.0f, AiBenefit::damageBenefit(caster, ally, record(0, 10.0f)));
+}
+
 TEST_F(AiBenefitTest, ATauntedCasterValuesOnlyHarmToItsTaunter) {
   tell(enemy, EmpathyMessage::kDamage, 10.0f);
   tell(other, EmpathyMessage::kTaunt, 40.0f, true);
@@ -218,6 +252,11 @@ TEST_F(EffectBenefitTest, EachEffectIsWorthWhatItDoesToItsTargets) {
   auto kill = makeEffect<InstantKillEffect>(1);
   enemy->setResource(0, 30, nullptr);
   EXPECT_FLOAT_EQ(15.0f, kill->computeBenefit(caster, targetsOf({{enemy, 0}})));
+  // An invincible unit keeps its floor (20 of 40): only the 10 above it are taken.
+  enemy->setInvincible(true);
+  enemy->setInvincibleFraction(0.5f);
+  EXPECT_FLOAT_EQ(5.0f, kill->computeBenefit(caster, targetsOf({{enemy, 0}})));
+  enemy->setInvincible(false);
   kill->applyCondition = 1;  // weighed by the caster's critical chance
   EXPECT_FLOAT_EQ(1.5f, kill->computeBenefit(caster, targetsOf({{enemy, 1}})));
 

@@ -174,6 +174,25 @@ TEST_P(AiPlayerTurnTest, AWholeTurnIsTheSameOnTheWorkerAndDrawsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(SynchronousAndOnTheWorker, AiPlayerTurnTest, testing::Bool());
 
+// Two enemies in reach, the one the knight hates more held at its health floor by invincibility:
+// striking it would take nothing, so every strike goes to the other one.
+TEST_F(AiPlayerTest, TheComputerStrikesTheEnemyItCanHurtNotOneHeldAtItsHealthFloor) {
+  Unit* knight = addFighter(ai, 3, 4, kKnight);
+  Unit* held = addFighter(blue, 4, 4, kKnight);
+  Unit* open = addFighter(blue, 2, 4, kKnight);
+  held->setInvincible(true);
+  held->setInvincibleFraction(0.5f);
+  held->setResource(0, held->getHealthFloor(), nullptr);
+  remember(knight, {{held, 0.0f, 1.0f}, {open, 0.0f, 0.5f}}, EmpathyComponent::kEngaged);
+  answerTasks(knight);
+  beginTurn();
+  ASSERT_TRUE(playUntilTurnEnds());
+  const long atHeld = std::count(log.begin(), log.end(), "cast strike at 4,4");
+  const long atOpen = std::count(log.begin(), log.end(), "cast strike at 2,4");
+  EXPECT_EQ(atHeld, 0) << testing::PrintToString(log);
+  EXPECT_GT(atOpen, 0) << testing::PrintToString(log);
+}
+
 TEST_F(AiPlayerTest, AComputerWithoutUnitsEndsItsTurnAtOnce) {
   EXPECT_TRUE(ai->isAi());
   EXPECT_FALSE(ai->isHuman());

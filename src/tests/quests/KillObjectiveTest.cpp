@@ -231,5 +231,27 @@ TEST_F(KillObjectiveTest, KillsAtTheStartSurviveASave) {
   EXPECT_EQ(loaded->getProgress(), std::make_pair(1, 2));
 }
 
+// Deaths no check saw (a computer's turn): a load asks the trackers again, unless told not to, as
+// for a battle no person plays, whose running game would not have judged them either.
+TEST_F(KillObjectiveTest, ALoadedQuestIsJudgedAgainOnlyWhenAsked) {
+  addMany(player(1), 2);
+  loadQuests({"<kill/>"});
+  ASSERT_NE(begin(0), nullptr);
+  for (Unit* unit : player(1)->getOwnedUnits()) unit->setState(0);
+  QuestHandler* handler = scene->getQuestHandler();
+  DataChunk* saved = handler->save();
+  saved->retain();
+  for (bool judge : {false, true}) {
+    SCOPED_TRACE(judge ? "judged" : "not judged");
+    handler->stopAll();
+    loadQuests({"<kill/>"});
+    ASSERT_TRUE(handler->load(saved, judge));
+    ASSERT_EQ(handler->getTrackers().size(), 1u);
+    const ObjectiveTracker* tracker = handler->getTrackers().front()->getObjectiveTrackers().front().get();
+    EXPECT_EQ(tracker->isComplete(), judge);
+  }
+  saved->release();
+}
+
 }  // namespace kill_objective_test
 }  // namespace vorrak::test

@@ -192,7 +192,9 @@ class GameSceneSaveHost : public IBattleSaveHost {
         s.m_globalKeys.load(chunk);
         return;
       case kQuestHandlerChunk:
-        if (chunk) s.m_questHandler->load(chunk);
+        // Quests are judged on a person's turn: among computer players the running battle judges
+        // them only when they start, so a resumed one may not judge them on loading either.
+        if (chunk) s.m_questHandler->load(chunk, s.getFirstHumanPlayer() != nullptr);
         return;
       case kMarkersChunk:
         // The battle start and the first human turn put them on the map.

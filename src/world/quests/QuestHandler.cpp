@@ -183,7 +183,7 @@ void QuestHandler::loadLists(DataChunk* chunk) {
   if (loadIds(in, m_finishedQuests) && chunk->getVersion() != 0) loadIds(in, m_succeededQuests);
 }
 
-bool QuestHandler::load(DataChunk* chunk) {
+bool QuestHandler::load(DataChunk* chunk, bool judge) {
   if (!chunk || chunk->getType() != kQuestHandlerChunk) return false;
   for (auto child = chunk->childrenBegin(); child != chunk->childrenEnd(); ++child) {
     if ((*child)->getType() == kQuestListsChunk) {
@@ -194,7 +194,7 @@ bool QuestHandler::load(DataChunk* chunk) {
       QuestTracker* tracker = quest ? createTracker(quest) : nullptr;
       if (!tracker) continue;
       tracker->load(*child);
-      tracker->activate();
+      tracker->activate(judge);
     }
   }
   return true;

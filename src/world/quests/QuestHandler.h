@@ -68,9 +68,10 @@ class QuestHandler : public QuestListener {
   /// A new autoreleased record of type 16: the lists as a record of type 17, then one record of
   /// type 15 per running tracker.
   DataChunk* save() const;
-  /// The lists, then the trackers of quests the file has and that may run; false, with nothing
-  /// changed, for a record of another type.
-  bool load(DataChunk* chunk);
+  /// The lists, then the trackers of quests the file has and that may run, each activated; false,
+  /// with nothing changed, for a record of another type. With `judge` false the trackers are not
+  /// asked for their conditions and keep the states of new ones.
+  bool load(DataChunk* chunk, bool judge = true);
 
   /// Ends the quest of a tracker that succeeded or failed.
   void questStateChanged(QuestTracker* tracker, int state) override;

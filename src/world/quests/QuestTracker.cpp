@@ -115,18 +115,22 @@ void QuestTracker::startRunning() {
   if (isFailConditionMet()) notify(&QuestListener::failCountdownStarted);
 }
 
-void QuestTracker::activate() {
+void QuestTracker::checkConditions() {
   if (!m_startTrackers.empty()) {
     for (size_t i = 0; i < m_startTrackers.size(); ++i) m_startTrackers[i]->checkCondition();
-  } else {
-    // Trackers of a quest still waiting for its start delay have no target yet and are left out.
-    for (size_t i = 0; i < m_objectiveTrackers.size(); ++i) {
-      if (m_objectiveTrackers[i]->getTarget()) m_objectiveTrackers[i]->checkCondition();
-    }
-    for (size_t i = 0; i < m_failTrackers.size(); ++i) {
-      if (m_failTrackers[i]->getTarget()) m_failTrackers[i]->checkCondition();
-    }
+    return;
   }
+  // Trackers of a quest still waiting for its start delay have no target yet and are left out.
+  for (size_t i = 0; i < m_objectiveTrackers.size(); ++i) {
+    if (m_objectiveTrackers[i]->getTarget()) m_objectiveTrackers[i]->checkCondition();
+  }
+  for (size_t i = 0; i < m_failTrackers.size(); ++i) {
+    if (m_failTrackers[i]->getTarget()) m_failTrackers[i]->checkCondition();
+  }
+}
+
+void QuestTracker::activate(bool judge) {
+  if (judge) checkConditions();
   m_inactive = false;
   evaluate();
 }

@@ -39,8 +39,9 @@ class QuestTracker : public zqutil::ListenerSupport<QuestListener> {
   /// The first step: runs the quest at once when nothing holds it back, else arms the start
   /// delay and starts the start trackers.
   void begin();
-  /// Asks the trackers once for their conditions, then lets the conditions count.
-  void activate();
+  /// Asks the trackers once for their conditions (unless `judge` is false: they keep the states
+  /// they have), then lets the conditions count.
+  void activate(bool judge = true);
   /// Runs the countdowns of the conditions that hold.
   void update(float dt);
   /// Reads the conditions again after a tracker changed.
@@ -76,6 +77,8 @@ class QuestTracker : public zqutil::ListenerSupport<QuestListener> {
   void wait();
   void execute(const std::vector<std::unique_ptr<Result>>& results);
   void stopObjectiveTrackers();
+  /// The start trackers while there are any, else the objective and fail trackers that started.
+  void checkConditions();
   /// Calls the member on every listener, last to first, skipping positions that vanished.
   void notify(void (QuestListener::*callback)(QuestTracker*));
 

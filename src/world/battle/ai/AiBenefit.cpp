@@ -44,7 +44,12 @@ constexpr float kDefenceWeight = 5.0f;
 namespace AiBenefit {
 
 float damageBenefit(Unit* caster, Unit* unit, const DamageRecord& record) {
-  const float value = resourceWeight(record.kind, record.baseAmount);
+  float amount = record.baseAmount;
+  // An invincible unit's health stops at its floor: only what lies above it can be taken.
+  if (record.kind == kResourceHealth && unit && unit->isInvincible()) {
+    amount = std::min(amount, static_cast<float>(std::max(0, unit->getHealth() - unit->getHealthFloor())));
+  }
+  const float value = resourceWeight(record.kind, amount);
   switch (getFactionRelation(caster, unit)) {
     case kFactionFriendly:
       return -value;

@@ -23,8 +23,9 @@ struct PassiveModifierSet;
 /// against the cast. The functions only read, so the planner's worker thread may call them.
 namespace AiBenefit {
 
-/// The record's base amount lost by the unit: against an enemy, weighed by the caster's enemy
-/// share; against a friend, negative; against a neutral unit, 0.
+/// The record's base amount lost by the unit, no more health than an invincible unit has above
+/// its floor: against an enemy, weighed by the caster's enemy share; against a friend, negative;
+/// against a neutral unit, 0.
 float damageBenefit(Unit* caster, Unit* unit, const DamageRecord& record);
 /// The base amount gained, scaled by what the unit lacks of the resource: for a friend weighed by
 /// the caster's ally share; for an enemy negative; for a neutral unit 0.
