@@ -85,20 +85,6 @@ class RoadPlayer : public BattleAppTest {
     if (!application) return;
     if (auto* page = zqplatform::MoreGamesBackendRichMoreGames::shownPage()) page->clickContinue();
     endRun();
-    vorrak::WorldMapData::purgeInstance();
-    vorrak::GeneratedMapDataCache::clear();
-    vorrak::Group::purgeInstance();
-    // A battle of the run may outlive it in the process; its map names level data that went.
-    vorrak::HexMap::setCurrent(nullptr);
-    // The run's end closed the window's GL context; the next start opens it again, as a new
-    // process would.
-    gx::GxSurfaceOptions surfaceOptions;
-    surfaceOptions.headless = true;
-    surface = gx::GxGLSurface::openShared(surfaceOptions);
-    if (surface) {
-      surface->makeCurrent();
-      gx::glStateInvalidateCache();
-    }
   }
 
   static gx::GxScene* runningScene() {
