@@ -7,6 +7,7 @@
 #include "battle/ai/AiPlayer.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
+#include "data/AchievementProgress.h"
 #include "data/LevelData.h"
 #include "data/NotificationManager.h"
 #include "data/PlayerProfile.h"
@@ -23,6 +24,9 @@
 #include "framework/services/moregames/platform/MoreGamesThread.h"
 #include "gxextensions/MoreGamesScrollList.h"
 #include "platform/linux/GxEGLView.h"
+#include "map/HexMap.h"
+#include "party/Group.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/SplashScene.h"
 #include "solvane/gx/LambdaAction.h"
 #include "solvane/gx/Properties.h"
@@ -32,6 +36,8 @@
 #include "ui/DailyRewards.h"
 #include "ui/PauseOverlay.h"
 #include "ui/PauseOverlaySwitch.h"
+#include "worldmap/GeneratedMapDataCache.h"
+#include "worldmap/WorldMapData.h"
 
 namespace vorrak {
 
@@ -177,10 +183,21 @@ void purgeAfterRun(AppDelegate& application, const std::function<void()>& before
   DailyRewards::purgeInstance();
   ResourceManager::purgeInstance();
   if (beforeServices) beforeServices();
+  // The roster: a new run reads it from its own profile folder.
+  Group::purgeInstance();
   // The framework's services (the more-games gate among them, which hears the application)
   // while everything they use still exists; then their backends' last work.
   zqutil::purgeAllSingletons();
   zqplatform::MainDispatchQueue::drain();
+  // What a new process starts without: a later run in this one (tests, benchmarks) brings the
+  // game network and the achievements up again from its own profile and reads the world map
+  // back from its save folder.
+  MainMenuScene::setSocialGamingStarted(false);
+  clearAchievements();
+  WorldMapData::purgeInstance();
+  GeneratedMapDataCache::clear();
+  // A battle of the run may outlive it; its map names level data that went.
+  HexMap::setCurrent(nullptr);
 }
 
 void AppDelegate::onPlayButtonClicked(const std::string& moduleId) {

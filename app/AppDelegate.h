@@ -61,8 +61,10 @@ class AppDelegate : public gx::GxApplication, public zqutil::MoreGamesDelegate {
 };
 
 /// What the program does once the application's run ended: the more-games threads stop, the
-/// application's data, the notices, the daily rewards and the resources go, then the framework's
-/// services and their last queued work. `beforeServices` runs just before the services go.
+/// application's data, the notices, the daily rewards, the resources and the party go, then the
+/// framework's services and their last queued work, and last what a new process would start
+/// without (the menu's network flag, the achievements, the world-map model, the current battle
+/// map). `beforeServices` runs just before the services go.
 void purgeAfterRun(AppDelegate& application, const std::function<void()>& beforeServices = {});
 
 }  // namespace vorrak

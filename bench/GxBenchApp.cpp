@@ -17,17 +17,13 @@
 #include "framework/services/moregames/platform/MoreGamesBackendRichMoreGames.h"
 #include "framework/services/moregames/platform/MoreGamesSettings.h"
 #include "input/GxKeypadDispatcher.h"
-#include "map/HexMap.h"
 #include "nodes/GxScene.h"
-#include "party/Group.h"
 #include "platform/linux/GxEGLView.h"
 #include "platform/linux/GxFrameClock.h"
 #include "platform/linux/GxGLSurface.h"
 #include "scenes/MainMenuScene.h"
 #include "shaders/GxGLStateCache.h"
 #include "transitions/GxTransitionScene.h"
-#include "worldmap/GeneratedMapDataCache.h"
-#include "worldmap/WorldMapData.h"
 
 namespace gxbench {
 
@@ -77,7 +73,7 @@ AppRun::~AppRun() {
   if (auto* page = zqplatform::MoreGamesBackendRichMoreGames::shownPage()) page->clickContinue();
   endDirector();
   gx::GxDirectorCaller::destroy();
-  if (m_application) vorrak::purgeAfterRun(*m_application, [] { vorrak::Group::purgeInstance(); });
+  if (m_application) vorrak::purgeAfterRun(*m_application);
   m_controller.reset();
   m_application.reset();
   gx::GxFileUtils::purgeFileUtils();
@@ -90,10 +86,6 @@ AppRun::~AppRun() {
     endDirector();
     gx::GxDirectorCaller::destroy();
   }
-  vorrak::WorldMapData::purgeInstance();
-  vorrak::GeneratedMapDataCache::clear();
-  vorrak::Group::purgeInstance();
-  vorrak::HexMap::setCurrent(nullptr);
   // The run's end closed the GL context; the next run opens it again, as a new process would.
   if (openSurface()) gx::glStateInvalidateCache();
 }

@@ -9,8 +9,7 @@
 // - on each screen of the road in steady state (main menu, world map, party selection, battle,
 //   level end, arena, shop) a frame's milliseconds, draw calls and allocations; the level end
 //   also while its rewards and bars run.
-// The road starts from a profile that has played the first battle, so that play leads to the map;
-// it runs last and once per process (see BM_Road).
+// The road starts from a profile that has played the first battle, so that play leads to the map.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -517,9 +516,7 @@ void BM_Road(benchmark::State& state) {
     }
   }
 }
-// Once per process, and last: in a process that has played a road, the taps of a later run of the
-// game reach neither the map nor the menu; run the program again for more samples.
-BENCHMARK(BM_Road)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Road)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(2);
 
 }  // namespace
 

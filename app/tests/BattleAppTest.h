@@ -119,12 +119,7 @@ class BattleAppTest : public gxtest::GxGLTest {
     }
     battle.reset();
     gx::GxDirectorCaller::destroy();
-    // The roster too: a new process reads it from the next run's profile folder.
-    vorrak::purgeAfterRun(*application, [] { vorrak::Group::purgeInstance(); });
-    // The next run's menu brings the game network and the achievements up again, as a new
-    // process's does, from the next run's own "ach.progress".
-    vorrak::MainMenuScene::setSocialGamingStarted(false);
-    vorrak::clearAchievements();
+    vorrak::purgeAfterRun(*application);
     controller.reset();
     application.reset();
     gx::GxFileUtils::purgeFileUtils();
@@ -138,6 +133,15 @@ class BattleAppTest : public gxtest::GxGLTest {
       gx::GxDirector::sharedDirector()->end();
       gx::GxDirectorCaller::sharedDirectorCaller()->doCaller();
       gx::GxDirectorCaller::destroy();
+    }
+    // The run's end closed the window's GL context; a next run opens it again, as a new process
+    // would.
+    gx::GxSurfaceOptions surfaceOptions;
+    surfaceOptions.headless = true;
+    surface = gx::GxGLSurface::openShared(surfaceOptions);
+    if (surface) {
+      surface->makeCurrent();
+      gx::glStateInvalidateCache();
     }
   }
   void frames(int count) {

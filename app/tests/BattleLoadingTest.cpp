@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "BattleAppTest.h"
 #include "GxDirector.h"
@@ -10,11 +11,13 @@
 #include "core/GameEventDispatcher.h"
 #include "battle/GameMessages.h"
 #include "core/MessageTypes.h"
+#include "data/LevelEnums.h"
 #include "data/NotificationManager.h"
 #include "data/SheetPreload.h"
 #include "data/TextureLookup.h"
 #include "hud/FullsceenOverlay.h"
 #include "scenes/LoadingSceneGame.h"
+#include "gxextensions/GxSpineSkeletonNode.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 
 namespace battle_loading_test {
@@ -30,9 +33,10 @@ class BattleLoadingTest : public vorrak::apptest::BattleAppTest {
     BattleAppTest::TearDown();
     vorrak::GameScene::setComputerPlayerMaker(nullptr);
   }
-  /// The application whose first scene is the level's loading scene.
-  void launchLoading(const std::string& level) {
-    launchWith([this, level] {
+  /// The application whose first scene is the level's loading scene; `seats` (by the level's
+  /// slots) replace the level's own controllers.
+  void launchLoading(const std::string& level, std::vector<int> seats = {}) {
+    launchWith([this, level, seats] {
       vorrak::BattleStart::loadGameData();
       // The menus' sheets, as the splash scene leaves them: the loading bar is drawn from one.
       for (const vorrak::SheetPreloadEntry& sheet : vorrak::getMenuSheets()) {
@@ -45,6 +49,7 @@ class BattleLoadingTest : public vorrak::apptest::BattleAppTest {
       loading = LoadingSceneGame::createForLocation(vorrak::kCampaignSlot, vorrak::GameStartParameters::create(found));
       if (!loading) return false;
       loading->retain();
+      if (!seats.empty()) loading->getGameScene()->setSeatControllers(seats);
       gx::GxDirector::sharedDirector()->runWithScene(loading);
       return true;
     });
@@ -81,6 +86,25 @@ TEST_F(BattleLoadingTest, TheFirstBattleLoadsBehindTheScreenAndThePlayButtonLead
       [] { return dynamic_cast<vorrak::FullsceenOverlay*>(vorrak::NotificationManager::getInstance()->getOverlay()); },
       kFrameBound))
       << "no themed overlay at the switch";
+}
+
+// Both sides are the computer's: the first plays its turn behind the loading screen, whose play
+// button then leads into the battle, where the second side's turn follows and the battle goes on.
+TEST_F(BattleLoadingTest, AComputerSideFirstPlaysBehindTheScreenAndAComputerSideFollowsOnStage) {
+  launchLoading("tutorial_crossing", {vorrak::kControllerComputer, vorrak::kControllerComputer});
+  ASSERT_FALSE(HasFatalFailure());
+  vorrak::GameScene* battle = loading->getGameScene();
+  ASSERT_TRUE(pumpUntil([this] { return loading->isPlayButtonLive(); }, 2 * kFrameBound))
+      << "the play button never came; the loading stopped at step " << loading->getStep();
+  vorrak::TurnHandler* turns = battle->getTurnHandler();
+  // The switch of turns runs a frame after the turn's end.
+  EXPECT_TRUE(pumpUntil([turns] { return turns->isHeldForLoading(); }, 2)) << "the next turn waits for the button";
+  EXPECT_EQ(turns->getTurnCounter(), 1);
+  EXPECT_EQ(scene(), nullptr) << "still loading";
+
+  press(loading->getPlayButton()->convertToWorldSpace(gx::GxPoint()));
+  EXPECT_TRUE(pumpUntil([&] { return scene() == battle && turns->getTurnCounter() >= 3; }, 2 * kFrameBound))
+      << "the second side's turn never ended; turn " << turns->getTurnCounter();
 }
 
 }  // namespace battle_loading_test

@@ -13,7 +13,10 @@
 #include "input/GxKeypadDispatcher.h"
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/MainMenuScene.h"
+#include "scenes/SceneFactories.h"
 #include "scenes/SplashScene.h"
+#include "worldmap/WorldMapLayer.h"
+#include "worldmap/WorldMapScene.h"
 
 namespace main_menu_app_test {
 
@@ -104,6 +107,32 @@ TEST_F(MainMenuAppTest, PlayOnANewProfileLeadsThroughTheTutorialsLoadingIntoItsB
   ASSERT_NE(scene()->getLevel(), nullptr);
   EXPECT_EQ(scene()->getLevel()->getLevelId(), vorrak::MainMenuScene::kTutorialLevelId);
   EXPECT_TRUE(pumpToFirstTurn(600));
+}
+
+// Two runs of the game in one process, as tests and benchmarks make them: the first ends while
+// a location fades in on its world map, which holds the taps meanwhile; the second's menu takes
+// them.
+TEST_F(MainMenuAppTest, ARunAfterOneThatEndedOnALockedWorldMapTakesTapsInItsMenu) {
+  ASSERT_NE(reachMenu(), nullptr);
+  gx::GxDirector::sharedDirector()->replaceScene(vorrak::createWorldMapScene(0, nullptr));
+  vorrak::WorldMapScene* map = nullptr;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        map = dynamic_cast<vorrak::WorldMapScene*>(gx::GxDirector::sharedDirector()->getRunningScene());
+        return map != nullptr;
+      },
+      600))
+      << "the world map never came in";
+  map->getLayer()->lock(vorrak::WorldMapLayer::kLockFadeIn);
+  ASSERT_TRUE(map->getLayer()->holdsInputBlock());
+  endRun();
+
+  vorrak::MainMenuScene* menu = reachMenu();
+  ASSERT_NE(menu, nullptr);
+  frames(120);
+  ASSERT_EQ(menu->getRightButtons().size(), 5u);
+  pressNode(menu->getRightButtons()[3]);
+  EXPECT_FALSE(menu->getStates().empty()) << "the options button took the tap";
 }
 
 }  // namespace main_menu_app_test

@@ -85,20 +85,6 @@ class RoadPlayer : public BattleAppTest {
     if (!application) return;
     if (auto* page = zqplatform::MoreGamesBackendRichMoreGames::shownPage()) page->clickContinue();
     endRun();
-    vorrak::WorldMapData::purgeInstance();
-    vorrak::GeneratedMapDataCache::clear();
-    vorrak::Group::purgeInstance();
-    // A battle of the run may outlive it in the process; its map names level data that went.
-    vorrak::HexMap::setCurrent(nullptr);
-    // The run's end closed the window's GL context; the next start opens it again, as a new
-    // process would.
-    gx::GxSurfaceOptions surfaceOptions;
-    surfaceOptions.headless = true;
-    surface = gx::GxGLSurface::openShared(surfaceOptions);
-    if (surface) {
-      surface->makeCurrent();
-      gx::glStateInvalidateCache();
-    }
   }
 
   static gx::GxScene* runningScene() {
@@ -184,26 +170,27 @@ class RoadPlayer : public BattleAppTest {
     vorrak::RandomGenerator::getGlobal() = vorrak::RandomGenerator(seed);
   }
 
-  /// Hands the battle a loading scene sets up to the computer player and enters it once set up;
-  /// the battle, retained for the caller, or null with a failure.
+  /// Hands the battle a loading scene sets up to the computer player and enters it with a tap on
+  /// the loading's play button, which shows once the computer's first turn is over; the battle,
+  /// retained for the caller, or null with a failure.
   vorrak::GameScene* enterBattle(vorrak::LoadingSceneGame* loading, uint64_t seed) {
     takeBattle(loading, seed);
-    // The battle begins with the computer's turn on the person's side, which cannot finish while
-    // the battle is off stage (its casts wait for animations of the scene): the script enters the
-    // battle as soon as that turn has begun, where a person would wait for the play button.
-    const bool loaded =
-        pumpUntil([&] { return loading->getStep() >= 13 && loading->getGameScene()->getTurnHandler(); }, kStepFrames);
-    if (!loaded) {
+    if (!pumpUntil([&] { return loading->isPlayButtonLive(); }, kStepFrames)) {
       vorrak::TurnHandler* turns = loading->getGameScene()->getTurnHandler();
       vorrak::Player* current = turns ? turns->getCurrentPlayer() : nullptr;
-      ADD_FAILURE() << "the loading stopped at step " << loading->getStep() << ", turn "
+      ADD_FAILURE() << "the loading offered no play, stopped at step " << loading->getStep() << ", turn "
                     << (turns ? turns->getTurnCounter() : -1) << " of "
                     << (current ? current->getName() : std::string("nobody"));
       return nullptr;
     }
     vorrak::GameScene* battle = loading->getGameScene();
     battle->retain();
-    loading->startBattle();
+    press(loading->getPlayButton()->convertToWorldSpace(gx::GxPoint()));
+    if (!pumpUntil([battle] { return scene() == battle; }, kStepFrames)) {
+      ADD_FAILURE() << "the play button did not lead into the battle";
+      battle->release();
+      return nullptr;
+    }
     return battle;
   }
 

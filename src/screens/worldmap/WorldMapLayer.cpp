@@ -99,6 +99,12 @@ WorldMapLayer::~WorldMapLayer() {
     if (node) node->release();
   }
   for (Location* location : m_locations) location->release();
+  // A map that goes while locked (left mid-fade, or the game's end) leaves the next screens' taps
+  // free.
+  if (m_inputBlockHeld) {
+    m_inputBlockHeld = false;
+    Utility::popInputBlock();
+  }
 }
 
 WorldMapLayer* WorldMapLayer::create(WorldMapData* mapData, int mapMode, GameStartParameters::Handle parameters) {

@@ -193,6 +193,13 @@ void TurnHandler::schedulePlayerSwitch(float elapsed) {
   gx::GxArray* steps = gx::GxArray::create();
   if (versusAi == 1 && showAi != 1 && next && next->isAi()) {
     if (!ending || !ending->isAi()) dispatchTurnHandler(Message(kMsgAiTurnOverlayShown));
+    if (loading) {
+      // Behind the battle's loading screen the overlay is off the stage, where its actions stand
+      // still: the loading's play button starts the next turn.
+      m_heldForLoading = true;
+      showTurnBanner();
+      return;
+    }
     if (fadeInDue) {
       steps->addObject(call([this] {
         m_overlay->setLoadingMessageOpacity(255);
