@@ -9,12 +9,15 @@
 #include "battle/GameScene.h"
 #include "framework/services/moregames/platform/MoreGamesBackendRichMoreGames.h"
 #include "framework/services/moregames/platform/MGViewController.h"
+#include "framework/services/social/platform/GameNetworkScreens.h"
+#include "framework/services/social/platform/LocalGameNetwork.h"
 #include "gxextensions/GxSpineSkeletonNode.h"
 #include "input/GxKeypadDispatcher.h"
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/SceneFactories.h"
 #include "scenes/SplashScene.h"
+#include "ui/MenuButton.h"
 #include "worldmap/WorldMapLayer.h"
 #include "worldmap/WorldMapScene.h"
 
@@ -28,12 +31,15 @@ class MainMenuAppTest : public vorrak::apptest::BattleAppTest {
     settings = zqplatform::moreGamesSettings();
     // Nothing leaves the machine: the more-games server is a closed port on the loopback.
     zqplatform::moreGamesSettings().serverUrl = "http://127.0.0.1:9/";
+    zqplatform::LocalGameNetwork::reset();
   }
   void TearDown() override {
     if (application) {
       if (auto* page = zqplatform::MoreGamesBackendRichMoreGames::shownPage()) page->clickContinue();
+      while (zqplatform::GameNetworkScreen* screen = zqplatform::GameNetworkScreen::topScreen()) screen->dismiss();
       endRun();
     }
+    zqplatform::LocalGameNetwork::reset();
     zqplatform::moreGamesSettings() = settings;
     BattleAppTest::TearDown();
   }
@@ -79,6 +85,48 @@ TEST_F(MainMenuAppTest, TheBackKeyClosesTheOptionsAndThenEndsTheGame) {
   EXPECT_TRUE(menu->isInputEnabled());
   frames(30);  // the key repeats no faster than the stack takes it
   keys->dispatchKeypadMessage(gx::kTypeBackClicked);
+  frames(2);
+  EXPECT_FALSE(gx::GxDirector::sharedDirectorHasScheduler()) << "the director has ended";
+}
+
+// The game network's lists lie over the menu: Escape closes the list as its Close button does,
+// and the menu, which would end the game on that key, does not hear it.
+TEST_F(MainMenuAppTest, TheBackKeyClosesTheGameNetworksListsAndLeavesTheMenuRunning) {
+  struct Case {
+    const char* name;
+    vorrak::MenuButton* (vorrak::MainMenuScene::*button)() const;
+    bool (*isList)(zqplatform::GameNetworkScreen*);
+  };
+  const Case cases[] = {
+      {"achievements", &vorrak::MainMenuScene::getAchievementsButton,
+       [](zqplatform::GameNetworkScreen* screen) {
+         return dynamic_cast<zqplatform::AchievementsScreen*>(screen) != nullptr;
+       }},
+      {"leaderboards", &vorrak::MainMenuScene::getLeaderboardsButton,
+       [](zqplatform::GameNetworkScreen* screen) {
+         return dynamic_cast<zqplatform::LeaderboardScreen*>(screen) != nullptr;
+       }},
+  };
+  vorrak::MainMenuScene* menu = reachMenu();
+  ASSERT_NE(menu, nullptr);
+  frames(120);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    vorrak::MenuButton* button = (menu->*test.button)();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible()) << "the network is connected";
+    pressNode(button);
+    zqplatform::GameNetworkScreen* list = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (list = zqplatform::GameNetworkScreen::topScreen()) != nullptr; }, 60));
+    EXPECT_TRUE(test.isList(list)) << list->getTitle();
+    back();
+    ASSERT_TRUE(gx::GxDirector::sharedDirectorHasScheduler() && runningMenu() == menu) << "the key ended the game";
+    EXPECT_EQ(zqplatform::GameNetworkScreen::topScreen(), nullptr) << "the list is closed";
+    EXPECT_TRUE(menu->getStates().empty());
+    EXPECT_TRUE(menu->isInputEnabled());
+  }
+  // With the lists gone the key is the menu's again.
+  gx::GxDirector::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMessage(gx::kTypeBackClicked);
   frames(2);
   EXPECT_FALSE(gx::GxDirector::sharedDirectorHasScheduler()) << "the director has ended";
 }

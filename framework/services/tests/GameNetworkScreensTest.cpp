@@ -6,6 +6,7 @@
 #include "GxHeadlessTest.h"
 #include "files/GxFileUtils.h"
 #include "framework/services/social/platform/GameNetworkScreens.h"
+#include "input/GxKeypadDispatcher.h"
 #include "layers/GxLayerColor.h"
 #include "menus/GxMenu.h"
 #include "menus/GxMenuItem.h"
@@ -16,6 +17,7 @@ namespace {
 using zqplatform::AchievementRow;
 using zqplatform::AchievementsScreen;
 using zqplatform::GameNetworkScreen;
+using zqplatform::SignInPrompt;
 
 // The screens on a headless window over a plain scene, with the pictures the build draws.
 class GameNetworkScreensTest : public gxtest::GxHeadlessTest {
@@ -109,6 +111,40 @@ TEST_F(GameNetworkScreensTest, ADragScrollsALongListWithinItsEnds) {
   runFrames(1);
   drag(240, 100, 0);
   EXPECT_EQ(pressed, 1) << "once the screen is gone the game hears touches again";
+}
+
+// The back key answers the screen on top as its title bar's button does; the game's layer
+// below, registered for the key before, hears it only once the screen is gone.
+TEST_F(GameNetworkScreensTest, TheBackKeyFinishesTheScreenAndGoesNoFurther) {
+  struct GameLayer : gx::GxLayer {
+    int backs = 0;
+    void keyBackClicked() override { ++backs; }
+  };
+  auto* game = new GameLayer();
+  ASSERT_TRUE(game->init());
+  game->autorelease();
+  game->setKeypadEnabled(true);
+  scene->addChild(game);
+  runFrames(1);
+
+  std::vector<bool> answers;
+  SignInPrompt* prompt = nullptr;
+  prompt = SignInPrompt::create("Ser Tam", [&](bool signIn) {
+    answers.push_back(signIn);
+    prompt->dismiss();
+  });
+  ASSERT_NE(prompt, nullptr);
+  prompt->show();
+  runFrames(1);
+  gx::GxKeypadDispatcher* keys = director->getKeypadDispatcher();
+  keys->dispatchKeypadMessage(gx::kTypeBackClicked);
+  runFrames(1);
+  EXPECT_EQ(answers, std::vector<bool>{false}) << "as Cancel";
+  EXPECT_EQ(GameNetworkScreen::topScreen(), nullptr);
+  EXPECT_EQ(game->backs, 0);
+  keys->dispatchKeypadMessage(gx::kTypeBackClicked);
+  EXPECT_EQ(game->backs, 1);
+  EXPECT_EQ(answers.size(), 1u);
 }
 
 }  // namespace

@@ -119,6 +119,8 @@ bool GameNetworkScreen::initWithTitle(const std::string& title, const std::strin
   setTouchMode(gx::kGxTouchesOneByOne);
   setTouchPriority(kScreenPriority);
   setTouchEnabled(true);
+  // Registered once shown, after the game's screens, so the back key comes here first.
+  setKeypadEnabled(true);
   return true;
 }
 
@@ -153,6 +155,8 @@ void GameNetworkScreen::finish() {
 }
 
 void GameNetworkScreen::onFinish(gx::GxObject* sender) { finish(); }
+
+void GameNetworkScreen::keyBackClicked() { finish(); }
 
 void GameNetworkScreen::show() {
   if (m_shown) return;

@@ -16,7 +16,8 @@ namespace zqplatform {
 
 /// A screen of the local game network over the whole window, above everything the director
 /// draws: a title bar with a button that finishes it, and a list below that a drag scrolls.
-/// It takes every touch while shown. Frames are fixed once, from the window at creation.
+/// It takes every touch and the back key while shown. Frames are fixed once, from the window at
+/// creation.
 class GameNetworkScreen : public gx::GxLayerColor {
  public:
   /// The screen shown last that is still shown, or null.
@@ -44,6 +45,8 @@ class GameNetworkScreen : public gx::GxLayerColor {
   void gxTouchMoved(gx::GxTouch* touch, gx::GxEvent* event) override;
   void gxTouchEnded(gx::GxTouch* touch, gx::GxEvent* event) override {}
   void gxTouchCancelled(gx::GxTouch* touch, gx::GxEvent* event) override {}
+  /// As the finish button; the key goes no further, not even when the screen had finished.
+  void keyBackClicked() override;
 
  protected:
   /// The window-sized screen with its title bar and finish button; false without a director.
