@@ -24,6 +24,8 @@
 #include "nodes/GxScene.h"
 #include "scenes/LevelEndScene.h"
 #include "scenes/LevelEndXpBar.h"
+#include "shop/ArenaMenuPopup.h"
+#include "shop/ArenaRulesLayer.h"
 #include "shop/ArenaSelectionItem.h"
 #include "shop/ArenaSelectionLayer.h"
 #include "shop/ArenaSelectionScene.h"
@@ -167,10 +169,10 @@ class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
   }
 
   /// The node is shown, lies in the window and draws there: a frame with it and one without it
-  /// differ in a good share of its box, and hardly outside it, unless the node `holdsMore`: parts
-  /// of its own around its box.
+  /// differ in at least the share `least` of its box, and hardly outside it, unless the node
+  /// `holdsMore`: parts of its own around its box.
   static void expectElement(gx::GxNode* node, const std::string& name, gx::GxSize extent = gx::GxSize(),
-                            bool holdsMore = false) {
+                            bool holdsMore = false, float least = 0.1f) {
     SCOPED_TRACE(name);
     gxtest::CapturedImage with, without;
     drawWithAndWithout(node, with, without);
@@ -194,7 +196,7 @@ class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
         ++(in ? inside : outside);
       }
     }
-    EXPECT_GT(inside, box.area() / 10) << "drawn in too little of its box " << box.left << "," << box.top << " to "
+    EXPECT_GT(inside, static_cast<int>(static_cast<float>(box.area()) * least)) << "drawn in too little of its box " << box.left << "," << box.top << " to "
                                        << box.right << "," << box.bottom;
     // A glow or a shadow may reach a little past the box.
     if (!holdsMore)
@@ -453,6 +455,36 @@ TEST_F(ScreenCaptureTest, TheArenaSelectionShowsItsCardsAndPlayButton) {
   expectElement(layer->getPlayButton(), "arena: play");
   expectElement(layer->getMoneyBox(), "arena: money box");
   expectElement(layer->getTitleBanner(), "arena: title");
+}
+
+// The arena popup the selection's play button opens: the rules page's heading, its rule lines and
+// start button, the popup's close button and skull badges, all drawn over the popup's frame.
+TEST_F(ScreenCaptureTest, TheArenaPopupShowsItsRulesStartAndCloseButtons) {
+  reachArena();
+  ASSERT_FALSE(HasFatalFailure());
+  vorrak::ArenaSelectionLayer* layer = arenaSelection()->getLayer();
+  pressNode(layer->getPlayButton()->getButton());
+  ASSERT_TRUE(pumpUntil([&] { return dynamic_cast<vorrak::ArenaMenuPopup*>(layer->getTopState()) != nullptr; },
+                        kStepFrames))
+      << "the play button opens the arena popup";
+  auto* popup = dynamic_cast<vorrak::ArenaMenuPopup*>(layer->getTopState());
+  frames(60);  // it has faded in
+  captureScreen("arena_rules");
+  auto* rules = dynamic_cast<vorrak::ArenaRulesLayer*>(popup->getPage());
+  ASSERT_NE(rules, nullptr) << "the popup shows the rules page";
+  expectElement(rules->getHeading(), "arena popup: heading");
+  ASSERT_FALSE(rules->getRuleLabels().empty());
+  for (size_t line = 0; line < rules->getRuleLabels().size(); ++line) {
+    expectElement(rules->getRuleIcons()[line], "arena popup: rule icon " + std::to_string(line));
+    // A short line of text at the left of a label as wide as the page.
+    expectElement(rules->getRuleLabels()[line], "arena popup: rule " + std::to_string(line), gx::GxSize(), false,
+                  0.02f);
+  }
+  expectElement(rules->getStartButton(), "arena popup: start", gx::GxSize(), true);
+  expectElement(popup->getCloseButton(), "arena popup: close");
+  // A badge's stone and skull lie around its holder, which is centred on the badge's origin.
+  expectElement(popup->getMirroredBadge(), "arena popup: left badge", gx::GxSize(), true);
+  expectElement(popup->getUnmirroredBadge(), "arena popup: right badge", gx::GxSize(), true);
 }
 
 }  // namespace screen_capture_test

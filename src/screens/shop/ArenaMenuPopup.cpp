@@ -16,7 +16,11 @@ namespace vorrak {
 
 namespace {
 
+// In the container: the glow behind the frame (1), the content node, which covers the frame, in
+// front of it.
 constexpr int kArenaMenuGlowZ = -1;
+constexpr int kArenaMenuContentZ = 2;
+// In the content node.
 constexpr int kArenaMenuBadgeZ = 2;
 constexpr int kArenaMenuPageZ = 3;
 constexpr int kArenaMenuCloseZ = 4;
@@ -43,6 +47,7 @@ bool ArenaMenuPopup::init() {
   gx::GxNode* node = gx::GxNode::create();
   node->setContentSize(content);
   setContentNode(node);
+  m_container->reorderChild(node, kArenaMenuContentZ);
 
   m_unmirroredBadge = makeSkullBadge(true);
   m_mirroredBadge = makeSkullBadge(false);
@@ -57,7 +62,8 @@ bool ArenaMenuPopup::init() {
   m_container->setContentSize(content);
   updateLayout();
 
-  node->addChild(makeCardGlow(content), kArenaMenuGlowZ);
+  // The content node lies at the container's origin (updateLayout), so the glow shares its place.
+  m_container->addChild(makeCardGlow(content), kArenaMenuGlowZ);
   return true;
 }
 

@@ -19,8 +19,8 @@ class ArenaMenuPopup : public KTZPopup {
 
   /// Autoreleased, showing the page; null when init fails.
   static ArenaMenuPopup* create(int pageKind, std::shared_ptr<ArenaLocationData> location);
-  /// The frame and the content node take 0.9 × 0.55 of the visible width; badges, close button
-  /// and glow go into the content node.
+  /// The frame and the content node take 0.9 × 0.55 of the visible width; badges and close
+  /// button go into the content node, which lies in front of the frame, the glow behind it.
   bool init() override;
   /// Also hides the badges and drops the page.
   void fadeOut() override;

@@ -52,6 +52,7 @@ bool ArenaRulesLayer::init() {
     heading->setPosition(gx::GxPoint(0, 0.5f * h - heading->getContentSize().height / 2 - kArenaRulesEdge));
     fitArenaRulesWidth(heading, 0.75f * w);
     addChild(heading, 0);
+    m_heading = heading;
   }
 
   m_startButton = createMenuButton("hud_button_play_out", "hud_button_play_in", "hud_button_play_in",

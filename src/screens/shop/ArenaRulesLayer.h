@@ -33,6 +33,7 @@ class ArenaRulesLayer : public gx::GxNode {
 
   void onStartClicked(MenuButton* sender);
 
+  gx::GxNode* getHeading() const { return m_heading; }
   MenuButton* getStartButton() const { return m_startButton; }
   gx::GxSprite* getPaper() const { return m_paper; }
   /// The icon and text of each rule line, in order.
@@ -46,6 +47,7 @@ class ArenaRulesLayer : public gx::GxNode {
 
   ArenaMenuPopup* m_popup;  ///< not retained; owns the page
   std::shared_ptr<ArenaLocationData> m_location;
+  gx::GxNode* m_heading = nullptr;
   MenuButton* m_startButton = nullptr;  ///< a child of the popup's content node
   gx::GxSprite* m_paper = nullptr;      ///< a child of the popup's content node
   std::vector<gx::GxNode*> m_ruleIcons;
