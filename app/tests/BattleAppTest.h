@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "AppController.h"
 #include "AppDelegate.h"
@@ -21,8 +22,12 @@
 #include "GxTempDir.h"
 #include "base/GxArray.h"
 #include "battle/GameScene.h"
+#include "battle/LevelFinishMessage.h"
+#include "battle/Player.h"
 #include "battle/TurnHandler.h"
 #include "battle/ai/AiCalculator.h"
+#include "core/GameEventDispatcher.h"
+#include "core/MessageTypes.h"
 #include "core/UiClock.h"
 #include "data/AchievementProgress.h"
 #include "data/LevelDatabase.h"
@@ -36,10 +41,15 @@
 #include "hud/HudLayer.h"
 #include "map/HexMap.h"
 #include "party/Group.h"
+#include "quests/Objective.h"
+#include "quests/Quest.h"
+#include "quests/QuestHandler.h"
+#include "quests/QuestTracker.h"
 #include "platform/linux/GxDirectorCaller.h"
 #include "platform/linux/GxEGLView.h"
 #include "platform/linux/GxFrameClock.h"
 #include "ui/ConversationPopup.h"
+#include "units/Unit.h"
 
 namespace vorrak::apptest {
 
@@ -264,6 +274,34 @@ class BattleAppTest : public gxtest::GxGLTest {
     vorrak::ConversationPopup* open = hud() ? findConversation(hud()) : nullptr;
     if (open) open->skip();
     return open != nullptr;
+  }
+  /// Ends the tutorial's battle as won, on the road to the world map: the finish that names no
+  /// next battle brings the level end, then the hostile side falls and the victory quest looks at
+  /// it as a person's turn start would, so the quests that pay the win have succeeded when the
+  /// level end counts its rewards. The victory's own finish comes after the level end and goes
+  /// unheard. False when the battle has no victory quest running.
+  static bool winTutorial() {
+    vorrak::GameScene* battle = scene();
+    vorrak::QuestHandler* quests = battle ? battle->getQuestHandler() : nullptr;
+    if (!quests) return false;
+    // The trackers go with their quest in here: the victory's are noted first.
+    std::vector<vorrak::ObjectiveTracker*> objectives;
+    for (const std::unique_ptr<vorrak::QuestTracker>& tracker : quests->getTrackers()) {
+      if (tracker->getQuest()->id != "tutorial_victory") continue;
+      for (const std::unique_ptr<vorrak::ObjectiveTracker>& objective : tracker->getObjectiveTrackers())
+        objectives.push_back(objective.get());
+    }
+    if (objectives.empty()) return false;
+    const vorrak::LevelFinishMessage won(vorrak::kMsgLevelFinished, nullptr, true, "");
+    vorrak::GameEventDispatcher::getInstance()->dispatch(&won);
+    for (vorrak::Unit* unit : battle->getPlayers().at(1)->getUnitsCopy()) {
+      if (unit->isAlive()) unit->setResource(vorrak::kResourceHealth, 0, nullptr);
+    }
+    for (vorrak::ObjectiveTracker* objective : objectives) {
+      if (quests->isQuestFinished("tutorial_victory")) break;
+      objective->checkCondition();
+    }
+    return quests->isQuestSucceeded("tutorial_victory");
   }
   static vorrak::ConversationPopup* findConversation(gx::GxNode* node) {
     if (auto* popup = dynamic_cast<vorrak::ConversationPopup*>(node)) return popup;

@@ -16,11 +16,9 @@
 #include "GxStillFrame.h"
 #include "base/GxArray.h"
 #include "battle/GameScene.h"
-#include "battle/LevelFinishMessage.h"
 #include "battle/TurnHandler.h"
 #include "battle/Player.h"
 #include "battle/Utility.h"
-#include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "core/RandomGenerator.h"
 #include "data/InventoryManager.h"
@@ -230,11 +228,11 @@ class RoadPlayer : public BattleAppTest {
       ADD_FAILURE() << "the battle stood still at turn " << turn;
       return false;
     }
-    if (!levelEnd()) {
-      // The first level's two sides hold their banks and never meet: after the bound the battle
-      // is decided as its victory quest decides it.
-      const vorrak::LevelFinishMessage won(vorrak::kMsgLevelFinished, nullptr, true, "");
-      vorrak::GameEventDispatcher::getInstance()->dispatch(&won);
+    // The first level's two sides hold their banks and never meet: after the bound the battle
+    // is decided as its victory quest decides it.
+    if (!levelEnd() && !winTutorial()) {
+      ADD_FAILURE() << "the battle has no victory quest to decide it";
+      return false;
     }
     if (!pumpUntil([] { return levelEnd() != nullptr; }, kStepFrames)) {
       ADD_FAILURE() << "the battle's end led to no level end";

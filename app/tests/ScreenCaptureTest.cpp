@@ -408,8 +408,7 @@ TEST_F(ScreenCaptureTest, TheLevelEndShowsItsExperienceBarRewardsAndContinue) {
   ASSERT_TRUE(pumpToFirstTurnReading(3000)) << "the tutorial's first turn never came";
   NoWorldMapServices services;
   vorrak::ServiceScope<vorrak::GameSceneServices> scope(&services);
-  const vorrak::LevelFinishMessage won(vorrak::kMsgLevelFinished, nullptr, true, "");
-  vorrak::GameEventDispatcher::getInstance()->dispatch(&won);
+  ASSERT_TRUE(winTutorial());
   ASSERT_TRUE(pumpUntil([] { return levelEnd() != nullptr; }, 60)) << "no level end";
   vorrak::LevelEndScene* shown = levelEnd();
   // A reward line first, as it is shown while the bar counts up.
