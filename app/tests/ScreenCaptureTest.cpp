@@ -32,8 +32,10 @@
 #include "shop/ShopItem.h"
 #include "shop/ShopLayer.h"
 #include "shop/ShopScene.h"
+#include "shop/TextItemListPopup.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "ui/KTZButton.h"
+#include "ui/ScrollMenu.h"
 #include "worldmap/GroupLayer.h"
 #include "worldmap/GroupMemberPortrait.h"
 #include "worldmap/GroupOverview.h"
@@ -166,6 +168,16 @@ class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
     without = gxtest::drawStillFrame();
     node->setVisible(true);
     ASSERT_GT(with.width, 0);
+  }
+
+  /// The popup of that kind on top of the stack once it has faded in, captured under the name;
+  /// null when none comes.
+  template <class Popup, class Stack>
+  Popup* shownPopup(Stack* stack, const std::string& name) {
+    if (!pumpUntil([&] { return dynamic_cast<Popup*>(stack->getTopState()) != nullptr; }, kStepFrames)) return nullptr;
+    frames(60);
+    captureScreen(name);
+    return dynamic_cast<Popup*>(stack->getTopState());
   }
 
   /// The node is shown, lies in the window and draws there: a frame with it and one without it
@@ -463,12 +475,8 @@ TEST_F(ScreenCaptureTest, TheArenaPopupShowsItsRulesStartAndCloseButtons) {
   ASSERT_FALSE(HasFatalFailure());
   vorrak::ArenaSelectionLayer* layer = arenaSelection()->getLayer();
   pressNode(layer->getPlayButton()->getButton());
-  ASSERT_TRUE(pumpUntil([&] { return dynamic_cast<vorrak::ArenaMenuPopup*>(layer->getTopState()) != nullptr; },
-                        kStepFrames))
-      << "the play button opens the arena popup";
-  auto* popup = dynamic_cast<vorrak::ArenaMenuPopup*>(layer->getTopState());
-  frames(60);  // it has faded in
-  captureScreen("arena_rules");
+  auto* popup = shownPopup<vorrak::ArenaMenuPopup>(layer, "arena_rules");
+  ASSERT_NE(popup, nullptr) << "the play button opens the arena popup";
   auto* rules = dynamic_cast<vorrak::ArenaRulesLayer*>(popup->getPage());
   ASSERT_NE(rules, nullptr) << "the popup shows the rules page";
   expectElement(rules->getHeading(), "arena popup: heading");
@@ -484,6 +492,34 @@ TEST_F(ScreenCaptureTest, TheArenaPopupShowsItsRulesStartAndCloseButtons) {
   // A badge's stone and skull lie around its holder, which is centred on the badge's origin.
   expectElement(popup->getMirroredBadge(), "arena popup: left badge", gx::GxSize(), true);
   expectElement(popup->getUnmirroredBadge(), "arena popup: right badge", gx::GxSize(), true);
+}
+
+// The main menu's changelog: its paper, title, the entries in sight in its list and its close
+// button, all drawn over the popup's frame.
+TEST_F(ScreenCaptureTest, TheChangelogShowsItsTitleEntriesAndCloseButton) {
+  vorrak::MainMenuScene* shown = reachMenu();
+  ASSERT_NE(shown, nullptr);
+  shown->showChangelog();
+  auto* popup = shownPopup<vorrak::TextItemListPopup>(shown, "changelog");
+  ASSERT_NE(popup, nullptr) << "the changelog opens";
+  expectElement(popup->getPaper(), "changelog: paper");
+  expectElement(popup->getListTitle(), "changelog: title");
+  ASSERT_NE(popup->getList(), nullptr);
+  // The list scrolls: the entries wholly inside it are checked.
+  const gx::GxSize area = popup->getList()->getContentSize();
+  const gx::GxPoint low = popup->getList()->convertToWorldSpace(gx::GxPoint());
+  const gx::GxPoint high = popup->getList()->convertToWorldSpace(gx::GxPoint(area.width, area.height));
+  int entries = 0;
+  for (gx::GxNode* row : popup->getRows()) {
+    const gx::GxPoint bottom = row->convertToWorldSpace(gx::GxPoint());
+    const gx::GxPoint top = row->convertToWorldSpace(gx::GxPoint(0, row->getContentSize().height));
+    if (!shownOnStage(row) || bottom.y < low.y || top.y > high.y) continue;
+    ++entries;
+    // A line or two of text in a row as wide as the list.
+    expectElement(row, "changelog: entry " + std::to_string(entries), gx::GxSize(), false, 0.02f);
+  }
+  EXPECT_GE(entries, 2) << "the list shows some entries";
+  expectElement(popup->getCloseButton(), "changelog: close");
 }
 
 }  // namespace screen_capture_test

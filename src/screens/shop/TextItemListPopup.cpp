@@ -15,7 +15,11 @@ namespace vorrak {
 
 namespace {
 
+// In the container: the glow behind the frame (1), the content node, which covers the frame, in
+// front of it.
 constexpr int kTextListGlowZ = -1;
+constexpr int kTextListContentZ = 2;
+// In the content node.
 constexpr int kTextListPaperZ = 1;
 constexpr int kTextListBadgeZ = 2;
 constexpr int kTextListTextZ = 3;
@@ -49,6 +53,7 @@ bool TextItemListPopup::init(const std::vector<std::string>& items, const std::s
   gx::GxNode* node = gx::GxNode::create();
   node->setContentSize(content);
   setContentNode(node);
+  m_container->reorderChild(node, kTextListContentZ);
 
   m_unmirroredBadge = makeSkullBadge(true);
   m_mirroredBadge = makeSkullBadge(false);
@@ -65,7 +70,8 @@ bool TextItemListPopup::init(const std::vector<std::string>& items, const std::s
   m_container->setContentSize(content);
   updateLayout();
 
-  node->addChild(makeCardGlow(content), kTextListGlowZ);
+  // The content node lies at the container's origin (updateLayout), so the glow shares its place.
+  m_container->addChild(makeCardGlow(content), kTextListGlowZ);
 
   m_paper = spriteOrEmpty("UI_paper_512x342");
   const gx::GxSize paperSize = m_paper->getContentSize();

@@ -20,7 +20,7 @@ class TextItemListPopup : public KTZPopup {
   bool init(const std::vector<std::string>& items, const std::string& title);
   /// Also hides the badges.
   void fadeOut() override;
-  /// The content node covers the frame.
+  /// The content node covers the frame and lies in front of it, the glow behind it.
   void updateLayout() override;
 
   gx::GxNode* getMirroredBadge() const { return m_mirroredBadge; }
