@@ -52,6 +52,13 @@ class GameNetworkScreensTest : public gxtest::GxHeadlessTest {
     view->handleTouchesEnd(1, &id, &px, &py);
   }
 
+  // A tap at the middle of the node, as a finger gives it.
+  void tap(gx::GxNode* node) {
+    const gx::GxSize size = node->getContentSize();
+    const gx::GxPoint at = node->convertToWorldSpace(gx::GxPoint(size.width / 2, size.height / 2));
+    drag(at.x, at.y, 0);
+  }
+
   std::vector<std::string> paths;
   gx::GxScene* scene = nullptr;
 };
@@ -111,6 +118,37 @@ TEST_F(GameNetworkScreensTest, ADragScrollsALongListWithinItsEnds) {
   runFrames(1);
   drag(240, 100, 0);
   EXPECT_EQ(pressed, 1) << "once the screen is gone the game hears touches again";
+}
+
+// The buttons on the screens answer a finger, although the screen around them takes every
+// touch: the lists' Close and the prompt's Sign in.
+TEST_F(GameNetworkScreensTest, TheScreensButtonsAnswerATap) {
+  AchievementsScreen* screen = AchievementsScreen::create(rows(2));
+  ASSERT_NE(screen, nullptr);
+  int finished = 0;
+  screen->setFinishHandler([&] {
+    ++finished;
+    screen->dismiss();
+  });
+  screen->show();
+  runFrames(1);
+  tap(screen->getFinishButton());
+  runFrames(1);
+  EXPECT_EQ(finished, 1) << "Close";
+  EXPECT_EQ(GameNetworkScreen::topScreen(), nullptr);
+
+  std::vector<bool> answers;
+  SignInPrompt* prompt = nullptr;
+  prompt = SignInPrompt::create("Ser Tam", [&](bool signIn) {
+    answers.push_back(signIn);
+    prompt->dismiss();
+  });
+  ASSERT_NE(prompt, nullptr);
+  prompt->show();
+  runFrames(1);
+  tap(prompt->getSignInButton());
+  runFrames(1);
+  EXPECT_EQ(answers, std::vector<bool>{true}) << "Sign in";
 }
 
 // The back key answers the screen on top as its title bar's button does; the game's layer

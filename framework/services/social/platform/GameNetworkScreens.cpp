@@ -112,7 +112,9 @@ bool GameNetworkScreen::initWithTitle(const std::string& title, const std::strin
   finish->setPosition(gx::GxPoint(window.width - kScreenMargin, kTitleBarHeight / 2));
   m_finishButton = finish;
   gx::GxMenu* menu = gx::GxMenu::createWithItem(finish);
-  menu->setHandlerPriority(kButtonPriority);
+  // The menu registers only once shown, so the priority is kept for then: ahead of the screen,
+  // which takes every other touch.
+  menu->setTouchPriority(kButtonPriority);
   menu->setPosition(gx::GxPoint(0, 0));
   bar->addChild(menu);
 
@@ -281,7 +283,7 @@ bool SignInPrompt::initWithAlias(const std::string& alias) {
   button->setPosition(gx::GxPoint(width / 2, kSectionHeight * 0.75f));
   m_signInButton = button;
   gx::GxMenu* menu = gx::GxMenu::createWithItem(button);
-  menu->setHandlerPriority(kButtonPriority);
+  menu->setTouchPriority(kButtonPriority);
   menu->setPosition(gx::GxPoint(0, 0));
   buttonRow->addChild(menu);
   appendRow(buttonRow, kSectionHeight * 1.5f);
