@@ -5,6 +5,7 @@
 
 #include "FrameworkTestSupport.h"
 #include "framework/core/LambdaReceiver.h"
+#include "framework/core/MainDispatchQueue.h"
 #include "framework/core/platform/linux/NewsView.h"
 
 namespace {
@@ -36,6 +37,19 @@ TEST_F(NewsViewTest, ThePageOpensOutsideAndTheViewAnswersOnceInTheNextFrame) {
   EXPECT_EQ(answers, (std::vector<std::vector<std::string>>{{}}));
   frame();
   EXPECT_EQ(answers.size(), 1u);
+}
+
+// A page no browser takes fails as a page that does not load: an error alert, then the answer.
+TEST_F(NewsViewTest, APageThatCannotOpenShowsTheErrorAlertAndThenAnswers) {
+  const int receiverId = zqinternal::LambdaReceiver::getInstance()->getReceiverId();
+  const int callbackId = expectAnswer();
+  std::string log = zqtest::captureStderr([&] { NewsView::createWithCallbackObject(receiverId, callbackId, "file:///news"); });
+  EXPECT_NE(log.find("openURL refused"), std::string::npos) << log;
+  EXPECT_TRUE(answers.empty()) << "not before the alert";
+  log = zqtest::captureStderr([&] { zqplatform::MainDispatchQueue::drain(); });
+  EXPECT_NE(log.find("alert: Error: The news page could not be opened"), std::string::npos) << log;
+  frame();
+  EXPECT_EQ(answers, (std::vector<std::vector<std::string>>{{}}));
 }
 
 TEST_F(NewsViewTest, NobodyWaitingMeansNothingIsSent) {

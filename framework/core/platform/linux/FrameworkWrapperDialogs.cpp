@@ -129,14 +129,14 @@ void FrameworkWrapper::displayToast(const std::string& text, int duration) {
   MainDispatchQueue::async([=] { showToast(text, seconds); });
 }
 
-void FrameworkWrapper::openURL(const std::string& url) {
+bool openInBrowser(const std::string& url) {
   if (!isWebAddress(url)) {
     systemLog("FrameworkWrapper: openURL refused: only http and https addresses are opened");
-    return;
+    return false;
   }
   if (!hasDesktopWindow()) {
     systemLog("FrameworkWrapper: openURL: %s", url.c_str());
-    return;
+    return true;
   }
   // No shell: the address reaches xdg-open as one argument whatever it holds.
   char program[] = "xdg-open";
@@ -145,13 +145,24 @@ void FrameworkWrapper::openURL(const std::string& url) {
   pid_t child = 0;
   if (posix_spawnp(&child, program, nullptr, nullptr, arguments, environ) != 0) {
     systemLog("FrameworkWrapper: openURL: xdg-open could not be started");
-    return;
+    return false;
   }
   std::thread([child] {
     int status = 0;
     waitpid(child, &status, 0);
   }).detach();
+  return true;
 }
+
+void showDesktopAlert(const std::string& title, const std::string& message, const std::string& button) {
+  if (!hasDesktopWindow()) {
+    systemLog("FrameworkWrapper: alert: %s: %s", title.c_str(), message.c_str());
+    return;
+  }
+  askInWindow(title, message, button, "");
+}
+
+void FrameworkWrapper::openURL(const std::string& url) { openInBrowser(url); }
 
 void FrameworkWrapper::openRateMe(const std::string& appId) {
   const std::string locale = getCurrentLocale();

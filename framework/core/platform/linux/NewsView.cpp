@@ -4,12 +4,20 @@
 #include "framework/core/NativeMessageHandler.h"
 #include "framework/core/SystemLog.h"
 #include "framework/core/platform/FrameworkWrapper.h"
+#include "framework/core/platform/linux/LinuxDesktop.h"
 
 namespace zqplatform {
 
 void NewsView::createWithCallbackObject(int receiverId, int callbackId, const std::string& url) {
-  FrameworkWrapper::openURL(url);
-  closeView(receiverId, callbackId);
+  if (openInBrowser(url)) {
+    closeView(receiverId, callbackId);
+    return;
+  }
+  // As a page that fails to load: the player hears why, and the view closes once it is read.
+  MainDispatchQueue::async([=] {
+    showDesktopAlert("Error", "The news page could not be opened: no web browser could be started.", "OK");
+    closeView(receiverId, callbackId);
+  });
 }
 
 void NewsView::closeView(int receiverId, int callbackId) {
