@@ -64,10 +64,15 @@ endif()
 option(GX_UNITY_BUILD "Compile the layers and test programs in groups of sources (tools/dev test)" OFF)
 set(GX_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per group of a unity build")
 
+# gx_unity(<target> [<sources per group>])
 function(gx_unity target)
+  set(size ${GX_UNITY_BATCH_SIZE})
+  if(ARGC GREATER 1 AND ARGV1)
+    set(size ${ARGV1})
+  endif()
   if(GX_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-      UNITY_BUILD_BATCH_SIZE ${GX_UNITY_BATCH_SIZE})
+      UNITY_BUILD_BATCH_SIZE ${size})
   endif()
 endfunction()
 
@@ -171,8 +176,8 @@ set(GX_TEST_ENVIRONMENT
   "LP_NUM_THREADS=0"
   "MESA_SHADER_CACHE_DISABLE=true")
 
-# gx_layer_tests(<target> SOURCES ... DEPS ... [SHARDS <n>] [COST <seconds>]): one GoogleTest
-# program for one layer. CTest runs it as a few shards (GoogleTest's own sharding, GX_TEST_SHARDS
+# gx_layer_tests(<target> SOURCES ... DEPS ... [SHARDS <n>] [COST <seconds>] [UNITY_BATCH <n>]):
+# one GoogleTest program for one layer; UNITY_BATCH sets its sources per unity group. CTest runs it as a few shards (GoogleTest's own sharding, GX_TEST_SHARDS
 # unless SHARDS says otherwise), so tests share a process, which is far cheaper under the
 # sanitizers than a process per test, and still spread over the cores. COST is about what one
 # shard takes on one idle core: CTest starts the costliest tests first, and a fresh build folder
@@ -183,12 +188,12 @@ function(gx_layer_tests name)
   if(NOT GX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "SHARDS;COST" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS;COST;UNITY_BATCH" "SOURCES;DEPS" ${ARGN})
   gx_check_sources(${name} ${T_SOURCES})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPS} gx_test_support GTest::gtest GTest::gmock)
   gx_target_kind(${name} test)
-  gx_unity(${name})
+  gx_unity(${name} ${T_UNITY_BATCH})
   set(shards ${GX_TEST_SHARDS})
   if(T_SHARDS)
     set(shards ${T_SHARDS})

@@ -11,12 +11,12 @@
 namespace vorrak::test {
 namespace {
 
-using Tiles = AbilityCastingInfo::TileSet;
+using CastTiles = AbilityCastingInfo::TileSet;
 
-std::vector<Coordinate> walk(const Tiles& tiles) { return std::vector<Coordinate>(tiles.begin(), tiles.end()); }
+std::vector<Coordinate> walk(const CastTiles& tiles) { return std::vector<Coordinate>(tiles.begin(), tiles.end()); }
 
 TEST(AbilityCastingInfoTest, TileSetsWalkByRowThenColumn) {
-  const AbilityCastingInfo info(nullptr, AbilityProgress("bolt"), Tiles{{2, 5}, {1, 5}, {7, 3}}, kCastChosen, 0);
+  const AbilityCastingInfo info(nullptr, AbilityProgress("bolt"), CastTiles{{2, 5}, {1, 5}, {7, 3}}, kCastChosen, 0);
   EXPECT_EQ(walk(info.targetTiles), (std::vector<Coordinate>{{7, 3}, {1, 5}, {2, 5}}));
   ASSERT_NE(info.getFirstTargetTile(), nullptr);
   EXPECT_EQ(*info.getFirstTargetTile(), (Coordinate{7, 3}));
@@ -35,7 +35,7 @@ TEST(AbilityCastingInfoTest, TileSetsWalkByRowThenColumn) {
 TEST(AbilityCastingInfoTest, ATargetRecordTakesOverTheTiles) {
   AbilityProgress progress("bolt");
   progress.setLevel(3);
-  AbilityCastingInfo request(nullptr, progress, Tiles{{1, 1}, {2, 1}}, kCastTriggered, kCastFree);
+  AbilityCastingInfo request(nullptr, progress, CastTiles{{1, 1}, {2, 1}}, kCastTriggered, kCastFree);
   const AbilityTargetInfo resolved(std::move(request), 1);
   EXPECT_TRUE(request.targetTiles.empty());
   EXPECT_EQ(resolved.targetTiles.size(), 2u);
@@ -110,7 +110,7 @@ TEST_F(ChannelRecordTest, StoredTilesAndKindAreNormalised) {
 // A count or length beyond the payload, a negative count, and a record cut short are refused.
 TEST_F(ChannelRecordTest, DamagedRecordsAreRefused) {
   AbilityProgress progress("storm");
-  const AbilityTargetInfo cast(AbilityCastingInfo(nullptr, progress, Tiles{{1, 2}, {3, 4}}, kCastChannelTurn, 0), 1);
+  const AbilityTargetInfo cast(AbilityCastingInfo(nullptr, progress, CastTiles{{1, 2}, {3, 4}}, kCastChannelTurn, 0), 1);
   const std::string whole = written(AbilityChannelingInfo(cast, 3))->getPayload();
   auto withCount = [&whole](int32_t count) {
     std::string bytes = whole;

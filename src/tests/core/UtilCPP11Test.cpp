@@ -12,26 +12,26 @@
 
 namespace {
 
-namespace util = vorrak::UtilCPP11;
+namespace cpp11 = vorrak::UtilCPP11;
 
 using UtilCPP11Test = gxtest::GxPoolTest;
 
 TEST(UtilCPP11, WhitespaceForWordWrapping) {
   for (uint32_t space : {0x20u, 0xA0u, 0x2000u, 0x200Bu, 0x202Fu, 0x205Fu, 0x3000u, 0xFEFFu}) {
-    EXPECT_TRUE(util::isWhitespace(space)) << std::hex << space;
+    EXPECT_TRUE(cpp11::isWhitespace(space)) << std::hex << space;
   }
   for (uint32_t other : {0x09u, 0x0Au, 0x0Du, 0x41u, 0x200Cu, 0x1FFFu}) {
-    EXPECT_FALSE(util::isWhitespace(other)) << std::hex << other;
+    EXPECT_FALSE(cpp11::isWhitespace(other)) << std::hex << other;
   }
 }
 
 TEST(UtilCPP11, DigitalClock) {
   using std::chrono::microseconds;
   using std::chrono::seconds;
-  EXPECT_EQ(util::toDigitalClock(seconds(3725), ":"), "01:02:05");
-  EXPECT_EQ(util::toDigitalClock(seconds(59), ":"), "00:00:59");
-  EXPECT_EQ(util::toDigitalClock(microseconds(3725999999), "."), "01.02.05");
-  EXPECT_EQ(util::toDigitalClock(seconds(61 * 3600), ":"), "01:00:00");
+  EXPECT_EQ(cpp11::toDigitalClock(seconds(3725), ":"), "01:02:05");
+  EXPECT_EQ(cpp11::toDigitalClock(seconds(59), ":"), "00:00:59");
+  EXPECT_EQ(cpp11::toDigitalClock(microseconds(3725999999), "."), "01.02.05");
+  EXPECT_EQ(cpp11::toDigitalClock(seconds(61 * 3600), ":"), "01:00:00");
 }
 
 TEST_F(UtilCPP11Test, VisitsNodesInDrawingOrder) {
@@ -48,15 +48,15 @@ TEST_F(UtilCPP11Test, VisitsNodesInDrawingOrder) {
   add(root, 2, "front", gx::GxNode::create());
 
   std::vector<std::string> order;
-  util::visitNodeWithChildren(root, [&](gx::GxNode* node) { order.push_back(names[node]); });
+  cpp11::visitNodeWithChildren(root, [&](gx::GxNode* node) { order.push_back(names[node]); });
   EXPECT_EQ(order, (std::vector<std::string>{"back", "back.child", "root", "middle", "front"}));
 
   order.clear();
-  util::visitNodeWithChildrenByType<gx::GxNodeRGBA>(root, [&](gx::GxNodeRGBA* node) { order.push_back(names[node]); });
+  cpp11::visitNodeWithChildrenByType<gx::GxNodeRGBA>(root, [&](gx::GxNodeRGBA* node) { order.push_back(names[node]); });
   EXPECT_EQ(order, (std::vector<std::string>{"back.child", "middle"}));
 
   order.clear();
-  util::visitNodeWhile(root, [&](gx::GxNode* node) {
+  cpp11::visitNodeWhile(root, [&](gx::GxNode* node) {
     order.push_back(names[node]);
     return node != back;
   });
@@ -67,7 +67,7 @@ TEST_F(UtilCPP11Test, VisitsNodesInDrawingOrder) {
   names[under] = "under";
   add(under, -2, "a", gx::GxNode::create());
   order.clear();
-  util::visitNodeWithChildren(under, [&](gx::GxNode* node) { order.push_back(names[node]); });
+  cpp11::visitNodeWithChildren(under, [&](gx::GxNode* node) { order.push_back(names[node]); });
   EXPECT_EQ(order, (std::vector<std::string>{"a", "under"}));
 }
 
@@ -110,11 +110,11 @@ TEST_F(UtilCPP11Test, VisitsInDrawingOrderBeforeTheChildrenAreSorted) {
     SCOPED_TRACE(c.name);
     gx::GxNode* root = c.build();
     std::vector<std::string> order;
-    util::visitNodeWithChildren(root, [&](gx::GxNode* visited) { order.push_back(names[visited]); });
+    cpp11::visitNodeWithChildren(root, [&](gx::GxNode* visited) { order.push_back(names[visited]); });
     EXPECT_EQ(order, c.order);
     root->sortAllChildren();
     order.clear();
-    util::visitNodeWithChildren(root, [&](gx::GxNode* visited) { order.push_back(names[visited]); });
+    cpp11::visitNodeWithChildren(root, [&](gx::GxNode* visited) { order.push_back(names[visited]); });
     EXPECT_EQ(order, c.order) << "once sorted";
   }
 }
@@ -129,7 +129,7 @@ TEST_F(UtilCPP11Test, AVisitThatRemovesANodeLeavesTheWalkWhole) {
   root->retain();
   gx::GxAutoreleasePoolStack::sharedStack()->clearAll();  // the tree alone holds the children
   std::vector<gx::GxNode*> seen;
-  util::visitNodeWithChildren(root, [&](gx::GxNode* visited) {
+  cpp11::visitNodeWithChildren(root, [&](gx::GxNode* visited) {
     seen.push_back(visited);
     if (visited == first) root->removeAllChildrenWithCleanup(true);
   });

@@ -15,13 +15,13 @@
 namespace vorrak::test {
 namespace {
 
-constexpr char kKnight[] = "units/human/knight.json";
+constexpr char kKnightSkeleton[] = "units/human/knight.json";
 
 class UnitMapRepresentationTest : public UnitVisualTest {
  protected:
   void SetUp() override {
     UnitVisualTest::SetUp();
-    writeSkeleton(kKnight, {{"stand_idle", 1}, {"fade_out", 1.0f}, {"fade_in", 0.5f}});
+    writeSkeleton(kKnightSkeleton, {{"stand_idle", 1}, {"fade_out", 1.0f}, {"fade_in", 0.5f}});
     writeDying(2.0f);
   }
   void writeDying(float dieNpc) {
@@ -33,7 +33,7 @@ class UnitMapRepresentationTest : public UnitVisualTest {
   Unit* unitWithVisual(bool remains) {
     levelStores().units[0].keepsBody = remains;
     Unit* unit = makeShownUnit(0);
-    SpineNodeComponent* visual = SpineNodeComponent::create(unit, 0, "drawable", kKnight, "default");
+    SpineNodeComponent* visual = SpineNodeComponent::create(unit, 0, "drawable", kKnightSkeleton, "default");
     unit->addComponent(visual);
     unit->getMapRepresentation()->setVisualComponent(visual);
     return unit;
