@@ -174,12 +174,15 @@ def arrow(w, h):
 
 
 def shield(w, h, face):
-    """A heater shield with a bronze rim, the difficulty badge."""
+    """A heater shield with a bronze rim, the difficulty badge. Its dark red number stands low on
+    the face, so the face stays light down to the point."""
+    low = tuple(int(c * 0.84) for c in face)
+
     def pixel(x, y):
         top = rounded_box(x, y, w, h * 0.6, w * 0.15)
         point = max(abs(x - w / 2) * (h * 0.55 / (w / 2)) - (h - y), h * 0.45 - y)
         d = min(top, point)
-        out = over(CLEAR, vertical(face, DEEP_RED, y / h), coverage(d))
+        out = over(CLEAR, vertical(face, low, y / h), coverage(d))
         return over(out, vertical(GOLD, BRONZE, y / h), coverage(max(d, -d - 2)))
     return pixel
 
