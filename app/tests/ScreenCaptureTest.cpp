@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -50,7 +49,6 @@
 #include "worldmap/GroupOverview.h"
 #include "worldmap/GroupSelection.h"
 #include "worldmap/LocationNameScroll.h"
-#include "worldmap/LocationPopup.h"
 #include "worldmap/TravelPopup.h"
 
 namespace screen_capture_test {
@@ -59,10 +57,13 @@ namespace screen_capture_test {
 const gx::GxSize kMenuPlayExtent(160, 80);
 // The middle of the logo's lettering, in the logo skeleton's units.
 const gx::GxSize kTitleExtent(220, 30);
+// Rows of the 960 × 640 window that a short number stands tall at least, to be read at a glance.
+constexpr int kReadableTextRows = 11;
 // The game's intro as the start-up plays it.
 constexpr const char* kIntroScript = "gfx/cinegraphs/intro/intro_sequence_standard.csv";
-// Shades (five bits a channel) that only a painted picture shows across the window.
-constexpr size_t kPaintedShades = 1000;
+// The share of neighbouring pixels apart in light that only a painted picture shows (flat shapes:
+// about 2 %).
+constexpr double kPaintedShare = 0.05;
 // Frames drawn on a reached screen before its capture, so that what is made at drawing time
 // (label textures, render targets) exists.
 constexpr int kDrawnSettleFrames = 10;
@@ -315,6 +316,25 @@ class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
     return bottom;
   }
 
+  /// The rows of the capture (at the window's size) that the node's drawing changes: how tall
+  /// its text stands on the screen.
+  static int inkRows(gx::GxNode* node) {
+    gxtest::CapturedImage with, without;
+    drawWithAndWithout(node, with, without);
+    int rows = 0;
+    for (int y = 0; y < with.height; ++y) {
+      for (int x = 0; x < with.width; ++x) {
+        const unsigned char* a = with.at(x, y);
+        const unsigned char* b = without.at(x, y);
+        if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60) {
+          ++rows;
+          break;
+        }
+      }
+    }
+    return rows;
+  }
+
   /// Every child of the node, at any depth, of that kind.
   template <typename Kind>
   static void collect(gx::GxNode* node, std::vector<Kind*>& found) {
@@ -543,21 +563,29 @@ TEST_F(ScreenCaptureTest, ALocationUnderTheTopBarShowsItsNameAndItsJourneyOfferR
   EXPECT_GE(captureBox(name, image).top, below.top - 1) << "the name lies under the top bar";
   expectReadable(name, "map: the chosen location's name");
 
-  // The second tap offers the journey (or, at the party's own place, the location's popup).
-  for (int tap = 0; tap < 4 && !dynamic_cast<vorrak::KTZPopup*>(layer->getTopState()); ++tap) {
-    pressNode(chosen->getIcon());
-    frames(20);
+  // A journey to a location that is open: its first tap chooses it, the second offers the way.
+  vorrak::TravelPopup* journey = nullptr;
+  for (vorrak::Location* location : candidates) {
+    const float scale = layer->getMapScale();
+    const gx::GxPoint at = location->getPosition();
+    layer->setMapPosition(layer->clampMapPosition(
+        gx::GxPoint(window.width / 2 - at.x * scale, window.height / 2 - at.y * scale), scale));
+    frames(2);
+    for (int tap = 0; tap < 3 && !layer->getTopState(); ++tap) {
+      pressNode(location->getIcon());
+      frames(20);
+    }
+    if (dynamic_cast<vorrak::TravelPopup*>(layer->getTopState())) {
+      journey = shownPopup<vorrak::TravelPopup>(layer, "world_map_travel_offer");
+      break;
+    }
+    if (layer->getTopState()) back();
+    frames(30);
   }
-  auto* journey = shownPopup<vorrak::TravelPopup>(layer, "world_map_travel_offer");
-  if (!journey) {
-    auto* here = shownPopup<vorrak::LocationPopup>(layer, "world_map_location_popup");
-    ASSERT_NE(here, nullptr) << "a tap on the chosen location opens its popup";
-    ASSERT_NE(here->getBadge(), nullptr);
-    expectReadable(here->getBadge()->getLabel(), "location popup: difficulty");
-    return;
-  }
+  ASSERT_NE(journey, nullptr) << "no location offers a journey";
   ASSERT_NE(journey->getBadge(), nullptr);
   expectReadable(journey->getBadge()->getLabel(), "travel popup: difficulty");
+  EXPECT_GE(inkRows(journey->getBadge()->getLabel()), kReadableTextRows) << "the difficulty's number is tiny";
   journey->fastTravelClicked(nullptr);
   if (auto* warning = dynamic_cast<vorrak::DifficultyWarning*>(layer->getTopState())) warning->onPlay(nullptr);
   auto* offer = shownPopup<vorrak::CustomShopItemPopup>(layer, "world_map_fast_travel_offer");
@@ -683,15 +711,15 @@ TEST_F(ScreenCaptureTest, TheIntroOpensOnAPaintedPicture) {
   ASSERT_NE(intro->getSceneNode(), nullptr) << "no picture";
   captureScreen("intro_picture");
   const gxtest::CapturedImage image = gxtest::drawStillFrame();
-  // Colours at five bits a channel: shapes with smooth fills give a few hundred.
-  std::set<int> shades;
+  // Brush work changes the light from one pixel to the next almost everywhere; smooth fills only
+  // at their shapes' edges.
+  int changes = 0;
   for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      const unsigned char* p = image.at(x, y);
-      shades.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+    for (int x = 1; x < image.width; ++x) {
+      changes += std::abs(luminance(image.at(x, y)) - luminance(image.at(x - 1, y))) > 6;
     }
   }
-  EXPECT_GT(shades.size(), kPaintedShades) << "a flat picture";
+  EXPECT_GT(changes, image.width * image.height * kPaintedShare) << "a flat picture";
 }
 
 // The main menu's changelog: its paper, title, the entries in sight in its list and its close
