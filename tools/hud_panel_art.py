@@ -234,6 +234,21 @@ def coin_bar(w, h):
     return pixel
 
 
+def priced_button(w, h, face, shade):
+    """The long green button that pays in gold: the price stands left of its middle, so a gold
+    coin at its right end says what it costs."""
+    plate = panel(w, h, face, shade, 3, h * 0.4)
+    cx, cy, radius = w - h * 0.62, h / 2, h * 0.3
+
+    def pixel(x, y):
+        out = plate(x, y)
+        r = math.hypot(x - cx, y - cy)
+        out = over(out, NIGHT, coverage(r - radius - 1.5) * 0.45)
+        out = over(out, vertical(GOLD, BRONZE, (y - cy + radius) / (2 * radius)), coverage(r - radius))
+        return over(out, (255, 236, 150), coverage(abs(r - radius * 0.6) - radius * 0.09))
+    return pixel
+
+
 def plus_button(size, pressed):
     """A small round green button with a white plus."""
     base = round_button(size, GREEN, DEEP_GREEN, "none", pressed)
@@ -275,8 +290,8 @@ def frames(icon_sheet=None):
         yield "hud_button_plus_" + state, 22, 22, (lambda p: lambda w, h: plus_button(w, p))(pressed)
     yield from corner_and_banner_frames()
     yield from icon_art.frames()
-    yield "long_button_out", 150, 36, lambda w, h: panel(w, h, GREEN, DEEP_GREEN, 3, h * 0.4)
-    yield "long_button_in", 150, 36, lambda w, h: panel(w, h, DEEP_GREEN, (14, 50, 16), 3, h * 0.4)
+    yield "long_button_out", 150, 36, lambda w, h: priced_button(w, h, GREEN, DEEP_GREEN)
+    yield "long_button_in", 150, 36, lambda w, h: priced_button(w, h, DEEP_GREEN, (14, 50, 16))
     # The highlight that runs over a long button a quest points at, four steps of a pulse.
     for step, strength in enumerate((0.35, 0.7, 1.0, 0.7)):
         yield "long_button_effect.%d" % step, 150, 36, (lambda k: lambda w, h: long_glow(w, h, k))(strength)

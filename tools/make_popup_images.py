@@ -174,12 +174,15 @@ def arrow(w, h):
 
 
 def shield(w, h, face):
-    """A heater shield with a bronze rim, the difficulty badge."""
+    """A heater shield with a bronze rim, the difficulty badge. Its dark red number stands low on
+    the face, so the face stays light and wide down to a short point."""
+    low = tuple(int(c * 0.84) for c in face)
+
     def pixel(x, y):
-        top = rounded_box(x, y, w, h * 0.6, w * 0.15)
-        point = max(abs(x - w / 2) * (h * 0.55 / (w / 2)) - (h - y), h * 0.45 - y)
+        top = rounded_box(x, y, w, h * 0.7, w * 0.15)
+        point = max(abs(x - w / 2) * (h * 0.4 / (w / 2)) - (h - y), h * 0.6 - y)
         d = min(top, point)
-        out = over(CLEAR, vertical(face, DEEP_RED, y / h), coverage(d))
+        out = over(CLEAR, vertical(face, low, y / h), coverage(d))
         return over(out, vertical(GOLD, BRONZE, y / h), coverage(max(d, -d - 2)))
     return pixel
 
@@ -334,8 +337,8 @@ def frames():
     yield "questionmark_frame", 30, 30, lambda w, h: knob(w)
     yield "questionmark_button_out", 24, 24, lambda w, h: round_button(w, BLUE, DEEP_BLUE, "question", False)
     yield "questionmark_button_in", 24, 24, lambda w, h: round_button(w, BLUE, DEEP_BLUE, "question", True)
-    yield "difficulty_bg_01", 20, 24, lambda w, h: shield(w, h, (214, 196, 150))
-    yield "difficulty_bg_02", 20, 24, lambda w, h: shield(w, h, (236, 200, 120))
+    yield "difficulty_bg_01", 28, 34, lambda w, h: shield(w, h, (214, 196, 150))
+    yield "difficulty_bg_02", 28, 34, lambda w, h: shield(w, h, (236, 200, 120))
     yield "head_paper", 120, 28, lambda w, h: panel(w, h, PAPER, PAPER_SHADE, 2 * SCALE, 6 * SCALE)
     yield "shop_paper", 110, 100, lambda w, h: panel(w, h, PAPER, PAPER_SHADE, 3 * SCALE, 8 * SCALE)
     yield "shop_remove_ads", 40, 40, lambda w, h: round_button(w, CRIMSON, DEEP_RED, "cancel", False)

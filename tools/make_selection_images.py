@@ -53,12 +53,25 @@ def slab(w, h, radius, seed, rim=None):
 
 
 def side_piece(w, h):
-    """The frame's left side piece: stone rounded on its outer (left) side, bronze rimmed."""
+    """The frame's left side piece: stone rounded on its outer (left) side, bronze rimmed, with
+    the chevron of its arrow button set into it, so the piece reads as a way on even where the
+    list hides that button (all cards fit). The game flips the piece and sets the button 3 points
+    left of the flipped piece's middle: the chevron lies 3 points right of the middle here, the
+    button's size, pointing the same way as the button's own picture."""
+    arrow = arrow_left(14 * SCALE, 22 * SCALE, True)
+    left = w / 2 + 3 * SCALE - 7 * SCALE
+    top = h / 2 - 11 * SCALE
+
     def pixel(x, y):
         d = rounded_box(x, y, w * 2, h, w * 0.6)
         face = stone(vertical(STONE, DEEP_STONE, y / h), x, y, 3)
         out = over(CLEAR, face, coverage(d))
-        return over(out, vertical(GOLD, BRONZE, y / h), coverage(max(d, -d - 2 * SCALE)))
+        out = over(out, vertical(GOLD, BRONZE, y / h), coverage(max(d, -d - 2 * SCALE)))
+        ax, ay = x - left, y - top
+        if 0 <= ax < 14 * SCALE and 0 <= ay < 22 * SCALE:
+            r, g, b, a = arrow(ax, ay)
+            out = over(out, (r, g, b), a * coverage(d))
+        return out
     return pixel
 
 

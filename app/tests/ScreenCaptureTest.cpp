@@ -16,12 +16,14 @@
 #include "battle/ai/AiPlayer.h"
 #include "data/SheetPreload.h"
 #include "data/TextureLookup.h"
+#include "gxextensions/GxSpineSkeletonNode.h"
 #include "hud/BattleScreenServices.h"
 #include "hud/MoneyBox.h"
 #include "hud/MoneyExpBox.h"
 #include "hud/QuestObjectiveFrame.h"
 #include "labels/GxLabelTTF.h"
 #include "nodes/GxScene.h"
+#include "scenes/IntroScene.h"
 #include "scenes/LevelEndScene.h"
 #include "scenes/LevelEndXpBar.h"
 #include "shop/ArenaMenuPopup.h"
@@ -30,21 +32,38 @@
 #include "shop/ArenaSelectionLayer.h"
 #include "shop/ArenaSelectionScene.h"
 #include "shop/ShopItem.h"
+#include "shop/ShopItemCustom.h"
 #include "shop/ShopLayer.h"
 #include "shop/ShopScene.h"
 #include "shop/TextItemListPopup.h"
+#include "solvane/gx/BitmapLabel.h"
 #include "solvane/gx/SpriteSheetLoader.h"
+#include "ui/CustomShopItemPopup.h"
+#include "ui/DifficultyDisplay.h"
+#include "ui/DifficultyWarning.h"
+#include "ui/ItemSelection.h"
 #include "ui/KTZButton.h"
 #include "ui/ScrollMenu.h"
 #include "worldmap/GroupLayer.h"
 #include "worldmap/GroupMemberPortrait.h"
 #include "worldmap/GroupOverview.h"
 #include "worldmap/GroupSelection.h"
+#include "worldmap/LocationNameScroll.h"
+#include "worldmap/TravelPopup.h"
 
 namespace screen_capture_test {
 
 // The menu's play button, a skeleton without a size of its own, around its origin.
 const gx::GxSize kMenuPlayExtent(160, 80);
+// The middle of the logo's lettering, in the logo skeleton's units.
+const gx::GxSize kTitleExtent(220, 30);
+// Rows of the 960 × 640 window that a short number stands tall at least, to be read at a glance.
+constexpr int kReadableTextRows = 11;
+// The game's intro as the start-up plays it.
+constexpr const char* kIntroScript = "gfx/cinegraphs/intro/intro_sequence_standard.csv";
+// The share of neighbouring pixels apart in light that only a painted picture shows (flat shapes:
+// about 2 %).
+constexpr double kPaintedShare = 0.05;
 // Frames drawn on a reached screen before its capture, so that what is made at drawing time
 // (label textures, render targets) exists.
 constexpr int kDrawnSettleFrames = 10;
@@ -65,22 +84,10 @@ bool shownOnStage(gx::GxNode* node) {
   return true;
 }
 
-/// The node's content rectangle in the capture; a node without a size of its own is given
-/// `extent` around its origin.
-CaptureBox captureBox(gx::GxNode* node, const gxtest::CapturedImage& image, gx::GxSize extent = gx::GxSize()) {
+/// Window points in the capture's pixels: the box around the points.
+CaptureBox boxAround(const std::vector<gx::GxPoint>& corners, const gxtest::CapturedImage& image) {
   const gx::GxSize window = gx::GxDirector::sharedDirector()->getWinSize();
   const float scale = static_cast<float>(image.width) / window.width;
-  std::vector<gx::GxPoint> corners;
-  if (extent.width > 0) {
-    const gx::GxPoint origin = node->convertToWorldSpace(gx::GxPoint());
-    corners = {origin + gx::GxPoint(-extent.width / 2, -extent.height / 2),
-               origin + gx::GxPoint(extent.width / 2, extent.height / 2)};
-  } else {
-    const gx::GxSize size = node->getContentSize();
-    for (const gx::GxPoint corner : {gx::GxPoint(0, 0), gx::GxPoint(size.width, 0), gx::GxPoint(0, size.height),
-                                     gx::GxPoint(size.width, size.height)})
-      corners.push_back(node->convertToWorldSpace(corner));
-  }
   CaptureBox box{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
   for (const gx::GxPoint& at : corners) {
     box.left = std::min(box.left, static_cast<int>(std::floor(at.x * scale)));
@@ -89,6 +96,44 @@ CaptureBox captureBox(gx::GxNode* node, const gxtest::CapturedImage& image, gx::
     box.bottom = std::max(box.bottom, static_cast<int>(std::ceil((window.height - at.y) * scale)));
   }
   return box;
+}
+
+/// A rectangle of the node's space in the capture.
+CaptureBox captureRect(gx::GxNode* node, const gx::GxRect& rect, const gxtest::CapturedImage& image) {
+  std::vector<gx::GxPoint> corners;
+  for (const gx::GxPoint corner : {gx::GxPoint(rect.getMinX(), rect.getMinY()), gx::GxPoint(rect.getMaxX(), rect.getMinY()),
+                                   gx::GxPoint(rect.getMinX(), rect.getMaxY()), gx::GxPoint(rect.getMaxX(), rect.getMaxY())})
+    corners.push_back(node->convertToWorldSpace(corner));
+  return boxAround(corners, image);
+}
+
+/// The node's content rectangle in the capture; a node without a size of its own is given
+/// `extent` around its origin.
+CaptureBox captureBox(gx::GxNode* node, const gxtest::CapturedImage& image, gx::GxSize extent = gx::GxSize()) {
+  if (extent.width > 0) {
+    const gx::GxPoint origin = node->convertToWorldSpace(gx::GxPoint());
+    return boxAround({origin + gx::GxPoint(-extent.width / 2, -extent.height / 2),
+                      origin + gx::GxPoint(extent.width / 2, extent.height / 2)},
+                     image);
+  }
+  const gx::GxSize size = node->getContentSize();
+  return captureRect(node, gx::GxRect(0, 0, size.width, size.height), image);
+}
+
+double luminance(const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; }
+
+/// The share of the box's pixels that are gold: bright and warm, red at least as strong as green
+/// and blue well below both (grey stone, green and red are not).
+double goldShare(const gxtest::CapturedImage& image, const CaptureBox& box) {
+  int gold = 0, all = 0;
+  for (int y = std::max(box.top, 0); y < std::min(box.bottom, image.height); ++y) {
+    for (int x = std::max(box.left, 0); x < std::min(box.right, image.width); ++x) {
+      const unsigned char* p = image.at(x, y);
+      ++all;
+      if (p[0] > 130 && p[1] > 80 && p[0] >= p[1] && p[0] - p[2] > 50 && p[1] - p[2] > 25) ++gold;
+    }
+  }
+  return all ? static_cast<double>(gold) / all : 0;
 }
 
 bool insideCapture(const CaptureBox& box, const gxtest::CapturedImage& image) {
@@ -143,9 +188,9 @@ class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
       for (int x = 0; x < image.width; ++x) {
         const unsigned char* p = image.at(x, y);
         ++colours[(p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4)];
-        const double luminance = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
-        sum += luminance;
-        squares += luminance * luminance;
+        const double light = luminance(p);
+        sum += light;
+        squares += light * light;
       }
     }
     const int all = image.width * image.height;
@@ -225,7 +270,6 @@ class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
     drawWithAndWithout(label, with, without);
     if (HasFatalFailure()) return;
     const CaptureBox box = captureBox(label, with);
-    auto luminance = [](const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
     std::vector<double> contrast;
     for (int y = std::max(box.top, 0); y < std::min(box.bottom, with.height); ++y) {
       for (int x = std::max(box.left, 0); x < std::min(box.right, with.width); ++x) {
@@ -238,6 +282,57 @@ class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
     std::sort(contrast.begin(), contrast.end());
     const double core = contrast[contrast.size() * 9 / 10];
     EXPECT_GT(core, 90) << "text and ground too alike";
+  }
+
+  /// Light letters on a dark ground fill the rectangle of the node's space: a good share of its
+  /// pixels is bright and a good share dark (an empty plate is one or the other).
+  static void expectLettering(gx::GxNode* node, const gx::GxRect& rect, const std::string& name) {
+    SCOPED_TRACE(name);
+    const gxtest::CapturedImage image = gxtest::drawStillFrame();
+    ASSERT_GT(image.width, 0);
+    const CaptureBox box = captureRect(node, rect, image);
+    ASSERT_TRUE(box.area() > 0 && insideCapture(box, image)) << box.left << "," << box.top << " to " << box.right
+                                                             << "," << box.bottom;
+    int bright = 0, dark = 0;
+    for (int y = box.top; y < box.bottom; ++y) {
+      for (int x = box.left; x < box.right; ++x) {
+        const double light = luminance(image.at(x, y));
+        bright += light > 170;
+        dark += light < 90;
+      }
+    }
+    EXPECT_GT(bright, box.area() / 10) << "hardly any light letters";
+    EXPECT_GT(dark, box.area() / 10) << "hardly any dark ground between them";
+  }
+
+  /// The lowest window height the node's children cover: the bottom edge of a top bar.
+  static float lowestEdgeOfChildren(gx::GxNode* bar) {
+    float bottom = gx::GxDirector::sharedDirector()->getWinSize().height;
+    gx::GxObject* child = nullptr;
+    GX_ARRAY_FOREACH(bar->getChildren(), child) {
+      auto* node = dynamic_cast<gx::GxNode*>(child);
+      if (node && node->isVisible()) bottom = std::min(bottom, bar->convertToWorldSpace(node->boundingBox().origin).y);
+    }
+    return bottom;
+  }
+
+  /// The rows of the capture (at the window's size) that the node's drawing changes: how tall
+  /// its text stands on the screen.
+  static int inkRows(gx::GxNode* node) {
+    gxtest::CapturedImage with, without;
+    drawWithAndWithout(node, with, without);
+    int rows = 0;
+    for (int y = 0; y < with.height; ++y) {
+      for (int x = 0; x < with.width; ++x) {
+        const unsigned char* a = with.at(x, y);
+        const unsigned char* b = without.at(x, y);
+        if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60) {
+          ++rows;
+          break;
+        }
+      }
+    }
+    return rows;
   }
 
   /// Every child of the node, at any depth, of that kind.
@@ -314,6 +409,14 @@ TEST_F(ScreenCaptureTest, TheMainMenuAndTheShopShowTheirButtonsAndOffers) {
   ASSERT_NE(shown, nullptr);
   captureScreen("main_menu");
   expectElement(shown->getPlayButton(), "menu: play", kMenuPlayExtent);
+  // The logo's banner carries the game's name around its bone "title".
+  spine::GxSpineSkeletonNode* logo = shown->getLogo();
+  ASSERT_NE(logo, nullptr);
+  const gx::GxAffineTransform title = logo->getBoneTransform("title");
+  ASSERT_NE(title.a, 0) << "the logo has no title";
+  expectLettering(logo, gx::GxRect(title.tx - kTitleExtent.width / 2, title.ty - kTitleExtent.height / 2,
+                                   kTitleExtent.width, kTitleExtent.height),
+                  "menu: title");
   int visible = 0;
   for (const auto* side : {&shown->getLeftButtons(), &shown->getRightButtons()}) {
     for (vorrak::MenuButton* button : *side) {
@@ -412,6 +515,95 @@ TEST_F(ScreenCaptureTest, TheWorldMapAndThePartySelectionShowTheirButtonsAndSlot
   expectElement(group->getMoneyBox(), "party: money box");
 }
 
+// A location chosen just under the world map's top bar: its name banner stands clear of the bar,
+// readable; the journey's offer shows its difficulty readably, and the fast-travel offer's price
+// button carries its gold coin.
+TEST_F(ScreenCaptureTest, ALocationUnderTheTopBarShowsItsNameAndItsJourneyOfferReadably) {
+  reachWorldMap();
+  ASSERT_FALSE(HasFatalFailure());
+  vorrak::WorldMapLayer* layer = mapLayer();
+  const float barBottom = lowestEdgeOfChildren(layer->getHudNode());
+  layer->setFollowParty(false);
+  std::vector<vorrak::Location*> candidates;
+  for (vorrak::Location* location : layer->getLocations()) {
+    if (location->getKind() == vorrak::Location::kKindFixed && location->getIcon() && shownOnStage(location->getIcon()))
+      candidates.push_back(location);
+  }
+  // Nearest the map's top first: those can stand just under the bar.
+  std::sort(candidates.begin(), candidates.end(),
+            [](vorrak::Location* a, vorrak::Location* b) { return a->getPositionY() > b->getPositionY(); });
+  const gx::GxSize window = gx::GxDirector::sharedDirector()->getWinSize();
+  vorrak::Location* chosen = nullptr;
+  for (vorrak::Location* location : candidates) {
+    const float scale = layer->getMapScale();
+    const gx::GxPoint at = location->getPosition();
+    layer->setMapPosition(layer->clampMapPosition(
+        gx::GxPoint(window.width / 2 - at.x * scale, barBottom - 10 - at.y * scale), scale));
+    frames(2);
+    const float centre = location->getParent()->convertToWorldSpace(at).y;
+    if (centre > barBottom - 4 || centre < barBottom - 60) continue;
+    pressNode(location->getIcon());
+    frames(30);
+    if (location->getSelectionState() != vorrak::kLocationNotSelected) {
+      chosen = location;
+      break;
+    }
+  }
+  ASSERT_NE(chosen, nullptr) << "no location could be chosen just under the bar";
+  std::vector<vorrak::LocationNameScroll*> scrolls;
+  collect(layer->getMapRoot(), scrolls);
+  auto scroll = std::find_if(scrolls.begin(), scrolls.end(),
+                             [&](vorrak::LocationNameScroll* each) { return each->getLocation() == chosen; });
+  ASSERT_NE(scroll, scrolls.end()) << "the location has no name banner";
+  captureScreen("world_map_location_chosen");
+  gx::GxNode* name = (*scroll)->getLabel();
+  ASSERT_NE(name, nullptr);
+  const gxtest::CapturedImage image = gxtest::drawStillFrame();
+  const CaptureBox below = boxAround({gx::GxPoint(0, barBottom)}, image);
+  EXPECT_GE(captureBox(name, image).top, below.top - 1) << "the name lies under the top bar";
+  expectReadable(name, "map: the chosen location's name");
+
+  // A journey to a location that is open: its first tap chooses it, the second offers the way.
+  vorrak::TravelPopup* journey = nullptr;
+  for (vorrak::Location* location : candidates) {
+    const float scale = layer->getMapScale();
+    const gx::GxPoint at = location->getPosition();
+    layer->setMapPosition(layer->clampMapPosition(
+        gx::GxPoint(window.width / 2 - at.x * scale, window.height / 2 - at.y * scale), scale));
+    frames(2);
+    for (int tap = 0; tap < 3 && !layer->getTopState(); ++tap) {
+      pressNode(location->getIcon());
+      frames(20);
+    }
+    if (dynamic_cast<vorrak::TravelPopup*>(layer->getTopState())) {
+      journey = shownPopup<vorrak::TravelPopup>(layer, "world_map_travel_offer");
+      break;
+    }
+    if (layer->getTopState()) back();
+    frames(30);
+  }
+  ASSERT_NE(journey, nullptr) << "no location offers a journey";
+  ASSERT_NE(journey->getBadge(), nullptr);
+  expectReadable(journey->getBadge()->getLabel(), "travel popup: difficulty");
+  EXPECT_GE(inkRows(journey->getBadge()->getLabel()), kReadableTextRows) << "the difficulty's number is tiny";
+  journey->fastTravelClicked(nullptr);
+  if (auto* warning = dynamic_cast<vorrak::DifficultyWarning*>(layer->getTopState())) warning->onPlay(nullptr);
+  auto* offer = shownPopup<vorrak::CustomShopItemPopup>(layer, "world_map_fast_travel_offer");
+  ASSERT_NE(offer, nullptr) << "the fast-travel offer opens";
+  auto* item = dynamic_cast<vorrak::ShopItemCustom*>(offer->getItem());
+  ASSERT_TRUE(item && item->getBuyButton() && item->getPriceLabel());
+  // The price stands left of the button's middle; its coin at the right end.
+  item->getPriceLabel()->setVisible(false);
+  const gxtest::CapturedImage priced = gxtest::drawStillFrame();
+  item->getPriceLabel()->setVisible(true);
+  const gx::GxSize button = item->getBuyButton()->getContentSize();
+  const CaptureBox coin = captureRect(item->getBuyButton(),
+                                      gx::GxRect(button.width * 0.8f, button.height * 0.3f, button.width * 0.11f,
+                                                 button.height * 0.4f),
+                                      priced);
+  EXPECT_GT(goldShare(priced, coin), 0.4) << "no gold coin on the price button";
+}
+
 // The level end of a won tutorial, once its rewards are counted: the experience bar, the reward
 // boxes and the continue button.
 TEST_F(ScreenCaptureTest, TheLevelEndShowsItsExperienceBarRewardsAndContinue) {
@@ -466,6 +658,17 @@ TEST_F(ScreenCaptureTest, TheArenaSelectionShowsItsCardsAndPlayButton) {
   expectElement(layer->getPlayButton(), "arena: play");
   expectElement(layer->getMoneyBox(), "arena: money box");
   expectElement(layer->getTitleBanner(), "arena: title");
+  // Each side piece shows its way on: a gold chevron where its arrow button stands, drawn by the
+  // button or, where the list hides the buttons, set into the piece.
+  vorrak::ItemSelection* list = layer->getItemSelection();
+  ASSERT_NE(list, nullptr);
+  const gxtest::CapturedImage image = gxtest::drawStillFrame();
+  for (vorrak::MenuButton* arrow : {list->getPreviousArrow(), list->getNextArrow()}) {
+    ASSERT_NE(arrow, nullptr);
+    const CaptureBox box = captureBox(arrow, image);
+    EXPECT_TRUE(shownOnStage(arrow->getParent()) && insideCapture(box, image));
+    EXPECT_GT(goldShare(image, box), 0.15) << "no arrow on the side piece at " << box.left << "," << box.top;
+  }
 }
 
 // The arena popup the selection's play button opens: the rules page's heading, its rule lines and
@@ -492,6 +695,31 @@ TEST_F(ScreenCaptureTest, TheArenaPopupShowsItsRulesStartAndCloseButtons) {
   // A badge's stone and skull lie around its holder, which is centred on the badge's origin.
   expectElement(popup->getMirroredBadge(), "arena popup: left badge", gx::GxSize(), true);
   expectElement(popup->getUnmirroredBadge(), "arena popup: right badge", gx::GxSize(), true);
+}
+
+// The intro opens on its picture page: a painted picture in many shades, not a few flat shapes.
+TEST_F(ScreenCaptureTest, TheIntroOpensOnAPaintedPicture) {
+  launchWith([] {
+    gx::GxDirector::sharedDirector()->runWithScene(
+        vorrak::IntroScene::create(kIntroScript, gx::GxScene::create(), false));
+    return true;
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  frames(60);  // into the picture, before the legend's first page
+  auto* intro = dynamic_cast<vorrak::IntroScene*>(gx::GxDirector::sharedDirector()->getRunningScene());
+  ASSERT_NE(intro, nullptr);
+  ASSERT_NE(intro->getSceneNode(), nullptr) << "no picture";
+  captureScreen("intro_picture");
+  const gxtest::CapturedImage image = gxtest::drawStillFrame();
+  // Brush work changes the light from one pixel to the next almost everywhere; smooth fills only
+  // at their shapes' edges.
+  int changes = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 1; x < image.width; ++x) {
+      changes += std::abs(luminance(image.at(x, y)) - luminance(image.at(x - 1, y))) > 6;
+    }
+  }
+  EXPECT_GT(changes, image.width * image.height * kPaintedShare) << "a flat picture";
 }
 
 // The main menu's changelog: its paper, title, the entries in sight in its list and its close

@@ -17,7 +17,9 @@ struct BadgeStyle {
 };
 
 constexpr BadgeStyle kStyles[] = {{"difficulty_bg_02", 1.4f, 0}, {"difficulty_bg_01", 1.0f, 3}};
-constexpr float kFontSize = 7;
+// Twelve points, not seven: the game's face sets its digits as small old-style figures, and at
+// seven points a level on the popups' badge could hardly be read.
+constexpr float kFontSize = 12;
 constexpr gx::gxColor3B kLabelColour{50, 0, 0};
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "worldmap/LocationNameScroll.h"
 
+#include <algorithm>
+
 #include "actions/GxActionAppearance.h"
 #include "actions/GxActionComposition.h"
 #include "core/GameEventDispatcher.h"
@@ -28,8 +30,6 @@ LocationNameScroll::~LocationNameScroll() {
 bool LocationNameScroll::init() {
   if (!gx::GxNode::init() || !m_location) return false;
   m_banner = gx::GxNodeRGBA::create();
-  const gx::GxPoint place = m_location->getPosition();
-  m_banner->setPosition(gx::GxPoint(place.x, place.y + 0.8f * m_location->getContentSize().height));
   m_banner->setOpacity(0);
   addChild(m_banner);
 
@@ -37,7 +37,9 @@ bool LocationNameScroll::init() {
   gx::GxSprite* middle = gx::GxSprite::createWithSpriteFrameName("worldmap_banner_midpart");
   gx::GxSprite* right = gx::GxSprite::createWithSpriteFrameName("worldmap_banner_rightpart");
   for (gx::GxSprite* part : {left, middle, right}) {
-    if (part) m_banner->addChild(part);
+    if (!part) continue;
+    m_banner->addChild(part);
+    m_bannerHeight = std::max(m_bannerHeight, part->getContentSize().height);
   }
   m_label = gx::GxLabelTTF::create(m_location->getDisplayName().c_str(), getFontForStyle(0),
                                    static_cast<float>(getFontSize(17)));
@@ -62,9 +64,33 @@ bool LocationNameScroll::init() {
     right->setPosition(gx::GxPoint(width / 2, 0));
   }
   enableCascading(m_banner);
+  placeBanner();
   setHideReason(kScrollLocationNotSelected, true);
   registerForMessages();
+  scheduleUpdate();
   return true;
+}
+
+void LocationNameScroll::setTopBarBottom(float y) {
+  m_topBarBottom = y;
+  placeBanner();
+}
+
+void LocationNameScroll::update(float) {
+  if (m_banner && m_banner->getOpacity() > 0) placeBanner();
+}
+
+void LocationNameScroll::placeBanner() {
+  if (!m_banner) return;
+  const gx::GxPoint place = m_location->getPosition();
+  const float lift = 0.8f * m_location->getContentSize().height;
+  const gx::GxPoint above(place.x, place.y + lift);
+  gx::GxPoint chosen = above;
+  if (m_topBarBottom > 0) {
+    const float top = convertToWorldSpace(gx::GxPoint(above.x, above.y + m_bannerHeight)).y;
+    if (top > m_topBarBottom) chosen = gx::GxPoint(place.x, place.y - lift - m_bannerHeight);
+  }
+  if (!chosen.equals(m_banner->getPosition())) m_banner->setPosition(chosen);
 }
 
 void LocationNameScroll::onEnter() {

@@ -40,7 +40,13 @@ class LocationNameScroll : public gx::GxNode, public IGameEventReceiver {
   void handleEvent(const Message& message) override;
   /// Sets or clears the reason; a fade toward hidden or shown takes over from the running one.
   virtual void setHideReason(int reason, bool on);
+  /// The window height (points) down to which the screen's top bar covers the map: a banner
+  /// that would reach under it stands below its location instead. 0 (the start): no bar.
+  void setTopBarBottom(float y);
+  /// Keeps a shown banner out from under the top bar while the map moves.
+  void update(float dt) override;
 
+  Location* getLocation() const { return m_location; }
   gx::GxNodeRGBA* getBanner() const { return m_banner; }
   gx::GxLabelTTF* getLabel() const { return m_label; }
   uint64_t getHideReasons() const { return m_hideReasons; }
@@ -49,11 +55,15 @@ class LocationNameScroll : public gx::GxNode, public IGameEventReceiver {
  private:
   explicit LocationNameScroll(Location* location) : m_location(location) {}
   void stopFade();
+  /// Above the location, or below it when above lies under the top bar.
+  void placeBanner();
 
   Location* m_location;                ///< not retained
   gx::GxNodeRGBA* m_banner = nullptr;  ///< a child
   gx::GxLabelTTF* m_label = nullptr;   ///< a child of the banner
   uint64_t m_hideReasons = 0;
+  float m_topBarBottom = 0;
+  float m_bannerHeight = 0;
   gx::GxAction* m_runningFade = nullptr;  ///< retained while it runs
 };
 

@@ -236,7 +236,7 @@ void WorldMapLayer::addFixedLocation(const WorldMapLocationData& data) {
   Location* location = Location::create(this, data, Location::kKindFixed);
   if (!location) return;
   placeLocation(location);
-  if (LocationNameScroll* scroll = LocationNameScroll::create(location)) m_mapRoot->addChild(scroll, 5);
+  addNameScroll(location);
   QuestTarget* target = QuestTarget::create(location, m_markerArea);
   if (target) {
     target->setPosition(location->getPosition());
@@ -249,6 +249,27 @@ void WorldMapLayer::addFixedLocation(const WorldMapLocationData& data) {
     m_signposts[location] = signpost;
   }
   if (data.start) m_startTile = location->getTile();
+}
+
+void WorldMapLayer::addNameScroll(Location* location) {
+  LocationNameScroll* scroll = LocationNameScroll::create(location);
+  if (!scroll) return;
+  m_mapRoot->addChild(scroll, 5);
+  scroll->setTopBarBottom(topBarBottom());
+}
+
+float WorldMapLayer::topBarBottom() const {
+  if (!m_hudNode) return 0;
+  float bottom = 0;
+  gx::GxObject* child = nullptr;
+  GX_ARRAY_FOREACH(m_hudNode->getChildren(), child) {
+    auto* node = dynamic_cast<gx::GxNode*>(child);
+    if (!node || !node->isVisible()) continue;
+    const gx::GxRect box = node->boundingBox();
+    const float low = m_hudNode->convertToWorldSpace(box.origin).y;
+    bottom = bottom > 0 ? std::min(bottom, low) : low;
+  }
+  return bottom;
 }
 
 gx::GxPoint WorldMapLayer::mapPointOfFilePoint(const gx::GxPoint& filePoint) const {

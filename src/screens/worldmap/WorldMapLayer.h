@@ -254,6 +254,10 @@ class WorldMapLayer : public util::UiStack,
 
   /// Builds one fixed location of the map data with its name scroll, marker and signpost.
   void addFixedLocation(const WorldMapLocationData& data);
+  /// The location's name banner on the map, kept clear of the top bar.
+  void addNameScroll(Location* location);
+  /// The window height down to which the top row (corner buttons, gold box) covers the map.
+  float topBarBottom() const;
   /// Message 154: the party reached a stop.
   void onArrival(Location* location, bool fast);
   /// Message 155: an encounter starts at the marker.

@@ -407,7 +407,7 @@ Location* WorldMapLayer::createEventLocation(const Coordinate& tile, const Gener
   location->setDifficultyIndex(difficultyIndex);
   if (data) location->setQuestFileName(data->getQuestFileName());
   placeLocation(location);
-  if (LocationNameScroll* scroll = LocationNameScroll::create(location)) m_mapRoot->addChild(scroll, 5);
+  addNameScroll(location);
   return location;
 }
 

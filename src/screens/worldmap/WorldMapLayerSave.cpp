@@ -135,7 +135,7 @@ void WorldMapLayer::adoptRestoredLocation(Location* location) {
   if (location->getKind() != Location::kKindEvent) return;
   if (!location->isResolvedOrWaypoint()) m_worldEvents.addEvent(location);
   if (!m_mapRoot) return;
-  if (LocationNameScroll* scroll = LocationNameScroll::create(location)) m_mapRoot->addChild(scroll, 5);
+  addNameScroll(location);
 }
 
 void WorldMapLayer::settleBattleReturn(int mapMode) {

@@ -218,5 +218,29 @@ TEST(TextKeysTest, BothLanguagesHoldTheSameKeysWithTheSamePlaceholders) {
   EXPECT_GT(english.texts.size(), 200u);
 }
 
+// A question that more than one screen asks reads right on each: the surrender offer of the
+// battle's pause menu (taking it starts the battle again) is also the paid escape from a random
+// encounter on the world map, where no battle was fought yet.
+TEST(TextKeysTest, SharedQuestionsSayNothingThatOnlyOneOfTheirScreensMeans) {
+  struct Case {
+    const char* file;
+    const char* key;
+    std::vector<std::string> wrongWords;
+  };
+  const Case cases[] = {
+      {"en.strings", "T_GAME_SURRENDER", {"again", "restart"}},
+      {"de.strings", "T_GAME_SURRENDER", {"neu", "wieder"}},
+  };
+  for (const Case& shared : cases) {
+    SCOPED_TRACE(std::string(shared.file) + " " + shared.key);
+    const LanguageFile language = readLanguage(shared.file);
+    const auto text = language.texts.find(shared.key);
+    ASSERT_NE(text, language.texts.end());
+    for (const std::string& word : shared.wrongWords) {
+      EXPECT_EQ(text->second.find(word), std::string::npos) << "\"" << text->second << "\" says " << word;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorrak

@@ -216,5 +216,39 @@ TEST_F(LocationNameScrollTest, TheBannerGoesWithItsLocation) {
   EXPECT_EQ(scene->getChildrenCount(), before - 1);
 }
 
+// Above its location, as long as the screen's top bar leaves room; else below it, and back above
+// when the map moves the location down again.
+TEST_F(LocationNameScrollTest, TheBannerStandsBelowItsLocationWhereTheTopBarCoversThePlaceAbove) {
+  Location* ford = find("ford_of_ash");
+  LocationNameScroll* scroll = bannerOf(ford);
+  changeSelection(ford, kLocationSelected);
+  stepFor(LocationNameScroll::kFadeSeconds + 0.05);
+  const float place = ford->getPositionY();
+  const float lift = 0.8f * ford->getContentSize().height;
+  const float barBottom = scroll->convertToWorldSpace(gx::GxPoint(0, place + lift)).y + 5;
+  const struct {
+    const char* what;
+    float bar;
+    float shift;
+    bool above;
+  } cases[] = {
+      {"no bar", 0, 0, true},
+      {"the banner would reach under the bar", barBottom, 0, false},
+      {"the map moved the location down", barBottom, -200, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scroll->setPosition(gx::GxPoint(0, c.shift));
+    scroll->setTopBarBottom(c.bar);
+    step();
+    const float bottom = scroll->getBanner()->getPositionY();
+    if (c.above) {
+      EXPECT_FLOAT_EQ(bottom, place + lift);
+    } else {
+      EXPECT_LE(bottom, place - lift) << "not below the location";
+    }
+  }
+}
+
 }  // namespace location_popup_test
 }  // namespace vorrak::test

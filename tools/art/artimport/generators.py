@@ -138,6 +138,32 @@ def link(width, height, seed):
     return picture
 
 
+# The title face: Cardo Bold of Debian's fonts-cardo (SIL Open Font License), one of the game's
+# own fonts (content/fonts).
+LETTERING_FONT = "/usr/share/fonts/truetype/cardo/Cardob101.ttf"
+
+
+def lettering(statement, text, height, rgba, outline):
+    """A word in the title face, `height` pixels from its capitals' top to the baseline, filled
+    with `rgba` and ringed by a dark `outline` so it reads on any ground; trimmed to the ink plus
+    the outline. Underscores stand for spaces."""
+    from PIL import Image, ImageDraw, ImageFont
+    try:
+        font = ImageFont.truetype(LETTERING_FONT, height)
+        # A capital's height is about 0.65 of the size in this face: grow the size to fit.
+        top, bottom = font.getbbox("H")[1], font.getbbox("H")[3]
+        font = ImageFont.truetype(LETTERING_FONT, max(1, round(height * height / max(bottom - top, 1))))
+    except OSError as error:
+        statement.fail(f"'@lettering' cannot read its font {LETTERING_FONT}: {error}")
+    words = text.replace("_", " ")
+    stroke = max(1, height // 10)
+    left, top, right, bottom = font.getbbox(words, stroke_width=stroke)
+    image = Image.new("RGBA", (right - left + 2, bottom - top + 2), (0, 0, 0, 0))
+    ImageDraw.Draw(image).text((1 - left, 1 - top), words, font=font, fill=tuple(rgba),
+                               stroke_width=stroke, stroke_fill=tuple(outline))
+    return np.asarray(image, dtype=np.float32)
+
+
 def make(statement, text):
     """The picture a '@kind/arg/...' word asks for."""
     kind, *args = text[1:].split("/")
@@ -173,4 +199,10 @@ def make(statement, text):
     if kind == "link":
         w, h, seed = ints(3, "a width, a height and a seed")
         return link(w, h, seed)
-    statement.fail(f"unknown picture '@{kind}' (glow, spark, ring, drop, shadow, noise, quartercircle, link)")
+    if kind == "lettering":
+        if len(args) < 4 or not args[0]:
+            statement.fail("'@lettering' needs a text, a height, a colour and an outline colour")
+        height = int(manifest.number(statement, args[1], "the height"))
+        return lettering(statement, args[0], height, colour_at(2), colour_at(3))
+    statement.fail(f"unknown picture '@{kind}' (glow, spark, ring, drop, shadow, noise, quartercircle, link, "
+                   "lettering)")

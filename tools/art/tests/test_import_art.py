@@ -10,7 +10,7 @@ import numpy as np
 from PIL import Image
 
 import import_art
-from artimport import ArtError, manifest, pictures
+from artimport import ArtError, generators, manifest, pictures
 from artimport.sources import Package
 
 SKELBUILD = os.environ.get("VORRAK_SKELBUILD", "")
@@ -124,6 +124,28 @@ class PicturesTest(unittest.TestCase):
         result = pictures.team_colour(source, (40, 90, 220, 255))
         self.assertGreater(result[0, 0, 2], result[0, 0, 0])  # magenta turned blue
         np.testing.assert_array_equal(result[0, 1:], source[0, 1:])
+
+
+class LetteringTest(unittest.TestCase):
+    def statement(self, text):
+        return manifest.Statement("picture", ["title", text], "logo.skeleton", 3)
+
+    def test_a_word_is_drawn_as_tall_as_asked_in_its_fill_ringed_by_its_outline(self):
+        text = "@lettering/VORRAK/40/#f0e0b0/#200800"
+        word = generators.make(self.statement(text), text)
+        inked = word[..., 3] > 128
+        rows = np.flatnonzero(inked.any(axis=1))
+        self.assertGreaterEqual(rows[-1] - rows[0], 40)          # capitals and their outline
+        self.assertGreater(word.shape[1], word.shape[0] * 3)     # a word, not one letter
+        fill = (np.abs(word[..., :3] - (240, 224, 176)).sum(axis=2) < 30) & inked
+        ring = (word[..., :3].sum(axis=2) < 120) & inked
+        self.assertGreater(fill.sum(), 200)
+        self.assertGreater(ring.sum(), 200)
+
+    def test_a_lettering_without_its_colours_names_the_description(self):
+        text = "@lettering/VORRAK/40"
+        with self.assertRaisesRegex(ArtError, "logo.skeleton:3"):
+            generators.make(self.statement(text), text)
 
 
 class ContentSheetsTest(unittest.TestCase):
