@@ -1,5 +1,6 @@
 #include "ui/UiFunctions.h"
 
+#include <set>
 #include <sstream>
 
 #include "actions/GxActionAppearance.h"
@@ -46,7 +47,13 @@ void enableCascading(gx::GxNode* tree) {
 
 gx::GxSprite* spriteOrEmpty(const std::string& frameName) {
   gx::GxSpriteFrame* frame = gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName.c_str());
-  return frame ? gx::GxSprite::createWithSpriteFrame(frame) : gx::GxSprite::create();
+  if (frame) return gx::GxSprite::createWithSpriteFrame(frame);
+  // An empty name asks for no picture; a missing one is a content fault, said once.
+  static std::set<std::string> s_reported;
+  if (!frameName.empty() && s_reported.insert(frameName).second) {
+    gx::engineLog("Missing sprite frame '%s': drawn as nothing", frameName.c_str());
+  }
+  return gx::GxSprite::create();
 }
 
 gx::GxSprite* makeCardGlow(const gx::GxSize& card) {
