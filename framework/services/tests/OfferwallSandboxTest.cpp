@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "BackKeyLayer.h"
 #include "OfferwallTestSupport.h"
 #include "base/GxArray.h"
 #include "input/GxKeypadDispatcher.h"
 #include "framework/services/virtualcurrency/platform/OfferwallSandbox.h"
 #include "labels/GxLabelTTF.h"
-#include "layers/GxLayer.h"
 #include "menus/GxMenu.h"
 #include "menus/GxMenuItemLabel.h"
 
@@ -213,14 +213,8 @@ TEST_F(OfferwallSandboxTest, AScreenWithoutOffersSaysSoAndTakesEveryTouchAndTheB
   gx::GxNode* holder = gx::GxNode::create();
   director->setNotificationNode(holder);
   holder->onEnter();
-  struct GameLayer : gx::GxLayer {
-    int backs = 0;
-    void keyBackClicked() override { ++backs; }
-  };
-  auto* game = new GameLayer();
-  ASSERT_TRUE(game->init());
-  game->autorelease();
-  game->setKeypadEnabled(true);
+  zqtest::BackKeyLayer* game = zqtest::BackKeyLayer::create();
+  ASSERT_NE(game, nullptr);
   holder->addChild(game);
   gx::GxLabelTTF* label = gx::GxLabelTTF::create("Game", "Helvetica", 40);
   struct Target : gx::GxObject {
