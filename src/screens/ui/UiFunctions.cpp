@@ -12,6 +12,7 @@
 #include "battle/Utility.h"
 #include "core/UtilCPP11.h"
 #include "nodes/GxProtocols.h"
+#include "solvane/gx/SpriteSheetLoader.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 
@@ -54,6 +55,11 @@ gx::GxSprite* spriteOrEmpty(const std::string& frameName) {
     gx::engineLog("Missing sprite frame '%s': drawn as nothing", frameName.c_str());
   }
   return gx::GxSprite::create();
+}
+
+void loadSheetUnlessFramePresent(const std::string& frameName, const std::string& sheetPath) {
+  if (gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName.c_str())) return;
+  solvane::loadSpriteSheet(sheetPath, nullptr, false);
 }
 
 gx::GxSprite* makeCardGlow(const gx::GxSize& card) {
