@@ -311,7 +311,8 @@ std::vector<std::string> faultLines(const std::string& log) {
   std::vector<std::string> lines;
   std::istringstream in(log);
   for (std::string line; std::getline(in, line);) {
-    if (line.find("Assert failed") != std::string::npos || line.find("Couldn't create texture") != std::string::npos)
+    if (line.find("Assert failed") != std::string::npos || line.find("Couldn't create texture") != std::string::npos ||
+        line.find("Missing sprite frame") != std::string::npos)
       lines.push_back(line);
   }
   return lines;
@@ -382,7 +383,10 @@ TEST_F(GameRoadTest, TwoRoadsWithOneSeedLeaveTheSameState) {
 // popup starts its battle through the party selection and the ability screen.
 TEST_F(GameRoadTest, ThePartyScreensOfTheWorldMapAndALocationLeadingThroughThemIntoItsBattle) {
   ASSERT_FALSE(playFirstBattle(false).empty());
+  testing::internal::CaptureStdout();
   visitPartyAndUpgradeScreens();
+  EXPECT_EQ(faultLines(testing::internal::GetCapturedStdout()), std::vector<std::string>{})
+      << "the party screens name no missing frame";
   ASSERT_FALSE(HasFatalFailure());
   vorrak::Location* ford = mapLayer()->findLocationByName("ford_of_ash");
   ASSERT_NE(ford, nullptr);

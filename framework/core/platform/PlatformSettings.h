@@ -8,8 +8,9 @@ namespace zqplatform {
 
 /// Addresses and limits of the platform side, chosen at build time; tests shorten the limits.
 struct PlatformSettings {
-  /// The news page used when the caller names none.
-  std::string newsPageUrl = "https://vorrak.example/news";
+  /// The news page used when the caller names none; empty: there is no news server, so news
+  /// are neither counted nor shown.
+  std::string newsPageUrl;
   /// The platform name the news server is told when the caller names none.
   std::string newsPlatform = "linux";
   /// Host of the store's rating page.

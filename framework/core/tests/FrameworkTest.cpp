@@ -103,6 +103,8 @@ TEST_F(FrameworkBridgeTest, NewsAddressCarriesLocaleAppVersionAndLastVisit) {
   zqtest::ScopedEnv all("LC_ALL", "de_DE.UTF-8");
   const std::string version = FrameworkWrapper::getVersionNumber();
   const std::string app = FrameworkWrapper::getPackageName();
+  EXPECT_EQ(FrameworkWrapper::getNewsPageUrl("", ""), "") << "no news server unless one is set";
+  zqplatform::platformSettings().newsPageUrl = "https://vorrak.example/news";
   EXPECT_EQ(
       FrameworkWrapper::getNewsPageUrl("", ""),
       "https://vorrak.example/news?webview&platform=linux&lang=de_DE&app=" + app + "&version=" + version + "&since=0");
@@ -172,6 +174,26 @@ TEST_F(FrameworkBridgeTest, NewsAreCountedAndThePageMarksThemSeen) {
   });
   EXPECT_NE(log.find("openURL: " + server.url("/news?webview")), std::string::npos) << log;
   EXPECT_NE(gx::GxUserDefault::sharedUserDefault()->getStringForKey("framework.news.lastviewed", "0"), "0");
+}
+
+// The desktop has no news server unless one is set: nothing goes to the network, the count
+// is none, the page closes at once without a browser and nothing is marked seen.
+TEST_F(FrameworkBridgeTest, WithoutANewsServerNothingIsAskedAndThePageClosesAtOnce) {
+  int news = -1;
+  int updates = -1;
+  bool closed = false;
+  const std::string log = zqtest::captureStderr([&] {
+    zqutil::Framework::checkNewsItems([&](int n, int u) { news = n, updates = u; }, "", "");
+    ASSERT_TRUE(runUntil([&] { return news >= 0; }));
+    zqutil::Framework::showNewsPage([&closed] { closed = true; }, "", "");
+    ASSERT_TRUE(runUntil([&] { return closed; }));
+  });
+  EXPECT_EQ(news, 0);
+  EXPECT_EQ(updates, 0);
+  EXPECT_EQ(log,
+            "FrameworkWrapper: no news server set: no news are counted\n"
+            "FrameworkWrapper: no news server set: there is no news page to show\n");
+  EXPECT_EQ(gx::GxUserDefault::sharedUserDefault()->getStringForKey("framework.news.lastviewed", "0"), "0");
 }
 
 TEST_F(FrameworkBridgeTest, OnlyWebAddressesAreOpened) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "BackKeyLayer.h"
 #include "GxHeadlessTest.h"
 #include "files/GxFileUtils.h"
 #include "framework/services/social/platform/GameNetworkScreens.h"
@@ -154,14 +155,8 @@ TEST_F(GameNetworkScreensTest, TheScreensButtonsAnswerATap) {
 // The back key answers the screen on top as its title bar's button does; the game's layer
 // below, registered for the key before, hears it only once the screen is gone.
 TEST_F(GameNetworkScreensTest, TheBackKeyFinishesTheScreenAndGoesNoFurther) {
-  struct GameLayer : gx::GxLayer {
-    int backs = 0;
-    void keyBackClicked() override { ++backs; }
-  };
-  auto* game = new GameLayer();
-  ASSERT_TRUE(game->init());
-  game->autorelease();
-  game->setKeypadEnabled(true);
+  zqtest::BackKeyLayer* game = zqtest::BackKeyLayer::create();
+  ASSERT_NE(game, nullptr);
   scene->addChild(game);
   runFrames(1);
 

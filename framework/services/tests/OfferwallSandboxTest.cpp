@@ -4,8 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "BackKeyLayer.h"
 #include "OfferwallTestSupport.h"
 #include "base/GxArray.h"
+#include "input/GxKeypadDispatcher.h"
 #include "framework/services/virtualcurrency/platform/OfferwallSandbox.h"
 #include "labels/GxLabelTTF.h"
 #include "menus/GxMenu.h"
@@ -205,12 +207,15 @@ TEST_F(OfferwallSandboxTest, TheScreenCompletesEachOfferOnceAndClosesOnce) {
   screen->release();
 }
 
-TEST_F(OfferwallSandboxTest, AScreenWithoutOffersSaysSoAndTakesEveryTouch) {
-  // A menu of the game below the screen.
+TEST_F(OfferwallSandboxTest, AScreenWithoutOffersSaysSoAndTakesEveryTouchAndTheBackKey) {
+  // A menu of the game below the screen, and a layer of the game that takes the back key.
   bool gameTapped = false;
   gx::GxNode* holder = gx::GxNode::create();
   director->setNotificationNode(holder);
   holder->onEnter();
+  zqtest::BackKeyLayer* game = zqtest::BackKeyLayer::create();
+  ASSERT_NE(game, nullptr);
+  holder->addChild(game);
   gx::GxLabelTTF* label = gx::GxLabelTTF::create("Game", "Helvetica", 40);
   struct Target : gx::GxObject {
     bool* tapped = nullptr;
@@ -222,14 +227,21 @@ TEST_F(OfferwallSandboxTest, AScreenWithoutOffersSaysSoAndTakesEveryTouch) {
   gameMenu->setPosition(gx::GxPoint(240, 160));
   holder->addChild(gameMenu);
 
-  OfferwallScreen* screen = OfferwallScreen::create(OfferCatalogue(), nullptr, nullptr);
+  int closes = 0;
+  OfferwallScreen* screen = OfferwallScreen::create(OfferCatalogue(), nullptr, [&] { ++closes; });
   ASSERT_TRUE(screen->show());
   EXPECT_EQ(screen->getParent(), holder) << "on the notification node";
   EXPECT_TRUE(hasLabel(screen, "T_OFFERWALL_NO_OFFERS"));
   EXPECT_EQ(screen->getCompleteButton(0), nullptr);
   tap(gameItem);
   EXPECT_FALSE(gameTapped);
-  screen->close();
+  gx::GxKeypadDispatcher* keys = director->getKeypadDispatcher();
+  keys->dispatchKeypadMessage(gx::kTypeBackClicked);
+  EXPECT_EQ(closes, 1) << "the back key closes the screen as its button does";
+  EXPECT_EQ(OfferwallScreen::shownScreen(), nullptr);
+  EXPECT_EQ(game->backs, 0) << "and goes no further";
+  keys->dispatchKeypadMessage(gx::kTypeBackClicked);
+  EXPECT_EQ(game->backs, 1);
   tap(gameItem);
   EXPECT_TRUE(gameTapped) << "gone with the screen";
   holder->onExit();

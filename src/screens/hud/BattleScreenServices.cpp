@@ -166,6 +166,8 @@ gx::GxScene* BattleScreenServices::createCinematicLoader(const std::string& cine
   return LoadingSceneCinematic::create(cinematic, std::move(next));
 }
 
+bool BattleScreenServices::hasAds() { return LibraryDelegate::hasAds(); }
+
 bool BattleScreenServices::isDefaultInterstitialReady() {
   return LibraryDelegate::getInstance()->isDefaultInterstitialReady();
 }

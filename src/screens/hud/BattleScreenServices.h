@@ -42,6 +42,7 @@ class BattleScreenServices : public GameSceneServices {
   /// The story cutscene's loading scene, which builds the next scene before the cutscene.
   gx::GxScene* createCinematicLoader(const std::string& cinematic, SceneCreator next) override;
   /// Through the game's ad delegate; the profile keeps ads off in this game.
+  bool hasAds() override;
   bool isDefaultInterstitialReady() override;
   bool displayDefaultInterstitial() override;
   bool requestInterstitialIfDue() override;

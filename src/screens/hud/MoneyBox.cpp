@@ -111,7 +111,8 @@ bool MoneyBox::init(Style style) {
   }
 
   float width = bar.width;
-  if (style == kWithEarnPart) {
+  // Without an ad network no video ever comes: the box offers none.
+  if (style == kWithEarnPart && LibraryDelegate::hasAdNetwork()) {
     m_earnSprite = spriteOf("hud_ingame_earn_gold");
     m_earnSprite->setAnchorPoint(gx::GxPoint(0, 0));
     m_earnSprite->setPosition(gx::GxPoint(bar.width, 0));

@@ -28,7 +28,8 @@ class ShineNode;
 
 /// The player's gold on a bar: it counts up to a new amount with a sound and a shine, offers a
 /// plus button that opens the shop and, in its wide style, an earn part whose button plays a
-/// rewarded video. A video is asked for at most once every 300 s while none is ready.
+/// rewarded video (only when an ad network is declared). A video is asked for at most once
+/// every 300 s while none is ready.
 class MoneyBox : public gx::GxNode, public gx::GxTouchDelegate, public IGameEventReceiver {
  public:
   enum Style { kGoldOnly = 0, kWithEarnPart = 1 };

@@ -17,6 +17,7 @@
 #include "framework/services/ad/AdManager.h"
 #include "framework/services/dialog/DialogManager.h"
 #include "framework/services/interstitial/InterstitialManager.h"
+#include "framework/services/interstitial/platform/AdSandbox.h"
 #include "framework/services/virtualcurrency/VirtualCurrencyManager.h"
 #include "map/HexMap.h"
 #include "services/GameAnalytics.h"
@@ -42,6 +43,7 @@ constexpr double kRequestTimeoutSeconds = 30;
 
 LibraryDelegate::SteadyClock s_clock;
 std::optional<bool> s_hasAdsOverride;
+std::optional<bool> s_adNetworkOverride;
 
 zqutil::InterstitialManager* interstitials() { return zqutil::InterstitialManager::getInstance(); }
 
@@ -90,7 +92,16 @@ void LibraryDelegate::setClock(SteadyClock clock) { s_clock = std::move(clock); 
 
 void LibraryDelegate::setHasAdsOverride(std::optional<bool> hasAds) { s_hasAdsOverride = hasAds; }
 
-bool LibraryDelegate::hasAds() { return s_hasAdsOverride ? *s_hasAdsOverride : PlayerProfile::getInstance()->hasAds(); }
+void LibraryDelegate::setAdNetworkOverride(std::optional<bool> declared) { s_adNetworkOverride = declared; }
+
+bool LibraryDelegate::hasAdNetwork() {
+  return s_adNetworkOverride ? *s_adNetworkOverride : !zqplatform::adNetworkSettings().sandboxFile.empty();
+}
+
+bool LibraryDelegate::hasAds() {
+  if (s_hasAdsOverride) return *s_hasAdsOverride;
+  return PlayerProfile::getInstance()->hasAds() && hasAdNetwork();
+}
 
 std::chrono::steady_clock::time_point LibraryDelegate::now() {
   return s_clock ? s_clock() : std::chrono::steady_clock::now();

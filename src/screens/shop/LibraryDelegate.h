@@ -20,7 +20,8 @@ namespace vorrak {
 /// and tells the screens through messages (94, 103, 104, 105, 107, 109).
 ///
 /// Banner and default interstitial only run while the profile's build switch `hasAds` is on
-/// (off in this game); rewarded videos and the offerwall do not depend on it.
+/// (off in this game) and an ad network is declared; rewarded videos need the network, the
+/// offerwall neither.
 class LibraryDelegate : public zqutil::VirtualCurrencyDelegate,
                         public zqutil::InterstitialDelegate,
                         public zqutil::AdDelegate,
@@ -43,8 +44,15 @@ class LibraryDelegate : public zqutil::VirtualCurrencyDelegate,
   static void purgeInstance();
   /// The clock of the default interstitial; empty restores the steady clock (tests).
   static void setClock(SteadyClock clock);
-  /// Replaces the profile's `hasAds` switch; none restores it (tests).
+  /// Replaces the answer of hasAds; none restores it (tests).
   static void setHasAdsOverride(std::optional<bool> hasAds);
+  /// Replaces the answer of hasAdNetwork; none restores it (tests with a recording network).
+  static void setAdNetworkOverride(std::optional<bool> declared);
+
+  /// An ad network was declared (the desktop's sandbox file); without one no video ever comes.
+  static bool hasAdNetwork();
+  /// Banner and default interstitial can run: the build switch and an ad network.
+  static bool hasAds();
 
   /// Credits currency earned at the offerwall as gold; 0 or less credits nothing.
   void onCurrencyUpdate(const std::string& moduleId, int amount) override;
@@ -104,7 +112,6 @@ class LibraryDelegate : public zqutil::VirtualCurrencyDelegate,
   friend class zqutil::GxSingleton<LibraryDelegate, true>;
   /// Runs configureModules.
   void init();
-  static bool hasAds();
   static std::chrono::steady_clock::time_point now();
   /// Gold for the player, saved and reported; 94 for the screens outside tutorials.
   void creditGold(int amount, int earningReason);

@@ -68,7 +68,8 @@ bool ScrollMenu::init(const gx::GxSize& size, const std::string& text, const std
     nodes.push_back(node);
   }
   const float viewHeight = getContentSize().height;
-  m_scrollLayer = GxScrollLayer::create(gx::GxSize(viewWidth, viewHeight), GxScrollLayer::kVertical, false, 0, nodes,
+  // Clipped, so what is scrolled out of the view does not draw over the popup around it.
+  m_scrollLayer = GxScrollLayer::create(gx::GxSize(viewWidth, viewHeight), GxScrollLayer::kVertical, true, 0, nodes,
                                         gx::GxPoint(), gx::GxSize());
   m_scrollLayer->setTouchPriority(touchPriority);
   m_scrollLayer->setAnchorPoint(gx::GxPoint(0, 0));

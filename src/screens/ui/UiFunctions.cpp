@@ -1,5 +1,6 @@
 #include "ui/UiFunctions.h"
 
+#include <set>
 #include <sstream>
 
 #include "actions/GxActionAppearance.h"
@@ -11,6 +12,7 @@
 #include "battle/Utility.h"
 #include "core/UtilCPP11.h"
 #include "nodes/GxProtocols.h"
+#include "solvane/gx/SpriteSheetLoader.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
 
@@ -46,7 +48,18 @@ void enableCascading(gx::GxNode* tree) {
 
 gx::GxSprite* spriteOrEmpty(const std::string& frameName) {
   gx::GxSpriteFrame* frame = gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName.c_str());
-  return frame ? gx::GxSprite::createWithSpriteFrame(frame) : gx::GxSprite::create();
+  if (frame) return gx::GxSprite::createWithSpriteFrame(frame);
+  // An empty name asks for no picture; a missing one is a content fault, said once.
+  static std::set<std::string> s_reported;
+  if (!frameName.empty() && s_reported.insert(frameName).second) {
+    gx::engineLog("Missing sprite frame '%s': drawn as nothing", frameName.c_str());
+  }
+  return gx::GxSprite::create();
+}
+
+void loadSheetUnlessFramePresent(const std::string& frameName, const std::string& sheetPath) {
+  if (gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName.c_str())) return;
+  solvane::loadSpriteSheet(sheetPath, nullptr, false);
 }
 
 gx::GxSprite* makeCardGlow(const gx::GxSize& card) {

@@ -29,6 +29,10 @@ void enableCascading(gx::GxNode* tree);
 /// cache has no such frame, so a missing picture shows nothing instead of failing.
 gx::GxSprite* spriteOrEmpty(const std::string& frameName);
 
+/// Loads the sheet into the shared frame cache unless the cache holds the frame already: for a
+/// screen reached on a road whose loading scene did not bring that sheet.
+void loadSheetUnlessFramePresent(const std::string& frameName, const std::string& sheetPath);
+
 /// The glow behind a card of that size: a little larger than the card, centred on it.
 gx::GxSprite* makeCardGlow(const gx::GxSize& card);
 

@@ -152,6 +152,7 @@ class RecordingSceneServices : public GameSceneServices {
     nextScene = std::move(next);
     return gx::GxScene::create();
   }
+  bool hasAds() override { return adsShown; }
   bool isDefaultInterstitialReady() override { return interstitialReady; }
   bool displayDefaultInterstitial() override {
     m_log->push_back("interstitial");
@@ -171,6 +172,7 @@ class RecordingSceneServices : public GameSceneServices {
   std::vector<SaveRecord> saves;
   Unit* selectedUnit = nullptr;
   int hudState = 0;
+  bool adsShown = false;
   bool interstitialReady = false;
   bool interstitialShown = false;
   bool actionHidden = false;

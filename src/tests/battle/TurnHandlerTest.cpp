@@ -195,21 +195,36 @@ TEST_F(TurnHandlerTest, BetweenTwoPlayersTheOverlayFadesInAndOutTogether) {
   EXPECT_EQ(NotificationManager::getInstance()->getOverlay(), nullptr);
 }
 
+// Without ads in the build (no ad network on the desktop) or with ads removed by the player,
+// the turn switches at once, whatever the interstitial says.
 TEST_F(TurnHandlerTest, WithoutAdsTheSwitchGoesOnWithoutInterstitialMessages) {
-  PlayerProfile::getInstance()->setAdsEnabled(false);
-  buildWithUnits(kTwoPlayers, false);
-  startBattle();
-  listen("ads", {kMsgInterstitialBeforeTurnSwitch, kMsgContinueWithoutAdsShown, kMsgContinueWithoutAds});
-  testing::internal::CaptureStdout();
-  pressEndTurn(10);
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("Gx: End turn: hasAds: false | isDefaultInterstitialReady: false\n"), std::string::npos);
-  EXPECT_TRUE(logged("ads").empty());
-  EXPECT_EQ(active(), player(1));
+  const struct {
+    bool buildHasAds, playerKeptAds;
+  } rows[] = {{false, true}, {true, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string("build ") + (row.buildHasAds ? "with" : "without") + " ads, player " +
+                 (row.playerKeptAds ? "kept" : "removed") + " them");
+    PlayerProfile::getInstance()->setAdsEnabled(row.playerKeptAds);
+    services.adsShown = row.buildHasAds;
+    services.interstitialReady = true;
+    buildWithUnits(kTwoPlayers, false);
+    startBattle();
+    listen("ads", {kMsgInterstitialBeforeTurnSwitch, kMsgContinueWithoutAdsShown, kMsgContinueWithoutAds});
+    testing::internal::CaptureStdout();
+    pressEndTurn(10);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Gx: End turn: hasAds: false | isDefaultInterstitialReady: true\n"), std::string::npos);
+    EXPECT_TRUE(logged("ads").empty());
+    EXPECT_TRUE(logged("interstitial").empty());
+    EXPECT_EQ(active(), player(1));
+    dropScene();
+    log.clear();
+  }
 }
 
 TEST_F(TurnHandlerTest, AnInterstitialHoldsTheSwitchUntilThePlayerContinues) {
   PlayerProfile::getInstance()->setAdsEnabled(true);
+  services.adsShown = true;
   services.interstitialReady = true;
   services.interstitialShown = true;
   buildWithUnits(kTwoPlayers, false);
@@ -242,6 +257,7 @@ TEST_F(TurnHandlerTest, AnInterstitialHoldsTheSwitchUntilThePlayerContinues) {
 
 TEST_F(TurnHandlerTest, AnInterstitialThatDoesNotComeUpLetsTheSwitchGoOn) {
   PlayerProfile::getInstance()->setAdsEnabled(true);
+  services.adsShown = true;
   services.interstitialReady = true;
   services.interstitialShown = false;
   buildWithUnits(kTwoPlayers, false);

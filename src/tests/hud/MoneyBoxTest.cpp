@@ -5,6 +5,7 @@
 
 #include "../shop/ShopTestSupport.h"
 #include "../ui/UiTestSupport.h"
+#include "GxTestSupport.h"
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
@@ -225,8 +226,9 @@ TEST_F(MoneyBoxTest, AReadyVideoLightsTheEarnPartAndItsGoldIsCredited) {
   EXPECT_STREQ(box->getGoldLabel()->getString(), "3,750");
 }
 
-TEST_F(MoneyBoxTest, WithNoAdNetworkTheEarnPartLooksDisabledAndATapDoesNothing) {
-  // The game's own configuration of the ad services, with no network declared.
+// With no ad network declared (the desktop's default) no video can ever come: the wide box
+// is the gold bar alone, asks for nothing and a tap beside it does nothing.
+TEST_F(MoneyBoxTest, WithNoAdNetworkTheBoxOffersNoVideo) {
   videos.reset();
   services.reset();
   services.emplace();
@@ -234,21 +236,20 @@ TEST_F(MoneyBoxTest, WithNoAdNetworkTheEarnPartLooksDisabledAndATapDoesNothing) 
   RecordingReceiver receiver(&heard, "ads");
   for (int type : {int(kMsgRewardedVideoReady), int(kMsgInterstitialsFinished), int(kMsgGoldCredited)})
     GameEventDispatcher::getInstance()->addReceiver(&receiver, type, 0);
-  MoneyBox* box = placeBox();
+  std::string out;
+  MoneyBox* box = nullptr;
+  out = gxtest::captureStdout([&] {
+    box = placeBox();
+    stepFor(0.5);
+  });
+  EXPECT_EQ(out.find("requestRewardedInterstitial"), std::string::npos) << out;
+  EXPECT_TRUE(box->getContentSize().equals(gx::GxSize(120, 28)));
+  EXPECT_EQ(box->getEarnButton(), nullptr);
+  EXPECT_EQ(box->getEarnSprite(), nullptr);
+  EXPECT_EQ(box->getAdLabel(), nullptr);
+  const gx::GxPoint beside = onScreen(box, gx::GxPoint(200, 14));
+  tap(beside.x, beside.y);
   stepFor(0.5);
-  EXPECT_FALSE(LibraryDelegate::getInstance()->isRewardedInterstitualReady(LibraryDelegate::kRewardedModule));
-  EXPECT_FALSE(box->isAdReadyFlag());
-  EXPECT_FALSE(box->getEarnButton()->isClickable());
-  EXPECT_EQ(box->getEarnButton()->getButtonState(), MenuButton::Disabled);
-  EXPECT_NE(box->getEarnSprite()->getShaderProgram(),
-            gx::GxShaderCache::sharedShaderCache()->programForKey(gx::kGxShader_PositionTextureColor))
-      << "the grey shader";
-  EXPECT_TRUE(box->getAdLabel()->getColor().r == getTextColor(6).r &&
-              box->getAdLabel()->getColor().g == getTextColor(6).g);
-  const gx::GxPoint onEarn = onScreen(box, gx::GxPoint(200, 14));
-  tap(onEarn.x, onEarn.y);
-  stepFor(0.5);
-  EXPECT_FALSE(box->getEarnButton()->isClickable());
   EXPECT_EQ(profileInventory()->getTotalCount(kItemGold), 2000u);
   EXPECT_EQ(heard, Log{}) << "no video came or went";
   GameEventDispatcher::getInstance()->removeReceiver(&receiver);

@@ -245,6 +245,8 @@ void AdServicesScope::purgeServices() {
 }
 
 VideoServiceDouble::VideoServiceDouble(std::initializer_list<std::string> modules) {
+  // It plays the declared network's side.
+  LibraryDelegate::setAdNetworkOverride(true);
   network() = TestVideoNetwork();
   InterstitialManager::purgeInstance();
   InterstitialManager* manager = InterstitialManager::getInstance();
@@ -256,6 +258,7 @@ VideoServiceDouble::VideoServiceDouble(std::initializer_list<std::string> module
 VideoServiceDouble::~VideoServiceDouble() {
   InterstitialManager::purgeInstance();
   network() = TestVideoNetwork();
+  LibraryDelegate::setAdNetworkOverride(std::nullopt);
 }
 
 void VideoServiceDouble::offer(const std::string& module, int amount) {

@@ -6,6 +6,7 @@
 
 #include "gxextensions/GxScrollLayer.h"
 #include "labels/GxLabelTTF.h"
+#include "layers/GxLayerColor.h"
 #include "nodes/GxNodeRGBA.h"
 #include "nodes/GxScene.h"
 #include "tests/ui/UiTestSupport.h"
@@ -109,6 +110,44 @@ TEST_F(ScrollMenuTest, ScrollingTheTextMovesTheKnobUnlessTheKnobIsHeld) {
   stepFor(0.2);
   EXPECT_FLOAT_EQ(longMenu->getBar()->getValue(), held);
   touchUp(50 + 285, 50 + 150);
+}
+
+// The content outside the view is not drawn, whatever the menu's scale: a red block taller
+// than the view stands above a short text, and only the part inside the menu shows.
+TEST_F(ScrollMenuTest, ContentOutsideTheViewIsNotDrawn) {
+  const auto isRed = [](const gxtest::CapturedImage& image, float x, float y) {
+    // Design units to the capture's pixels (scale 2, rows from the top).
+    const unsigned char* pixel = image.at(static_cast<int>(x * 2), image.height - 1 - static_cast<int>(y * 2));
+    return pixel[0] > 200 && pixel[1] < 60 && pixel[2] < 60;
+  };
+  for (float scale : {1.0f, 0.5f}) {
+    SCOPED_TRACE(scale);
+    gx::GxNode* holder = gx::GxNode::create();
+    holder->setScale(scale);
+    holder->setPosition(gx::GxPoint(60, 40));
+    scene->addChild(holder);
+    gx::GxLayerColor* block = gx::GxLayerColor::create(gx::gxColor4B{255, 0, 0, 255}, 200, 400);
+    ScrollMenu* made =
+        ScrollMenu::create(gx::GxSize(300, 150), "The end.", "", 0, 0, {block}, {}, 12, 0, 0);
+    ASSERT_NE(made, nullptr);
+    holder->addChild(made);
+    const float left = 60 + 100 * scale;
+    const float bottom = 40;
+    const float top = 40 + 150 * scale;
+
+    // At the start the block fills the view and reaches far below it.
+    gxtest::CapturedImage image = captureFrames(1);
+    EXPECT_TRUE(isRed(image, left, (bottom + top) / 2)) << "inside the view";
+    EXPECT_FALSE(isRed(image, left, bottom - 10)) << "below the view";
+
+    // At the end the block's lower part stands above the view.
+    made->getBar()->setValue(0);
+    made->onScrollBarMoved(made->getBar());
+    image = captureFrames(1);
+    EXPECT_TRUE(isRed(image, left, top - 2)) << "the block's foot inside the view";
+    EXPECT_FALSE(isRed(image, left, top + 10)) << "above the view";
+    holder->removeFromParentAndCleanup(true);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "battle/Utility.h"
 #include "core/UiClock.h"
 #include "core/UtilCPP11.h"
+#include "sprite_nodes/GxSprite.h"
+#include "tests/ui/UiTestSupport.h"
 #include "ui/MenuButton.h"
 #include "ui/ShelfNode.h"
 #include "ui/TimeThrottle.h"
@@ -112,6 +115,30 @@ TEST_F(UiFunctionsTest, VisitingButtonsReachesTheRootAndButtonsDeepInOtherNodes)
   none->addChild(gx::GxNode::create());
   vorrak::UtilCPP11::visitNodeWithChildrenByType<vorrak::MenuButton>(none, [&calls](vorrak::MenuButton*) { ++calls; });
   EXPECT_EQ(calls, 0);
+}
+
+// A missing frame draws nothing and says so once per name; an empty name asks for no picture.
+TEST_F(UiFunctionsTest, AMissingFrameIsAnEmptySpriteAndOneLogLinePerName) {
+  vorrak::test::registerFrame("ui_functions_present", gx::GxSize(12, 8));
+  std::vector<gx::GxSprite*> sprites;
+  const std::string logged = gxtest::captureStdout([&] {
+    for (const char* name :
+         {"ui_functions_absent", "ui_functions_absent", "", "ui_functions_present", "ui_functions_absent_too"}) {
+      sprites.push_back(vorrak::spriteOrEmpty(name));
+    }
+  });
+  // Without a GL context the sprite of the present frame logs its shaders too.
+  std::string missing;
+  std::istringstream lines(logged);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("sprite frame") != std::string::npos) missing += line + "\n";
+  }
+  EXPECT_EQ(missing,
+            "Gx: Missing sprite frame 'ui_functions_absent': drawn as nothing\n"
+            "Gx: Missing sprite frame 'ui_functions_absent_too': drawn as nothing\n");
+  for (gx::GxSprite* sprite : sprites) ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprites[0]->getContentSize().width, 0);
+  EXPECT_EQ(sprites[3]->getContentSize().width, 12);
 }
 
 }  // namespace

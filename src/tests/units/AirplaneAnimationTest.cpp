@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../ui/UiTestSupport.h"
+#include "GxTestSupport.h"
 #include "AirplaneTestSupport.h"
 #include "animation/GxAnimation.h"
 #include "animation/GxAnimationCache.h"
@@ -239,6 +240,27 @@ TEST_F(AirplaneAnimationTest, ARestoredAirplaneTakesThePoseOfItsSupplyRange) {
   airplane->restore(2, {3, 1});
   EXPECT_EQ(figureY(), kHeight / 2 + 16);
   EXPECT_EQ(look->getShadow()->getOpacity(), 100);
+}
+
+// The figure's movements are made in advance: a change of pose stops the one that runs and
+// leaves the others alone, so the engine never hears of an action that was not running.
+TEST_F(AirplaneAnimationTest, AChangeOfPoseStopsOnlyTheMovementThatRuns) {
+  AirplaneAnimation* look = nullptr;
+  const std::string out = gxtest::captureStdout([&] {
+    look = addJet(1, 1, true);
+    look->setLanded(true);
+    jet->executeTask(TaskData(OBJECT_TASK_TAKE_OFF));
+    frame(0.0);
+    frame(0.5);
+    jet->executeTask(TaskData(OBJECT_TASK_LAND));  // halfway up
+    frame(0.0);
+    frame(1.05);
+    look->setLanded(false);
+    look->setLanded(true);
+  });
+  EXPECT_EQ(out.find("Target not found"), std::string::npos) << out;
+  EXPECT_NEAR(figureY(), kHeight / 2, 0.01) << "the take-off stopped where the landing began";
+  EXPECT_EQ(visual->getNode()->numberOfRunningActions(), 0u);
 }
 
 }  // namespace

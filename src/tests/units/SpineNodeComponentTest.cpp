@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "GxTestSupport.h"
 #include "UnitVisualTestSupport.h"
 #include "base/GxArray.h"
 #include "battle/GameMessages.h"
@@ -123,6 +124,21 @@ TEST_F(SpineNodeComponentTest, AOneShotReturnsToTheTargetOnTheFrameAfterItEnds) 
   visual->onAnimationEnd(0);
   visual->onAnimationEnd(0);
   EXPECT_EQ(unit->getMapRepresentation()->numberOfRunningActions(), 1u);
+}
+
+// A unit leaving the battle has its nodes cleaned up before its components go: the pending
+// continuation is dropped without asking the engine to stop what no longer runs.
+TEST_F(SpineNodeComponentTest, AContinuationOfANodeAlreadyCleanedUpIsDroppedQuietly) {
+  Unit* unit = makeShownUnit(0);
+  SpineNodeComponent* visual = visualFor(unit);
+  visual->onAnimationEnd(0);
+  gx::GxNode* node = unit->getMapRepresentation();
+  ASSERT_EQ(node->numberOfRunningActions(), 1u);
+  const std::string out = gxtest::captureStdout([&] {
+    node->stopAllActions();
+    visual->dispose();
+  });
+  EXPECT_EQ(out, "");
 }
 
 TEST_F(SpineNodeComponentTest, StateBitsChangeTheirOverlaysInBitOrder) {

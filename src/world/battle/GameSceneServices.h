@@ -145,6 +145,8 @@ class GameSceneServices : public ServiceSlot<GameSceneServices> {
   virtual SceneCreator createBattleLoader(SavegameSlot slot, GameStartParameters::Handle parameters) { return {}; }
 
   // Advertising, which the screens' ad delegate answers for (BattleScreenServices).
+  /// Interstitials can run at all: the build's switch and an ad network.
+  virtual bool hasAds() { return false; }
   virtual bool isDefaultInterstitialReady() { return false; }
   /// True when an interstitial is shown; it mutes the sound and sends 103.
   virtual bool displayDefaultInterstitial() { return false; }

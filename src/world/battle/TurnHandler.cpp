@@ -44,6 +44,9 @@ constexpr char kDefaultInterstitials[] = "DefaultInterstitials";
 
 const char* yesNo(bool value) { return value ? "true" : "false"; }
 
+// Interstitials between turns: the build has ads and a network, and the player kept them.
+bool adsShown() { return GameSceneServices::get().hasAds() && PlayerProfile::getInstance()->isAdsEnabled(); }
+
 void dispatchTurnHandler(const Message& message) { GameEventDispatcher::getInstance()->dispatch(&message); }
 
 void postTurnHandler(Message* message) { GameEventDispatcher::getInstance()->post(message); }
@@ -321,7 +324,7 @@ void TurnHandler::settleFogOfUnits() {
 void TurnHandler::showTurnBanner() {
   if (!m_overlay) return;
   const unsigned int count = m_players ? m_players->count() : 0;
-  if (PlayerProfile::getInstance()->isAdsEnabled() && !m_interstitialDone) {
+  if (adsShown() && !m_interstitialDone) {
     m_overlay->setHeadline(getLocalizedText("T_GAME_ENEMY_TURN"));
     m_overlay->setSubline("");
   } else if (m_switchShown) {
@@ -402,7 +405,7 @@ void TurnHandler::handleEvent(const Message& message) {
         m_switchShown = false;
         m_interstitialDone = false;
         m_interstitialPending = false;
-        const bool hasAds = PlayerProfile::getInstance()->isAdsEnabled();
+        const bool hasAds = adsShown();
         const bool ready = services.isDefaultInterstitialReady();
         gx::engineLog("End turn: hasAds: %s | isDefaultInterstitialReady: %s", yesNo(hasAds), yesNo(ready));
         if (hasAds && ready) {

@@ -30,6 +30,11 @@ namespace {
 // Tags of the fades of showing (2) and hiding (1) the shadow and the propeller.
 constexpr int kHideTag = 1;
 constexpr int kShowTag = 2;
+// Tags of the figure's movements, apart from the unit's own on that node (fades 1 and 2), so a
+// change of pose stops only those that run.
+constexpr int kHoverTag = 301;
+constexpr int kTakeOffTag = 302;
+constexpr int kLandTag = 303;
 constexpr float kHoverStep = 2.0f;
 constexpr unsigned char kHoverLowOpacity = 95;
 constexpr unsigned char kHoverHighOpacity = 104;
@@ -114,15 +119,18 @@ bool AirplaneAnimation::init(GameObject* owner, const std::string& visualName, i
   m_hoverAction = gx::GxRepeatForever::create(
       gx::GxSequence::createWithTwoActions(eased(gx::GxMoveBy::create(m_hoverPeriod, gx::GxPoint(0, kHoverStep))),
                                            eased(gx::GxMoveBy::create(m_hoverPeriod, gx::GxPoint(0, -kHoverStep)))));
+  m_hoverAction->setTag(kHoverTag);
   m_hoverAction->retain();
   const gx::GxPoint rest = getRestPosition();
   m_takeOffAction = gx::GxSequence::createWithTwoActions(
       eased(gx::GxMoveTo::create(kTakeOffTime, gx::GxPoint(rest.x, rest.y + kFlightHeight))),
       gx::GxCallFunc::create(this, GX_CALLFUNC_SELECTOR(AirplaneAnimation::onTakeOffDone)));
+  m_takeOffAction->setTag(kTakeOffTag);
   m_takeOffAction->retain();
   m_landAction = gx::GxSequence::createWithTwoActions(
       eased(gx::GxMoveTo::create(kTakeOffTime, rest)),
       gx::GxCallFunc::create(this, GX_CALLFUNC_SELECTOR(AirplaneAnimation::showPropellerStill)));
+  m_landAction->setTag(kLandTag);
   m_landAction->retain();
   return true;
 }
@@ -160,9 +168,8 @@ bool AirplaneAnimation::skipsAnimations() const {
 }
 
 void AirplaneAnimation::stopMovements(gx::GxNode* visual) {
-  if (m_hoverAction) visual->stopAction(m_hoverAction);
-  if (m_takeOffAction) visual->stopAction(m_takeOffAction);
-  if (m_landAction) visual->stopAction(m_landAction);
+  // By tag: the movements are made in advance and most of the time none of them runs.
+  for (int tag : {kHoverTag, kTakeOffTag, kLandTag}) visual->stopActionByTag(tag);
 }
 
 void AirplaneAnimation::showPropellerStill() {

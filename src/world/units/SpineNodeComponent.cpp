@@ -165,7 +165,9 @@ void SpineNodeComponent::cancelContinuation() {
   if (!m_pendingContinuation) return;
   gx::GxAction* continuation = m_pendingContinuation;
   m_pendingContinuation = nullptr;
-  if (gx::GxNode* node = getMapObjectNode()) node->stopAction(continuation);
+  // A node already cleaned up (the unit leaving the battle) has no actions left to stop.
+  gx::GxNode* node = getMapObjectNode();
+  if (node && node->numberOfRunningActions() > 0) node->stopAction(continuation);
   continuation->release();
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "files/GxUserDefault.h"
+#include "framework/core/MainDispatchQueue.h"
 #include "framework/core/NativeMessageHandler.h"
+#include "framework/core/SystemLog.h"
 #include "framework/core/platform/FrameworkWrapper.h"
 #include "framework/core/platform/PlatformSettings.h"
 #include "framework/core/platform/linux/LocalNotificationCenter.h"
@@ -63,29 +65,44 @@ void FrameworkWrapper::startup() {
 }
 
 std::string FrameworkWrapper::getNewsPageUrl(const std::string& newsUrl, const std::string& platform) {
+  const PlatformSettings& settings = platformSettings();
+  const std::string& page = newsUrl.empty() ? settings.newsPageUrl : newsUrl;
+  if (page.empty()) return std::string();
   gx::GxUserDefault* defaults = gx::GxUserDefault::sharedUserDefault();
   const std::string since = defaults->getStringForKey(kLastViewedKey, "0");
   const std::string version = defaults->getStringForKey(kLastViewedVersionKey, getVersionNumber());
-  const PlatformSettings& settings = platformSettings();
-  return (newsUrl.empty() ? settings.newsPageUrl : newsUrl) +
-         "?webview&platform=" + (platform.empty() ? settings.newsPlatform : platform) + "&lang=" + getCurrentLocale() +
+  return page + "?webview&platform=" + (platform.empty() ? settings.newsPlatform : platform) + "&lang=" + getCurrentLocale() +
          "&app=" + getPackageName() + "&version=" + version + "&since=" + since;
 }
 
 void FrameworkWrapper::checkNewsItems(int receiverId, int callbackId, const std::string& platform,
                                       const std::string& newsUrl) {
+  const std::string page = getNewsPageUrl(newsUrl, platform);
+  if (page.empty()) {
+    // Nothing is asked of the network; the caller hears of no news.
+    systemLog("FrameworkWrapper: no news server set: no news are counted");
+    MainDispatchQueue::async(
+        [=] { NativeMessageHandler::fireNativeCallback(receiverId, callbackId, "", {"0", "0"}); });
+    return;
+  }
   httpGetRequest(
       [receiverId, callbackId](int status, std::vector<unsigned char>* body) {
         const NewsCounts counts = parseNewsCounts(status, body);
         NativeMessageHandler::fireNativeCallback(receiverId, callbackId, "",
                                                  {std::to_string(counts.news), std::to_string(counts.updates)});
       },
-      getNewsPageUrl(newsUrl, platform) + "&itemCount");
+      page + "&itemCount");
 }
 
 void FrameworkWrapper::showNewsPage(int receiverId, int callbackId, const std::string& platform,
                                     const std::string& newsUrl) {
   const std::string url = getNewsPageUrl(newsUrl, platform);
+  if (url.empty()) {
+    // Nothing to show and nothing seen: the page closes at once.
+    systemLog("FrameworkWrapper: no news server set: there is no news page to show");
+    MainDispatchQueue::async([=] { NewsView::closeView(receiverId, callbackId); });
+    return;
+  }
   gx::GxUserDefault* defaults = gx::GxUserDefault::sharedUserDefault();
   defaults->setStringForKey(kLastViewedKey, nowInSeconds());
   defaults->setStringForKey(kLastViewedVersionKey, getVersionNumber());

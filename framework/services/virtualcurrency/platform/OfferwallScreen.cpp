@@ -75,6 +75,8 @@ bool OfferwallScreen::initWithCatalogue(OfferCatalogue catalogue, CompleteHandle
   setTouchMode(gx::kGxTouchesOneByOne);
   setTouchPriority(kScreenPriority);
   setTouchEnabled(true);
+  // Registered once shown, after the game's screens, so the back key comes here first.
+  setKeypadEnabled(true);
   layoutViews();
   return true;
 }
