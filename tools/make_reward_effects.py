@@ -331,10 +331,11 @@ def frames():
     # The portrait sits at (55, 18) points of the frame, the level badge at (62, 62).
     yield "new_char_round_stone_frame_skill", 144, 144, socket_ring(144, 110, 36, 22)
     yield "arena_unlock_icon", 104, 104, arena_icon(104)
-    yield "window-gfx", 400, 88, banner(400, 88)
+    # Tall enough for two lines of the announcement beside the icon's half that overlaps it.
+    yield "window-gfx", 460, 136, banner(460, 136)
     yield "bg_glow", 256, 128, soft_glow(256, 128)
     yield "new_char_round_glow", 192, 192, soft_glow(192, 192, ring=0.7)
-    yield "window_glow", 440, 128, soft_glow(440, 128, ring=0.55)
+    yield "window_glow", 500, 176, soft_glow(500, 176, ring=0.55)
     yield "xp_bar_bg", 376, 40, bar(376, 40, (70, 62, 54), (40, 34, 30), rim=True)
     yield "xp_bar", 360, 24, bar(360, 24, XP_BLUE, XP_DEEP, rim=False)
     # The level end's reward panel, its card and its buttons.
@@ -346,8 +347,10 @@ def frames():
     yield "xp_bar_frame", 392, 56, hollow_frame(392, 56, 8)
     # The level's and the experience's plates carry light text: dark wood, not paper.
     yield "xp_bar_lvl_display", 140, 44, banner(140, 44, DARK_WOOD)
-    yield "xp_display", 260, 44, banner(260, 44, DARK_WOOD)
-    yield "reward_screen_paper", 420, 132, banner(420, 132)
+    yield "xp_display", 260, 36, banner(260, 36, DARK_WOOD)
+    # The experience plate hangs over the card's top: the card is tall enough for its value row
+    # and two lines of text below the plate.
+    yield "reward_screen_paper", 420, 184, banner(420, 184)
     yield "XP_gfx", 32, 32, bar(32, 32, XP_BLUE, XP_DEEP, rim=False)
     yield "quest_check_gfx", 44, 44, bar(44, 44, (70, 62, 54), (40, 34, 30), rim=True)
     yield "quest_done", 44, 44, mark(44, True)

@@ -1,11 +1,15 @@
 #include "worldmap/GroupMemberPortrait.h"
 
+#include <string>
+
 #include "core/CustomValueMessage.h"
 #include "core/GameEventDispatcher.h"
 #include "core/ISelectionHandler.h"
 #include "core/MessageTypes.h"
 #include "party/Character.h"
+#include "solvane/gx/SpriteSheetLoader.h"
 #include "sprite_nodes/GxSprite.h"
+#include "sprite_nodes/GxSpriteFrameCache.h"
 #include "ui/MenuButton.h"
 #include "ui/UiFunctions.h"
 
@@ -15,6 +19,18 @@ namespace {
 
 // Every portrait of the run takes the next frame variant.
 int s_nextVariant = 0;
+constexpr const char* kPortraitSheet = "gfx/portraits/portraits";
+
+/// The character's portrait frame. The map's screens are loaded without the portraits' sheet (a
+/// battle's loading brings it), so the first portrait missing there loads it.
+std::string portraitFrameName(const Character& character) {
+  gx::GxSpriteFrameCache* frames = gx::GxSpriteFrameCache::sharedSpriteFrameCache();
+  std::string name = character.getPortraitName();
+  if (!frames->spriteFrameByName(name.c_str()) && solvane::loadSpriteSheet(kPortraitSheet, nullptr, false)) {
+    name = character.getPortraitName();
+  }
+  return name;
+}
 
 }  // namespace
 
@@ -32,7 +48,7 @@ void GroupMemberPortrait::lockChanged(bool locked) { getTapTarget()->setOpacity(
 
 void GroupMemberPortrait::setCharacter(Character* character) {
   getFrame()->stopAllActions();
-  gx::GxSprite* portrait = character ? spriteOrEmpty(character->getPortraitName()) : nullptr;
+  gx::GxSprite* portrait = character ? spriteOrEmpty(portraitFrameName(*character)) : nullptr;
   m_character = character;
   setFilled(portrait, character != nullptr);
 }

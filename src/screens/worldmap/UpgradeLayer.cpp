@@ -162,7 +162,8 @@ bool UpgradeLayer::init(Character* character, const std::vector<Character*>& par
     m_portraitRow->setPosition(gx::GxPoint(0.5f * size.width, 0));
     addChild(m_portraitRow, kUpgradeTopZ);
     m_slotPanel->setScale(0.85f);
-    m_slotPanel->setAnchorPoint(gx::GxPoint(0, 0));
+    // The row's middle stands where a row without a size of its own stood.
+    m_slotPanel->setAnchorPoint(gx::GxPoint(0.5f, 0));
     m_slotPanel->setPosition(gx::GxPoint(131, 0));
     m_portraitRow->addChild(m_slotPanel, -1);
   }
@@ -172,6 +173,10 @@ bool UpgradeLayer::init(Character* character, const std::vector<Character*>& par
     addChild(m_moneyBox, kUpgradeTopZ);
   }
   layoutBottomBar(withNext);
+  // The cards stand above the portraits and slots along the screen's foot.
+  float rowTop = m_portraitRow->getContentSize().height * m_portraitRow->getScaleY();
+  if (withNext) rowTop = std::max(rowTop, m_slotPanel->getContentSize().height * m_slotPanel->getScaleY());
+  raiseListAbove(rowTop);
 
   auto* musicHolder = new GameObject();
   musicHolder->init(nullptr);
