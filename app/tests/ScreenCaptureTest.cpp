@@ -272,6 +272,8 @@ class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
     }
   }
 
+  void walkLevelEnd(bool drawn);
+
   /// Runs the scene in place of the current one and lets it come in.
   void show(gx::GxScene* scene) {
     ASSERT_NE(scene, nullptr);
@@ -619,9 +621,9 @@ TEST_F(ScreenCaptureTest, ThePartyAndAbilityScreensKeepTheirCardsAboveTheSlotsIn
   }
 }
 
-// The level end of a won tutorial, once its rewards are counted: the experience bar, the reward
-// boxes and the continue button.
-TEST_F(ScreenCaptureTest, TheLevelEndShowsItsExperienceBarRewardsAndContinue) {
+/// Wins the tutorial and follows its level end to the last step: with `drawn` the screens are
+/// captured and their elements checked drawn too, else only by their nodes' places.
+void ScreenCaptureTest::walkLevelEnd(bool drawn) {
   launch("tutorial_crossing", "human,computer", true);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(pumpToFirstTurnReading(3000)) << "the tutorial's first turn never came";
@@ -639,12 +641,14 @@ TEST_F(ScreenCaptureTest, TheLevelEndShowsItsExperienceBarRewardsAndContinue) {
       2 * kStepFrames))
       << "no reward line; step " << shown->getStep();
   frames(60);
-  captureScreen("level_end_rewards");
-  expectElement(shown->getRewardTextLabel(), "level end: reward line");
-  expectElement(shown->getXpFrame(), "level end: the line's experience");
-  expectElement(shown->getGoldFrame(), "level end: the line's gold");
-  // The bar holds the level's label above it and the experience's below.
-  expectElement(shown->getXpBar(), "level end: experience bar", gx::GxSize(), true);
+  if (drawn) {
+    captureScreen("level_end_rewards");
+    expectElement(shown->getRewardTextLabel(), "level end: reward line");
+    expectElement(shown->getXpFrame(), "level end: the line's experience");
+    expectElement(shown->getGoldFrame(), "level end: the line's gold");
+    // The bar holds the level's label above it and the experience's below.
+    expectElement(shown->getXpBar(), "level end: experience bar", gx::GxSize(), true);
+  }
   // The experience plate hangs over the card's top, clear of the line's text.
   gx::GxNode* xpPlate = shown->getXpLabel()->getParent();
   EXPECT_FALSE(overlapping(pointBox(shown->getRewardTextLabel()), pointBox(xpPlate)))
@@ -666,7 +670,7 @@ TEST_F(ScreenCaptureTest, TheLevelEndShowsItsExperienceBarRewardsAndContinue) {
   vorrak::LevelEndUnlockEffect* unlock = nullptr;
   std::string unlockText;
   float unlockLines = 0, unlockScale = 1;
-  gx::GxRect unlockBox;
+  gx::GxRect unlockBox, unlockWindow;
   ASSERT_TRUE(pumpUntil(
       [&] {
         gx::GxObject* child = nullptr;
@@ -688,7 +692,10 @@ TEST_F(ScreenCaptureTest, TheLevelEndShowsItsExperienceBarRewardsAndContinue) {
           unlockLines = label->getContentSize().height / line->getContentSize().height;
           unlockScale = label->getScale();
         }
-        if (unlock && shown->getCurrentEffect() == unlock) unlockBox = pointBox(unlock->getLabel());
+        if (unlock && shown->getCurrentEffect() == unlock) {
+          unlockBox = pointBox(unlock->getLabel());
+          unlockWindow = pointBox(unlock->getWindow());
+        }
         return shown->getStep() == 16;
       },
       2 * kStepFrames))
@@ -701,20 +708,39 @@ TEST_F(ScreenCaptureTest, TheLevelEndShowsItsExperienceBarRewardsAndContinue) {
   EXPECT_LT(unlockLines, 2.5f) << "more than two lines";
   EXPECT_GE(unlockScale, 0.75f) << "shrunk to fit";
   EXPECT_TRUE(insideWindow(unlockBox)) << describe(unlockBox);
+  EXPECT_TRUE(insideWindow(unlockWindow)) << describe(unlockWindow);
   frames(30);
-  captureScreen("level_end");
-  expectElement(shown->getXpBar(), "level end: experience bar at the end", gx::GxSize(), true);
-  expectElement(shown->getContinueButton(), "level end: continue");
+  EXPECT_TRUE(insideWindow(drawnBox(shown->getPanelRoot()))) << describe(drawnBox(shown->getPanelRoot()));
   gx::GxNode* paper = shown->getRewardTextLabel()->getParent();
   if (shownOnStage(paper)) {
     EXPECT_FALSE(overlapping(pointBox(paper), drawnBox(shown->getContinueButton())))
         << "the card " << describe(pointBox(paper)) << " on the continue button "
         << describe(drawnBox(shown->getContinueButton()));
   }
+  if (!drawn) return;
+  captureScreen("level_end");
+  expectElement(shown->getXpBar(), "level end: experience bar at the end", gx::GxSize(), true);
+  expectElement(shown->getContinueButton(), "level end: continue");
   // The bar's plates hold light text.
   expectReadable(shown->getLevelLabel(), "level end: the level");
   expectReadable(shown->getXpLabel(), "level end: the experience");
   expectReadable(shown->getNextLevelXpLabel(), "level end: the next level's experience");
+}
+
+// The level end of a won tutorial, once its rewards are counted: the experience bar, the reward
+// boxes and the continue button; the card's text clear of the experience plate, the flying
+// numbers at about twice their size and an unlock's announcement on one or two lines.
+TEST_F(ScreenCaptureTest, TheLevelEndShowsItsExperienceBarRewardsAndContinue) { walkLevelEnd(true); }
+
+// The same level end in a wider and a taller window, by its nodes' places.
+TEST_F(ScreenCaptureTest, TheLevelEndFitsWiderAndTallerWindows) {
+  for (const auto& [width, height] : {std::pair(1280, 640), std::pair(960, 800)}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    useWindow(width, height);
+    walkLevelEnd(false);
+    endRun();
+    if (HasFatalFailure()) return;
+  }
 }
 
 // The arena's selection: its three cards, the play button and the gold box.

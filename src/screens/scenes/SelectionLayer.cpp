@@ -1,8 +1,10 @@
 #include "scenes/SelectionLayer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "battle/Utility.h"
+#include "nodes/GxNode.h"
 #include "sprite_nodes/GxSprite.h"
 #include "ui/ItemSelection.h"
 #include "ui/KTZButton.h"
@@ -145,8 +147,15 @@ void SelectionLayer::layoutDecoration(float middleGap) {
   addChild(m_rightDecoration, kSelectionDecorationZ);
 }
 
-void SelectionLayer::raiseListAbove(float bottom) {
+void SelectionLayer::raiseListAbove(const std::vector<gx::GxNode*>& row) {
   if (!m_itemSelection) return;
+  float bottom = 0;
+  for (gx::GxNode* node : row) {
+    const gx::GxSize size = node->getContentSize();
+    for (const gx::GxPoint corner : {gx::GxPoint(0, size.height), gx::GxPoint(size.width, size.height)}) {
+      bottom = std::max(bottom, convertToNodeSpace(node->convertToWorldSpace(corner)).y);
+    }
+  }
   const float listBottom = m_itemSelection->getPositionY() - 0.5f * m_itemSelection->getContentSize().height;
   const float frameTop = listBottom + m_itemSelection->getFrameTop().y;
   const float frameBottom = frameTop - m_itemSelection->getFrameSize().height;

@@ -6,6 +6,7 @@
 #include "ui/UiStack.h"
 
 namespace gx {
+class GxNode;
 class GxSprite;
 }
 
@@ -53,9 +54,9 @@ class SelectionLayer : public util::UiStack {
   /// `middleGap` apart; old ones go.
   virtual void layoutDecoration(float middleGap);
 
-  /// Lifts the list so that its frame stands on `bottom` (the top of a row along the screen's
-  /// foot), as far as the space under the top strip allows.
-  void raiseListAbove(float bottom);
+  /// Lifts the list so that its frame stands on the highest of the nodes (a row along the
+  /// screen's foot), as far as the space under the top strip allows.
+  void raiseListAbove(const std::vector<gx::GxNode*>& row);
   /// The ornament for a box: scaled to fit it, and hidden when that scale is 0.7 or less.
   static gx::GxSprite* createDecoration(const gx::GxSize& box);
 

@@ -1,6 +1,7 @@
 #include "worldmap/UpgradeLayer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "GxDirector.h"
 #include "base/GxLog.h"
@@ -18,6 +19,7 @@
 #include "hud/AbilityDescriptionPage.h"
 #include "hud/AbilityItem.h"
 #include "hud/AbilityOverview.h"
+#include "hud/AbilitySlotPortrait.h"
 #include "hud/AbilitySlotView.h"
 #include "hud/MoneyExpBox.h"
 #include "hud/TooltipNode.h"
@@ -174,9 +176,9 @@ bool UpgradeLayer::init(Character* character, const std::vector<Character*>& par
   }
   layoutBottomBar(withNext);
   // The cards stand above the portraits and slots along the screen's foot.
-  float rowTop = m_portraitRow->getContentSize().height * m_portraitRow->getScaleY();
-  if (withNext) rowTop = std::max(rowTop, m_slotPanel->getContentSize().height * m_slotPanel->getScaleY());
-  raiseListAbove(rowTop);
+  std::vector<gx::GxNode*> row(m_portraitRow->getPortraits().begin(), m_portraitRow->getPortraits().end());
+  row.insert(row.end(), m_slotPanel->getSlots().begin(), m_slotPanel->getSlots().end());
+  raiseListAbove(row);
 
   auto* musicHolder = new GameObject();
   musicHolder->init(nullptr);
