@@ -331,11 +331,10 @@ def frames():
     # The portrait sits at (55, 18) points of the frame, the level badge at (62, 62).
     yield "new_char_round_stone_frame_skill", 144, 144, socket_ring(144, 110, 36, 22)
     yield "arena_unlock_icon", 104, 104, arena_icon(104)
-    # Tall enough for two lines of the announcement beside the icon's half that overlaps it.
-    yield "window-gfx", 460, 136, banner(460, 136)
+    yield "window-gfx", 400, 88, banner(400, 88)
     yield "bg_glow", 256, 128, soft_glow(256, 128)
     yield "new_char_round_glow", 192, 192, soft_glow(192, 192, ring=0.7)
-    yield "window_glow", 500, 176, soft_glow(500, 176, ring=0.55)
+    yield "window_glow", 440, 128, soft_glow(440, 128, ring=0.55)
     yield "xp_bar_bg", 376, 40, bar(376, 40, (70, 62, 54), (40, 34, 30), rim=True)
     yield "xp_bar", 360, 24, bar(360, 24, XP_BLUE, XP_DEEP, rim=False)
     # The level end's reward panel, its card and its buttons.
