@@ -346,8 +346,10 @@ def frames():
     yield "xp_bar_frame", 392, 56, hollow_frame(392, 56, 8)
     # The level's and the experience's plates carry light text: dark wood, not paper.
     yield "xp_bar_lvl_display", 140, 44, banner(140, 44, DARK_WOOD)
-    yield "xp_display", 260, 44, banner(260, 44, DARK_WOOD)
-    yield "reward_screen_paper", 420, 132, banner(420, 132)
+    yield "xp_display", 260, 36, banner(260, 36, DARK_WOOD)
+    # The experience plate hangs over the card's top: the card is tall enough for its value row
+    # and two lines of text below the plate.
+    yield "reward_screen_paper", 420, 184, banner(420, 184)
     yield "XP_gfx", 32, 32, bar(32, 32, XP_BLUE, XP_DEEP, rim=False)
     yield "quest_check_gfx", 44, 44, bar(44, 44, (70, 62, 54), (40, 34, 30), rim=True)
     yield "quest_done", 44, 44, mark(44, True)

@@ -17,14 +17,20 @@
 #include "data/SheetPreload.h"
 #include "data/TextureLookup.h"
 #include "gxextensions/GxSpineSkeletonNode.h"
+#include "hud/AbilityItem.h"
+#include "hud/AbilityOverview.h"
+#include "hud/AbilitySlotPortrait.h"
+#include "hud/AbilitySlotView.h"
 #include "hud/BattleScreenServices.h"
 #include "hud/MoneyBox.h"
 #include "hud/MoneyExpBox.h"
 #include "hud/QuestObjectiveFrame.h"
 #include "labels/GxLabelTTF.h"
 #include "nodes/GxScene.h"
+#include "platform/linux/GxEGLView.h"
 #include "scenes/IntroScene.h"
 #include "scenes/LevelEndScene.h"
+#include "scenes/LevelEndUnlockEffect.h"
 #include "scenes/LevelEndXpBar.h"
 #include "shop/ArenaMenuPopup.h"
 #include "shop/ArenaRulesLayer.h"
@@ -50,6 +56,8 @@
 #include "worldmap/GroupSelection.h"
 #include "worldmap/LocationNameScroll.h"
 #include "worldmap/TravelPopup.h"
+#include "worldmap/UpgradeLayer.h"
+#include "worldmap/UpgradeScreen.h"
 
 namespace screen_capture_test {
 
@@ -141,6 +149,63 @@ bool insideCapture(const CaptureBox& box, const gxtest::CapturedImage& image) {
   return box.left >= -2 && box.top >= -2 && box.right <= image.width + 2 && box.bottom <= image.height + 2;
 }
 
+/// The node's content rectangle in the window's points.
+gx::GxRect pointBox(gx::GxNode* node) {
+  const gx::GxSize size = node->getContentSize();
+  float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+  for (const gx::GxPoint corner :
+       {gx::GxPoint(0, 0), gx::GxPoint(size.width, 0), gx::GxPoint(0, size.height), gx::GxPoint(size.width, size.height)}) {
+    const gx::GxPoint at = node->convertToWorldSpace(corner);
+    left = std::min(left, at.x);
+    right = std::max(right, at.x);
+    bottom = std::min(bottom, at.y);
+    top = std::max(top, at.y);
+  }
+  return gx::GxRect(left, bottom, right - left, top - bottom);
+}
+
+/// The union of the boxes of the node and of its shown, not transparent parts that have a size:
+/// the node as drawn, with what sticks out of it.
+gx::GxRect drawnBox(gx::GxNode* node) {
+  gx::GxRect box = pointBox(node);
+  gx::GxObject* child = nullptr;
+  GX_ARRAY_FOREACH(node->getChildren(), child) {
+    auto* part = dynamic_cast<gx::GxNode*>(child);
+    if (!part || !part->isVisible()) continue;
+    if (auto* colour = dynamic_cast<gx::GxRGBAProtocol*>(part); colour && colour->getOpacity() == 0) continue;
+    const gx::GxRect inner = drawnBox(part);
+    if (inner.size.width <= 0 || inner.size.height <= 0) continue;
+    if (box.size.width <= 0 || box.size.height <= 0) {
+      box = inner;
+      continue;
+    }
+    const float left = std::min(box.getMinX(), inner.getMinX()), bottom = std::min(box.getMinY(), inner.getMinY());
+    box = gx::GxRect(left, bottom, std::max(box.getMaxX(), inner.getMaxX()) - left,
+                     std::max(box.getMaxY(), inner.getMaxY()) - bottom);
+  }
+  return box;
+}
+
+std::string describe(const gx::GxRect& box) {
+  return std::to_string(static_cast<int>(box.getMinX())) + "," + std::to_string(static_cast<int>(box.getMinY())) +
+         " to " + std::to_string(static_cast<int>(box.getMaxX())) + "," +
+         std::to_string(static_cast<int>(box.getMaxY()));
+}
+
+/// The two boxes share more than a point's sliver in both directions.
+bool overlapping(const gx::GxRect& a, const gx::GxRect& b) {
+  const float wide = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+  const float high = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+  return wide > 1 && high > 1;
+}
+
+/// Within the window, a point of slack for smoothed edges.
+bool insideWindow(const gx::GxRect& box) {
+  const gx::GxSize window = gx::GxDirector::sharedDirector()->getWinSize();
+  return box.getMinX() >= -1 && box.getMinY() >= -1 && box.getMaxX() <= window.width + 1 &&
+         box.getMaxY() <= window.height + 1;
+}
+
 /// The capture as an opaque PNG file; the pixels' alpha is whatever the blending left.
 void writeCapture(const gxtest::CapturedImage& image, const std::string& name) {
   const std::filesystem::path folder(VORRAK_SCREEN_CAPTURE_DIR);
@@ -164,8 +229,100 @@ void writeCapture(const gxtest::CapturedImage& image, const std::string& name) {
 class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
  protected:
   void TearDown() override {
+    useWindow(960, 640);
     RoadPlayer::TearDown();
     vorrak::GameScene::setComputerPlayerMaker(nullptr);
+  }
+
+  /// The game's view as a window of that many pixels shows it: the height is 320 points, the
+  /// width follows. Drawn frames stay 960 × 640 pixels, so other sizes are checked by the nodes'
+  /// places only.
+  static void useWindow(int width, int height) {
+    gx::GxEGLView* view = gx::GxEGLView::sharedOpenGLView();
+    if (view->getFrameSize().equals(gx::GxSize(width, height))) return;
+    const gx::GxSize design = view->getDesignResolutionSize();
+    view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    if (design.width > 0) view->setDesignResolutionSize(480, 320, gx::kResolutionFixedHeight);
+  }
+
+  /// The parts of `above` as drawn lie in the window and clear of every node of `below`, which
+  /// lie in the window too.
+  static void expectClear(const std::vector<gx::GxNode*>& above, const std::vector<gx::GxNode*>& below,
+                          const std::string& name) {
+    SCOPED_TRACE(name);
+    for (gx::GxNode* low : below) {
+      EXPECT_TRUE(insideWindow(pointBox(low))) << "a slot outside the window: " << describe(pointBox(low));
+    }
+    for (gx::GxNode* high : above) {
+      const gx::GxRect box = drawnBox(high);
+      for (gx::GxNode* low : below) {
+        EXPECT_FALSE(overlapping(box, pointBox(low)))
+            << "a card " << describe(box) << " under a slot " << describe(pointBox(low));
+      }
+    }
+  }
+
+  /// The list's cards that reach into the window.
+  static std::vector<gx::GxNode*> cardsInSight(vorrak::ItemSelection* list) {
+    std::vector<gx::GxNode*> cards;
+    const gx::GxSize window = gx::GxDirector::sharedDirector()->getWinSize();
+    for (vorrak::ItemSelectionItem* card : list->getItems()) {
+      if (shownOnStage(card) && overlapping(pointBox(card), gx::GxRect(0, 0, window.width, window.height)))
+        cards.push_back(card);
+    }
+    return cards;
+  }
+
+  /// The party screen: its cards above the party's slots, and a picture in every filled slot.
+  static void expectPartyLayout(vorrak::GroupLayer* layer, const std::string& name) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(layer->getOverview(), nullptr);
+    std::vector<gx::GxNode*> slots;
+    int filled = 0;
+    for (vorrak::GroupMemberPortrait* slot : layer->getOverview()->getPortraits()) {
+      slots.push_back(slot);
+      if (!slot->getCharacter()) continue;
+      ++filled;
+      gx::GxNode* picture = slot->getPicture();
+      ASSERT_NE(picture, nullptr) << "filled slot " << filled;
+      EXPECT_GT(pointBox(picture).size.height, pointBox(slot).size.height / 2) << "no portrait in filled slot " << filled;
+    }
+    EXPECT_GE(filled, 1) << "the party's first member";
+    const std::vector<gx::GxNode*> cards = cardsInSight(layer->getItemSelection());
+    EXPECT_GE(cards.size(), 2u);
+    expectClear(cards, slots, "party cards and slots");
+  }
+
+  /// The ability screen of the party's way into a battle: its cards above the portraits and the
+  /// slots, which lie side by side in the window.
+  static void expectAbilityLayout(vorrak::UpgradeLayer* layer, const std::string& name) {
+    SCOPED_TRACE(name);
+    std::vector<gx::GxNode*> portraits(layer->getPortraitRow()->getPortraits().begin(),
+                                       layer->getPortraitRow()->getPortraits().end());
+    std::vector<vorrak::AbilitySlotPortrait*> found;
+    collect(layer->getSlotPanel(), found);
+    std::vector<gx::GxNode*> slots(found.begin(), found.end());
+    ASSERT_EQ(slots.size(), 3u);
+    std::vector<gx::GxNode*> row = portraits;
+    row.insert(row.end(), slots.begin(), slots.end());
+    const std::vector<gx::GxNode*> cards = cardsInSight(layer->getItemSelection());
+    EXPECT_GE(cards.size(), 2u);
+    expectClear(cards, row, "ability cards, portraits and slots");
+    for (gx::GxNode* slot : slots) {
+      for (gx::GxNode* portrait : portraits) {
+        EXPECT_FALSE(overlapping(pointBox(slot), pointBox(portrait)))
+            << "slot " << describe(pointBox(slot)) << " on portrait " << describe(pointBox(portrait));
+      }
+    }
+  }
+
+  void walkLevelEnd(bool drawn);
+
+  /// Runs the scene in place of the current one and lets it come in.
+  void show(gx::GxScene* scene) {
+    ASSERT_NE(scene, nullptr);
+    gx::GxDirector::sharedDirector()->replaceScene(scene);
+    frames(60);
   }
 
   /// Runs a few frames with drawing on, captures the screen into the build folder and checks it
@@ -604,9 +761,60 @@ TEST_F(ScreenCaptureTest, ALocationUnderTheTopBarShowsItsNameAndItsJourneyOfferR
   EXPECT_GT(goldShare(priced, coin), 0.4) << "no gold coin on the price button";
 }
 
-// The level end of a won tutorial, once its rewards are counted: the experience bar, the reward
-// boxes and the continue button.
-TEST_F(ScreenCaptureTest, TheLevelEndShowsItsExperienceBarRewardsAndContinue) {
+// The party selection as the world map's party button opens it, and the ability screen that
+// follows it on the way into a battle, in the default window, a wider and a taller one: the cards
+// stand clear of the slot rows along the screen's foot, every slot lies in the window and a filled
+// party slot shows the member's portrait.
+TEST_F(ScreenCaptureTest, ThePartyAndAbilityScreensKeepTheirCardsAboveTheSlotsInEveryWindow) {
+  reachWorldMap();
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<vorrak::KTZButton*> buttons;
+  collect(mapLayer(), buttons);
+  auto partyButton = std::find_if(buttons.begin(), buttons.end(), [](vorrak::KTZButton* b) { return b->getCorner() == 2; });
+  ASSERT_NE(partyButton, buttons.end());
+  pressNode((*partyButton)->getButton());
+  auto partyScreen = [] { return dynamic_cast<vorrak::GroupSelection*>(gx::GxDirector::sharedDirector()->getRunningScene()); };
+  ASSERT_TRUE(pumpUntil([&] { return partyScreen() != nullptr; }, kStepFrames)) << "no party selection";
+  frames(60);
+  captureScreen("party_selection_slots");
+  vorrak::GroupLayer* group = partyScreen()->getLayer();
+  expectPartyLayout(group, "party 960x640");
+  for (vorrak::GroupMemberPortrait* slot : group->getOverview()->getPortraits()) {
+    if (slot->getCharacter()) expectElement(slot->getPicture(), "party: portrait of " + slot->getCharacter()->getId());
+  }
+  std::vector<vorrak::Character*> party;
+  for (vorrak::Character* member : group->getOverview()->getCharacters()) {
+    if (member) party.push_back(member);
+  }
+  ASSERT_FALSE(party.empty());
+  const vorrak::SceneCreator next = [] { return gx::GxScene::create(); };
+  show(vorrak::UpgradeScreen::create(party.front(), party, vorrak::SceneCreator(), next));
+  auto abilityScreen = [] { return dynamic_cast<vorrak::UpgradeScreen*>(gx::GxDirector::sharedDirector()->getRunningScene()); };
+  ASSERT_NE(abilityScreen(), nullptr);
+  captureScreen("ability_screen_slots");
+  expectAbilityLayout(abilityScreen()->getLayer(), "abilities 960x640");
+  std::vector<vorrak::AbilitySlotPortrait*> abilitySlots;
+  collect(abilityScreen()->getLayer()->getSlotPanel(), abilitySlots);
+  for (vorrak::AbilitySlotPortrait* slot : abilitySlots) expectElement(slot, "abilities: slot");
+
+  const struct {
+    int width, height;
+  } windows[] = {{1280, 640}, {960, 800}};
+  for (const auto& window : windows) {
+    const std::string size = std::to_string(window.width) + "x" + std::to_string(window.height);
+    useWindow(window.width, window.height);
+    show(vorrak::GroupSelection::create(vorrak::SceneCreator(), next));
+    ASSERT_NE(partyScreen(), nullptr);
+    expectPartyLayout(partyScreen()->getLayer(), "party " + size);
+    show(vorrak::UpgradeScreen::create(party.front(), party, vorrak::SceneCreator(), next));
+    ASSERT_NE(abilityScreen(), nullptr);
+    expectAbilityLayout(abilityScreen()->getLayer(), "abilities " + size);
+  }
+}
+
+/// Wins the tutorial and follows its level end to the last step: with `drawn` the screens are
+/// captured and their elements checked drawn too, else only by their nodes' places.
+void ScreenCaptureTest::walkLevelEnd(bool drawn) {
   launch("tutorial_crossing", "human,computer", true);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(pumpToFirstTurnReading(3000)) << "the tutorial's first turn never came";
@@ -624,14 +832,83 @@ TEST_F(ScreenCaptureTest, TheLevelEndShowsItsExperienceBarRewardsAndContinue) {
       2 * kStepFrames))
       << "no reward line; step " << shown->getStep();
   frames(60);
-  captureScreen("level_end_rewards");
-  expectElement(shown->getRewardTextLabel(), "level end: reward line");
-  expectElement(shown->getXpFrame(), "level end: the line's experience");
-  expectElement(shown->getGoldFrame(), "level end: the line's gold");
-  // The bar holds the level's label above it and the experience's below.
-  expectElement(shown->getXpBar(), "level end: experience bar", gx::GxSize(), true);
-  ASSERT_TRUE(pumpUntil([&] { return shown->getStep() == 16; }, 2 * kStepFrames)) << "step " << shown->getStep();
+  if (drawn) {
+    captureScreen("level_end_rewards");
+    expectElement(shown->getRewardTextLabel(), "level end: reward line");
+    expectElement(shown->getXpFrame(), "level end: the line's experience");
+    expectElement(shown->getGoldFrame(), "level end: the line's gold");
+    // The bar holds the level's label above it and the experience's below.
+    expectElement(shown->getXpBar(), "level end: experience bar", gx::GxSize(), true);
+  }
+  // The experience plate hangs over the card's top, clear of the line's text.
+  gx::GxNode* xpPlate = shown->getXpLabel()->getParent();
+  EXPECT_FALSE(overlapping(pointBox(shown->getRewardTextLabel()), pointBox(xpPlate)))
+      << "the reward line " << describe(pointBox(shown->getRewardTextLabel())) << " under the experience plate "
+      << describe(pointBox(xpPlate));
+
+  // Until the end: the numbers flying from the card to the bar and the gold box grow to about
+  // twice their size on the card, on one line; an unlock's announcement stands on one or two
+  // lines at nearly its font's size.
+  gx::GxLabelTTF* xpValue = nullptr;
+  std::vector<gx::GxLabelTTF*> values;
+  collect(shown->getXpFrame(), values);
+  ASSERT_FALSE(values.empty());
+  xpValue = values.front();
+  const float valueHeight = pointBox(xpValue).size.height;
+  float flyingHeight = 0;
+  int flights = 0;
+  std::vector<gx::GxLabelTTF*> seenFlights;
+  vorrak::LevelEndUnlockEffect* unlock = nullptr;
+  std::string unlockText;
+  float unlockLines = 0, unlockScale = 1;
+  gx::GxRect unlockBox, unlockWindow;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        gx::GxObject* child = nullptr;
+        GX_ARRAY_FOREACH(shown->getMainLayer()->getChildren(), child) {
+          auto* label = dynamic_cast<gx::GxLabelTTF*>(child);
+          if (!label || label->getZOrder() != 7) continue;
+          if (std::find(seenFlights.begin(), seenFlights.end(), label) == seenFlights.end()) {
+            seenFlights.push_back(label);
+            ++flights;
+          }
+          flyingHeight = std::max(flyingHeight, pointBox(label).size.height);
+        }
+        if (auto* effect = dynamic_cast<vorrak::LevelEndUnlockEffect*>(shown->getCurrentEffect());
+            effect && effect->getLabel() && effect != unlock) {
+          unlock = effect;
+          gx::GxLabelTTF* label = effect->getLabel();
+          unlockText = label->getString();
+          gx::GxLabelTTF* line = gx::GxLabelTTF::create("Ag", label->getFontName(), label->getFontSize());
+          unlockLines = label->getContentSize().height / line->getContentSize().height;
+          unlockScale = label->getScale();
+        }
+        if (unlock && shown->getCurrentEffect() == unlock) {
+          unlockBox = pointBox(unlock->getLabel());
+          unlockWindow = pointBox(unlock->getWindow());
+        }
+        return shown->getStep() == 16;
+      },
+      2 * kStepFrames))
+      << "step " << shown->getStep();
+  EXPECT_GE(flights, 1) << "the experience flies to the bar";
+  EXPECT_LT(flyingHeight, 3 * valueHeight) << "a flying number " << flyingHeight << " high from a value "
+                                           << valueHeight << " high";
+  ASSERT_NE(unlock, nullptr) << "the tutorial opens the arena";
+  SCOPED_TRACE(unlockText);
+  EXPECT_LT(unlockLines, 2.5f) << "more than two lines";
+  EXPECT_GE(unlockScale, 0.75f) << "shrunk to fit";
+  EXPECT_TRUE(insideWindow(unlockBox)) << describe(unlockBox);
+  EXPECT_TRUE(insideWindow(unlockWindow)) << describe(unlockWindow);
   frames(30);
+  EXPECT_TRUE(insideWindow(drawnBox(shown->getPanelRoot()))) << describe(drawnBox(shown->getPanelRoot()));
+  gx::GxNode* paper = shown->getRewardTextLabel()->getParent();
+  if (shownOnStage(paper)) {
+    EXPECT_FALSE(overlapping(pointBox(paper), drawnBox(shown->getContinueButton())))
+        << "the card " << describe(pointBox(paper)) << " on the continue button "
+        << describe(drawnBox(shown->getContinueButton()));
+  }
+  if (!drawn) return;
   captureScreen("level_end");
   expectElement(shown->getXpBar(), "level end: experience bar at the end", gx::GxSize(), true);
   expectElement(shown->getContinueButton(), "level end: continue");
@@ -639,6 +916,22 @@ TEST_F(ScreenCaptureTest, TheLevelEndShowsItsExperienceBarRewardsAndContinue) {
   expectReadable(shown->getLevelLabel(), "level end: the level");
   expectReadable(shown->getXpLabel(), "level end: the experience");
   expectReadable(shown->getNextLevelXpLabel(), "level end: the next level's experience");
+}
+
+// The level end of a won tutorial, once its rewards are counted: the experience bar, the reward
+// boxes and the continue button; the card's text clear of the experience plate, the flying
+// numbers at about twice their size and an unlock's announcement on one or two lines.
+TEST_F(ScreenCaptureTest, TheLevelEndShowsItsExperienceBarRewardsAndContinue) { walkLevelEnd(true); }
+
+// The same level end in a wider and a taller window, by its nodes' places.
+TEST_F(ScreenCaptureTest, TheLevelEndFitsWiderAndTallerWindows) {
+  for (const auto& [width, height] : {std::pair(1280, 640), std::pair(960, 800)}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    useWindow(width, height);
+    walkLevelEnd(false);
+    endRun();
+    if (HasFatalFailure()) return;
+  }
 }
 
 // The arena's selection: its three cards, the play button and the gold box.

@@ -1,5 +1,7 @@
 #include "hud/AbilitySlotView.h"
 
+#include <algorithm>
+
 #include "hud/AbilitySlotPortrait.h"
 #include "party/Character.h"
 #include "sprite_nodes/GxSprite.h"
@@ -28,15 +30,22 @@ bool AbilitySlotOverviewBase::init() {
     addToSlotRow(m_panel, slot, i, m_slotCount);
     m_slots.push_back(slot);
   }
-  const float width = m_slots.empty() ? 0 : m_slots.front()->getContentSize().width;
+  const gx::GxSize slot = m_slots.empty() ? gx::GxSize() : m_slots.front()->getContentSize();
+  const float width = slot.width;
   const float borders[] = {-1.5f * width, -0.5f * width + 2, 0.5f * width + 2, 1.5f * width};
+  gx::GxSize border;
   for (float x : borders) {
-    gx::GxSprite* border = spriteOrEmpty(kBorderFrame);
-    border->setAnchorPoint(gx::GxPoint(0.5f, 0));
-    border->setPosition(gx::GxPoint(x, -1));
-    if (x == borders[3]) border->setFlipX(true);
-    m_panel->addChild(border, 2);
+    gx::GxSprite* piece = spriteOrEmpty(kBorderFrame);
+    piece->setAnchorPoint(gx::GxPoint(0.5f, 0));
+    piece->setPosition(gx::GxPoint(x, -1));
+    if (x == borders[3]) piece->setFlipX(true);
+    m_panel->addChild(piece, 2);
+    border = piece->getContentSize();
   }
+  // The slots and the outer borders' halves beyond them.
+  const float reach = std::max(0.5f * width * static_cast<float>(m_slotCount), 1.5f * width + 0.5f * border.width);
+  setContentSize(gx::GxSize(2 * reach, std::max(slot.height, border.height)));
+  m_panel->setPosition(gx::GxPoint(reach, 0));
   return true;
 }
 

@@ -11,8 +11,9 @@ namespace vorrak {
 
 class AbilitySlotPortrait;
 
-/// A row of ability slots between border pieces; the fifth slot, where there is one, stays
-/// locked until the fifth party place is unlocked. It is its slots' selection handler and
+/// A row of ability slots between border pieces, as wide as the row with its outer borders, so
+/// that its anchor places the whole row; the fifth slot, where there is one, stays locked until
+/// the fifth party place is unlocked. It is its slots' selection handler and
 /// passes their requests on to the screen's.
 class AbilitySlotOverviewBase : public gx::GxNode, public IAbilitySelectionHandler {
  public:
@@ -36,6 +37,7 @@ class AbilitySlotOverviewBase : public gx::GxNode, public IAbilitySelectionHandl
   /// Null outside the row.
   AbilitySlotPortrait* getSlot(int index) const;
   gx::GxNode* getPanel() const { return m_panel; }
+  const std::vector<AbilitySlotPortrait*>& getSlots() const { return m_slots; }
 
  protected:
   /// The handler is not retained.

@@ -39,6 +39,9 @@ namespace {
 
 constexpr float kRewardTextMaxHeight = 32;
 constexpr float kCardMoveSeconds = 0.25f;
+/// A flying number is drawn this many times larger than its source and scaled down to it, so
+/// that it stays sharp when it grows.
+constexpr float kFlightFontFactor = 5;
 
 /// The frame's sprite; an empty one when the frame is missing, so the panel still builds.
 gx::GxSprite* rewardPanelSprite(const char* frame) {
@@ -346,8 +349,11 @@ void LevelEndScene::flyRewardNumber(gx::GxLabelTTF* source, gx::GxNode* target, 
   const gx::GxPoint middle(0, m_rewardPanelRect.getMidY());
 
   const std::string text = std::string(" ") + source->getString() + " ";
-  const float bigSize = source->getFontSize() * 5;
-  gx::GxLabelTTF* copy = gx::GxLabelTTF::create(text.c_str(), source->getFontName(), bigSize, source->getDimensions(),
+  const float bigSize = source->getFontSize() * kFlightFontFactor;
+  // The copy's box grows with its font, or its text would wrap into a column and come out
+  // as large as the box is wide.
+  const gx::GxSize bigBox = source->getDimensions() * kFlightFontFactor;
+  gx::GxLabelTTF* copy = gx::GxLabelTTF::create(text.c_str(), source->getFontName(), bigSize, bigBox,
                                                 source->getHorizontalAlignment(), source->getVerticalAlignment());
   const float copyWidth = copy->getContentSize().width;
   const float k = copyWidth > 0 ? sourceSize.width / copyWidth : 1;
@@ -370,7 +376,7 @@ void LevelEndScene::flyRewardNumber(gx::GxLabelTTF* source, gx::GxNode* target, 
   copy->runAction(gx::GxSequence::create(steps));
 
   zqutil::GxOutlineLabelTTF* glow = zqutil::GxOutlineLabelTTF::create(
-      text.c_str(), source->getDimensions(), source->getHorizontalAlignment(), source->getFontName(), 4, bigSize);
+      text.c_str(), bigBox, source->getHorizontalAlignment(), source->getFontName(), 4, bigSize);
   if (glow) {
     glow->setColor(gx::gxColor3B{255, 93, 20});
     glow->setOutlineColor(gx::gxColor3B{255, 93, 20});

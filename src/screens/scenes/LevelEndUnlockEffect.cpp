@@ -200,11 +200,22 @@ bool LevelEndUnlockEffect::init(gx::GxNodeRGBA* icon, std::string text, std::fun
     m_label->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
     m_label->setPosition(gx::GxPoint(area.getMidX(), area.getMidY()));
     m_window->addChild(m_label);
-    const gx::GxSize labelSize = m_label->getContentSize();
-    float scale = 1;
-    if (labelSize.width > 0) scale = std::min(scale, area.size.width / labelSize.width);
-    if (labelSize.height > 0) scale = std::min(scale, area.size.height / labelSize.height);
-    m_label->setScale(std::max(scale, 0.0f));
+    auto fitting = [&area](const gx::GxSize& size) {
+      float scale = 1;
+      if (size.width > 0) scale = std::min(scale, area.size.width / size.width);
+      if (size.height > 0) scale = std::min(scale, area.size.height / size.height);
+      return std::max(scale, 0.0f);
+    };
+    float scale = fitting(m_label->getContentSize());
+    // The window's paper may be one line high: a short text wrapped into two lines would shrink to
+    // half its size, so it keeps one line when that shows it larger.
+    const gx::GxLabelTTF* line = gx::GxLabelTTF::create(text.c_str(), m_label->getFontName(), m_label->getFontSize());
+    const gx::GxSize lineSize = line ? line->getContentSize() : gx::GxSize();
+    if (lineSize.width > area.size.width && fitting(lineSize) > scale) {
+      m_label->setDimensions(gx::GxSize(lineSize.width, 0));
+      scale = fitting(m_label->getContentSize());
+    }
+    m_label->setScale(scale);
   }
   addChild(m_scissor, 0);
   LevelEndScene::addSparkles(m_window, gx::GxRect(0, 0, windowSize.width, windowSize.height), -1,

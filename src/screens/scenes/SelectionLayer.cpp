@@ -1,8 +1,10 @@
 #include "scenes/SelectionLayer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "battle/Utility.h"
+#include "nodes/GxNode.h"
 #include "sprite_nodes/GxSprite.h"
 #include "ui/ItemSelection.h"
 #include "ui/KTZButton.h"
@@ -86,6 +88,7 @@ bool SelectionLayer::init(const gx::GxSize& size, const std::vector<ItemSelectio
   m_background->setPosition(gx::GxPoint(0, 0));
   addChild(m_background, kSelectionBackgroundZ);
 
+  m_listTop = h - topSpace;
   m_itemSelection = ItemSelection::create(gx::GxSize(w, h - topSpace), items, freeScrolling);
   if (m_itemSelection) {
     m_itemSelection->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
@@ -142,6 +145,22 @@ void SelectionLayer::layoutDecoration(float middleGap) {
   m_rightDecoration->setFlipX(true);
   m_rightDecoration->setPosition(gx::GxPoint(base.x + 0.45f * listWidth - 10, base.y));
   addChild(m_rightDecoration, kSelectionDecorationZ);
+}
+
+void SelectionLayer::raiseListAbove(const std::vector<gx::GxNode*>& row) {
+  if (!m_itemSelection) return;
+  float bottom = 0;
+  for (gx::GxNode* node : row) {
+    const gx::GxSize size = node->getContentSize();
+    for (const gx::GxPoint corner : {gx::GxPoint(0, size.height), gx::GxPoint(size.width, size.height)}) {
+      bottom = std::max(bottom, convertToNodeSpace(node->convertToWorldSpace(corner)).y);
+    }
+  }
+  const float listBottom = m_itemSelection->getPositionY() - 0.5f * m_itemSelection->getContentSize().height;
+  const float frameTop = listBottom + m_itemSelection->getFrameTop().y;
+  const float frameBottom = frameTop - m_itemSelection->getFrameSize().height;
+  const float rise = std::min(bottom - frameBottom, m_listTop - frameTop);
+  if (rise > 0) m_itemSelection->setPositionY(m_itemSelection->getPositionY() + rise);
 }
 
 gx::GxSprite* SelectionLayer::createDecoration(const gx::GxSize& box) {

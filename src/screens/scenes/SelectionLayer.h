@@ -6,6 +6,7 @@
 #include "ui/UiStack.h"
 
 namespace gx {
+class GxNode;
 class GxSprite;
 }
 
@@ -53,6 +54,9 @@ class SelectionLayer : public util::UiStack {
   /// `middleGap` apart; old ones go.
   virtual void layoutDecoration(float middleGap);
 
+  /// Lifts the list so that its frame stands on the highest of the nodes (a row along the
+  /// screen's foot), as far as the space under the top strip allows.
+  void raiseListAbove(const std::vector<gx::GxNode*>& row);
   /// The ornament for a box: scaled to fit it, and hidden when that scale is 0.7 or less.
   static gx::GxSprite* createDecoration(const gx::GxSize& box);
 
@@ -80,6 +84,8 @@ class SelectionLayer : public util::UiStack {
   gx::GxSprite* m_leftDecoration = nullptr;   ///< a child, or null
   gx::GxSprite* m_rightDecoration = nullptr;  ///< a child, or null
   bool m_inputBlocked = false;
+  /// The height the list may reach: the layer's top less the space kept free there.
+  float m_listTop = 0;
   /// The layer holds one count of the global input block.
   bool m_holdsInputBlock = false;
 };

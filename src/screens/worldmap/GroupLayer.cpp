@@ -167,6 +167,8 @@ bool GroupLayer::init(const gx::GxSize& size, SceneCreator back, SceneCreator ne
   m_overview->setAnchorPoint(gx::GxPoint(0.5f, 0));
   m_overview->setPosition(gx::GxPoint(size.width / 2, listBottom));
   addChild(m_overview, kGroupTopZ);
+  // The cards stand above the party's row, which would hide their price, level and upgrade button.
+  raiseListAbove(std::vector<gx::GxNode*>(m_overview->getPortraits().begin(), m_overview->getPortraits().end()));
   if (m_moneyBox) {
     m_moneyBox->setAnchorPoint(gx::GxPoint(0.5f, 1));
     m_moneyBox->setPosition(gx::GxPoint(size.width / 2, size.height));

@@ -1,6 +1,7 @@
 #include "worldmap/UpgradeLayer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "GxDirector.h"
 #include "base/GxLog.h"
@@ -18,6 +19,7 @@
 #include "hud/AbilityDescriptionPage.h"
 #include "hud/AbilityItem.h"
 #include "hud/AbilityOverview.h"
+#include "hud/AbilitySlotPortrait.h"
 #include "hud/AbilitySlotView.h"
 #include "hud/MoneyExpBox.h"
 #include "hud/TooltipNode.h"
@@ -166,7 +168,8 @@ bool UpgradeLayer::init(Character* character, const std::vector<Character*>& par
     m_portraitRow->setPosition(gx::GxPoint(0.5f * size.width, 0));
     addChild(m_portraitRow, kUpgradeTopZ);
     m_slotPanel->setScale(0.85f);
-    m_slotPanel->setAnchorPoint(gx::GxPoint(0, 0));
+    // The row's middle stands where a row without a size of its own stood.
+    m_slotPanel->setAnchorPoint(gx::GxPoint(0.5f, 0));
     m_slotPanel->setPosition(gx::GxPoint(131, 0));
     m_portraitRow->addChild(m_slotPanel, -1);
   }
@@ -176,6 +179,10 @@ bool UpgradeLayer::init(Character* character, const std::vector<Character*>& par
     addChild(m_moneyBox, kUpgradeTopZ);
   }
   layoutBottomBar(withNext);
+  // The cards stand above the portraits and slots along the screen's foot.
+  std::vector<gx::GxNode*> row(m_portraitRow->getPortraits().begin(), m_portraitRow->getPortraits().end());
+  row.insert(row.end(), m_slotPanel->getSlots().begin(), m_slotPanel->getSlots().end());
+  raiseListAbove(row);
 
   auto* musicHolder = new GameObject();
   musicHolder->init(nullptr);
