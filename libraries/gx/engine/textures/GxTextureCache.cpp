@@ -18,6 +18,7 @@
 #include "base/GxLog.h"
 #include "files/GxFileUtils.h"
 #include "images/GxImage.h"
+#include "images/GxPixelFile.h"
 #include "textures/GxTexture2D.h"
 #include "textures/GxTextureFileKind.h"
 
@@ -52,6 +53,29 @@ std::vector<unsigned char> readWholeFile(const std::string& path) {
   }
   std::fclose(file);
   return bytes;
+}
+
+bool modifiedTime(const std::string& path, struct timespec* time) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return false;
+  *time = info.st_mtim;
+  return true;
+}
+
+// Decodes an image file, or reads the pixel file made from it at build time when there is one at
+// least as new: the same picture without the decoding. An older one stands for a picture made
+// again since, and is left alone. Safe on any thread.
+bool loadImage(GxImage* image, const std::string& path, GxImage::EImageFormat kind) {
+  const std::string pixelPath = gxPixelFilePathFor(path);
+  struct timespec made {};
+  struct timespec source {};
+  if (!pixelPath.empty() && modifiedTime(pixelPath, &made) && modifiedTime(path, &source) &&
+      (made.tv_sec > source.tv_sec || (made.tv_sec == source.tv_sec && made.tv_nsec >= source.tv_nsec)) &&
+      image->initWithPixelFile(pixelPath.c_str())) {
+    return true;
+  }
+  const std::vector<unsigned char> bytes = readWholeFile(path);
+  return !bytes.empty() && image->initWithImageData(bytes.data(), static_cast<long>(bytes.size()), kind);
 }
 
 }  // namespace
@@ -95,7 +119,7 @@ GxTexture2D* GxTextureCache::addImage(const char* path) {
   }
   auto* image = new GxImage();
   GxTexture2D* result = nullptr;
-  if (image->initWithImageFile(fullPath.c_str(), kind.imageKind)) {
+  if (loadImage(image, fullPath, kind.imageKind)) {
     auto* texture = new GxTexture2D();
     if (texture->initWithImage(image)) {
       m_textures->setObject(texture, fullPath);
@@ -146,9 +170,7 @@ int GxTextureCache::preloadImages(const std::vector<GxImagePreload>& images) {
   const auto decodeNext = [&] {
     const size_t i = next++;
     if (i >= jobs.size()) return false;
-    const std::vector<unsigned char> bytes = readWholeFile(jobs[i].key);
-    jobs[i].decoded =
-        !bytes.empty() && jobs[i].image->initWithImageData(bytes.data(), static_cast<long>(bytes.size()), jobs[i].kind);
+    jobs[i].decoded = loadImage(jobs[i].image, jobs[i].key, jobs[i].kind);
     {
       const std::lock_guard<std::mutex> lock(mutex);
       done[i] = 1;
