@@ -61,7 +61,7 @@ class GxImage : public GxObject {
   /// missing or damaged. Safe on worker threads.
   bool initWithPixelFile(const char* path);
   /// Decodes `length` bytes. Kind 3 is WebP; kind 5 copies raw RGBA of width × height (false
-  /// when `length` is shorter); any other kind is recognised from the bytes (PNG, JPEG, TIFF).
+  /// when `length` is shorter); any other kind is recognised from the bytes (PNG, JPEG, TIFF, pixel file).
   /// Pictures with alpha from PNG and TIFF come back premultiplied. A second init frees the
   /// pixels of the first.
   bool initWithImageData(const void* data, long length, EImageFormat kind = kFmtUnKnown, int width = 0, int height = 0,
