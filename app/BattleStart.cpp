@@ -85,9 +85,11 @@ void BattleStart::loadBattleSheets(const LevelData& level) {
   std::vector<const LevelLayer*> layers;
   for (const std::unique_ptr<LevelLayer>& layer : level.getLayers()) layers.push_back(layer.get());
   LevelData::getSheetPaths(layers, sheets);
-  // Decoded side by side on worker threads; the loop below then finds them in the cache.
+  // Decoded side by side on worker threads; the loop below then finds them in the cache, and the
+  // units' skeletons and effects find their pages there.
   std::vector<std::pair<std::string, int32_t>> bases;
   for (const SheetPreloadEntry& entry : sheets) bases.emplace_back(entry.path, entry.pixelFormat);
+  for (const SheetPreloadEntry& entry : getBattleImages()) bases.emplace_back(entry.path, entry.pixelFormat);
   preloadTexturesByBaseName(bases);
   for (const SheetPreloadEntry& entry : sheets) {
     gx::GxTexture2D* texture = loadTextureByBaseName(entry.path, entry.pixelFormat);

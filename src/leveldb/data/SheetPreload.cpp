@@ -40,6 +40,10 @@ SheetPreloadList getRewardSheets() {
           {"gfx/reward_screen/effects", 0}};
 }
 
+SheetPreloadList getBattleImages() {
+  return {{"gfx/units/units", 0}, {"gfx/effects/dying_unit", 0}, {"gfx/effects/aura", 0}};
+}
+
 SkeletonPreloadEntry::SkeletonPreloadEntry(const std::string& name)
     : name(name), skeletonPath("gfx/" + name), atlasPath("gfx/" + name), texturePath("gfx/" + name) {}
 

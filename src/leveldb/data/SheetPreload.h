@@ -24,6 +24,9 @@ void addPreloadSheets(SheetPreloadList& list, const SheetPreloadList& other);
 SheetPreloadList getBattleSheets();
 SheetPreloadList getMenuSheets();
 SheetPreloadList getRewardSheets();
+/// Plain pictures a battle draws from its first frame that are no sheets (the units' skeleton
+/// page and the effects every unit carries): loaded ahead with the battle's sheets.
+SheetPreloadList getBattleImages();
 
 /// A skeleton the next scene needs: its file name and three times "gfx/" + that name.
 struct SkeletonPreloadEntry {

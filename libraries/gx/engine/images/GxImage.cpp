@@ -1,6 +1,9 @@
 #include "images/GxImage.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "files/GxAtomicFile.h"
 #include "files/GxFileUtils.h"
 #include "images/GxImageCodecs.h"
+#include "images/GxPixelFile.h"
 #include "images/GxTextRenderer.h"
 
 namespace gx {
@@ -21,8 +25,24 @@ bool hasPrefix(const unsigned char* data, size_t length, const char* magic, size
   return length >= size && std::memcmp(data, magic, size) == 0;
 }
 
+/// A pixel file stands for the PNG it was made from: its pixels are copied as they are.
+bool readPixelFile(const unsigned char* data, size_t length, GxDecodedImage& out) {
+  GxPixelFileView view;
+  if (!gxReadPixelFile(data, length, view)) return false;
+  const size_t size = size_t(view.width) * size_t(view.height) * 4;
+  std::unique_ptr<unsigned char[]> pixels(new (std::nothrow) unsigned char[size]);
+  if (!pixels) return false;
+  std::memcpy(pixels.get(), view.pixels, size);
+  out.width = view.width;
+  out.height = view.height;
+  out.premultiplied = view.premultiplied;
+  out.pixels = std::move(pixels);
+  return true;
+}
+
 /// The platform kinds: the format is recognised from the bytes, whatever kind was named.
 bool decodeByContent(const unsigned char* data, size_t length, GxDecodedImage& out) {
+  if (gxIsPixelFile(data, length)) return readPixelFile(data, length, out);
   if (hasPrefix(data, length, "\x89PNG\r\n\x1a\n", 8)) return gxDecodePng(data, length, out);
   if (hasPrefix(data, length, "\xff\xd8\xff", 3)) return gxDecodeJpeg(data, length, out);
   if (hasPrefix(data, length, "II*\0", 4) || hasPrefix(data, length, "MM\0*", 4)) {
@@ -63,6 +83,28 @@ bool GxImage::initWithImageFileThreadSafe(const char* path, EImageFormat kind) {
   std::unique_ptr<unsigned char[]> bytes(GxFileUtils::sharedFileUtils()->getFileData(path, "rb", &size));
   if (!bytes || size == 0) return false;
   return initWithImageData(bytes.get(), long(size), kind, 0, 0, 8);
+}
+
+bool GxImage::initWithPixelFile(const char* path) {
+  std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+  if (!file) return false;
+  // The pixels are read where they stay: a texture page is megabytes, and a copy or a zeroed
+  // buffer costs as much as the read.
+  std::unique_ptr<unsigned char[]> pixels;
+  GxPixelFileView view;
+  unsigned char header[kGxPixelFileHeaderSize];
+  struct stat info {};
+  bool read = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
+              std::fread(header, 1, sizeof(header), file) == sizeof(header) &&
+              gxReadPixelFileHeader(header, sizeof(header), size_t(info.st_size), view);
+  if (read) {
+    const size_t size = size_t(view.width) * size_t(view.height) * 4;
+    pixels.reset(new (std::nothrow) unsigned char[size]);
+    read = pixels && std::fread(pixels.get(), 1, size, file) == size;
+  }
+  std::fclose(file);
+  if (!read) return false;
+  return adoptPixels(pixels.release(), view.width, view.height, view.premultiplied, 4);
 }
 
 bool GxImage::initWithImageData(const void* data, long length, EImageFormat kind, int width, int height,

@@ -57,8 +57,11 @@ class GxImage : public GxObject {
   bool initWithImageFile(const char* path, EImageFormat kind = kFmtPng);
   /// The same, for worker threads: the path goes to the file reader as it is.
   bool initWithImageFileThreadSafe(const char* path, EImageFormat kind = kFmtPng);
+  /// Reads a pixel file (GxPixelFile.h) straight into the image's pixels; false when it is
+  /// missing or damaged. Safe on worker threads.
+  bool initWithPixelFile(const char* path);
   /// Decodes `length` bytes. Kind 3 is WebP; kind 5 copies raw RGBA of width × height (false
-  /// when `length` is shorter); any other kind is recognised from the bytes (PNG, JPEG, TIFF).
+  /// when `length` is shorter); any other kind is recognised from the bytes (PNG, JPEG, TIFF, pixel file).
   /// Pictures with alpha from PNG and TIFF come back premultiplied. A second init frees the
   /// pixels of the first.
   bool initWithImageData(const void* data, long length, EImageFormat kind = kFmtUnKnown, int width = 0, int height = 0,

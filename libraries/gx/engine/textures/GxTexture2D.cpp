@@ -77,6 +77,25 @@ bool GxTexture2D::initWithImage(GxImage* image) {
     engineLog("gx: GxTexture2D. Can't create Texture. UIImage is nil");
     return false;
   }
+  std::vector<unsigned char> converted;
+  const GxTexture2DPixelFormat format = convertImage(image, s_defaultAlphaPixelFormat, converted);
+  return initWithConvertedImage(image, format, converted);
+}
+
+GxTexture2DPixelFormat GxTexture2D::convertImage(GxImage* image, GxTexture2DPixelFormat alphaFormat,
+                                                 std::vector<unsigned char>& converted) {
+  const GxTexture2DPixelFormat format = gxPixelFormatForImage(image->getChannelCount(), image->hasAlpha(),
+                                                              image->getBitsPerComponent(), alphaFormat);
+  converted = gxConvertRGBA8888(image->getData(), size_t(image->getWidth()) * image->getHeight(), format);
+  return format;
+}
+
+bool GxTexture2D::initWithConvertedImage(GxImage* image, GxTexture2DPixelFormat format,
+                                         const std::vector<unsigned char>& converted) {
+  if (!image || !image->getData()) {
+    engineLog("gx: GxTexture2D. Can't create Texture. UIImage is nil");
+    return false;
+  }
   const unsigned int maxSize = unsigned(GxConfiguration::sharedConfiguration()->getMaxTextureSize());
   const unsigned int width = image->getWidth();
   const unsigned int height = image->getHeight();
@@ -84,9 +103,6 @@ bool GxTexture2D::initWithImage(GxImage* image) {
     engineLog("gx: WARNING: Image (%u x %u) is bigger than the supported %u x %u", width, height, maxSize, maxSize);
     return false;
   }
-  const GxTexture2DPixelFormat format = gxPixelFormatForImage(image->getChannelCount(), image->hasAlpha(),
-                                                              image->getBitsPerComponent(), s_defaultAlphaPixelFormat);
-  const std::vector<unsigned char> converted = gxConvertRGBA8888(image->getData(), size_t(width) * height, format);
   const void* pixels = converted.empty() ? static_cast<const void*>(image->getData()) : converted.data();
   initWithData(pixels, format, width, height, GxSize(float(width), float(height)));
   m_hasPremultipliedAlpha = image->isPremultipliedAlpha();

@@ -3,6 +3,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <vector>
+
 #include "base/GxGeometry.h"
 #include "base/GxObject.h"
 #include "textures/GxTexturePixelFormat.h"
@@ -52,6 +54,14 @@ class GxTexture2D : public GxObject {
   /// Converts the image to the default alpha format (A8 for rendered text); false, with a
   /// log line, for a null image or one larger than the GPU takes.
   bool initWithImage(GxImage* image);
+  /// The first half of initWithImage, which touches no GL and may run on any thread: the format
+  /// the image takes when `alphaFormat` is the default, with its pixels converted to it in
+  /// `converted` (left empty when they upload as they are).
+  static GxTexture2DPixelFormat convertImage(GxImage* image, GxTexture2DPixelFormat alphaFormat,
+                                             std::vector<unsigned char>& converted);
+  /// The second half: uploads what convertImage gave.
+  bool initWithConvertedImage(GxImage* image, GxTexture2DPixelFormat format,
+                              const std::vector<unsigned char>& converted);
   /// Renders text into an image (alignments as the label constants) and uploads it as A8.
   bool initWithString(const char* text, const char* fontName, float fontSize, const GxSize& dimensions, int hAlignment,
                       int vAlignment, int outline = 0);

@@ -18,6 +18,7 @@
 #include "base/GxLog.h"
 #include "files/GxFileUtils.h"
 #include "images/GxImage.h"
+#include "images/GxPixelFile.h"
 #include "textures/GxTexture2D.h"
 #include "textures/GxTextureFileKind.h"
 
@@ -52,6 +53,29 @@ std::vector<unsigned char> readWholeFile(const std::string& path) {
   }
   std::fclose(file);
   return bytes;
+}
+
+bool modifiedTime(const std::string& path, struct timespec* time) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return false;
+  *time = info.st_mtim;
+  return true;
+}
+
+// Decodes an image file, or reads the pixel file made from it at build time when there is one at
+// least as new: the same picture without the decoding. An older one stands for a picture made
+// again since, and is left alone. Safe on any thread.
+bool loadImage(GxImage* image, const std::string& path, GxImage::EImageFormat kind) {
+  const std::string pixelPath = gxPixelFilePathFor(path);
+  struct timespec made {};
+  struct timespec source {};
+  if (!pixelPath.empty() && modifiedTime(pixelPath, &made) && modifiedTime(path, &source) &&
+      (made.tv_sec > source.tv_sec || (made.tv_sec == source.tv_sec && made.tv_nsec >= source.tv_nsec)) &&
+      image->initWithPixelFile(pixelPath.c_str())) {
+    return true;
+  }
+  const std::vector<unsigned char> bytes = readWholeFile(path);
+  return !bytes.empty() && image->initWithImageData(bytes.data(), static_cast<long>(bytes.size()), kind);
 }
 
 }  // namespace
@@ -95,7 +119,7 @@ GxTexture2D* GxTextureCache::addImage(const char* path) {
   }
   auto* image = new GxImage();
   GxTexture2D* result = nullptr;
-  if (image->initWithImageFile(fullPath.c_str(), kind.imageKind)) {
+  if (loadImage(image, fullPath, kind.imageKind)) {
     auto* texture = new GxTexture2D();
     if (texture->initWithImage(image)) {
       m_textures->setObject(texture, fullPath);
@@ -119,10 +143,12 @@ unsigned int GxTextureCache::getDecodeThreads() {
 int GxTextureCache::preloadImages(const std::vector<GxImagePreload>& images) {
   struct Job {
     std::string key;
-    GxImage::EImageFormat kind;
-    GxTexture2DPixelFormat pixelFormat;
+    GxImage::EImageFormat kind = GxImage::kFmtPng;
+    GxTexture2DPixelFormat pixelFormat = kGxTexture2DPixelFormat_RGBA8888;
     GxImage* image = nullptr;  // made here: engine objects are created on this thread only
     bool decoded = false;
+    GxTexture2DPixelFormat format = kGxTexture2DPixelFormat_RGBA8888;
+    std::vector<unsigned char> converted;  // the pixels in that format, unless the image's own
   };
   std::vector<Job> jobs;
   for (const GxImagePreload& preload : images) {
@@ -131,12 +157,18 @@ int GxTextureCache::preloadImages(const std::vector<GxImagePreload>& images) {
     const GxTextureFileKind kind = gxTextureFileKindForPath(key.c_str());
     if (kind.loader != GxTextureFileKind::kImage) continue;
     const bool repeated = std::any_of(jobs.begin(), jobs.end(), [&](const Job& job) { return job.key == key; });
-    if (!repeated) jobs.push_back(Job{std::move(key), kind.imageKind, preload.pixelFormat, new GxImage()});
+    if (repeated) continue;
+    Job job;
+    job.key = std::move(key);
+    job.kind = kind.imageKind;
+    job.pixelFormat = preload.pixelFormat;
+    job.image = new GxImage();
+    jobs.push_back(std::move(job));
   }
   if (jobs.empty()) return 0;
 
-  // Decoding touches no GL and no shared engine state; each job belongs to the thread that takes
-  // it. This thread makes each texture as soon as its image is decoded, in the given order, so
+  // Decoding and converting to the texture's format touch no GL and no shared engine state; each
+  // job belongs to the thread that takes it. This thread makes each texture as soon as its image is decoded, in the given order, so
   // that the uploads overlap the decoding of the images after them; it decodes too whenever the
   // image it needs next is not decoded yet and some are not taken.
   std::atomic<size_t> next{0};
@@ -146,9 +178,9 @@ int GxTextureCache::preloadImages(const std::vector<GxImagePreload>& images) {
   const auto decodeNext = [&] {
     const size_t i = next++;
     if (i >= jobs.size()) return false;
-    const std::vector<unsigned char> bytes = readWholeFile(jobs[i].key);
-    jobs[i].decoded =
-        !bytes.empty() && jobs[i].image->initWithImageData(bytes.data(), static_cast<long>(bytes.size()), jobs[i].kind);
+    Job& job = jobs[i];
+    job.decoded = loadImage(job.image, job.key, job.kind);
+    if (job.decoded) job.format = GxTexture2D::convertImage(job.image, job.pixelFormat, job.converted);
     {
       const std::lock_guard<std::mutex> lock(mutex);
       done[i] = 1;
@@ -166,7 +198,6 @@ int GxTextureCache::preloadImages(const std::vector<GxImagePreload>& images) {
   }
 
   int added = 0;
-  const GxTexture2DPixelFormat defaultFormat = GxTexture2D::defaultAlphaPixelFormat();
   for (size_t i = 0; i < jobs.size(); ++i) {
     for (;;) {
       {
@@ -180,9 +211,8 @@ int GxTextureCache::preloadImages(const std::vector<GxImagePreload>& images) {
       }
     }
     Job& job = jobs[i];
-    GxTexture2D::setDefaultAlphaPixelFormat(job.pixelFormat);
     auto* texture = new GxTexture2D();
-    if (job.decoded && texture->initWithImage(job.image)) {
+    if (job.decoded && texture->initWithConvertedImage(job.image, job.format, job.converted)) {
       m_textures->setObject(texture, job.key);
       ++added;
     } else {
@@ -191,9 +221,9 @@ int GxTextureCache::preloadImages(const std::vector<GxImagePreload>& images) {
     texture->release();
     job.image->release();
     job.image = nullptr;
+    std::vector<unsigned char>().swap(job.converted);
   }
   for (std::thread& thread : threads) thread.join();
-  GxTexture2D::setDefaultAlphaPixelFormat(defaultFormat);
   return added;
 }
 

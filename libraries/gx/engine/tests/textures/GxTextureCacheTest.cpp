@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -9,6 +12,7 @@
 #include "base/GxDictionary.h"
 #include "files/GxFileUtils.h"
 #include "images/GxImage.h"
+#include "images/GxPixelFile.h"
 #include "shaders/GxShaderCache.h"
 #include "textures/GxTexture2D.h"
 #include "textures/GxTextureCache.h"
@@ -167,6 +171,40 @@ TEST_F(GxTextureCacheTest, PreloadedImagesAreTheTexturesAddImageMakes) {
                 i == 4 ? kGxTexture2DPixelFormat_RGBA4444 : kGxTexture2DPixelFormat_RGBA8888);
     }
     EXPECT_EQ(GxTexture2D::defaultAlphaPixelFormat(), kGxTexture2DPixelFormat_RGBA8888) << "restored";
+    cache->removeAllTextures();
+  }
+  GxTextureCache::setDecodeThreads(0);
+}
+
+// A pixel file beside a PNG is read in its place while it is at least as new; one older than the
+// PNG is from before the picture was made again, and the PNG is decoded. The pixel file here is
+// wider than the PNG, so the texture's width tells which was read.
+TEST_F(GxTextureCacheTest, CurrentPixelFilesStandForTheirPng) {
+  struct Case {
+    bool preload;
+    bool pixelFileNewer;
+    unsigned width;
+  };
+  gxtest::Bytes pixelFile;
+  gx::gxWritePixelFile(gxtest::Bytes(6 * 2 * 4, 70).data(), 6, 2, true, pixelFile);
+  for (const Case& test : {Case{false, true, 6}, Case{true, true, 6}, Case{false, false, 2}, Case{true, false, 2}}) {
+    SCOPED_TRACE(testing::Message() << "preload " << test.preload << ", pixel file newer " << test.pixelFileNewer);
+    const std::string png = writePng("page.png");
+    gxtest::writeBytes(folder.file("page.pixels"), pixelFile);
+    const std::string older = test.pixelFileNewer ? png : folder.file("page.pixels");
+    const struct timespec times[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, older.c_str(), times, 0), 0);
+    GxTexture2D* texture = nullptr;
+    if (test.preload) {
+      GxTextureCache::setDecodeThreads(2);
+      ASSERT_EQ(cache->preloadImages({{"page.png", kGxTexture2DPixelFormat_RGBA8888}}), 1);
+      texture = cache->textureForKey("page.png");
+    } else {
+      texture = cache->addImage("page.png");
+    }
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), test.width);
+    EXPECT_TRUE(texture->hasPremultipliedAlpha());
     cache->removeAllTextures();
   }
   GxTextureCache::setDecodeThreads(0);
