@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "GxTestSupport.h"
 #include "LocationTestSupport.h"
 #include "data/CurrencySpentReason.h"
 #include "data/InventoryManager.h"
@@ -214,6 +215,19 @@ TEST_F(LocationNameScrollTest, TheBannerGoesWithItsLocation) {
   }
   EXPECT_EQ(kept->getParent(), scene);
   EXPECT_EQ(scene->getChildrenCount(), before - 1);
+}
+
+// The map going away in the middle of a fade: the scroll's actions went with its clean-up, and
+// it leaves without asking the action manager for them again.
+TEST_F(LocationNameScrollTest, AScrollLeavingMidFadeLeavesQuietly) {
+  Location* ford = find("ford_of_ash");
+  LocationNameScroll* scroll = bannerOf(ford);
+  stepFor(0.3);
+  changeSelection(ford, kLocationSelected);
+  stepFor(0.1);
+  ASSERT_TRUE(scroll->isFading());
+  const std::string log = gxtest::captureStdout([&] { scene->removeChild(scroll, true); });
+  EXPECT_EQ(log.find("Target not found"), std::string::npos) << log;
 }
 
 }  // namespace location_popup_test
