@@ -131,10 +131,7 @@ void LocalNotificationCenter::load() {
     m_nextId = std::max(m_nextId, notification.id == INT_MAX ? INT_MAX : notification.id + 1);
     m_scheduled.push_back(std::move(notification));
   }
-  m_fileKnown = true;
-  m_written = m_scheduled;
-  m_writtenBadge = m_applicationBadge;
-  m_writtenNextId = m_nextId;
+  noteWritten();
 }
 
 bool LocalNotificationCenter::save() {
@@ -162,11 +159,15 @@ bool LocalNotificationCenter::save() {
   const size_t slash = m_path.rfind('/');
   if (slash != std::string::npos) gx::gxCreateDirectories(m_path.substr(0, slash));
   if (!gx::GxFileUtils::sharedFileUtils()->writeDictionaryToFile(root, m_path)) return false;
+  noteWritten();
+  return true;
+}
+
+void LocalNotificationCenter::noteWritten() {
   m_fileKnown = true;
   m_written = m_scheduled;
   m_writtenBadge = m_applicationBadge;
   m_writtenNextId = m_nextId;
-  return true;
 }
 
 void LocalNotificationCenter::flush() {

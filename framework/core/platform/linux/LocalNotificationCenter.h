@@ -68,6 +68,8 @@ class LocalNotificationCenter {
   bool save();
   /// The write removeAll() left for later, if it is still due.
   void flush();
+  /// The file holds the present state.
+  void noteWritten();
   void arm(const StoredNotification& notification, int64_t now);
   void cancelTimers();
 
