@@ -183,8 +183,10 @@ void purgeAfterRun(AppDelegate& application, const std::function<void()>& before
   DailyRewards::purgeInstance();
   ResourceManager::purgeInstance();
   if (beforeServices) beforeServices();
-  // The roster: a new run reads it from its own profile folder.
+  // The roster: a new run reads it from its own profile folder, and saves it only once it has
+  // loaded the game's data again.
   Group::purgeInstance();
+  gameDataLoaded = false;
   // The framework's services (the more-games gate among them, which hears the application)
   // while everything they use still exists; then their backends' last work.
   zqutil::purgeAllSingletons();

@@ -22,6 +22,8 @@ constexpr int32_t kWorldMapCampaignMode = 2;
 
 bool WorldMapStart::start() {
   BattleStart::loadGameData();
+  // As after the splash's loading: from here on a profile save keeps the roster with it.
+  gameDataLoaded = true;
   BattleStart::startGameNetwork();
   // The sound pools, as the splash scene makes them.
   SoundSystem::getInstance();

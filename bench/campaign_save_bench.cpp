@@ -244,9 +244,6 @@ void countFacts() {
 bool buildCampaign(benchmark::State& state) {
   if (s_campaignBuilt) return s_campaignProblem.empty();
   s_campaignBuilt = true;
-  // The splash sets this once the roster is loaded, so that a profile save saves the roster; the
-  // world map's own start does not, and without it the party would not be kept.
-  vorrak::gameDataLoaded = true;
   gxbench::MapRun map(state);
   if (!map.ok) {
     s_campaignProblem = "the world map did not open";

@@ -275,11 +275,9 @@ class BattleAppTest : public gxtest::GxGLTest {
     if (open) open->skip();
     return open != nullptr;
   }
-  /// Ends the tutorial's battle as won, on the road to the world map: the finish that names no
-  /// next battle brings the level end, then the hostile side falls and the victory quest looks at
-  /// it as a person's turn start would, so the quests that pay the win have succeeded when the
-  /// level end counts its rewards. The victory's own finish comes after the level end and goes
-  /// unheard. False when the battle has no victory quest running.
+  /// Wins the tutorial's battle as a person's last blow would: the hostile side falls and the
+  /// victory quest looks at it as a turn start would, so its own finish ends the battle and
+  /// decides what follows the level end. False when the battle has no victory quest running.
   static bool winTutorial() {
     vorrak::GameScene* battle = scene();
     vorrak::QuestHandler* quests = battle ? battle->getQuestHandler() : nullptr;
@@ -292,8 +290,6 @@ class BattleAppTest : public gxtest::GxGLTest {
         objectives.push_back(objective.get());
     }
     if (objectives.empty()) return false;
-    const vorrak::LevelFinishMessage won(vorrak::kMsgLevelFinished, nullptr, true, "");
-    vorrak::GameEventDispatcher::getInstance()->dispatch(&won);
     for (vorrak::Unit* unit : battle->getPlayers().at(1)->getUnitsCopy()) {
       if (unit->isAlive()) unit->setResource(vorrak::kResourceHealth, 0, nullptr);
     }

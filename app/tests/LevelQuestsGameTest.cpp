@@ -34,9 +34,11 @@ class LevelEndNotingServices : public vorrak::BattleScreenServices {
                                    const std::string& cinematic) override {
     modes.push_back(mode);
     succeeded = scene->getQuestHandler()->getSucceededQuests();
+    if (nextBattle && nextBattle->level) nextBattles.push_back(nextBattle->level->getLevelId());
     return gx::GxScene::create();
   }
   std::vector<int> modes;
+  std::vector<std::string> nextBattles;  ///< the levels a finish named to follow at once
   std::vector<std::string> succeeded;  ///< the quests succeeded when the battle ended
 };
 
@@ -211,6 +213,7 @@ TEST_F(LevelQuestsGameTest, TheTutorialIsLostWithSirAldric) {
 
 /// A campaign level won through its quest file: its boss brought down, or without one every
 /// hostile unit, round after round, until the battle ends; conversations are read on the way.
+/// No battle follows a won level at once: the campaign goes on at the world map.
 struct LevelWin {
   const char* level;
   size_t quests;
@@ -243,6 +246,7 @@ TEST_P(CampaignLevelQuestsGameTest, TheLevelIsWonThroughItsQuests) {
   }
   readUntilEnded(60 * 30);
   EXPECT_EQ(services.modes, (std::vector<int>{0}));
+  EXPECT_EQ(services.nextBattles, std::vector<std::string>{}) << "the campaign goes on at the world map";
   for (const std::string& quest : win.succeeded) {
     EXPECT_NE(std::find(services.succeeded.begin(), services.succeeded.end(), quest), services.succeeded.end())
         << quest;
@@ -252,6 +256,7 @@ TEST_P(CampaignLevelQuestsGameTest, TheLevelIsWonThroughItsQuests) {
 INSTANTIATE_TEST_SUITE_P(
     Campaign, CampaignLevelQuestsGameTest,
     ::testing::Values(
+        LevelWin{"tutorial_crossing", 10, "", false, {}},
         LevelWin{"shrine_of_dawn", 8, "", true,
                  {"shrine_anselm", "shrine_defend", "shrine_second_band", "shrine_keeper"}},
         LevelWin{"blackfen", 7, "Mother Sedge", false, {"fen_warning", "fen_witch"}},

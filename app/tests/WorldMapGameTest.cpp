@@ -246,6 +246,23 @@ TEST_F(WorldMapGameTest, ALocationsBattleIsWonAndTheMapSettlesItAndKeepsItInItsS
   EXPECT_TRUE(target->getOverrides().empty()) << "the finished opening quest does not run again";
 }
 
+// The map's own start loads the game's data as the splash does, so a profile save keeps the
+// roster for the next start.
+TEST_F(WorldMapGameTest, TheMapsOwnStartSavesTheRosterWithTheProfile) {
+  vorrak::gameDataLoaded = false;  // as a new process starts
+  launchMap(0);
+  ASSERT_FALSE(HasFatalFailure());
+  vorrak::Group* group = vorrak::Group::getInstance();
+  ASSERT_FALSE(group->isCharacterUnlocked("greymarch_bowman"));
+  group->unlockCharacter("greymarch_bowman");
+  vorrak::PlayerProfile::getInstance()->save();
+  endMapRun();
+
+  launchMap(0);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(vorrak::Group::getInstance()->isCharacterUnlocked("greymarch_bowman"));
+}
+
 // A lost battle brings the map back as after a defeat: the ford keeps the battle for a retry and
 // its night override, and nothing is stamped.
 TEST_F(WorldMapGameTest, ALostBattleLeavesTheLocationReadyForARetry) {

@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "FrameworkTestSupport.h"
@@ -139,6 +141,34 @@ TEST_F(LocalNotificationCenterTest, DamagedFilesAreReadAsFarAsTheyMakeSense) {
   EXPECT_TRUE(unreadable.scheduled().empty());
   unreadable.schedule("t", "fresh", "", "n", true, 5, "", kNow);
   EXPECT_EQ(unreadable.scheduled()[0].badge, 1);
+}
+
+// The game cancels and schedules its reminders again on many occasions (a profile's roster
+// loading among them): an unchanged list costs no write, a changed one a single write.
+TEST_F(LocalNotificationCenterTest, ARescheduleWritesTheFileOnlyWhenTheListChanged) {
+  LocalNotificationCenter center(path());
+  center.schedule("Vorrak", "healed", "", "notification", true, 60, "d", kNow);
+  const int id = center.scheduled()[0].id;
+  ASSERT_EQ(std::remove(path().c_str()), 0);  // a write would bring the file back
+  center.removeAll();
+  center.schedule("Vorrak", "healed", "", "notification", true, 60, "d", kNow);
+  MainDispatchQueue::drain();
+  EXPECT_EQ(center.scheduled()[0].id, id);
+  EXPECT_FALSE(std::ifstream(path()).good()) << "the same list again is no change";
+
+  center.removeAll();
+  center.schedule("Vorrak", "healed", "", "notification", true, 90, "d", kNow);
+  EXPECT_FALSE(std::ifstream(path()).good()) << "written once the list is complete";
+  MainDispatchQueue::drain();
+  {
+    LocalNotificationCenter later(path());
+    ASSERT_EQ(later.scheduled().size(), 1u);
+    EXPECT_EQ(later.scheduled()[0].fireTime, kNow + 90);
+  }
+  // A removal alone reaches the file on the queue's next turn.
+  center.removeAll();
+  MainDispatchQueue::drain();
+  EXPECT_TRUE(LocalNotificationCenter(path()).scheduled().empty());
 }
 
 TEST_F(LocalNotificationCenterTest, TheFrameworkSchedulesInTheWritableFolder) {

@@ -190,6 +190,11 @@ void LoadingSceneGame::update(float dt) {
       setStep(beginBattle());
       updateProgress();
       break;
+    case kBattleStepComputerTurnOver:
+      // The turn handler moves the order on a frame after the turn's end; a tap before that
+      // would start the ended turn again, so the button waits until the next turn is held for it.
+      if (!m_buttonShown && (m_battleDecided || isNextTurnHeld())) showButton();
+      break;
     case kBattleStepShowButton:
       showButton();
       setStep(kBattleStepFinished);
@@ -270,7 +275,6 @@ void LoadingSceneGame::handleEvent(const Message& message) {
   const int type = message.getType();
   if (type == kMsgTurnEnded && m_step == kBattleStepComputerTurn) {
     setStep(kBattleStepComputerTurnOver);
-    showButton();
   } else if (type == kMsgLevelFinished || type == kMsgLevelLost) {
     // A battle decided while loading is not entered by the button, even once it shows.
     m_battleDecided = true;
@@ -278,7 +282,13 @@ void LoadingSceneGame::handleEvent(const Message& message) {
   }
 }
 
+bool LoadingSceneGame::isNextTurnHeld() const {
+  TurnHandler* turns = m_gameScene ? m_gameScene->getTurnHandler() : nullptr;
+  return !turns || turns->isHeldForLoading();
+}
+
 void LoadingSceneGame::showButton() {
+  m_buttonShown = true;
   showPlayButton();
   if (m_battleDecided) disableTouch();
 }

@@ -47,8 +47,8 @@ class LoadingSceneGame : public LoadingSceneVorrakFlavor, public IGameEventRecei
   uint32_t getTotalLoadCount() override;
   uint32_t getLoadedCount() override;
   void onPlayPressed() override;
-  /// 11 at step 13: the computer's first turn is over, the button shows. 36 and 37: the button
-  /// goes inert.
+  /// 11 at step 13: the computer's first turn is over; the button shows once the next turn is
+  /// held for it. 36 and 37: the button goes inert.
   void handleEvent(const Message& message) override;
   /// Makes the button inert, starts a turn that waits for it and fades into the battle.
   virtual void startBattle();
@@ -77,6 +77,8 @@ class LoadingSceneGame : public LoadingSceneVorrakFlavor, public IGameEventRecei
   int beginBattle();
   /// The play button, inert once the battle was decided.
   void showButton();
+  /// The turn handler has moved the order on after the computer's turn and waits for the button.
+  bool isNextTurnHeld() const;
 
   SavegameSlot m_savegameSlot = kCampaignSlot;
   int m_savegameVariant = 0;
@@ -88,6 +90,7 @@ class LoadingSceneGame : public LoadingSceneVorrakFlavor, public IGameEventRecei
   BattleLoadInfo m_setup;
   std::vector<SoundPreload> m_soundKeepList;
   bool m_battleDecided = false;  ///< the level was won or lost before the button was pressed
+  bool m_buttonShown = false;
 };
 
 }  // namespace vorrak

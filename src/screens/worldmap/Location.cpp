@@ -372,7 +372,15 @@ void Location::load(DataChunk* record, DataChunkInputStream& in, WorldMapLayer* 
   if (m_kind != kKindFixed) {
     const int generatedId = in.readShort();
     if (m_kind == kKindEvent) {
-      m_generatedData = GeneratedMapDataCache::getEventForID(generatedId);
+      // A won event stays on the map with its stamp while its group moves on to its next row:
+      // it is still the event of its own row.
+      for (const GeneratedMapData::Handle& row : GeneratedMapDataCache::getAll()) {
+        if (generatedId != 0 && row->getKind() == GeneratedMapData::kKindEvent && row->getId() == generatedId) {
+          m_generatedData = row;
+          break;
+        }
+      }
+      if (!m_generatedData) m_generatedData = GeneratedMapDataCache::getEventForID(generatedId);
       // An event made by a quest is in no table: the layer's event handler keeps it.
       if (!m_generatedData && layer && layer->getWorldEventHandler()) {
         m_generatedData = layer->getWorldEventHandler()->getCustomEvent();

@@ -23,7 +23,8 @@ LocationNameScroll* LocationNameScroll::create(Location* location) {
 
 LocationNameScroll::~LocationNameScroll() {
   unregisterFromMessages();
-  stopFade();
+  // The banner's clean-up ends its fade (the scroll's own, when it left its parent, already did).
+  GX_SAFE_RELEASE_NULL(m_runningFade);
   removeAllChildrenWithCleanup(true);
 }
 

@@ -35,8 +35,8 @@ class LoadingSceneGameTest : public GameSceneTest {
     return level;
   }
   /// Runs the loading scene, remembering each step it passes, until it waits for the player
-  /// (step 14 or 17) or the frames run out.
-  void load(LoadingSceneGame* created) {
+  /// (step 14 or 17) or the frames run out; then, when `settle`, ten frames more.
+  void load(LoadingSceneGame* created, bool settle = true) {
     ASSERT_NE(created, nullptr);
     loading = created;
     loading->retain();
@@ -58,7 +58,7 @@ class LoadingSceneGameTest : public GameSceneTest {
       counts.push_back({loading->getStep(), loading->getLoadedCount()});
       if (steps.back() != loading->getStep()) steps.push_back(loading->getStep());
     }
-    run(10);  // the posted battle start reaches everyone
+    if (settle) run(10);  // the posted battle start reaches everyone
   }
   /// Lets the loading scene and what it made go.
   void dropLoading() {
@@ -139,6 +139,27 @@ TEST_F(LoadingSceneGameTest, AComputerFirstPlayerPlaysItsTurnBehindTheScreen) {
   EXPECT_FALSE(battleShown());
   runSeconds(1.2);
   EXPECT_TRUE(battleShown());
+}
+
+// The turn handler moves the order on a frame after the computer's turn ended: a tap in that
+// frame must not start the ended turn again.
+TEST_F(LoadingSceneGameTest, ThePlayButtonWaitsUntilTheComputersTurnHasHandedOver) {
+  load(LoadingSceneGame::createForLocation(kCampaignSlot,
+                                           GameStartParameters::create(storedLevel({{"blue", 2}, {"red", 0}}))),
+       false);
+  ASSERT_EQ(loading->getStep(), 14);
+  const int turnCounter = turns()->getTurnCounter();
+  EXPECT_FALSE(loading->isPlayButtonLive()) << "the order has not moved yet";
+  loading->keyBackClicked();
+  run(3);
+  EXPECT_EQ(turns()->getTurnCounter(), turnCounter) << "the early tap started no turn";
+  EXPECT_FALSE(battleShown());
+
+  ASSERT_TRUE(turns()->isHeldForLoading());
+  EXPECT_TRUE(loading->isPlayButtonLive()) << "shown once the next turn waits for it";
+  loading->keyBackClicked();
+  EXPECT_EQ(turns()->getTurnCounter(), turnCounter + 1);
+  EXPECT_EQ(active(), player(1)) << "the person's turn, not the computer's again";
 }
 
 TEST_F(LoadingSceneGameTest, TheBarCountsTheListsAndTenForPreparationAndSetUp) {

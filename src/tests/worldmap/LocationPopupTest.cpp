@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "GxTestSupport.h"
 #include "LocationTestSupport.h"
 #include "data/CurrencySpentReason.h"
 #include "data/InventoryManager.h"
@@ -155,6 +156,14 @@ class LocationNameScrollTest : public LocationPopupTest {
     const CustomValueMessage<bool> message(kMsgLocationNamesShown, blocked);
     GameEventDispatcher::getInstance()->dispatch(&message);
   }
+  /// The location's scroll, selected a tenth of a second ago: fading in.
+  LocationNameScroll* fadingIn(Location* location) {
+    LocationNameScroll* scroll = bannerOf(location);
+    stepFor(0.3);
+    changeSelection(location, kLocationSelected);
+    stepFor(0.1);
+    return scroll;
+  }
 };
 
 TEST_F(LocationNameScrollTest, TheBannerShowsWhileSelectedAndInputIsFree) {
@@ -185,11 +194,7 @@ TEST_F(LocationNameScrollTest, TheBannerShowsWhileSelectedAndInputIsFree) {
 }
 
 TEST_F(LocationNameScrollTest, HidingDuringTheFadeInFadesOutFromWhereItWas) {
-  Location* ford = find("ford_of_ash");
-  LocationNameScroll* scroll = bannerOf(ford);
-  stepFor(0.3);
-  changeSelection(ford, kLocationSelected);
-  stepFor(0.1);
+  LocationNameScroll* scroll = fadingIn(find("ford_of_ash"));
   const int reached = opacity(scroll);
   EXPECT_GT(reached, 60);
   EXPECT_LT(reached, 200);
@@ -248,6 +253,15 @@ TEST_F(LocationNameScrollTest, TheBannerStandsBelowItsLocationWhereTheTopBarCove
       EXPECT_LE(bottom, place - lift) << "not below the location";
     }
   }
+}
+
+// The map going away in the middle of a fade: the scroll's actions went with its clean-up, and
+// it leaves without asking the action manager for them again.
+TEST_F(LocationNameScrollTest, AScrollLeavingMidFadeLeavesQuietly) {
+  LocationNameScroll* scroll = fadingIn(find("ford_of_ash"));
+  ASSERT_TRUE(scroll->isFading());
+  const std::string log = gxtest::captureStdout([&] { scene->removeChild(scroll, true); });
+  EXPECT_EQ(log.find("Target not found"), std::string::npos) << log;
 }
 
 }  // namespace location_popup_test

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "GxTestSupport.h"
 #include "LocationTestSupport.h"
 #include "battle/BookmarkSavegame.h"
 #include "core/ChunkPayloadReader.h"
@@ -310,6 +311,31 @@ TEST_F(LocationTest, AWorldEventRecordMakesItsLocationAgainAndAnUnknownFixedOneI
     EXPECT_FALSE(skipped.created);
     empty->release();
   }
+  layer->release();
+}
+
+// A won event of a group keeps its stamp on the map while the group offers its next row: read
+// back, it is still its own row's event, with nothing missing in the log.
+TEST_F(LocationTest, AWonEventWhoseGroupMovedOnIsReadBackAsItself) {
+  GeneratedMapDataCache::readTable(
+      "Normal; ford_of_ash; 0; ; ; ; ; ; T_RAID; T_E_DESC; 0; 0; raid\n"
+      "Normal; ford_of_ash; 0; ; ; ; ; ; T_COUNTER; T_E_DESC; 0; 0; raid\n",
+      GeneratedMapData::kKindEvent, "event_table.csv");
+  ASSERT_EQ(GeneratedMapDataCache::getAll().size(), 2u);
+  const GeneratedMapData::Handle raid = GeneratedMapDataCache::getAll().front();
+  WorldMapLocationData eventData;
+  eventData.name = "event_3";
+  Location* event = place(eventData, Location::kKindEvent);
+  event->setGeneratedData(raid);
+  event->setQuestStamp(true);
+  GeneratedMapDataCache::advanceGroup("raid", GeneratedMapData::kKindEvent);
+  DataChunk* record = event->save();
+  WorldMapLayer* layer = new WorldMapLayer();
+  RestoredLocation restored;
+  const std::string log = gxtest::captureStdout([&] { restored = restoreLocation(layer, record); });
+  ASSERT_NE(restored.location, nullptr);
+  EXPECT_EQ(restored.location->getGeneratedData(), raid);
+  EXPECT_EQ(log.find("missing worldevent"), std::string::npos) << log;
   layer->release();
 }
 

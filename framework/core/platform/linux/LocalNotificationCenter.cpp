@@ -61,6 +61,12 @@ bool showOnDesktop(const StoredNotification& notification) {
   return ok;
 }
 
+// The stores alive: a write left for the main queue finds its store only while it lives.
+std::vector<LocalNotificationCenter*>& liveCenters() {
+  static std::vector<LocalNotificationCenter*> centers;
+  return centers;
+}
+
 }  // namespace
 
 LocalNotificationCenter& LocalNotificationCenter::shared() {
@@ -75,9 +81,16 @@ LocalNotificationCenter& LocalNotificationCenter::shared() {
   return *center;
 }
 
-LocalNotificationCenter::LocalNotificationCenter(std::string path) : m_path(std::move(path)) {}
+LocalNotificationCenter::LocalNotificationCenter(std::string path) : m_path(std::move(path)) {
+  liveCenters().push_back(this);
+}
 
-LocalNotificationCenter::~LocalNotificationCenter() { cancelTimers(); }
+LocalNotificationCenter::~LocalNotificationCenter() {
+  std::vector<LocalNotificationCenter*>& centers = liveCenters();
+  centers.erase(std::remove(centers.begin(), centers.end(), this), centers.end());
+  flush();
+  cancelTimers();
+}
 
 void LocalNotificationCenter::load() {
   if (m_loaded) return;
@@ -118,9 +131,14 @@ void LocalNotificationCenter::load() {
     m_nextId = std::max(m_nextId, notification.id == INT_MAX ? INT_MAX : notification.id + 1);
     m_scheduled.push_back(std::move(notification));
   }
+  noteWritten();
 }
 
 bool LocalNotificationCenter::save() {
+  m_saveDue = false;
+  m_dropped.clear();
+  if (m_fileKnown && m_scheduled == m_written && m_applicationBadge == m_writtenBadge && m_nextId == m_writtenNextId)
+    return true;
   gx::GxDictionary* root = gx::GxDictionary::create();
   setText(root, "badge", std::to_string(m_applicationBadge));
   setText(root, "nextId", std::to_string(m_nextId));
@@ -140,7 +158,20 @@ bool LocalNotificationCenter::save() {
   root->setObject(list, "notifications");
   const size_t slash = m_path.rfind('/');
   if (slash != std::string::npos) gx::gxCreateDirectories(m_path.substr(0, slash));
-  return gx::GxFileUtils::sharedFileUtils()->writeDictionaryToFile(root, m_path);
+  if (!gx::GxFileUtils::sharedFileUtils()->writeDictionaryToFile(root, m_path)) return false;
+  noteWritten();
+  return true;
+}
+
+void LocalNotificationCenter::noteWritten() {
+  m_fileKnown = true;
+  m_written = m_scheduled;
+  m_writtenBadge = m_applicationBadge;
+  m_writtenNextId = m_nextId;
+}
+
+void LocalNotificationCenter::flush() {
+  if (m_saveDue) save();
 }
 
 void LocalNotificationCenter::launch(int64_t now) {
@@ -172,8 +203,6 @@ void LocalNotificationCenter::schedule(const std::string& title, const std::stri
     return;
   }
   StoredNotification notification;
-  notification.id = m_nextId;
-  if (m_nextId < INT_MAX) ++m_nextId;
   notification.fireTime = now + delaySeconds;
   notification.title = title;
   notification.text = text;
@@ -185,17 +214,35 @@ void LocalNotificationCenter::schedule(const std::string& title, const std::stri
         std::count_if(m_scheduled.begin(), m_scheduled.end(), [](const StoredNotification& n) { return n.badge > 0; });
     notification.badge = m_applicationBadge + static_cast<int>(pending) + 1;
   }
+  // Scheduled again right after a removal: it keeps its id, so an unchanged list is no change.
+  const auto again = std::find_if(m_dropped.begin(), m_dropped.end(),
+                                  [&notification](const StoredNotification& n) { return n.sameAs(notification); });
+  if (again != m_dropped.end()) {
+    notification.id = again->id;
+    m_dropped.erase(again);
+  } else {
+    notification.id = m_nextId;
+    if (m_nextId < INT_MAX) ++m_nextId;
+  }
   m_scheduled.push_back(notification);
-  save();
+  // After a removal the list is written once, when it is complete.
+  if (!m_saveDue) save();
   arm(notification, now);
 }
 
 void LocalNotificationCenter::removeAll() {
   load();
   cancelTimers();
+  m_dropped.insert(m_dropped.end(), m_scheduled.begin(), m_scheduled.end());
   m_scheduled.clear();
   m_applicationBadge = 0;
-  save();
+  if (m_saveDue) return;
+  m_saveDue = true;
+  LocalNotificationCenter* self = this;
+  MainDispatchQueue::async([self] {
+    const std::vector<LocalNotificationCenter*>& centers = liveCenters();
+    if (std::find(centers.begin(), centers.end(), self) != centers.end()) self->flush();
+  });
 }
 
 void LocalNotificationCenter::deliver(int id) {

@@ -17,6 +17,13 @@ struct StoredNotification {
   std::string name;
   std::string data;
   int badge = 0;  ///< the application badge it sets; 0 for none
+
+  /// The same notification, whatever its id.
+  bool sameAs(const StoredNotification& other) const {
+    return fireTime == other.fireTime && title == other.title && text == other.text && sound == other.sound &&
+           name == other.name && data == other.data && badge == other.badge;
+  }
+  bool operator==(const StoredNotification& other) const { return id == other.id && sameAs(other); }
 };
 
 /// The desktop's local notifications: kept in a small file, shown while the game runs when
@@ -39,7 +46,9 @@ class LocalNotificationCenter {
   /// Schedules at `now` + delay; a badge takes the next number after those already pending.
   void schedule(const std::string& title, const std::string& text, const std::string& sound, const std::string& name,
                 bool badge, int delaySeconds, const std::string& data, int64_t now);
-  /// Cancels every scheduled notification and clears the badge.
+  /// Cancels every scheduled notification and clears the badge. The file is written with the
+  /// next change, or on the next turn of the main queue: a removal followed at once by the same
+  /// notifications again (a reschedule) leaves the file as it was.
   void removeAll();
   /// Shows one notification and forgets it; unknown ids are ignored. Its data replaces the
   /// launch's, as a notification received while running does.
@@ -54,8 +63,13 @@ class LocalNotificationCenter {
 
  private:
   void load();
-  /// False when the file could not be written (the old one stays).
+  /// False when the file could not be written (the old one stays). Nothing is written when the
+  /// file already holds this state.
   bool save();
+  /// The write removeAll() left for later, if it is still due.
+  void flush();
+  /// The file holds the present state.
+  void noteWritten();
   void arm(const StoredNotification& notification, int64_t now);
   void cancelTimers();
 
@@ -65,6 +79,14 @@ class LocalNotificationCenter {
   std::vector<int> m_timers;
   int m_applicationBadge = 0;
   int m_nextId = 1;
+  /// The state the file holds, as last read or written; m_fileKnown when it does.
+  bool m_fileKnown = false;
+  std::vector<StoredNotification> m_written;
+  int m_writtenBadge = 0;
+  int m_writtenNextId = 1;
+  /// Dropped by removeAll() since the last write: one scheduled again keeps its id.
+  std::vector<StoredNotification> m_dropped;
+  bool m_saveDue = false;
   bool m_startedFromNotification = false;
   std::string m_launchData;
 };
