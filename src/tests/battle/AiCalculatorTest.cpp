@@ -128,7 +128,7 @@ class AiWorkerTest : public AiCalculatorTest {
   void SetUp() override {
     AiCalculatorTest::SetUp();
     std::vector<AbilityData>& abilities = levelStores().abilities;
-    abilities[kStrike].effects.front()->amount.setExpression("perLevel(ability_level, 10, 2)");
+    static_cast<DamageEffect&>(*abilities[kStrike].effects.front()).amount.setExpression("perLevel(ability_level, 10, 2)");
     abilities[kBolt].range.setExpression("clamp(ability_level + 3, 1, 4)");
     abilities[kBolt].resourceCosts[1].setExpression("byLevel(ability_level, 1, 2)");
     auto bolt = std::make_unique<DamageEffect>();
