@@ -240,7 +240,7 @@ TEST_F(AbilityFormulaTest, ThreadsEvaluateUnderTheOneLock) {
 // which the shared state would know it (a unit first pushed on the worker would otherwise never
 // be recorded in the shared state, nor forgotten there when it goes).
 TEST_F(AbilityFormulaTest, AStateOfItsOwnEvaluatesWithoutTheSharedOne) {
-  const FormulaLuaState own({});
+  FormulaLuaState own({});
   TestUnit unit;
   const AbilityFormula library("caster ~= nil and perLevel(ability_level, 2, 3) + clamp(9, 0, 4)");
   engine->executeString("Ability_temp_function = 'untouched'");
