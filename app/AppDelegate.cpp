@@ -82,10 +82,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director->setDepthTest(false);
 
   logBuildInformation();
-  // Every battle's computer sides think, whichever way the battle was reached; on the main
-  // thread, as the one Lua state of their formulas is not safe from two threads.
+  // Every battle's computer sides think, whichever way the battle was reached (on the worker the
+  // start chose, see BattleStart::planOnWorker).
   GameScene::setComputerPlayerMaker([]() -> Player* { return new AiPlayer(); });
-  BattleStart::planOnMainThread();
   if (m_firstScene) {
     m_firstSceneStarted = m_firstScene();
     return m_firstSceneStarted;

@@ -14,7 +14,6 @@
 #include "battle/TurnHandler.h"
 #include "battle/ai/AiCalculator.h"
 #include "battle/ai/AiPlayer.h"
-#include "battle/ai/WorkerThreadPool.h"
 #include "battle/scripting/InteractableObjectScriptManager.h"
 #include "data/AchievementProgress.h"
 #include "data/LanguageParser.h"
@@ -46,12 +45,6 @@ constexpr gx::gxColor4B kResultShade = {0, 0, 0, 170};
 // the level-up rule gives each unit only its first ability. At this fixed level every unit has
 // several of its abilities, on both sides.
 constexpr int kDeveloperStartLevel = 10;
-
-// Runs each planning step at once where it is asked for.
-class InPlaceExecutor : public TaskExecutor {
- public:
-  void enqueue(Task task) override { task(); }
-};
 
 int aliveUnits(const Player* player) {
   int count = 0;
@@ -100,8 +93,9 @@ void BattleStart::loadBattleSheets(const LevelData& level) {
 
 BattleStart::~BattleStart() { GX_SAFE_RELEASE_NULL(m_session); }
 
-void BattleStart::planOnMainThread() {
-  AiCalculator::setExecutorFactory([] { return std::make_unique<InPlaceExecutor>(); });
+void BattleStart::planOnWorker(bool fixedStep) {
+  AiCalculator::setExecutorFactory(nullptr);
+  AiCalculator::setPlanAwaited(fixedStep);
 }
 
 GameStartParameters::Handle BattleStart::createParameters(const LevelData::Handle& level, const BattleLaunch& launch) {

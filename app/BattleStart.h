@@ -32,8 +32,10 @@ class BattleStart {
   /// What the battle's loading scene loads before the map is built: the HUD's sheets and those
   /// the level's layers draw from; a sheet that cannot be loaded is logged.
   static void loadBattleSheets(const LevelData& level);
-  /// The computer plans on the main thread, so a fixed-step run plays the same frame by frame.
-  static void planOnMainThread();
+  /// The computer plans on its calculator's worker thread. With `fixedStep` the main thread
+  /// takes each plan in the frame after its step began, so a fixed-step run plays the same frame
+  /// by frame; else a plan is taken in the first frame after it is ready.
+  static void planOnWorker(bool fixedStep);
   /// The start parameters of the launch's battle on `level`: its variant, at a fixed level at which
   /// every unit has several of its abilities, against the computer when a person plays a side.
   static GameStartParameters::Handle createParameters(const LevelData::Handle& level, const BattleLaunch& launch);

@@ -52,15 +52,13 @@ int main(int argc, char** argv) {
       return 2;
     }
     battle = std::make_unique<vorrak::BattleStart>(std::move(launch));
-    // The computer plans on the main thread: its formulas run on the one Lua state the main
-    // thread uses too, which is not safe from two threads (a worker's plan crashed a windowed
-    // battle), and a plan made in place also lands in the same frame on every run.
-    vorrak::BattleStart::planOnMainThread();
   }
+  // The computer plans on a worker; on the fixed clock each plan lands in the same frame on
+  // every run.
+  vorrak::BattleStart::planOnWorker(commandLine.fixedStep);
   std::unique_ptr<vorrak::WorldMapStart> worldMap;
   if (commandLine.worldMap) {
     worldMap = std::make_unique<vorrak::WorldMapStart>(commandLine.mapMode);
-    vorrak::BattleStart::planOnMainThread();
   }
   if (commandLine.cheatMenu) vorrak::installCheatMenuStart();
   if (!gx::GxGLSurface::openShared(commandLine.surfaceOptions())) return 1;

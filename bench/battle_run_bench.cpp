@@ -8,6 +8,13 @@
 // thread (one core): each planning step (one unit's next actions) of the first 3,000 frames of
 // a computer-against-computer battle timed on its own; the time reported is the mean per step,
 // and "per_unit_ms" the planning time of the computer's turns per unit they planned.
+//
+// And the computer's turns as the main thread lives them, over the same 3,000 frames drawn:
+// planned in place, and on the calculator's worker with each plan taken in the frame after its
+// step began (the fixed-step run's hand-over). Reported per computer turn: the main thread's
+// CPU time ("main_ms_per_turn") and the wall time ("wall_ms_per_turn").
+
+#include <time.h>
 
 #include <chrono>
 #include <memory>
@@ -151,6 +158,69 @@ BENCHMARK_CAPTURE(BM_PlanningStepOnTheLevel, ford_of_ash, "ford_of_ash")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK_CAPTURE(BM_PlanningStepOnTheLevel, tutorial_crossing, "tutorial_crossing")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+/// Computer turns begun.
+class ComputerTurns : public vorrak::IGameEventReceiver {
+ public:
+  ComputerTurns() { vorrak::GameEventDispatcher::getInstance()->addReceiver(this, vorrak::kMsgAiMayAct, 0); }
+  ~ComputerTurns() override { vorrak::GameEventDispatcher::getInstance()->removeReceiver(this); }
+  void handleEvent(const vorrak::Message&) override { ++m_turns; }
+  long turns() const { return m_turns; }
+
+ private:
+  long m_turns = 0;
+};
+
+void BM_ComputerTurnsOnTheMainThread(benchmark::State& state, const char* levelId, bool worker) {
+  const vorrak::LevelData::Handle level = loadLevel(levelId);
+  if (worker) vorrak::AiCalculator::setExecutorFactory(nullptr);
+  vorrak::AiCalculator::setPlanAwaited(worker);
+  long turns = 0;
+  double mainSeconds = 0;
+  double wallSeconds = 0;
+  for (auto _ : state) {
+    gxbench::BattleRun run(state);
+    if (!run.ready() || !run.start(level, kSeed, {false, false})) return;
+    ComputerTurns counted;
+    const double mainStart = threadSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < kPlanningFrames && !run.session()->getOutcome().ended; ++frame) run.frame();
+    wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    mainSeconds = threadSeconds() - mainStart;
+    turns = counted.turns();
+    state.SetIterationTime(wallSeconds);
+  }
+  vorrak::AiCalculator::setPlanAwaited(false);
+  if (turns == 0) {
+    gxbench::fail(state, "the computer had no turn");
+    return;
+  }
+  state.counters["turns"] = static_cast<double>(turns);
+  state.counters["main_ms_per_turn"] = 1000 * mainSeconds / static_cast<double>(turns);
+  state.counters["wall_ms_per_turn"] = 1000 * wallSeconds / static_cast<double>(turns);
+}
+BENCHMARK_CAPTURE(BM_ComputerTurnsOnTheMainThread, ford_of_ash_in_place, "ford_of_ash", false)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_ComputerTurnsOnTheMainThread, ford_of_ash_on_the_worker, "ford_of_ash", true)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_ComputerTurnsOnTheMainThread, tutorial_crossing_in_place, "tutorial_crossing", false)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_ComputerTurnsOnTheMainThread, tutorial_crossing_on_the_worker, "tutorial_crossing", true)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();

@@ -65,6 +65,7 @@ class BattleAppTest : public gxtest::GxGLTest {
   void TearDown() override {
     endRun();
     vorrak::AiCalculator::setExecutorFactory(nullptr);
+    vorrak::AiCalculator::setPlanAwaited(false);
     unsetenv("XDG_DATA_HOME");
     GxGLTest::TearDown();
   }
@@ -94,7 +95,7 @@ class BattleAppTest : public gxtest::GxGLTest {
       ASSERT_EQ(vorrak::prepareBattleLaunch(commandLine, stores, prepared), "");
       if (levelQuests) ASSERT_EQ(vorrak::chooseQuestFile(commandLine, VORRAK_RESOURCE_DIR, prepared), "");
       battle = std::make_unique<vorrak::BattleStart>(std::move(prepared));
-      vorrak::BattleStart::planOnMainThread();
+      vorrak::BattleStart::planOnWorker(true);
     }
     startApplication(battle ? std::function<bool()>([this] { return battle->start(); }) : std::function<bool()>());
   }
@@ -109,7 +110,7 @@ class BattleAppTest : public gxtest::GxGLTest {
     caller->setOptions(options);
     vorrak::followFrameClock();
     zqplatform::MainDispatchQueue::attachToFrameDriver();
-    vorrak::BattleStart::planOnMainThread();
+    vorrak::BattleStart::planOnWorker(true);
     startApplication(std::move(first));
   }
   void startApplication(std::function<bool()> first) {

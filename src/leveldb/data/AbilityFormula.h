@@ -11,7 +11,8 @@ class ActorObject;
 /// A number or a Lua expression of an ability, buff, unit or level definition, evaluated each
 /// time its value is needed for a level, a caster and a target (either may be null). Constants
 /// never reach Lua; an expression becomes the body of a small Lua function with the game's
-/// formula library, run on the engine's one Lua state under its lock.
+/// formula library, run on the engine's shared Lua state under its lock, or on a thread's own
+/// state while a FormulaLuaState::Use is alive there (the computer player's planner).
 ///
 /// The level database only stores formulas: the evaluating operations are defined with the
 /// game's abilities (abilities/AbilityFormulaEvaluation.cpp).
@@ -48,7 +49,8 @@ class AbilityFormula {
   /// function "Ability_temp_function" returning the expression.
   std::string buildChunk() const;
   /// Compiles and calls the function; on success its one result is left on top of the Lua
-  /// stack for the caller, who holds the engine's lock, reads it and cleans the stack.
+  /// stack of this thread's state for the caller, who holds that state (and the engine's lock
+  /// for the shared one), reads it and cleans the stack.
   bool callLuaFunction(ActorObject* caster, ActorObject* target, int level) const;
 
   /// Off by default: every evaluation compiles its chunk anew. On, a function compiled once per

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "AbilityTestSupport.h"
 #include "ContentCompiler.h"
 #include "GxTestSupport.h"
+#include "abilities/FormulaLuaState.h"
 #include "data/AbilityFormula.h"
 #include "data/AbilityProgress.h"
 #include "data/LevelRecordFields.h"
@@ -231,6 +233,32 @@ TEST_F(AbilityFormulaTest, ThreadsEvaluateUnderTheOneLock) {
   evaluate(5000);
   worker.join();
   EXPECT_EQ(wrong, 0);
+}
+
+// A worker with a state of its own evaluates there: it needs no lock the main thread holds, it
+// leaves the shared state's global alone, and it does not give the unit the script id through
+// which the shared state would know it (a unit first pushed on the worker would otherwise never
+// be recorded in the shared state, nor forgotten there when it goes).
+TEST_F(AbilityFormulaTest, AStateOfItsOwnEvaluatesWithoutTheSharedOne) {
+  FormulaLuaState own({});
+  TestUnit unit;
+  const AbilityFormula library("caster ~= nil and perLevel(ability_level, 2, 3) + clamp(9, 0, 4)");
+  engine->executeString("Ability_temp_function = 'untouched'");
+  std::vector<int> values;
+  {
+    // A script of the main thread holds the shared state for the whole time.
+    const std::lock_guard<std::recursive_mutex> busy(engine->getMutex());
+    std::thread worker([&] {
+      const FormulaLuaState::Use use(&own);
+      for (int level = 1; level <= 3; ++level) values.push_back(library.getInt(&unit, nullptr, level));
+    });
+    worker.join();
+  }
+  EXPECT_EQ(values, (std::vector<int>{6, 9, 12}));
+  EXPECT_EQ(globalType("Ability_temp_function"), "string");
+  EXPECT_EQ(unit.m_luaId, 0);
+  EXPECT_EQ(library.getInt(&unit, nullptr, 2), 9) << "the shared state, once the scope is gone";
+  EXPECT_NE(unit.m_luaId, 0);
 }
 
 // Collects the formulas of a record through the record's field lists.

@@ -19,6 +19,8 @@
 #include "data/AbilityData.h"
 #include "data/Effect.h"
 #include "data/UnitData.h"
+#include "files/GxFileUtils.h"
+#include "files/GxFileUtilsLinux.h"
 #include "units/EmpathyComponent.h"
 #include "units/Unit.h"
 #include "units/UnitInfluenceComponent.h"
@@ -61,6 +63,9 @@ class AiTest : public BattleTest {
   enum DefinitionIndex { kKnight, kArcher, kBrute, kDefinitionCount };
 
   void SetUp() override {
+    // The formula library, which every calculator's own Lua state loads.
+    gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
+    gx::GxFileUtils::purgeFileUtils();
     BattleTest::SetUp();
     AiCalculator::setExecutorFactory([] { return std::make_unique<SynchronousExecutor>(); });
     std::vector<AbilityData>& abilities = levelStores().abilities;
@@ -104,9 +109,12 @@ class AiTest : public BattleTest {
   }
   void TearDown() override {
     AiCalculator::setExecutorFactory(nullptr);
+    AiCalculator::setPlanAwaited(false);
     PlannedActionAdministration::setCastRating(nullptr);
     BattleTest::TearDown();
     levelStores().abilities.clear();
+    gx::GxFileUtils::purgeFileUtils();
+    gx::GxFileUtilsLinux::setResourceRootOverride("");
   }
 
   /// The computer's side; a test side that does not plan unless a fixture makes it plan.

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <set>
+#include <thread>
+
 #include "ScriptingTestSupport.h"
 #include "battle/scripting/InteractalbeObjectSerializable.h"
 #include "core/DataChunk.h"
 #include "core/DataChunkStreams.h"
+#include "map/HexTile.h"
 #include "map/MapInputServices.h"
 
 namespace vorrak::test {
@@ -290,6 +295,38 @@ TEST_F(InteractableObjectScriptManagerTest, TheMapAndItsInputFindTheObjectsOnThe
   EXPECT_TRUE(MapInputServices::get().hasInteractableAt({3, 2}));
   EXPECT_FALSE(MapInputServices::get().hasInteractableAt({1, 1}));
   EXPECT_EQ(host->findObjectsByName("small"), std::vector<InteractableObject*>{small});
+}
+
+// A planning step on a worker asks whether objects cover tiles while the main thread adds and
+// drops objects (growing and shrinking the host's list under the worker's feet): on its thread
+// it reads the tiles taken as the step began.
+TEST_F(InteractableObjectScriptManagerTest, AWorkerReadsTheObjectTilesTakenWhenItsStepBegan) {
+  InteractableObject* crate = probe("crate", false);
+  crate->setTilePosition(2, 2);
+  const std::set<Coordinate> taken = HexTile::collectObjectTiles();
+  EXPECT_EQ(taken, (std::set<Coordinate>{{2, 2}}));
+  std::atomic<bool> mainDone{false};
+  int answers = 0;
+  int wrong = 0;
+  std::thread worker([&] {
+    const HexTile::ObjectTilesScope scope(&taken);
+    while (!mainDone || answers < 1000) {
+      wrong += tile(2, 2)->isOccupied() && !tile(4, 2)->isOccupied() ? 0 : 1;
+      ++answers;
+    }
+  });
+  for (int i = 0; i < 40; ++i) {
+    InteractableObject* barrel = probe("barrel", false);
+    barrel->setTilePosition(4, 2);
+    if (i % 2 == 0) host->forgetObject(barrel);
+  }
+  host->forgetObject(crate);
+  mainDone = true;
+  worker.join();
+  EXPECT_EQ(wrong, 0);
+  // The main thread reads the live list.
+  EXPECT_FALSE(tile(2, 2)->isOccupied());
+  EXPECT_TRUE(tile(4, 2)->isOccupied());
 }
 
 TEST_F(InteractableObjectScriptManagerTest, TheHostIsOnePerBattle) {

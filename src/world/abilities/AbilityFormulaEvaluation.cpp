@@ -1,12 +1,17 @@
 // The Lua side of AbilityFormula: building, running and reading the formula function.
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <mutex>
 
+#include <tolua++.h>
+
+#include "abilities/FormulaLuaState.h"
 #include "base/GxLog.h"
 #include "data/AbilityFormula.h"
 #include "data/AbilityProgress.h"
 #include "lua/GxLuaEngine.h"
+#include "lua/GxLuaStack.h"
 #include "units/Unit.h"
 
 namespace vorrak {
@@ -18,7 +23,7 @@ constexpr char kErrorHandlerName[] = "__ERROR_HANDLER__";
 // Registry key of the table of compiled formula functions (only with the cache on).
 const char kCacheKey = 0;
 
-bool s_cacheEnabled = false;
+std::atomic<bool> s_cacheEnabled{false};
 
 // Truncates toward zero; values beyond the int range stop at its ends, NaN gives 0.
 int truncateFormulaToInt(double value) {
@@ -28,14 +33,55 @@ int truncateFormulaToInt(double value) {
   return static_cast<int>(value);
 }
 
-// Units reach Lua as "Unit" objects; any other actor, and none, as nil.
-void pushActor(gx::GxLuaStack* stack, ActorObject* actor) {
-  if (Unit* unit = dynamic_cast<Unit*>(actor)) {
-    stack->pushGxObject(unit, "Unit");
-  } else {
-    stack->pushNil();
+// The Lua state of this thread's formulas: the one of its FormulaLuaState::Use, else the engine's
+// shared state under the engine's lock.
+class FormulaState {
+ public:
+  FormulaState()
+      : m_own(FormulaLuaState::current()),
+        m_engine(m_own ? nullptr : gx::GxLuaEngine::sharedEngine()),
+        m_stack(m_own ? m_own->getStack() : m_engine->getLuaStack()) {
+    if (m_engine) m_engine->getMutex().lock();
   }
-}
+  ~FormulaState() {
+    if (m_engine) m_engine->getMutex().unlock();
+  }
+  FormulaState(const FormulaState&) = delete;
+  FormulaState& operator=(const FormulaState&) = delete;
+
+  lua_State* state() const { return m_stack->getLuaState(); }
+  gx::GxLuaStack* stack() const { return m_stack; }
+  /// Runs a chunk and empties the stack; 0 on success.
+  int executeString(const std::string& chunk) const {
+    if (m_engine) return m_engine->executeString(chunk.c_str());
+    const int result = m_stack->executeString(chunk.c_str());
+    m_stack->clean();
+    return result;
+  }
+  /// Units reach Lua as "Unit" objects; any other actor, and none, as nil. A state of its own
+  /// leaves the unit's script id alone: that id and its record belong to the shared state.
+  void pushActor(ActorObject* actor) const {
+    Unit* unit = dynamic_cast<Unit*>(actor);
+    if (!unit || !m_own) {
+      if (unit) {
+        m_stack->pushGxObject(unit, "Unit");
+      } else {
+        m_stack->pushNil();
+      }
+      return;
+    }
+    lua_State* L = state();
+    luaL_getmetatable(L, "Unit");
+    const bool bound = lua_istable(L, -1);
+    lua_pop(L, 1);
+    tolua_pushusertype(L, unit, bound ? "Unit" : "GxObject");
+  }
+
+ private:
+  FormulaLuaState* m_own;
+  gx::GxLuaEngine* m_engine;
+  gx::GxLuaStack* m_stack;
+};
 
 // Pushes the cache table, made on first use; it lives and dies with the Lua state.
 void pushCacheTable(lua_State* L) {
@@ -52,11 +98,11 @@ void pushCacheTable(lua_State* L) {
 // Runs the formula's chunk, which leaves its function in the global. The global is cleared
 // first: a chunk that fails to compile reports success, and the function of the formula run
 // before would otherwise answer in its place.
-bool compileFunction(gx::GxLuaEngine* engine, const std::string& chunk) {
-  lua_State* L = engine->getLuaState();
+bool compileFunction(const FormulaState& formulas, const std::string& chunk) {
+  lua_State* L = formulas.state();
   lua_pushnil(L);
   lua_setglobal(L, kFunctionName);
-  const bool ran = engine->executeString(chunk.c_str()) == 0;
+  const bool ran = formulas.executeString(chunk) == 0;
   lua_getglobal(L, kFunctionName);
   const bool defined = lua_isfunction(L, -1);
   lua_pop(L, 1);
@@ -65,8 +111,8 @@ bool compileFunction(gx::GxLuaEngine* engine, const std::string& chunk) {
 }
 
 // With the cache: the cached function of the key made the global, compiling it on a miss.
-bool fetchCachedFunction(gx::GxLuaEngine* engine, const std::string& key, const std::string& chunk) {
-  lua_State* L = engine->getLuaState();
+bool fetchCachedFunction(const FormulaState& formulas, const std::string& key, const std::string& chunk) {
+  lua_State* L = formulas.state();
   pushCacheTable(L);
   lua_getfield(L, -1, key.c_str());
   if (lua_isfunction(L, -1)) {
@@ -75,7 +121,7 @@ bool fetchCachedFunction(gx::GxLuaEngine* engine, const std::string& key, const 
     return true;
   }
   lua_pop(L, 2);
-  if (!compileFunction(engine, chunk)) return false;
+  if (!compileFunction(formulas, chunk)) return false;
   pushCacheTable(L);
   lua_getglobal(L, kFunctionName);
   lua_setfield(L, -2, key.c_str());
@@ -86,13 +132,11 @@ bool fetchCachedFunction(gx::GxLuaEngine* engine, const std::string& key, const 
 // The Lua state and its lock for one evaluation; the stack is empty again afterwards.
 class Evaluation {
  public:
-  Evaluation() : m_engine(gx::GxLuaEngine::sharedEngine()), m_lock(m_engine->getMutex()) {}
-  ~Evaluation() { m_engine->getLuaStack()->clean(); }
-  lua_State* state() const { return m_engine->getLuaState(); }
+  ~Evaluation() { m_formulas.stack()->clean(); }
+  lua_State* state() const { return m_formulas.state(); }
 
  private:
-  gx::GxLuaEngine* m_engine;
-  std::lock_guard<std::recursive_mutex> m_lock;
+  FormulaState m_formulas;
 };
 
 }  // namespace
@@ -110,19 +154,17 @@ std::string AbilityFormula::buildChunk() const {
 }
 
 bool AbilityFormula::callLuaFunction(ActorObject* caster, ActorObject* target, int level) const {
-  gx::GxLuaEngine* engine = gx::GxLuaEngine::sharedEngine();
-  std::lock_guard<std::recursive_mutex> lock(engine->getMutex());
-  lua_State* L = engine->getLuaState();
-  gx::GxLuaStack* stack = engine->getLuaStack();
+  const FormulaState formulas;
+  lua_State* L = formulas.state();
   const std::string chunk = buildChunk();
-  const bool compiled = s_cacheEnabled ? fetchCachedFunction(engine, m_parameterName + '\n' + m_expression, chunk)
-                                       : compileFunction(engine, chunk);
+  const bool compiled = s_cacheEnabled ? fetchCachedFunction(formulas, m_parameterName + '\n' + m_expression, chunk)
+                                       : compileFunction(formulas, chunk);
   if (!compiled) return false;
 
   lua_getglobal(L, kFunctionName);
-  stack->pushInt(level);
-  pushActor(stack, caster);
-  pushActor(stack, target);
+  formulas.stack()->pushInt(level);
+  formulas.pushActor(caster);
+  formulas.pushActor(target);
 
   int errorHandler = 0;
   lua_getglobal(L, kErrorHandlerName);
@@ -143,10 +185,7 @@ bool AbilityFormula::callLuaFunction(ActorObject* caster, ActorObject* target, i
   return false;
 }
 
-void AbilityFormula::setCompiledCacheEnabled(bool enabled) {
-  std::lock_guard<std::recursive_mutex> lock(gx::GxLuaEngine::sharedEngine()->getMutex());
-  s_cacheEnabled = enabled;
-}
+void AbilityFormula::setCompiledCacheEnabled(bool enabled) { s_cacheEnabled = enabled; }
 
 float AbilityFormula::getFloat(ActorObject* caster, ActorObject* target, int level) const {
   if (m_constant) return m_value;

@@ -221,11 +221,33 @@ void HexTile::removeUnit(Unit* unit) {
 
 bool HexTile::hasUnit(Unit* unit) const { return std::find(m_units.begin(), m_units.end(), unit) != m_units.end(); }
 
+namespace {
+thread_local const std::set<Coordinate>* t_objectTiles = nullptr;
+}  // namespace
+
 bool HexTile::isOccupied() {
   if (hasUnits()) return true;
+  if (t_objectTiles) return t_objectTiles->count(getTilePosition()) > 0;
   InteractableObjectScriptManager* host = InteractableObjectScriptManager::getInstance();
   return host && host->findObjectAtTile(getTilePosition());
 }
+
+std::set<Coordinate> HexTile::collectObjectTiles() {
+  std::set<Coordinate> tiles;
+  InteractableObjectScriptManager* host = InteractableObjectScriptManager::getInstance();
+  if (!host) return tiles;
+  for (InteractableObject* object : host->getObjects()) {
+    const std::vector<Coordinate>& covered = object->getOccupiedTiles();
+    tiles.insert(covered.begin(), covered.end());
+  }
+  return tiles;
+}
+
+HexTile::ObjectTilesScope::ObjectTilesScope(const std::set<Coordinate>* tiles) : m_previous(t_objectTiles) {
+  t_objectTiles = tiles;
+}
+
+HexTile::ObjectTilesScope::~ObjectTilesScope() { t_objectTiles = m_previous; }
 
 std::vector<InteractableObject*> HexTile::findInteractablesOnTile() {
   InteractableObjectScriptManager* host = InteractableObjectScriptManager::getInstance();

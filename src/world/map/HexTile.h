@@ -2,6 +2,7 @@
 #define VORRAK_MAP_HEXTILE_H
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "core/MapObject.h"
@@ -86,8 +87,24 @@ class HexTile : public MapObject {
   bool hasUnits() const { return !m_units.empty(); }
   bool hasUnit(Unit* unit) const;
   const std::vector<Unit*>& getUnits() const { return m_units; }
-  /// A unit stands here or an interactable object covers the tile.
+  /// A unit stands here or an interactable object covers the tile. On a thread with an
+  /// ObjectTilesScope the objects' tiles are the scope's, not the script host's live list.
   bool isOccupied();
+  /// The tiles the script host's objects cover now (main thread).
+  static std::set<Coordinate> collectObjectTiles();
+  /// While it lives, isOccupied on this thread takes the objects' tiles from `tiles`. The host's
+  /// object list belongs to the main thread, which adds and drops objects while a planning step
+  /// on a worker asks about tiles; the step reads the tiles as they were when it began.
+  class ObjectTilesScope {
+   public:
+    explicit ObjectTilesScope(const std::set<Coordinate>* tiles);
+    ~ObjectTilesScope();
+    ObjectTilesScope(const ObjectTilesScope&) = delete;
+    ObjectTilesScope& operator=(const ObjectTilesScope&) = delete;
+
+   private:
+    const std::set<Coordinate>* m_previous;
+  };
   /// The interactable objects whose tile is this one, in registration order.
   std::vector<InteractableObject*> findInteractablesOnTile();
 

@@ -20,11 +20,13 @@ struct PlannedActionData;
 /// (message 10) when no unit is left. Nothing of the planning is saved (chunk 3 is the common
 /// player record).
 ///
-/// Where a step runs is the calculator's executor: the game plans in place on the main thread
-/// (its formulas share the main thread's Lua state, cast areas read the script host's object
-/// list, and a fixed-step run must land each plan in the same frame); the calculator's own
-/// worker thread serves tests. Either way the plan comes back through the director's queue, so
-/// it is carried out at the start of a later frame.
+/// What runs where: everything here runs on the main thread except the planning step, which
+/// runs on the calculator's worker thread (tests may run it in place). The step reads the units,
+/// the map and the definitions as they stand while the main thread goes on drawing frames, and
+/// evaluates formulas on the calculator's own Lua state; it draws nothing from the game's
+/// random generator. Its plan comes back through the director's queue: in the first frame after
+/// the worker is done, or, on a fixed clock (AiCalculator::setPlanAwaited), in the frame after
+/// the step began, the main thread waiting for it there, so a run plays the same every time.
 ///
 /// While a plan is pending the player holds the event bus: posted messages wait, dispatched ones
 /// and the battle's per-frame script work do not. It starts no step of its own meanwhile. A plan
