@@ -14,8 +14,8 @@ namespace gx {
 /// The Lua script engine: turns engine events into calls of registered Lua functions and
 /// resumes coroutines that wait for a time or an event id once a frame.
 ///
-/// The one Lua state is shared with worker threads (the game's planner evaluates formulas), so
-/// every entry here holds the engine's lock; code that drives the stack or the state directly
+/// The state may be reached from other threads than the main one (the game's planner has a
+/// state of its own, other callers may not), so every entry here holds the engine's lock; code that drives the stack or the state directly
 /// holds `getMutex()` for its whole sequence.
 class GxLuaEngine : public GxScriptEngineProtocol {
  public:
