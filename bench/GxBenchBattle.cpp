@@ -51,7 +51,7 @@ vorrak::LevelData::Handle loadGameLevel(const std::string& levelId) {
     }
     pointAtBuiltResources();
     vorrak::BattleStart::loadGameData();
-    vorrak::BattleStart::planOnMainThread();
+    vorrak::BattleStart::planOnWorker(true);
     vorrak::GameScene::setComputerPlayerMaker([]() -> vorrak::Player* { return new vorrak::AiPlayer(); });
     return true;
   }();
