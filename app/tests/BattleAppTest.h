@@ -95,8 +95,9 @@ class BattleAppTest : public gxtest::GxGLTest {
       ASSERT_EQ(vorrak::prepareBattleLaunch(commandLine, stores, prepared), "");
       if (levelQuests) ASSERT_EQ(vorrak::chooseQuestFile(commandLine, VORRAK_RESOURCE_DIR, prepared), "");
       battle = std::make_unique<vorrak::BattleStart>(std::move(prepared));
-      vorrak::BattleStart::planOnWorker(true);
     }
+    // As main() does for every start with --fixed-step: each plan lands in a fixed frame.
+    vorrak::BattleStart::planOnWorker(true);
     startApplication(battle ? std::function<bool()>([this] { return battle->start(); }) : std::function<bool()>());
   }
   /// Launches the application with a first scene of the test's own: `first` runs once the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,19 @@ class GameNetworkScreensTest : public gxtest::GxHeadlessTest {
     py -= dy * view->getScaleY();
     view->handleTouchesMove(1, &id, &px, &py);
     view->handleTouchesEnd(1, &id, &px, &py);
+  }
+
+  // A sign-in prompt on screen that records its answers and goes away on the first.
+  SignInPrompt* showPrompt(std::vector<bool>& answers) {
+    auto shown = std::make_shared<SignInPrompt*>(nullptr);
+    *shown = SignInPrompt::create("Ser Tam", [&answers, shown](bool signIn) {
+      answers.push_back(signIn);
+      (*shown)->dismiss();
+    });
+    if (!*shown) return nullptr;
+    (*shown)->show();
+    runFrames(1);
+    return *shown;
   }
 
   // A tap at the middle of the node, as a finger gives it.
@@ -139,14 +153,8 @@ TEST_F(GameNetworkScreensTest, TheScreensButtonsAnswerATap) {
   EXPECT_EQ(GameNetworkScreen::topScreen(), nullptr);
 
   std::vector<bool> answers;
-  SignInPrompt* prompt = nullptr;
-  prompt = SignInPrompt::create("Ser Tam", [&](bool signIn) {
-    answers.push_back(signIn);
-    prompt->dismiss();
-  });
+  SignInPrompt* prompt = showPrompt(answers);
   ASSERT_NE(prompt, nullptr);
-  prompt->show();
-  runFrames(1);
   tap(prompt->getSignInButton());
   runFrames(1);
   EXPECT_EQ(answers, std::vector<bool>{true}) << "Sign in";
@@ -161,14 +169,8 @@ TEST_F(GameNetworkScreensTest, TheBackKeyFinishesTheScreenAndGoesNoFurther) {
   runFrames(1);
 
   std::vector<bool> answers;
-  SignInPrompt* prompt = nullptr;
-  prompt = SignInPrompt::create("Ser Tam", [&](bool signIn) {
-    answers.push_back(signIn);
-    prompt->dismiss();
-  });
+  SignInPrompt* prompt = showPrompt(answers);
   ASSERT_NE(prompt, nullptr);
-  prompt->show();
-  runFrames(1);
   gx::GxKeypadDispatcher* keys = director->getKeypadDispatcher();
   keys->dispatchKeypadMessage(gx::kTypeBackClicked);
   runFrames(1);
