@@ -147,6 +147,11 @@ void SelectionLayer::layoutDecoration(float middleGap) {
   addChild(m_rightDecoration, kSelectionDecorationZ);
 }
 
+void SelectionLayer::loadPartySheets() {
+  loadSheetUnlessFramePresent("instructions_portrait", "gfx/portraits/portraits");
+  loadSheetUnlessFramePresent("hud_ingame_right_noholder", "gfx/reward_screen/arena_reward");
+}
+
 void SelectionLayer::raiseListAbove(const std::vector<gx::GxNode*>& row) {
   if (!m_itemSelection) return;
   float bottom = 0;

@@ -57,6 +57,9 @@ class SelectionLayer : public util::UiStack {
   /// Lifts the list so that its frame stands on the highest of the nodes (a row along the
   /// screen's foot), as far as the space under the top strip allows.
   void raiseListAbove(const std::vector<gx::GxNode*>& row);
+  /// The sheets the party and upgrade screens draw from that the world map's loading does not
+  /// bring (the portraits, the reward sheet's corner holders), loaded when missing.
+  static void loadPartySheets();
   /// The ornament for a box: scaled to fit it, and hidden when that scale is 0.7 or less.
   static gx::GxSprite* createDecoration(const gx::GxSize& box);
 

@@ -21,7 +21,6 @@
 #include "shop/ArenaRewardDraw.h"
 #include "shop/PopupConfirmRerollPayment.h"
 #include "solvane/gx/LambdaAction.h"
-#include "solvane/gx/SpriteSheetLoader.h"
 #include "solvane/gx/StretchBox.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
@@ -48,10 +47,6 @@ constexpr int kArenaBoxTitleSizeStyle = 37;
 constexpr int kArenaBoxTitleColour = 3;
 constexpr int kArenaBoxActiveLabelColour = 4;
 constexpr int kArenaBoxInactiveLabelColour = 5;
-
-bool hasFrame(const char* name) {
-  return gx::GxSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name) != nullptr;
-}
 
 gx::GxSprite* placedSprite(const char* frame, const gx::GxPoint& anchor, const gx::GxPoint& position, float scaleX,
                            float scaleY) {
@@ -105,11 +100,9 @@ ArenaRewardBox::~ArenaRewardBox() {
 }
 
 void ArenaRewardBox::loadSheets() {
-  if (!hasFrame("but_long_2_00")) solvane::loadSpriteSheet("gfx/reward_screen/arena_reward", nullptr, false);
-  if (!hasFrame("difficulty_skull")) {
-    solvane::loadSpriteSheet("gfx/worldmap/worldmap_other_icons_graphics/worlmap_other_icons_graphics", nullptr,
-                             false);
-  }
+  loadSheetUnlessFramePresent("but_long_2_00", "gfx/reward_screen/arena_reward");
+  loadSheetUnlessFramePresent("difficulty_skull",
+                              "gfx/worldmap/worldmap_other_icons_graphics/worlmap_other_icons_graphics");
 }
 
 bool ArenaRewardBox::init() {

@@ -111,10 +111,7 @@ GroupLayer::~GroupLayer() {
 }
 
 bool GroupLayer::init(const gx::GxSize& size, SceneCreator back, SceneCreator next) {
-  // Reached from the world map, whose loading scene brings neither the portraits nor the corner
-  // holders of the reward sheet.
-  loadSheetUnlessFramePresent("instructions_portrait", "gfx/portraits/portraits");
-  loadSheetUnlessFramePresent("hud_ingame_right_noholder", "gfx/reward_screen/arena_reward");
+  loadPartySheets();
   Group* roster = Group::getInstance();
   roster->fillAbilitySlots();
   const std::vector<Character*> party = roster->getValidSelectedCharacters();

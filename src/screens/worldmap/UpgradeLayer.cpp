@@ -111,10 +111,7 @@ UpgradeLayer::~UpgradeLayer() {
 
 bool UpgradeLayer::init(Character* character, const std::vector<Character*>& party, const gx::GxSize& size,
                         SceneCreator back, SceneCreator next) {
-  // Reached from the world map, whose loading scene brings neither the portraits nor the corner
-  // holders of the reward sheet.
-  loadSheetUnlessFramePresent("instructions_portrait", "gfx/portraits/portraits");
-  loadSheetUnlessFramePresent("hud_ingame_right_noholder", "gfx/reward_screen/arena_reward");
+  loadPartySheets();
   m_singleCharacter = party.size() == 1;
   m_character = character;
   m_backSceneCreator = std::move(back);
