@@ -17,6 +17,7 @@
 #include "quests/QuestDB.h"
 #include "quests/QuestHandler.h"
 #include "scenes/LevelEndScene.h"
+#include "scenes/MainMenuScene.h"
 #include "units/Unit.h"
 
 namespace level_end_game_test {
@@ -70,6 +71,10 @@ TEST_F(LevelEndGameTest, AWonTutorialEndsInTheRewardLinesAndTheWorldMapAfterAVic
   vorrak::ServiceScope<vorrak::GameSceneServices> scope(&services);
   EXPECT_FALSE(scene()->getQuestHandler()->isQuestSucceeded("tutorial_crossing_reached"))
       << "the crossing pays for a won battle only";
+  // Paid at the difficulty the main menu starts a new profile's tutorial with.
+  scene()->setFixedDifficultyLevel(vorrak::MainMenuScene::kTutorialDifficulty);
+  vorrak::PlayerProfile* profile = vorrak::PlayerProfile::getInstance();
+  const uint64_t goldBefore = profile->getInventory()->getCount(vorrak::kItemGold);
 
   // The enemy is beaten: the battle finishes with its reward screen and no battle after it.
   ASSERT_TRUE(winTutorial());
@@ -79,8 +84,9 @@ TEST_F(LevelEndGameTest, AWonTutorialEndsInTheRewardLinesAndTheWorldMapAfterAVic
 
   EXPECT_EQ(rewardLines(shown),
             (std::vector<std::string>{"You held the stream crossing", "Cross the stream within three rounds"}));
-  vorrak::PlayerProfile* profile = vorrak::PlayerProfile::getInstance();
-  EXPECT_GE(profile->getPlayerLevel(), 2) << "the reward's experience is a level";
+  EXPECT_EQ(profile->getPlayerLevel(), 2) << "the first battle's experience is one level";
+  EXPECT_LT(profile->getInventory()->getCount(vorrak::kItemGold) - goldBefore, 1000u)
+      << "the first battle's gold is less than an ability";
   EXPECT_TRUE(vorrak::Group::getInstance()->isCharacterUnlocked("greymarch_bowman"));
   EXPECT_TRUE(profile->getArenaUnlocked());
   EXPECT_EQ(profile->getWorldMapMode(), 0);

@@ -91,7 +91,6 @@ constexpr float kMenuBadgeScale = 2.0f;
 // Windows narrower than this (width to height) get closer small buttons.
 constexpr float kMenuNarrowRatio = 1.4f;
 constexpr int32_t kMenuCampaignMode = 2;
-constexpr int32_t kMenuTutorialDifficulty = 30;
 // Where the social links go when the configuration names no address.
 constexpr const char* kMenuDefaultFacebookUrl = "https://www.facebook.com/";
 constexpr const char* kMenuDefaultYoutubeUrl = "https://www.youtube.com/";
@@ -500,7 +499,7 @@ bool MainMenuScene::startTutorial() {
   GameStartParameters::Handle parameters = GameStartParameters::create(level);
   parameters->rules = GameRules::load(GameRules::kTutorialRulesFile);
   parameters->questFile = std::string(kMenuQuestFolder) + level->text2;
-  parameters->difficulty = DifficultyData(kMenuTutorialDifficulty, 1);
+  parameters->difficulty = DifficultyData(kTutorialDifficulty, 1);
   return replaceSceneWithFade(LoadingSceneGame::createForLocation(kCampaignSlot, parameters), "MainMenuScene");
 }
 

@@ -1,6 +1,7 @@
 #ifndef VORRAK_SCENES_MAINMENUSCENE_H
 #define VORRAK_SCENES_MAINMENUSCENE_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ class MainMenuScene : public util::UiStack,
 
   /// The level a new profile starts with.
   static constexpr const char* kTutorialLevelId = "9b73a75e-01a9-4d72-9966-638cdff7252c";
+  /// The tutorial's fixed difficulty: its units' level and the scale of its rewards.
+  static constexpr int32_t kTutorialDifficulty = 30;
 
   /// Autoreleased; null when init fails.
   static MainMenuScene* create();
