@@ -9,6 +9,7 @@
 #include "battle/CheatMenuManager.h"
 #include "framework/services/moregames/platform/MGViewController.h"
 #include "framework/services/moregames/platform/MoreGamesBackendRichMoreGames.h"
+#include "framework/services/moregames/platform/MoreGamesSettings.h"
 #include "labels/GxLabelTTF.h"
 #include "menus/GxMenuItemLabel.h"
 #include "scenes/CheatMenuScenes.h"
