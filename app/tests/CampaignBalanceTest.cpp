@@ -36,13 +36,12 @@ class CampaignBalanceTest : public vorrak::apptest::BattleAppTest {
     });
   }
 
+  /// One battle of the road: its difficulty, the player's level before and after, and the
+  /// experience and gold held after it.
   struct Row {
     std::string battle;
-    int difficulty = 0;
-    int levelBefore = 0;
-    int levelAfter = 0;
-    uint64_t xpAfter = 0;
-    uint64_t goldAfter = 0;
+    int difficulty = 0, levelBefore = 0, levelAfter = 0;
+    uint64_t xpAfter = 0, goldAfter = 0;
   };
 
   /// Pays every reward of the quest file (all of its quests won) at the difficulty.
