@@ -2,7 +2,8 @@
 // the fixed step: the level's units made up to 30 and its scenery to 200 objects, a person
 // against the computer, fog over what the person's side does not see, the person's first unit
 // selected so that its movement ranges show, and the HUD. Milliseconds per frame, draw calls
-// and allocations per frame once the turn has settled (the allocations must be none).
+// and allocations per frame once the turn has settled (the allocations must be none); and the
+// fog's share of that frame, shown against hidden in interleaved runs.
 //
 // Against it, in the same run: every quad that frame draws from a sprite or a polygon batch (the
 // ground and the scenery), with its texture, texture rectangle, size and place, drawn by plain
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -368,6 +370,42 @@ struct FullBattle {
   size_t sceneryObjects = 0;
   bool ok = false;
 };
+
+/// Milliseconds of processor time this thread has used.
+double threadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The fog's share of the frame: runs of frames with the fog shown and hidden, interleaved, so
+// that a loaded machine slows both alike. "fog_share" = shown / hidden processor time.
+void BM_FogShareOfTheFrame(benchmark::State& state) {
+  FullBattle battle(state);
+  if (!battle.ok) return;
+  battle.report(state);
+  gx::GxNode* fog = battle.run.scene()->getMap()->getFogLayer();
+  constexpr int kRun = 4;
+  double shown = 0;
+  double hidden = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    fog->setVisible(true);
+    const double start = threadMilliseconds();
+    for (int i = 0; i < kRun; ++i) gxbench::frame();
+    const double middle = threadMilliseconds();
+    fog->setVisible(false);
+    for (int i = 0; i < kRun; ++i) gxbench::frame();
+    shown += middle - start;
+    hidden += threadMilliseconds() - middle;
+    frames += kRun;
+  }
+  fog->setVisible(true);
+  state.counters["shown_ms"] = shown / static_cast<double>(frames);
+  state.counters["hidden_ms"] = hidden / static_cast<double>(frames);
+  state.counters["fog_share"] = hidden > 0 ? shown / hidden : 0;
+}
+BENCHMARK(BM_FogShareOfTheFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 void BM_FullBattleFrame(benchmark::State& state) {
   FullBattle battle(state);

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 #include "../core/ResourceHeadlessTest.h"
 #include "GxCaptureSupport.h"
 #include "base/GxArray.h"
 #include "core/Blackboard.h"
 #include "data/LevelData.h"
+#include "images/GxImage.h"
 #include "layers/GxLayerColor.h"
 #include "map/FogOfWarLayer.h"
 #include "map/HexMap.h"
@@ -95,6 +101,49 @@ TEST_F(MapOverlayCaptureTest, FogDarkensWhatIsNotSeenAndTheBorderLinesTheRange) 
   EXPECT_GT(edge[0], edge[1] + 80);
   const unsigned char* outside = pixelOfMapPoint(image, left.x - 31 - 8, left.y);
   EXPECT_GT(brightness(outside), 700);
+}
+
+// The fog reads the nearest texel of its own noise; those clouds are the shared noise's, so at
+// any point they give what filtering the shared noise gives, within a few grey levels.
+TEST_F(MapOverlayCaptureTest, TheFogsNoiseShowsTheSharedCloudsAtTheNearestTexel) {
+  auto load = [](const char* name) {
+    auto* image = gx::gxAutorelease(new gx::GxImage());
+    const std::string path = std::string(VORRAK_RESOURCE_DIR) + "/gfx/" + name;
+    return image->initWithImageFile(path.c_str()) ? image : nullptr;
+  };
+  gx::GxImage* shared = load("noise.png");
+  gx::GxImage* fogs = load("fog_noise.png");
+  ASSERT_NE(shared, nullptr);
+  ASSERT_NE(fogs, nullptr);
+  ASSERT_EQ(fogs->getWidth(), 2 * shared->getWidth());
+  ASSERT_EQ(fogs->getHeight(), 2 * shared->getHeight());
+  const int size = shared->getWidth();
+  const int channels = shared->hasAlpha() ? 4 : 3;
+  const int fogChannels = fogs->hasAlpha() ? 4 : 3;
+  auto texel = [](gx::GxImage* image, int stride, int x, int y) {
+    const int n = image->getWidth();
+    return static_cast<float>(image->getData()[(((y % n + n) % n) * n + (x % n + n) % n) * stride]);
+  };
+  int worst = 0;
+  for (int j = 0; j < 97; ++j) {
+    for (int i = 0; i < 97; ++i) {
+      // Points in texels of the shared noise, off its texel centres.
+      const float u = static_cast<float>(i) * 2.63f + 0.17f;
+      const float v = static_cast<float>(j) * 2.71f + 0.29f;
+      const float x = u - 0.5f;
+      const float y = v - 0.5f;
+      const int x0 = static_cast<int>(std::floor(x));
+      const int y0 = static_cast<int>(std::floor(y));
+      const float fx = x - static_cast<float>(x0);
+      const float fy = y - static_cast<float>(y0);
+      const float filtered =
+          (texel(shared, channels, x0, y0) * (1 - fx) + texel(shared, channels, x0 + 1, y0) * fx) * (1 - fy) +
+          (texel(shared, channels, x0, y0 + 1) * (1 - fx) + texel(shared, channels, x0 + 1, y0 + 1) * fx) * fy;
+      const float nearest = texel(fogs, fogChannels, static_cast<int>(u * 2), static_cast<int>(v * 2));
+      worst = std::max(worst, static_cast<int>(std::lround(std::abs(nearest - filtered))));
+    }
+  }
+  EXPECT_LE(worst, 5) << "of 255, over the shared noise's " << size << " texels";
 }
 
 }  // namespace

@@ -65,10 +65,13 @@ bool FogOfWarLayer::init(HexMap* map, const gx::gxColor4B& colour1, const gx::gx
   m_levelColours[1] = {127, 127, 127, colour1.a};
   m_levelColours[2] = {255, 255, 255, 255};
 
-  m_noise = loadTextureByBaseName("gfx/noise", 0);
+  // The fog's own noise holds the same clouds at twice the texels, so the nearest texel lies
+  // within a quarter texel of the filtered value (a grey level or two): each of the shader's two
+  // lookups reads one texel of one channel instead of filtering four.
+  m_noise = loadTextureByBaseName("gfx/fog_noise", gx::kGxTexture2DPixelFormat_I8);
   if (m_noise) {
     m_noise->retain();
-    m_noise->setTexParameters({GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT});
+    m_noise->setTexParameters({GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_REPEAT});
   }
   const size_t cellCount = static_cast<size_t>(m_gridWidth) * static_cast<size_t>(m_gridHeight);
   m_records.reserve(cellCount * 8);
