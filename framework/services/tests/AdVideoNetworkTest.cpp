@@ -218,6 +218,8 @@ TEST_F(AdVideoNetworkTest, AFilledZoneReportsAfterLoadingAndAgainAfterEachVideo)
 // The plain video's Close answers a finger: its menu stands above the overlay that swallows
 // every other touch.
 TEST_F(AdVideoNetworkTest, ThePlainVideosCloseAnswersATap) {
+  gx::GxEGLView* view = gx::GxEGLView::sharedOpenGLView();
+  director->setOpenGLView(view);  // touches reach the director
   network.writeSandbox("app-1", {sandboxZone("plain", true, 0, 1, 30)});
   configure({"plain"});
   wait(1.5);
@@ -230,7 +232,6 @@ TEST_F(AdVideoNetworkTest, ThePlainVideosCloseAnswersATap) {
   ASSERT_NE(close, nullptr);
   const gx::GxSize size = close->getContentSize();
   const gx::GxPoint at = close->convertToWorldSpace(gx::GxPoint(size.width / 2, size.height / 2));
-  gx::GxEGLView* view = director->getOpenGLView();
   intptr_t id = 0;
   float x = at.x * view->getScaleX();
   float y = (director->getWinSize().height - at.y) * view->getScaleY();
