@@ -9,6 +9,7 @@
 #include "framework/services/billing/BillingManager.h"
 #include "shop/PurchaseDelegate.h"
 #include "shop/ShopData.h"
+#include "ui/PauseOverlaySwitch.h"
 
 namespace developer_start_test {
 
@@ -18,6 +19,12 @@ class DeveloperStartTest : public vorrak::apptest::BattleAppTest {
   void SetUp() override {
     BattleAppTest::SetUp();
     options.skipDrawing = true;
+  }
+  void TearDown() override {
+    BattleAppTest::TearDown();
+    // A purchase keeps the pause overlay away until the game comes back to the foreground,
+    // which these runs never do: later tests start without it.
+    vorrak::setPauseOverlaySuppressed(false);
   }
   /// Buys the first gold pack as its shop card does; the gold it brought, or 0.
   uint64_t buyGoldPack() {
