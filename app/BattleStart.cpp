@@ -28,6 +28,7 @@
 #include "layers/GxLayerColor.h"
 #include "party/Group.h"
 #include "platform/linux/GxDirectorCaller.h"
+#include "scenes/SplashScene.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "sound/SoundSystem.h"
 #include "units/AnimationTable.h"
@@ -112,6 +113,8 @@ GameStartParameters::Handle BattleStart::createParameters(const LevelData::Handl
 bool BattleStart::start() {
   loadGameData();
   startGameNetwork();
+  // The store, ads and offerwall, as the splash scene sets them up: the HUD's shop offers use them.
+  SplashScene::startServices();
   // The level's own units fight: the roster's starting party stays out of a developer start.
   Group::getInstance()->setSelectedCharacters({});
   // The sound pools, as the splash scene makes them: the map starts its ambience while it is built.

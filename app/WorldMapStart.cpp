@@ -6,6 +6,7 @@
 #include "data/PlayerProfile.h"
 #include "data/SheetPreload.h"
 #include "data/TextureLookup.h"
+#include "scenes/SplashScene.h"
 #include "solvane/gx/SpriteSheetLoader.h"
 #include "sound/SoundSystem.h"
 #include "worldmap/WorldMapData.h"
@@ -25,6 +26,8 @@ bool WorldMapStart::start() {
   // As after the splash's loading: from here on a profile save keeps the roster with it.
   gameDataLoaded = true;
   BattleStart::startGameNetwork();
+  // The store, ads and offerwall, as the splash scene sets them up.
+  SplashScene::startServices();
   // The sound pools, as the splash scene makes them.
   SoundSystem::getInstance();
   // The menus' sheets, the location icons among them, as the splash scene leaves them.

@@ -40,15 +40,18 @@
 #include "shop/ShopItem.h"
 #include "shop/ShopItemCustom.h"
 #include "shop/ShopLayer.h"
+#include "shop/ShopPopup.h"
 #include "shop/ShopScene.h"
 #include "shop/TextItemListPopup.h"
 #include "solvane/gx/BitmapLabel.h"
 #include "solvane/gx/SpriteSheetLoader.h"
+#include "solvane/gx/StretchBox.h"
 #include "ui/CustomShopItemPopup.h"
 #include "ui/DifficultyDisplay.h"
 #include "ui/DifficultyWarning.h"
 #include "ui/ItemSelection.h"
 #include "ui/KTZButton.h"
+#include "ui/PlusButton.h"
 #include "ui/ScrollMenu.h"
 #include "worldmap/GroupLayer.h"
 #include "worldmap/GroupMemberPortrait.h"
@@ -809,6 +812,46 @@ TEST_F(ScreenCaptureTest, ThePartyAndAbilityScreensKeepTheirCardsAboveTheSlotsIn
     show(vorrak::UpgradeScreen::create(party.front(), party, vorrak::SceneCreator(), next));
     ASSERT_NE(abilityScreen(), nullptr);
     expectAbilityLayout(abilityScreen()->getLayer(), "abilities " + size);
+  }
+}
+
+// The shop popup of the world map's gold box: its offers side by side inside its frame, which
+// lies in the window, in the window of 960 x 640 and in a wider and a taller one.
+TEST_F(ScreenCaptureTest, TheShopPopupHoldsItsOffersInsideItsFrameInEveryWindow) {
+  reachWorldMap();
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<vorrak::MoneyExpBox*> boxes;
+  collect(mapLayer(), boxes);
+  ASSERT_EQ(boxes.size(), 1u);
+  pressNode(boxes.front()->getMoneyBox()->getPlusButton());
+  auto shown = [] { return dynamic_cast<vorrak::ShopPopup*>(mapLayer()->getTopState()); };
+  ASSERT_TRUE(pumpUntil([&] { return shown() != nullptr; }, kStepFrames)) << "the gold box's + opens no popup";
+  frames(60);
+  captureScreen("shop_popup");
+  auto expectInside = [](vorrak::ShopPopup* popup, const std::string& name) {
+    SCOPED_TRACE(name);
+    const gx::GxRect frame = pointBox(popup->getFrame());
+    EXPECT_TRUE(insideWindow(frame)) << "the popup " << describe(frame);
+    ASSERT_EQ(popup->getOffers().size(), 2u);
+    const gx::GxRect first = pointBox(popup->getOffers()[0]);
+    const gx::GxRect second = pointBox(popup->getOffers()[1]);
+    for (const gx::GxRect& card : {first, second}) {
+      EXPECT_TRUE(card.getMinX() >= frame.getMinX() && card.getMaxX() <= frame.getMaxX() &&
+                  card.getMinY() >= frame.getMinY() && card.getMaxY() <= frame.getMaxY())
+          << "a card " << describe(card) << " out of the popup " << describe(frame);
+    }
+    EXPECT_FALSE(overlapping(first, second)) << describe(first) << " over " << describe(second);
+  };
+  expectInside(shown(), "960x640");
+  expectElement(shown()->getOffers()[0], "popup: first offer");
+  expectElement(shown()->getOffers()[1], "popup: second offer");
+  for (const auto& [width, height] : {std::pair(1280, 640), std::pair(960, 800)}) {
+    useWindow(width, height);
+    vorrak::ShopPopup* popup = vorrak::ShopPopup::create(vorrak::ShopPopup::kReasonMoneyBox);
+    ASSERT_NE(popup, nullptr);
+    mapLayer()->pushState(popup);
+    frames(30);
+    expectInside(popup, std::to_string(width) + "x" + std::to_string(height));
   }
 }
 

@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "GxDirector.h"
 #include "InterstitialTestSupport.h"
 #include "ServiceTest.h"
 #include "framework/services/interstitial/platform/AdSandbox.h"
 #include "framework/services/interstitial/platform/AdVideoNetwork.h"
 #include "framework/services/interstitial/platform/AdVideoOverlay.h"
+#include "menus/GxMenuItem.h"
+#include "platform/linux/GxEGLView.h"
 
 namespace {
 
@@ -210,6 +213,33 @@ TEST_F(AdVideoNetworkTest, AFilledZoneReportsAfterLoadingAndAgainAfterEachVideo)
   EXPECT_EQ(director->getNotificationNode(), nullptr);
   wait(2.1);
   EXPECT_EQ(listener->take(), Log{"available plain yes"});
+}
+
+// The plain video's Close answers a finger: its menu stands above the overlay that swallows
+// every other touch.
+TEST_F(AdVideoNetworkTest, ThePlainVideosCloseAnswersATap) {
+  gx::GxEGLView* view = gx::GxEGLView::sharedOpenGLView();
+  director->setOpenGLView(view);  // touches reach the director
+  network.writeSandbox("app-1", {sandboxZone("plain", true, 0, 1, 30)});
+  configure({"plain"});
+  wait(1.5);
+  listener->take();
+  AdVideoNetwork::playVideo("plain", listener);
+  ASSERT_NE(AdVideoNetwork::getVideo(), nullptr);
+  tick();
+  listener->take();
+  gx::GxNode* close = AdVideoNetwork::getVideo()->getCloseButton();
+  ASSERT_NE(close, nullptr);
+  const gx::GxSize size = close->getContentSize();
+  const gx::GxPoint at = close->convertToWorldSpace(gx::GxPoint(size.width / 2, size.height / 2));
+  intptr_t id = 0;
+  float x = at.x * view->getScaleX();
+  float y = (director->getWinSize().height - at.y) * view->getScaleY();
+  view->handleTouchesBegin(1, &id, &x, &y);
+  view->handleTouchesEnd(1, &id, &x, &y);
+  tick();
+  EXPECT_EQ(listener->take(), Log{"finished plain shown"}) << "the Close was not answered";
+  EXPECT_EQ(AdVideoNetwork::getVideo(), nullptr);
 }
 
 }  // namespace

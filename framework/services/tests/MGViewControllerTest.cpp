@@ -10,7 +10,12 @@
 #include "files/GxFileUtils.h"
 #include "framework/services/moregames/platform/MGViewController.h"
 #include "framework/services/moregames/platform/MoreGamesBackendRichMoreGames.h"
+#include "GxDirector.h"
+#include "input/GxTouchDispatcher.h"
+#include "input/GxTouchHandler.h"
+#include "menus/GxMenu.h"
 #include "menus/GxMenuItemLabel.h"
+#include "nodes/GxScene.h"
 
 namespace {
 
@@ -85,6 +90,21 @@ TEST_F(MGViewControllerTest, WithoutItsPictureTheButtonIsATextStrip) {
   ASSERT_NE(page, nullptr);
   expectRectMGViewController(page->getContinueButtonFrame(), 416, 0, 64, 320);
   EXPECT_NE(page->getContinueButton(), nullptr);
+}
+
+// On stage the continue button's menu answers before the game's menus below the page.
+TEST_F(MGViewControllerTest, TheContinueMenuRegistersAboveTheGamesMenus) {
+  MGViewController* page = MGViewController::create("MyMoreGames");
+  ASSERT_NE(page, nullptr);
+  gx::GxScene* stage = gx::GxScene::create();
+  stage->addChild(page);
+  stage->onEnter();
+  auto* menu = dynamic_cast<gx::GxTouchDelegate*>(page->getContinueButton()->getParent());
+  ASSERT_NE(menu, nullptr);
+  gx::GxTouchHandler* handler = director->getTouchDispatcher()->findHandler(menu);
+  ASSERT_NE(handler, nullptr);
+  EXPECT_LT(handler->getPriority(), gx::kGxMenuHandlerPriority);
+  stage->onExit();
 }
 
 TEST_F(MGViewControllerTest, LinksOpenOutsideTheGameAndTheMissingPageIsEmpty) {

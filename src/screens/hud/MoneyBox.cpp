@@ -288,7 +288,14 @@ void MoneyBox::setPlusHidden(bool hidden) {
 }
 
 void MoneyBox::setAdHidden(bool hidden) {
-  if (m_earnButton) m_earnButton->setVisible(!hidden);
+  if (m_earnButton) {
+    m_earnButton->setVisible(!hidden);
+    // The plate goes with its button: it would offer a video nobody can start. The box shrinks to
+    // the bar, so that a box placed by its anchor keeps the bar where the whole box stood.
+    m_earnSprite->setVisible(!hidden);
+    const gx::GxSize bar = m_goldBar->getContentSize();
+    setContentSize(gx::GxSize(bar.width + (hidden ? 0 : m_earnSprite->getContentSize().width), bar.height));
+  }
   layout();
 }
 

@@ -211,7 +211,8 @@ bool MainMenuScene::init() {
   MenuMusicComponent::create(music);
   addChild(music);
 
-  if (DailyRewards::getInstance()->isRewardAvailable()) {
+  // The daily reward's doubling video, asked for ahead; without an ad network none would come.
+  if (LibraryDelegate::hasAdNetwork() && DailyRewards::getInstance()->isRewardAvailable()) {
     LibraryDelegate::getInstance()->requestRewardedInterstitial(LibraryDelegate::kDoubleDailyModule);
   }
   return true;

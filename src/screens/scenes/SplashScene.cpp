@@ -236,11 +236,13 @@ void SplashScene::loadTexts() {
   if (auto* label = dynamic_cast<gx::GxLabelTTF*>(m_label)) label->setString(getLocalizedText("T_GAME_LOADING"));
 }
 
-void SplashScene::configureServices() {
+void SplashScene::startServices() {
+  zqutil::BillingManager* billing = zqutil::BillingManager::getInstance();
+  // Once per run: the services refuse their settings once started.
+  if (billing->isInitialized()) return;
   GameAnalytics::configure();
 
   chooseStoreCatalogue();
-  zqutil::BillingManager* billing = zqutil::BillingManager::getInstance();
   const std::string module(kBillingModule);
   billing->setItemData("module." + module, "appstore");
   for (size_t i = 0; i < std::size(kConsumableProducts); ++i)
@@ -258,6 +260,11 @@ void SplashScene::configureServices() {
 
   zqutil::Configuration* configuration = zqutil::Configuration::getInstance();
   applyRemoteConfiguration(configuration->getRootDictionary());
+}
+
+void SplashScene::configureServices() {
+  startServices();
+  zqutil::Configuration* configuration = zqutil::Configuration::getInstance();
   // Without a "config.plist" no feature names an address.
   std::string url =
       configuration->getRootDictionary() ? configuration->getFeatureValue("config.key.online.plist", "url") : "";

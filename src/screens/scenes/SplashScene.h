@@ -28,6 +28,10 @@ class SplashScene : public LoadingScene {
   /// White background, the logo in the middle, the loading text at the bottom.
   virtual void initSplashUi();
 
+  /// The phone's services as the game uses them: analytics, the store with its products and
+  /// purchase handling, the ad, offerwall and dialog modules, and the settings of "config.plist".
+  /// Every start runs it, the developer starts too; a second call in a run does nothing.
+  static void startServices();
   /// The online settings of a remote configuration (or of "config.plist") go to the player
   /// profile; anything but a dictionary changes nothing.
   static void applyRemoteConfiguration(gx::GxObject* configuration);

@@ -29,6 +29,8 @@ constexpr float kShopPopupMinWidth = 280;
 constexpr float kShopPopupItemScale = 1.4f;
 constexpr float kShopPopupVisitButtonY = 30;
 constexpr float kShopPopupOfferRowY = 50;
+// Room around each offer, so that the cards stand apart and inside the frame.
+constexpr float kShopPopupOfferMargin = 8;
 constexpr int kShopPopupZ = 3;
 constexpr int kShopPopupTextStyle = 0;
 constexpr int kShopPopupTextSize = 40;
@@ -71,11 +73,7 @@ bool ShopPopup::init() {
   m_visitShopButton = createLongTextButton(visitLabel, buttonSize, [this](MenuButton* sender) { onVisitShop(sender); });
   m_visitShopButton->setTouchPriority(kButtonTouchPriority);
   m_visitShopButton->setAnchorPoint(gx::GxPoint(0.5f, 0.5f));
-  const float width = std::max(m_visitShopButton->getContentSize().width + 20, kShopPopupMinWidth);
-  m_visitShopButton->setPosition(gx::GxPoint(width / 2, kShopPopupVisitButtonY));
-  m_container->addChild(m_visitShopButton, kShopPopupZ);
 
-  gx::GxNode* row = gx::GxNode::create();
   for (const ShopDataEntry& entry : ShopData::getBestOffers()) {
     ShopItem* item = ShopItem::create(entry, this, kShopPopupItemScale);
     if (!item) {
@@ -85,15 +83,33 @@ bool ShopPopup::init() {
     m_offers.push_back(item);
   }
   const int count = static_cast<int>(m_offers.size());
+  float cardWidth = 0;
+  for (ShopItem* item : m_offers) cardWidth = std::max(cardWidth, item->getContentSize().width);
+  // The popup grows to hold its cards side by side; where the window is too narrow for that,
+  // the cards shrink instead.
+  const float available = Utility::getVisibleRectWithoutBanner().size.width;
+  float cardScale = 1.0f;
+  const float cardsWidth = static_cast<float>(count) * (cardWidth + 2 * kShopPopupOfferMargin);
+  if (cardsWidth > available && cardWidth > 0) {
+    const float room = available / static_cast<float>(count) - 2 * kShopPopupOfferMargin;
+    cardScale = std::max(0.0f, room) / cardWidth;
+  }
+  const float width = std::max({m_visitShopButton->getContentSize().width + 20, kShopPopupMinWidth,
+                                std::min(cardsWidth, available)});
+  m_visitShopButton->setPosition(gx::GxPoint(width / 2, kShopPopupVisitButtonY));
+  m_container->addChild(m_visitShopButton, kShopPopupZ);
+
+  gx::GxNode* row = gx::GxNode::create();
   for (int i = 0; i < count; ++i) {
     ShopItem* item = m_offers[static_cast<size_t>(i)];
     item->setEnabledWhileBlocked(true);
     item->setTouchPriority(kButtonTouchPriority);
-    item->setScale(1.0f);
+    item->setScale(cardScale);
     item->setPosition(offerPosition(i, count, width));
     item->setAnchorPoint(gx::GxPoint(0.5f, 0));
     row->addChild(item);
-    row->setContentSize(gx::GxSize(width, std::max(row->getContentSize().height, item->getContentSize().height)));
+    row->setContentSize(
+        gx::GxSize(width, std::max(row->getContentSize().height, cardScale * item->getContentSize().height)));
   }
   row->setPosition(gx::GxPoint(0, kShopPopupOfferRowY));
   m_container->addChild(row, kShopPopupZ);

@@ -180,7 +180,8 @@ bool CutsceneReplayPanel::init() {
     row->addChild(entry.node);
     rows.push_back(row);
   }
-  m_list = GxScrollLayer::create(gx::GxSize(width, y), GxScrollLayer::kVertical, false, 0, rows, gx::GxPoint(),
+  // Clipped, so what is scrolled out of the view does not draw over the title.
+  m_list = GxScrollLayer::create(gx::GxSize(width, y), GxScrollLayer::kVertical, true, 0, rows, gx::GxPoint(),
                                  gx::GxSize());
   m_list->setAnchorPoint(gx::GxPoint(0, 0));
   m_list->setPosition(gx::GxPoint(right - width, 0));

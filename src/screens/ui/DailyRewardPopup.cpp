@@ -180,7 +180,8 @@ bool DailyRewardPopup::init() {
   if (!util::UiState::init()) return false;
   m_content = gx::GxNodeRGBA::create();
   m_content->retain();
-  m_hasDoubleButton = true;
+  // Without an ad network no video ever comes: the popup offers no doubling and asks for none.
+  m_hasDoubleButton = LibraryDelegate::hasAdNetwork();
   const gx::GxRect area = Utility::getVisibleRectWithoutBanner();
   const gx::GxPoint centre(area.getMidX(), area.getMidY());
   float width = 0;
@@ -200,16 +201,21 @@ bool DailyRewardPopup::init() {
   m_claimButton =
       buildButton("T_GAME_NOTIFICATION_DAILY_REWARD_GETIT", [this](MenuButton* sender) { onClaimButton(sender); });
   m_claimButton->retain();
-  m_doubleButton =
-      buildButton("T_ADCOLONY_DOUBLE_REWARD", [this](MenuButton* sender) { onButtonClaimDoubleReward(sender); });
-  m_doubleButton->retain();
-  const float spread = width * 0.54f;
-  const float buttonHeight = m_doubleButton->getContentSize().height;
-  m_doubleButton->setPosition(gx::GxPoint(-spread / 2, height + buttonHeight / 2));
-  m_claimButton->setPosition(gx::GxPoint(spread / 2, height + buttonHeight / 2));
-  m_content->addChild(m_doubleButton);
+  const float buttonHeight = m_claimButton->getContentSize().height;
+  if (m_hasDoubleButton) {
+    m_doubleButton =
+        buildButton("T_ADCOLONY_DOUBLE_REWARD", [this](MenuButton* sender) { onButtonClaimDoubleReward(sender); });
+    m_doubleButton->retain();
+    const float spread = width * 0.54f;
+    m_doubleButton->setPosition(gx::GxPoint(-spread / 2, height + buttonHeight / 2));
+    m_claimButton->setPosition(gx::GxPoint(spread / 2, height + buttonHeight / 2));
+    m_content->addChild(m_doubleButton);
+    width = std::max(width, m_doubleButton->getContentSize().width + spread);
+  } else {
+    m_claimButton->setPosition(gx::GxPoint(0, height + buttonHeight / 2));
+    width = std::max(width, m_claimButton->getContentSize().width);
+  }
   m_content->addChild(m_claimButton);
-  width = std::max(width, m_doubleButton->getContentSize().width + spread);
   height += buttonHeight;
 
   gx::GxSpriteFrame* chestBackground = frameNamed("daily_reward_chest_bg_0");
@@ -312,6 +318,7 @@ void DailyRewardPopup::updateDoubleRewardButton() {
 }
 
 void DailyRewardPopup::setDoubleRewardButtonEnabled(bool enabled) {
+  if (!m_hasDoubleButton) return;
   m_doubleButton->setEnabledWhileBlocked(enabled);
   m_doubleButton->setButtonState(enabled ? MenuButton::Normal : MenuButton::Disabled);
   m_doubleButton->setClickable(enabled);
@@ -357,7 +364,7 @@ void DailyRewardPopup::onUiStateHide() {
 
 void DailyRewardPopup::fadeOut() {
   setButtonsClickable(false);
-  m_doubleButton->setVisible(false);
+  if (m_hasDoubleButton) m_doubleButton->setVisible(false);
   m_content->stopAllActions();
   m_content->runAction(gx::GxSequence::createWithTwoActions(
       gx::GxEaseSineOut::create(gx::GxFadeTo::create(kFadeTime, 0)), gx::GxScaleTo::create(0, 0)));

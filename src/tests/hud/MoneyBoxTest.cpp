@@ -155,6 +155,19 @@ TEST_F(MoneyBoxTest, TheBarAsksForTheShopWhileThePlusButtonShows) {
   EXPECT_TRUE(log.empty());
 }
 
+// A screen that hides the video button (the shop, the level end) hides its plate too: the box
+// is the gold bar alone.
+TEST_F(MoneyBoxTest, HidingTheVideoButtonTakesItsPlateAway) {
+  MoneyBox* box = placeBox();
+  box->setAdHidden(true);
+  EXPECT_FALSE(box->getEarnSprite()->isVisible()) << "a plate without its button";
+  EXPECT_TRUE(box->getContentSize().equals(gx::GxSize(120, 28)));
+  box->setAdHidden(false);
+  EXPECT_TRUE(box->getEarnSprite()->isVisible());
+  EXPECT_TRUE(box->getEarnButton()->isVisible());
+  EXPECT_TRUE(box->getContentSize().equals(gx::GxSize(120 + 140, 28)));
+}
+
 TEST_F(MoneyBoxTest, TheShopRequestCarriesItsReason) {
   int reason = 0;
   RecordingReceiver receiver(&log, "shop");

@@ -10,6 +10,7 @@
 
 #include "GxDirector.h"
 #include "GxTempDir.h"
+#include "GxTestSupport.h"
 #include "core/GameEventDispatcher.h"
 #include "core/Message.h"
 #include "core/MessageTypes.h"
@@ -373,6 +374,20 @@ TEST_F(MainMenuStartupTest, TheNetworkButtonsOpenItsScreensAndALoginLetsThePause
     stepFor(0.15);
     EXPECT_FALSE(isPauseOverlaySuppressed());
   }
+}
+
+// A due daily reward has the menu ask ahead for its doubling video, but only where an ad network
+// could bring one.
+TEST_F(MainMenuStartupTest, TheDailyRewardsVideoIsAskedForOnlyWithAnAdNetwork) {
+  for (bool declared : {false, true}) {
+    SCOPED_TRACE(declared ? "ad network" : "none");
+    LibraryDelegate::setAdNetworkOverride(declared);
+    makeDailyRewardDue();
+    const std::string out = gxtest::captureStdout([&] { show(); });
+    EXPECT_EQ(out.find(std::string("moduleID=") + LibraryDelegate::kDoubleDailyModule) != std::string::npos, declared)
+        << out;
+  }
+  LibraryDelegate::setAdNetworkOverride(std::nullopt);
 }
 
 TEST_F(MainMenuStartupTest, ReturningToTheForegroundOffersTheDailyRewardOnlyOnAnEmptyMenu) {

@@ -66,29 +66,35 @@ TEST_F(ShopPopupTest, TheBestOffersStandSideBySideUnderAHeaderThatTheGoldDisplay
     SCOPED_TRACE(c.reason);
     ShopPopup* popup = ShopPopup::create(c.reason);
     ASSERT_NE(popup, nullptr);
-    EXPECT_FLOAT_EQ(popup->getContentSize().width, 280) << "a short button label keeps the least width";
     ASSERT_EQ(popup->getOffers().size(), 2u);
     ShopItem* first = popup->getOffers()[0];
     ShopItem* second = popup->getOffers()[1];
     EXPECT_EQ(first->getEntry().id, "item.gold.free");
     EXPECT_EQ(second->getEntry().id, kProductGoldPack2);
-    EXPECT_FLOAT_EQ(first->getPositionX(), 70);
-    EXPECT_FLOAT_EQ(second->getPositionX(), 210);
+    // The cards stand apart, inside the popup, which is never narrower than 280.
+    const float width = popup->getContentSize().width;
+    EXPECT_GE(width, 280);
+    EXPECT_FLOAT_EQ(first->getPositionX(), width / 4);
+    EXPECT_FLOAT_EQ(second->getPositionX(), 3 * width / 4);
+    const float card = first->getScale() * first->getContentSize().width;
+    EXPECT_GT(first->getPositionX() - card / 2, 0) << "the first card sticks out of the frame";
+    EXPECT_LT(first->getPositionX() + card / 2, second->getPositionX() - card / 2) << "the cards overlap";
+    EXPECT_LT(second->getPositionX() + card / 2, width) << "the second card sticks out of the frame";
     EXPECT_TRUE(first->getAnchorPoint().equals({0.5f, 0}));
     EXPECT_FLOAT_EQ(first->getItemScale(), 1.4f);
     EXPECT_EQ(first->getTouchPriority(), -205);
     EXPECT_TRUE(first->isEnabledWhileBlocked());
 
-    const float row = first->getContentSize().height;
+    const float row = first->getScale() * first->getContentSize().height;
     const float height = c.header ? row + 50 + 1.2f * paper : row + 60;
     EXPECT_FLOAT_EQ(popup->getContentSize().height, height);
     EXPECT_EQ(popup->getHeaderLabel() != nullptr, c.header);
     EXPECT_TRUE(popup->getFrame()->getContentSize().equals(popup->getContentSize()));
     MenuButton* close = popup->getCloseButton();
-    EXPECT_FLOAT_EQ(close->getPositionX(), 280 - close->getContentSize().width / 2 - 2.5f);
+    EXPECT_FLOAT_EQ(close->getPositionX(), width - close->getContentSize().width / 2 - 2.5f);
     EXPECT_FLOAT_EQ(close->getPositionY(), height - close->getContentSize().height / 2 - 2.5f);
     EXPECT_EQ(close->getTouchPriority(), -205);
-    EXPECT_TRUE(popup->getVisitShopButton()->getPosition().equals({140, 30}));
+    EXPECT_TRUE(popup->getVisitShopButton()->getPosition().equals({width / 2, 30}));
   }
 }
 

@@ -12,6 +12,8 @@
 #include "core/DataChunk.h"
 #include "core/DataChunkStreams.h"
 #include "data/SaveGames.h"
+#include "gxextensions/GxScrollLayer.h"
+#include "layers/GxLayerColor.h"
 #include "nodes/GxScene.h"
 #include "tests/ui/UiTestSupport.h"
 #include "transitions/GxTransitionScene.h"
@@ -22,6 +24,7 @@ namespace {
 
 using vorrak::CutsceneReplayPanel;
 using vorrak::DataChunk;
+using vorrak::GxScrollLayer;
 
 // A world-map save whose quest handler lists these ended quests.
 DataChunk* worldMapSave(const std::vector<std::string>& ended) {
@@ -118,6 +121,32 @@ TEST_F(CutsceneReplayPanelTest, ItTakesTouchesOnlyOnceItHasArrivedAndATouchOutsi
   stepFor(0.3);
   EXPECT_EQ(panel->getParent(), nullptr) << "it slid out and left";
   panel->release();
+}
+
+// What the list holds beyond its view (scrolled up under the title) is not drawn: a red strip
+// in the list just above the view stays hidden, one inside the view shows.
+TEST_F(CutsceneReplayPanelTest, TheListDrawsOnlyInsideItsView) {
+  CutsceneReplayPanel* panel = pushPanel();
+  stepFor(0.4);
+  GxScrollLayer* list = panel->getList();
+  ASSERT_NE(list, nullptr);
+  const gx::GxSize view = list->getContentSize();
+  auto addStrip = [&](float y) {
+    gx::GxLayerColor* strip = gx::GxLayerColor::create(gx::gxColor4B{255, 0, 0, 255}, view.width, 8);
+    strip->setPosition(list->getContainer()->convertToNodeSpace(list->convertToWorldSpace(gx::GxPoint(0, y))));
+    list->getContainer()->addChild(strip, 10);
+  };
+  addStrip(view.height + 4);
+  addStrip(view.height / 2);
+  const auto isRed = [](const gxtest::CapturedImage& image, const gx::GxPoint& at) {
+    // Design units to the capture's pixels (scale 2, rows from the top).
+    const unsigned char* pixel = image.at(static_cast<int>(at.x * 2), image.height - 1 - static_cast<int>(at.y * 2));
+    return pixel[0] > 200 && pixel[1] < 60 && pixel[2] < 60;
+  };
+  const gxtest::CapturedImage image = captureFrames(1);
+  EXPECT_TRUE(isRed(image, list->convertToWorldSpace(gx::GxPoint(view.width / 2, view.height / 2 + 4))));
+  EXPECT_FALSE(isRed(image, list->convertToWorldSpace(gx::GxPoint(view.width / 2, view.height + 8))))
+      << "drawn above the list's view";
 }
 
 TEST_F(CutsceneReplayPanelTest, AnUnlockedEntryFadesToItsCinematic) {

@@ -10,6 +10,7 @@
 #include "data/PlayerProfile.h"
 #include "data/ProfileClock.h"
 #include "framework/core/platform/linux/LocalNotificationCenter.h"
+#include "GxTestSupport.h"
 #include "nodes/GxScene.h"
 #include "shop/LibraryDelegate.h"
 #include "solvane/gx/SpriteSheetLoader.h"
@@ -216,6 +217,22 @@ TEST_F(DailyRewardPopupTest, TheVideoDoublesTheRewardOnce) {
   EXPECT_EQ(gold(), 2000u);
   popup->onClaimButton(popup->getClaimButton());
   EXPECT_EQ(gold(), 2000u);
+}
+
+// Without an ad network (the desktop's default) no video can come: the popup offers the claim
+// alone, in the middle, and asks for no video.
+TEST_F(DailyRewardPopupTest, WithoutAnAdNetworkThereIsNoDoublingToOffer) {
+  videos.reset();
+  services.reset();
+  services.emplace();
+  DailyRewardPopup* popup = nullptr;
+  const std::string out = gxtest::captureStdout([&] { popup = open(2); });
+  EXPECT_EQ(out.find("requestRewardedInterstitial"), std::string::npos) << out;
+  EXPECT_EQ(popup->getDoubleButton(), nullptr);
+  EXPECT_FLOAT_EQ(popup->getClaimButton()->getPositionX(), 0);
+  tap(centreOf(popup->getClaimButton()).x, centreOf(popup->getClaimButton()).y);
+  step();
+  EXPECT_EQ(gold(), 1000u);
 }
 
 }  // namespace

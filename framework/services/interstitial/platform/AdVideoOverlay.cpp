@@ -106,7 +106,8 @@ bool AdVideoOverlay::initWithVideo(bool rewarded, double endsAt, std::function<v
       m_closeButton->setAnchorPoint(gx::GxPoint(1, 1));
       m_closeButton->setPosition(gx::GxPoint(window.width - kMargin, window.height - kMargin));
       gx::GxMenu* menu = gx::GxMenu::createWithItem(m_closeButton);
-      menu->setHandlerPriority(kClosePriority);
+      // Kept for the menu's registration, which comes when it enters the stage.
+      menu->setTouchPriority(kClosePriority);
       menu->setPosition(gx::GxPoint(0, 0));
       addChild(menu, 2);
     }

@@ -108,7 +108,8 @@ void MGViewController::layoutViews() {
   button->setPosition(m_buttonFrame.origin);
   m_continueButton = button;
   gx::GxMenu* menu = gx::GxMenu::createWithItem(button);
-  menu->setHandlerPriority(kContinuePriority);
+  // Kept for the menu's registration, which comes when it enters the stage.
+  menu->setTouchPriority(kContinuePriority);
   menu->setPosition(gx::GxPoint(0, 0));
   addChild(menu, 1);
 }
