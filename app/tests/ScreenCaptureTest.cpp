@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "scenes/LevelEndUnlockEffect.h"
 #include "scenes/LevelEndXpBar.h"
 #include "shop/ArenaMenuPopup.h"
+#include "shop/LibraryDelegate.h"
 #include "shop/ArenaRulesLayer.h"
 #include "shop/ArenaSelectionItem.h"
 #include "shop/ArenaSelectionLayer.h"
@@ -258,6 +260,7 @@ void writeCapture(const gxtest::CapturedImage& image, const std::string& name) {
 class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
  protected:
   void TearDown() override {
+    vorrak::LibraryDelegate::setAdNetworkOverride(std::nullopt);
     useWindow(960, 640);
     RoadPlayer::TearDown();
     vorrak::GameScene::setComputerPlayerMaker(nullptr);
@@ -927,6 +930,8 @@ TEST_F(ScreenCaptureTest, ThePartyAndAbilityScreensKeepTheirCardsAboveTheSlotsIn
   const struct {
     int width, height;
   } windows[] = {{1280, 640}, {960, 800}};
+  // With an ad network the money box is at its widest: it offers a video beside the gold.
+  vorrak::LibraryDelegate::setAdNetworkOverride(true);
   for (const auto& window : windows) {
     const std::string size = std::to_string(window.width) + "x" + std::to_string(window.height);
     useWindow(window.width, window.height);
