@@ -266,7 +266,7 @@ class WorldMapLayer : public util::UiStack,
   void onEncounterStarted(Location* location);
   /// Message 162 with state 3 or 4.
   void onTravelChosen(Location* location, int state, bool fast);
-  /// Collapses the open objective panel when it covers the location's name banner.
+  /// Collapses the open objective panel when it or its tab covers the location's name banner.
   void uncoverName(Location* location);
   /// Message 163 on a locked location.
   void onLockedLocationTouched(Location* location, int state);

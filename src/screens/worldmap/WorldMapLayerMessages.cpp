@@ -23,6 +23,7 @@
 #include "quests/WorldMapObjectives.h"
 #include "shop/ShopPopup.h"
 #include "solvane/gx/LambdaAction.h"
+#include "sprite_nodes/GxSprite.h"
 #include "ui/ConversationPopup.h"
 #include "ui/UiState.h"
 #include "worldmap/Location.h"
@@ -279,7 +280,7 @@ bool WorldMapLayer::hasOpenJourney() const {
 }
 
 void WorldMapLayer::uncoverName(Location* location) {
-  if (!location || !m_objectiveFrame || !m_objectiveFrame->getBox() || !m_mapRoot) return;
+  if (!location || !m_objectiveFrame || !m_mapRoot) return;
   const int panel = m_objectiveFrame->getState();
   if (panel != QuestObjectiveFrame::kOpen && panel != QuestObjectiveFrame::kBouncing) return;
   LocationNameScroll* scroll = nullptr;
@@ -289,12 +290,16 @@ void WorldMapLayer::uncoverName(Location* location) {
     if (each && each->getLocation() == location) scroll = each;
   }
   if (!scroll) return;
-  gx::GxNode* box = m_objectiveFrame->getBox();
-  const gx::GxPoint low = box->convertToWorldSpace(gx::GxPoint());
-  const gx::GxPoint high = box->convertToWorldSpace(gx::GxPoint(box->getContentSize().width, box->getContentSize().height));
   const gx::GxRect name = scroll->getBannerBounds();
-  const bool covered = name.getMaxX() > std::min(low.x, high.x) && name.getMinX() < std::max(low.x, high.x) &&
-                       name.getMaxY() > std::min(low.y, high.y) && name.getMinY() < std::max(low.y, high.y);
+  bool covered = false;
+  for (gx::GxNode* part : {m_objectiveFrame->getBox(), static_cast<gx::GxNode*>(m_objectiveFrame->getBackground())}) {
+    if (!part) continue;
+    const gx::GxPoint low = part->convertToWorldSpace(gx::GxPoint());
+    const gx::GxPoint high =
+        part->convertToWorldSpace(gx::GxPoint(part->getContentSize().width, part->getContentSize().height));
+    covered = covered || (name.getMaxX() > std::min(low.x, high.x) && name.getMinX() < std::max(low.x, high.x) &&
+                          name.getMaxY() > std::min(low.y, high.y) && name.getMinY() < std::max(low.y, high.y));
+  }
   // The chosen place's name matters more now than the list: the panel goes back to its tab.
   if (covered) m_objectiveFrame->setState(QuestObjectiveFrame::kCollapsed);
 }
