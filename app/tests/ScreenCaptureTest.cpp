@@ -46,6 +46,7 @@
 #include "shop/TextItemListPopup.h"
 #include "solvane/gx/BitmapLabel.h"
 #include "solvane/gx/SpriteSheetLoader.h"
+#include "solvane/gx/StretchBox.h"
 #include "ui/CustomShopItemPopup.h"
 #include "ui/DifficultyDisplay.h"
 #include "ui/DifficultyWarning.h"
@@ -942,6 +943,42 @@ TEST_F(ScreenCaptureTest, ThePartyAndAbilityScreensKeepTheirCardsAboveTheSlotsIn
     ASSERT_NE(abilityScreen(), nullptr);
     expectAbilityLayout(abilityScreen()->getLayer(), "abilities " + size);
   }
+}
+
+// A conversation's speaker, cut round, sits within the ring drawn round the portrait.
+TEST_F(ScreenCaptureTest, AConversationsPortraitSitsWithinItsRing) {
+  launch("tutorial_crossing", "human,computer", true);
+  ASSERT_FALSE(HasFatalFailure());
+  vorrak::ConversationPopup* talk = nullptr;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        talk = hud() ? findConversation(hud()) : nullptr;
+        return talk && talk->getBox();
+      },
+      3000))
+      << "no conversation";
+  frames(40);
+  gx::GxSprite* ring = nullptr;
+  gx::GxSprite* face = nullptr;
+  gx::GxObject* child = nullptr;
+  GX_ARRAY_FOREACH(talk->getBox()->getChildren(), child) {
+    auto* sprite = dynamic_cast<gx::GxSprite*>(child);
+    gx::GxObject* inner = nullptr;
+    if (!sprite || !sprite->getChildren()) continue;
+    GX_ARRAY_FOREACH(sprite->getChildren(), inner) {
+      if (auto* picture = dynamic_cast<gx::GxSprite*>(inner); picture && picture->getZOrder() < 0) {
+        ring = sprite;
+        face = picture;
+      }
+    }
+  }
+  ASSERT_TRUE(ring && face) << "no portrait in a ring";
+  captureScreen("conversation");
+  const gx::GxRect outer = pointBox(ring), picture = pointBox(face);
+  EXPECT_GT(picture.size.width, outer.size.width / 2) << "no portrait";
+  EXPECT_TRUE(picture.getMinX() >= outer.getMinX() - 1 && picture.getMaxX() <= outer.getMaxX() + 1 &&
+              picture.getMinY() >= outer.getMinY() - 1 && picture.getMaxY() <= outer.getMaxY() + 1)
+      << "the portrait " << describe(picture) << " reaches out of its ring " << describe(outer);
 }
 
 /// Wins the tutorial and follows its level end to the last step: with `drawn` the screens are
