@@ -204,7 +204,8 @@ def frames():
     yield "worldmap_point_01", 14, 14, waypoint
     yield "worldmap_point_02", 8, 8, dot
     yield "UI_dialougebox_medium", 60, 40, dialogue_box
-    yield "dialouge_frame", 72, 72, portrait_ring
+    # A speaker's portrait (80 points, cut round) ends under the ring's band.
+    yield "dialouge_frame", 86, 86, portrait_ring
     yield "dialouge_continue", 14, 9, continue_marker
     # Mission rows: gold for mandatory, silver for optional; "1" done, "2" otherwise.
     for metal, rim, rim_dark in (("Gold", GOLD, BRONZE), ("Silver", SILVER, STEEL)):

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "scenes/LevelEndUnlockEffect.h"
 #include "scenes/LevelEndXpBar.h"
 #include "shop/ArenaMenuPopup.h"
+#include "shop/LibraryDelegate.h"
 #include "shop/ArenaRulesLayer.h"
 #include "shop/ArenaSelectionItem.h"
 #include "shop/ArenaSelectionLayer.h"
@@ -51,6 +53,7 @@
 #include "ui/DifficultyWarning.h"
 #include "ui/ItemSelection.h"
 #include "ui/KTZButton.h"
+#include "ui/MenuButtonCosts.h"
 #include "ui/PlusButton.h"
 #include "ui/ScrollMenu.h"
 #include "worldmap/GroupLayer.h"
@@ -152,6 +155,34 @@ bool insideCapture(const CaptureBox& box, const gxtest::CapturedImage& image) {
   return box.left >= -2 && box.top >= -2 && box.right <= image.width + 2 && box.bottom <= image.height + 2;
 }
 
+/// The pixel of the capture under a point of the node's space.
+const unsigned char* capturedAt(gx::GxNode* node, const gx::GxPoint& at, const gxtest::CapturedImage& image) {
+  const CaptureBox box = boxAround({node->convertToWorldSpace(at)}, image);
+  return image.at(std::clamp(box.left, 0, image.width - 1), std::clamp(box.top, 0, image.height - 1));
+}
+
+/// The banner's band under its name runs on through the joints of its three pieces, in the
+/// colour of its middle; drawn with `cover` (what may stand over it) hidden.
+void expectUnbrokenBanner(vorrak::LocationNameScroll* scroll, gx::GxNode* cover) {
+  const bool shown = cover->isVisible();
+  cover->setVisible(false);
+  const gxtest::CapturedImage image = gxtest::drawStillFrame();
+  cover->setVisible(shown);
+  // A row of the band below the label, clear of the gold rim.
+  constexpr float kBandRow = 4;
+  const float half = scroll->getLabel()->getContentSize().width / 2;
+  gx::GxNode* banner = scroll->getBanner();
+  const unsigned char* middle = capturedAt(banner, gx::GxPoint(0, kBandRow), image);
+  int worst = 0;
+  for (const float joint : {-half, half}) {
+    for (float x = joint - 3; x <= joint + 3; x += 0.25f) {
+      const unsigned char* p = capturedAt(banner, gx::GxPoint(x, kBandRow), image);
+      worst = std::max(worst, std::abs(p[0] - middle[0]) + std::abs(p[1] - middle[1]) + std::abs(p[2] - middle[2]));
+    }
+  }
+  EXPECT_LT(worst, 40) << "a seam in the name banner";
+}
+
 /// The node's content rectangle in the window's points.
 gx::GxRect pointBox(gx::GxNode* node) {
   const gx::GxSize size = node->getContentSize();
@@ -232,6 +263,7 @@ void writeCapture(const gxtest::CapturedImage& image, const std::string& name) {
 class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
  protected:
   void TearDown() override {
+    vorrak::LibraryDelegate::setAdNetworkOverride(std::nullopt);
     useWindow(960, 640);
     RoadPlayer::TearDown();
     vorrak::GameScene::setComputerPlayerMaker(nullptr);
@@ -291,9 +323,15 @@ class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
       EXPECT_GT(pointBox(picture).size.height, pointBox(slot).size.height / 2) << "no portrait in filled slot " << filled;
     }
     EXPECT_GE(filled, 1) << "the party's first member";
-    const std::vector<gx::GxNode*> cards = cardsInSight(layer->getItemSelection());
+    std::vector<gx::GxNode*> cards = cardsInSight(layer->getItemSelection());
     EXPECT_GE(cards.size(), 2u);
-    expectClear(cards, slots, "party cards and slots");
+    gx::GxNode* dots = layer->getItemSelection()->getPageIndicator();
+    if (dots && shownOnStage(dots)) cards.push_back(dots);
+    expectClear(cards, slots, "party cards, page dots and slots");
+    ASSERT_TRUE(layer->getMoneyBox() && layer->getHealButton());
+    const gx::GxRect money = drawnBox(layer->getMoneyBox()), heal = pointBox(layer->getHealButton());
+    EXPECT_FALSE(overlapping(money, heal)) << "the money box " << describe(money) << " over heal-all " << describe(heal);
+    EXPECT_TRUE(insideWindow(heal)) << "heal-all " << describe(heal);
   }
 
   /// The ability screen of the party's way into a battle: its cards above the portraits and the
@@ -311,12 +349,53 @@ class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
     const std::vector<gx::GxNode*> cards = cardsInSight(layer->getItemSelection());
     EXPECT_GE(cards.size(), 2u);
     expectClear(cards, row, "ability cards, portraits and slots");
+    for (gx::GxNode* card : cards) {
+      auto* ability = dynamic_cast<vorrak::AbilityItem*>(card);
+      if (!ability || !shownOnStage(ability->getPriceButton())) continue;
+      const gx::GxRect paper = pointBox(ability->getPaper()), price = drawnBox(ability->getPriceButton());
+      EXPECT_TRUE(price.getMinX() >= paper.getMinX() && price.getMaxX() <= paper.getMaxX())
+          << "a price " << describe(price) << " wider than its card " << describe(paper);
+    }
     for (gx::GxNode* slot : slots) {
       for (gx::GxNode* portrait : portraits) {
         EXPECT_FALSE(overlapping(pointBox(slot), pointBox(portrait)))
             << "slot " << describe(pointBox(slot)) << " on portrait " << describe(pointBox(portrait));
       }
     }
+  }
+
+  /// Every filled slot's portrait keeps within its round frame: the corners of the portrait's
+  /// square look the same drawn with it and without it.
+  static void expectRoundPortraits(const std::vector<vorrak::GroupMemberPortrait*>& slots, const std::string& name) {
+    SCOPED_TRACE(name);
+    int filled = 0;
+    for (vorrak::GroupMemberPortrait* slot : slots) {
+      gx::GxNode* picture = slot->getPicture();
+      if (!slot->getCharacter() || !picture) continue;
+      ++filled;
+      const gxtest::CapturedImage with = gxtest::drawStillFrame();
+      picture->setVisible(false);
+      const gxtest::CapturedImage without = gxtest::drawStillFrame();
+      picture->setVisible(true);
+      const gx::GxSize size = picture->getContentSize();
+      // Squares at the corners, wholly outside the circle the square holds.
+      const float side = 0.12f * size.width;
+      int changed = 0, all = 0;
+      for (const gx::GxPoint corner : {gx::GxPoint(0, 0), gx::GxPoint(size.width - side, 0),
+                                       gx::GxPoint(0, size.height - side),
+                                       gx::GxPoint(size.width - side, size.height - side)}) {
+        const CaptureBox box = captureRect(picture, gx::GxRect(corner.x, corner.y, side, side), with);
+        for (int y = std::max(box.top, 0); y < std::min(box.bottom, with.height); ++y) {
+          for (int x = std::max(box.left, 0); x < std::min(box.right, with.width); ++x) {
+            const unsigned char *a = with.at(x, y), *b = without.at(x, y);
+            ++all;
+            if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30) ++changed;
+          }
+        }
+      }
+      EXPECT_LT(changed, all / 20 + 1) << slot->getCharacter()->getId() << ": the portrait's square corners show";
+    }
+    EXPECT_GE(filled, 1);
   }
 
   void walkLevelEnd(bool drawn);
@@ -722,6 +801,7 @@ TEST_F(ScreenCaptureTest, ALocationUnderTheTopBarShowsItsNameAndItsJourneyOfferR
   const CaptureBox below = boxAround({gx::GxPoint(0, barBottom)}, image);
   EXPECT_GE(captureBox(name, image).top, below.top - 1) << "the name lies under the top bar";
   expectReadable(name, "map: the chosen location's name");
+  expectUnbrokenBanner(*scroll, layer->getObjectiveFrame());
 
   // A journey to a location that is open: its first tap chooses it, the second offers the way.
   vorrak::TravelPopup* journey = nullptr;
@@ -764,6 +844,54 @@ TEST_F(ScreenCaptureTest, ALocationUnderTheTopBarShowsItsNameAndItsJourneyOfferR
   EXPECT_GT(goldShare(priced, coin), 0.4) << "no gold coin on the price button";
 }
 
+// A location chosen beside the open objective panel keeps its name in sight: the panel, which
+// would cover the name's banner, goes back to its tab, and the banner stands clear of the tab.
+TEST_F(ScreenCaptureTest, TheObjectivePanelLeavesTheChosenLocationsNameInSight) {
+  reachWorldMap();
+  ASSERT_FALSE(HasFatalFailure());
+  vorrak::WorldMapLayer* layer = mapLayer();
+  layer->setFollowParty(false);
+  vorrak::QuestObjectiveFrame* panel = layer->getObjectiveFrame();
+  ASSERT_TRUE(panel && panel->getBox());
+  std::vector<vorrak::LocationNameScroll*> scrolls;
+  collect(layer->getMapRoot(), scrolls);
+  vorrak::LocationNameScroll* named = nullptr;
+  for (vorrak::Location* location : layer->getLocations()) {
+    if (location->getKind() != vorrak::Location::kKindFixed || !location->getIcon() || !shownOnStage(location->getIcon()))
+      continue;
+    auto scroll = std::find_if(scrolls.begin(), scrolls.end(),
+                               [&](vorrak::LocationNameScroll* each) { return each->getLocation() == location; });
+    if (scroll == scrolls.end()) continue;
+    panel->setState(vorrak::QuestObjectiveFrame::kOpen);
+    frames(40);
+    const gx::GxRect box = pointBox(panel->getBox());
+    // Wanted: the icon just left of the panel, at its height, the banner reaching in under it.
+    const gx::GxPoint wanted(box.getMinX() - pointBox(location->getIcon()).size.width / 2 - 4, box.getMidY() - 20);
+    const float scale = layer->getMapScale();
+    const gx::GxPoint at = location->getPosition();
+    layer->setMapPosition(layer->clampMapPosition(wanted - gx::GxPoint(at.x * scale, at.y * scale), scale));
+    frames(2);
+    // The map stops at its edges: any place where the icon is clear of the panel and its name
+    // is not will do.
+    if (overlapping(pointBox(location->getIcon()), box) || !insideWindow(pointBox(location->getIcon()))) continue;
+    if (!overlapping((*scroll)->getBannerBounds(), box)) continue;
+    pressNode(location->getIcon());
+    frames(40);
+    if (location->getSelectionState() == vorrak::kLocationNotSelected) continue;
+    named = *scroll;
+    break;
+  }
+  ASSERT_NE(named, nullptr) << "no location could be chosen beside the panel";
+  captureScreen("world_map_name_beside_objectives");
+  EXPECT_FALSE(overlapping(named->getBannerBounds(), pointBox(panel->getBox())))
+      << "the name " << describe(named->getBannerBounds()) << " under the objectives "
+      << describe(pointBox(panel->getBox()));
+  EXPECT_EQ(panel->getState(), vorrak::QuestObjectiveFrame::kCollapsed);
+  EXPECT_FALSE(overlapping(named->getBannerBounds(), pointBox(panel->getBackground())))
+      << "the name " << describe(named->getBannerBounds()) << " under the panel's tab "
+      << describe(pointBox(panel->getBackground()));
+}
+
 // The party selection as the world map's party button opens it, and the ability screen that
 // follows it on the way into a battle, in the default window, a wider and a taller one: the cards
 // stand clear of the slot rows along the screen's foot, every slot lies in the window and a filled
@@ -782,6 +910,7 @@ TEST_F(ScreenCaptureTest, ThePartyAndAbilityScreensKeepTheirCardsAboveTheSlotsIn
   captureScreen("party_selection_slots");
   vorrak::GroupLayer* group = partyScreen()->getLayer();
   expectPartyLayout(group, "party 960x640");
+  expectRoundPortraits(group->getOverview()->getPortraits(), "party slots");
   for (vorrak::GroupMemberPortrait* slot : group->getOverview()->getPortraits()) {
     if (slot->getCharacter()) expectElement(slot->getPicture(), "party: portrait of " + slot->getCharacter()->getId());
   }
@@ -796,6 +925,7 @@ TEST_F(ScreenCaptureTest, ThePartyAndAbilityScreensKeepTheirCardsAboveTheSlotsIn
   ASSERT_NE(abilityScreen(), nullptr);
   captureScreen("ability_screen_slots");
   expectAbilityLayout(abilityScreen()->getLayer(), "abilities 960x640");
+  expectRoundPortraits(abilityScreen()->getLayer()->getPortraitRow()->getPortraits(), "ability screen's party row");
   std::vector<vorrak::AbilitySlotPortrait*> abilitySlots;
   collect(abilityScreen()->getLayer()->getSlotPanel(), abilitySlots);
   for (vorrak::AbilitySlotPortrait* slot : abilitySlots) expectElement(slot, "abilities: slot");
@@ -803,6 +933,8 @@ TEST_F(ScreenCaptureTest, ThePartyAndAbilityScreensKeepTheirCardsAboveTheSlotsIn
   const struct {
     int width, height;
   } windows[] = {{1280, 640}, {960, 800}};
+  // With an ad network the money box is at its widest: it offers a video beside the gold.
+  vorrak::LibraryDelegate::setAdNetworkOverride(true);
   for (const auto& window : windows) {
     const std::string size = std::to_string(window.width) + "x" + std::to_string(window.height);
     useWindow(window.width, window.height);
@@ -853,6 +985,42 @@ TEST_F(ScreenCaptureTest, TheShopPopupHoldsItsOffersInsideItsFrameInEveryWindow)
     frames(30);
     expectInside(popup, std::to_string(width) + "x" + std::to_string(height));
   }
+}
+
+// A conversation's speaker, cut round, sits within the ring drawn round the portrait.
+TEST_F(ScreenCaptureTest, AConversationsPortraitSitsWithinItsRing) {
+  launch("tutorial_crossing", "human,computer", true);
+  ASSERT_FALSE(HasFatalFailure());
+  vorrak::ConversationPopup* talk = nullptr;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        talk = hud() ? findConversation(hud()) : nullptr;
+        return talk && talk->getBox();
+      },
+      3000))
+      << "no conversation";
+  frames(40);
+  gx::GxSprite* ring = nullptr;
+  gx::GxSprite* face = nullptr;
+  gx::GxObject* child = nullptr;
+  GX_ARRAY_FOREACH(talk->getBox()->getChildren(), child) {
+    auto* sprite = dynamic_cast<gx::GxSprite*>(child);
+    gx::GxObject* inner = nullptr;
+    if (!sprite || !sprite->getChildren()) continue;
+    GX_ARRAY_FOREACH(sprite->getChildren(), inner) {
+      if (auto* picture = dynamic_cast<gx::GxSprite*>(inner); picture && picture->getZOrder() < 0) {
+        ring = sprite;
+        face = picture;
+      }
+    }
+  }
+  ASSERT_TRUE(ring && face) << "no portrait in a ring";
+  captureScreen("conversation");
+  const gx::GxRect outer = pointBox(ring), picture = pointBox(face);
+  EXPECT_GT(picture.size.width, outer.size.width / 2) << "no portrait";
+  EXPECT_TRUE(picture.getMinX() >= outer.getMinX() - 1 && picture.getMaxX() <= outer.getMaxX() + 1 &&
+              picture.getMinY() >= outer.getMinY() - 1 && picture.getMaxY() <= outer.getMaxY() + 1)
+      << "the portrait " << describe(picture) << " reaches out of its ring " << describe(outer);
 }
 
 /// Wins the tutorial and follows its level end to the last step: with `drawn` the screens are

@@ -181,9 +181,10 @@ struct LoadedCopy {
 LoadedCopy readForLoading(const std::string& path) {
   LoadedCopy copy;
   std::string bytes;
-  if (!readWholeFile(path, bytes)) return copy;
+  if (!DataChunkSet::readMember(path, bytes)) return copy;
   copy.root = DataChunk::parseFile(bytes.data(), bytes.size(), &copy.reason);
   copy.damaged = copy.root == nullptr;
+  if (!copy.root || !copy.root->getChild(kSaveSetChunk)) DataChunkSet::forgetMember(path);
   return copy;
 }
 

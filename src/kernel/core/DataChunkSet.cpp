@@ -1,6 +1,10 @@
 #include "core/DataChunkSet.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -36,6 +40,37 @@ bool readTag(const DataChunk* root, Tag& tag) {
   return !in.hasFailed();
 }
 
+// What tells one state of a file on disk from another.
+struct FileVersion {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+
+  bool operator==(const FileVersion& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+  }
+};
+
+bool versionOf(const std::string& path, FileVersion& version) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  version = {status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+  return true;
+}
+
+// The members' copies as last read, each with the version it had.
+struct ReadMembers {
+  std::mutex mutex;
+  std::map<std::string, std::pair<FileVersion, std::string>> copies;
+};
+
+ReadMembers& readMembers() {
+  static ReadMembers members;
+  return members;
+}
+
 // One copy of a member on disk: the file or its ".bak".
 struct Copy {
   bool valid = false;
@@ -45,7 +80,7 @@ struct Copy {
 
 Copy readCopy(const std::string& path) {
   Copy copy;
-  if (!readWholeFile(path, copy.bytes)) return copy;
+  if (!DataChunkSet::readMember(path, copy.bytes)) return copy;
   std::string reason;
   DataChunk* root = DataChunkCodec::parseFile(copy.bytes.data(), copy.bytes.size(), reason);
   if (!root) return copy;
@@ -159,6 +194,37 @@ bool DataChunkSet::writeMember(const std::string& name, DataChunk* root, int64_t
   // No swap on this file system: the complete save goes back to the ".bak" first.
   return m_writer(backupPath, current.bytes.data(), current.bytes.size()) &&
          m_writer(path, bytes.data(), bytes.size());
+}
+
+bool DataChunkSet::readMember(const std::string& path, std::string& bytes) {
+  FileVersion before;
+  if (!versionOf(path, before)) return false;
+  ReadMembers& members = readMembers();
+  {
+    std::lock_guard<std::mutex> lock(members.mutex);
+    const auto found = members.copies.find(path);
+    if (found != members.copies.end() && found->second.first == before) {
+      bytes = found->second.second;
+      return true;
+    }
+  }
+  bytes.clear();
+  if (!readWholeFile(path, bytes)) return false;
+  // A file that changed while being read is not kept: its bytes may belong to neither version.
+  FileVersion after;
+  std::lock_guard<std::mutex> lock(members.mutex);
+  if (versionOf(path, after) && after == before) {
+    members.copies[path] = {before, bytes};
+  } else {
+    members.copies.erase(path);
+  }
+  return true;
+}
+
+void DataChunkSet::forgetMember(const std::string& path) {
+  ReadMembers& members = readMembers();
+  std::lock_guard<std::mutex> lock(members.mutex);
+  members.copies.erase(path);
 }
 
 DataChunk* DataChunkSet::choose(const std::string& path, DataChunk* file, DataChunk* backup) {

@@ -36,6 +36,13 @@ class DataChunkSet {
   /// The generation a root carries; 0 for a root written outside any set.
   static int64_t generationOf(const DataChunk* root);
 
+  /// Reads a file of a set, or its ".bak", whole; false when it cannot be read. Loading one
+  /// member reads the others for their generations: a copy unchanged on disk since this
+  /// process last read it here is not read again.
+  static bool readMember(const std::string& path, std::string& bytes);
+  /// Drops what readMember kept of a file that turned out to belong to no set.
+  static void forgetMember(const std::string& path);
+
  private:
   std::string pathOf(const std::string& name) const { return m_folder + "/" + name; }
   bool writeMember(const std::string& name, DataChunk* root, int64_t generation, int64_t complete) const;

@@ -47,6 +47,8 @@ namespace {
 constexpr float kAbilityItemFadeSeconds = 0.3f;
 constexpr float kFlipHalfSeconds = 0.15f;
 constexpr float kUnselectedScale = 0.95f;
+/// The most of the paper's width the price button spans.
+constexpr float kPriceButtonPaperShare = 0.8f;
 // A name label taller than this takes the smaller size, then is scaled down.
 constexpr float kNameHeight = 38;
 constexpr size_t kNameBytes = 12;
@@ -139,6 +141,10 @@ bool AbilityItem::init() {
   m_priceButton = MenuButtonCosts::create(m_ability->getNextUpgradePrice(m_progress.getLevel()),
                                           [this](MenuButton* sender) { onUpgradeClicked(sender); }, 0);
   m_priceButton->setPosition(relativePosition(gx::GxPoint(0, -0.37f)));
+  // The long price button is drawn for wider places than a card: it keeps within the paper.
+  const float priceWidth = m_priceButton->getContentSize().width;
+  const float paperWidth = m_paper->getContentSize().width * kPriceButtonPaperShare;
+  if (priceWidth > paperWidth && paperWidth > 0) m_priceButton->setScale(paperWidth / priceWidth);
   m_content->addChild(m_priceButton, 7);
 
   m_infoButton = createMenuButton("hud_info_icon_out", "hud_info_icon_in", "hud_info_icon_in",

@@ -163,8 +163,13 @@ void SelectionLayer::raiseListAbove(const std::vector<gx::GxNode*>& row) {
   }
   const float listBottom = m_itemSelection->getPositionY() - 0.5f * m_itemSelection->getContentSize().height;
   const float frameTop = listBottom + m_itemSelection->getFrameTop().y;
-  const float frameBottom = frameTop - m_itemSelection->getFrameSize().height;
-  const float rise = std::min(bottom - frameBottom, m_listTop - frameTop);
+  float lowest = frameTop - m_itemSelection->getFrameSize().height;
+  // The page dots hang under the frame: they too stand above the row.
+  gx::GxNode* dots = m_itemSelection->getPageIndicator();
+  if (dots && dots->isVisible()) {
+    lowest = std::min(lowest, convertToNodeSpace(dots->convertToWorldSpace(gx::GxPoint())).y);
+  }
+  const float rise = std::min(bottom - lowest, m_listTop - frameTop);
   if (rise > 0) m_itemSelection->setPositionY(m_itemSelection->getPositionY() + rise);
 }
 

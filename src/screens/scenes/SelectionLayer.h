@@ -54,8 +54,8 @@ class SelectionLayer : public util::UiStack {
   /// `middleGap` apart; old ones go.
   virtual void layoutDecoration(float middleGap);
 
-  /// Lifts the list so that its frame stands on the highest of the nodes (a row along the
-  /// screen's foot), as far as the space under the top strip allows.
+  /// Lifts the list so that its frame, with the page dots under it, stands on the highest of
+  /// the nodes (a row along the screen's foot), as far as the space under the top strip allows.
   void raiseListAbove(const std::vector<gx::GxNode*>& row);
   /// The sheets the party and upgrade screens draw from that the world map's loading does not
   /// bring (the portraits, the reward sheet's corner holders), loaded when missing.

@@ -1,6 +1,7 @@
 #include "worldmap/GroupLayer.h"
 
 #include <algorithm>
+#include <utility>
 #include <string>
 
 #include "GxDirector.h"
@@ -70,6 +71,8 @@ constexpr int kGroupShopItemTouchPriority = -100;
 constexpr float kGroupBubbleSeconds = 30.0f;
 constexpr const char* kGroupLockedButtonShader = "locked_button";
 constexpr const char* kGroupHealIconFrame = "wm_groupheal_out";
+// Points kept free between the money box and the buttons beside it.
+constexpr float kGroupMoneyBoxMargin = 2;
 constexpr const char* kGroupBuyEffect = "effects/buy_card.json";
 constexpr MessageType<CustomValueMessage<CurrencySpentReason>> kGroupShopOffer{kMsgCurrencyChanged};
 
@@ -170,6 +173,7 @@ bool GroupLayer::init(const gx::GxSize& size, SceneCreator back, SceneCreator ne
     m_moneyBox->setAnchorPoint(gx::GxPoint(0.5f, 1));
     m_moneyBox->setPosition(gx::GxPoint(size.width / 2, size.height));
     addChild(m_moneyBox, kGroupTopZ);
+    fitMoneyBoxBetweenButtons(size);
   }
 
   for (Character* character : party) onCharacterSelected(character);
@@ -189,6 +193,24 @@ bool GroupLayer::init(const gx::GxSize& size, SceneCreator back, SceneCreator ne
   m_musicComponent = gx::gxShared(MenuMusicComponent::create(musicHolder));
   layoutDecoration(m_overview->getContentSize().width);
   return true;
+}
+
+void GroupLayer::fitMoneyBoxBetweenButtons(const gx::GxSize& size) {
+  // In a narrow window the box, centred, would reach over the heal-all and back buttons: it
+  // shrinks to the room between them.
+  // The node's left and right edges in this layer (a flipped one has them swapped).
+  const auto edges = [this](gx::GxNode* node) {
+    const float a = convertToNodeSpace(node->convertToWorldSpace(gx::GxPoint())).x;
+    const float b = convertToNodeSpace(node->convertToWorldSpace(gx::GxPoint(node->getContentSize().width, 0))).x;
+    return std::make_pair(std::min(a, b), std::max(a, b));
+  };
+  float room = size.width / 2;
+  if (m_healButton) room = std::min(room, edges(m_healButton).first - size.width / 2);
+  KTZButton* back = getBackButton();
+  if (back && back->isVisible()) room = std::min(room, size.width / 2 - edges(back->getButton()).second);
+  const float half = m_moneyBox->getContentSize().width / 2;
+  room -= kGroupMoneyBoxMargin;
+  if (half > room && room > 0) m_moneyBox->setScale(room / half);
 }
 
 void GroupLayer::buildDecoration(const gx::GxSize& size) {

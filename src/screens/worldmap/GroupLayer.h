@@ -128,6 +128,7 @@ class GroupLayer : public SelectionLayer, public ISelectionHandler, public IGame
   void updatePlayButton();
   void onCardBought(const Message& message);
   void buildDecoration(const gx::GxSize& size);
+  void fitMoneyBoxBetweenButtons(const gx::GxSize& size);
   void removeDescriptionTooltip();
   /// A bubble of the screen's style pointing at `target`.
   TooltipNode* createBubble(gx::GxNode* target, const std::string& text);

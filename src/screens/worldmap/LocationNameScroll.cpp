@@ -4,6 +4,7 @@
 
 #include "actions/GxActionAppearance.h"
 #include "actions/GxActionComposition.h"
+#include "base/GxArray.h"
 #include "core/GameEventDispatcher.h"
 #include "core/MessageTypes.h"
 #include "data/TextStyles.h"
@@ -15,6 +16,14 @@
 #include "worldmap/Location.h"
 
 namespace vorrak {
+
+namespace {
+
+// Points the banner's middle piece leaves out at each side, and reaches past each joint.
+constexpr float kMiddleInset = 1;
+constexpr float kMiddleOverlap = 1;
+
+}  // namespace
 
 LocationNameScroll* LocationNameScroll::create(Location* location) {
   auto* scroll = new LocationNameScroll(location);
@@ -53,7 +62,17 @@ bool LocationNameScroll::init() {
   }
   const float width = m_label ? m_label->getContentSize().width : 0;
   if (middle) {
-    if (middle->getContentSize().width > 0) middle->setScaleX(width / middle->getContentSize().width);
+    // Stretched, the piece's outer columns would smear its neighbours in the sheet over the
+    // joints: it is drawn from its inner columns only, and reaches under the ends' inner edges.
+    gx::GxRect inner = middle->getTextureRect();
+    if (inner.size.width > 2 * kMiddleInset) {
+      inner.origin.x += kMiddleInset;
+      inner.size.width -= 2 * kMiddleInset;
+      middle->setTextureRect(inner, middle->isTextureRectRotated(), inner.size);
+    }
+    if (middle->getContentSize().width > 0) {
+      middle->setScaleX((width + 2 * kMiddleOverlap) / middle->getContentSize().width);
+    }
     middle->setAnchorPoint(gx::GxPoint(0.5f, 0));
   }
   if (left) {
@@ -64,6 +83,8 @@ bool LocationNameScroll::init() {
     right->setAnchorPoint(gx::GxPoint(0, 0));
     right->setPosition(gx::GxPoint(width / 2, 0));
   }
+  m_bannerLeft = -width / 2 - (left ? left->getContentSize().width : 0);
+  m_bannerRight = width / 2 + (right ? right->getContentSize().width : 0);
   enableCascading(m_banner);
   placeBanner();
   setHideReason(kScrollLocationNotSelected, true);
@@ -72,8 +93,34 @@ bool LocationNameScroll::init() {
   return true;
 }
 
+gx::GxRect LocationNameScroll::getBannerBounds() const {
+  if (!m_banner) return gx::GxRect();
+  float left = 0, right = 0, bottom = 0, top = 0;
+  bool first = true;
+  gx::GxObject* child = nullptr;
+  GX_ARRAY_FOREACH(m_banner->getChildren(), child) {
+    auto* part = dynamic_cast<gx::GxNode*>(child);
+    if (!part) continue;
+    const gx::GxSize size = part->getContentSize();
+    for (const gx::GxPoint corner : {gx::GxPoint(), gx::GxPoint(size.width, size.height)}) {
+      const gx::GxPoint at = part->convertToWorldSpace(corner);
+      left = first ? at.x : std::min(left, at.x);
+      right = first ? at.x : std::max(right, at.x);
+      bottom = first ? at.y : std::min(bottom, at.y);
+      top = first ? at.y : std::max(top, at.y);
+      first = false;
+    }
+  }
+  return gx::GxRect(left, bottom, right - left, top - bottom);
+}
+
 void LocationNameScroll::setTopBarBottom(float y) {
   m_topBarBottom = y;
+  placeBanner();
+}
+
+void LocationNameScroll::setSideTab(const gx::GxRect& area) {
+  m_sideTab = area;
   placeBanner();
 }
 
@@ -90,6 +137,15 @@ void LocationNameScroll::placeBanner() {
   if (m_topBarBottom > 0) {
     const float top = convertToWorldSpace(gx::GxPoint(above.x, above.y + m_bannerHeight)).y;
     if (top > m_topBarBottom) chosen = gx::GxPoint(place.x, place.y - lift - m_bannerHeight);
+  }
+  if (m_sideTab.size.width > 0) {
+    const gx::GxPoint low = convertToWorldSpace(gx::GxPoint(chosen.x + m_bannerLeft, chosen.y));
+    const gx::GxPoint high = convertToWorldSpace(gx::GxPoint(chosen.x + m_bannerRight, chosen.y + m_bannerHeight));
+    const bool level = high.y > m_sideTab.getMinY() && low.y < m_sideTab.getMaxY();
+    const float over = high.x - m_sideTab.getMinX();
+    const float length = m_bannerRight - m_bannerLeft;
+    const float pointsPerUnit = length > 0 ? (high.x - low.x) / length : 0;
+    if (level && over > 0 && low.x < m_sideTab.getMaxX() && pointsPerUnit > 0) chosen.x -= over / pointsPerUnit;
   }
   if (!chosen.equals(m_banner->getPosition())) m_banner->setPosition(chosen);
 }

@@ -43,19 +43,25 @@ class LocationNameScroll : public gx::GxNode, public IGameEventReceiver {
   /// The window height (points) down to which the screen's top bar covers the map: a banner
   /// that would reach under it stands below its location instead. 0 (the start): no bar.
   void setTopBarBottom(float y);
-  /// Keeps a shown banner out from under the top bar while the map moves.
+  /// A window area (points) a tab at the screen's side always covers: a banner that would
+  /// reach into it moves aside, along its row, until it clears it. Empty (the start): none.
+  void setSideTab(const gx::GxRect& area);
+  /// Keeps a shown banner out from under the top bar and the side tab while the map moves.
   void update(float dt) override;
 
   Location* getLocation() const { return m_location; }
   gx::GxNodeRGBA* getBanner() const { return m_banner; }
   gx::GxLabelTTF* getLabel() const { return m_label; }
+  /// The banner's pieces together, in world space.
+  gx::GxRect getBannerBounds() const;
   uint64_t getHideReasons() const { return m_hideReasons; }
   bool isFading() const { return m_runningFade != nullptr; }
 
  private:
   explicit LocationNameScroll(Location* location) : m_location(location) {}
   void stopFade();
-  /// Above the location, or below it when above lies under the top bar.
+  /// Above the location, or below it when above lies under the top bar; aside where the side
+  /// tab would cover it.
   void placeBanner();
 
   Location* m_location;                ///< not retained
@@ -63,7 +69,10 @@ class LocationNameScroll : public gx::GxNode, public IGameEventReceiver {
   gx::GxLabelTTF* m_label = nullptr;   ///< a child of the banner
   uint64_t m_hideReasons = 0;
   float m_topBarBottom = 0;
+  gx::GxRect m_sideTab;
   float m_bannerHeight = 0;
+  float m_bannerLeft = 0;   ///< the banner's left end from its position, in its space
+  float m_bannerRight = 0;  ///< and its right end
   gx::GxAction* m_runningFade = nullptr;  ///< retained while it runs
 };
 

@@ -217,7 +217,13 @@ bool WorldMapLayer::init(int mapMode, GameStartParameters::Handle pendingStartPa
   load(mapMode);
 
   m_objectiveFrame = QuestObjectiveFrame::create(&m_questHandler);
-  if (m_objectiveFrame) addChild(m_objectiveFrame, 10);
+  if (m_objectiveFrame) {
+    addChild(m_objectiveFrame, 10);
+    gx::GxObject* child = nullptr;
+    GX_ARRAY_FOREACH(m_mapRoot->getChildren(), child) {
+      if (auto* scroll = dynamic_cast<LocationNameScroll*>(child)) scroll->setSideTab(objectiveTabArea());
+    }
+  }
 
   m_worldEvents.setLocations(&m_locations);
   m_worldEvents.fillEvents();
@@ -256,6 +262,15 @@ void WorldMapLayer::addNameScroll(Location* location) {
   if (!scroll) return;
   m_mapRoot->addChild(scroll, 5);
   scroll->setTopBarBottom(topBarBottom());
+  scroll->setSideTab(objectiveTabArea());
+}
+
+gx::GxRect WorldMapLayer::objectiveTabArea() const {
+  if (!m_objectiveFrame || !m_objectiveFrame->getBackground()) return gx::GxRect();
+  // The collapsed panel's tab, at the right edge's middle, where the panel rests.
+  const gx::GxRect visible = Utility::getVisibleRectWithoutBanner();
+  const gx::GxSize tab = m_objectiveFrame->getBackground()->getContentSize();
+  return gx::GxRect(visible.getMaxX() - tab.width, visible.getMidY() - tab.height / 2, tab.width, tab.height);
 }
 
 float WorldMapLayer::topBarBottom() const {

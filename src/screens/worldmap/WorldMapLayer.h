@@ -258,12 +258,16 @@ class WorldMapLayer : public util::UiStack,
   void addNameScroll(Location* location);
   /// The window height down to which the top row (corner buttons, gold box) covers the map.
   float topBarBottom() const;
+  /// The window area the objective panel's tab covers (empty before the panel exists).
+  gx::GxRect objectiveTabArea() const;
   /// Message 154: the party reached a stop.
   void onArrival(Location* location, bool fast);
   /// Message 155: an encounter starts at the marker.
   void onEncounterStarted(Location* location);
   /// Message 162 with state 3 or 4.
   void onTravelChosen(Location* location, int state, bool fast);
+  /// Collapses the open objective panel when it or its tab covers the location's name banner.
+  void uncoverName(Location* location);
   /// Message 163 on a locked location.
   void onLockedLocationTouched(Location* location, int state);
   /// Message 171: the battle about to start, for the return.

@@ -23,6 +23,7 @@
 #include "quests/WorldMapObjectives.h"
 #include "shop/ShopPopup.h"
 #include "solvane/gx/LambdaAction.h"
+#include "sprite_nodes/GxSprite.h"
 #include "ui/ConversationPopup.h"
 #include "ui/UiState.h"
 #include "worldmap/Location.h"
@@ -124,6 +125,7 @@ void WorldMapLayer::handleEvent(const Message& message) {
     case kMsgLocationSelectionChanged:
       if (const auto* step = messageAs(message, kMsgSelectionStep)) {
         onTravelChosen(step->getValue1(), step->getValue2(), step->getValue3());
+        if (step->getValue2() != kLocationNotSelected) uncoverName(step->getValue1());
       }
       break;
     case kMsgLockedLocationTouched:
@@ -275,6 +277,31 @@ void WorldMapLayer::setPendingEncounter(Location* location) {
 bool WorldMapLayer::hasOpenJourney() const {
   const std::string& destination = PlayerProfile::getInstance()->getRouteLocationId();
   return !destination.empty() && findLocationByName(destination);
+}
+
+void WorldMapLayer::uncoverName(Location* location) {
+  if (!location || !m_objectiveFrame || !m_mapRoot) return;
+  const int panel = m_objectiveFrame->getState();
+  if (panel != QuestObjectiveFrame::kOpen && panel != QuestObjectiveFrame::kBouncing) return;
+  LocationNameScroll* scroll = nullptr;
+  gx::GxObject* child = nullptr;
+  GX_ARRAY_FOREACH(m_mapRoot->getChildren(), child) {
+    auto* each = dynamic_cast<LocationNameScroll*>(child);
+    if (each && each->getLocation() == location) scroll = each;
+  }
+  if (!scroll) return;
+  const gx::GxRect name = scroll->getBannerBounds();
+  bool covered = false;
+  for (gx::GxNode* part : {m_objectiveFrame->getBox(), static_cast<gx::GxNode*>(m_objectiveFrame->getBackground())}) {
+    if (!part) continue;
+    const gx::GxPoint low = part->convertToWorldSpace(gx::GxPoint());
+    const gx::GxPoint high =
+        part->convertToWorldSpace(gx::GxPoint(part->getContentSize().width, part->getContentSize().height));
+    covered = covered || (name.getMaxX() > std::min(low.x, high.x) && name.getMinX() < std::max(low.x, high.x) &&
+                          name.getMaxY() > std::min(low.y, high.y) && name.getMinY() < std::max(low.y, high.y));
+  }
+  // The chosen place's name matters more now than the list: the panel goes back to its tab.
+  if (covered) m_objectiveFrame->setState(QuestObjectiveFrame::kCollapsed);
 }
 
 void WorldMapLayer::onTravelChosen(Location* location, int state, bool fast) {

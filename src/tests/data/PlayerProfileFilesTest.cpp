@@ -1,8 +1,12 @@
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "ProfileTestSupport.h"
@@ -444,6 +448,25 @@ class ProfileSaveFailureTest : public ProfileTest {
   }
 };
 
+// How often each file of the folder was opened while `run` ran.
+std::map<std::string, int> countOpens(const std::string& folder, const std::function<void()>& run) {
+  const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(watcher, 0);
+  EXPECT_GE(inotify_add_watch(watcher, folder.c_str(), IN_OPEN), 0);
+  run();
+  std::map<std::string, int> opens;
+  alignas(inotify_event) char buffer[64 * 1024];
+  for (ssize_t length; (length = ::read(watcher, buffer, sizeof(buffer))) > 0;) {
+    for (char* at = buffer; at < buffer + length;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len > 0 && (event->mask & IN_OPEN)) ++opens[event->name];
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  ::close(watcher);
+  return opens;
+}
+
 // A writer that fails for every copy of one file.
 DataChunk::FileWriter failingFor(const std::string& name) {
   return [name](const std::string& path, const void* data, size_t size) {
@@ -552,6 +575,31 @@ TEST_F(ProfileSaveFailureTest, ADamagedProfileLoadsWithTheRosterOfTheSameSave) {
   saveState(3);
   EXPECT_EQ(savedState(), std::make_pair(3, 3));
   EXPECT_EQ(m_folder.read(savePath("user.sav.damaged")), user.substr(0, user.size() / 3));
+}
+
+// Loading a member of the set reads the other member for its generation; the profile and the
+// roster then load from what was read, each file opened once, and a file changed on disk since
+// is read again.
+TEST_F(ProfileSaveFailureTest, ALoadOpensEachFileOfTheProfileOnce) {
+  saveState(1);
+  saveState(2);
+  const std::string folder = fs::path(savePath("user.sav")).parent_path().string();
+  std::pair<int, int> loaded;
+  std::map<std::string, int> opens = countOpens(folder, [&] { loaded = savedState(); });
+  EXPECT_EQ(loaded, std::make_pair(2, 2));
+  for (const char* name : {"user.sav", "user.sav.bak", "group.sav", "group.sav.bak"}) {
+    EXPECT_LE(opens[name], 1) << name;
+  }
+  EXPECT_EQ(opens["user.sav"], 1);
+  EXPECT_EQ(opens["group.sav"], 1);
+
+  const std::string group = m_folder.read(savePath("group.sav"));
+  saveState(3);
+  std::ofstream(savePath("group.sav"), std::ios::binary | std::ios::trunc) << group;
+  opens = countOpens(folder, [&] { loaded = savedState(); });
+  EXPECT_EQ(opens["group.sav"], 1) << "the changed file is read again";
+  // The roster put back is of the save before; the profile of that save is its ".bak".
+  EXPECT_EQ(loaded, std::make_pair(2, 2));
 }
 
 // The toast names the reason the system gave for the failed write, not a guess.

@@ -186,6 +186,17 @@ def hex_mask(width, height, feather=TILE_FEATHER):
     return np.clip(1.0 - np.maximum(distance, 0) / feather, 0.0, 1.0)
 
 
+def round_cut(picture):
+    """The picture cut to the circle inscribed in it, its rim smoothed over a pixel: a portrait for
+    the round frames it is shown in."""
+    h, w = picture.shape[:2]
+    ys, xs = np.mgrid[0:h, 0:w].astype(np.float32)
+    outside = np.hypot(xs + 0.5 - w / 2.0, ys + 0.5 - h / 2.0) - min(w, h) / 2.0
+    result = picture.copy()
+    result[..., 3] *= np.clip(0.5 - outside, 0.0, 1.0)
+    return result
+
+
 def hex_tile(picture):
     """Repaints a flat-topped ground hex of the package as a frame of the map's tile."""
     width = TILE_WIDTH + 2 * TILE_FEATHER
@@ -214,6 +225,8 @@ def apply(statement, picture, operations, resolve):
             picture = hex_tile(picture)
         elif op == "trim":
             picture = trim(picture)
+        elif op == "round":
+            picture = round_cut(picture)
         elif op == "crop":
             x, y, w, h = (int(num(v)) for v in take(4, "x y width height"))
             picture = picture[y:y + h, x:x + w]
