@@ -160,7 +160,7 @@ bool reachRoadMenu(AppRun& app, int* menuFrames = nullptr, double* splashToMenuM
       3 * kRoadStepFrames);
   if (menuFrames) *menuFrames = frames;
   if (splashToMenuMs) *splashToMenuMs = splashSeen ? splashToMenu : -1;
-  return ready && app.dismissStartupPopups(AppRun::menu());
+  return ready && app.dismissStartupPopups(AppRun::menu()) == AppRun::StartupNotices::Closed;
 }
 
 /// A screen's steady frames: milliseconds, draw calls and allocations per frame, and the lit

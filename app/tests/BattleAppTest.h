@@ -31,6 +31,7 @@
 #include "core/UiClock.h"
 #include "data/AchievementProgress.h"
 #include "data/LevelDatabase.h"
+#include "driver/AppDriver.h"
 #include "files/GxFileUtils.h"
 #include "files/GxFileUtilsLinux.h"
 #include "files/GxUserDefault.h"
@@ -58,14 +59,18 @@ namespace vorrak::apptest {
 /// one process, each run on a director of its own, as test programs and benchmarks do.
 class BattleAppTest : public gxtest::GxGLTest {
  protected:
+  static gx::GxSurfaceOptions headlessSurface() {
+    gx::GxSurfaceOptions surfaceOptions;
+    surfaceOptions.headless = true;
+    return surfaceOptions;
+  }
   void SetUp() override {
     GxGLTest::SetUp();
     setenv("XDG_DATA_HOME", data.path().c_str(), 1);
   }
   void TearDown() override {
     endRun();
-    vorrak::AiCalculator::setExecutorFactory(nullptr);
-    vorrak::AiCalculator::setPlanAwaited(false);
+    vorrak::BattleStart::planOnWorker(false);
     unsetenv("XDG_DATA_HOME");
     GxGLTest::TearDown();
   }
@@ -74,14 +79,7 @@ class BattleAppTest : public gxtest::GxGLTest {
   /// the level's battle, the command line checked against the database first. With `levelQuests`
   /// the battle runs the level's own quest file, as the game does.
   void launch(const std::string& level = "", const std::string& sides = "human,computer", bool levelQuests = false) {
-    gx::GxUserDefault::purgeSharedUserDefault();
-    gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
-    gx::GxFileUtils::purgeFileUtils();
-    caller = gx::GxDirectorCaller::sharedDirectorCaller();
-    options.fixedStep = true;
-    caller->setOptions(options);
-    vorrak::followFrameClock();
-    zqplatform::MainDispatchQueue::attachToFrameDriver();
+    driver.prepare(VORRAK_RESOURCE_DIR);
     if (!level.empty()) {
       const char* argv[] = {"vorrak",  "--battle",    level.c_str(), "--seed",      "7",
                             "--sides", sides.c_str(), "--headless",  "--fixed-step"};
@@ -96,93 +94,29 @@ class BattleAppTest : public gxtest::GxGLTest {
       if (levelQuests) ASSERT_EQ(vorrak::chooseQuestFile(commandLine, VORRAK_RESOURCE_DIR, prepared), "");
       battle = std::make_unique<vorrak::BattleStart>(std::move(prepared));
     }
-    // As main() does for every start with --fixed-step: each plan lands in a fixed frame.
-    vorrak::BattleStart::planOnWorker(true);
-    startApplication(battle ? std::function<bool()>([this] { return battle->start(); }) : std::function<bool()>());
+    ASSERT_TRUE(driver.start(battle ? std::function<bool()>([this] { return battle->start(); }) : std::function<bool()>()));
   }
   /// Launches the application with a first scene of the test's own: `first` runs once the
   /// director is set up and starts the scene.
   void launchWith(std::function<bool()> first) {
-    gx::GxUserDefault::purgeSharedUserDefault();
-    gx::GxFileUtilsLinux::setResourceRootOverride(VORRAK_RESOURCE_DIR);
-    gx::GxFileUtils::purgeFileUtils();
-    caller = gx::GxDirectorCaller::sharedDirectorCaller();
-    options.fixedStep = true;
-    caller->setOptions(options);
-    vorrak::followFrameClock();
-    zqplatform::MainDispatchQueue::attachToFrameDriver();
-    vorrak::BattleStart::planOnWorker(true);
-    startApplication(std::move(first));
-  }
-  void startApplication(std::function<bool()> first) {
-    application = std::make_unique<vorrak::AppDelegate>();
-    controller = std::make_unique<vorrak::AppController>(*application);
-    caller->setLifecycleListener(controller.get());
-    if (first) application->setFirstScene(std::move(first));
-    ASSERT_TRUE(application->applicationDidFinishLaunching());
-    caller->startMainLoop();
+    driver.prepare(VORRAK_RESOURCE_DIR);
+    ASSERT_TRUE(driver.start(std::move(first)));
   }
   /// Ends the run as main does at the window's close, down to the singletons.
   void endRun() {
-    if (!application) return;
-    if (gx::GxDirector::sharedDirectorHasScheduler()) {
-      gx::GxDirector::sharedDirector()->end();
-      gx::GxDirectorCaller::sharedDirectorCaller()->doCaller();
-    }
-    battle.reset();
-    gx::GxDirectorCaller::destroy();
-    vorrak::purgeAfterRun(*application);
-    controller.reset();
-    application.reset();
-    gx::GxFileUtils::purgeFileUtils();
-    gx::GxFileUtilsLinux::setResourceRootOverride("");
-    gx::GxUserDefault::purgeSharedUserDefault();
-    gx::gxSetFixedStepClock(false);
-    vorrak::setUiClock(nullptr);
-    // Objects released by the purges may have asked for a director again; that one is ended
-    // too, or it would outlive the run.
-    if (gx::GxDirector::sharedDirectorHasScheduler()) {
-      gx::GxDirector::sharedDirector()->end();
-      gx::GxDirectorCaller::sharedDirectorCaller()->doCaller();
-      gx::GxDirectorCaller::destroy();
-    }
-    // The run's end closed the window's GL context; a next run opens it again, as a new process
-    // would.
-    gx::GxSurfaceOptions surfaceOptions;
-    surfaceOptions.headless = true;
-    surface = gx::GxGLSurface::openShared(surfaceOptions);
-    if (surface) {
-      surface->makeCurrent();
-      gx::glStateInvalidateCache();
-    }
+    driver.end([this] { battle.reset(); });
   }
-  void frames(int count) {
-    gx::GxFrameDriverOptions run = options;
-    run.runFrames = count;
-    caller->setOptions(run);
-    caller->run();
-  }
+  void frames(int count) { driver.frames(count); }
   /// Pumps single frames until `done`; false when the bound runs out first.
   template <typename Done>
   bool pumpUntil(Done done, int bound) {
-    for (int frame = 0; frame < bound; ++frame) {
-      if (done()) return true;
-      frames(1);
-    }
-    return done();
+    return driver.pumpUntil(done, bound);
   }
   static vorrak::GameScene* scene() {
     return dynamic_cast<vorrak::GameScene*>(gx::GxDirector::sharedDirector()->getRunningScene());
   }
   /// The menu scene on stage, if one is.
-  static vorrak::MainMenuScene* runningMenu() {
-    gx::GxScene* running = gx::GxDirector::sharedDirector()->getRunningScene();
-    gx::GxArray* children = running ? running->getChildren() : nullptr;
-    for (unsigned int i = 0; children && i < children->count(); ++i) {
-      if (auto* menu = dynamic_cast<vorrak::MainMenuScene*>(children->objectAtIndex(i))) return menu;
-    }
-    return nullptr;
-  }
+  static vorrak::MainMenuScene* runningMenu() { return vorrak::AppDriver::menu(); }
   /// Starts the game and waits for the menu, its start-up notices closed. Where no cutscene
   /// follows the start-up, the menu is shown once the start-up has loaded the game's data.
   vorrak::MainMenuScene* reachMenu() {
@@ -206,39 +140,17 @@ class BattleAppTest : public gxtest::GxGLTest {
     return runningMenu();
   }
   /// The press of Escape, the desktop's back key.
-  void back() {
-    gx::GxDirector::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMessage(gx::kTypeBackClicked);
-    frames(30);  // the key repeats no faster than the screens take it
-  }
-  /// The notices the menu shows a moment after it is ready (a daily reward, news, questions)
-  /// come one after another: each is closed with the back key until a second and a half passes
-  /// without one.
+  void back() { driver.back(); }
+  /// Closes the menu's start-up notices one after another with the back key.
   void dismissStartupPopups(vorrak::MainMenuScene* shown) {
-    constexpr int kStartupPopupFrames = 3000;
-    int quiet = 0;
-    for (int frame = 0; frame < kStartupPopupFrames && quiet < 150; ++frame) {
-      if (shown->getStates().empty()) {
-        ++quiet;
-        frames(1);
-        continue;
-      }
-      quiet = 0;
-      back();
-    }
-    EXPECT_TRUE(shown->getStates().empty()) << "a start-up notice stayed open";
-    EXPECT_TRUE(pumpUntil([&] { return shown->isInputEnabled(); }, kStartupPopupFrames)) << "the menu took no input";
+    using Notices = vorrak::AppDriver::StartupNotices;
+    const Notices result = driver.dismissStartupPopups(shown);
+    EXPECT_NE(result, Notices::StayedOpen) << "a start-up notice stayed open";
+    EXPECT_NE(result, Notices::NoInput) << "the menu took no input";
   }
   /// A press of the view at a point of the design, held for a few frames.
-  void press(const gx::GxPoint& at) {
-    pointer(&gx::GxEGLViewProtocol::handleTouchesBegin, at);
-    frames(3);
-    pointer(&gx::GxEGLViewProtocol::handleTouchesEnd, at);
-    frames(10);
-  }
-  void pressNode(gx::GxNode* node) {
-    const gx::GxSize size = node->getContentSize();
-    press(node->convertToWorldSpace(gx::GxPoint(size.width / 2, size.height / 2)));
-  }
+  void press(const gx::GxPoint& at) { driver.press(at); }
+  void pressNode(gx::GxNode* node) { driver.pressNode(node); }
   static gx::GxPoint tileCentre(const vorrak::Coordinate& tile) {
     vorrak::HexMap* map = scene()->getMap();
     return map->convertToWorldSpace(map->tileToPosition(static_cast<float>(tile.x), static_cast<float>(tile.y)));
@@ -246,12 +158,7 @@ class BattleAppTest : public gxtest::GxGLTest {
   void pressTile(const vorrak::Coordinate& tile) { press(tileCentre(tile)); }
   /// One phase of a single touch at a point of the design, through the window's view.
   static void pointer(void (gx::GxEGLViewProtocol::*phase)(int, intptr_t[], float[], float[]), const gx::GxPoint& at) {
-    gx::GxDirector* director = gx::GxDirector::sharedDirector();
-    const float scale = director->getWinSizeInPixels().width / director->getWinSize().width;
-    intptr_t ids[] = {0};
-    float xs[] = {at.x * scale};
-    float ys[] = {(director->getWinSize().height - at.y) * scale};
-    (director->getOpenGLView()->*phase)(1, ids, xs, ys);
+    vorrak::AppDriver::touch(phase, at);
   }
   static vorrak::HudLayer* hud() { return scene() ? dynamic_cast<vorrak::HudLayer*>(scene()->getHud()) : nullptr; }
   /// A turn of the person has begun and the HUD takes input.
@@ -312,11 +219,11 @@ class BattleAppTest : public gxtest::GxGLTest {
   }
 
   gxtest::TempDir data;
-  gx::GxDirectorCaller* caller = nullptr;
-  gx::GxFrameDriverOptions options;
+  /// A run's end opens the fixture's headless surface again.
+  vorrak::AppDriver driver{headlessSurface()};
+  /// Set before a launch: tests turn drawing off for logic-only frames.
+  gx::GxFrameDriverOptions& options = driver.frameOptions();
   std::unique_ptr<vorrak::BattleStart> battle;
-  std::unique_ptr<vorrak::AppDelegate> application;
-  std::unique_ptr<vorrak::AppController> controller;
 };
 
 }  // namespace vorrak::apptest

@@ -32,7 +32,7 @@ class CheatMenuAppTest : public vorrak::apptest::BattleAppTest {
     zqplatform::moreGamesSettings().serverUrl = "http://127.0.0.1:9/";
   }
   void TearDown() override {
-    if (application) {
+    if (driver.application()) {
       if (auto* page = zqplatform::MoreGamesBackendRichMoreGames::shownPage()) page->clickContinue();
       endRun();
     }

@@ -34,7 +34,7 @@ class MainMenuAppTest : public vorrak::apptest::BattleAppTest {
     zqplatform::LocalGameNetwork::reset();
   }
   void TearDown() override {
-    if (application) {
+    if (driver.application()) {
       if (auto* page = zqplatform::MoreGamesBackendRichMoreGames::shownPage()) page->clickContinue();
       while (zqplatform::GameNetworkScreen* screen = zqplatform::GameNetworkScreen::topScreen()) screen->dismiss();
       endRun();

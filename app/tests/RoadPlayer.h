@@ -80,7 +80,7 @@ class RoadPlayer : public BattleAppTest {
   /// Ends the run as closing the window ends the process, down to the world-map model, so that
   /// the next launch reads everything back from the data folder.
   void quit() {
-    if (!application) return;
+    if (!driver.application()) return;
     if (auto* page = zqplatform::MoreGamesBackendRichMoreGames::shownPage()) page->clickContinue();
     endRun();
   }

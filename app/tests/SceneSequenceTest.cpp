@@ -59,7 +59,7 @@ class SceneSequenceTest : public vorrak::apptest::BattleAppTest {
     vorrak::GameEventDispatcher::getInstance()->addReceiver(&planningSteps, vorrak::kMsgAiPlanningProgress, 0);
   }
   void finishRun() {
-    if (!application) return;
+    if (!driver.application()) return;
     vorrak::GameEventDispatcher::getInstance()->removeReceiver(&planningSteps);
     if (auto* page = zqplatform::MoreGamesBackendRichMoreGames::shownPage()) page->clickContinue();
     endRun();

@@ -414,9 +414,9 @@ class ScreenCaptureTest : public vorrak::apptest::RoadPlayer {
     gx::GxFrameDriverOptions drawing = options;
     drawing.skipDrawing = false;
     drawing.runFrames = kDrawnSettleFrames;
-    caller->setOptions(drawing);
-    caller->run();
-    caller->setOptions(options);
+    driver.caller()->setOptions(drawing);
+    driver.caller()->run();
+    driver.caller()->setOptions(options);
     const gxtest::CapturedImage image = gxtest::drawStillFrame();
     ASSERT_GT(image.width, 0) << "no frame was read";
     writeCapture(image, name);

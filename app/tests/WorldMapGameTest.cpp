@@ -75,7 +75,7 @@ class WorldMapGameTest : public vorrak::apptest::BattleAppTest {
   /// Ends the run as the process would end, down to the world-map model.
   void endMapRun() {
     vorrak::GameEventDispatcher::getInstance()->removeReceiver(&mapResults);
-    if (application && gx::GxDirector::sharedDirectorHasScheduler()) {
+    if (driver.application() && gx::GxDirector::sharedDirectorHasScheduler()) {
       gx::GxDirector::sharedDirector()->end();
       gx::GxDirectorCaller::sharedDirectorCaller()->doCaller();
     }
