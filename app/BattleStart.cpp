@@ -74,17 +74,19 @@ void BattleStart::loadGameData() {
   LevelData::loadAllFiles(nameTables);
 }
 
-void BattleStart::loadBattleSheets(const LevelData& level) {
+void BattleStart::loadBattleSheets(const LevelData& level, const std::function<void()>& meanwhile) {
   SheetPreloadList sheets = getBattleSheets();
   std::vector<const LevelLayer*> layers;
   for (const std::unique_ptr<LevelLayer>& layer : level.getLayers()) layers.push_back(layer.get());
   LevelData::getSheetPaths(layers, sheets);
   // Decoded side by side on worker threads; the loop below then finds them in the cache, and the
-  // units' skeletons and effects find their pages there.
+  // units' skeletons and effects find their pages there. Each goes up to the GPU when first
+  // drawn: the first frame does not wait for the sheets it does not show (the other menus', the
+  // scenery out of view), which follow in the next frames.
   std::vector<std::pair<std::string, int32_t>> bases;
   for (const SheetPreloadEntry& entry : sheets) bases.emplace_back(entry.path, entry.pixelFormat);
   for (const SheetPreloadEntry& entry : getBattleImages()) bases.emplace_back(entry.path, entry.pixelFormat);
-  preloadTexturesByBaseName(bases);
+  preloadTexturesByBaseName(bases, true, meanwhile);
   for (const SheetPreloadEntry& entry : sheets) {
     gx::GxTexture2D* texture = loadTextureByBaseName(entry.path, entry.pixelFormat);
     if (!texture || !solvane::loadSpriteSheet(entry.path, texture, false))
@@ -117,15 +119,15 @@ bool BattleStart::start() {
   SplashScene::startServices();
   // The level's own units fight: the roster's starting party stays out of a developer start.
   Group::getInstance()->setSelectedCharacters({});
-  // The sound pools, as the splash scene makes them: the map starts its ambience while it is built.
-  SoundSystem::getInstance();
   // The game's own copy of the level, read through the engine like every later lookup.
   LevelData::Handle level = LevelData::findLevel(m_launch.level->getLevelId());
   if (!level) {
     gx::engineLog("The level %s is not in the game's level database", m_launch.level->getLevelId().c_str());
     return false;
   }
-  loadBattleSheets(*level);
+  // The sound pools, as the splash scene makes them, while the sheets are decoded: the map
+  // starts its ambience while it is built.
+  loadBattleSheets(*level, [] { SoundSystem::getInstance(); });
   GameStartParameters::Handle parameters = createParameters(level, m_launch);
   std::vector<int> controllers;
   for (bool human : m_launch.human) controllers.push_back(human ? kControllerPerson : kControllerComputer);

@@ -1,6 +1,7 @@
 #ifndef VORRAK_APP_BATTLESTART_H
 #define VORRAK_APP_BATTLESTART_H
 
+#include <functional>
 #include <string>
 
 #include "BattleLaunch.h"
@@ -30,8 +31,9 @@ class BattleStart {
   /// a battle started here has no main menu before it.
   static void startGameNetwork();
   /// What the battle's loading scene loads before the map is built: the HUD's sheets and those
-  /// the level's layers draw from; a sheet that cannot be loaded is logged.
-  static void loadBattleSheets(const LevelData& level);
+  /// the level's layers draw from; a sheet that cannot be loaded is logged. `meanwhile` runs on
+  /// this thread while the sheets' images are decoded on workers.
+  static void loadBattleSheets(const LevelData& level, const std::function<void()>& meanwhile = nullptr);
   /// The computer plans on its calculator's worker thread. With `fixedStep` the main thread
   /// takes each plan in the frame after its step began, so a fixed-step run plays the same frame
   /// by frame; else a plan is taken in the first frame after it is ready.

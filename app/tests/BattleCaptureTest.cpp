@@ -14,6 +14,7 @@
 #include "GxDirector.h"
 #include "GxStillFrame.h"
 #include "base/GxArray.h"
+#include "base/GxDictionary.h"
 #include "battle/GameScene.h"
 #include "battle/Player.h"
 #include "battle/TurnHandler.h"
@@ -29,6 +30,8 @@
 #include "map/RangeBorderBackground.h"
 #include "sprite_nodes/GxSprite.h"
 #include "sprite_nodes/GxSpriteFrameCache.h"
+#include "textures/GxTexture2D.h"
+#include "textures/GxTextureCache.h"
 #include "ui/EndTurnButton.h"
 #include "units/BaseVisualComponent.h"
 #include "units/TaskTypes.h"
@@ -409,6 +412,39 @@ void BattleCaptureTest::checkMovementRange() {
 }
 
 TEST_F(BattleCaptureTest, FordOfAshAtThePersonsFirstTurn) { checkFirstTurn("ford_of_ash"); }
+
+// The battle's first frame uploads only the sheets it draws. One shown later (the scenery out of
+// the first view, seen once the whole map is) goes up as it is first drawn and looks as it does
+// once everything is up; the rest go up one a frame.
+TEST_F(BattleCaptureTest, SheetsTheFirstFrameDoesNotDrawShowWhenFirstDrawnAndGoUpInTheNextFrames) {
+  launch("ford_of_ash");
+  if (HasFatalFailure()) return;
+  const auto pending = [] {
+    int count = 0;
+    gx::GxDictionaryEntry* entry = nullptr;
+    GX_DICT_FOREACH(gx::GxTextureCache::sharedTextureCache()->snapshotTextures(), entry) {
+      count += static_cast<gx::GxTexture2D*>(entry->getObject())->isUploadPending() ? 1 : 0;
+    }
+    return count;
+  };
+  frames(1);
+  const int waiting = pending();
+  ASSERT_GT(waiting, 0) << "the first frame uploads only what it draws";
+  showWholeMap();
+  const gxtest::CapturedImage drawnAtOnce = gxtest::drawStillFrame();
+  EXPECT_LT(pending(), waiting) << "the whole map draws sheets the first view did not";
+  gx::GxTextureCache::sharedTextureCache()->uploadPendingTextures(waiting);
+  const gxtest::CapturedImage drawnLater = gxtest::drawStillFrame();
+  ASSERT_EQ(drawnAtOnce.pixels.size(), drawnLater.pixels.size());
+  EXPECT_TRUE(drawnAtOnce.pixels == drawnLater.pixels) << "a sheet first drawn in a frame shows in it";
+  endRun();
+  launch("ford_of_ash");
+  if (HasFatalFailure()) return;
+  frames(1);
+  const int left = pending();
+  frames(left);
+  EXPECT_EQ(pending(), 0) << "one a frame after the first";
+}
 
 TEST_F(BattleCaptureTest, TutorialCrossingShowsWhereTheSelectedUnitCanGo) {
   launch("tutorial_crossing");

@@ -17,6 +17,7 @@
 #include "scheduling/GxScheduler.h"
 #include "transitions/GxTransitionScene.h"
 #include "shaders/GxQuadBatch.h"
+#include "textures/GxTextureCache.h"
 
 namespace gx {
 
@@ -223,6 +224,9 @@ void GxDirector::calculateDeltaTime() {
 
 void GxDirector::drawScene() {
   calculateDeltaTime();
+  // Textures loaded ahead but not yet drawn go up one a frame after the first, so that none
+  // waits for the frame that first shows it.
+  if (m_totalFrames > 0) GxTextureCache::sharedTextureCache()->uploadPendingTextures(1);
 
   if (!m_paused) {
     {

@@ -49,7 +49,8 @@ gx::GxTexture2D* loadTextureByBaseName(const std::string& base, int32_t pixelFor
   return plainImage(fullPathOf(base, ".png"), pixelFormat);
 }
 
-void preloadTexturesByBaseName(const std::vector<std::pair<std::string, int32_t>>& bases) {
+void preloadTexturesByBaseName(const std::vector<std::pair<std::string, int32_t>>& bases, bool deferUpload,
+                               const std::function<void()>& meanwhile) {
   gx::GxFileUtils* files = gx::GxFileUtils::sharedFileUtils();
   std::vector<gx::GxImagePreload> images;
   for (const auto& [base, pixelFormat] : bases) {
@@ -61,7 +62,7 @@ void preloadTexturesByBaseName(const std::vector<std::pair<std::string, int32_t>
       break;
     }
   }
-  gx::GxTextureCache::sharedTextureCache()->preloadImages(images);
+  gx::GxTextureCache::sharedTextureCache()->preloadImages(images, deferUpload, meanwhile);
 }
 
 gx::GxTexture2D* findCachedTexture(const std::string& base) {

@@ -72,6 +72,8 @@ void glStateBindTexture2DN(GLuint textureUnit, GLuint textureId) {
   glBindTexture(GL_TEXTURE_2D, textureId);
 }
 
+GLint glStateBoundTexture2D() { return g_state.textures[0]; }
+
 void glStateDeleteTexture(GLuint textureId) {
   gxFlushQuadBatch();
   if (g_state.textures[0] == static_cast<GLint>(textureId)) g_state.textures[0] = -1;

@@ -39,6 +39,8 @@ void glStateSetBlending(GLenum sfactor, GLenum dfactor);
 void glStateBindTexture2D(GLuint textureId);
 /// A unit of 16 or more asserts and binds nothing.
 void glStateBindTexture2DN(GLuint textureUnit, GLuint textureId);
+/// The texture bound to unit 0 through the cache; -1 when not known.
+GLint glStateBoundTexture2D();
 /// Forgets unit 0's texture when it is this one, then deletes it.
 void glStateDeleteTexture(GLuint textureId);
 void glStateEnableVertexAttribs(unsigned int flags);

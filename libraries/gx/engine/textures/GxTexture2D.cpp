@@ -25,6 +25,8 @@ bool s_PVRImagesHavePremultipliedAlpha = false;
 
 }  // namespace
 
+GxTexture2D::PendingUpload::~PendingUpload() { GX_SAFE_RELEASE(image); }
+
 GxTexture2D::~GxTexture2D() {
   GX_SAFE_RELEASE(m_shaderProgram);
   if (m_name) glStateDeleteTexture(m_name);
@@ -42,8 +44,8 @@ void GxTexture2D::setShaderProgram(GxGLProgram* program) {
   m_shaderProgram = program;
 }
 
-bool GxTexture2D::initWithData(const void* data, GxTexture2DPixelFormat pixelFormat, unsigned int pixelsWide,
-                               unsigned int pixelsHigh, const GxSize& contentSize) {
+void GxTexture2D::upload(const void* data, GxTexture2DPixelFormat pixelFormat, unsigned int pixelsWide,
+                         unsigned int pixelsHigh) const {
   glPixelStorei(GL_UNPACK_ALIGNMENT, gxUnpackAlignment(pixelFormat, pixelsWide));
   // A second init replaces the texture; the old name would otherwise leak.
   if (m_name) glStateDeleteTexture(m_name);
@@ -60,6 +62,10 @@ bool GxTexture2D::initWithData(const void* data, GxTexture2DPixelFormat pixelFor
   } else {
     GX_ASSERT(false, "NSInternalInconsistencyException");
   }
+}
+
+void GxTexture2D::setPixelInfo(GxTexture2DPixelFormat pixelFormat, unsigned int pixelsWide, unsigned int pixelsHigh,
+                               const GxSize& contentSize) {
   m_contentSize = contentSize;
   m_pixelsWide = pixelsWide;
   m_pixelsHigh = pixelsHigh;
@@ -69,6 +75,13 @@ bool GxTexture2D::initWithData(const void* data, GxTexture2DPixelFormat pixelFor
   m_hasPremultipliedAlpha = false;
   m_hasMipmaps = false;
   setShaderProgram(GxShaderCache::sharedShaderCache()->programForKey(kGxShader_PositionTexture));
+}
+
+bool GxTexture2D::initWithData(const void* data, GxTexture2DPixelFormat pixelFormat, unsigned int pixelsWide,
+                               unsigned int pixelsHigh, const GxSize& contentSize) {
+  m_pending.reset();
+  upload(data, pixelFormat, pixelsWide, pixelsHigh);
+  setPixelInfo(pixelFormat, pixelsWide, pixelsHigh, contentSize);
   return true;
 }
 
@@ -90,8 +103,7 @@ GxTexture2DPixelFormat GxTexture2D::convertImage(GxImage* image, GxTexture2DPixe
   return format;
 }
 
-bool GxTexture2D::initWithConvertedImage(GxImage* image, GxTexture2DPixelFormat format,
-                                         const std::vector<unsigned char>& converted) {
+bool GxTexture2D::isUploadable(GxImage* image) {
   if (!image || !image->getData()) {
     engineLog("gx: GxTexture2D. Can't create Texture. UIImage is nil");
     return false;
@@ -103,10 +115,45 @@ bool GxTexture2D::initWithConvertedImage(GxImage* image, GxTexture2DPixelFormat 
     engineLog("gx: WARNING: Image (%u x %u) is bigger than the supported %u x %u", width, height, maxSize, maxSize);
     return false;
   }
+  return true;
+}
+
+bool GxTexture2D::initWithConvertedImage(GxImage* image, GxTexture2DPixelFormat format,
+                                         const std::vector<unsigned char>& converted) {
+  if (!isUploadable(image)) return false;
+  const unsigned int width = image->getWidth();
+  const unsigned int height = image->getHeight();
   const void* pixels = converted.empty() ? static_cast<const void*>(image->getData()) : converted.data();
   initWithData(pixels, format, width, height, GxSize(float(width), float(height)));
   m_hasPremultipliedAlpha = image->isPremultipliedAlpha();
   return true;
+}
+
+bool GxTexture2D::initDeferred(GxImage* image, GxTexture2DPixelFormat format, std::vector<unsigned char> converted) {
+  if (!isUploadable(image)) return false;
+  const unsigned int width = image->getWidth();
+  const unsigned int height = image->getHeight();
+  if (m_name) glStateDeleteTexture(m_name);
+  m_name = 0;
+  setPixelInfo(format, width, height, GxSize(float(width), float(height)));
+  m_hasPremultipliedAlpha = image->isPremultipliedAlpha();
+  m_pending = std::make_unique<PendingUpload>();
+  m_pending->image = image;
+  image->retain();
+  m_pending->converted = std::move(converted);
+  return true;
+}
+
+void GxTexture2D::uploadPending() const {
+  if (!m_pending) return;
+  // Taken first: the upload asks for nothing that would come back here.
+  const std::unique_ptr<PendingUpload> pending = std::move(m_pending);
+  const GLint bound = glStateBoundTexture2D();
+  const void* pixels =
+      pending->converted.empty() ? static_cast<const void*>(pending->image->getData()) : pending->converted.data();
+  upload(pixels, m_pixelFormat, m_pixelsWide, m_pixelsHigh);
+  // Asked for in the middle of drawing something else, whose texture must stay bound.
+  if (bound >= 0) glStateBindTexture2D(GLuint(bound));
 }
 
 bool GxTexture2D::initWithString(const char* text, const char* fontName, float fontSize, const GxSize& dimensions,
@@ -190,6 +237,7 @@ bool GxTexture2D::initWithDXTFile(const char* path) {
 }
 
 void GxTexture2D::adoptUploadedTexture(GLuint name, unsigned int width, unsigned int height, bool premultiplied) {
+  m_pending.reset();
   if (m_name && m_name != name) glStateDeleteTexture(m_name);
   m_name = name;
   m_pixelsWide = width;
@@ -223,7 +271,7 @@ void GxTexture2D::drawQuad(const GLfloat vertices[8]) {
     m_shaderProgram->use();
     m_shaderProgram->setUniformsForBuiltins();
   }
-  glStateBindTexture2D(m_name);
+  glStateBindTexture2D(getName());
   glVertexAttribPointer(kGxVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, vertices);
   glVertexAttribPointer(kGxVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 0, coordinates);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -233,7 +281,7 @@ void GxTexture2D::setTexParameters(const gxTexParams& params) {
   GX_ASSERT((gxIsPowerOfTwo(m_pixelsWide) || params.wrapS == GL_CLAMP_TO_EDGE) &&
                 (gxIsPowerOfTwo(m_pixelsHigh) || params.wrapT == GL_CLAMP_TO_EDGE),
             "GL_CLAMP_TO_EDGE should be used in NPOT dimensions");
-  glStateBindTexture2D(m_name);
+  glStateBindTexture2D(getName());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(params.minFilter));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(params.magFilter));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(params.wrapS));
@@ -241,13 +289,13 @@ void GxTexture2D::setTexParameters(const gxTexParams& params) {
 }
 
 void GxTexture2D::setAliasTexParameters() {
-  glStateBindTexture2D(m_name);
+  glStateBindTexture2D(getName());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_hasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
 void GxTexture2D::setAntiAliasTexParameters() {
-  glStateBindTexture2D(m_name);
+  glStateBindTexture2D(getName());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_hasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
@@ -257,7 +305,7 @@ void GxTexture2D::generateMipmap() {
     GX_ASSERT(false, "Mipmap texture only works in POT textures");
     return;
   }
-  glStateBindTexture2D(m_name);
+  glStateBindTexture2D(getName());
   glGenerateMipmap(GL_TEXTURE_2D);
   m_hasMipmaps = true;
 }

@@ -3,6 +3,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <memory>
 #include <vector>
 
 #include "base/GxGeometry.h"
@@ -33,7 +34,11 @@ class GxTexture2D : public GxObject {
   virtual GxTexture2DPixelFormat getPixelFormat() const { return m_pixelFormat; }
   virtual unsigned int getPixelsWide() const { return m_pixelsWide; }
   virtual unsigned int getPixelsHigh() const { return m_pixelsHigh; }
-  virtual GLuint getName() const { return m_name; }
+  /// The GL name; a texture whose upload waits (initDeferred) is uploaded first.
+  virtual GLuint getName() const {
+    if (m_pending) uploadPending();
+    return m_name;
+  }
   virtual float getMaxS() const { return m_maxS; }
   virtual void setMaxS(float maxS) { m_maxS = maxS; }
   virtual float getMaxT() const { return m_maxT; }
@@ -62,6 +67,16 @@ class GxTexture2D : public GxObject {
   /// The second half: uploads what convertImage gave.
   bool initWithConvertedImage(GxImage* image, GxTexture2DPixelFormat format,
                               const std::vector<unsigned char>& converted);
+  /// Like initWithConvertedImage, but the pixels are kept and go up the first time the name is
+  /// asked for (drawing, binding, comparing) or uploadPending is called: size, format and
+  /// program are set at once. False, with a log line, for a null image or one larger than the
+  /// GPU takes.
+  bool initDeferred(GxImage* image, GxTexture2DPixelFormat format, std::vector<unsigned char> converted);
+  /// True while the pixels of initDeferred wait for their upload.
+  bool isUploadPending() const { return m_pending != nullptr; }
+  /// Uploads the pixels kept by initDeferred (nothing otherwise); the texture bound before stays
+  /// bound.
+  void uploadPending() const;
   /// Renders text into an image (alignments as the label constants) and uploads it as A8.
   bool initWithString(const char* text, const char* fontName, float fontSize, const GxSize& dimensions, int hAlignment,
                       int vAlignment, int outline = 0);
@@ -101,6 +116,23 @@ class GxTexture2D : public GxObject {
   static bool PVRImagesHavePremultipliedAlpha();
 
  private:
+  /// Pixels waiting for their upload: the decoded image (retained) and, unless they go up as
+  /// they are, the image converted to the texture's format.
+  struct PendingUpload {
+    GxImage* image = nullptr;
+    std::vector<unsigned char> converted;
+
+    ~PendingUpload();
+  };
+
+  /// The GL half of initWithData: a new name with level 0 of the pixels, left bound.
+  void upload(const void* data, GxTexture2DPixelFormat pixelFormat, unsigned int pixelsWide,
+              unsigned int pixelsHigh) const;
+  /// The rest of initWithData: size, format, used part and program.
+  void setPixelInfo(GxTexture2DPixelFormat pixelFormat, unsigned int pixelsWide, unsigned int pixelsHigh,
+                    const GxSize& contentSize);
+  /// False, with a log line, for a null image or one larger than the GPU takes.
+  static bool isUploadable(GxImage* image);
   void drawQuad(const GLfloat vertices[8]);
   /// Takes over a GL texture a compressed-image reader uploaded, drawn whole.
   void adoptUploadedTexture(GLuint name, unsigned int width, unsigned int height, bool premultiplied);
@@ -108,7 +140,8 @@ class GxTexture2D : public GxObject {
   GxTexture2DPixelFormat m_pixelFormat = kGxTexture2DPixelFormat_RGBA8888;
   unsigned int m_pixelsWide = 0;
   unsigned int m_pixelsHigh = 0;
-  GLuint m_name = 0;
+  mutable GLuint m_name = 0;  ///< made on first use while an upload waits
+  mutable std::unique_ptr<PendingUpload> m_pending;
   float m_maxS = 0.f;
   float m_maxT = 0.f;
   GxSize m_contentSize;  ///< pixels

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -140,7 +141,8 @@ unsigned int GxTextureCache::getDecodeThreads() {
   return s_decodeThreads;
 }
 
-int GxTextureCache::preloadImages(const std::vector<GxImagePreload>& images) {
+int GxTextureCache::preloadImages(const std::vector<GxImagePreload>& images, bool deferUpload,
+                                  const std::function<void()>& meanwhile) {
   struct Job {
     std::string key;
     GxImage::EImageFormat kind = GxImage::kFmtPng;
@@ -165,7 +167,10 @@ int GxTextureCache::preloadImages(const std::vector<GxImagePreload>& images) {
     job.image = new GxImage();
     jobs.push_back(std::move(job));
   }
-  if (jobs.empty()) return 0;
+  if (jobs.empty()) {
+    if (meanwhile) meanwhile();
+    return 0;
+  }
 
   // Decoding and converting to the texture's format touch no GL and no shared engine state; each
   // job belongs to the thread that takes it. This thread makes each texture as soon as its image is decoded, in the given order, so
@@ -197,6 +202,7 @@ int GxTextureCache::preloadImages(const std::vector<GxImagePreload>& images) {
     });
   }
 
+  if (meanwhile) meanwhile();
   int added = 0;
   for (size_t i = 0; i < jobs.size(); ++i) {
     for (;;) {
@@ -212,8 +218,11 @@ int GxTextureCache::preloadImages(const std::vector<GxImagePreload>& images) {
     }
     Job& job = jobs[i];
     auto* texture = new GxTexture2D();
-    if (job.decoded && texture->initWithConvertedImage(job.image, job.format, job.converted)) {
+    const bool made = job.decoded && (deferUpload ? texture->initDeferred(job.image, job.format, std::move(job.converted))
+                                                  : texture->initWithConvertedImage(job.image, job.format, job.converted));
+    if (made) {
       m_textures->setObject(texture, job.key);
+      if (deferUpload) m_pendingKeys.push_back(job.key);
       ++added;
     } else {
       engineLog("gx: Couldn't create texture for file:%s in GxTextureCache", job.key.c_str());
@@ -225,6 +234,19 @@ int GxTextureCache::preloadImages(const std::vector<GxImagePreload>& images) {
   }
   for (std::thread& thread : threads) thread.join();
   return added;
+}
+
+int GxTextureCache::uploadPendingTextures(int most) {
+  int uploaded = 0;
+  size_t taken = 0;
+  while (taken < m_pendingKeys.size() && uploaded < most) {
+    auto* texture = static_cast<GxTexture2D*>(m_textures->objectForKey(m_pendingKeys[taken++]));
+    if (!texture || !texture->isUploadPending()) continue;
+    texture->uploadPending();
+    ++uploaded;
+  }
+  m_pendingKeys.erase(m_pendingKeys.begin(), m_pendingKeys.begin() + static_cast<std::ptrdiff_t>(taken));
+  return uploaded;
 }
 
 template <typename Load>
@@ -285,7 +307,10 @@ GxTexture2D* GxTextureCache::textureForKey(const char* key) {
   return static_cast<GxTexture2D*>(m_textures->objectForKey(fullPathOf(key)));
 }
 
-void GxTextureCache::removeAllTextures() { m_textures->removeAllObjects(); }
+void GxTextureCache::removeAllTextures() {
+  m_textures->removeAllObjects();
+  m_pendingKeys.clear();
+}
 
 void GxTextureCache::removeUnusedTextures() {
   if (m_textures->count() == 0) return;
@@ -327,7 +352,9 @@ void GxTextureCache::dumpCachedTextureInfo() {
     const unsigned long bytes = (unsigned long)texture->getPixelsWide() * texture->getPixelsHigh() * bpp / 8;
     totalBytes += bytes;
     engineLog("gx: \"%s\" rc=%lu id=%lu %lu x %lu @ %ld bpp => %lu KB", entry->getStrKey(),
-              (unsigned long)texture->retainCount(), (unsigned long)texture->getName(),
+              (unsigned long)texture->retainCount(),
+              // 0 while the pixels wait: listing them should not upload them
+              (unsigned long)(texture->isUploadPending() ? 0 : texture->getName()),
               (unsigned long)texture->getPixelsWide(), (unsigned long)texture->getPixelsHigh(), (long)bpp,
               bytes / 1024);
   }

@@ -1,6 +1,7 @@
 #ifndef GX_TEXTURES_GXTEXTURECACHE_H
 #define GX_TEXTURES_GXTEXTURECACHE_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,15 @@ class GxTextureCache : public GxObject {
   /// would one by one: the files are read and decoded on worker threads, the textures made on
   /// this thread in the given order. A file that cannot be loaded is logged and left out, other
   /// kinds are left to addImage. Returns how many textures were added.
-  int preloadImages(const std::vector<GxImagePreload>& images);
+  /// With `deferUpload` the textures keep their pixels until first drawn (see
+  /// GxTexture2D::initDeferred) or until uploadPendingTextures takes them, so that a scene's
+  /// first frame uploads only what it draws. `meanwhile`, when given, runs on this thread while
+  /// the workers decode, before any texture is made.
+  int preloadImages(const std::vector<GxImagePreload>& images, bool deferUpload = false,
+                    const std::function<void()>& meanwhile = nullptr);
+  /// Uploads up to `most` preloaded textures still waiting, in the order they were preloaded;
+  /// returns how many it uploaded. The director calls it once a frame.
+  int uploadPendingTextures(int most);
   /// Worker threads of preloadImages; 1 decodes on the calling thread, 0 restores the default:
   /// the machine's cores, at most 8, or the number in GX_DECODE_THREADS.
   static void setDecodeThreads(unsigned int threads);
@@ -67,6 +76,9 @@ class GxTextureCache : public GxObject {
   GxTexture2D* addContainer(const char* path, Load&& load, const char* kind);
 
   GxDictionary* m_textures = nullptr;
+  /// Keys of textures preloaded with a deferred upload, oldest first; a texture uploaded or
+  /// removed since is skipped.
+  std::vector<std::string> m_pendingKeys;
   bool m_logging = true;
 };
 

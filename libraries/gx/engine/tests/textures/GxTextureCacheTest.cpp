@@ -1,8 +1,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "../images/ImageFixtures.h"
 #include "GxConfiguration.h"
@@ -207,5 +209,76 @@ TEST_F(GxTextureCacheTest, CurrentPixelFilesStandForTheirPng) {
     EXPECT_TRUE(texture->hasPremultipliedAlpha());
     cache->removeAllTextures();
   }
+  GxTextureCache::setDecodeThreads(0);
+}
+
+namespace {
+
+// Level 0 of a texture as the GPU holds it, read through a framebuffer: the first pixel's RGBA.
+std::array<unsigned char, 4> firstTexel(GLuint name) {
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+  std::array<unsigned char, 4> rgba{};
+  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &framebuffer);
+  return rgba;
+}
+
+}  // namespace
+
+// A deferred preload makes textures whose size and format are known at once and whose pixels go
+// up the first time anything asks for the name (drawing, binding, comparing), without taking
+// the binding of what is being drawn; the ones never asked for go up in preload order, a removed
+// one is skipped. The caller's own work meanwhile runs on its thread before any texture is made.
+TEST_F(GxTextureCacheTest, DeferredPreloadsGoUpOnFirstUseOrInPreloadOrder) {
+  GxTextureCache::setDecodeThreads(2);
+  const std::thread::id caller = std::this_thread::get_id();
+  std::vector<GxImagePreload> preloads;
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "late" + std::to_string(i) + ".png";
+    gxtest::Bytes rgba;
+    for (int p = 0; p < (4 + i) * 2; ++p) rgba.insert(rgba.end(), {static_cast<unsigned char>(50 * i + 10), 20, 30, 255});
+    gxtest::writeBytes(folder.file(name), gxtest::makePng(4 + i, 2, 4, rgba));
+    preloads.push_back({name, i == 3 ? kGxTexture2DPixelFormat_RGBA4444 : kGxTexture2DPixelFormat_RGBA8888});
+  }
+  int meanwhileRuns = 0;
+  const auto meanwhile = [&] {
+    ++meanwhileRuns;
+    EXPECT_EQ(std::this_thread::get_id(), caller);
+    EXPECT_EQ(cache->textureForKey("late0.png"), nullptr) << "before any texture is made";
+  };
+  ASSERT_EQ(cache->preloadImages(preloads, true, meanwhile), 4);
+  EXPECT_EQ(meanwhileRuns, 1);
+  std::vector<GxTexture2D*> textures;
+  for (const GxImagePreload& preload : preloads) {
+    textures.push_back(cache->textureForKey(preload.path.c_str()));
+    ASSERT_NE(textures.back(), nullptr) << preload.path;
+    EXPECT_TRUE(textures.back()->isUploadPending()) << preload.path;
+  }
+  EXPECT_EQ(textures[2]->getPixelsWide(), 6u) << "known before the upload";
+  EXPECT_EQ(textures[3]->getPixelFormat(), kGxTexture2DPixelFormat_RGBA4444);
+
+  GxTexture2D* drawn = cache->addImage(writePng("drawn.png").c_str());
+  ASSERT_NE(drawn, nullptr);
+  glStateBindTexture2D(drawn->getName());
+  const GLuint first = textures[1]->getName();
+  EXPECT_NE(first, 0u);
+  EXPECT_NE(first, drawn->getName());
+  EXPECT_FALSE(textures[1]->isUploadPending());
+  EXPECT_EQ(glStateBoundTexture2D(), GLint(drawn->getName())) << "the texture being drawn stays bound";
+  EXPECT_EQ(firstTexel(first), (std::array<unsigned char, 4>{60, 20, 30, 255}));
+
+  cache->removeTextureForKey("late2.png");
+  EXPECT_EQ(cache->uploadPendingTextures(1), 1) << "late0; late1 went up already";
+  EXPECT_FALSE(textures[0]->isUploadPending());
+  EXPECT_TRUE(textures[3]->isUploadPending());
+  EXPECT_EQ(firstTexel(textures[0]->getName()), (std::array<unsigned char, 4>{10, 20, 30, 255}));
+  EXPECT_EQ(cache->uploadPendingTextures(5), 1) << "late3; late2 was removed";
+  EXPECT_FALSE(textures[3]->isUploadPending());
+  EXPECT_EQ(cache->uploadPendingTextures(5), 0);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
   GxTextureCache::setDecodeThreads(0);
 }
